@@ -1,0 +1,289 @@
+#include "common/Log.h"
+
+#include <sys/stat.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <locale>
+
+#include "messages/Messages.h"
+
+std::recursive_mutex Log::mutex;
+std::unique_ptr<std::ofstream> Log::stream;
+std::string Log::fileName;
+std::ostringstream Log::pending;
+std::ostringstream Log::collected;
+std::unique_ptr<std::stringstream> Log::messageBuffer;
+int Log::consoleLevel = 0;
+int Log::fileLevel = 2;
+int Log::collectLevel = 1;
+int Log::messageBufferLevel = 0;
+bool Log::textMode = false;
+int Log::nesting = 0;
+bool Log::atLineStart = true;
+int Log::lastProgressLength = 0;
+
+namespace {
+std::string cachedLocale;
+bool cachedSingleWidth = false;
+bool localeCached = false;
+
+bool fileOpen() { return Log::stream != nullptr; }
+}  // namespace
+
+void Log::resetForTests() {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    stream.reset();
+    fileName.clear();
+    pending.str("");
+    pending.clear();
+    collected.str("");
+    collected.clear();
+    messageBuffer.reset();
+    consoleLevel = 0;
+    fileLevel = 2;
+    textMode = false;
+    nesting = 0;
+    atLineStart = true;
+    lastProgressLength = 0;
+    localeCached = false;
+    cachedLocale.clear();
+}
+
+std::string Log::timestamp() {
+    using namespace boost::posix_time;
+    ptime now = microsec_clock::local_time();
+    std::ostringstream os;
+    os.imbue(std::locale(os.getloc(), new time_facet("%Y-%m-%d %H:%M:%s")));
+    os << "[" << now << "] ";
+    return os.str();
+}
+
+bool Log::progressLinesEnabled() {
+    if (!textMode) return false;
+    static Messages msgs;
+    const std::string& name = msgs.getLocale();
+    if (!localeCached || name != cachedLocale) {
+        cachedLocale = name;
+        cachedSingleWidth = is_single_width_locale(name);
+        localeCached = true;
+    }
+    return cachedSingleWidth;
+}
+
+std::string Log::getFileName() {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return fileName;
+}
+
+void Log::open(const std::string& path, bool truncate) {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    stream.reset();
+    mode_t old = ::umask(077);
+    fileName = path;
+    stream = std::make_unique<std::ofstream>(path, truncate ? std::ios::out | std::ios::trunc
+                                                            : std::ios::out | std::ios::app);
+    if (!*stream) {
+        // Nothing would ever reach the file; the administrator must learn that on the console.
+        int err = errno;
+        std::cerr << "Can't open the log file " << path << ": " << std::strerror(err) << std::endl;
+    }
+    *stream << pending.str();
+    stream->flush();
+    pending.str("");
+    pending.clear();
+    ::umask(old);
+}
+
+Log::Line::Line(int lvl, int md) : level(lvl), mode(md), mutex(&Log::mutex) {
+    mutex->lock();
+    locked = true;
+    try {
+        if (level <= Log::fileLevel && Log::atLineStart && mode != 2) {
+            std::string stamp = Log::timestamp();
+            if (fileOpen()) {
+                *Log::stream << stamp << std::string(Log::nesting > 0 ? Log::nesting : 0, '#');
+                Log::stream->flush();
+            } else {
+                Log::pending << stamp;
+            }
+            Log::atLineStart = false;
+        }
+    } catch (...) {
+        locked = false;
+        mutex->unlock();
+        throw;
+    }
+}
+
+void Log::Line::writeConsole(const std::string& text) {
+    if (mode == 2 && !Log::progressLinesEnabled()) return;
+    if (level <= Log::consoleLevel) std::cerr << text << std::flush;
+}
+
+void Log::Line::writeLogs(const std::string& text) {
+    if (mode == 2) return;
+    if (level <= Log::collectLevel) Log::collected << text;
+    if (level <= Log::fileLevel) {
+        if (fileOpen()) {
+            *Log::stream << text;
+            Log::stream->flush();
+        } else {
+            Log::pending << text;
+        }
+    }
+    if (Log::messageBuffer && level <= Log::messageBufferLevel) *Log::messageBuffer << text;
+}
+
+void Log::Line::count(const std::string& text) {
+    for (char c : text) {
+        if (c == '\0') break;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    }
+}
+
+Log::Line& Log::Line::write(const std::string& piece) {
+    const std::string text = piece.empty() ? std::string("~empty") : piece;
+    writeConsole(text);
+    writeLogs(text);
+    count(text);
+    return *this;
+}
+
+Log::Line& Log::Line::writeRaw(const char* bytes, int n) {
+    if (level > Log::fileLevel) return *this;
+    std::string raw(bytes, n > 0 ? n : 0);
+    writeConsole(raw);
+    std::string copy;
+    copy.reserve(raw.size());
+    for (char c : raw) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 || c == '\n') copy.push_back(c);
+    }
+    writeLogs(copy);
+    count(copy);
+    return *this;
+}
+
+Log::Line& Log::Line::operator<<(std::ostream& (*manip)(std::ostream&)) {
+    std::ostringstream os;
+    os << manip;
+    return write(os.str());
+}
+
+Log::Line& Log::Line::operator<<(const std::vector<std::string>& list) {
+    for (const auto& s : list) {
+        write(" '");
+        write(s);
+        write("'");
+    }
+    return *this;
+}
+
+Log::Line& Log::Line::operator<<(const std::set<std::string>& list) {
+    for (const auto& s : list) {
+        write(" '");
+        write(s);
+        write("'");
+    }
+    return *this;
+}
+
+Log::Line::~Line() {
+    try {
+        bool progress = (mode == 2) || (mode == 3 && Log::progressLinesEnabled());
+        if (mode == 1 || (mode == 3 && !progress)) {
+            write("\n");
+            if (level <= Log::fileLevel) Log::atLineStart = true;
+        } else if (progress) {
+            int previous = Log::lastProgressLength;
+            int current = chars;
+            Log::lastProgressLength = current;
+            int pad = current < previous ? previous - current : 0;
+            std::string erase(static_cast<size_t>(pad), ' ');
+            erase.append(static_cast<size_t>(pad + current), '\b');
+            if (level <= Log::consoleLevel) std::cerr << erase << std::flush;
+            if (mode == 3) {
+                int savedMode = mode;
+                mode = 1;
+                writeLogs("\n");
+                mode = savedMode;
+                if (level <= Log::fileLevel) Log::atLineStart = true;
+            }
+        }
+    } catch (...) {
+        // A log line must never end the process from a destructor.
+    }
+    if (locked) {
+        locked = false;
+        mutex->unlock();
+    }
+}
+
+Log::ConsoleMessages::ConsoleMessages() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    Log::messageBuffer = std::make_unique<std::stringstream>();
+    if (Log::stream) logStart = Log::stream->tellp();
+    if (logStart == std::basic_fstream<char>::pos_type(-1)) logStart = 0;
+}
+
+Log::ConsoleMessages::~ConsoleMessages() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    Log::messageBuffer.reset();
+}
+
+std::string Log::ConsoleMessages::get_log(std::basic_fstream<char>::pos_type n) {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    if (!Log::stream || Log::fileName.empty()) return "";
+    std::streamoff end = Log::stream->tellp();
+    if (end < 0) return "";
+    std::ifstream in(Log::fileName, std::ios::in | std::ios::binary);
+    if (!in) return "";
+    std::streamoff start = logStart;
+    in.seekg(start);
+    if (end - start > static_cast<std::streamoff>(n)) {
+        in.seekg(end - static_cast<std::streamoff>(n));
+        for (int i = 0; i < 300; ++i) {
+            int c = in.get();
+            if (c == EOF || c == '\n') break;
+        }
+    }
+    std::ostringstream out;
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) out.write(buf, in.gcount());
+    return out.str();
+}
+
+std::string Log::ConsoleMessages::getLine() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    if (!Log::messageBuffer) return "";
+    std::string text = Log::messageBuffer->str();
+    std::string::size_type nl = text.rfind('\n');
+    if (nl == std::string::npos || nl < readPos) return "";
+    std::string result = text.substr(readPos, nl + 1 - readPos);
+    readPos = static_cast<unsigned int>(nl + 1);
+    return result;
+}
+
+std::string Log::ConsoleMessages::getAll() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    if (!Log::messageBuffer) return "";
+    std::string text = Log::messageBuffer->str();
+    size_t length = std::min<size_t>(text.size(), 0x40000);
+    readPos = static_cast<unsigned int>(length);
+    return text.substr(0, length);
+}
+
+namespace std {
+std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& list) {
+    bool first = true;
+    for (const auto& s : list) {
+        if (!first) os << ", ";
+        os << s;
+        first = false;
+    }
+    return os;
+}
+}  // namespace std

@@ -1,0 +1,109 @@
+// The one logging facility of the process: every message is a Log::Line that goes, by level,
+// to the console, the log file, the exit e-mail collection and the web console copy.
+#pragma once
+
+#include <boost/format.hpp>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class Log {
+public:
+    class Line;
+    class ConsoleMessages;
+
+    static std::recursive_mutex mutex;
+    static std::unique_ptr<std::ofstream> stream;
+    static std::string fileName;
+    static std::ostringstream pending;
+    static std::ostringstream collected;
+    static std::unique_ptr<std::stringstream> messageBuffer;
+    static int consoleLevel;
+    static int fileLevel;
+    static int collectLevel;
+    static int messageBufferLevel;
+    static bool textMode;
+    static int nesting;
+    static bool atLineStart;
+    static int lastProgressLength;
+
+    // Opens the log file; lines logged before land at its start.
+    static void open(const std::string& path, bool truncate);
+    static std::string getFileName();
+    static bool progressLinesEnabled();
+    static std::string timestamp();
+
+    // Back to the start-up state; for tests and for a forked child that starts afresh.
+    static void resetForTests();
+};
+
+class Log::Line {
+public:
+    explicit Line(int level, int mode = 1);
+    ~Line();
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    Line& write(const std::string& text);
+    Line& writeRaw(const char* bytes, int count);
+
+    template <class T>
+    Line& operator<<(const T& value) {
+        if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
+            std::ostringstream os;
+            os << static_cast<const void*>(value);
+            std::string s = os.str();
+            // The stream shows a null pointer as "0" whatever the library does.
+            return write(value == nullptr ? std::string("0") : s);
+        } else {
+            std::ostringstream os;
+            os << value;
+            return write(os.str());
+        }
+    }
+    Line& operator<<(const char* text) { return write(text ? std::string(text) : std::string()); }
+    Line& operator<<(char* text) { return *this << static_cast<const char*>(text); }
+    Line& operator<<(const std::string& text) { return write(text); }
+    Line& operator<<(bool value) { return write(value ? "true" : "false"); }
+    Line& operator<<(std::ostream& (*manip)(std::ostream&));
+    Line& operator<<(const std::vector<std::string>& list);
+    Line& operator<<(const std::set<std::string>& list);
+
+    int level;
+    int mode;
+    int chars = 0;
+    std::recursive_mutex* mutex;
+    bool locked = false;
+
+private:
+    void writeConsole(const std::string& text);
+    void writeLogs(const std::string& text);
+    void count(const std::string& text);
+};
+
+// The web back end's view of the output of one installation job.
+class Log::ConsoleMessages {
+public:
+    ConsoleMessages();
+    ~ConsoleMessages();
+    ConsoleMessages(const ConsoleMessages&) = delete;
+    ConsoleMessages& operator=(const ConsoleMessages&) = delete;
+
+    std::string get_log(std::basic_fstream<char>::pos_type n);
+    std::string getLine();
+    std::string getAll();
+
+    unsigned int readPos = 0;
+    std::basic_fstream<char>::pos_type logStart = 0;
+};
+
+namespace std {
+// A list of strings on an ordinary stream (and so in a boost::format argument): "a, b, c".
+std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& list);
+}  // namespace std

@@ -1,0 +1,134 @@
+#include "messages/Messages.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <locale>
+#include <memory>
+#include <mutex>
+
+#include "common/Log.h"
+
+namespace {
+std::unique_ptr<Messages::messages_rep> current;
+// Guards the catalog pointer and the placeholder inserts of missing keys.
+std::recursive_mutex catalogMutex;
+
+using filler = void (*)(catalog_t&);
+struct Language {
+    const char* locale;
+    filler general, web, errors;
+};
+
+#define SETWRIGHT_LANGUAGE(name, lang) {name, fill_catalog_##lang##_general, fill_catalog_##lang##_web, fill_catalog_##lang##_errors}
+const Language languages[] = {
+    SETWRIGHT_LANGUAGE("de_DE.UTF-8", de),    SETWRIGHT_LANGUAGE("es_ES.UTF-8", es),
+    SETWRIGHT_LANGUAGE("fr_FR.UTF-8", fr),    SETWRIGHT_LANGUAGE("it_IT.UTF-8", it),
+    SETWRIGHT_LANGUAGE("ja_JP.UTF-8", ja),    SETWRIGHT_LANGUAGE("nl_NL.UTF-8", nl),
+    SETWRIGHT_LANGUAGE("ru_RU.UTF-8", ru),    SETWRIGHT_LANGUAGE("zh_CN.UTF-8", zh_CN),
+    SETWRIGHT_LANGUAGE("zh_TW.UTF-8", zh_TW), SETWRIGHT_LANGUAGE("pl_PL.UTF-8", pl),
+    SETWRIGHT_LANGUAGE("pt_BR.UTF-8", pt_BR), SETWRIGHT_LANGUAGE("ko_KR.UTF-8", ko),
+};
+#undef SETWRIGHT_LANGUAGE
+
+Messages::messages_rep& catalog() {
+    {
+        std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+        if (current) return *current;
+    }
+    // Built without the catalog lock held: building logs, and the log's lock is always taken last.
+    std::string name;
+    try {
+        name = std::locale("").name();
+        Log::Line(2) << "Environment locale name is '" << name << "'";
+    } catch (...) {
+        Log::Line(1) << "Can't create locale object, check your locale settings." << "\n"
+                     << "Setwright will use en_US locale.";
+        ::setenv("LC_ALL", "C", 1);
+        ::setenv("LANG", "C", 1);
+        name.clear();
+    }
+    auto rep = std::make_unique<Messages::messages_rep>(name);
+    std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+    if (!current) current = std::move(rep);
+    return *current;
+}
+}  // namespace
+
+Messages::messages_rep::messages_rep(const std::string& name) : locale(name) {
+    fill_catalog_en_general(texts);
+    fill_catalog_en_web(texts);
+    fill_catalog_en_errors(texts);
+    if (name == "C" || name == "POSIX" || name == "en_US" || name == "en_US.UTF-8") return;
+    for (const auto& lang : languages) {
+        if (name == lang.locale) {
+            lang.general(texts);
+            lang.web(texts);
+            lang.errors(texts);
+            return;
+        }
+    }
+    Log::Line(1) << "Warning: Locale " << name << " is not supported, used en_US.";
+    Log::Line(1) << "Supported non-english locales are: en_US.UTF-8 de_DE.UTF-8 es_ES.UTF-8 fr_FR.UTF-8 "
+                    "it_IT.UTF-8 ja_JP.UTF-8 nl_NL.UTF8 ru_RU.UTF8 zh_CN.UTF-8 zh_TW.UTF-8 pl_PL.UTF-8 "
+                    "pt_BR.UTF-8 ko_KR.UTF-8";
+    locale = "en_US";
+}
+
+const std::string& Messages::messages_rep::getMessage(const char* key) {
+    assert(key != nullptr);
+    bool added = false;
+    const std::string* text;
+    {
+        std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            it = texts.emplace(key, std::string(key) + "_(non_localized)").first;
+            added = true;
+        }
+        text = &it->second;
+    }
+    if (added) Log::Line(1) << "Warning: unlocalized key " << key;
+    return *text;
+}
+
+const std::string& Messages::getMessage(const char* key) const { return catalog().getMessage(key); }
+
+const std::string& Messages::getLocale() const { return catalog().locale; }
+
+void Messages::setLocale(const std::string& requested) {
+    {
+        std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+        current.reset();
+    }
+    std::string name = requested;
+    if (!name.empty() && name.find('.') == std::string::npos) name += ".UTF-8";
+    Log::Line(2) << "Messages::setLocale: try to create object for locale: " << name;
+    if (name.size() > 3 && name[2] == '-') name[2] = '_';
+    auto rep = std::make_unique<messages_rep>(name);
+    {
+        std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+        current = std::move(rep);
+    }
+    ::setenv("LC_ALL", name.c_str(), 1);
+    ::setenv("LANG", name.c_str(), 1);
+    Log::Line(3) << "DEBUG: Messages::setLocale: updated locale in environment to: " << name;
+}
+
+std::vector<std::pair<std::string, std::string>> Messages::getLanguages() {
+    return {{"English", "en_US"}, {"German", "de_DE"},   {"Spanish", "es_ES"},
+            {"French", "fr_FR"},  {"Italian", "it_IT"},  {"Japanese", "ja_JP"},
+            {"Dutch", "nl_NL"},   {"Russian", "ru_RU"},  {"Chinese", "zh_CN"},
+            {"Chinese TW", "zh_TW"}, {"Polish", "pl_PL"}, {"Brazilian Portuguese", "pt_BR"},
+            {"Korean", "ko_KR"}};
+}
+
+bool is_single_width_locale(const std::string& locale) {
+    static const char* const names[] = {"C",     "POSIX", "en_US", "ar",    "ca_ES", "cs_CZ", "da_DK", "de_DE",
+                                        "el_GR", "es_ES", "fi_FI", "fr_FR", "he_IL", "hu_HU", "id_ID", "it_IT",
+                                        "ms_MY", "nb_NO", "nl_NL", "pl_PL", "pt_BR", "pt_PT", "ro_RO", "ru_RU",
+                                        "sv_SE", "tl_PH", "tr_TR", "uk_UA", "vi_VN"};
+    std::string head = locale.substr(0, locale.find('.'));
+    for (const char* n : names)
+        if (head == n) return true;
+    return false;
+}

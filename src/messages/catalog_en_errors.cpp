@@ -1,0 +1,4 @@
+#include "messages/Messages.h"
+
+// The English texts arrive with the English catalogs; until then lookups report missing keys.
+void fill_catalog_en_errors(catalog_t&) {}

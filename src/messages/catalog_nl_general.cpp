@@ -1,0 +1,4 @@
+#include "messages/Messages.h"
+
+// This language's texts arrive with its catalog; until then the English texts stand.
+void fill_catalog_nl_general(catalog_t&) {}

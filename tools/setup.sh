@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every build and test dependency from Debian. Safe to run again.
+set -euo pipefail
+
+packages=(
+    build-essential g++ cmake ninja-build pkg-config git
+    libboost-program-options1.74-dev libboost-regex1.74-dev libboost-filesystem1.74-dev
+    libboost-thread1.74-dev libboost-date-time1.74-dev libboost-system1.74-dev libboost1.74-dev
+    libtinyxml-dev libcurl4-openssl-dev libssl-dev libpam0g-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    util-linux iproute2 procps python3 dpkg-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
