@@ -1,0 +1,79 @@
+#include "common/md5.h"
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "common/error.h"
+
+Md5Context::Md5Context() : ctx(EVP_MD_CTX_new()) {
+    if (!ctx) throw std::bad_alloc();
+    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx);
+        error e = INTERNAL_ERROR;
+        e.appendLine() << "MD5 digest is not available from the crypto library";
+        throw e;
+    }
+}
+
+Md5Context::~Md5Context() { EVP_MD_CTX_free(ctx); }
+
+void Md5Context::update(const void* data, std::size_t size) {
+    if (size != 0) EVP_DigestUpdate(ctx, data, size);
+}
+
+void Md5Context::finish(unsigned char digest[16]) {
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx, digest, &length);
+    EVP_MD_CTX_reset(ctx);
+}
+
+char* Md5Context::finishText(char* buffer) {
+    unsigned char digest[16];
+    finish(digest);
+    if (!buffer) {
+        buffer = static_cast<char*>(std::malloc(33));
+        if (!buffer) return nullptr;
+    }
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        buffer[2 * i] = hex[digest[i] >> 4];
+        buffer[2 * i + 1] = hex[digest[i] & 0x0f];
+    }
+    buffer[32] = '\0';
+    return buffer;
+}
+
+char* md5_stream(std::FILE* stream, char* buffer) {
+    Md5Context context;
+    unsigned char block[8192];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, stream)) > 0) context.update(block, got);
+    // A digest of only the bytes before a read error would pass for the file's digest.
+    if (std::ferror(stream)) {
+        if (errno == 0) errno = EIO;
+        return nullptr;
+    }
+    return context.finishText(buffer);
+}
+
+char* md5_file(const std::string& path, char* buffer) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return nullptr;
+    errno = 0;
+    char* result = md5_stream(file.get(), buffer);
+    // The caller reports the error of the reading, not of the close.
+    int readErrno = errno;
+    file.reset();
+    errno = readErrno;
+    return result;
+}
+
+std::string get_file_md5(const std::string& path) {
+    char buffer[33];
+    const char* text = md5_file(path, buffer);
+    return text ? std::string(text) : std::string();
+}
