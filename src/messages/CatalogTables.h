@@ -1,0 +1,13 @@
+// The catalogs' tables in fill order, for the catalog lint.
+#pragma once
+
+#include <span>
+
+#include "messages/Messages.h"
+
+#define SETWRIGHT_DECLARE_TABLES(lang)                              \
+    std::span<const CatalogEntry> catalog_table_##lang##_general(); \
+    std::span<const CatalogEntry> catalog_table_##lang##_web();     \
+    std::span<const CatalogEntry> catalog_table_##lang##_errors();
+SETWRIGHT_DECLARE_TABLES(en)
+#undef SETWRIGHT_DECLARE_TABLES
