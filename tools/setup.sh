@@ -9,7 +9,7 @@ packages=(
     libtinyxml-dev libcurl4-openssl-dev libssl-dev libpam0g-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    util-linux iproute2 procps python3 dpkg-dev
+    util-linux iproute2 procps python3 dpkg-dev locales
 )
 
 missing=()
@@ -22,4 +22,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The message tests switch to a German locale.
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+    "${sudo[@]}" sed -i -E 's/^# *(de_DE.UTF-8 UTF-8)/\1/' /etc/locale.gen
+    "${sudo[@]}" locale-gen
 fi

@@ -83,8 +83,8 @@ void Log::open(const std::string& path, bool truncate) {
     stream.reset();
     mode_t old = ::umask(077);
     fileName = path;
-    stream = std::make_unique<std::ofstream>(path, truncate ? std::ios::out | std::ios::trunc
-                                                            : std::ios::out | std::ios::app);
+    stream = std::make_unique<std::ofstream>(
+        path, truncate ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
     if (!*stream) {
         // Nothing would ever reach the file; the administrator must learn that on the console.
         int err = errno;
@@ -204,7 +204,8 @@ Log::Line::~Line() {
             int pad = current < previous ? previous - current : 0;
             std::string erase(static_cast<size_t>(pad), ' ');
             erase.append(static_cast<size_t>(pad + current), '\b');
-            if (level <= Log::consoleLevel) std::cerr << erase << std::flush;
+            // The console rule applies: a hidden progress line must not send its backspaces either.
+            writeConsole(erase);
             if (mode == 3) {
                 int savedMode = mode;
                 mode = 1;

@@ -43,13 +43,20 @@ std::string error::getText() const {
 
 const char* error::getClassName() const {
     switch (e_class) {
-        case 1: return "repository";
-        case 2: return "user";
-        case 3: return "internal";
-        case 4: return "system";
-        case 5: return "dependencies";
-        case 6: return "packages";
-        default: return "e_class broken";
+        case 1:
+            return "repository";
+        case 2:
+            return "user";
+        case 3:
+            return "internal";
+        case 4:
+            return "system";
+        case 5:
+            return "dependencies";
+        case 6:
+            return "packages";
+        default:
+            return "e_class broken";
     }
 }
 

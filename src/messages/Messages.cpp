@@ -19,7 +19,8 @@ struct Language {
     filler general, web, errors;
 };
 
-#define SETWRIGHT_LANGUAGE(name, lang) {name, fill_catalog_##lang##_general, fill_catalog_##lang##_web, fill_catalog_##lang##_errors}
+#define SETWRIGHT_LANGUAGE(name, lang) \
+    { name, fill_catalog_##lang##_general, fill_catalog_##lang##_web, fill_catalog_##lang##_errors }
 const Language languages[] = {
     SETWRIGHT_LANGUAGE("de_DE.UTF-8", de),    SETWRIGHT_LANGUAGE("es_ES.UTF-8", es),
     SETWRIGHT_LANGUAGE("fr_FR.UTF-8", fr),    SETWRIGHT_LANGUAGE("it_IT.UTF-8", it),
@@ -30,18 +31,34 @@ const Language languages[] = {
 };
 #undef SETWRIGHT_LANGUAGE
 
+// Letters, digits and the punctuation of locale names: nothing that glibc reads as a path.
+bool safe_locale_name(const std::string& name) {
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.' || c == '@';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 Messages::messages_rep& catalog() {
     {
         std::lock_guard<std::recursive_mutex> guard(catalogMutex);
         if (current) return *current;
     }
-    // Built without the catalog lock held: building logs, and the log's lock is always taken last.
+    // Built without the catalog lock held: building logs, and that lock is never held while logging.
     std::string name;
+    bool constructed = false;
     try {
         name = std::locale("").name();
-        Log::Line(2) << "Environment locale name is '" << name << "'";
+        constructed = true;
     } catch (...) {
-        Log::Line(1) << "Can't create locale object, check your locale settings." << "\n"
+    }
+    if (constructed) {
+        Log::Line(2) << "Environment locale name is '" << name << "'";
+    } else {
+        Log::Line(1) << "Can't create locale object, check your locale settings."
+                     << "\n"
                      << "Setwright will use en_US locale.";
         ::setenv("LC_ALL", "C", 1);
         ::setenv("LANG", "C", 1);
@@ -67,7 +84,8 @@ Messages::messages_rep::messages_rep(const std::string& name) : locale(name) {
             return;
         }
     }
-    Log::Line(1) << "Warning: Locale " << name << " is not supported, used en_US.";
+    // One piece: an empty name leaves nothing between the words (the log would show "~empty").
+    Log::Line(1) << "Warning: Locale " + name + " is not supported, used en_US.";
     Log::Line(1) << "Supported non-english locales are: en_US.UTF-8 de_DE.UTF-8 es_ES.UTF-8 fr_FR.UTF-8 "
                     "it_IT.UTF-8 ja_JP.UTF-8 nl_NL.UTF8 ru_RU.UTF8 zh_CN.UTF-8 zh_TW.UTF-8 pl_PL.UTF-8 "
                     "pt_BR.UTF-8 ko_KR.UTF-8";
@@ -109,16 +127,21 @@ void Messages::setLocale(const std::string& requested) {
         std::lock_guard<std::recursive_mutex> guard(catalogMutex);
         current = std::move(rep);
     }
+    if (!safe_locale_name(name)) {
+        // The name may come from a web request; a path in LC_ALL would make every child that the
+        // installer starts load locale data from wherever it points.
+        Log::Line(1) << "Warning: locale name not put into the environment: " << name;
+        return;
+    }
     ::setenv("LC_ALL", name.c_str(), 1);
     ::setenv("LANG", name.c_str(), 1);
     Log::Line(3) << "DEBUG: Messages::setLocale: updated locale in environment to: " << name;
 }
 
 std::vector<std::pair<std::string, std::string>> Messages::getLanguages() {
-    return {{"English", "en_US"}, {"German", "de_DE"},   {"Spanish", "es_ES"},
-            {"French", "fr_FR"},  {"Italian", "it_IT"},  {"Japanese", "ja_JP"},
-            {"Dutch", "nl_NL"},   {"Russian", "ru_RU"},  {"Chinese", "zh_CN"},
-            {"Chinese TW", "zh_TW"}, {"Polish", "pl_PL"}, {"Brazilian Portuguese", "pt_BR"},
+    return {{"English", "en_US"}, {"German", "de_DE"},     {"Spanish", "es_ES"}, {"French", "fr_FR"},
+            {"Italian", "it_IT"}, {"Japanese", "ja_JP"},   {"Dutch", "nl_NL"},   {"Russian", "ru_RU"},
+            {"Chinese", "zh_CN"}, {"Chinese TW", "zh_TW"}, {"Polish", "pl_PL"},  {"Brazilian Portuguese", "pt_BR"},
             {"Korean", "ko_KR"}};
 }
 

@@ -29,7 +29,7 @@ public:
 bool is_single_width_locale(const std::string& locale);
 
 // Catalog fill operations: each assigns its keys in a fixed order, overwriting earlier entries.
-#define SETWRIGHT_DECLARE_CATALOG(lang)          \
+#define SETWRIGHT_DECLARE_CATALOG(lang)             \
     void fill_catalog_##lang##_general(catalog_t&); \
     void fill_catalog_##lang##_web(catalog_t&);     \
     void fill_catalog_##lang##_errors(catalog_t&);

@@ -1,4 +1,822 @@
-#include "messages/Messages.h"
+// English general catalog: display name, command-line help, progress, status, wizard and notice texts.
+#include "messages/CatalogTables.h"
 
-// The English texts arrive with the English catalogs; until then lookups report missing keys.
-void fill_catalog_en_general(catalog_t&) {}
+namespace {
+// Assigned in this order; a later entry of a key overwrites an earlier one.
+const CatalogEntry table[] = {
+    // The program's display name.
+    {"Setwright", "Velmo Installer"},
+    // Help blocks of the option interface; each block lays out its options at 4 blanks and their
+    // descriptions from column 26.
+    {"usage_header",
+     "Usage: installer [OPTIONS]\n"
+     "\n"
+     "Run the Velmo Installer without options to start it as an interactive wizard.\n"
+     "\n"},
+    {"usage_download",
+     " Download options:\n"
+     "    --source <URL or absolute path>\n"
+     "                         Installation source: the URL of a mirror or the\n"
+     "                         absolute path to a directory that contains the\n"
+     "                         top-level products.inf3 file.\n"
+     "                         Sample values:\n"
+     "                           http://autoinstall.quorvatel.com/\n"
+     "                           /root/quorvatel/\n"
+     "                           http://autoinstall-win.quorvatel.com/\n"
+     "                           C:\\Quorvatel\\Mirror\\\n"
+     "\n"
+     "    --target <dir>       Directory to store the downloaded files in.\n"
+     "                         Sample value:\n"
+     "                           /root/quorvatel/\n"
+     "\n"
+     "    --download-retry-count <number>\n"
+     "                         Maximum number of retries of a failed download.\n"
+     "\n"},
+    {"usage_proxy",
+     " Proxy server options:\n"
+     "    --proxy-host <host>  Domain name or IP address of the HTTP(S) proxy server.\n"
+     "\n"
+     "    --proxy-port <port>  Port number of the proxy server.\n"
+     "\n"
+     "    --proxy-user <user>  User name for authentication at the proxy server.\n"
+     "\n"
+     "    --proxy-password <password>\n"
+     "                         Password for authentication at the proxy server.\n"
+     "\n"},
+    {"usage_selectors",
+     " Options for selecting a product and its version:\n"
+     "    --select-product-id <product id>\n"
+     "                         Select the product by its ID. The options that follow\n"
+     "                         it apply to this product: --select-release-id,\n"
+     "                         --installation-type, --install-component,\n"
+     "                         --remove-component and --upgrade-installed-components.\n"
+     "\n"
+     "    --select-release-id <release id>\n"
+     "                         Select the release of the product by its ID. Use\n"
+     "                         --show-releases to see the IDs of the releases.\n"
+     "\n"
+     "    --select-release-latest\n"
+     "                         Select the latest available release of the product.\n"
+     "\n"
+     "    --select-release-current\n"
+     "                         Select the installed release of the product.\n"
+     "\n"
+     "    --tier <tiers>       Consider only the releases of the specified tiers,\n"
+     "                         separated by commas.\n"
+     "                         Example:\n"
+     "                           --tier stable,release,testing\n"
+     "\n"
+     "    --all-versions       Consider the releases of all tiers. Without this option\n"
+     "                         and --tier, only the releases of the tiers\n"
+     "                         stable,release,current are considered.\n"
+     "\n"},
+    {"usage_install",
+     " Product and components installation options:\n"
+     "    --installation-type <type name>\n"
+     "                         Install the selected product with the specified\n"
+     "                         installation type, a predefined set of components. Use\n"
+     "                         --show-installation-types to see the installation types\n"
+     "                         of a release.\n"
+     "                         Examples:\n"
+     "                         1) Install the Typical set of Velmo 12.5.30:\n"
+     "                           --select-product-id velmo \\\n"
+     "                           --select-release-id VELMO_12_5_30 \\\n"
+     "                           --installation-type Typical\n"
+     "                         2) Install the Full set of the latest Velmo release:\n"
+     "                           --select-product-id velmo --select-release-latest \\\n"
+     "                           --installation-type Full\n"
+     "\n"
+     "    --install-component <component id>\n"
+     "                         Install the specified component of the selected\n"
+     "                         product. Repeat the option to install several\n"
+     "                         components.\n"
+     "                         Examples:\n"
+     "                         1) Install Velmo 12.5.30 (the example is shortened):\n"
+     "                           --select-product-id velmo \\\n"
+     "                           --select-release-id VELMO_12_5_30 \\\n"
+     "                           --install-component panel \\\n"
+     "                           --install-component phpgroup \\\n"
+     "                           --install-component web-hosting\n"
+     "                         2) Add Java support to the installed Velmo release:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --install-component java\n"
+     "\n"
+     "    --set-option <setting_name>=<setting_value>\n"
+     "                         Set a setting of a component of the selected product.\n"
+     "                         Use --show-components with --show-options to see the\n"
+     "                         available settings.\n"
+     "\n"},
+    {"usage_remove",
+     " Product and components removal options:\n"
+     "    --remove-component <component id>\n"
+     "                         Remove the specified component of the selected product.\n"
+     "                         Repeat the option to remove several components.\n"
+     "                         Examples:\n"
+     "                         1) Remove the Horde webmail component:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --remove-component horde\n"
+     "                         2) Remove Java support and the qmail mail server:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --remove-component java --remove-component qmail\n"
+     "\n"
+     "    --remove-everything  Remove the selected product with all its components.\n"
+     "                         Example:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --remove-everything\n"
+     "\n"},
+    {"usage_upgrade",
+     " Options for updating and upgrading a product:\n"
+     "    --upgrade-installed-components\n"
+     "                         Update or upgrade the installed components of the\n"
+     "                         selected product to the selected release.\n"
+     "                         Examples:\n"
+     "                         1) Install the latest updates of the installed Velmo:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --upgrade-installed-components\n"
+     "                         2) Upgrade Velmo to the latest available release:\n"
+     "                           --select-product-id velmo \\\n"
+     "                           --select-release-latest \\\n"
+     "                           --upgrade-installed-components\n"
+     "\n"
+     "    --reinstall-patch    Reinstall the latest patch of the selected release,\n"
+     "                         even if it is already installed.\n"
+     "                         Example:\n"
+     "                           --select-product-id velmo --select-release-current \\\n"
+     "                           --upgrade-installed-components --reinstall-patch\n"
+     "\n"},
+    {"usage_no_warn",
+     " Options to suppress warnings:\n"
+     "    --no-space-check     Do not check whether there is enough free disk space.\n"
+     "\n"
+     "    --skip-components-check\n"
+     "                         Do not run the scripts that check the environment and\n"
+     "                         the product state before the installation.\n"
+     "\n"},
+    {"usage_list",
+     " Options for listing entities available at installation source:\n"
+     "    --show-releases      Show the latest releases of the products that can be\n"
+     "                         installed or upgraded on this server.\n"
+     "\n"
+     "    --show-all-releases  Show all products and their releases available at the\n"
+     "                         installation source.\n"
+     "\n"
+     "    --show-os-list       Show the operating systems that the selected release\n"
+     "                         supports.\n"
+     "\n"
+     "    --show-installation-types\n"
+     "                         Show the installation types of the selected release.\n"
+     "\n"
+     "    --show-components    Show the components of the selected release and their\n"
+     "                         installation status. Use the IDs of the components with\n"
+     "                         --install-component and --remove-component.\n"
+     "\n"
+     "    --show-options       Show the settings of each component as well. Use\n"
+     "                         together with --show-components.\n"
+     "\n"
+     "    --show-packages      Show the packages that would be installed, updated or\n"
+     "                         removed, marked with [I], [U] and [R] respectively,\n"
+     "                         without changing anything.\n"
+     "\n"},
+    {"usage_automation",
+     " Options for interaction with other software and automating updates:\n"
+     "    --enable-xml-output  Print the results and the status as an XML document.\n"
+     "\n"
+     "    --query-status       Show whether another Velmo Installer process is running\n"
+     "                         and which stage it has reached.\n"
+     "\n"
+     "    --check-updates      Check whether updates of the installed products are\n"
+     "                         available.\n"
+     "                         Example:\n"
+     "                           --check-updates --enable-xml-output\n"
+     "\n"
+     "    --no-daemon          Do not continue in the background when an installation\n"
+     "                         is run with --enable-xml-output.\n"
+     "\n"},
+    {"usage_web",
+     " Web interface options:\n"
+     "    --web-interface      Start the web interface of Velmo Installer. The address\n"
+     "                         to open in a browser is shown at start.\n"
+     "\n"
+     "    --ssl-cert <file.pem>\n"
+     "                         Use the certificate and private key from the specified\n"
+     "                         PEM file for the web interface.\n"
+     "\n"
+     "    --without-ssl        Serve the web interface over plain HTTP instead of\n"
+     "                         HTTPS.\n"
+     "\n"},
+    {"usage_override",
+     " Options to override detected operating system environment:\n"
+     "    --override-os-name <arg>\n"
+     "                         Use the specified operating system name instead of the\n"
+     "                         detected one.\n"
+     "\n"
+     "    --override-os-vendor <arg>\n"
+     "                         Use the specified operating system vendor instead of\n"
+     "                         the detected one.\n"
+     "\n"
+     "    --override-os-version <arg>\n"
+     "                         Use the specified operating system version instead of\n"
+     "                         the detected one.\n"
+     "\n"
+     "    --override-os-arch <arg>\n"
+     "                         Use the specified architecture instead of the detected\n"
+     "                         one.\n"
+     "\n"
+     "    --override-environment <arg>\n"
+     "                         Use the specified environment instead of the detected\n"
+     "                         one. Possible values: 'dedicated', 'kx'.\n"
+     "\n"},
+    {"usage_console",
+     " Interactive console user interface options:\n"
+     "    --no-clear           Do not clear the screen when switching between the\n"
+     "                         pages of the wizard.\n"
+     "\n"},
+    {"usage_feedback",
+     " Feedback control options:\n"
+     "    --enable-feedback    Send information about installation and upgrade\n"
+     "                         problems to help Velmo make better products.\n"
+     "\n"
+     "    --disable-feedback   Do not send information about installation and upgrade\n"
+     "                         problems.\n"
+     "\n"},
+    {"usage_logging",
+     " Logging control options:\n"
+     "    --notify-email <email>\n"
+     "                         Send a report to the specified e-mail address when\n"
+     "                         Velmo Installer finishes.\n"
+     "\n"
+     "    --truncate-log       Clear the log file at each start of Velmo Installer.\n"
+     "\n"
+     "    --separate-log       Write a new log file at each start of Velmo Installer.\n"
+     "\n"
+     "    --debug              Write detailed debugging information to the log file.\n"
+     "\n"},
+    {"usage_help",
+     " Options to get information about Velmo Installer:\n"
+     "    --version            Show the version of Velmo Installer.\n"
+     "\n"
+     "    --usage,\n"
+     "    --help,\n"
+     "    --help-options       Show this help page.\n"
+     "\n"},
+    {"usage_obsolete",
+     " Obsolete options:\n"
+     "    --disable-velmo-sys-updates\n"
+     "                         Do not use the updates of operating system packages\n"
+     "                         that Velmo provides.\n"
+     "\n"
+     "    --install-everything\n"
+     "                         Install all components of the selected product. We\n"
+     "                         recommend '--installation-type Full' instead, if the\n"
+     "                         product has the 'Full' installation type.\n"
+     "\n"
+     "    --mirror-os <id>     Download the builds of the selected release for the\n"
+     "                         specified operating system to set up a mirror. We\n"
+     "                         recommend the Velmo Mirror Setup Tool instead:\n"
+     "                         https://kb.quorvatel.com/115000452 .\n"
+     "\n"
+     "    --add-source <type,priority,url[,username,environment variable with password]>\n"
+     "                         Add a package source. Source types: repodata,\n"
+     "                         directory. A source with a higher priority is\n"
+     "                         preferred. The password is read from the named\n"
+     "                         environment variable.\n"
+     "\n"
+     "    --show-additional-source-types\n"
+     "                         Show the types of additional package sources.\n"
+     "\n"
+     "    --show-additional-sources\n"
+     "                         Show the configured additional package sources.\n"
+     "\n"
+     "    --disable-major-updates\n"
+     "                         Do not install major updates in the batch mode.\n"
+     "\n"
+     "    --allow-kernel-install\n"
+     "                         Allow the installation of a new system kernel.\n"
+     "\n"
+     "    --install-system-only\n"
+     "                         Install only the system packages that the product\n"
+     "                         needs.\n"
+     "\n"},
+    {"usage_end",
+     "See 'installer help' for information on a command-based interface.\n"
+     "If this command fails, download the latest version of Velmo Installer from\n"
+     "https://www.quorvatel.com/velmo/installer/ .\n"},
+    // Help texts of the command interface; %1% to %3% take the example product id, version and release id.
+    {"usage_commands",
+     "Usage: installer COMMAND [OPTIONS]\n"
+     "\n"
+     "Install, update or upgrade Velmo.\n"
+     "If no command is specified, Velmo Installer will start in interactive mode.\n"
+     "\n"
+     "Commands:\n"
+     "    list      Show available products, releases, components, or presets\n"
+     "    list-all  Show all products and releases\n"
+     "    install   Install a product\n"
+     "    update    Update an installed product\n"
+     "    add       Add components to an installed product\n"
+     "    remove    Remove components from an installed product\n"
+     "    upgrade   Upgrade an installed product\n"
+     "    version   Show Velmo Installer version information\n"
+     "    help      Show help for a given command or list all commands\n"
+     "\n"
+     "See 'installer help COMMAND' for more information on a specific command.\n"
+     "See 'installer --help-options' for extended option-based interface.\n"},
+    {"usage_cmd_prefix", "Usage: installer "},
+    {"usage_cmd_version", "Show Velmo Installer version information."},
+    {"usage_cmd_help", "Show help for a given command or list all commands."},
+    {"usage_cmd_list_all", "List all products and releases available from the installation source."},
+    {"usage_cmd_list", "List entities available for current OS: products, releases, components or presets."},
+    {"usage_cmd_list_tail",
+     "Examples:\n"
+     "  List available products:\n"
+     "    list\n"
+     "  List latest available Velmo releases with default tiers:\n"
+     "    list %1%\n"
+     "  List all available Velmo releases:\n"
+     "    list %1% all\n"
+     "  List latest available Velmo preview release (with 'testing' tier):\n"
+     "    list %1% testing\n"
+     "  List components in Velmo %2% (selected by product id and version):\n"
+     "    list %1% %2%\n"
+     "  List installation presets in Velmo %2% (selected by release id):\n"
+     "    list %3% --presets\n"},
+    {"usage_cmd_install", "Install a product using a specific set of components."},
+    {"usage_cmd_install_tail",
+     "Examples:\n"
+     "  Install recommended set of components of the latest generally available\n"
+     "  release of Velmo:\n"
+     "    install\n"
+     "  Install latest available preview release of Velmo:\n"
+     "    install testing\n"
+     "  Install Velmo %2% (selected by version):\n"
+     "    install %1% %2%\n"
+     "  Install full set of Velmo components without Java support and Horde webmail\n"
+     "  (release is selected by ID):\n"
+     "    install %3% --preset Full --without java horde\n"},
+    {"usage_cmd_upgrade", "Upgrade an installed product."},
+    {"usage_cmd_upgrade_tail",
+     "Examples:\n"
+     "  Upgrade to Velmo %2% (selected by product ID and version):\n"
+     "    upgrade %1% %2%\n"
+     "  Upgrade to Velmo %2% (selected by release ID):\n"
+     "    upgrade %3%\n"
+     "  Upgrade to the latest available stable Velmo release:\n"
+     "    upgrade %1% stable\n"},
+    {"usage_cmd_update", "Update an installed product and apply latest patch version."},
+    {"usage_cmd_update_tail",
+     "Examples:\n"
+     "  Install latest available updates for all installed products:\n"
+     "    update\n"
+     "  Update Velmo installation and apply latest patch version:\n"
+     "    update %1%\n"
+     "  Update Velmo and reinstall latest patch version:\n"
+     "    update %1% --repatch\n"
+     "  Install only Velmo updates, don't update other services managed by Velmo\n"
+     "  if possible (applicable only to the '%1%' product):\n"
+     "    update --panel-only\n"},
+    {"usage_cmd_add", "Add components to an installed product."},
+    {"usage_cmd_remove", "Remove components from an installed product."},
+    {"usage_cmd_add_remove_tail", "PRODUCT must be specified unless there is only one product installed.\n"},
+    {"usage_selector",
+     "Each SELECTOR is one of the following:\n"
+     "  product ID,       e.g. '%1%'\n"
+     "  release tier,     e.g. 'stable' or 'all' for no tier filter\n"
+     "  release version,  e.g. '%2%'\n"
+     "  release ID,       e.g. '%3%'\n"
+     "\n"
+     "Use the 'list' command to check which selectors are valid.\n"},
+    {"usage_components",
+     "Options that accept COMPONENTS are multivalue.\n"
+     "All of the following are valid usage examples:\n"
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
+    {"usage_product",
+     "PRODUCT is a product ID selector, e.g. '%1%'.\n"
+     "Use the 'list' command to check which product IDs are valid.\n"},
+    {"usage_verbose", "To see the full list of available options, add '--verbose' or '-v' to the command line."},
+    // Headings of the option groups in command help.
+    {"usage_hdr_command_opts", "Command options"},
+    {"usage_hdr_general_opts", "General options"},
+    {"usage_hdr_download_opts", "Download options"},
+    {"usage_hdr_proxy_opts", "Proxy options"},
+    {"usage_hdr_patch_opts", "Patching options"},
+    {"usage_hdr_skip_opts", "Options to disable behavior aspects"},
+    {"usage_hdr_env_opts", "Options to override detected operating system environment"},
+    // Option descriptions in command help.
+    {"usage_opt_source",
+     "Installation source: a mirror URL or an absolute path to a directory containing top-level products.inf3 file"},
+    {"usage_opt_target", "Directory to store temporary downloaded files"},
+    {"usage_opt_tries", "Maximum number of retries for download operations"},
+    {"usage_opt_ext", "URL of the Velmo extensions catalog endpoint"},
+    {"usage_opt_proxy_host", "HTTP(S) proxy server domain name or IP address"},
+    {"usage_opt_proxy_port", "Proxy server port number"},
+    {"usage_opt_proxy_user", "Proxy server user name"},
+    {"usage_opt_proxy_pass", "Proxy server user password"},
+    {"usage_opt_repatch", "Force reapplying the latest patch version"},
+    {"usage_opt_skip_patch", "Do not apply patch"},
+    {"usage_opt_skip_examine", "Do not run environment and product state validation scripts"},
+    {"usage_opt_skip_gpg", "Do not verify package GPG signatures"},
+    {"usage_opt_skip_cleanup", "Do not clean up package repositories on exit"},
+    {"usage_opt_no_self_upgrade", "Do not allow Velmo Installer to self-upgrade or self-downgrade"},
+    {"usage_opt_help", "Show this help message"},
+    {"usage_opt_xml",
+     "Format output as XML. Exit code is always zero and all errors are reported as part of XML in this mode"},
+    {"usage_opt_debug", "Maximize log file verbosity"},
+    {"usage_opt_truncate_log", "Clear the log file on each Velmo Installer startup"},
+    {"usage_opt_separate_log", "Use a new log file on each Velmo Installer startup"},
+    {"usage_opt_email", "Email address to send report to after Velmo Installer finishes"},
+    {"usage_opt_verbose", "Make help message more verbose"},
+    {"usage_opt_completion", "Output machine-readable options list instead of help message for a command"},
+    {"usage_opt_override_os_name", "Override the detected operating system name"},
+    {"usage_opt_override_os_vendor", "Override the detected operating system vendor"},
+    {"usage_opt_override_os_version", "Override the detected operating system version"},
+    {"usage_opt_override_os_arch", "Override the detected operating system architecture"},
+    {"usage_opt_override_env", "Override the detected environment (possible values: 'dedicated', 'kx')"},
+    {"usage_opt_list_presets", "Show available installation preset names"},
+    {"usage_opt_list_components", "Show available components and their installation status"},
+    {"usage_opt_list_options", "Show available installation settings for each component"},
+    {"usage_opt_dry_run",
+     "Do not actually perform the operation. Instead show packages that will be installed, updated, or removed, marked "
+     "with [I], [U], and [R] respectively"},
+    {"usage_opt_install_preset",
+     "Install a predefined set of components. Use the 'list' command with '--presets' option to check available "
+     "presets"},
+    {"usage_opt_install_with", "Add components to the selected preset"},
+    {"usage_opt_install_without", "Subtract components from the selected preset"},
+    {"usage_opt_install_components", "Install specified components"},
+    {"usage_opt_install_options",
+     "Change settings for product components. Use the 'list' command with '--options' option to check available "
+     "settings"},
+    {"usage_opt_update_panel_only", "Update only Velmo packages, do not update third-party services if possible"},
+    {"usage_opt_addremove_components", "Add or remove the specified components"},
+    // Download and patching progress.
+    {"download_file", "Downloading file "},
+    {"download_total_progress", "(%s of %s) "},
+    {"download_retry_progress", " (retry %s of %s)"},
+    {"download_completed", "completed."},
+    {"download_done", "was finished."},
+    {"download_retry", "%s. Will retry in %s second(s)..."},
+    {"download_all_done", "All files were downloaded."},
+    {"mu_patching_file", "Patching file "},
+    {"mu_executing", "Executing     "},
+    {"mu_total_progress", "(%s of %s) "},
+    {"mu_all_done", "All patches were applied."},
+    // Progress stages.
+    {"progress_stage_init", "Velmo Installer was started"},
+    {"progress_stage_prep", "Preparing the system"},
+    {"progress_stage_resolv", "Resolving package"},
+    {"progress_stage_download", "Downloading packages"},
+    // Steps of the installation process.
+    {"process_update_yum", "Trying to update the Yum utility..."},
+    {"process_clean_space", "Cleaning up the temporary files..."},
+    {"process_install_patches", "Installing patches..."},
+    {"process_patches_installed", "Patches were installed successfully."},
+    {"process_done", "Done."},
+    {"process_failed", "Failed."},
+    {"process_collecting_error_details", "Collecting error details into the log file..."},
+    {"dpkg_register_new_arch", "Registering %s architecture support"},
+    {"process_apt_get_update", "Synchronizing the Debian APT package index files..."},
+    {"process_configure_zypper_sources", "Configuring the zypper package sources..."},
+    {"process_restore_zypper_sources", "Restoring the zypper package sources..."},
+    // Questions, examination and checks.
+    {"question_continue", "Do you want to continue?"},
+    {"examine_presetup", "Checking Components Before Updating"},
+    {"examine_postsetup", "Checking Components After Updating"},
+    {"examine_perform", "Launching component checkers..."},
+    {"examine_unpassed", "Components validation detected at least one important issue:"},
+    {"examine_skip_yesno",
+     "Proceeding with installation or upgrade without resolving the issues\n"
+     "that were found can corrupt your data.\n"},
+    {"check_system_packages", "Checking for installed packages... "},
+    {"read_system_packages", "Retrieving information about the installed packages... "},
+    {"hostname_check_failed",
+     "Your host name must resolve to the correct IP address of your server, unless you are using network address "
+     "translation (NAT).\n"
+     "\n"
+     "Please quit Velmo Installer, fix the host name resolution problem,\n"
+     "and then try installing again.\n"
+     "You can skip the hostname check and continue the installation, however,\n"
+     "in such a case, the installer cannot guarantee successful installation.\n"},
+    // Status texts.
+    {"status_not_locked", "Velmo Installer is not running."},
+    {"status_locked_by_another", "Update operation was locked by another update process."},
+    {"status_daemon_launched", "Velmo Installer daemon was launched."},
+    {"status_busy", "Another instance of Velmo Installer is already running."},
+    {"status_daemon_launch_error",
+     "Unable to launch the web server. Please, check the reason in the Velmo Installer log."},
+    // Error report.
+    {"error_sys_stable", "Not all packages were installed."},
+    {"error_sys_unsure",
+     "Warning! Not all packages were installed.\n"
+     "Please check if your system services are operable."},
+    {"error_sys_broken", "Attention! Your software might be inoperable."},
+    {"error_rep_none", ""},
+    {"error_rep_again", "Please try to install packages again later."},
+    {"error_supp_none", "Please resolve this issue and try to install the packages again."},
+    {"error_supp_maybe",
+     "Please resolve this issue and try to install the packages again.\n"
+     "If you cannot resolve the issue on your own, contact product technical support for assistance."},
+    {"error_supp_need", "Please contact product technical support."},
+    {"error_supp_contacts",
+     "You can contact technical support in the following ways:\n"
+     "\n"},
+    {"error_supp_contacts_form",
+     "- Submit a request through an online form at\n"
+     "    %s\n"
+     "\n"},
+    {"error_supp_contacts_email",
+     "- Send an email message to\n"
+     "    %s\n"
+     "\n"},
+    {"error_supp_contacts_phone",
+     "- Call \n"
+     "    %s\n"
+     "\n"},
+    // Prompts, list results and kernel notices.
+    {"wizard_current_settings", "Current settings:"},
+    {"wizard_no_item_num", "There is no item with this number in the list."},
+    {"wizard_no_such_file", "The specified file does not exist."},
+    {"yesno_retry", "Type Y for yes or N for no"},
+    {"message_press_enter", "(press Enter to continue)"},
+    {"message_enter_url", "Enter URL: "},
+    {"releases_reporter_no_updates", "There are no updates. You have up-to-date versions of installed components."},
+    {"releases_reporter_list_empty", "There are no suitable product versions."},
+    {"components_allready_installed",
+     "You already have the latest version of product(s) and all the selected components\n"
+     "installed. Installation will not continue."},
+    {"kernel_in_install_list", "The installation of the new kernel is required.\n"},
+    {"kernel_update_question",
+     "Do you want to install the new system kernel?\n"
+     "You will need to restart your system after installation of the new kernel."},
+    {"system_native_pkg_managers_disabled",
+     "The native package managers of the system (such as yum and zypper) are not\n"
+     "supported by the product that is being installed.\n"},
+    // Wizard legend and prompts.
+    {"wizard_legend_header", "Available actions:"},
+    {"wizard_legend_f_forward", "(F) Go forward"},
+    {"wizard_legend_b_back", "(B) Go back"},
+    {"wizard_legend_q_quit", "(Q) Cancel installation"},
+    {"wizard_legend_s_advanced_settings", "(S) Show advanced settings"},
+    {"wizard_legend_a_select_all", "(A) Select all"},
+    {"wizard_legend_d_deselect_all", "(D) Deselect all"},
+    {"wizard_legend_f_forward_specify_params", "(F) Go forward and specify parameters for all components"},
+    {"wizard_legend_f_forward_skip_params", "(F) Go forward and skip parameters specification"},
+    {"wizard_legend_u_specify_undefined_params", "(U) Go forward and specify undefined parameters only"},
+    {"wizard_legend_r_redefine_params_all", "(R) Redefine parameters for all components"},
+    {"wizard_legend_r_redefine_params_one", "(R) Redefine the values I just entered"},
+    {"wizard_legend_s_show_packages", "(S) Show the list of packages"},
+    {"wizard_prompt_action", "Select an action"},
+    {"wizard_prompt_action_retry", "Type one of the characters from the legend above"},
+    {"wizard_prompt_action_or_number", "Select an action or a number"},
+    {"wizard_prompt_action_or_number_retry", "Type a number or a character of the action from the legend above"},
+    {"wizard_prompt_number", "Select a number"},
+    {"wizard_prompt_number_retry", "Type a number from the list above to select an item"},
+    // Pages of the text wizard.
+    {"hello_page_hdr",
+     "The Velmo Installation and Upgrade Wizard will guide you through\n"
+     "the installation or upgrade process."},
+    {"hello_page_body",
+     "------ IMPORTANT ------\n"
+     "\n"
+     "* New installations of the product(s) must be performed only on clean servers.\n"
+     "\n"
+     "* Before you upgrade Velmo, make sure that you back up your data.\n"
+     "\n"
+     "* By using this wizard, you accept the terms and conditions described in\n"
+     "  https://www.quorvatel.com/legal/velmo/ and those of the Velmo End User\n"
+     "  License Agreement.\n"},
+    {"source_product_source", " Install products from: "},
+    {"source_target_dir", " Store downloaded files in: "},
+    {"source_from_velmo", "official Velmo updates server"},
+    {"source_from_network", "other network site"},
+    {"source_from_local", "local media"},
+    {"proxy_no_proxy", " Do not use proxy."},
+    {"proxy_proxy_host", " Use proxy at (host:port) "},
+    {"proxy_no_auth", " Do not use proxy authentication"},
+    {"proxy_auth", " Authenticate at proxy as user "},
+    {"settings_download_retries", " The maximum number of retries during downloading: "},
+    {"settings_page_hdr", "Advanced Settings"},
+    {"settings_page_body",
+     "These settings (location of product distribution packages, storage for\n"
+     "downloaded files, proxy settings, download settings) can be specified either\n"
+     "via command line arguments or configuration file.\n"
+     "\n"
+     " Command line               | Configuration file         | Summary\n"
+     " ---------------------------+----------------------------+---------------------\n"
+     " --source <URL or path>     | SOURCE = <URL or path>     | installation source\n"
+     " --target <dir>             | TARGET = <dir>             | download directory\n"
+     " --proxy-host <host>        | PROXY_HOST = <host>        | proxy domain or IP\n"
+     " --proxy-port <port>        | PROXY_PORT = <port>        | proxy port number\n"
+     " --proxy-user <user>        | PROXY_USER = <user>        | proxy user\n"
+     " --proxy-password <pass>    | PROXY_PASSWORD = <pass>    | proxy user password\n"
+     " --download-retry-count <N> | DOWNLOAD_RETRY_COUNT = <N> | max download retries\n"
+     "\n"
+     "To change these settings, quit the installer and start it again with the new\n"
+     "settings. For details on the command line options, run the installer with\n"
+     "the '--help-options' option.\n"},
+    {"settings_page_cfg", "The installer configuration file location: "},
+    {"question_show_settings",
+     "This may be caused by a problem with the installation source, your connection or the installer settings.\n"
+     "The installer will quit due to an unrecoverable error.\n"
+     "Would you like to view the current installer settings and how to change them?"},
+    {"releases_page_hdr", "Select the products to install and their versions"},
+    {"releases_page_body", "The following product versions are available:"},
+    {"releases_no_avail",
+     "Installation will not continue because your operating system\n"
+     "\"%s\" is not supported.\n"
+     "\n"
+     "Refer to Velmo release notes for the complete list\n"
+     "of supported operating systems.\n"},
+    {"releases_no_selected", "No product version was selected."},
+    {"releases_upgrade_request1", "You have the product version "},
+    {"releases_upgrade_request2",
+     " installed.\n"
+     "Do you want to upgrade it?"},
+    {"insttypes_page_hdr", "Select the installation type"},
+    {"insttypes_page_hdr1", "Select the installation type for %s"},
+    {"insttypes_page_body", "Installation types for the product:"},
+    {"freebsd_configurator_remove_packages", "The following packages will be removed to install the ports:"},
+    {"components_page_hdr", "Primary components list"},
+    {"components_page_hdr1", "Main components list for "},
+    {"components_page_body1", "Show components for the product:"},
+    {"components_page_body2", "Please select the components of %s you want to install:"},
+    {"components_page_body3", "Select the components you want to install:"},
+    {"components_page_num_selected", "%s of %s components selected"},
+    {"components_page_bottom_toggle_components", "Enter a number to toggle the respective component."},
+    {"components_page_bottom_toggle_groups",
+     "Enter a number to toggle the respective component or view the group (marked with <+>)."},
+    {"components_toggle_also", "To toggle this component state you also need to"},
+    {"components_install_also", "install or upgrade the following components: "},
+    {"components_remove_also", "remove the following components: "},
+    {"components_unmark_also", "deselect the following components: "},
+    {"components_install_remove_them", "Do you want to do this?"},
+    {"components_atleast_one", "To continue, you must select at least one component."},
+    {"components_deny_implicit_remove",
+     "To remove this component, you need first to remove components that cannot be implicitly removed: "},
+    {"need_also_message", "The selected components also need packages of the following components: \n"},
+    {"need_also_remove_message", "The selected changes also remove the following components: \n"},
+    {"options_page_hdr", "Components Parameters Specification"},
+    {"options_page_body1", " components selected for installation require that you specify certain settings.\n"},
+    {"options_page_body2", "Parameters for %s components require specification.\n"},
+    {"options_page_body3", "Now you need to define each parameter you will be asked for.\n"},
+    {"options_page_body4", "Parameters for all components have already been defined.\n"},
+    {"options_page_body5",
+     "\n"
+     "Component '%s': all required parameters were defined.\n"},
+    {"options_page_body6",
+     "\n"
+     "\n"
+     "%s) Component: %s\n"
+     "\n"},
+    {"options_select_all_IPs", "Select all IP addresses"},
+    {"packages_page_hdr", "Preparing Your System for Product Installation"},
+    {"packages_page_body_install",
+     "There are %s packages required for the product to function properly which\n"
+     "were not found in your system.\n"},
+    {"packages_page_body_upgrade",
+     "There are %s packages that need to be upgraded\n"
+     "in order to install the product.\n"},
+    {"packages_page_body_remove", "There are %s packages that are installed, but will be removed.\n"},
+    {"packages_install_kernel", "Warning: a new system kernel needs to be installed."},
+    {"packages_no_reqpackages", "No additional packages are required for installation of the selected components."},
+    {"diskspace_page_hdr", "Determining the amount of free disk space"},
+    {"diskspace_page_required_in_dirs", "The following disk space is required in the directories:\n"},
+    {"diskspace_page_total_required", "Total required: %.2f Mb, available %.2f Mb.\n"},
+    {"diskspace_page_need_free", "You need to free up %.2f Mb.\n"},
+    {"diskspace_page_dir_required", "%s: %.2f Mb.\n"},
+    {"install_start", "Installing the packages"},
+    {"install_remove", "Removing the package "},
+    {"install_install_package", "Installing the package "},
+    {"install_install_port", "Installing the port "},
+    {"install_upgrade_port", "Upgrading the port "},
+    {"install_ok", "The changes were applied successfully."},
+    {"install_error", "Some errors were encountered during installation."},
+    {"install_again",
+     "Notice: A new product build was released while Velmo Installer was installing the packages.\n"
+     "Would you like to install it?"},
+    // Installation notices and warnings.
+    {"err_port_mtime", "Unable to get the modification time of the ports collection."},
+    {"err_stat_file", "Failed to obtain information about the file %s: %s"},
+    {"err_get_free_space", "Warning: Unable to determine the amount of free disk space: "},
+    {"err_send_mail", "Warning: Failed to send the notification e-mail. Check the mail command."},
+    {"err_rm_tmpdir", "Warning: Failed to remove the temporary directory [sp]. Remove it manually."},
+    {"err_read_prodsinfo", "Failed to read product information from the file "},
+    {"checking_comps_status", "Detecting installed product components."},
+    {"err_set_proxyvar", "Warning: Failed to set the http_proxy environment variable."},
+    {"checking_deps", "Checking whether the package dependencies are resolved."},
+    {"installling_pkgs", "Installing packages"},
+    {"searching_need_pkgs", "Determining the packages that need to be installed."},
+    {"installing_pkglist", "Installing the following packages:"},
+    {"err_no_librpm", "Error: Unable to install RPM packages without librpm."},
+    {"err_comp_version", "Error: Unable to determine the version of the component."},
+    {"err_apt_reference",
+     "Warning: Velmo Installer's configuration file contains a wrong reference\n"
+     "to APT packages repository. Therefore, this repository will not be mirrored."},
+    {"err_rc_param", "Unknown parameter in the rc file: "},
+    {"warn_deprecated_option", "Warning: Command line or configuration file option '%s' is deprecated."},
+    {"err_chk_md5", "Failed to calculate a checksum for the file "},
+    {"new_build_avail", "Warning: A new product build is available at the server."},
+    {"read_dir_pkglist", "Reading a list of packages from the directory "},
+    {"read_dir_pkginfo", "Reading the information about the packages from the %s directory..."},
+    {"err_no_pagers", "Warning: Unable to find neither 'less' nor 'more' utilities."},
+    // Container product.
+    {"kxagent_using", "Calderine containers detected. Trying to connect to KXAgent..."},
+    {"err_kxagent_connect_rsn", "Warning: Failed to connect to KXAgent: "},
+    {"err_kxagent_connect", "Warning: Unable to connect to KXAgent. QV templates will not be used."},
+    {"kxagent_ready", "KXAgent is ready."},
+    {"no_base_qv", "Warning: The QV template of the base product was not found on the node."},
+    {"std_tmpl_detected", "Warning: The container uses a standard template. QV templates will not be used."},
+    {"installing_using_qv", "Installing the packages using QV templates..."},
+    {"kxagent_succeed", "KXAgent completed the operation successfully."},
+    {"err_kxagent_resp", "Warning: KXAgent returned an unexpected response."},
+    {"reading_node_qvlist", "Reading the list of QV templates installed on the node..."},
+    {"err_read_node_qvlist", "Warning: Unable to read the list of QV templates installed on the node."},
+    {"reading_vps_qvlist", "Reading the list of QV templates used in the container..."},
+    {"qvlist_to_upgrade", "The following QV templates will be upgraded:"},
+    {"qvlist_to_install", "The following QV templates will be installed:"},
+    {"kxagent_new_packages", "KXAgent will install the following new packages:"},
+    // Host-name check and dependency reports.
+    {"ignored_hostname_chk",
+     "Warning: Host name check failed.\n"
+     "%s\n"
+     "Your host name must resolve to the correct IP address of your server, except for\n"
+     "the cases when you use network address translation (NAT).\n"
+     "The installer will continue the installation skipping the host name check,\n"
+     "however, there are chances that the product will not be installed properly.\n"},
+    {"added_comps_by_deps",
+     "The following components will be installed because they are required by the components you selected:"},
+    {"removed_comps_by_deps",
+     "The following components will be removed because they conflict with the components you selected to install or "
+     "require the components you selected to remove:"},
+    {"err_dep_from_pkg_unresolved",
+     "%s: No suitable solutions were found\n"
+     "for the \"%s\" dependency.\n"},
+    {"err_pkg_downgrade",
+     "Unable to downgrade '%s' package to version %s:\n"
+     "  version %s is currently installed."},
+    {"err_pkg_clash", "Packages \"%s\" and \"%s\" cannot be installed at the same time"},
+    {"err_pkg_fileconfl", "because of the conflict with the file \"%s\""},
+    {"err_pkg_depconfl", "because \"%s\" conflicts with \"%s\"."},
+    {"pkg_select_reason", "The package \"%s\" was chosen because of the following dependencies:"},
+    {"pkg_select_depend", "    \"%s\" from \"%s\""},
+    {"deps_report_head", "The following could cause the installation failure:"},
+    {"deps_long_report",
+     "There were also other problems encountered. For details,\n"
+     "refer to the log file: %s.\n"},
+    {"warn_apt_cdrom_in_source",
+     "Warning: The CD/DVD sources were detected in APT sources list.\n"
+     "This may cause Velmo Installer to hang when APT tries to install something from the CD/DVD."},
+    // Other messages.
+    {"select_item_number", "To select an item, type its number: "},
+    {"retype_password", "Retype password: "},
+    {"user_canceled", "Interrupted by user"},
+    {"not_canceled_yet", "Unable to stop the process in the background. The task is in progress."},
+    {"goto_webinterface_url",
+     "\n"
+     "Web interface is now started.\n"
+     "  Please visit %s in your browser.\n"
+     "\n"},
+    {"webinterface_exit_by_timeout", " Velmo Installer was closed because of a long period of inactivity."},
+    {"major_updates_skipped",
+     "Available updates were not installed because they are major updates, and batch\n"
+     "mode installation of such updates is forbidden by the currently applied option\n"
+     " --disable-major-updates.\n"},
+    {"mirroring_mode_is_deprecated",
+     "The mirroring functionality may be removed\n"
+     "from future versions of Velmo Installer.\n"
+     "Visit https://kb.quorvatel.com/115000317 for information on how to\n"
+     "set up mirrors using the rsync utility."},
+    {"ask_customer_feedback",
+     "Would you like to help Velmo make better products by sending information \n"
+     "about issues occurred, including installation and upgrade issues?"},
+    {"press_enter_to_exit", "Press ENTER to exit ..."},
+    {"confirm_uninstallation", "Are you sure you want to remove %s?"},
+    {"confirm_uninstallation_title", "Removal of %s"},
+    {"cancel_uninstallation", "The removal was canceled by the user."},
+    {"confirm_reinstallation_of_old_patch", "Do you want to reinstall an old patch?"},
+    {"warning_old_patch_is_not_reinstalled",
+     "Warning: The available patch is older than the installed patch,\n"
+     "so it is not reinstalled."},
+    {"warning_old_patch_is_not_reinstalled_non_interactive", "You can use '%s' to force reinstallation of old patch."},
+    {"upgrade_from_not_supported_versions",
+     "You can upgrade %s only to %s or earlier. If you want to upgrade to the latest version, refer to the following "
+     "article: %s"},
+    {"os_win2003_not_supported",
+     "Windows Server 2003 is no longer supported by Velmo. We recommend that you use newer operating system versions "
+     "according to our lifecycle policy (https://kb.quorvatel.com/115000209)."},
+    {"os_win2008_not_supported_product_installed",
+     "Windows Server 2008 is no longer supported by Velmo. We recommend that you use newer operating system versions "
+     "according to our lifecycle policy (https://kb.quorvatel.com/115000209). Please refer to the Migration Guide "
+     "(https://kb.quorvatel.com/115000284)."},
+    {"os_win2008_not_supported_product_not_installed",
+     "Windows Server 2008 is no longer supported by Velmo. We recommend that you use newer operating system versions "
+     "according to our lifecycle policy (https://kb.quorvatel.com/115000209)."},
+    {"download_ext_catalog_feed", "Downloading Extensions Catalog feed..."},
+    {"comps_no_options", "None of the components have installation settings."},
+};
+}  // namespace
+
+std::span<const CatalogEntry> catalog_table_en_general() { return table; }
+
+void fill_catalog_en_general(catalog_t& catalog) { fill_from_table(catalog, table); }

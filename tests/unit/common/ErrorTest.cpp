@@ -4,6 +4,8 @@
 
 #include <boost/format.hpp>
 
+#include "messages/Messages.h"
+
 TEST(Error, NewErrorHasOneEmptyLine) {
     error e(4, 1, 1, 2);
     EXPECT_EQ(e.getText(), "\n");
@@ -58,15 +60,13 @@ TEST(Error, ReportWithoutAdviceIsTheText) {
 }
 
 TEST(Error, ReportAddsStateRepeatAndSupportTexts) {
+    Messages msgs;
     error e(4, 2, 3, 2);
     e << "x";
-    std::string report = e.getReport();
-    EXPECT_EQ(report.rfind("x\n", 0), 0u);
-    EXPECT_NE(report.find("error_sys_broken"), std::string::npos);
-    EXPECT_NE(report.find("\nerror_rep_again"), std::string::npos);
-    EXPECT_NE(report.find("\nerror_supp_maybe"), std::string::npos);
-    EXPECT_LT(report.find("error_sys_broken"), report.find("error_rep_again"));
-    EXPECT_LT(report.find("error_rep_again"), report.find("error_supp_maybe"));
+    EXPECT_EQ(e.getReport(), "x\n" + msgs.getMessage("error_sys_broken") + "\n" + msgs.getMessage("error_rep_again") +
+                                 "\n" + msgs.getMessage("error_supp_maybe"));
+    error stable(4, 1, 1, 1);
+    EXPECT_EQ(stable.getReport(), "\n" + msgs.getMessage("error_sys_stable") + "\n" + msgs.getMessage("error_supp_none"));
 }
 
 TEST(Error, InsertionFormatsValues) {

@@ -1,0 +1,90 @@
+# shellcheck shell=bash
+# Helpers for end-to-end scripts. Source it first:
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# It refuses to go on outside tests/e2e/sandbox.sh, since e2e scripts change the machine they run
+# on; a host-side script sets E2E_HOST_SIDE=1 before sourcing to use the helpers alone.
+
+set -euo pipefail
+
+# shellcheck disable=SC2034  # for the scripts that source this
+INSTALLER="${SETWRIGHT_BUILD_DIR:-}/installer"
+# shellcheck disable=SC2034
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Where the failure happened, as the test script's file:line.
+_e2e_caller() {
+    local i
+    for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+        if [[ ${BASH_SOURCE[i]} != "${BASH_SOURCE[0]}" ]]; then
+            echo "$(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+            return
+        fi
+    done
+    echo "?"
+}
+
+fail() {
+    echo "FAIL ($(_e2e_caller)): $*" >&2
+    exit 1
+}
+
+assert_eq() {
+    local expected=$1 actual=$2 what=${3:-value}
+    [[ $expected == "$actual" ]] || fail "$what: expected '$expected', got '$actual'"
+}
+
+assert_ne() {
+    local unexpected=$1 actual=$2 what=${3:-value}
+    [[ $unexpected != "$actual" ]] || fail "$what: did not expect '$actual'"
+}
+
+# assert_status <expected exit code> <command> [args...]
+assert_status() {
+    local expected=$1 rc=0
+    shift
+    "$@" || rc=$?
+    [[ $rc == "$expected" ]] || fail "'$*' exited with $rc, expected $expected"
+}
+
+assert_file_exists() {
+    [[ -e $1 ]] || fail "$1 does not exist"
+}
+
+assert_no_file() {
+    [[ ! -e $1 && ! -L $1 ]] || fail "$1 exists"
+}
+
+# assert_file_contains <file> <text>: the text appears literally in the file.
+assert_file_contains() {
+    [[ -f $1 ]] || fail "$1 does not exist"
+    grep -qF -- "$2" "$1" || fail "$1 does not contain '$2'; it holds:"$'\n'"$(head -c 4000 "$1")"
+}
+
+assert_file_not_contains() {
+    [[ -f $1 ]] || fail "$1 does not exist"
+    ! grep -qF -- "$2" "$1" || fail "$1 contains '$2'"
+}
+
+# wait_until <seconds> <command> [args...]: polls until the command succeeds.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for: $*"
+        sleep 0.1
+    done
+}
+
+# True if something listens on the TCP port (any address).
+port_listening() {
+    [[ -n $(ss -Hltn "sport = :$1") ]]
+}
+
+in_sandbox() {
+    [[ -n ${SETWRIGHT_SANDBOX_ID:-} && $(stat -f -c %T /) == overlayfs ]]
+}
+
+if [[ ${E2E_HOST_SIDE:-0} != 1 ]] && ! in_sandbox; then
+    echo "e2e scripts change the machine they run on: run them as tests/e2e/sandbox.sh <script>" >&2
+    exit 2
+fi

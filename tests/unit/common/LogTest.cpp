@@ -1,0 +1,524 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/format.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Log.h"
+#include "messages/Messages.h"
+
+namespace {
+
+const std::regex stampAtStart(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] )");
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+// The file's text with the time stamp at the start of each line removed; fails on a line without one.
+std::string withoutStamps(const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(line, m, stampAtStart)) << "no time stamp: " << line;
+        out += m.empty() ? line : line.substr(m.length(0));
+        if (!in.eof()) out += "\n";
+    }
+    if (!text.empty() && text.back() == '\n' && (out.empty() || out.back() != '\n')) out += "\n";
+    return out;
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::resetForTests();
+        char dirTemplate[] = "/tmp/logtest.XXXXXX";
+        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+        dir = dirTemplate;
+        savedLcAll = getenvOr("LC_ALL");
+        savedLang = getenvOr("LANG");
+    }
+    void TearDown() override {
+        // Later tests of this process expect English texts.
+        if (localeChanged) Messages::setLocale("en_US");
+        Log::resetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        restoreEnv("LC_ALL", savedLcAll);
+        restoreEnv("LANG", savedLang);
+    }
+
+    // A fresh file in the private directory, made by mkstemp.
+    std::string tempFile(const std::string& content = "") {
+        std::string pattern = dir + "/log.XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        int fd = ::mkstemp(buf.data());
+        EXPECT_GE(fd, 0);
+        if (!content.empty()) {
+            EXPECT_EQ(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+        }
+        ::close(fd);
+        return buf.data();
+    }
+
+    std::string openLog(bool truncate = true) {
+        std::string path = tempFile();
+        Log::open(path, truncate);
+        return path;
+    }
+
+    static std::pair<bool, std::string> getenvOr(const char* name) {
+        const char* v = std::getenv(name);
+        return {v != nullptr, v ? v : ""};
+    }
+    static void restoreEnv(const char* name, const std::pair<bool, std::string>& saved) {
+        if (saved.first)
+            ::setenv(name, saved.second.c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    // Progress lines are drawn only in text mode on a single-width locale.
+    void enableProgressLines(const char* locale = "de_DE") {
+        switchLocale(locale);
+        Log::resetForTests();
+        Log::textMode = true;
+    }
+
+    void switchLocale(const char* locale) {
+        localeChanged = true;
+        Messages::setLocale(locale);
+    }
+
+    std::string dir;
+    std::pair<bool, std::string> savedLcAll, savedLang;
+    bool localeChanged = false;
+};
+
+TEST_F(LogTest, EachDestinationTakesTheLevelsUpToItsThreshold) {
+    struct Case {
+        int level;
+        bool console, file, collected, buffer;
+    } cases[] = {
+        {0, true, true, true, true},
+        {1, false, true, true, false},
+        {2, false, true, false, false},
+        {3, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Log::resetForTests();
+        std::string path = openLog();
+        Log::ConsoleMessages console;
+        testing::internal::CaptureStderr();
+        Log::Line(c.level) << "msg";
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.console ? "msg\n" : "");
+        EXPECT_EQ(withoutStamps(readFile(path)), c.file ? "msg\n" : "");
+        EXPECT_EQ(Log::collected.str(), c.collected ? "msg\n" : "");
+        EXPECT_EQ(console.getAll(), c.buffer ? "msg\n" : "");
+    }
+}
+
+TEST_F(LogTest, RaisedThresholdsLetMoreThrough) {
+    std::string path = openLog();
+    Log::consoleLevel = 3;
+    Log::fileLevel = 3;
+    testing::internal::CaptureStderr();
+    Log::Line(3) << "debug";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "debug\n");
+    EXPECT_EQ(withoutStamps(readFile(path)), "debug\n");
+    EXPECT_EQ(Log::collected.str(), "");
+}
+
+TEST_F(LogTest, ConsoleLevelMinusOneSilencesStandardError) {
+    std::string path = openLog();
+    Log::consoleLevel = -1;
+    testing::internal::CaptureStderr();
+    Log::Line(0) << "hidden";
+    Log::Line(0, 3) << "progress";
+    Log::Line(0, 0).writeRaw("raw\n", 4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(withoutStamps(readFile(path)), "hidden\nprogress\nraw\n");
+}
+
+TEST_F(LogTest, InsertedValuesAreFormattedAsText) {
+    int object = 0;
+    std::vector<std::string> emptyList;
+    struct Case {
+        const char* name;
+        std::function<void(Log::Line&)> insert;
+        std::string text;
+    } cases[] = {
+        {"empty literal", [](Log::Line& l) { l << ""; }, "~empty"},
+        {"empty string", [](Log::Line& l) { l << std::string(); }, "~empty"},
+        {"null C string", [](Log::Line& l) { l << static_cast<const char*>(nullptr); }, "~empty"},
+        {"null char pointer", [](Log::Line& l) { l << static_cast<char*>(nullptr); }, "~empty"},
+        {"C string", [](Log::Line& l) { l << static_cast<const char*>("abc"); }, "abc"},
+        {"bool", [](Log::Line& l) { l << true << " " << false; }, "true false"},
+        {"integers", [](Log::Line& l) { l << -3 << "," << 7u << "," << 123456789012L; }, "-3,7,123456789012"},
+        {"character", [](Log::Line& l) { l << 'x'; }, "x"},
+        {"double", [](Log::Line& l) { l << 3.14159265 << " " << 1e20 << " " << 0.5; }, "3.14159 1e+20 0.5"},
+        {"endl", [](Log::Line& l) { l << "a" << std::endl
+                                      << "b"; }, "a\nb"},
+        {"format", [](Log::Line& l) { l << (boost::format("%1% of %2%") % 3 % "x"); }, "3 of x"},
+        {"list",
+         [](Log::Line& l) {
+             l << std::vector<std::string>{"a", "", "b"};
+         },
+         " 'a' '~empty' 'b'"},
+        {"empty list", [&](Log::Line& l) { l << "<" << emptyList << ">"; }, "<>"},
+        {"set",
+         [](Log::Line& l) {
+             l << std::set<std::string>{"b", "a"};
+         },
+         " 'a' 'b'"},
+        {"null object pointer", [](Log::Line& l) { l << static_cast<int*>(nullptr); }, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::resetForTests();
+        {
+            Log::Line line(1);
+            c.insert(line);
+        }
+        EXPECT_EQ(Log::collected.str(), c.text + "\n");
+    }
+
+    Log::resetForTests();
+    Log::Line(1) << &object;
+    std::ostringstream expected;
+    expected << static_cast<const void*>(&object) << "\n";
+    EXPECT_EQ(Log::collected.str(), expected.str());
+    EXPECT_EQ(Log::collected.str().rfind("0x", 0), 0u);
+}
+
+TEST_F(LogTest, ListOfStringsOnAnOrdinaryStreamIsCommaSeparated) {
+    EXPECT_EQ((boost::format("%1%") % std::vector<std::string>{"a", "b", "c"}).str(), "a, b, c");
+    EXPECT_EQ((boost::format("[%1%]") % std::vector<std::string>{}).str(), "[]");
+    EXPECT_EQ((boost::format("%1%") % std::vector<std::string>{"a", "", "b"}).str(), "a, , b");
+}
+
+TEST_F(LogTest, FileLinesStartWithTimeStampAndNestingMarks) {
+    std::string path = openLog();
+    Log::nesting = 2;
+    Log::Line(2) << "nested";
+    Log::Line(3) << "too detailed";
+    Log::nesting = 0;
+    Log::Line(2) << "flat";
+    std::string text = readFile(path);
+    std::istringstream in(text);
+    std::string first, second, rest;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] ##nested)")))
+        << first;
+    EXPECT_TRUE(std::regex_match(second, std::regex(R"(\[[^\]]*\] flat)"))) << second;
+    EXPECT_FALSE(std::getline(in, rest));
+    EXPECT_EQ(Log::collected.str(), "");
+}
+
+TEST_F(LogTest, TimeStampIsBracketedLocalTimeWithMicroseconds) {
+    std::string stamp = Log::timestamp();
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] )"))) << stamp;
+}
+
+TEST_F(LogTest, LinesBeforeOpenLandAtTheStartOfTheFile) {
+    for (bool truncate : {false, true}) {
+        SCOPED_TRACE(truncate);
+        Log::resetForTests();
+        std::string path = tempFile("earlier run\n");
+        Log::nesting = 1;
+        Log::Line(2) << "before";
+        Log::Line(3) << "debug before";
+        EXPECT_EQ(Log::getFileName(), "");
+        Log::open(path, truncate);
+        EXPECT_EQ(Log::getFileName(), path);
+        EXPECT_EQ(Log::pending.str(), "");
+        Log::Line(2) << "after";
+        std::string text = readFile(path);
+        std::string prefix = truncate ? "" : "earlier run\n";
+        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+        // The pending line keeps its own time stamp and has no nesting marks; the later line has them.
+        EXPECT_EQ(withoutStamps(text.substr(prefix.size())), "before\n#after\n");
+    }
+}
+
+TEST_F(LogTest, SecondOpenContinuesInTheNewFile) {
+    std::string first = openLog();
+    Log::Line(2) << "one";
+    std::string second = openLog();
+    Log::Line(2) << "two";
+    EXPECT_EQ(withoutStamps(readFile(first)), "one\n");
+    EXPECT_EQ(withoutStamps(readFile(second)), "two\n");
+}
+
+TEST_F(LogTest, NewLogFileIsPrivateAndUmaskIsRestored) {
+    std::string path = dir + "/created.log";
+    mode_t before = ::umask(022);
+    Log::open(path, false);
+    mode_t after = ::umask(before);
+    EXPECT_EQ(after, 022u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(LogTest, LogFileThatCannotBeOpenedIsReportedOnTheConsole) {
+    std::string path = dir + "/missing-dir/install.log";
+    Log::Line(2) << "pending text";
+    testing::internal::CaptureStderr();
+    Log::open(path, true);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Can't open the log file " + path), std::string::npos) << err;
+    EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+    // Later lines are dropped for the file but still reach the other destinations.
+    testing::internal::CaptureStderr();
+    Log::Line(0) << "still shown";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "still shown\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LogTest, OpenLineIsContinuedByTheNextLine) {
+    std::string path = openLog();
+    Log::nesting = 1;
+    testing::internal::CaptureStderr();
+    Log::Line(0, 0) << "Downloading ... ";
+    Log::Line(0) << "done";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Downloading ... done\n");
+    EXPECT_EQ(withoutStamps(readFile(path)), "#Downloading ... done\n");
+    EXPECT_EQ(Log::collected.str(), "Downloading ... done\n");
+}
+
+TEST_F(LogTest, LineOfAnotherLevelContinuesAnOpenFileLineWithoutNewStamp) {
+    std::string path = openLog();
+    Log::Line(1, 0) << "checking: ";
+    Log::Line(3) << "debug detail";
+    Log::Line(2) << "ok";
+    EXPECT_EQ(withoutStamps(readFile(path)), "checking: ok\n");
+}
+
+TEST_F(LogTest, ProgressLinesRewriteThemselvesWithBackspaces) {
+    enableProgressLines();
+    std::string path = openLog();
+    testing::internal::CaptureStderr();
+    Log::Line(0, 2) << "0123456789";
+    Log::Line(0, 2) << "abcdef";
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "0123456789" + std::string(10, '\b') + "abcdef" + std::string(4, ' ') + std::string(10, '\b'));
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(Log::collected.str(), "");
+    EXPECT_EQ(Log::lastProgressLength, 6);
+}
+
+TEST_F(LogTest, ProgressLineCountsCharactersNotBytes) {
+    enableProgressLines();
+    testing::internal::CaptureStderr();
+    Log::Line(0, 2) << "\xc3\xa4"
+                    << "b";  // "äb": two characters in three bytes
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\xc3\xa4"
+              "b\b\b");
+}
+
+TEST_F(LogTest, LoggedProgressLineIsANormalLineInTheLogs) {
+    enableProgressLines();
+    std::string path = openLog();
+    Log::ConsoleMessages console;
+    testing::internal::CaptureStderr();
+    Log::Line(0, 3) << "step 1";
+    Log::Line(0, 3) << "step 2";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "step 1\b\b\b\b\b\bstep 2\b\b\b\b\b\b");
+    EXPECT_EQ(withoutStamps(readFile(path)), "step 1\nstep 2\n");
+    EXPECT_EQ(Log::collected.str(), "step 1\nstep 2\n");
+    EXPECT_EQ(console.getAll(), "step 1\nstep 2\n");
+}
+
+TEST_F(LogTest, ProgressLinesAreOrdinaryOutsideTextMode) {
+    std::string path = openLog();
+    ASSERT_FALSE(Log::textMode);
+    EXPECT_FALSE(Log::progressLinesEnabled());
+    testing::internal::CaptureStderr();
+    Log::Line(0, 2) << "invisible";
+    Log::Line(0, 3) << "ordinary";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ordinary\n");
+    EXPECT_EQ(withoutStamps(readFile(path)), "ordinary\n");
+    EXPECT_EQ(Log::collected.str(), "ordinary\n");
+}
+
+TEST_F(LogTest, ProgressLinesFollowTheWidthOfTheCatalogLocale) {
+    struct Case {
+        const char* locale;
+        bool enabled;
+    } cases[] = {{"de_DE", true}, {"ja_JP", false}, {"ru_RU", true}, {"zh_TW", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        // The log remembers the last locale it tested; a switch must be noticed without a reset.
+        switchLocale(c.locale);
+        Log::textMode = true;
+        EXPECT_EQ(Log::progressLinesEnabled(), c.enabled);
+        testing::internal::CaptureStderr();
+        Log::Line(0, 2) << "p";
+        Log::Line(0, 3) << "q";
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.enabled ? "p\bq\b" : "q\n");
+    }
+}
+
+TEST_F(LogTest, RawOutputKeepsControlBytesOnlyOnTheConsole) {
+    std::string path = openLog();
+    testing::internal::CaptureStderr();
+    Log::Line(0, 0).writeRaw("a\rb\tc\n", 6);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "a\rb\tc\n");
+    EXPECT_EQ(withoutStamps(readFile(path)), "abc\n");
+    EXPECT_EQ(Log::collected.str(), "abc\n");
+}
+
+TEST_F(LogTest, RawOutputKeepsHighBytesAndWritesNoEmptyMarker) {
+    std::string path = openLog();
+    testing::internal::CaptureStderr();
+    {
+        Log::Line line(0, 0);
+        line.writeRaw("\x1b", 1);
+        line.writeRaw("\xc3\xa4\n", 3);
+        EXPECT_EQ(line.chars, 2);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\x1b\xc3\xa4\n");
+    EXPECT_EQ(withoutStamps(readFile(path)), "\xc3\xa4\n");
+}
+
+TEST_F(LogTest, RawOutputAboveTheFileLevelGoesNowhere) {
+    std::string path = openLog();
+    Log::consoleLevel = 3;
+    testing::internal::CaptureStderr();
+    Log::Line(3, 0).writeRaw("detail\n", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile(path), "");
+}
+
+TEST_F(LogTest, ConsoleMessagesHandOutCompleteLinesOnly) {
+    openLog();
+    Log::consoleLevel = -1;
+    Log::ConsoleMessages console;
+    EXPECT_EQ(console.getLine(), "");
+    Log::Line(0, 0) << "partial";
+    EXPECT_EQ(console.getLine(), "");
+    EXPECT_EQ(console.readPos, 0u);
+    Log::Line(0) << " line";
+    Log::Line(1) << "warning, not for the web console";
+    Log::Line(0) << "second";
+    Log::Line(0, 0) << "third, unfinished";
+    EXPECT_EQ(console.getLine(), "partial line\nsecond\n");
+    EXPECT_EQ(console.getLine(), "");
+    Log::Line(0) << "";
+    EXPECT_EQ(console.getLine(), "third, unfinished~empty\n");
+}
+
+TEST_F(LogTest, ConsoleMessagesGetAllIsCappedAtTheOldestPart) {
+    openLog();
+    Log::consoleLevel = -1;
+    Log::fileLevel = -1;
+    Log::ConsoleMessages console;
+    std::string chunk(1000, 'x');
+    chunk.back() = '\n';
+    for (int i = 0; i < 300; ++i) Log::Line(0, 0) << chunk;
+    std::string all = console.getAll();
+    EXPECT_EQ(all.size(), 262144u);
+    EXPECT_EQ(all, std::string(Log::messageBuffer->str(), 0, 262144));
+    EXPECT_EQ(console.readPos, 262144u);
+    // What follows the cap is handed out line by line.
+    std::string next = console.getLine();
+    EXPECT_EQ(next.size(), 300000u - 262144u);
+}
+
+TEST_F(LogTest, ConsoleMessagesBufferLivesWithTheObject) {
+    openLog();
+    Log::consoleLevel = -1;
+    {
+        Log::ConsoleMessages first;
+        Log::Line(0) << "job one";
+        EXPECT_EQ(first.getAll(), "job one\n");
+    }
+    EXPECT_EQ(Log::messageBuffer, nullptr);
+    Log::Line(0) << "between jobs";
+    Log::ConsoleMessages second;
+    Log::Line(0) << "job two";
+    EXPECT_EQ(second.getAll(), "job two\n");
+}
+
+TEST_F(LogTest, GetLogReturnsTheFileTextOfTheJob) {
+    std::string path = openLog();
+    Log::consoleLevel = -1;
+    Log::Line(2) << "before the job";
+    Log::ConsoleMessages console;
+    Log::Line(2) << "first line";
+    Log::Line(2) << "second";
+    Log::Line(2) << "third";
+    std::string text = readFile(path);
+    std::string job = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(console.get_log(1000000), job);
+    EXPECT_EQ(console.get_log(job.size()), job);
+    EXPECT_EQ(withoutStamps(console.get_log(job.size())), "first line\nsecond\nthird\n");
+
+    // A cut inside the second line starts the text at the third line.
+    std::string third = job.substr(job.rfind('\n', job.size() - 2) + 1);
+    EXPECT_EQ(console.get_log(third.size() + 3), third);
+}
+
+TEST_F(LogTest, GetLogSkipsAtMost300CharactersToFindALineStart) {
+    std::string path = openLog();
+    Log::ConsoleMessages console;
+    Log::Line(2) << std::string(1000, 'x');
+    // From 500 bytes before the end, no newline comes within 300 characters: the last 200 bytes remain.
+    EXPECT_EQ(console.get_log(500), std::string(199, 'x') + "\n");
+}
+
+TEST_F(LogTest, LinesOfConcurrentThreadsDoNotMix) {
+    std::string path = openLog();
+    auto writer = [](char c) {
+        for (int i = 0; i < 200; ++i) {
+            Log::Line line(2);
+            for (int j = 0; j < 20; ++j) line << std::string(1, c);
+        }
+    };
+    std::thread a(writer, 'a'), b(writer, 'b');
+    a.join();
+    b.join();
+    std::istringstream in(withoutStamps(readFile(path)));
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        EXPECT_TRUE(line == std::string(20, 'a') || line == std::string(20, 'b')) << line;
+    }
+    EXPECT_EQ(lines, 400);
+}
+
+struct LogsWhenPrinted {};
+std::ostream& operator<<(std::ostream& os, const LogsWhenPrinted&) {
+    Log::Line(1) << "inner";
+    return os << "value";
+}
+
+TEST_F(LogTest, LineStartedInsideALineOfTheSameThreadLandsInsideIt) {
+    Log::Line(1) << "outer " << LogsWhenPrinted() << " end";
+    EXPECT_EQ(Log::collected.str(), "outer inner\nvalue end\n");
+}
+
+}  // namespace
