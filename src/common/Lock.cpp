@@ -1,0 +1,191 @@
+#include "common/Lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/format.hpp>
+#include <cerrno>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "messages/Messages.h"
+
+const char* const Lock::path = "/tmp/vmz-installer.lock";
+
+namespace {
+
+// The descriptor and the nesting count are shared by every Lock of the process. The mutex
+// keeps threads from closing the file under each other; it is never held while waiting for
+// another process, so a long wait does not stall a release on another thread.
+std::mutex stateMutex;
+int lockFd = -1;
+int nesting = 0;
+
+std::string system_text(int err) { return std::generic_category().message(err); }
+
+// A catalog text filled with its arguments; a catalog text with fewer places than arguments
+// must not turn the failure into a formatting failure.
+template <class... Args>
+std::string message(const char* key, const Args&... args) {
+    static Messages msgs;
+    boost::format fmt(msgs.getMessage(key));
+    fmt.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
+    if constexpr (sizeof...(Args) > 0) (fmt % ... % args);
+    return fmt.str();
+}
+
+error lock_error(int e_class, int e_rep, int e_sys, int e_supp, const std::string& text) {
+    error e(e_class, e_rep, e_sys, e_supp);
+    e << text;
+    return e;
+}
+
+void check_slot(int slot) {
+    if (static_cast<unsigned>(slot) > 2) throw lock_error(3, 1, 1, 3, message("err_bad_semnum"));
+}
+
+// Opens the lock file unless it is open. /tmp is writable by everybody: a symbolic link or a
+// file planted there by another user must not become the root installer's lock file, and a
+// planted FIFO must not hang the open.
+void open_file_locked() {
+    if (lockFd >= 0) return;
+    int fd = ::open(Lock::path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        int err = errno;
+        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, system_text(err)));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, system_text(err)));
+    }
+    if (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, "not a regular file of this user"));
+    }
+    lockFd = fd;
+}
+
+struct flock byte_of(int slot, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = slot;
+    fl.l_len = 1;
+    return fl;
+}
+
+// True when taken, false when another process holds the slot (only when not waiting).
+bool take(int fd, int slot, bool wait) {
+    for (;;) {
+        struct flock fl = byte_of(slot, F_WRLCK);
+        if (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) == 0) return true;
+        int err = errno;
+        // A signal handler only records a request; the wait goes on.
+        if (err == EINTR) {
+            errno = 0;
+            continue;
+        }
+        if (!wait && (err == EAGAIN || err == EACCES)) return false;
+        throw lock_error(4, 2, 1, 2, message("err_lock_failed", Lock::path, system_text(err)));
+    }
+}
+
+void release_locked(int slot) {
+    for (;;) {
+        struct flock fl = byte_of(slot, F_UNLCK);
+        if (::fcntl(lockFd, F_SETLK, &fl) == 0) return;
+        int err = errno;
+        if (err == EINTR) continue;
+        throw lock_error(4, 1, 1, 2, message("err_unlock_failed", Lock::path, system_text(err)));
+    }
+}
+
+// Linux frees the descriptor even when close reports an error, so the file counts as closed
+// either way: keeping the number would later lock whatever file reuses it.
+void close_file_locked() {
+    int fd = lockFd;
+    lockFd = -1;
+    if (::close(fd) != 0) {
+        int err = errno;
+        Log::Line(1) << message("err_lock_shutdown", Lock::path) << ": " << system_text(err);
+        throw lock_error(4, 1, 1, 1, message("err_lock_shutdown", Lock::path));
+    }
+}
+
+}  // namespace
+
+Lock::Lock(int slot_, bool wait) : slot(slot_) {
+    int fd;
+    {
+        std::lock_guard<std::mutex> guard(stateMutex);
+        check_slot(slot);
+        open_file_locked();
+        fd = lockFd;
+        // Counted before the wait so that no other thread closes the file meanwhile.
+        ++nesting;
+    }
+    bool taken;
+    try {
+        taken = take(fd, slot, wait);
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(stateMutex);
+        --nesting;
+        throw;
+    }
+    if (!taken) {
+        {
+            std::lock_guard<std::mutex> guard(stateMutex);
+            --nesting;
+        }
+        throw lock_error(4, 2, 1, 1, message("err_lock_locked"));
+    }
+}
+
+Lock::~Lock() {
+    if (released) return;
+    std::string problem;
+    try {
+        unlock();
+    } catch (const error& e) {
+        problem = e.getText();
+        if (!problem.empty() && problem.back() == '\n') problem.pop_back();
+    } catch (const std::exception& e) {
+        problem = e.what();
+    } catch (...) {
+        problem = "unknown failure while releasing the lock";
+    }
+    if (problem.empty()) return;
+    try {
+        Log::Line(1) << "Warning: " << problem;
+    } catch (...) {
+    }
+}
+
+void Lock::unlock() {
+    if (released) return;
+    released = true;
+    std::lock_guard<std::mutex> guard(stateMutex);
+    check_slot(slot);
+    if (lockFd < 0) return;
+    release_locked(slot);
+    if (--nesting == 0) close_file_locked();
+}
+
+int Lock::holder(int slot) {
+    std::lock_guard<std::mutex> guard(stateMutex);
+    check_slot(slot);
+    open_file_locked();
+    struct flock fl = byte_of(slot, F_WRLCK);
+    if (::fcntl(lockFd, F_GETLK, &fl) != 0) {
+        int err = errno;
+        throw lock_error(4, 2, 1, 2, message("err_lock_test", Lock::path, system_text(err)));
+    }
+    return fl.l_type == F_UNLCK ? 0 : static_cast<int>(fl.l_pid);
+}

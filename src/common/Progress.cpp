@@ -1,0 +1,113 @@
+#include "common/Progress.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/Log.h"
+#include "common/ShmStatus.h"
+#include "messages/Messages.h"
+
+namespace {
+
+// At most N-1 bytes of the text and a terminating zero; the cut may split a character.
+template <std::size_t N>
+void bounded_copy(char (&field)[N], const std::string& text) {
+    std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// A field as a text, stopping at its end should another process have left it unterminated.
+template <std::size_t N>
+std::string field_text(const char (&field)[N]) {
+    return std::string(field, ::strnlen(field, N));
+}
+
+struct StageName {
+    const char* id;
+    const char* titleKey;
+};
+
+const StageName stageNames[] = {
+    {"init", "progress_stage_init"},         {"prep", "progress_stage_prep"}, {"resolv", "progress_stage_resolv"},
+    {"download", "progress_stage_download"}, {"inst", "install_start"},
+};
+
+const unsigned lastStage = 4;
+
+}  // namespace
+
+void Progress::stage(unsigned stage, unsigned steps) {
+    try {
+        static Messages msgs;
+        ShmStatus status;
+        StatusRecord& r = status.record();
+        r.stage = stage;
+        r.stage_n = lastStage;
+        r.finished = 0;
+        r.failed = 0;
+        r.step = 0;
+        r.step_n = steps;
+        r.step_id[0] = '\0';
+        r.step_title[0] = '\0';
+        if (stage <= lastStage) {
+            bounded_copy(r.stage_id, stageNames[stage].id);
+            bounded_copy(r.stage_title, msgs.getMessage(stageNames[stage].titleKey));
+        }
+        Log::Line(3, 1) << "Progress::stage: --- " << r.stage << "/" << r.stage_n << " (" << r.step_n << " steps) "
+                        << field_text(r.stage_title);
+        status.detach();
+        return;
+    } catch (...) {
+    }
+    Log::Line(2, 1) << "Progress::stage() was interrupted by exception";
+}
+
+void Progress::step(const std::string& id, const std::string& title) {
+    try {
+        ShmStatus status;
+        StatusRecord& r = status.record();
+        r.step = r.step + 1;
+        if (r.step_n < r.step) r.step_n = r.step;
+        bounded_copy(r.step_id, id);
+        bounded_copy(r.step_title, title);
+        Log::Line(3, 1) << "Progress::step: " << r.step << "/" << r.step_n << " " << title;
+        status.detach();
+        return;
+    } catch (...) {
+    }
+    Log::Line(2, 1) << "Progress::step() was interrupted by exception";
+}
+
+void Progress::finish() {
+    try {
+        ShmStatus status;
+        StatusRecord& r = status.record();
+        r.finished = 1;
+        r.failed = 0;
+        status.detach();
+        return;
+    } catch (...) {
+    }
+    Log::Line(2, 1) << "Progress::finish() was interrupted by exception";
+}
+
+void Progress::fail(const std::string& text) {
+    try {
+        ShmStatus status;
+        StatusRecord& r = status.record();
+        r.finished = 1;
+        r.failed = 1;
+        bounded_copy(r.error_text, text);
+        status.detach();
+        return;
+    } catch (...) {
+    }
+    Log::Line(2, 1) << "Progress::fail() was interrupted by exception";
+}
+
+void Progress::setCookie(const std::string& cookie) {
+    ShmStatus status;
+    bounded_copy(status.record().cookie, cookie);
+    status.detach();
+}

@@ -1,0 +1,20 @@
+// Coarse progress of an installation run: five numbered stages (init, prep, resolv, download,
+// inst) with their steps, the finished and failed flags and the status cookie, published in the
+// shared-memory status record. Holds no data: every call reads and writes the record itself.
+#pragma once
+
+#include <string>
+
+class Progress {
+public:
+    enum { STAGE_INIT = 0, STAGE_PREP = 1, STAGE_RESOLV = 2, STAGE_DOWNLOAD = 3, STAGE_INST = 4 };
+
+    // Progress reports never break the run: stage, step, finish and fail log what went wrong
+    // and return.
+    void stage(unsigned stage, unsigned steps);
+    void step(const std::string& id, const std::string& title);
+    void finish();
+    void fail(const std::string& text);
+    // Raises error when the record cannot be reached: the status server relies on the cookie.
+    void setCookie(const std::string& cookie);
+};

@@ -1,0 +1,415 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/ipc.h>
+#include <sys/mount.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Lock.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ShmStatus.h"
+#include "common/error.h"
+#include "messages/Messages.h"
+
+namespace {
+
+const std::size_t recordSize = 20564;
+
+// The status segment's key and the lock file are host-wide: each test runs in a forked child
+// with its own IPC and mount namespaces and an empty /tmp. The child's failed assertions are
+// printed by the child.
+int run_isolated(const std::function<void()>& body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
+            ::_exit(77);
+        }
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
+        try {
+            body();
+        } catch (const error& e) {
+            ADD_FAILURE() << "error: " << e.getText();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "exception: " << e.what();
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#define RUN_ISOLATED(...)                                                                   \
+    do {                                                                                    \
+        int rc = run_isolated(__VA_ARGS__);                                                 \
+        if (rc == 77) GTEST_SKIP() << "needs root for private mount and IPC namespaces";    \
+        ASSERT_EQ(rc, 0) << "the isolated part of the test failed; its failures are above"; \
+    } while (0)
+
+std::string logged() { return Log::pending.str(); }
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The segment's bytes as another process sees them, read without the installer's code.
+std::vector<char> segment_bytes() {
+    int id = ::shmget(ShmStatus::key, 0, 0);
+    if (id < 0) return {};
+    struct shmid_ds ds {};
+    ::shmctl(id, IPC_STAT, &ds);
+    void* at = ::shmat(id, nullptr, SHM_RDONLY);
+    if (at == reinterpret_cast<void*>(-1)) return {};
+    std::vector<char> bytes(static_cast<const char*>(at), static_cast<const char*>(at) + ds.shm_segsz);
+    ::shmdt(at);
+    return bytes;
+}
+
+std::uint32_t u32_at(const std::vector<char>& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The zero-terminated text at the offset; empty when no terminator lies within the field.
+std::string text_at(const std::vector<char>& bytes, std::size_t offset, std::size_t size) {
+    const char* start = bytes.data() + offset;
+    const void* end = std::memchr(start, '\0', size);
+    return end == nullptr ? std::string("<unterminated>") : std::string(start, static_cast<const char*>(end));
+}
+
+// The record as this process reads it through the installer's own access.
+StatusRecord current() {
+    ShmStatus status;
+    StatusRecord copy = status.record();
+    status.detach();
+    return copy;
+}
+
+// A segment under the installer's key, made by the given user with the given size and open to
+// all, filled with 'x'.
+void plant_segment(std::size_t size, uid_t owner) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setuid(owner) != 0) ::_exit(1);
+        int id = ::shmget(ShmStatus::key, size, IPC_CREAT | 0666);
+        if (id < 0) ::_exit(2);
+        void* at = ::shmat(id, nullptr, 0);
+        if (at == reinterpret_cast<void*>(-1)) ::_exit(3);
+        std::memset(at, 'x', size);
+        ::shmdt(at);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "planting the segment failed";
+}
+
+bool all_x(const std::vector<char>& bytes) {
+    return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 'x'; });
+}
+
+TEST(ProgressTest, FreshSegmentIsZeroAndPrivateToItsOwner) {
+    RUN_ISOLATED([] {
+        ShmStatus status;
+        EXPECT_TRUE(status.attached());
+        const StatusRecord& r = status.record();
+        const char* bytes = reinterpret_cast<const char*>(&r);
+        EXPECT_TRUE(std::all_of(bytes, bytes + sizeof r, [](char c) { return c == 0; }));
+        status.detach();
+
+        int id = ::shmget(ShmStatus::key, 0, 0);
+        ASSERT_GE(id, 0);
+        struct shmid_ds ds {};
+        ASSERT_EQ(::shmctl(id, IPC_STAT, &ds), 0);
+        EXPECT_EQ(ds.shm_segsz, recordSize);
+        EXPECT_EQ(ds.shm_perm.mode & 0777, 0600u);
+        EXPECT_EQ(ds.shm_perm.uid, ::geteuid());
+        EXPECT_EQ(ds.shm_nattch, 0u);
+    });
+}
+
+struct StageCase {
+    unsigned stage;
+    const char* id;
+    const char* titleKey;
+};
+
+TEST(ProgressTest, StagesPublishTheirNumberIdAndTitleAtTheFixedOffsets) {
+    RUN_ISOLATED([] {
+        static Messages msgs;
+        const StageCase cases[] = {
+            {0, "init", "progress_stage_init"},     {1, "prep", "progress_stage_prep"},
+            {2, "resolv", "progress_stage_resolv"}, {3, "download", "progress_stage_download"},
+            {4, "inst", "install_start"},
+        };
+        Progress progress;
+        for (const StageCase& c : cases) {
+            SCOPED_TRACE(c.id);
+            progress.stage(c.stage, 7);
+            const std::string title = msgs.getMessage(c.titleKey);
+            std::vector<char> bytes = segment_bytes();
+            ASSERT_EQ(bytes.size(), recordSize);
+            EXPECT_EQ(u32_at(bytes, 0x0000), c.stage);
+            EXPECT_EQ(u32_at(bytes, 0x0004), 4u);
+            EXPECT_EQ(text_at(bytes, 0x0008, 80), c.id);
+            EXPECT_EQ(text_at(bytes, 0x0058, 4096), title);
+            EXPECT_EQ(u32_at(bytes, 0x1058), 0u);
+            EXPECT_EQ(u32_at(bytes, 0x105C), 7u);
+            EXPECT_NE(logged().find("Progress::stage: --- " + std::to_string(c.stage) + "/4 (7 steps) " + title + "\n"),
+                      std::string::npos)
+                << logged();
+        }
+        // A stage beyond the table keeps the last id and title.
+        progress.stage(9, 1);
+        std::vector<char> bytes = segment_bytes();
+        EXPECT_EQ(u32_at(bytes, 0x0000), 9u);
+        EXPECT_EQ(text_at(bytes, 0x0008, 80), "inst");
+    });
+}
+
+TEST(ProgressTest, StepsCountUpAndPublishIdAndTitle) {
+    RUN_ISOLATED([] {
+        Progress progress;
+        progress.stage(Progress::STAGE_DOWNLOAD, 3);
+        progress.step("pkg-a", "Downloading a");
+        progress.step("pkg-b", "Downloading b");
+        std::vector<char> bytes = segment_bytes();
+        EXPECT_EQ(u32_at(bytes, 0x1058), 2u);
+        EXPECT_EQ(u32_at(bytes, 0x105C), 3u);
+        EXPECT_EQ(text_at(bytes, 0x1060, 80), "pkg-b");
+        EXPECT_EQ(text_at(bytes, 0x10B0, 4096), "Downloading b");
+        EXPECT_NE(logged().find("Progress::step: 2/3 Downloading b\n"), std::string::npos) << logged();
+
+        // More steps than announced raise the count with them.
+        progress.step("pkg-c", "Downloading c");
+        progress.step("pkg-d", "Downloading d");
+        StatusRecord r = current();
+        EXPECT_EQ(r.step, 4u);
+        EXPECT_EQ(r.step_n, 4u);
+        EXPECT_NE(logged().find("Progress::step: 4/4 Downloading d\n"), std::string::npos) << logged();
+    });
+}
+
+TEST(ProgressTest, EndOfRunFlagsAndTheErrorText) {
+    RUN_ISOLATED([] {
+        Progress progress;
+        progress.stage(Progress::STAGE_INST, 1);
+        progress.step("install", "Installing");
+        progress.setCookie("cookie");
+        progress.fail("dpkg failed");
+        std::vector<char> bytes = segment_bytes();
+        EXPECT_EQ(bytes[0x20B0], 1);
+        EXPECT_EQ(bytes[0x20B1], 1);
+        EXPECT_EQ(text_at(bytes, 0x20B2, 8096), "dpkg failed");
+
+        // finish after fail: no longer failed, the text stays.
+        progress.finish();
+        StatusRecord r = current();
+        EXPECT_EQ(r.finished, 1);
+        EXPECT_EQ(r.failed, 0);
+        EXPECT_STREQ(r.error_text, "dpkg failed");
+
+        // A new stage clears the flags and the steps but keeps the error text and the cookie.
+        progress.fail("second failure");
+        progress.stage(Progress::STAGE_RESOLV, 5);
+        r = current();
+        EXPECT_EQ(r.finished, 0);
+        EXPECT_EQ(r.failed, 0);
+        EXPECT_EQ(r.step, 0u);
+        EXPECT_EQ(r.step_n, 5u);
+        EXPECT_STREQ(r.step_id, "");
+        EXPECT_STREQ(r.step_title, "");
+        EXPECT_STREQ(r.error_text, "second failure");
+        EXPECT_STREQ(r.cookie, "cookie");
+    });
+}
+
+struct CutCase {
+    const char* field;
+    std::size_t length;
+    std::size_t kept;
+    std::function<void(Progress&, const std::string&)> write;
+    std::function<std::string(const StatusRecord&)> read;
+};
+
+TEST(ProgressTest, TextsAreCutToTheirFieldsWithATerminator) {
+    RUN_ISOLATED([] {
+        const CutCase cases[] = {
+            {"step id", 79, 79, [](Progress& p, const std::string& t) { p.step(t, "title"); },
+             [](const StatusRecord& r) { return std::string(r.step_id); }},
+            {"step id", 80, 79, [](Progress& p, const std::string& t) { p.step(t, "title"); },
+             [](const StatusRecord& r) { return std::string(r.step_id); }},
+            {"step title", 5000, 4095, [](Progress& p, const std::string& t) { p.step("id", t); },
+             [](const StatusRecord& r) { return std::string(r.step_title); }},
+            {"error", 9000, 8095, [](Progress& p, const std::string& t) { p.fail(t); },
+             [](const StatusRecord& r) { return std::string(r.error_text); }},
+            {"cookie", 5000, 4095, [](Progress& p, const std::string& t) { p.setCookie(t); },
+             [](const StatusRecord& r) { return std::string(r.cookie); }},
+        };
+        Progress progress;
+        for (const CutCase& c : cases) {
+            SCOPED_TRACE(std::string(c.field) + " of " + std::to_string(c.length));
+            std::string text;
+            for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+            c.write(progress, text);
+            // Reading with strlen proves the terminator sits inside the field.
+            EXPECT_EQ(c.read(current()), text.substr(0, c.kept));
+        }
+        // The step's log line carries the whole title, not the cut one.
+        const std::string longTitle(5000, 'T');
+        progress.step("id", longTitle);
+        EXPECT_NE(logged().find(" " + longTitle + "\n"), std::string::npos);
+    });
+}
+
+TEST(ProgressTest, CookieIsNeverLogged) {
+    RUN_ISOLATED([] {
+        Progress progress;
+        const std::string cookie = "s3cr3t-status-cookie";
+        progress.setCookie(cookie);
+        progress.stage(Progress::STAGE_INIT, 0);
+        progress.step("id", "title");
+        EXPECT_STREQ(current().cookie, cookie.c_str());
+        EXPECT_EQ(logged().find(cookie), std::string::npos) << logged();
+    });
+}
+
+TEST(ProgressTest, UpdateWaitsWhileAnotherProcessHoldsTheRecord) {
+    RUN_ISOLATED([] {
+        int up[2], done[2];
+        ASSERT_EQ(::pipe(up), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                Lock lock(Lock::SLOT_STATUS_RECORD, false);
+                (void)!::write(up[1], "h", 1);
+                ::usleep(300 * 1000);
+                // Marked just before the slot goes with the process.
+                (void)!::write(done[1], "d", 1);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(done[1]);
+        char c;
+        ASSERT_EQ(::read(up[0], &c, 1), 1);
+        Progress().step("waited", "after the other process");
+        // The step can only have got the slot after the other process marked its end.
+        ASSERT_EQ(::fcntl(done[0], F_SETFL, O_NONBLOCK), 0);
+        EXPECT_EQ(::read(done[0], &c, 1), 1) << "the update did not wait for slot 2";
+        ::waitpid(pid, nullptr, 0);
+        EXPECT_STREQ(current().step_id, "waited");
+    });
+}
+
+TEST(ProgressTest, RemovedSegmentComesBackZeroed) {
+    RUN_ISOLATED([] {
+        Progress progress;
+        progress.stage(Progress::STAGE_PREP, 10);
+        progress.setCookie("cookie");
+        {
+            ShmStatus status;
+            status.remove();
+            // Still usable until this access ends.
+            EXPECT_EQ(status.record().stage, 1u);
+            status.detach();
+        }
+        EXPECT_LT(::shmget(ShmStatus::key, 0, 0), 0);
+        StatusRecord r = current();
+        EXPECT_EQ(r.stage, 0u);
+        EXPECT_STREQ(r.cookie, "");
+    });
+}
+
+struct UnusableSegment {
+    const char* what;
+    std::size_t size;
+    uid_t owner;
+};
+
+TEST(ProgressTest, UnusableSegmentLeavesTheProgressPrivateToTheProcess) {
+    const UnusableSegment cases[] = {
+        {"too small", 100, 0},
+        {"of another user", recordSize, 65534},
+    };
+    for (const UnusableSegment& c : cases) {
+        SCOPED_TRACE(c.what);
+        RUN_ISOLATED([&c] {
+            plant_segment(c.size, c.owner);
+            Progress progress;
+            progress.stage(Progress::STAGE_RESOLV, 3);
+            progress.step("id", "title");
+            progress.fail("failed");
+
+            // Every access says so again.
+            const std::string text = logged();
+            EXPECT_EQ(count(text, "Error: Can't create/access to shm segment: "), 3u) << text;
+            EXPECT_EQ(count(text, "Remove status reporter feature will unavailable.\n"), 3u) << text;
+
+            // The process still reads back its own progress...
+            ShmStatus status;
+            EXPECT_FALSE(status.attached());
+            EXPECT_EQ(status.record().stage, 2u);
+            EXPECT_EQ(status.record().step, 1u);
+            EXPECT_STREQ(status.record().error_text, "failed");
+            status.detach();
+            // ...while the foreign segment is left exactly as it was.
+            EXPECT_TRUE(all_x(segment_bytes()));
+        });
+    }
+}
+
+TEST(ProgressTest, ReusedSegmentOfTheSameUserIsClosedToOthers) {
+    RUN_ISOLATED([] {
+        plant_segment(recordSize, ::geteuid());
+        Progress().stage(Progress::STAGE_PREP, 2);
+        int id = ::shmget(ShmStatus::key, 0, 0);
+        struct shmid_ds ds {};
+        ASSERT_EQ(::shmctl(id, IPC_STAT, &ds), 0);
+        EXPECT_EQ(ds.shm_perm.mode & 0777, 0600u);
+        // A segment left by an earlier run keeps what the new stage does not overwrite.
+        StatusRecord r = current();
+        EXPECT_EQ(r.stage, 1u);
+        EXPECT_EQ(r.error_text[0], 'x');
+    });
+}
+
+TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
+    RUN_ISOLATED([] {
+        std::filesystem::create_symlink("/tmp/elsewhere", Lock::path);
+        Progress progress;
+        progress.stage(Progress::STAGE_INIT, 0);
+        progress.step("id", "title");
+        progress.finish();
+        progress.fail("text");
+        for (const char* op : {"stage", "step", "finish", "fail"}) {
+            EXPECT_NE(logged().find(std::string("Progress::") + op + "() was interrupted by exception\n"),
+                      std::string::npos)
+                << logged();
+        }
+        EXPECT_THROW(progress.setCookie("cookie"), error);
+        EXPECT_FALSE(std::filesystem::exists("/tmp/elsewhere"));
+    });
+}
+
+}  // namespace
