@@ -1,0 +1,501 @@
+#include "common/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/format.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <sstream>
+
+#include "common/Log.h"
+#include "common/RunState.h"
+#include "common/SystemCmd.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+
+namespace {
+
+Messages& messages() {
+    static Messages msgs;
+    return msgs;
+}
+
+// A catalog text used as a format; a text with fewer or more places than arguments is no failure.
+std::string fill_format(const std::string& pattern, const std::string& argument) {
+    boost::format f(pattern);
+    f.exceptions(boost::io::no_error_bits);
+    f % argument;
+    return f.str();
+}
+
+void close_fd(int& fd) {
+    if (fd != -1) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void close_pair(int fds[2]) {
+    close_fd(fds[0]);
+    close_fd(fds[1]);
+}
+
+}  // namespace
+
+class ChildProcess::Impl {
+public:
+    Impl(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
+         const std::string& workDir);
+    ~Impl();
+    int run(bool echo);
+
+    int inputPipe[2] = {-1, -1};
+    int outputPipe[2] = {-1, -1};
+    int errorPipe[2] = {-1, -1};
+    int pid = -1;
+    std::istream* input;
+    std::ostream* output;
+    std::ostream* errors;
+    bool terminateOnCancel = false;
+
+private:
+    // Reads one chunk from a descriptor into a stream; false once it reached end of file or failed.
+    bool pump(int fd, std::ostream* stream, bool echo);
+    // Collects what the ended child left in a pipe, without waiting for anyone still holding it.
+    void drain(int fd, std::ostream* stream, bool echo);
+};
+
+ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostream* out, std::ostream* err,
+                         const std::string& workDir)
+    : input(in), output(out), errors(err) {
+    Log::Line(3) << "Impl: " << command;
+
+    if (!open_pipe_cloexec(inputPipe) || !open_pipe_cloexec(outputPipe) || !open_pipe_cloexec(errorPipe)) {
+        close_pair(inputPipe);
+        close_pair(outputPipe);
+        close_pair(errorPipe);
+        throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+    }
+
+    // The child only redirects, changes directory and execs: it must not allocate or log.
+    ShellExec image("sh", command, true);
+    const char* dir = workDir.empty() ? nullptr : workDir.c_str();
+
+    pid_t child = ::fork();
+    if (child < 0) {
+        int e = errno;
+        const std::string& text = messages().getMessage("err_exec_forkfail");
+        Log::Line(1) << text << " (" << std::strerror(e) << ").";
+        close_pair(inputPipe);
+        close_pair(outputPipe);
+        close_pair(errorPipe);
+        throw error(4, 1, 0, 2) << text;
+    }
+    if (child == 0) {
+        // Every pipe end is close-on-exec; only the three copies made here survive the exec.
+        if (::dup2(inputPipe[0], 0) < 0 || ::dup2(outputPipe[1], 1) < 0 || ::dup2(errorPipe[1], 2) < 0) ::_exit(255);
+        // A directory that cannot be entered leaves the child where the installer is.
+        if (dir && ::chdir(dir) != 0) errno = 0;
+        image.exec();
+        int e = errno;
+        write_raw(2, "execl: ");
+        write_raw(2, errno_text(e));
+        write_raw(2, "\n");
+        ::_exit(255);
+    }
+    pid = child;
+    // The pump must never block on a slow reader.
+    ::fcntl(inputPipe[1], F_SETFL, ::fcntl(inputPipe[1], F_GETFL) | O_NONBLOCK);
+}
+
+ChildProcess::Impl::~Impl() {
+    close_pair(inputPipe);
+    close_pair(outputPipe);
+    close_pair(errorPipe);
+}
+
+bool ChildProcess::Impl::pump(int fd, std::ostream* stream, bool echo) {
+    char buffer[8192];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n <= 0) return false;
+    if (stream) stream->write(buffer, n);
+    if (echo) log_child_output(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+void ChildProcess::Impl::drain(int fd, std::ostream* stream, bool echo) {
+    if (fd == -1) return;
+    int available = 0;
+    // Only what is there now: a process the child left running may go on writing.
+    if (::ioctl(fd, FIONREAD, &available) != 0) return;
+    char buffer[8192];
+    while (available > 0) {
+        ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(available) < sizeof buffer ? available : sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        if (stream) stream->write(buffer, n);
+        if (echo) log_child_output(buffer, static_cast<std::size_t>(n));
+        available -= static_cast<int>(n);
+    }
+}
+
+int ChildProcess::Impl::run(bool echo) {
+    char chunk[4096];
+    std::size_t filled = 0;
+    std::size_t sent = 0;
+    if (!input) close_fd(inputPipe[1]);
+
+    while (inputPipe[1] != -1 || outputPipe[0] != -1 || errorPipe[0] != -1) {
+        pollfd set[3] = {{inputPipe[1], POLLOUT, 0}, {outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
+        ::poll(set, 3, 1);
+
+        if (inputPipe[1] != -1 && (set[0].revents & (POLLHUP | POLLERR))) {
+            close_fd(inputPipe[1]);
+        } else if (inputPipe[1] != -1 && (set[0].revents & POLLOUT)) {
+            if (sent == filled) {
+                filled = sent = 0;
+                if (!input->good()) {
+                    close_fd(inputPipe[1]);
+                } else {
+                    input->read(chunk, sizeof chunk);
+                    filled = static_cast<std::size_t>(input->gcount());
+                    if (filled == 0 && !input->good()) close_fd(inputPipe[1]);
+                }
+            }
+            if (inputPipe[1] != -1 && sent < filled) {
+                ssize_t n = ::write(inputPipe[1], chunk + sent, filled - sent);
+                if (n < 0) {
+                    if (errno != EAGAIN && errno != EINTR) close_fd(inputPipe[1]);
+                } else {
+                    if (echo) write_raw(2, chunk + sent, static_cast<std::size_t>(n));
+                    sent += static_cast<std::size_t>(n);
+                }
+            }
+        }
+
+        if (outputPipe[0] != -1 && (set[1].revents & (POLLIN | POLLHUP | POLLERR)) &&
+            !pump(outputPipe[0], output, echo))
+            close_fd(outputPipe[0]);
+        if (errorPipe[0] != -1 && (set[2].revents & (POLLIN | POLLHUP | POLLERR)) && !pump(errorPipe[0], errors, echo))
+            close_fd(errorPipe[0]);
+
+        if (terminateOnCancel && take_interruption_request()) {
+            Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
+            ::kill(pid, SIGTERM);
+        }
+
+        int status = 0;
+        if (wait_for_process(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            drain(outputPipe[0], output, echo);
+            drain(errorPipe[0], errors, echo);
+            return status;
+        }
+    }
+
+    int status = 0;
+    wait_for_process(pid, &status, 0);
+    pid = -1;
+    return status;
+}
+
+ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors)
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string())) {}
+
+ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
+                           const std::string& workDir)
+    : impl(std::make_unique<Impl>(command, input, output, errors, workDir)) {}
+
+ChildProcess::~ChildProcess() = default;
+
+void ChildProcess::setTerminateOnCancel(bool terminate) { impl->terminateOnCancel = terminate; }
+
+int ChildProcess::run(bool echo) { return impl->run(echo); }
+
+int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
+                      std::ostream* errors) {
+    std::istringstream input;
+    std::ostringstream local;
+    int status;
+    {
+        ChildProcess child(command, &input, output ? output : &local, errors ? errors : &local);
+        child.setTerminateOnCancel(true);
+        status = child.run(echo);
+    }
+    check_interruption();
+
+    Messages& msgs = messages();
+    if (WIFSIGNALED(status)) {
+        Log::Line(1) << msgs.getMessage("err_exec_signal") << " (" << WTERMSIG(status) << ")";
+        throw error(4, 2, 0, 2) << msgs.getMessage("err_exec_signal");
+    }
+    const int code = WEXITSTATUS(status);
+    if (code == 255) throw error(4, 1, 0, 3) << msgs.getMessage("err_exec_execfail");
+    if (code == 0 || !throwOnError) return code;
+    const std::string name = get_command_name(command);
+    if (code == 127) throw error(4, 1, 0, 3) << fill_format(msgs.getMessage("err_exec_cmd_not_found"), name);
+    throw error(0, 0, 0, 0) << (boost::format("Command (%s) exited with non-zero status (%s).") % name % code);
+}
+
+std::vector<std::string> get_command_output(const std::string& program, const std::string& arguments) {
+    const std::string commandLine = arguments.empty() ? program : program + " " + arguments;
+    Log::Line(3) << "Get output from command '" << commandLine << "'";
+
+    errno = 0;
+    // "e": the parent's end is close-on-exec, so other children do not inherit it.
+    FILE* pipe = ::popen(commandLine.c_str(), "re");
+    if (!pipe) {
+        int e = errno;
+        Log::Line(2) << "popen() error: " << std::strerror(e);
+        throw error(4, 2, 2, 2) << "Can't execute '" << program << "'";
+    }
+
+    std::vector<std::string> lines;
+    char buffer[4096];
+    for (;;) {
+        if (::fgets(buffer, sizeof buffer, pipe)) {
+            trim_in_place(buffer);
+            lines.emplace_back(buffer);
+            continue;
+        }
+        // A signal that interrupts the read is no end of the output.
+        if (::ferror(pipe) && errno == EINTR) {
+            ::clearerr(pipe);
+            continue;
+        }
+        break;
+    }
+
+    errno = 0;
+    int rc = ::pclose(pipe);
+    int e = errno;
+    if (rc != 0) {
+        if (e != 0) Log::Line(2) << "pclose() error: " << std::strerror(e);
+        Log::Line(3) << "Execution of '" << program << "' via popen() failed - pclose() returned " << rc;
+        throw error(4, 2, 2, 2) << "Error in execution of '" << program << "'";
+    }
+    return lines;
+}
+
+std::string get_command_output_line(const std::string& program, const std::string& arguments) {
+    std::vector<std::string> lines = get_command_output(program, arguments);
+    if (lines.empty())
+        throw error(0, 0, 0, 0) << fill_format(messages().getMessage("err_empty_output"), get_command_name(program));
+    return lines.front();
+}
+
+namespace {
+
+const char* const cgroup_task_files[] = {
+    "/sys/fs/cgroup/systemd/user/root/tasks",
+    "/sys/fs/cgroup/systemd/system.slice/tasks",
+    "/sys/fs/cgroup/cpu/tasks",
+    "/sys/fs/cgroup/cpuacct/tasks",
+};
+
+// What detaching met; reported by the caller's sink (the log, or a pipe from a forked child).
+enum CgroupEvent { CGROUP_DETACHING, CGROUP_FAILED };
+using CgroupSink = void (*)(CgroupEvent event, int fileIndex, void* context);
+
+// Only system calls, so that a forked child can run it.
+void detach_cgroups_with(CgroupSink sink, void* context) {
+    struct stat st;
+    if (::stat("/sys/fs/cgroup/systemd", &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    sink(CGROUP_DETACHING, 0, context);
+    int index = 0;
+    for (const char* path : cgroup_task_files) {
+        // "0" stands for the writing thread in a tasks file.
+        int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        bool ok = fd >= 0;
+        if (ok) {
+            ssize_t n;
+            do {
+                n = ::write(fd, "0\n", 2);
+            } while (n < 0 && errno == EINTR);
+            ok = (n == 2);
+            if (::close(fd) != 0) ok = false;
+        }
+        if (!ok) sink(CGROUP_FAILED, index, context);
+        ++index;
+    }
+}
+
+void log_cgroup_event(CgroupEvent event, int fileIndex) {
+    if (event == CGROUP_DETACHING)
+        Log::Line(3) << "DEBUG: detaching from current cgroups (systemd, cpu, cpuacct)";
+    else
+        Log::Line(2) << "Warning: Failed to attach to cgroup " << cgroup_task_files[fileIndex]
+                     << ", installer might be unexpectedly killed later by the system";
+}
+
+// Reports from the two children of run_detached to the parent, one record per write.
+enum DetachReport {
+    DETACH_DEVNULL_FAILED = 1,
+    DETACH_STDIN_FAILED,
+    DETACH_FORK_FAILED,
+    DETACH_EXEC_FAILED,
+    DETACH_CGROUP
+};
+struct DetachRecord {
+    int kind;
+    int value;
+    int event;
+};
+
+void send_record(int fd, int kind, int value, int event = 0) {
+    DetachRecord record{kind, value, event};
+    write_raw(fd, reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+void send_cgroup_event(CgroupEvent event, int fileIndex, void* context) {
+    send_record(*static_cast<int*>(context), DETACH_CGROUP, fileIndex, event);
+}
+
+// Writes the text to the command's input. SIGPIPE stays blocked meanwhile, so a command that
+// ends without reading its input makes the write fail instead of killing the installer.
+void write_detached_input(int fd, const std::string& text) {
+    sigset_t pipeSet, oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+
+    const char* data = text.data();
+    std::size_t left = text.size();
+    bool broken = false;
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            broken = (errno == EPIPE);
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (broken && !wasPending) {
+        timespec none{0, 0};
+        while (sigtimedwait(&pipeSet, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+}
+
+}  // namespace
+
+void detach_from_cgroups() {
+    detach_cgroups_with([](CgroupEvent event, int fileIndex, void*) { log_cgroup_event(event, fileIndex); }, nullptr);
+}
+
+void run_detached(const std::string& command, const std::string* input) {
+    Log::Line(2) << "Execute command " << command;
+    Messages& msgs = messages();
+
+    int inputPipe[2] = {-1, -1};
+    int reportPipe[2] = {-1, -1};
+    if ((input && !open_pipe_cloexec(inputPipe)) || !open_pipe_cloexec(reportPipe)) {
+        close_pair(inputPipe);
+        close_pair(reportPipe);
+        throw error(4, 1, 0, 2) << msgs.getMessage("err_exec_pipefail");
+    }
+
+    // The command inherits the installer's environment; LC_ALL and LANG stay as they are.
+    ShellExec image("/bin/sh", command, false);
+    const std::string& forkFailed = msgs.getMessage("err_exec_forkfail");
+
+    pid_t first = ::fork();
+    if (first < 0) {
+        int e = errno;
+        Log::Line(1) << forkFailed << " (" << std::strerror(e) << ").";
+        close_pair(inputPipe);
+        close_pair(reportPipe);
+        throw error(4, 1, 0, 2) << forkFailed;
+    }
+    if (first == 0) {
+        // The children report through reportPipe; that end closes itself at the exec.
+        int report = reportPipe[1];
+        int devnull = ::open("/dev/null", O_RDONLY);
+        if (devnull < 0 || ::dup2(devnull, 1) < 0 || ::dup2(devnull, 2) < 0) {
+            send_record(report, DETACH_DEVNULL_FAILED, errno);
+            ::_exit(1);
+        }
+        if (devnull > 2) ::close(devnull);
+        if (input) {
+            ::close(inputPipe[1]);
+            if (::dup2(inputPipe[0], 0) < 0) {
+                send_record(report, DETACH_STDIN_FAILED, errno);
+                ::_exit(1);
+            }
+        }
+        pid_t second = ::fork();
+        if (second < 0) {
+            send_record(report, DETACH_FORK_FAILED, errno);
+            ::_exit(1);
+        }
+        if (second == 0) {
+            detach_cgroups_with(send_cgroup_event, &report);
+            image.exec();
+            send_record(report, DETACH_EXEC_FAILED, errno);
+            ::_exit(127);
+        }
+        ::_exit(0);
+    }
+
+    close_fd(inputPipe[0]);
+    close_fd(reportPipe[1]);
+
+    // End of file comes when the command has started (its copy closed at the exec) or failed.
+    std::vector<DetachRecord> records;
+    for (;;) {
+        DetachRecord record;
+        ssize_t n = ::read(reportPipe[0], &record, sizeof record);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != static_cast<ssize_t>(sizeof record)) break;
+        records.push_back(record);
+    }
+    close_fd(reportPipe[0]);
+    int status = 0;
+    wait_for_process(first, &status, 0);
+
+    int failure = 0;
+    int failureErrno = 0;
+    for (const DetachRecord& r : records) {
+        if (r.kind == DETACH_CGROUP) {
+            if (r.value >= 0 && r.value < static_cast<int>(std::size(cgroup_task_files)))
+                log_cgroup_event(static_cast<CgroupEvent>(r.event), r.value);
+        } else if (failure == 0) {
+            failure = r.kind;
+            failureErrno = r.value;
+        }
+    }
+
+    if (input && failure == 0) write_detached_input(inputPipe[1], *input);
+    close_fd(inputPipe[1]);
+
+    switch (failure) {
+        case DETACH_DEVNULL_FAILED:
+            throw error(4, 1, 0, 2) << "Unable to read from '/dev/null'";
+        case DETACH_STDIN_FAILED:
+            throw error(4, 1, 0, 2) << msgs.getMessage("err_exec_pipefail");
+        case DETACH_FORK_FAILED:
+            Log::Line(1) << forkFailed << " (" << std::strerror(failureErrno) << ").";
+            throw error(4, 1, 0, 2) << forkFailed;
+        case DETACH_EXEC_FAILED:
+            Log::Line(1) << msgs.getMessage("err_exec_systemfail") << " (" << std::strerror(failureErrno) << ").";
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,54 @@
+// The installer's external commands: ChildProcess pumps one shell command's three standard
+// streams, check_exit_status turns a command's end into the installer's errors, and the
+// helpers run a command through popen, start one detached, or leave the service's cgroups.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class ChildProcess {
+public:
+    class Impl;
+
+    // Starts the command (/bin/sh -c) at once. input must not be null; an empty stream means no
+    // input. The streams are not owned and must outlive the object.
+    ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors);
+    // The same in workDir when it is not empty.
+    ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
+                 const std::string& workDir);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Closes the descriptors; neither waits for nor signals the child: call run() first.
+    ~ChildProcess();
+
+    // Whether run() sends the child SIGTERM once when the user cancels the run.
+    void setTerminateOnCancel(bool terminate);
+    // Pumps the streams until the child ends and returns its raw wait status. With echo, input
+    // goes to standard error and output and errors to the log as well.
+    int run(bool echo);
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+// Runs the command to its end (echoing when asked) and returns its exit code; raises the
+// interruption error after a cancel, and errors for a signal, exit code 255, and (with
+// throwOnError) 127 and any other code but 0.
+int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
+                      std::ostream* errors = nullptr);
+
+// The output lines of "program arguments" run through popen, each trimmed.
+std::vector<std::string> get_command_output(const std::string& program, const std::string& arguments);
+// The first of those lines; no line at all is an error.
+std::string get_command_output_line(const std::string& program, const std::string& arguments);
+
+// Starts the command in the background, out of the service manager's cgroups, with its output
+// discarded and the input text (when given) on its standard input; does not wait for it.
+void run_detached(const std::string& command, const std::string* input);
+
+// Moves the calling thread to the root cgroups, so that stopping the service that started the
+// installer does not kill it. Call it only where no other thread exists.
+void detach_from_cgroups();

@@ -1,0 +1,447 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/format.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/NamespaceSandbox.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "messages/Messages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Messages msgs;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Waits (bounded) until the file holds the text; for work of a detached command.
+bool file_becomes(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 2000; ++i) {
+        if (read_file(path) == text) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A catalog text filled like the installer fills it, for texts that take the program name.
+std::string catalog_with(const char* key, const std::string& argument) {
+    boost::format f(msgs.getMessage(key));
+    f.exceptions(boost::io::no_error_bits);
+    return (f % argument).str();
+}
+
+struct Expected {
+    int c, r, s, p;
+    std::string text;
+};
+
+void expect_error(const error& e, const Expected& x) {
+    EXPECT_EQ(e.getText(), x.text + "\n");
+    EXPECT_EQ(e.e_class, x.c);
+    EXPECT_EQ(e.e_rep, x.r);
+    EXPECT_EQ(e.e_sys, x.s);
+    EXPECT_EQ(e.e_supp, x.p);
+}
+
+// Inside a sandbox: an empty tmpfs over /sys/fs/cgroup, so nothing written below it reaches a
+// real control group. Returns a failure text, or empty.
+std::string private_cgroup_tree() {
+    if (::mount("tmpfs", "/sys/fs/cgroup", "tmpfs", 0, "mode=755") != 0) sandbox::fail("mount /sys/fs/cgroup");
+    struct statfs st {};
+    if (::statfs("/sys/fs/cgroup", &st) != 0 || st.f_type != TMPFS_MAGIC) return "/sys/fs/cgroup is no tmpfs";
+    if (fs::exists("/sys/fs/cgroup/systemd")) return "/sys/fs/cgroup is not empty";
+    return "";
+}
+
+// Inside a sandbox: hides /bin/sh (and the rest of /usr/bin) so that no shell can start.
+std::string hide_shell() {
+    if (::mount("tmpfs", "/usr/bin", "tmpfs", 0, nullptr) != 0) sandbox::fail("mount /usr/bin");
+    return ::access("/bin/sh", F_OK) == 0 ? "shell still there" : "";
+}
+
+class ChildProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_interruption();
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        char pattern[] = "/tmp/childprocess-test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        reset_interruption();
+        Log::resetForTests();
+        fs::remove_all(dir);
+    }
+
+    static std::string logged() { return Log::pending.str(); }
+
+    std::string dir;
+};
+
+TEST_F(ChildProcessTest, ExitStatusBecomesCodeOrError) {
+    const Expected notFound{4, 1, 0, 3, catalog_with("err_exec_cmd_not_found", "no-such-command-xq7")};
+    const Expected execFailed{4, 1, 0, 3, msgs.getMessage("err_exec_execfail")};
+    const Expected signalled{4, 2, 0, 2, msgs.getMessage("err_exec_signal")};
+    struct Case {
+        const char* command;
+        bool throwOnError;
+        int code;  // when no error is expected
+        const Expected* failure;
+    } cases[] = {
+        {"exit 0", true, 0, nullptr},
+        {"exit 0", false, 0, nullptr},
+        {"exit 3", false, 3, nullptr},
+        {"no-such-command-xq7 -a", false, 127, nullptr},
+        {"no-such-command-xq7 -a", true, 0, &notFound},
+        {"exit 255", false, 0, &execFailed},
+        {"exit 255", true, 0, &execFailed},
+        {"kill -9 $$", false, 0, &signalled},
+        {"kill -9 $$", true, 0, &signalled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.throwOnError ? " (throwing)" : ""));
+        try {
+            int code = check_exit_status(c.command, false, c.throwOnError);
+            EXPECT_EQ(c.failure, nullptr) << "no error";
+            EXPECT_EQ(code, c.code);
+        } catch (const error& e) {
+            if (!c.failure) {
+                ADD_FAILURE() << e.getText();
+                continue;
+            }
+            expect_error(e, *c.failure);
+        }
+    }
+    EXPECT_NE(logged().find(msgs.getMessage("err_exec_signal") + " (9)\n"), std::string::npos) << logged();
+}
+
+TEST_F(ChildProcessTest, OtherNonZeroCodeGivesAnUnclassifiedError) {
+    try {
+        check_exit_status("exit 3", false, true);
+        FAIL() << "no error";
+    } catch (const error& e) {
+        expect_error(e, {0, 0, 0, 0, "Command (exit) exited with non-zero status (3)."});
+    }
+}
+
+TEST_F(ChildProcessTest, OutputAndErrorsGoToTheirStreamsAndToTheLogOnlyWithEcho) {
+    for (bool echo : {false, true}) {
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        std::ostringstream out, err;
+        EXPECT_EQ(check_exit_status("echo to-out; echo to-err >&2", echo, true, &out, &err), 0);
+        EXPECT_EQ(out.str(), "to-out\n");
+        EXPECT_EQ(err.str(), "to-err\n");
+        const bool inLog =
+            logged().find("] to-out\n") != std::string::npos && logged().find("] to-err\n") != std::string::npos;
+        EXPECT_EQ(inLog, echo) << logged();
+    }
+    // A missing stream is replaced by a private one: the given stream gets its own output only.
+    std::ostringstream only;
+    check_exit_status("echo a; echo b >&2", false, true, &only);
+    EXPECT_EQ(only.str(), "a\n");
+}
+
+TEST_F(ChildProcessTest, InputOfSeveralPipeBuffersReachesTheChild) {
+    std::string data;
+    for (int i = 0; data.size() < 300000; ++i) data += "row " + std::to_string(i) + "\n";
+    struct Case {
+        const char* command;
+        std::string expected;
+    } cases[] = {{"cat", data}, {"wc -c", std::to_string(data.size()) + "\n"}, {"true", ""}};
+    for (const auto& c : cases) {
+        std::istringstream in(data);
+        std::ostringstream out, err;
+        ChildProcess child(c.command, &in, &out, &err);
+        int status = child.run(false);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.command;
+        EXPECT_EQ(out.str().size(), c.expected.size()) << c.command;
+        EXPECT_TRUE(out.str() == c.expected) << c.command;
+    }
+}
+
+TEST_F(ChildProcessTest, EmptyInputMeansEndOfFile) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    ChildProcess child("cat; echo read-done", &in, &out, &err);
+    EXPECT_EQ(child.run(false), 0);
+    EXPECT_EQ(out.str(), "read-done\n");
+}
+
+TEST_F(ChildProcessTest, OutputLeftInThePipesWhenTheChildEndsIsCollected) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    ChildProcess child("head -c 200000 /dev/zero | tr '\\0' a; printf tail >&2", &in, &out, &err);
+    EXPECT_EQ(child.run(false), 0);
+    EXPECT_EQ(out.str(), std::string(200000, 'a'));
+    EXPECT_EQ(err.str(), "tail");
+}
+
+TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
+    const std::string marker = dir + "/marker";
+    std::istringstream in;
+    std::ostringstream out, err;
+    ChildProcess child("(sleep 5; touch " + marker + ") & echo started", &in, &out, &err);
+    EXPECT_EQ(child.run(false), 0);
+    EXPECT_EQ(out.str(), "started\n");
+    EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
+}
+
+TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {
+    const char* savedAll = std::getenv("LC_ALL");
+    const std::string oldAll = savedAll ? savedAll : "";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    std::istringstream in;
+    std::ostringstream out, err;
+    ChildProcess child("echo \"$LC_ALL $LANG\"; pwd", &in, &out, &err, dir);
+    child.run(false);
+    if (savedAll)
+        ::setenv("LC_ALL", oldAll.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(out.str(), "C C\n" + fs::canonical(dir).string() + "\n");
+
+    // A directory that cannot be entered leaves the child where the installer is.
+    std::ostringstream here;
+    std::istringstream none;
+    ChildProcess elsewhere("pwd", &none, &here, &err, dir + "/missing");
+    elsewhere.run(false);
+    EXPECT_EQ(here.str(), fs::current_path().string() + "\n");
+}
+
+void record_signal(int number) { request_interruption(number); }
+
+// Installs the driver's kind of handler for SIGINT for the life of the object.
+class CancelHandler {
+public:
+    CancelHandler() {
+        struct sigaction action {};
+        action.sa_handler = record_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &old);
+    }
+    ~CancelHandler() { sigaction(SIGINT, &old, nullptr); }
+
+private:
+    struct sigaction old {};
+};
+
+TEST_F(ChildProcessTest, CancelSendsTheChildOneSigtermAndEndsInTheUserCancelError) {
+    CancelHandler handler;
+    const std::string terms = dir + "/terms";
+    // The child cancels the run twice (SIGINT to the installer) and then exits with 0.
+    const std::string command =
+        "trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; sleep 0.3; kill -INT $PPID; sleep 0.3; exit 0";
+    try {
+        check_exit_status(command, false, true);
+        FAIL() << "no interruption error";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getText(), msgs.getMessage("user_canceled") + "\n");
+        EXPECT_EQ(e.e_class, 2);
+    }
+    EXPECT_TRUE(is_interrupted());
+    EXPECT_EQ(read_file(terms), "TERM\n");
+    EXPECT_NE(logged().find("stopped working (signal number 2)."), std::string::npos) << logged();
+}
+
+TEST_F(ChildProcessTest, DirectRunIsNotSignalledOnCancel) {
+    CancelHandler handler;
+    const std::string terms = dir + "/terms";
+    std::istringstream in;
+    std::ostringstream out, err;
+    ChildProcess child("trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; sleep 0.3; echo finished", &in, &out,
+                       &err);
+    EXPECT_EQ(child.run(false), 0);
+    EXPECT_EQ(out.str(), "finished\n");
+    EXPECT_FALSE(fs::exists(terms));
+    // The request is still pending for the next loop that polls it.
+    EXPECT_TRUE(take_interruption_request());
+}
+
+TEST_F(ChildProcessTest, ShellThatCannotStartIsTheExecFailure) {
+    auto result = sandbox::run([]() -> std::string {
+        std::string problem = hide_shell();
+        if (!problem.empty()) return problem;
+        std::ostringstream out, err;
+        try {
+            check_exit_status("true", false, false, &out, &err);
+            return "no error";
+        } catch (const error& e) {
+            if (e.getText() != msgs.getMessage("err_exec_execfail") + "\n") return "error: " + e.getText();
+        }
+        if (err.str() != "execl: No such file or directory\n") return "errors: " + err.str();
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
+TEST_F(ChildProcessTest, CommandOutputLinesAreTrimmed) {
+    EXPECT_EQ(get_command_output("printf", "'  a \\t\\n\\n b\\n'"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(get_command_output("echo", ""), (std::vector<std::string>{""}));
+    // A line longer than the buffer arrives in pieces.
+    auto pieces = get_command_output("head", "-c 5000 /dev/zero | tr '\\0' x");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], std::string(4095, 'x'));
+    EXPECT_EQ(pieces[1], std::string(905, 'x'));
+    EXPECT_EQ(get_command_output_line("printf", "'first\\nsecond\\n'"), "first");
+}
+
+TEST_F(ChildProcessTest, CommandOutputFailures) {
+    Log::fileLevel = 3;
+    struct Case {
+        const char* program;
+        const char* arguments;
+        Expected failure;
+    } cases[] = {
+        {"sh", "-c 'echo partial; exit 2'", {4, 2, 2, 2, "Error in execution of 'sh'"}},
+        {"no-such-command-xq7", "", {4, 2, 2, 2, "Error in execution of 'no-such-command-xq7'"}},
+    };
+    for (const auto& c : cases) {
+        try {
+            get_command_output(c.program, c.arguments);
+            ADD_FAILURE() << "no error for " << c.program;
+        } catch (const error& e) {
+            expect_error(e, c.failure);
+        }
+    }
+    EXPECT_NE(logged().find("pclose() returned"), std::string::npos) << logged();
+    try {
+        get_command_output_line("true", "");
+        FAIL() << "no error";
+    } catch (const error& e) {
+        expect_error(e, {0, 0, 0, 0, catalog_with("err_empty_output", "true")});
+    }
+}
+
+TEST_F(ChildProcessTest, DetachedCommandGetsItsInputAndIsNobodysChild) {
+    auto result = sandbox::run([&]() -> std::string {
+        std::string problem = private_cgroup_tree();
+        if (!problem.empty()) return problem;
+        char pattern[] = "/tmp/detached.XXXXXX";
+        if (!::mkdtemp(pattern)) sandbox::fail("mkdtemp");
+        const std::string out = std::string(pattern) + "/out";
+        const std::string locale = std::string(pattern) + "/locale";
+        for (const char* f : {"/sys/fs/cgroup/systemd/user/root/tasks", "/sys/fs/cgroup/systemd/system.slice/tasks",
+                              "/sys/fs/cgroup/cpu/tasks"})
+            write_file(f, "1234\n");
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
+        ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+
+        const std::string input(100000, 'i');
+        run_detached("echo \"$LC_ALL\" > " + locale + "; cat > " + out + ".part && mv " + out + ".part " + out, &input);
+        int status;
+        if (::waitpid(-1, &status, WNOHANG) != -1 || errno != ECHILD) return "a child is left to the caller";
+        if (!file_becomes(out, input)) return "input not received";
+        if (read_file(locale) != "de_DE.UTF-8\n") return "environment changed: " + read_file(locale);
+        for (const char* f : {"/sys/fs/cgroup/systemd/user/root/tasks", "/sys/fs/cgroup/systemd/system.slice/tasks",
+                              "/sys/fs/cgroup/cpu/tasks"})
+            if (read_file(f) != "0\n") return std::string("not detached: ") + f;
+        const std::string log = Log::pending.str();
+        if (log.find("Execute command echo") == std::string::npos) return "log: " + log;
+        if (log.find("DEBUG: detaching from current cgroups (systemd, cpu, cpuacct)") == std::string::npos)
+            return "log: " + log;
+        if (log.find("Warning: Failed to attach to cgroup /sys/fs/cgroup/cpuacct/tasks, installer might be "
+                     "unexpectedly killed later by the system") == std::string::npos)
+            return "log: " + log;
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
+TEST_F(ChildProcessTest, DetachedCommandWhoseShellCannotStartIsReported) {
+    auto result = sandbox::run([]() -> std::string {
+        std::string problem = private_cgroup_tree();
+        if (problem.empty()) problem = hide_shell();
+        if (!problem.empty()) return problem;
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        const std::string input = "data";
+        run_detached("true", &input);
+        const std::string expected = msgs.getMessage("err_exec_systemfail") + " (No such file or directory).";
+        if (Log::pending.str().find(expected) == std::string::npos) return "log: " + Log::pending.str();
+        int status;
+        if (::waitpid(-1, &status, WNOHANG) != -1 || errno != ECHILD) return "a child is left to the caller";
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
+TEST_F(ChildProcessTest, DetachFromCgroupsWritesEachTaskFileOrWarns) {
+    auto result = sandbox::run([]() -> std::string {
+        std::string problem = private_cgroup_tree();
+        if (!problem.empty()) return problem;
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
+
+        // Without the systemd hierarchy nothing happens at all.
+        write_file("/sys/fs/cgroup/cpu/tasks", "1234\n");
+        detach_from_cgroups();
+        if (!Log::pending.str().empty()) return "logged without hierarchy: " + Log::pending.str();
+        if (read_file("/sys/fs/cgroup/cpu/tasks") != "1234\n") return "written without hierarchy";
+
+        const char* files[] = {"/sys/fs/cgroup/systemd/user/root/tasks", "/sys/fs/cgroup/systemd/system.slice/tasks",
+                               "/sys/fs/cgroup/cpu/tasks", "/sys/fs/cgroup/cpuacct/tasks"};
+        for (int missing = 0; missing < 4; ++missing) {
+            Log::resetForTests();
+            Log::consoleLevel = -1;
+            Log::fileLevel = 3;
+            for (int i = 0; i < 4; ++i) {
+                fs::remove(files[i]);
+                if (i != missing) write_file(files[i], "1234\n");
+            }
+            fs::create_directories("/sys/fs/cgroup/systemd");
+            detach_from_cgroups();
+            const std::string log = Log::pending.str();
+            if (log.find("DEBUG: detaching from current cgroups (systemd, cpu, cpuacct)") == std::string::npos)
+                return "log: " + log;
+            for (int i = 0; i < 4; ++i) {
+                const std::string warning = std::string("Warning: Failed to attach to cgroup ") + files[i] + ",";
+                const bool warned = log.find(warning) != std::string::npos;
+                if (warned != (i == missing)) return "warnings: " + log;
+                if (i != missing && read_file(files[i]) != "0\n") return std::string("not written: ") + files[i];
+            }
+        }
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
+}  // namespace
