@@ -1,0 +1,62 @@
+#include "packages/DebPackage.h"
+
+#include <boost/format.hpp>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/SystemCmd.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+std::string after_prefix(const std::string& line, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return line.compare(0, n, prefix) == 0 ? line.substr(n) : std::string();
+}
+
+bool starts_with(const std::string& line, const char* prefix) {
+    return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+DebPackage::DebPackage(const std::string& packageName, DebVersion* packageVersion)
+    : Package(packageName, packageVersion) {}
+
+DebPackage::~DebPackage() = default;
+
+void DebPackage::readFromFile() {
+    try {
+        SystemCmd command("dpkg -I " + shell_quote(fileName) + " control", SystemCmd::READ, true);
+        char* buffer = nullptr;
+        std::size_t capacity = 0;
+        try {
+            while (::getline(&buffer, &capacity, command.file) >= 0) {
+                std::string line = trim_copy(buffer);
+                if (starts_with(line, "Package: ")) {
+                    name = StringPool::intern(after_prefix(line, "Package: "));
+                } else if (starts_with(line, "Version: ")) {
+                    version.reset(new DebVersion(after_prefix(line, "Version: ")));
+                } else if (starts_with(line, "Architecture: ")) {
+                    arch = StringPool::intern(after_prefix(line, "Architecture: "));
+                }
+            }
+        } catch (...) {
+            std::free(buffer);
+            throw;
+        }
+        std::free(buffer);
+        if (!version) throw internal_error("DebPackage", 46);
+        readFileAttributes();
+        command.finish();
+    } catch (error& e) {
+        static Messages msgs;
+        boost::format text(msgs.getMessage("err_pkgread"));
+        text.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
+        e.append(4, 1, 1, 2) << (text % fileName).str();
+        throw;
+    }
+}

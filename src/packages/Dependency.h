@@ -1,0 +1,68 @@
+// One entry of a package's requires, provides, conflicts or obsoletes list: a logical
+// dependency (a name with an optional relation and version) or a file entry. It answers which
+// capabilities satisfy it, which entries share its lookup key, and keeps the links the resolver
+// sets to the capabilities that satisfy it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Package;
+class Dependency;
+
+using DependencyPtr = std::shared_ptr<Dependency>;
+
+class Dependency {
+public:
+    // Without an owning package the dependency belongs to the process-wide dummy master package.
+    explicit Dependency(Package* owner);
+    Dependency(const Dependency&) = delete;
+    Dependency& operator=(const Dependency&) = delete;
+    virtual ~Dependency();
+
+    // The name of a logical dependency, the full path of a file entry.
+    virtual std::string getName() const = 0;
+
+    // Whether the given capability (a provides entry) satisfies this dependency.
+    bool matches(const DependencyPtr& capability) const { return matches(capability.get()); }
+    virtual bool matches(const Dependency* capability) const = 0;
+
+    // The lookup key: entries that can possibly match have the same key and the same hash.
+    virtual std::uint32_t hash() const = 0;
+    bool sameKey(const DependencyPtr& other) const { return sameKey(other.get()); }
+    virtual bool sameKey(const Dependency* other) const = 0;
+
+    // The same dependency, as it may stand on another package.
+    virtual bool identical(const DependencyPtr& other) const = 0;
+
+    // A copy with the same owner and no resolver links.
+    virtual DependencyPtr clone() const = 0;
+
+    virtual std::ostream& print(std::ostream& os) const = 0;
+
+    // Resolver links: weak, so a link whose capability is gone reads as empty.
+    void addResolver(const DependencyPtr& capability);
+    // Empty beyond the end and for a capability that no longer exists.
+    DependencyPtr getResolver(std::size_t index) const;
+    void clearResolvers() { resolvers.clear(); }
+
+    // One of the package's provides matches (first hit in list order), else its self provide.
+    bool isSatisfiedBy(const Package* package) const;
+
+    // The owner of dependencies made without one: "dummy_masterpackage_for_dependency" 1.2.3,
+    // type 'd', made on first need and never deleted.
+    static Package* dummyMaster();
+
+    std::vector<std::weak_ptr<Dependency>> resolvers;
+    Package* owner;
+};
+
+// The printed form (Dependency::print).
+std::ostream& operator<<(std::ostream& os, const Dependency& dependency);
+
+// The printed form as a text.
+std::string to_string(const Dependency& dependency);

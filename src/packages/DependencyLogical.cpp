@@ -1,0 +1,170 @@
+#include "packages/DependencyLogical.h"
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "packages/Package.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+std::uint32_t rotl(std::uint32_t v, int bits) { return (v << bits) | (v >> (32 - bits)); }
+
+bool is_operator_char(char c) { return c == '<' || c == '=' || c == '>'; }
+
+int relation_of(const std::string& op) {
+    if (op.size() == 1) {
+        switch (op[0]) {
+            case '<':
+                return DependencyLogical::LT;
+            case '>':
+                return DependencyLogical::GT;
+            default:
+                return DependencyLogical::EQ;
+        }
+    }
+    switch (op[0]) {
+        case '<':
+            return DependencyLogical::LE;
+        case '>':
+            return DependencyLogical::GE;
+        default:
+            return DependencyLogical::EQ;
+    }
+}
+
+// Sign of a compared with b: epochs (a missing epoch equals 0), versions, then releases when
+// both have one.
+int compare_for_match(const Version& a, const Version& b) {
+    int e = 0;
+    if (a.hasEpoch && b.hasEpoch) {
+        e = a.compareEpoch(b);
+    } else if (a.hasEpoch && a.epoch != 0) {
+        e = 1;
+    } else if (b.hasEpoch && b.epoch != 0) {
+        e = -1;
+    }
+    if (e != 0) return e;
+    e = a.compareVersion(b);
+    if (e != 0) return e;
+    if (!a.release.empty() && !b.release.empty()) return a.compareRelease(b);
+    return 0;
+}
+
+bool one_of(int r, int x, int y) { return r == x || r == y; }
+bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
+
+}  // namespace
+
+DependencyLogical::DependencyLogical(const std::string& text, Package* owningPackage)
+    : Dependency(owningPackage), name(StringPool::intern("")) {
+    if (text.empty()) {
+        {
+            Log::Line line(0);
+            line << "Error: empty data for dependency of package " << owningPackage;
+            if (owningPackage) line << " " << *owningPackage;
+        }
+        throw internal_error("DependencyLogical", 30);
+    }
+
+    const std::size_t blank = text.rfind(' ');
+    if (blank == std::string::npos || blank == 0) {
+        name = StringPool::intern(text);
+        return;
+    }
+    const std::string versionText = text.substr(blank + 1);
+    std::size_t last = blank;
+    while (last > 0 && text[last] == ' ') --last;
+    if (last == 0 || !is_operator_char(text[last])) {
+        name = StringPool::intern(text);
+        return;
+    }
+    // The operator runs back to the nearest blank; when the name runs straight into it
+    // ('foo>= 1.0'), it stops at the first character that is not part of an operator.
+    std::size_t opStart = last;
+    while (opStart > 0 && text[opStart - 1] != ' ' && is_operator_char(text[opStart - 1])) --opStart;
+    if (opStart == 0) {
+        name = StringPool::intern(text);
+        return;
+    }
+    std::size_t nameEnd = opStart;
+    while (nameEnd > 0 && text[nameEnd - 1] == ' ') --nameEnd;
+    if (nameEnd == 0) {
+        name = StringPool::intern(text);
+        return;
+    }
+    const std::string op = text.substr(opStart, last + 1 - opStart);
+    version.reset(createVersion(versionText));
+    name = StringPool::intern(text.substr(0, nameEnd));
+    relation = relation_of(op);
+}
+
+DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
+    : Dependency(owningPackage),
+      version(other.version ? new Version(*other.version) : nullptr),
+      name(other.name),
+      relation(other.relation) {}
+
+DependencyLogical::~DependencyLogical() = default;
+
+Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }
+
+bool DependencyLogical::matches(const Dependency* capability) const {
+    auto* b = dynamic_cast<const DependencyLogical*>(capability);
+    if (!b || b->name != name) return false;
+    if (relation == NONE && b->relation == NONE) return true;
+    if (!version || !b->version) return true;
+
+    const int e = compare_for_match(*version, *b->version);
+    const int ra = relation;
+    const int rb = b->relation;
+    if (e < 0) return one_of(ra, GE, GT) || one_of(rb, LT, LE);
+    if (e > 0) return one_of(ra, LT, LE) || one_of(rb, GE, GT);
+    return (one_of(ra, EQ, LE, GE) && one_of(rb, EQ, LE, GE)) || (one_of(ra, LT, LE) && one_of(rb, LT, LE)) ||
+           (one_of(ra, GE, GT) && one_of(rb, GE, GT));
+}
+
+std::uint32_t DependencyLogical::hash() const {
+    return rotl(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name)), 21) * 5u;
+}
+
+bool DependencyLogical::sameKey(const Dependency* other) const {
+    auto* b = dynamic_cast<const DependencyLogical*>(other);
+    return b && b->name == name;
+}
+
+bool DependencyLogical::identical(const DependencyPtr& other) const {
+    auto* b = dynamic_cast<const DependencyLogical*>(other.get());
+    if (!b || b->name != name || b->relation != relation) return false;
+    if (!version && !b->version) return true;
+    if (!version || !b->version) return false;
+    return *version == *b->version;
+}
+
+DependencyPtr DependencyLogical::clone() const { return DependencyPtr(new DependencyLogical(*this, owner)); }
+
+std::ostream& DependencyLogical::print(std::ostream& os) const {
+    os << name;
+    if (!version) return os;
+    switch (relation) {
+        case NONE:
+            throw internal_error("DependencyLogical", 288);
+        case EQ:
+            os << " = ";
+            break;
+        case LT:
+            os << " < ";
+            break;
+        case LE:
+            os << " <= ";
+            break;
+        case GE:
+            os << " >= ";
+            break;
+        case GT:
+            os << " > ";
+            break;
+        default:
+            break;
+    }
+    return os << version->asString();
+}

@@ -1,0 +1,40 @@
+// A dependency on a name, with an optional relation and version: 'perl >= 5.8', 'libc.so.6'.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/Version.h"
+#include "packages/Dependency.h"
+
+class DependencyLogical : public Dependency {
+public:
+    enum Relation { NONE = 0, EQ = 1, LT = 2, LE = 3, GE = 4, GT = 5 };
+
+    // Parses 'name', or 'name op version' with blanks around the operator; an empty text is an
+    // internal error and a bad version text raises the version parser's error.
+    DependencyLogical(const std::string& text, Package* owner);
+    ~DependencyLogical() override;
+
+    std::string getName() const override { return name; }
+    using Dependency::matches;
+    bool matches(const Dependency* capability) const override;
+    std::uint32_t hash() const override;
+    using Dependency::sameKey;
+    bool sameKey(const Dependency* other) const override;
+    bool identical(const DependencyPtr& other) const override;
+    DependencyPtr clone() const override;
+    std::ostream& print(std::ostream& os) const override;
+
+    // Always a plain (RPM-ordered) version, whatever kind of package owns the dependency.
+    virtual Version* createVersion(const std::string& text) const;
+
+    // Null exactly when there is no relation.
+    std::unique_ptr<Version> version;
+    // Interned.
+    const char* name;
+    int relation = NONE;
+
+private:
+    DependencyLogical(const DependencyLogical& other, Package* owner);
+};

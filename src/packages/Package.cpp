@@ -1,0 +1,282 @@
+#include "packages/Package.h"
+
+#include <tinyxml.h>
+
+#include <atomic>
+#include <boost/format.hpp>
+
+#include "common/Log.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/md5.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "packages/DebPackage.h"
+#include "packages/DebVersion.h"
+#include "packages/DependencyFile.h"
+#include "packages/DependencyLogical.h"
+#include "packages/ExtCatalogPackage.h"
+#include "packages/RPMPackage.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+DependencyPtr entry_at(const std::vector<DependencyPtr>& list, std::size_t index) {
+    return index < list.size() ? list[index] : DependencyPtr();
+}
+
+// A required attribute of a 'package' element.
+std::string package_attribute(const TiXmlElement* element, const char* name) {
+    const std::string* value = element->Attribute(std::string(name));
+    if (!value) {
+        static Messages msgs;
+        Log::Line(1) << std::string("No '") + name + "' attribute for tag 'package'";
+        error e(1, 1, 1, 3);
+        e << msgs.getMessage("err_bad_pkgtag");
+        throw e;
+    }
+    return *value;
+}
+
+}  // namespace
+
+Package::Predicate::~Predicate() = default;
+
+bool Package::Predicate::operator()(const Package*) const { return true; }
+
+Package::Package(const std::string& packageName, Version* packageVersion)
+    : name(StringPool::intern(packageName)),
+      version(packageVersion),
+      arch(StringPool::intern("")),
+      serial(next_serial()) {}
+
+Package::Package(const std::string& packageName, const std::string& versionText)
+    : Package(packageName, new Version(versionText)) {}
+
+Package::~Package() = default;
+
+Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
+                                 const std::string& file) {
+    std::unique_ptr<Package> package;
+    if (ends_with(file, ".rpm")) {
+        package.reset(new RPMPackage(packageName, versionText));
+    } else if (ends_with(file, ".deb")) {
+        package.reset(new DebPackage(packageName, new DebVersion(versionText)));
+    } else {
+        error e;
+        e << "Unable to create package object from file " << file;
+        throw e;
+    }
+    package->setFileName(file);
+    return package.release();
+}
+
+Package* Package::createFromXml(const TiXmlElement* element, type_t letter) {
+    const std::string packageName = package_attribute(element, "name");
+    const std::string file = package_attribute(element, "file");
+    std::string versionText = package_attribute(element, "version");
+    const std::string release = package_attribute(element, "release");
+    if (!release.empty()) versionText += "-" + release;
+
+    std::unique_ptr<Package> package;
+    if (letter == 'e') {
+        auto* extension = new ExtCatalogPackage(packageName, versionText);
+        package.reset(extension);
+        extension->keepXmlCopy(*element);
+        package->parseRequires();
+    } else {
+        package.reset(createFromFile(packageName, versionText, file));
+    }
+    package->setArch(package_attribute(element, "arch"));
+    if (!file.empty()) {
+        const std::string md5Text = package_attribute(element, "md5");
+        const std::string buildTimeText = package_attribute(element, "buildtime");
+        const std::string sizeText = package_attribute(element, "size");
+        package->setMd5(md5Text.c_str());
+        package->setBuildTime(buildTimeText);
+        package->setSize(sizeText);
+    }
+    package->setType(letter);
+    return package.release();
+}
+
+Version* Package::getVersion() const { return checked_pointer<Version>(version.get()).operator->(); }
+
+bool Package::provides(const Dependency* dependency) const {
+    for (const DependencyPtr& entry : provideList) {
+        if (dependency->matches(entry.get())) return true;
+    }
+    return false;
+}
+
+void Package::readFromFile() {
+    static Messages msgs;
+    error e(0, 1, 1, 3);
+    e << msgs.getMessage("err_basepkg_noread");
+    throw e;
+}
+
+DependencyPtr Package::makeDependency(const std::string& text) {
+    if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, "", this));
+    return DependencyPtr(new DependencyLogical(text, this));
+}
+
+void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }
+
+const std::string& Package::getFileName() const {
+    if (fileName.empty()) {
+        fileName = std::string(name) + "-" + (version ? version->asStringNoRelease() : std::string("(no version)"));
+    }
+    return fileName;
+}
+
+void Package::setBuildTime(const std::string& text) { buildTime = string_to_int(text); }
+
+void Package::setSize(const std::string& text) { size = string_to_int(text); }
+
+void Package::setMd5(const char* text) {
+    if (!text || !*text) {
+        std::fill(std::begin(md5), std::end(md5), 0);
+        return;
+    }
+    packages::parse_md5_text(text, md5);
+}
+
+void Package::readFileAttributes() {
+    const std::string& path = fileName;
+    installTime = static_cast<std::int32_t>(fileops::last_write_time(path));
+    char digest[33];
+    if (!md5_file(path, digest)) {
+        error e(3, 1, 1, 3);
+        e << (boost::format("Unable to get MD5 checksum of %s file.") % path).str();
+        throw e;
+    }
+    setMd5(digest);
+    size = static_cast<std::int32_t>(fileops::file_size(path));
+    if (size == 0) Log::Line(0) << "ERROR: Can't get size for " + path;
+}
+
+void Package::addRequire(const char* text) {
+    if (!text || !*text) return;
+    if (std::string(text).compare(0, 7, "rpmlib(") == 0) return;
+    requireList.push_back(makeDependency(text));
+}
+
+void Package::addProvide(const char* text) {
+    if (!text || !*text) return;
+    provideList.push_back(makeDependency(text));
+}
+
+void Package::addProvide(const DependencyPtr& dependency) { provideList.push_back(dependency); }
+
+void Package::addConflict(const char* text) {
+    if (!text || !*text) return;
+    conflictList.push_back(makeDependency(text));
+}
+
+void Package::addObsolete(const char* text) {
+    if (!text || !*text) return;
+    obsoleteList.push_back(makeDependency(text));
+}
+
+DependencyPtr Package::getRequire(std::size_t index) const { return entry_at(requireList, index); }
+DependencyPtr Package::getProvide(std::size_t index) const { return entry_at(provideList, index); }
+DependencyPtr Package::getConflict(std::size_t index) const { return entry_at(conflictList, index); }
+DependencyPtr Package::getObsolete(std::size_t index) const { return entry_at(obsoleteList, index); }
+
+void Package::removeRequire(std::size_t index) {
+    if (index < requireList.size()) requireList.erase(requireList.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+DependencyPtr Package::getSelfProvide() const {
+    if (!selfProvide) {
+        const std::string text = std::string(name) + " = " + getVersion()->asString();
+        selfProvide = const_cast<Package*>(this)->makeDependency(text);
+    }
+    return selfProvide;
+}
+
+bool Package::isKernel() const {
+    DependencyLogical kernel("kernel", nullptr);
+    return kernel.isSatisfiedBy(this);
+}
+
+bool Package::requiresPackage(const Package* package) const {
+    for (const DependencyPtr& require : requireList) {
+        for (std::size_t i = 0;; ++i) {
+            DependencyPtr capability = require->getResolver(i);
+            if (!capability) break;
+            if (capability->owner == package) return true;
+        }
+    }
+    return false;
+}
+
+std::string Package::getProperty(const std::string& key) const {
+    auto it = properties.find(key);
+    return it == properties.end() ? std::string() : it->second;
+}
+
+std::string Package::evaluateString(const std::string& input) const {
+    std::string text = input;
+    std::string::size_type pos = 0;
+    for (;;) {
+        const std::string::size_type open = text.find('[', pos);
+        if (open == std::string::npos) break;
+        const std::string::size_type close = text.find(']', open);
+        if (close == std::string::npos) break;
+        const std::string key = text.substr(open + 1, close - open - 1);
+        auto it = properties.find(key);
+        if (it == properties.end()) {
+            Log::Line(3) << "debug: Package::evaluateString: undefined property " + key + " in expression " + text;
+            pos = close;
+            continue;
+        }
+        const std::string& value = it->second;
+        text.replace(open, close - open + 1, value);
+        pos = value.empty() ? open : open + value.size() - 1;
+    }
+    return text;
+}
+
+TiXmlElement* Package::getXmlNode() const { return checked_pointer<TiXmlElement>(xmlNode).operator->(); }
+
+void Package::parseRequires() {
+    if (!xmlNode) throw internal_error("Package", 572);
+    Log::Line(3) << "debug: Package::parseRequires " + std::string(name) + " filename " + fileName;
+    bool addSelfProvide = !fileName.empty();
+    for (TiXmlElement* child = xmlNode->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string& tag = child->ValueStr();
+        if (tag == "requires") {
+            addRequire(tinybind::get_text(child, false).c_str());
+        } else if (tag == "provides") {
+            addProvide(tinybind::get_text(child, false).c_str());
+        } else if (tag == "conflicts") {
+            addConflict(tinybind::get_text(child, false).c_str());
+        } else if (tag == "obsoletes") {
+            addObsolete(tinybind::get_text(child, false).c_str());
+        } else if (tag == "actions") {
+            addSelfProvide = true;
+        }
+    }
+    if (addSelfProvide) {
+        DependencyPtr self = getSelfProvide();
+        provideList.push_back(self);
+        Log::Line(3) << "debug: Package " << name << "::parseRequires: add self provides " << self.get() << " "
+                     << to_string(*self);
+    }
+}
+
+std::ostream& operator<<(std::ostream& os, const Package& package) {
+    os << package.name;
+    if (package.version) os << "-" << package.version->asString();
+    if (package.arch && *package.arch) os << "." << package.arch;
+    return os;
+}

@@ -1,0 +1,157 @@
+// One package that a run knows about: installed on the host, offered by a product build or a
+// repository, an extension of the extension catalog, or a dummy package of the repository's own
+// bookkeeping. It carries the package's identity, what is known of its file, its dependencies,
+// free-form properties and the package source it came from.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/Version.h"
+#include "packages/Dependency.h"
+
+class ActionsSequence;
+class Source;
+class TiXmlElement;
+
+class Package {
+public:
+    // One type letter: 'n' none (not classified yet), 's' installed, 'b' product build package,
+    // 't' package of a build's thirdparty section, 'u' package of a build's updates section or
+    // of an operating-system or additional repository, 'e' extension of the extension catalog,
+    // 'd' dummy, 'z' removed (to be purged from the repository).
+    using type_t = int;
+
+    // A test on packages; the default accepts every package.
+    class Predicate {
+    public:
+        virtual ~Predicate();
+        virtual bool operator()(const Package* package) const;
+    };
+
+    // Takes ownership of the version (which may be null for packages that learn it later).
+    Package(const std::string& name, Version* version);
+    // The version is parsed from the text; an empty text raises err_empty_version.
+    Package(const std::string& name, const std::string& versionText);
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+    // Deletes neither the action sequences nor the XML element.
+    virtual ~Package();
+
+    // An RPMPackage for a file name ending in ".rpm", a DebPackage for ".deb"; anything else
+    // raises error. The file name becomes the package's file name.
+    static Package* createFromFile(const std::string& name, const std::string& versionText,
+                                   const std::string& fileName);
+    // From a 'package' element of a build description; type 'e' gives an ExtCatalogPackage that
+    // keeps a copy of the element and reads its dependency children.
+    static Package* createFromXml(const TiXmlElement* element, type_t type);
+    // Reads one record of the package-cache line format, up to and including its X line. The
+    // counter goes up by one per line read. The package has type 'n' and no source.
+    static Package* createFromCache(std::FILE* stream, int& lineCounter);
+    // Makes the package from the collected once-tags of a record (tag letter to value).
+    static Package* createFromTags(std::map<char, std::string> tags);
+
+    // Refuses a null version with the null-pointer error.
+    virtual Version* getVersion() const;
+    // Whether one of the provides entries satisfies the dependency; the self provide is not asked.
+    virtual bool provides(const Dependency* dependency) const;
+    // Fills name, version and architecture from the package file; the base class refuses.
+    virtual void readFromFile();
+    // A file dependency for a text that begins with '/', else a logical one; owned by this package.
+    virtual DependencyPtr makeDependency(const std::string& text);
+
+    void setType(type_t letter) { type = letter; }
+    type_t getType() const { return type; }
+    // An empty text gives "noarch".
+    void setArch(const std::string& text);
+
+    void setFileName(const std::string& text) { fileName = text; }
+    // Filled on first use when empty: name, '-' and the version without release.
+    const std::string& getFileName() const;
+
+    void setBuildTime(std::int32_t time) { buildTime = time; }
+    void setBuildTime(const std::string& text);
+    std::int32_t getBuildTime() const { return buildTime; }
+    void setSize(const std::string& text);
+    // 32 or 64 hexadecimal digits (only the first 32 are read); null or empty clears the MD5.
+    void setMd5(const char* text);
+    // Install time, MD5 and size of the package file named by the file name.
+    void readFileAttributes();
+
+    // Texts beginning "rpmlib(" (the package tool's own features) and empty texts are ignored.
+    void addRequire(const char* text);
+    void addProvide(const char* text);
+    void addProvide(const DependencyPtr& dependency);
+    void addConflict(const char* text);
+    void addObsolete(const char* text);
+    // Empty when the index is not below the list's length.
+    DependencyPtr getRequire(std::size_t index) const;
+    DependencyPtr getProvide(std::size_t index) const;
+    DependencyPtr getConflict(std::size_t index) const;
+    DependencyPtr getObsolete(std::size_t index) const;
+    void removeRequire(std::size_t index);
+
+    // "name = version", made once and kept.
+    DependencyPtr getSelfProvide() const;
+    bool isKernel() const;
+    // Whether one of the requirements is linked by the resolver to a provide of the package.
+    bool requiresPackage(const Package* package) const;
+
+    void setProperty(const std::string& key, const std::string& value) { properties[key] = value; }
+    std::string getProperty(const std::string& key) const;
+    const std::map<std::string, std::string>& getProperties() const { return properties; }
+    // Replaces each "[NAME]" whose NAME is a property by its value; an inserted value is not
+    // searched again (but for its last character).
+    std::string evaluateString(const std::string& text) const;
+
+    void addActions(ActionsSequence* actions) { actionList.push_back(actions); }
+    const std::vector<ActionsSequence*>& getActions() const { return actionList; }
+
+    void setXmlNode(TiXmlElement* element) { xmlNode = element; }
+    // Refuses a null element with the null-pointer error.
+    TiXmlElement* getXmlNode() const;
+    // Reads the requires, provides, conflicts and obsoletes children of the XML element; with an
+    // 'actions' child or a file name the self provide is added to the provides.
+    void parseRequires();
+
+    // Interned.
+    const char* name;
+    std::unique_ptr<Version> version;
+    type_t type = 'n';
+    // Interned; the empty text until set.
+    const char* arch;
+    std::int32_t buildTime = 0;
+    unsigned char md5[16] = {};
+    mutable std::string fileName;
+    std::int32_t installTime = 0;
+    std::int32_t size = 0;
+    TiXmlElement* xmlNode = nullptr;
+    std::map<std::string, std::string> properties;
+    std::vector<ActionsSequence*> actionList;
+    std::vector<DependencyPtr> requireList;
+    std::vector<DependencyPtr> provideList;
+    std::vector<DependencyPtr> conflictList;
+    std::vector<DependencyPtr> obsoleteList;
+    // The source the package came from; set by the repository.
+    const Source* source = nullptr;
+    mutable DependencyPtr selfProvide;
+    // Order of creation in this process: the stable key that orders packages wherever no
+    // property of their own decides, so that the same input gives the same result in every run.
+    const std::uint64_t serial;
+};
+
+// Orders packages by creation; for ordered containers keyed by package pointers.
+struct PackageOrder {
+    bool operator()(const Package* a, const Package* b) const { return a->serial < b->serial; }
+};
+
+// Packages passed between the resolver, the install steps and the reporters; never owning.
+using cpkgs_t = std::vector<const Package*>;
+
+// name, then '-' and the version when there is one, then '.' and the arch when it is not empty.
+std::ostream& operator<<(std::ostream& os, const Package& package);

@@ -1,0 +1,528 @@
+#include "packages/Repository.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "common/Log.h"
+#include "common/ProductsProgress.h"
+#include "common/Progress.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "messages/Messages.h"
+#include "packages/DependencyFile.h"
+#include "packages/DependencyLogical.h"
+#include "packages/InstalledPackageReader.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+std::vector<Package*> targets(const Repository::PackageLinks& links, const Package* key) {
+    std::vector<Package*> result;
+    auto range = links.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    return result;
+}
+
+bool has_link(const Repository::PackageLinks& links, const Package* from, const Package* to) {
+    auto range = links.equal_range(from);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == to) return true;
+    }
+    return false;
+}
+
+bool same_arch(const Package* a, const Package* b) { return std::strcmp(a->arch, b->arch) == 0; }
+
+}  // namespace
+
+Repository::Repository() : nameIndex(100), providesCache(262144) {}
+
+Repository::~Repository() = default;
+
+bool Repository::isListed(const Package* package) {
+    if (listed.size() != packages.size()) listed = std::unordered_set<const Package*>(packages.begin(), packages.end());
+    // A hit is rare (the same object offered twice) and is confirmed against the list itself.
+    return listed.count(package) != 0 && std::find(packages.begin(), packages.end(), package) != packages.end();
+}
+
+void Repository::setAllDirty() {
+    requiresDirty = true;
+    conflictsDirty = true;
+    obsoletesDirty = true;
+    namesDirty = true;
+    providesDirty = true;
+}
+
+// ---- reading the sources
+
+void Repository::getBriefInfo() {
+    Log::Line(1) << "repository: Get brief packages info for all sources";
+    for (Source* source : sources) source->getBrief();
+}
+
+void Repository::getFullInfo() {
+    Log::Line(1) << "repository: Get full packages info for all sources";
+    for (Source* source : sources) source->getFull();
+}
+
+std::string Repository::getPkgVersionFromSystemDirectly(const std::string& name) {
+    for (Source* source : sources) {
+        if (auto* reader = dynamic_cast<InstalledPackageReader*>(source)) {
+            return reader->getPkgVersionFromSystemDirectly(name);
+        }
+    }
+    return std::string();
+}
+
+// ---- name index and lookups by name
+
+void Repository::updateNames() {
+    Log::Line(2) << " (update package names cache) ";
+    nameIndex.clear();
+    for (Package* package : packages) nameIndex.insert(package->name, package);
+    namesDirty = false;
+}
+
+std::vector<Package*> Repository::findByName(const char* name) {
+    if (namesDirty) updateNames();
+    return nameIndex.find(name);
+}
+
+Package* Repository::findPackage(const char* name, const Version& version, const std::string& arch) {
+    for (Package* package : findByName(name)) {
+        if (*package->getVersion() == version && arch == package->arch) return package;
+    }
+    return nullptr;
+}
+
+Package* Repository::newestOf(const std::vector<Package*>& candidates, const Version* floor) {
+    Package* best = nullptr;
+    for (Package* candidate : candidates) {
+        if (floor && !(*candidate->getVersion() > *floor)) continue;
+        if (!best || *candidate->getVersion() > *best->getVersion()) best = candidate;
+    }
+    return best;
+}
+
+Package* Repository::findNewest(const std::string& name) {
+    return newestOf(findByName(StringPool::intern(name)), nullptr);
+}
+
+Package* Repository::findNewer(const Package* package) {
+    return newestOf(findByName(package->name), package->getVersion());
+}
+
+Package* Repository::findNewestMatching(const std::string& name, const Package::Predicate& predicate) {
+    std::vector<Package*> accepted;
+    for (Package* package : findByName(StringPool::intern(name))) {
+        if (predicate(package)) accepted.push_back(package);
+    }
+    return newestOf(accepted, nullptr);
+}
+
+Package* Repository::findInstalled(const char* name) {
+    // The last of the installed packages sorted by version: the highest, and among equal highest
+    // versions the last in index order. Found in one pass, which needs no consistent order from
+    // versions that cannot be compared.
+    Package* best = nullptr;
+    for (Package* package : findByName(name)) {
+        if (package->type != 's') continue;
+        if (!best || !(*package->getVersion() < *best->getVersion())) best = package;
+    }
+    return best;
+}
+
+Package* Repository::findProviderPackage(const std::string& capability) {
+    const DependencyPtr wanted = std::make_shared<DependencyLogical>(capability, nullptr);
+    Package* best = nullptr;
+    for (const DependencyPtr& entry : findProviders(wanted)) {
+        if (entry->getName() != capability) continue;
+        Package* owner = entry->owner;
+        if (!best || *owner->getVersion() > *best->getVersion()) best = owner;
+    }
+    return best;
+}
+
+// ---- provides cache
+
+void Repository::updateProvides() {
+    Log::Line(2) << "Regenerate packages provides cache.";
+    providesCache.clear();
+    for (Package* package : packages) {
+        check_interruption();
+        for (const DependencyPtr& provide : package->provideList) providesCache.insert(provide, provide);
+    }
+    providesDirty = false;
+}
+
+std::vector<DependencyPtr> Repository::findProviders(const DependencyPtr& dependency) {
+    if (providesDirty) updateProvides();
+    return providesCache.find(dependency);
+}
+
+// ---- conflicts cache
+
+void Repository::addConflictsOf(Package* p) {
+    for (const DependencyPtr& conflict : p->conflictList) {
+        for (const DependencyPtr& capability : findProviders(conflict)) {
+            if (!conflict->matches(capability)) continue;
+            Package* q = capability->owner;
+            if (has_link(conflicts, p, q)) continue;
+            conflicts.emplace(p, q);
+            backConflicts.emplace(q, p);
+        }
+    }
+
+    for (const DependencyPtr& provide : p->provideList) {
+        const auto* file = dynamic_cast<const DependencyFile*>(provide.get());
+        if (!file || file->isDirectory()) continue;
+        for (const DependencyPtr& entry : findProviders(provide)) {
+            const auto* other = dynamic_cast<const DependencyFile*>(entry.get());
+            if (!other) throw internal_error("Repository", 539);
+            Package* w = other->owner;
+            if (w->name == p->name && (same_arch(w, p) || *w->getVersion() == *p->getVersion())) continue;
+            if (has_link(conflicts, p, w)) continue;
+            if (file->md5Text() == other->md5Text() && file->digestText == other->digestText) continue;
+            Log::Line(3) << "Warning: packages conflict by files detected: package " << *p
+                         << "\n  conflict with package " << *w << "\n  both have file " << *file
+                         << " with different md5 sum.";
+            conflicts.emplace(p, w);
+            backConflicts.emplace(w, p);
+        }
+    }
+}
+
+void Repository::updateConflicts() {
+    Log::Line(2) << "(regen conflicts cache) ";
+    // Current only once the pass has run to the end: a cancel or an error on the way leaves
+    // the cache marked for rebuilding.
+    conflictsDirty = true;
+    conflicts.clear();
+    backConflicts.clear();
+    for (Package* package : packages) addConflictsOf(package);
+    conflictsDirty = false;
+}
+
+std::vector<Package*> Repository::findConflicts(const Package* p) {
+    if (conflictsDirty) updateConflicts();
+    return targets(conflicts, p);
+}
+
+bool Repository::isConflicting(const Package* p, const Package* q) {
+    if (conflictsDirty) updateConflicts();
+    return has_link(conflicts, p, q);
+}
+
+std::vector<Package*> Repository::findBackConflicts(const Package* q) {
+    if (conflictsDirty) updateConflicts();
+    return targets(backConflicts, q);
+}
+
+// ---- obsoletes cache
+
+void Repository::addObsoletesOf(Package* p) {
+    for (const DependencyPtr& obsolete : p->obsoleteList) {
+        for (const DependencyPtr& capability : findProviders(obsolete)) {
+            if (!obsolete->matches(capability)) continue;
+            Package* q = capability->owner;
+            // Never another version of the same package.
+            if (q->name == p->name) continue;
+            if (has_link(obsoleted, p, q)) continue;
+            obsoleted.emplace(p, q);
+            obsoletedBy.emplace(q, p);
+        }
+    }
+}
+
+void Repository::updateObsoletes() {
+    Log::Line(2) << "(regen obsoletes cache) ";
+    // Current only once the pass has run to the end: a cancel or an error on the way leaves
+    // the cache marked for rebuilding.
+    obsoletesDirty = true;
+    obsoleted.clear();
+    obsoletedBy.clear();
+    for (Package* package : packages) addObsoletesOf(package);
+    obsoletesDirty = false;
+}
+
+std::vector<Package*> Repository::findObsoleted(const Package* p) {
+    if (obsoletesDirty) updateObsoletes();
+    return targets(obsoleted, p);
+}
+
+std::vector<Package*> Repository::findObsoleters(const Package* q) {
+    if (obsoletesDirty) updateObsoletes();
+    return targets(obsoletedBy, q);
+}
+
+Package* Repository::findObsoleter(const Package* q) {
+    if (obsoletesDirty) updateObsoletes();
+    auto first = obsoletedBy.lower_bound(q);
+    return first == obsoletedBy.end() || first->first != q ? nullptr : first->second;
+}
+
+// ---- requires cache
+
+void Repository::resolveRequires() {
+    Log::Line(3) << "Resolve requires dependencies in repository.";
+    // Current only once the pass has run to the end: a cancel or an error on the way leaves
+    // the cache marked for rebuilding.
+    requiresDirty = true;
+    required.clear();
+    requiredBy.clear();
+    // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
+    unresolved.clear();
+    // The pairs of requiredBy, for a check that does not scan the requirers of popular packages.
+    std::set<std::pair<const Package*, const Package*>> reverse;
+    for (Package* g : packages) {
+        check_interruption();
+        for (std::size_t j = 0;;) {
+            const DependencyPtr requirement = g->getRequire(j);
+            if (!requirement) break;
+            requirement->clearResolvers();
+            std::vector<DependencyPtr> candidates;
+            bool selfSatisfied = false;
+            for (const DependencyPtr& capability : findProviders(requirement)) {
+                if (!requirement->matches(capability)) continue;
+                Package* q = capability->owner;
+                if (q == g) {
+                    selfSatisfied = true;
+                    break;
+                }
+                // Another version of the same package never satisfies a requirement.
+                if (q->name == g->name) continue;
+                candidates.push_back(capability);
+            }
+            if (selfSatisfied) {
+                g->removeRequire(j);
+                continue;
+            }
+            if (candidates.empty()) {
+                const std::string text = to_string(*requirement);
+                if (text.rfind("rpmlib(", 0) != 0) {
+                    Log::Line(1) << "Warning: unresolved requires '" << text << "' from " << *g;
+                    if (g->type != 's') unresolved[g] = requirement;
+                }
+                ++j;
+                continue;
+            }
+            for (const DependencyPtr& capability : candidates) {
+                Package* q = capability->owner;
+                requirement->addResolver(capability);
+                required.emplace(g, q);
+                if (reverse.emplace(q, g).second) requiredBy.emplace(q, g);
+            }
+            ++j;
+        }
+    }
+    requiresDirty = false;
+}
+
+std::vector<Package*> Repository::findRequired(const Package* p) {
+    if (requiresDirty) resolveRequires();
+    return targets(required, p);
+}
+
+std::vector<Package*> Repository::findRequirers(const Package* q) {
+    if (requiresDirty) resolveRequires();
+    return targets(requiredBy, q);
+}
+
+// ---- changes
+
+bool Repository::addPackage(Package* package, const Source* source) {
+    const std::string& fileName = package->getFileName();
+    if (match_any_regexp(ignorePatterns, fileName)) {
+        Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
+        return false;
+    }
+    if (isListed(package)) return false;
+    packages.push_back(package);
+    listed.insert(package);
+    package->source = source;
+    setAllDirty();
+    return true;
+}
+
+void Repository::addFromCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source) {
+    try {
+        readCache(stream, type, mode, source);
+    } catch (...) {
+        // The records read so far stay; no index may pass for current without them.
+        setAllDirty();
+        throw;
+    }
+    setAllDirty();
+}
+
+void Repository::readCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source) {
+    if (mode != DUPS_APPEND) updateNames();
+    // Positions in the package list of the packages that a record may replace; built on the first
+    // replacement.
+    std::unordered_map<const Package*, std::size_t> positions;
+    int lineCounter = 0;
+    for (;;) {
+        const int c = std::fgetc(stream);
+        if (c == EOF) break;
+        check_interruption();
+        if (std::isspace(c)) continue;
+        std::ungetc(c, stream);
+
+        Package* record = Package::createFromCache(stream, lineCounter);
+        record->setType(type);
+        record->source = source;
+        if (mode == DUPS_APPEND) {
+            packages.push_back(record);
+            listed.insert(record);
+            continue;
+        }
+
+        bool placed = false;
+        nameIndex.visit(record->name, [&](Package*& existing) {
+            if (!(*existing->getVersion() == *record->getVersion()) || !same_arch(existing, record)) return true;
+            if (mode == DUPS_KEEP) {
+                delete record;
+                placed = true;
+                return false;
+            }
+            if (mode == DUPS_REPLACE_OWN && existing->source != source) return true;
+            if (positions.empty()) {
+                for (std::size_t i = 0; i < packages.size(); ++i) positions.emplace(packages[i], i);
+            }
+            auto at = positions.find(existing);
+            if (at == positions.end()) throw INTERNAL_ERROR;
+            const std::size_t index = at->second;
+            positions.erase(at);
+            positions[record] = index;
+            packages[index] = record;
+            listed.erase(existing);
+            listed.insert(record);
+            existing = record;
+            placed = true;
+            return false;
+        });
+        if (!placed) {
+            packages.push_back(record);
+            listed.insert(record);
+        }
+    }
+}
+
+Package* Repository::addRequirerFor(const std::string& component, const std::string& packageName, bool versioned) {
+    auto* requirer = new Package("dummy_requirer_" + packageName, "1.2.3");
+    requirer->setType('d');
+    requirer->setFileName("dummy_package_of_comp_" + component + "_for_require_" + packageName);
+    Package* newest = versioned ? findNewest(packageName) : nullptr;
+    if (newest) {
+        const std::string text = packageName + " = " + newest->getVersion()->asString();
+        requirer->addRequire(text.c_str());
+        Log::Line(3) << "addRequirerFor: add versioned require: " << text;
+    } else {
+        requirer->addRequire(packageName.c_str());
+        Log::Line(3) << "addRequirerFor: add package for require " << packageName;
+    }
+    packages.push_back(requirer);
+    listed.insert(requirer);
+    providesDirty = true;
+    return requirer;
+}
+
+Package* Repository::addRemoverFor(const std::string& packageName) {
+    auto known = removers.find(packageName);
+    if (known != removers.end()) return known->second;
+
+    auto* remover = new Package("dummy_obsoleter_" + packageName, "0.0");
+    remover->setType('d');
+    remover->setFileName("dummy_remover_for_" + packageName);
+    remover->addObsolete(packageName.c_str());
+    packages.push_back(remover);
+    listed.insert(remover);
+    // Keeps a current obsoletes cache current; a dirty one gets the remover at its rebuild.
+    if (!obsoletesDirty) addObsoletesOf(remover);
+    Log::Line(3) << "addRemoverFor: add package for obsolete " << packageName;
+    removers[packageName] = remover;
+    return remover;
+}
+
+void Repository::downloadPackages(const cpkgs_t& list) {
+    static Messages msgs;
+    unsigned count = 0;
+    for (const Package* package : list) {
+        if (package->source && package->source->isDownloadable()) ++count;
+    }
+    Progress().stage(Progress::STAGE_DOWNLOAD, count);
+    for (const Package* package : list) {
+        check_interruption();
+        if (!package->source) continue;
+        ProductsProgress* products = ProductsProgress::instance();
+        if (!package->source->isDownloadable()) continue;
+        Progress().step("download", msgs.getMessage("download_file") + package->name);
+        // Sources are registered as modifiable objects; packages keep a read-only view of them.
+        const_cast<Source*>(package->source)->downloadPackage(package);
+        if (products) products->set_progress(ProductsProgress::STAGE_DOWNLOADED, package->name);
+    }
+}
+
+void Repository::keepSystemPackagesOnly() {
+    auto notInstalled = [](const Package* p) { return p->type != 's'; };
+    // A remover dropped here must be made afresh when asked for again, or it would act from
+    // outside the package list.
+    for (auto it = removers.begin(); it != removers.end();) {
+        it = notInstalled(it->second) ? removers.erase(it) : std::next(it);
+    }
+    packages.erase(std::remove_if(packages.begin(), packages.end(), notInstalled), packages.end());
+    listed.clear();
+    setAllDirty();
+}
+
+void Repository::purgeRemoved() {
+    auto firstKept =
+        std::stable_partition(packages.begin(), packages.end(), [](const Package* p) { return p->type == 'z'; });
+    removed.insert(packages.begin(), firstKept);
+    packages.erase(packages.begin(), firstKept);
+    listed.clear();
+}
+
+// ---- debug output
+
+void Repository::dumpStat(const std::string& suffix) {
+    Log::Line(3) << "debug: Repository::dumpStat " << suffix;
+    // A fresh file of our own: a fixed name in /tmp could be planted as a link to another file.
+    std::string safeSuffix = suffix;
+    std::replace(safeSuffix.begin(), safeSuffix.end(), '/', '_');
+    std::string path = "/tmp/libqz3_package_names_" + safeSuffix + "_XXXXXX.txt";
+    const int fd = ::mkstemps(path.data(), 4);
+    if (fd < 0) {
+        Log::Line(1) << "Repository::dumpStat: cannot create a file for the package list: " << std::strerror(errno);
+        return;
+    }
+    std::ostringstream out;
+    for (const Package* package : packages) {
+        out << static_cast<const void*>(package) << ' ' << *package << " ~" << static_cast<char>(package->type) << '\n';
+    }
+    const std::string text = out.str();
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (written < text.size()) {
+        Log::Line(1) << "Repository::dumpStat: cannot write " << path << ": " << std::strerror(errno);
+        return;
+    }
+    Log::Line(3) << "debug: Repository::dumpStat wrote " << path;
+}

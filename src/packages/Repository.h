@@ -1,0 +1,168 @@
+// The store of every package that a run knows about, with its registered package sources and the
+// lookups the resolver works through: names, provides, conflicts, obsoletes and requires, each
+// index rebuilt lazily on the first lookup after a change. Copies share packages, sources and
+// dependencies, so the resolver can try things on a copy. Packages are never deleted here.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "common/Regexp.h"
+#include "packages/ChainedIndex.h"
+#include "packages/Dependency.h"
+#include "packages/Package.h"
+#include "packages/Source.h"
+
+class Repository {
+public:
+    // Duplicate handling of addFromCache; a duplicate has the same name, an equal version and the
+    // same architecture as a package already in the name index.
+    enum dups_mode_t : int {
+        // Every record is appended.
+        DUPS_APPEND = 0,
+        // The existing package stays; the new record is dropped.
+        DUPS_KEEP = 1,
+        // The record replaces a package of the same source only.
+        DUPS_REPLACE_OWN = 2,
+        // The record replaces the package whatever its source (also any higher value).
+        DUPS_REPLACE = 3
+    };
+
+    // package -> package, in key (creation) order, then in insertion order within a key.
+    using PackageLinks = std::multimap<const Package*, Package*, PackageOrder>;
+
+    struct DependencyKeyHash {
+        std::size_t operator()(const DependencyPtr& d) const { return d->hash(); }
+    };
+    struct DependencySameKey {
+        bool operator()(const DependencyPtr& a, const DependencyPtr& b) const { return a->sameKey(b); }
+    };
+    // Keyed by interned name pointers.
+    using NameIndex = ChainedIndex<const char*, Package*, std::hash<const char*>, std::equal_to<const char*>>;
+    using ProvidesIndex = ChainedIndex<DependencyPtr, DependencyPtr, DependencyKeyHash, DependencySameKey>;
+
+    // Empty, every index marked for rebuilding.
+    Repository();
+    Repository(const Repository&) = default;
+    Repository& operator=(const Repository&) = default;
+    // Deletes neither packages nor sources.
+    ~Repository();
+
+    // Reading the registered sources, in registration order.
+    void getBriefInfo();
+    void getFullInfo();
+    // The installed version as the first registered installed-package reader tells it; empty
+    // when no such reader is registered.
+    std::string getPkgVersionFromSystemDirectly(const std::string& name);
+
+    // Lookups by name. Names marked "interned" are StringPool pointers.
+    // The packages of the interned name, in the name index's order.
+    std::vector<Package*> findByName(const char* name);
+    // The first package of the interned name with an equal version and the same architecture.
+    Package* findPackage(const char* name, const Version& version, const std::string& arch);
+    // The highest version of the name; the first in index order among equal ones; null if absent.
+    Package* findNewest(const std::string& name);
+    // The highest version of the package's name above the package's own; null if none is newer.
+    Package* findNewer(const Package* package);
+    // As findNewest, over the packages that the predicate accepts.
+    Package* findNewestMatching(const std::string& name, const Package::Predicate& predicate);
+    // The installed package (type 's') of the interned name with the highest version; null if none.
+    Package* findInstalled(const char* name);
+    // The newest owner of a provides entry named exactly by the text (a bare name); null if none.
+    Package* findProviderPackage(const std::string& capability);
+
+    // Lookups by dependency and package.
+    // Provides entries with the dependency's key; the caller applies Dependency::matches.
+    std::vector<DependencyPtr> findProviders(const DependencyPtr& dependency);
+    // The packages that P conflicts with (declared or by files).
+    std::vector<Package*> findConflicts(const Package* p);
+    bool isConflicting(const Package* p, const Package* q);
+    // The packages that conflict with Q.
+    std::vector<Package*> findBackConflicts(const Package* q);
+    // The packages that P obsoletes.
+    std::vector<Package*> findObsoleted(const Package* p);
+    // The packages that obsolete Q, and the first of them (null if none).
+    std::vector<Package*> findObsoleters(const Package* q);
+    Package* findObsoleter(const Package* q);
+    // The owners of capabilities that satisfy P's requirements, once per satisfied requirement.
+    std::vector<Package*> findRequired(const Package* p);
+    // The packages one of whose requirements Q satisfies, each once.
+    std::vector<Package*> findRequirers(const Package* q);
+
+    // Changes.
+    // Adds the package with its owning source; false when an ignore pattern matches its file
+    // name or the same object is already here.
+    bool addPackage(Package* package, const Source* source);
+    // Reads package-cache records to the end of the stream and adds them with the type letter and
+    // the owning source. On any failure the records read so far stay and every index is marked
+    // for rebuilding.
+    void addFromCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source);
+    // A dummy package that requires the package name (or its newest version when versioned).
+    Package* addRequirerFor(const std::string& component, const std::string& packageName, bool versioned);
+    // The dummy package that obsoletes every package of the name; made once per name.
+    Package* addRemoverFor(const std::string& packageName);
+    // Rebuilds the requires cache, links every requirement to its satisfying capabilities, drops
+    // self-satisfied requirements and records the unresolved ones.
+    void resolveRequires();
+    // Fetches the package files of the listed packages whose source is downloadable.
+    void downloadPackages(const cpkgs_t& list);
+    // Drops every package that is not installed.
+    void keepSystemPackagesOnly();
+    // Takes the packages of type 'z' out of the package list into `removed`, keeping the order of
+    // the others. Marks no index for rebuilding.
+    void purgeRemoved();
+
+    // Debug: the package list into a file named after the suffix; nothing calls it.
+    void dumpStat(const std::string& suffix);
+
+    // Every package, in insertion order: the order of all scans.
+    std::vector<Package*> packages;
+    // Matched against the file name of each package offered to addPackage.
+    std::vector<Regexp> ignorePatterns;
+    // Per package not installed, the last requirement that nothing satisfies (current after
+    // resolveRequires).
+    std::map<const Package*, DependencyPtr, PackageOrder> unresolved;
+    std::set<Source*, SourceOrder> sources;
+    std::set<Package*, PackageOrder> removed;
+    std::map<std::string, Package*> removers;
+
+    PackageLinks required;
+    PackageLinks requiredBy;
+    bool requiresDirty = true;
+    PackageLinks conflicts;
+    PackageLinks backConflicts;
+    bool conflictsDirty = true;
+    PackageLinks obsoleted;
+    PackageLinks obsoletedBy;
+    bool obsoletesDirty = true;
+    NameIndex nameIndex;
+    bool namesDirty = true;
+    ProvidesIndex providesCache;
+    bool providesDirty = true;
+
+private:
+    // Whether the object is in the package list; kept by the changes here and rebuilt when the
+    // list was changed from outside.
+    bool isListed(const Package* package);
+    void setAllDirty();
+    void updateNames();
+    void updateProvides();
+    void updateConflicts();
+    void updateObsoletes();
+    // Adds the obsoletes links of one package to the obsoletes cache.
+    void addObsoletesOf(Package* p);
+    // Adds the declared conflicts and the conflicts by files of one package.
+    void addConflictsOf(Package* p);
+    // Reads the records of addFromCache; the caller marks the indexes.
+    void readCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source);
+    // The highest version among the candidates above the floor (none: any); null if none.
+    static Package* newestOf(const std::vector<Package*>& candidates, const Version* floor);
+
+    std::unordered_set<const Package*> listed;
+};

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PackagesTestSupport.h"
+#include "packages/DebPackage.h"
+#include "packages/DebVersion.h"
+#include "packages/DependencyFile.h"
+#include "packages/DependencyLogical.h"
+#include "packages/Package.h"
+#include "packages/RPMPackage.h"
+
+using pkgtest::raised;
+using pkgtest::TextStream;
+
+namespace {
+
+std::string printed(const Package& p) {
+    std::ostringstream os;
+    os << p;
+    return os.str();
+}
+
+std::unique_ptr<Package> read_one(const std::string& text, int* counter = nullptr) {
+    TextStream in(text);
+    int local = 0;
+    return std::unique_ptr<Package>(Package::createFromCache(in.get(), counter ? *counter : local));
+}
+
+error read_error(const std::string& text) {
+    return raised([&] { read_one(text); });
+}
+
+// The line the reader adds to its errors, and the text of the catalog key.
+std::string with_input_line(const char* key, int line, const std::string& content) {
+    return "Error in Package::createFromCache: input line  " + std::to_string(line) + ": " + content + "\n" +
+           pkgtest::message(key) + "\n";
+}
+
+const char* kExample =
+    "F:foo-1.0-2.i386.rpm\nN:foo\nV:1.0\nL:2\nA:i386\nR:libc.so.6\nR:/bin/sh\nP:foo = 1.0-2\nP:/usr/bin/foo\n"
+    "m:33261\n5:0123456789abcdef0123456789abcdef\nX:\n";
+
+}  // namespace
+
+TEST(PackageCache, ReadsAFullRecord) {
+    int counter = 0;
+    auto p = read_one(
+        "F:foo-1.0-2.i386.rpm\nN:foo\nE:3\nV:1.0\nL:2\nA:i386\nf:1600000001\ns:2048\nB:1600000000\n"
+        "M:0123456789ABCDEF0123456789abcdef\nS:whatever\n"
+        "R:libc.so.6\nR:rpmlib(CompressedFileNames) <= 3.0.4-1\nR:/bin/sh\nR:\nR:(none)\n"
+        "P:foo = 3:1.0-2\nP:/usr/bin/foo\nm:33261\n5:0123456789abcdef0123456789abcdef\n"
+        "P:/usr/share/foo\nm:16877\n5:\nP:/usr/bin/foo-link\nm:41471\n5:foo\n"
+        "C:bar < 2\nC:\nO:foo-old\nX:\n",
+        &counter);
+    EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
+    EXPECT_EQ(printed(*p), "foo-3:1.0-2.i386");
+    EXPECT_EQ(p->fileName, "foo-1.0-2.i386.rpm");
+    EXPECT_EQ(p->type, 'n');
+    EXPECT_EQ(p->source, nullptr);
+    EXPECT_EQ(p->installTime, 1600000001);
+    EXPECT_EQ(p->size, 2048);
+    EXPECT_EQ(p->buildTime, 1600000000);
+    EXPECT_EQ(p->md5[0], 0x01);
+    EXPECT_EQ(p->md5[15], 0xef);
+    EXPECT_EQ(counter, 30);
+
+    ASSERT_TRUE(p->getRequire(1));
+    EXPECT_EQ(to_string(*p->getRequire(0)), "libc.so.6");
+    EXPECT_EQ(to_string(*p->getRequire(1)), "/bin/sh");
+    EXPECT_FALSE(p->getRequire(2));
+
+    EXPECT_EQ(to_string(*p->getProvide(0)), "foo = 3:1.0-2");
+    auto* binary = dynamic_cast<DependencyFile*>(p->getProvide(1).get());
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(binary->mode, 33261);
+    EXPECT_EQ(binary->md5Text(), "0123456789abcdef0123456789abcdef");
+    auto* directory = dynamic_cast<DependencyFile*>(p->getProvide(2).get());
+    ASSERT_NE(directory, nullptr);
+    EXPECT_TRUE(directory->isDirectory());
+    auto* link = dynamic_cast<DependencyFile*>(p->getProvide(3).get());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->md5Text(), "foo");
+    EXPECT_EQ(p->getProvide(3)->owner, p.get());
+    EXPECT_FALSE(p->getProvide(4));
+    EXPECT_EQ(to_string(*p->getConflict(0)), "bar < 2");
+    EXPECT_FALSE(p->getConflict(1));
+    EXPECT_EQ(to_string(*p->getObsolete(0)), "foo-old");
+}
+
+TEST(PackageCache, CountsEveryLineAcrossRecords) {
+    int counter = 0;
+    TextStream in(std::string(kExample) + "# between\n" + kExample);
+    std::unique_ptr<Package> first(Package::createFromCache(in.get(), counter));
+    EXPECT_EQ(counter, 12);
+    EXPECT_EQ(printed(*first), "foo-1.0-2.i386");
+    std::unique_ptr<Package> second(Package::createFromCache(in.get(), counter));
+    EXPECT_EQ(counter, 25);
+    EXPECT_EQ(printed(*second), "foo-1.0-2.i386");
+    EXPECT_NE(first->name, nullptr);
+    EXPECT_EQ(first->name, second->name);
+}
+
+TEST(PackageCache, MissingFieldsGetDefaults) {
+    struct Case {
+        std::string text;
+        std::string printed;
+        std::string fileName;
+    } cases[] = {
+        {"V:1.0\nX:\n", "nameless-1.0.all", "dummy_filename_nameless-1.0.rpm"},
+        {"N:foo\nE:(none)\nV:2.4\nL:(none)\nA:(none)\nX:\n", "foo-2.4.all", "dummy_filename_foo-2.4.rpm"},
+        {"N:foo\nE:1\nV:2.4\nL:3\nX:ignored\n", "foo-1:2.4-3.all", "dummy_filename_foo-1:2.4-3.rpm"},
+        {"  N:  foo  \n\tV:1\n   # note\n#F:x.deb\nX:\n", "foo-1.all", "dummy_filename_foo-1.rpm"},
+        {"E:(none)\nE:2\nV:1\nX:", "nameless-2:1.all", "dummy_filename_nameless-2:1.rpm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto p = read_one(c.text);
+        EXPECT_EQ(printed(*p), c.printed);
+        EXPECT_EQ(p->fileName, c.fileName);
+        EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
+    }
+}
+
+TEST(PackageCache, DebFileNameGivesADebPackage) {
+    auto p = read_one("F:foo_installed.deb\nN:foo\nV:1.0~rc1\nL:1\nA:amd64\nX:\n");
+    EXPECT_NE(dynamic_cast<DebPackage*>(p.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DebVersion*>(p->getVersion()), nullptr);
+    EXPECT_EQ(printed(*p), "foo-1.0~rc1-1.amd64");
+}
+
+TEST(PackageCache, ProvideTakesTheModeAndDigestLinesThatFollowIt) {
+    pkgtest::LogCapture log;
+    struct Case {
+        std::string lines;
+        bool isFile;
+        int mode;
+        std::string md5Text;
+        bool hasRequire;  // an R line reached the package
+    } cases[] = {
+        {"P:/usr/bin/foo\nm:33261\n5:\nX:\n", true, 33261, "", false},
+        {"P:/usr/bin/foo\n5:0123456789abcdef0123456789abcdef\nX:\n", true, 0, "0123456789abcdef0123456789abcdef",
+         false},
+        {"P:/usr/bin/foo\nm:(none)\n5:(none)\nX:\n", false, 0, "", false},
+        {"P:/usr/bin/foo\nR:bar\nX:\n", false, 0, "", true},
+        {"P:/usr/bin/foo\nm:1\nm:33188\nX:\n", true, 33188, "", false},
+        // A blank before the tag ends the provide; the line is then an unknown tag.
+        {"P:/usr/bin/foo\n m:1\nX:\n", false, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto p = read_one("N:foo\nV:1\n" + c.lines);
+        ASSERT_TRUE(p->getProvide(0));
+        EXPECT_FALSE(p->getProvide(1));
+        auto* entry = dynamic_cast<DependencyFile*>(p->getProvide(0).get());
+        EXPECT_EQ(entry != nullptr, c.isFile);
+        EXPECT_EQ(p->getProvide(0)->getName(), "/usr/bin/foo");
+        if (entry) {
+            EXPECT_EQ(entry->mode, c.mode);
+            EXPECT_EQ(entry->md5Text(), c.md5Text);
+        }
+        EXPECT_EQ(p->getRequire(0) != nullptr, c.hasRequire);
+    }
+    EXPECT_EQ(log.count("Warning: unknow tag in cache, whole line is: m:1'"), 1) << log.text();
+    // Stray m and 5 lines and unknown tags are skipped with a warning.
+    log.clear();
+    auto p = read_one("N:foo\nV:1\nR:a\nm:1\nQ:x\nX:\n");
+    EXPECT_EQ(log.count("Warning: unknow tag in cache, whole line is: "), 2);
+    EXPECT_FALSE(p->getProvide(0));
+}
+
+TEST(PackageCache, MalformedRecordsAreRefusedWithTheirLine) {
+    pkgtest::LogCapture log;
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"N:a\nN:b\nV:1\nX:\n", with_input_line("err_cache_multitag", 2, "N:b")},
+        {"N:a\nV:1\nR:a\nN:b\nX:\n", with_input_line("err_cache_semicolon", 4, "N:b")},
+        {"N:a\nV:1\nX\n", with_input_line("err_cache_shortline", 3, "X")},
+        {"N:a\n\nV:1\nX:\n", with_input_line("err_cache_shortline", 2, "")},
+        {"N:a\nV(none)\n", with_input_line("err_cache_shortline", 2, "V")},
+        {"N;a\nV:1\nX:\n", with_input_line("err_cache_semicolon", 1, "N;a")},
+        {"N:a\nR:b\nX:\n", with_input_line("err_cache_pkgvers", 2, "R:b")},
+        {"F:foo.tar.gz\nV:1\nX:\n",
+         "Error in Package::createFromCache: input line  3: X:\nUnable to create package object from file "
+         "foo.tar.gz\n"},
+        {"V:1\nB:soon\nX:\n", with_input_line("err_non_digit", 3, "X:")},
+        {"V:1\nP:/x\nm:rwx\nX:\n", with_input_line("err_non_digit", 3, "m:rwx")},
+        {"V:1\nP:/x\nm:33188\n5:abc\nX:\n",
+         "Error in Package::createFromCache: input line  4: 5:abc\nMD5 string size is not 32- 3 abc\n"},
+        {"V:1\nP:/x", with_input_line("err_cache_descend", 2, "P:/x")},
+        {"V:1\nP:/x\nm:0\n5:", with_input_line("err_cache_descend", 4, "5:")},
+        {"V:1\nR:a\n", pkgtest::message("err_cache_unexpend") + "\n"},
+        {"# only a comment\n", pkgtest::message("err_cache_unexpend") + "\n"},
+        {"", pkgtest::message("err_cache_unexpend") + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStderr();
+        error e = read_error(c.text);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(e.getText(), c.message);
+    }
+    EXPECT_EQ(log.count("Invalid cache format: tag 'N' occured twice, second in 'N:b'"), 1);
+    EXPECT_EQ(log.count("Invalid cache format: multi-occured fields mixed with single-occured fields"), 1);
+    EXPECT_EQ(log.count("Error in Package::createFromCache: input line  4:N:b"), 1);
+    EXPECT_EQ(log.count("createFromCache(): package must terminated with 'X'"), 3);
+    EXPECT_EQ(log.count("]  'A=' 'E=' 'F=' 'L=' 'N=a' 'V='\n"), 1) << log.text();
+    pkgtest::expect_class(read_error("N:a\nN:b\n"), 1, 1, 1, 3);
+}
+
+TEST(PackageCache, LongLinesAreReadWhole) {
+    // Longer than any fixed line buffer: a piece of it must never pass for a line of its own.
+    const std::string name(3000, 'n');
+    const std::string provide = "lib" + std::string(1500, 'x') + " = 1";
+    int counter = 0;
+    auto p = read_one("N:" + name + "\nV:1\nR:" + std::string(1020, 'a') + "X:\nP:" + provide + "\nX:\n", &counter);
+    EXPECT_EQ(std::string(p->name), name);
+    EXPECT_EQ(p->getRequire(0)->getName(), std::string(1020, 'a') + "X:");
+    EXPECT_EQ(to_string(*p->getProvide(0)), provide);
+    EXPECT_EQ(counter, 5);
+}

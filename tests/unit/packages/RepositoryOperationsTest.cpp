@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PackagesTestSupport.h"
+#include "RepositoryTestSupport.h"
+#include "common/Regexp.h"
+#include "common/RunState.h"
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define REPOTEST_LSAN 1
+#endif
+
+using repotest::record;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class RepositoryOperations : public repotest::RepositoryFixture {
+protected:
+    Strings requirements(const Package* p) {
+        Strings result;
+        for (const DependencyPtr& d : p->requireList) result.push_back(to_string(*d));
+        return result;
+    }
+    std::string firstRequirement(const Package* p) {
+        return p->requireList.empty() ? "" : to_string(*p->requireList[0]);
+    }
+};
+
+// Runs the body in a forked child with private IPC and mount namespaces and a private /tmp, so
+// that the installation progress it publishes reaches no other process. The body's text comes
+// back; nothing when namespaces cannot be made here.
+std::optional<std::string> in_private_ipc(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::string("EXCEPTION: pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::string("EXCEPTION: fork");
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string result;
+        if (::unshare(CLONE_NEWIPC | CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/tmp", "tmpfs", 0, "size=4m") != 0) {
+            result = "\x01SKIP";
+        } else {
+            try {
+                result = body();
+            } catch (const error& e) {
+                result = "EXCEPTION: " + e.getText();
+            } catch (const std::exception& e) {
+                result = std::string("EXCEPTION: ") + e.what();
+            }
+        }
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t n = ::write(fds[1], result.data() + done, result.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (result == "\x01SKIP") return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+TEST_F(RepositoryOperations, AddPackageRefusesTheSameObjectAndIgnoredFileNames) {
+    repotest::TextSource* first = addSource("", 'u');
+    repotest::TextSource* second = addSource("", 'u');
+    Package* p = make("foo", "1.0");
+    EXPECT_TRUE(repo.addPackage(p, first));
+    EXPECT_EQ(p->source, first);
+    EXPECT_FALSE(repo.addPackage(p, second));
+    EXPECT_EQ(p->source, first);
+    EXPECT_EQ(repo.packages.size(), 1u);
+
+    repo.ignorePatterns.emplace_back("^skipped-");
+    Package* skipped = make("skipped", "1.0");
+    EXPECT_FALSE(repo.addPackage(skipped, first));
+    EXPECT_EQ(skipped->source, nullptr);
+    EXPECT_EQ(repo.packages.size(), 1u);
+    EXPECT_EQ(log.count("Repository::addPackage: skipped-1.0.rpm is match with ignore pattern, skip."), 1);
+}
+
+TEST_F(RepositoryOperations, CacheRecordsAreAddedOrReplaceDuplicatesByMode) {
+    struct Case {
+        const char* what;
+        Repository::dups_mode_t mode;
+        bool sameSource;
+        std::string text;
+        // The package list afterwards; the records of the second read require "new".
+        Strings expected;
+    };
+    const std::string dup = record("foo", "1.0", "R:new\n");
+    const Case cases[] = {
+        {"no check", Repository::DUPS_APPEND, true, dup + dup, {"foo-1.0", "bar-1.0", "foo-1.0+", "foo-1.0+"}},
+        {"keep", Repository::DUPS_KEEP, true, dup, {"foo-1.0", "bar-1.0"}},
+        {"keep, other arch",
+         Repository::DUPS_KEEP,
+         true,
+         record("foo", "1.0", "R:new\n", "i386"),
+         {"foo-1.0", "bar-1.0", "foo-1.0+"}},
+        {"keep, twice in one read",
+         Repository::DUPS_KEEP,
+         true,
+         record("baz", "1.0", "R:new\n") + record("baz", "1.0"),
+         {"foo-1.0", "bar-1.0", "baz-1.0+", "baz-1.0"}},
+        {"replace own", Repository::DUPS_REPLACE_OWN, true, dup, {"foo-1.0+", "bar-1.0"}},
+        {"replace own, twice in one read",
+         Repository::DUPS_REPLACE_OWN,
+         true,
+         dup + record("foo", "1.0"),
+         {"foo-1.0", "bar-1.0"}},
+        {"replace own, other source", Repository::DUPS_REPLACE_OWN, false, dup, {"foo-1.0", "bar-1.0", "foo-1.0+"}},
+        {"replace any", Repository::DUPS_REPLACE, false, dup, {"foo-1.0+", "bar-1.0"}},
+        {"replace any, higher value", static_cast<Repository::dups_mode_t>(7), false, dup, {"foo-1.0+", "bar-1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Repository r;
+        repotest::TextSource own(&r, "", 'u');
+        repotest::TextSource other(&r, "", 'u');
+        auto read = [&](const std::string& text, Repository::dups_mode_t mode, const Source* source) {
+            pkgtest::TextStream in(text);
+            try {
+                r.addFromCache(in.get(), 's', mode, source);
+            } catch (...) {
+                ADD_FAILURE() << "the read failed";
+            }
+            for (Package* p : r.packages) owned.insert(p);
+        };
+        read(record("foo", "1.0") + record("bar", "1.0"), Repository::DUPS_APPEND, &own);
+        Package* original = r.packages[0];
+        {
+#ifdef REPOTEST_LSAN
+            // A record replaced again within the same read is dropped unseen, and packages live
+            // until the process ends.
+            __lsan::ScopedDisabler keep;
+#endif
+            read(c.text, c.mode, c.sameSource ? &own : &other);
+        }
+        Strings got;
+        for (const Package* p : r.packages) got.push_back(label(p) + (p->requireList.empty() ? "" : "+"));
+        EXPECT_EQ(got, c.expected);
+        for (const Package* p : r.packages) EXPECT_EQ(p->type, 's');
+        const bool replaced = r.packages[0] != original;
+        if (replaced) {
+            EXPECT_EQ(r.packages[0]->source, c.sameSource ? &own : &other);
+            EXPECT_EQ(original->type, 's');
+            // The replaced package is dropped, not purged.
+            EXPECT_TRUE(r.removed.empty());
+        }
+        const auto foos = std::count_if(c.expected.begin(), c.expected.end(),
+                                        [](const std::string& s) { return s.rfind("foo-", 0) == 0; });
+        EXPECT_EQ(r.findByName(intern("foo")).size(), static_cast<std::size_t>(foos));
+        // The sources' destructors would remove only their own packages.
+        for (Package* p : r.packages) p->source = nullptr;
+    }
+}
+
+TEST_F(RepositoryOperations, FailedCacheReadKeepsTheRecordsBeforeAndMarksEveryIndexForRebuilding) {
+    load(record("old", "1.0"));
+    EXPECT_EQ(byName("old").size(), 1u);
+    ASSERT_FALSE(repo.namesDirty);
+    const error e =
+        pkgtest::raised([&] { load(record("good", "1.0") + "N:bad\nX:\n", 'u', Repository::DUPS_REPLACE); });
+    EXPECT_EQ(e.e_class, 1);
+    EXPECT_EQ(labels(repo.packages), (Strings{"old-1.0", "good-1.0"}));
+    EXPECT_TRUE(repo.namesDirty && repo.providesDirty && repo.conflictsDirty && repo.obsoletesDirty &&
+                repo.requiresDirty);
+    EXPECT_EQ(byName("good"), (Strings{"good-1.0"}));
+}
+
+TEST_F(RepositoryOperations, CancelledCacheReadStopsBetweenRecords) {
+    load(record("old", "1.0"));
+    EXPECT_EQ(byName("old").size(), 1u);
+    request_interruption(SIGTERM);
+    const error e = pkgtest::raised([&] { load(record("new", "1.0"), 'u', Repository::DUPS_REPLACE_OWN); });
+    EXPECT_EQ(e.e_class, 2);
+    EXPECT_EQ(labels(repo.packages), (Strings{"old-1.0"}));
+    EXPECT_TRUE(repo.namesDirty);
+}
+
+TEST_F(RepositoryOperations, RequirerNeedsThePackageOrItsNewestVersion) {
+    load(record("foo", "1.0") + record("foo", "2.0-3"));
+    struct Case {
+        const char* package;
+        bool versioned;
+        std::string requirement;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"foo", true, "foo = 2.0-3", "addRequirerFor: add versioned require: foo = 2.0-3"},
+        {"foo", false, "foo", "addRequirerFor: add package for require foo"},
+        {"absent", true, "absent", "addRequirerFor: add package for require absent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requirement);
+        Package* requirer = repo.addRequirerFor("web", c.package, c.versioned);
+        EXPECT_EQ(repo.packages.back(), requirer);
+        EXPECT_EQ(label(requirer), std::string("dummy_requirer_") + c.package + "-1.2.3");
+        EXPECT_EQ(requirer->type, 'd');
+        EXPECT_EQ(requirer->getFileName(), std::string("dummy_package_of_comp_web_for_require_") + c.package);
+        EXPECT_EQ(requirements(requirer), (Strings{c.requirement}));
+        EXPECT_EQ(log.count(c.logged), 1);
+    }
+    EXPECT_TRUE(repo.providesDirty);
+}
+
+TEST_F(RepositoryOperations, RemoverIsMadeOncePerNameAndObsoletesEveryVersion) {
+    load(record("foo", "1.0", "P:foo = 1.0\n") + record("foo", "2.0", "P:foo = 2.0\n") + record("bar", "1.0"));
+    Package* foo1 = only("foo", "1.0");
+    EXPECT_TRUE(repo.findObsoleters(foo1).empty());
+    log.clear();
+
+    Package* remover = repo.addRemoverFor("foo");
+    EXPECT_EQ(repo.addRemoverFor("foo"), remover);
+    EXPECT_EQ(std::count(repo.packages.begin(), repo.packages.end(), remover), 1);
+    EXPECT_EQ(label(remover), "dummy_obsoleter_foo-0.0");
+    EXPECT_EQ(remover->type, 'd');
+    EXPECT_EQ(remover->getFileName(), "dummy_remover_for_foo");
+    // The obsoletes cache was current and stays so, now with the remover.
+    EXPECT_FALSE(repo.obsoletesDirty);
+    EXPECT_EQ(labels(repo.findObsoleted(remover)), (Strings{"foo-1.0", "foo-2.0"}));
+    EXPECT_EQ(repo.findObsoleter(foo1), remover);
+    EXPECT_EQ(log.count("(regen obsoletes cache)"), 0);
+    EXPECT_EQ(log.count("addRemoverFor: add package for obsolete foo"), 1);
+
+    // Made while the cache is dirty, a remover is counted at the rebuild.
+    Package* late = make("late", "1.0");
+    late->addProvide("bar");
+    ASSERT_TRUE(repo.addPackage(late, nullptr));
+    Package* barRemover = repo.addRemoverFor("bar");
+    EXPECT_EQ(labels(repo.findObsoleted(barRemover)), (Strings{"late-1.0"}));
+}
+
+TEST_F(RepositoryOperations, ResolvingRequirementsLinksProvidersAndRecordsWhatIsMissing) {
+    load(record("self", "1.0", "R:selfcap\nR:lib\nP:selfcap\n") + record("lib", "1.0", "P:lib = 1.0\n") +
+         record("user", "1.0", "R:lib\nR:lib >= 1\n") + record("foo", "1.0", "P:foo-plugin\n") +
+         record("foo", "2.0", "R:foo-plugin\nR:gone\n"));
+    load(record("sys", "1.0", "R:missing\n"), 's');
+    Package* tool = only("user", "1.0");
+    tool->requireList.push_back(tool->makeDependency("rpmlib(PayloadIsXz) <= 5.2-1"));
+
+    repo.resolveRequires();
+    Package* self = only("self", "1.0");
+    Package* lib = only("lib", "1.0");
+    Package* foo2 = only("foo", "2.0");
+    EXPECT_FALSE(repo.requiresDirty);
+    // A requirement that the package meets itself is dropped.
+    EXPECT_EQ(requirements(self), (Strings{"lib"}));
+    ASSERT_NE(self->getRequire(0)->getResolver(0), nullptr);
+    EXPECT_EQ(self->getRequire(0)->getResolver(0)->owner, lib);
+    EXPECT_EQ(labels(repo.findRequired(self)), (Strings{"lib-1.0"}));
+    // Two requirements met by one package: two forward entries, one reverse entry.
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"lib-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"self-1.0", "user-1.0"}));
+
+    // Another version of the same package satisfies nothing; the last miss is recorded.
+    ASSERT_EQ(repo.unresolved.size(), 1u);
+    EXPECT_EQ(repo.unresolved.begin()->first, foo2);
+    EXPECT_EQ(to_string(*repo.unresolved.begin()->second), "gone");
+    EXPECT_EQ(log.count("Warning: unresolved requires 'foo-plugin' from foo-2.0.x86_64"), 1);
+    EXPECT_EQ(log.count("Warning: unresolved requires 'gone' from foo-2.0.x86_64"), 1);
+    // Installed packages are warned about but not recorded; the tool's own features are silent.
+    EXPECT_EQ(log.count("Warning: unresolved requires 'missing' from sys-1.0.x86_64"), 1);
+    EXPECT_EQ(log.count("rpmlib("), 0);
+}
+
+TEST_F(RepositoryOperations, ARequirementMetLaterIsNoLongerUnresolved) {
+    load(record("app", "1.0", "R:plugin\n"));
+    repo.resolveRequires();
+    EXPECT_EQ(repo.unresolved.size(), 1u);
+    load(record("provider", "1.0", "P:plugin\n"));
+    EXPECT_EQ(labels(repo.findRequired(only("app", "1.0"))), (Strings{"provider-1.0"}));
+    EXPECT_TRUE(repo.unresolved.empty());
+}
+
+TEST_F(RepositoryOperations, KeepingSystemPackagesDropsTheOthersAndTheirRemovers) {
+    load(record("a", "1.0") + record("b", "1.0"), 'u');
+    load(record("foo", "1.0", "P:foo = 1.0\n") + record("c", "1.0"), 's');
+    Package* oldRemover = repo.addRemoverFor("foo");
+    EXPECT_EQ(byName("a").size(), 1u);
+
+    repo.keepSystemPackagesOnly();
+    EXPECT_EQ(labels(repo.packages), (Strings{"foo-1.0", "c-1.0"}));
+    EXPECT_TRUE(repo.removed.empty());
+    EXPECT_TRUE(byName("a").empty());
+    owned.insert(oldRemover);
+
+    // A remover asked for again is part of the package list and obsoletes again.
+    Package* remover = repo.addRemoverFor("foo");
+    EXPECT_NE(remover, oldRemover);
+    EXPECT_EQ(repo.packages.back(), remover);
+    EXPECT_EQ(labels(repo.findObsoleted(remover)), (Strings{"foo-1.0"}));
+}
+
+TEST_F(RepositoryOperations, PurgedPackagesLeaveTheListButStayInTheIndexUntilAChange) {
+    load(record("a", "1.0") + record("b", "1.0") + record("c", "1.0") + record("b", "2.0"));
+    EXPECT_EQ(byName("b").size(), 2u);
+    only("b", "1.0")->setType('z');
+    only("b", "2.0")->setType('z');
+    repo.purgeRemoved();
+    EXPECT_EQ(labels(repo.packages), (Strings{"a-1.0", "c-1.0"}));
+    EXPECT_EQ(repo.removed.size(), 2u);
+    EXPECT_EQ(byName("b"), (Strings{"b-1.0", "b-2.0"}));
+    ASSERT_TRUE(repo.addPackage(make("d", "1.0"), nullptr));
+    EXPECT_TRUE(byName("b").empty());
+}
+
+TEST_F(RepositoryOperations, DownloadsOnlyThePackagesOfDownloadableSources) {
+    const auto result = in_private_ipc([&] {
+        std::string out;
+        Repository r;
+        repotest::TextSource remote(&r, record("r1", "1.0") + record("r2", "1.0"), 'u', true);
+        repotest::TextSource local(&r, record("l1", "1.0"), 's', false);
+        r.getBriefInfo();
+        Package* loose = Package::createFromFile("loose", "1.0", "loose-1.0.rpm");
+        cpkgs_t list{r.packages[2], r.packages[1], loose, r.packages[0]};
+        pkgtest::LogCapture capture;
+        r.downloadPackages(list);
+        for (const std::string& name : remote.downloads) out += name + ",";
+        out += "|" + std::to_string(local.downloads.size());
+        out += std::string("|") + (capture.text().find("(2 steps)") != std::string::npos ? "stage" : "nostage");
+        out += "|" + std::to_string(capture.count("Progress::step: "));
+        out += std::string("|") +
+               (capture.text().find(pkgtest::message("download_file") + "r2") != std::string::npos ? "title" : "");
+
+        pkgtest::LogCapture empty;
+        r.downloadPackages(cpkgs_t{r.packages[2], loose});
+        out += std::string("|") + (empty.text().find("(0 steps)") != std::string::npos ? "zero" : "nozero");
+        out += "|" + std::to_string(empty.count("Progress::step: "));
+        delete loose;
+        return out;
+    });
+    if (!result) GTEST_SKIP() << "no private IPC namespace here";
+    EXPECT_EQ(*result, "r2,r1,|0|stage|2|title|zero|0");
+}

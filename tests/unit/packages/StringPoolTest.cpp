@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "packages/StringPool.h"
+
+TEST(StringPool, EqualTextsShareOnePointerAndOthersDoNot) {
+    const std::string built = std::string("lib") + "foo";
+    EXPECT_EQ(StringPool::intern("libfoo"), StringPool::intern(built));
+    EXPECT_EQ(StringPool::intern(built.c_str()), StringPool::intern(std::string("libfoo")));
+    EXPECT_NE(StringPool::intern("libfoo"), StringPool::intern("LibFoo"));
+    EXPECT_NE(StringPool::intern("libfoo"), StringPool::intern("libfoo "));
+    EXPECT_STREQ(StringPool::intern("libfoo"), "libfoo");
+    // The interned copy does not depend on the caller's buffer.
+    char buffer[] = "scratch";
+    const char* kept = StringPool::intern(buffer);
+    std::strcpy(buffer, "changed");
+    EXPECT_STREQ(kept, "scratch");
+}
+
+TEST(StringPool, EmptyTextIsOneFixedEmptyString) {
+    const char* empty = StringPool::intern("");
+    EXPECT_EQ(empty, StringPool::intern(std::string()));
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(StringPool::hashText(""), 0u);
+}
+
+TEST(StringPool, HashTakesBytesAsSignedValues) {
+    struct Case {
+        const char* text;
+        std::uint32_t hash;
+    } cases[] = {
+        {"a", 97u},
+        {"ab", 5u * 97u + 98u},
+        {"abc", 25u * 97u + 5u * 98u + 99u},
+        {"\x80", static_cast<std::uint32_t>(-128)},
+        {"a\xff", 5u * 97u + static_cast<std::uint32_t>(-1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StringPool::hashText(c.text), c.hash);
+    }
+    // Texts with such bytes are interned like any other.
+    EXPECT_EQ(StringPool::intern("caf\xc3\xa9"), StringPool::intern("caf\xc3\xa9"));
+}
+
+TEST(StringPool, TableGrowsPastItsSizeAndKeepsEveryText) {
+    StringPool pool;
+    EXPECT_EQ(pool.bucketCount(), 193u);
+    std::vector<const char*> kept;
+    for (int i = 0; i < 193; ++i) kept.push_back(pool.add(("name-" + std::to_string(i)).c_str()));
+    EXPECT_EQ(pool.size(), 193u);
+    EXPECT_EQ(pool.bucketCount(), 193u);
+    // A text already present adds nothing and never grows the table.
+    EXPECT_EQ(pool.add("name-0"), kept[0]);
+    EXPECT_EQ(pool.bucketCount(), 193u);
+
+    pool.add("one more");
+    EXPECT_EQ(pool.size(), 194u);
+    EXPECT_EQ(pool.bucketCount(), 389u);
+    for (int i = 0; i < 193; ++i) {
+        EXPECT_EQ(pool.add(("name-" + std::to_string(i)).c_str()), kept[i]) << i;
+        EXPECT_EQ(std::string(kept[i]), "name-" + std::to_string(i));
+    }
+    EXPECT_EQ(pool.size(), 194u);
+}
+
+TEST(StringPool, TextsLongerThanAChunkAreStoredWhole) {
+    StringPool pool;
+    const std::string huge(100000, 'x');
+    const std::string chunkSized(65535, 'y');  // with its NUL exactly one chunk
+    const char* a = pool.add("before");
+    const char* h = pool.add(huge.c_str());
+    const char* c = pool.add(chunkSized.c_str());
+    const char* b = pool.add("after");
+    EXPECT_EQ(std::string(h), huge);
+    EXPECT_EQ(std::string(c), chunkSized);
+    EXPECT_STREQ(a, "before");
+    EXPECT_STREQ(b, "after");
+    EXPECT_EQ(pool.add(huge.c_str()), h);
+    EXPECT_EQ(pool.add(chunkSized.c_str()), c);
+}
+
+TEST(StringPool, TextsOutliveTheirPool) {
+    const char* text = nullptr;
+    {
+        StringPool pool;
+        text = pool.add("still here");
+    }
+    EXPECT_STREQ(text, "still here");
+}
+
+TEST(StringPool, TableSizesComeFromTheClassicPrimeList) {
+    struct Case {
+        std::size_t wanted, size;
+    } cases[] = {{0, 5},
+                 {5, 5},
+                 {6, 53},
+                 {100, 193},
+                 {194, 389},
+                 {390, 769},
+                 {262144, 393241},
+                 {4294967291ul, 4294967291ul},
+                 {4294967292ul, 4294967291ul}};
+    for (const auto& c : cases) EXPECT_EQ(next_table_prime(c.wanted), c.size) << c.wanted;
+}
