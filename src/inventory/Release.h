@@ -2,9 +2,15 @@
 // object are one release.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class Product;
 
 class Release {
 public:
+    std::shared_ptr<Product> product;
+    // The release id; the build loader names a build's actions after it.
+    std::string id;
     std::string name;
 };

@@ -1,0 +1,256 @@
+#include "common/Bootstrapper.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
+#include "inventory/Build.h"
+
+Bootstrapper::Action::~Action() = default;
+
+bool Bootstrapper::Action_ExecCmd::execute() const {
+    std::ostringstream description;
+    description << "parent_name='" << parent_name << "', sequence='" << sequence << "', stage='" << stage
+                << "', sequence_order='" << sequence_order << "', operation='" << operation << "', exec_cmd='"
+                << exec_cmd << "', m_arch='" << m_arch << "'";
+    Log::Line(3) << " Execute bootstrapper action: " << exec_cmd;
+    Stopwatch stopwatch;
+    stopwatch.start();
+    std::ostringstream output;
+    const int code = check_exit_status(exec_cmd, true, false, &output, nullptr);
+    const double seconds = stopwatch.stop();
+    Log::Line(2) << "Bootstrapper has finished action (exec time: " << seconds << " sec.): " << description.str()
+                 << ", output: " << output.str();
+    return code == 0;
+}
+
+Bootstrapper::Action* Bootstrapper::Action_ExecCmd::clone() const { return new Action_ExecCmd(*this); }
+
+void Bootstrapper::Action_ExecCmd::substitute(const std::string& search, const std::string& value) {
+    if (search.empty()) return;
+    ShellSplicer command;
+    std::string::size_type pos = 0;
+    for (;;) {
+        const std::string::size_type at = exec_cmd.find(search, pos);
+        if (at == std::string::npos) break;
+        command.text(exec_cmd.substr(pos, at - pos));
+        command.value(value);
+        pos = at + search.size();
+    }
+    command.text(exec_cmd.substr(pos));
+    exec_cmd = command.str();
+}
+
+void Bootstrapper::readActions(std::vector<Action*>& list, const TiXmlElement* element, const std::string& parentName) {
+    for (tinybind::child_iterator it(const_cast<TiXmlElement*>(element), "action"); it; ++it) {
+        const tinybind::Element handle(*it);
+        auto action = std::make_unique<Action_ExecCmd>();
+        action->sequence = tinybind::get_attribute(handle, "sequence");
+        const std::string* stage = (*it)->Attribute(std::string("stage"));
+        action->stage = stage ? *stage : "execute";
+        const std::string* order = (*it)->Attribute(std::string("sequence-order"));
+        action->sequence_order = order ? string_to_int(*order) : 0;
+        const std::string* operation = (*it)->Attribute(std::string("operation"));
+        action->operation = operation ? *operation : "install";
+        action->parent_name = parentName;
+        const std::string* critical = (*it)->Attribute(std::string("critical"));
+        action->critical = !(critical && *critical == "false");
+        action->exec_cmd = tinybind::get_attribute(handle, "exec-cmd");
+        action->m_arch = tinybind::get_optional_attribute(handle, "arch");
+        Log::Line(3) << " add action sequence: " << action->sequence << ", sequence_order:" << action->sequence_order
+                     << ", operation:" << action->operation << ", stage:" << action->stage
+                     << ", exec_cmd: " << action->exec_cmd;
+        list.push_back(action.release());
+    }
+}
+
+void Bootstrapper::getComponentActions(const QzComponent& component, SequenceMatch& match, ActionList& out) {
+    if (component.request != QzComponent::REQ_INSTALL || component.actions.empty()) return;
+    match.operation = "install";
+    Log::Line(3) << component.name << ": get component specific actions for " << match.sequence << "/" << match.stage
+                 << "/" << match.operation;
+    for (const Action* action : component.actions) {
+        if (action->sequence == match.sequence && action->stage == match.stage &&
+            action->operation == match.operation) {
+            out.push_back(action);
+        }
+    }
+}
+
+void Bootstrapper::getActionsSequence(const ComponentManager& components, const SequenceMatch& match, ActionList& out) {
+    enum { REMOVE = 1, INSTALL = 2 };
+    class SequenceGetter : public ComponentManager::Visitor {
+    public:
+        SequenceGetter(const SequenceMatch& m, ActionList* o) : match(m), out(o) {}
+        void visit(QzComponent* component) override {
+            getComponentActions(*component, match, *out);
+            const std::string product = component->getProductId();
+            if (component->willBeInstalled()) {
+                products[product] = INSTALL;
+            } else if (component->isToRemove()) {
+                int& state = products[product];
+                if (state != INSTALL) state = REMOVE;
+            }
+        }
+
+        SequenceMatch match;
+        ActionList* out;
+        std::map<std::string, int> products;
+    };
+
+    SequenceGetter getter(match, &out);
+    components.accept(getter);
+    for (const auto& [product, state] : getter.products) {
+        getter.match.operation = state == INSTALL ? "install" : "remove";
+        Log::Line(3) << product << ": get build specific actions for " << getter.match.sequence << "/"
+                     << getter.match.stage << "/" << getter.match.operation;
+        const QzComponent* base = components.getBaseComponent(product);
+        for (const Action* action : base->build->actions) {
+            if (action->sequence == getter.match.sequence && action->stage == getter.match.stage &&
+                action->operation == getter.match.operation) {
+                out.push_back(action);
+            }
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Action* a, const Action* b) { return a->sequence_order < b->sequence_order; });
+}
+
+bool Bootstrapper::runActions(const ActionList& list) {
+    for (const Action* action : list) {
+        if (!action->execute() && action->critical) return false;
+    }
+    return true;
+}
+
+bool Bootstrapper::performStage(const ComponentManager& components, const std::string& sequence) {
+    SequenceMatch match{sequence, "execute", ""};
+    ActionList list;
+    getActionsSequence(components, match, list);
+    const bool passed = runActions(list);
+    match.stage = passed ? "commit" : "rollback";
+    list.clear();
+    getActionsSequence(components, match, list);
+    runActions(list);
+    return passed;
+}
+
+bool Bootstrapper::rollbackPackages(const ComponentManager& components) {
+    ActionList list;
+    getActionsSequence(components, SequenceMatch{"pkgs", "rollback", ""}, list);
+    return runActions(list);
+}
+
+namespace {
+
+// Characters that mean nothing to /bin/sh in any quoting context.
+bool is_plain_value(const std::string& value) {
+    return std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string("_./:+,@%-").find(c) != std::string::npos;
+    });
+}
+
+}  // namespace
+
+void ShellSplicer::text(const std::string& authored) {
+    for (char c : authored) feed(c);
+}
+
+void ShellSplicer::feed(char c) {
+    out += c;
+    switch (state) {
+        case UNKNOWN:
+            return;
+        case COMMENT:
+            if (c == '\n') {
+                state = PLAIN;
+                wordStart = true;
+            }
+            return;
+        case SINGLE:
+            if (c == '\'') state = PLAIN;
+            return;
+        case DOUBLE:
+            if (escaped) {
+                escaped = false;
+                afterDollar = false;
+                return;
+            }
+            if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                state = PLAIN;
+            } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
+                // A nested command or parameter word has quoting of its own.
+                state = UNKNOWN;
+            }
+            afterDollar = c == '$';
+            return;
+        case PLAIN:
+            break;
+    }
+    if (escaped) {
+        escaped = false;
+        wordStart = false;
+        return;
+    }
+    if (c == '\\') {
+        escaped = true;
+    } else if (c == '\'') {
+        state = SINGLE;
+    } else if (c == '"') {
+        state = DOUBLE;
+        afterDollar = false;
+    } else if (c == '`' || (c == '<' && afterLess)) {
+        // Backquotes re-read their text; a here-document's body keeps quotes as they are.
+        state = UNKNOWN;
+    } else if (c == '#' && wordStart) {
+        state = COMMENT;
+    }
+    afterLess = c == '<';
+    wordStart = std::string(" \t\n;&|()<>").find(c) != std::string::npos;
+}
+
+void ShellSplicer::value(const std::string& outside) {
+    if (outside.empty()) return;
+    if (is_plain_value(outside)) {
+        out += outside;
+    } else {
+        // After an unfinished backslash, a newline makes the pair a line continuation that the
+        // shell drops, so the backslash cannot take the opening quote.
+        const std::string lead = escaped ? "\n" : "";
+        switch (state) {
+            case PLAIN:
+                out += lead + shell_quote(outside);
+                break;
+            case SINGLE:
+                out += "'" + shell_quote(outside) + "'";
+                break;
+            case DOUBLE:
+                out += lead + "\"" + shell_quote(outside) + "\"";
+                break;
+            case COMMENT:
+            case UNKNOWN: {
+                error e(1, 1, 1, 2);
+                e << "Unable to put a value with shell special characters into the command '" << out
+                  << "' at this point";
+                throw e;
+            }
+        }
+    }
+    escaped = false;
+    afterDollar = false;
+    afterLess = false;
+    wordStart = false;
+}

@@ -1,0 +1,94 @@
+// Bootstrapper actions: shell commands that a build description or a component attaches to an
+// installation step ("prep", "pkgs", "post", "post-patch"), run in phases ("execute", then
+// "commit" on success or "rollback" on failure) for the products and components that change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ComponentManager;
+class QzComponent;
+class TiXmlElement;
+
+class Bootstrapper {
+public:
+    class Action {
+    public:
+        virtual ~Action();
+        // Runs the action; true on success.
+        virtual bool execute() const = 0;
+        // A copy owned by the caller.
+        virtual Action* clone() const = 0;
+        // Puts value in place of every occurrence of search in the command.
+        virtual void substitute(const std::string& search, const std::string& value) = 0;
+
+        std::string sequence;
+        std::string stage;
+        int sequence_order = 0;
+        std::string operation;
+        // Who declared the action (release id or component name); for the log only.
+        std::string parent_name;
+        // A failure stops the run of its list.
+        bool critical = true;
+    };
+
+    class Action_ExecCmd : public Action {
+    public:
+        bool execute() const override;
+        Action* clone() const override;
+        // The value comes from outside (a patch version): it goes into the command as one shell
+        // word, quoted for wherever the command's own quotes stand at that point.
+        void substitute(const std::string& search, const std::string& value) override;
+
+        std::string exec_cmd;
+        // Stored and logged; never selects anything.
+        std::string m_arch;
+    };
+
+    // The actions of one run: sequence, stage and operation must all be equal.
+    struct SequenceMatch {
+        std::string sequence;
+        std::string stage;
+        std::string operation;
+    };
+
+    using ActionList = std::vector<const Action*>;
+
+    // Appends one action per 'action' child of the element, in document order; the list owns them.
+    static void readActions(std::vector<Action*>& list, const TiXmlElement* element, const std::string& parentName);
+    // Appends what one run of the match selects over the whole component tree, ordered by
+    // sequence-order (stable).
+    static void getActionsSequence(const ComponentManager& components, const SequenceMatch& match, ActionList& out);
+    // Runs "execute", then "commit" or "rollback"; true when "execute" passed.
+    static bool performStage(const ComponentManager& components, const std::string& sequence);
+    // The "rollback" actions of sequence "pkgs", after a failed package step.
+    static bool rollbackPackages(const ComponentManager& components);
+    // Runs the list in order and stops at the first critical failure.
+    static bool runActions(const ActionList& list);
+    // A component's own actions, for a component that is to be installed.
+    static void getComponentActions(const QzComponent& component, SequenceMatch& match, ActionList& out);
+};
+
+// Builds a shell command from text written by a product's author and values from outside. The
+// author's text goes in as it stands. A value of plain characters (letters, digits and
+// _ . / : + , @ % -) goes in as it stands too; any other value goes in as one word quoted with
+// shell_quote, closing and reopening around it whatever quote the author's text has open there.
+// Where the text is too involved to follow (backquotes, command or parameter substitution inside
+// double quotes, here-documents, comments), such a value is refused with an error.
+class ShellSplicer {
+public:
+    void text(const std::string& authored);
+    void value(const std::string& outside);
+    const std::string& str() const { return out; }
+
+private:
+    enum State { PLAIN, SINGLE, DOUBLE, COMMENT, UNKNOWN };
+    void feed(char c);
+
+    std::string out;
+    State state = PLAIN;
+    bool escaped = false;
+    bool afterDollar = false;
+    bool afterLess = false;
+    bool wordStart = true;
+};

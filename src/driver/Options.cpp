@@ -1,0 +1,372 @@
+#include "driver/Options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "common/Log.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "driver/OptionErrors.h"
+#include "driver/SplitQuotedList.h"
+
+using namespace options_detail;
+
+bool xmlOutput = false;
+std::string statusPrefix;
+bool noClearScreen = false;
+OsOverrides osOverrides;
+
+int saved_argc = 0;
+char** saved_argv = nullptr;
+
+const char* const DEFAULT_SOURCE_URL = "http://autoinstall.velmo.example.com/";
+const char* const MASKED_SECRET = "******";
+
+namespace {
+
+std::unique_ptr<Options>& instance_holder() {
+    static std::unique_ptr<Options> holder;
+    return holder;
+}
+
+// Names of the setters that last set the work mode, the command and a product action; the
+// clash messages name them.
+std::string& work_mode_setter() {
+    static std::string name;
+    return name;
+}
+
+std::string& command_setter() {
+    static std::string name;
+    return name;
+}
+
+std::string& product_action_setter() {
+    static std::string name;
+    return name;
+}
+
+error clash_error(const std::string& name, const std::string& earlier) {
+    error e = user_error();
+    e << formatted("err_cmd_override", name, earlier);
+    return e;
+}
+
+}  // namespace
+
+Options& Options::instance() {
+    static bool building = false;
+    std::unique_ptr<Options>& holder = instance_holder();
+    if (!holder) {
+        // Something that reads the options while they are being built would build them again.
+        if (building) throw INTERNAL_ERROR;
+        building = true;
+        try {
+            holder = std::make_unique<Options>(saved_argc, saved_argv);
+        } catch (...) {
+            building = false;
+            holder = std::make_unique<Options>();
+            throw;
+        }
+        building = false;
+    }
+    return *holder;
+}
+
+void Options::resetForTests() {
+    instance_holder().reset();
+    work_mode_setter().clear();
+    command_setter().clear();
+    product_action_setter().clear();
+    xmlOutput = false;
+    statusPrefix.clear();
+    noClearScreen = false;
+    osOverrides = OsOverrides();
+}
+
+Options::Options() : source(std::string(DEFAULT_SOURCE_URL)) { setDefaults(); }
+
+Options::Options(int argc, char** argv) : Options() {
+    try {
+        readRcFile();
+    } catch (error& e) {
+        e.append(2, 1, 1, 2) << message("err_rc_syntax");
+        throw;
+    }
+    readEnvironment();
+    readComponentSettings();
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '-') {
+        parseExtendedOptions(argc, argv);
+    } else {
+        dispatchCommand(argc, argv);
+    }
+    if (commandName.empty()) {
+        applyServiceTiers();
+        checkConsistency();
+    }
+}
+
+void Options::setDefaults() {
+    useVelmoUpdates = true;
+    truncateLog = false;
+    separateLogs = false;
+    sendExecutionSummary = false;
+    debug = false;
+    checkDiskSpace = true;
+    noDaemon = false;
+    downloadOnly = false;
+    skipCleanup = false;
+    disableSelfUpgrade = false;
+    showHiddenComponents = false;
+    skipExamine = false;
+    allowKernelInstall = false;
+    disableMajorUpdates = false;
+    installSystemOnly = false;
+    allowUp2date = true;
+    useExistingPorts = false;
+    upgradeSystemPackages = false;
+    forceRemovePackagesTree = false;
+    showOptions = false;
+    removeEverything = false;
+    interactiveUninstall = false;
+    withoutSsl = false;
+    openBrowser = true;
+    reinstallPatch = false;
+    skipPatch = false;
+    skipGpgCheck = false;
+    target = get_home_dir() + "/quorvatel";
+    tiers = {"stable", "release", "current"};
+    tiersDefaulted = true;
+    useYum = 2;
+    downloadRetryCount = 3;
+    interactionModeGiven = false;
+    int width = get_terminal_width();
+    terminalWidth = width > 0 ? width : 80;
+}
+
+void Options::setTiers(const std::string& text) {
+    tiers.clear();
+    tiersDefaulted = false;
+    if (text.empty()) return;
+    std::string::size_type start = 0;
+    for (;;) {
+        std::string::size_type comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            tiers.push_back(text.substr(start));
+            break;
+        }
+        tiers.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+void Options::applyServiceTiers() {
+    if (tiersDefaulted && !get_env("WEB_SECRET").empty()) setTiers("stable,release");
+}
+
+void Options::checkConsistency() {
+    if (showOptions && command != CMD_COMPONENTS) {
+        throw user_error() << message("err_opt_show_options_wo_components");
+    }
+    if (workMode == WM_WEB_UI && !sslCertFile.empty() && !fileops::exists(sslCertFile)) {
+        throw error(2, 2, 1, 2) << formatted("err_misfile", sslCertFile);
+    }
+    if (reinstallPatch && skipPatch) {
+        throw user_error() << message("err_opt_repatch_skip_patch_conflict");
+    }
+    if (interactiveUninstall && !removeEverything) {
+        throw user_error() << message("err_opt_int_uninst_wo_rm_everything");
+    }
+}
+
+bool Options::runInBackground() const {
+    if (noDaemon) return false;
+    return command == CMD_CHANGE && xmlOutput;
+}
+
+void Options::setWorkMode(const std::string& name, int mode) {
+    if (mode == WM_MIRROR && workMode == WM_MIRROR) return;
+    if (workMode != WM_TEXT_UI) throw clash_error(name, work_mode_setter());
+    workMode = mode;
+    work_mode_setter() = name;
+}
+
+void Options::setUserInteractionMode(const std::string& optionName, const std::string& value) {
+    int mode;
+    if (value == "textUI") {
+        mode = WM_TEXT_UI;
+    } else if (value == "webUI") {
+        mode = WM_WEB_UI;
+    } else {
+        throw error(3, 1, 1, 2) << "Invalid argument for option --" << optionName << "=" << value;
+    }
+    workMode = mode;
+    interactionModeGiven = true;
+    work_mode_setter() = optionName;
+}
+
+void Options::setCommand(const std::string& name, int code) {
+    workMode = WM_COMMAND_LINE;
+    work_mode_setter() = name;
+    if ((command == CMD_CHANGE && code == CMD_PACKAGES) || (command == CMD_PACKAGES && code == CMD_CHANGE)) {
+        command = CMD_PACKAGES;
+        return;
+    }
+    if (command == CMD_NONE || command == code) {
+        command = code;
+        command_setter() = name;
+        return;
+    }
+    throw clash_error(name, command_setter());
+}
+
+void Options::setProductAction(const std::string& productId, const std::string& name, int action) {
+    auto found = productRequests.find(productId);
+    int current = found == productRequests.end() ? ProductRequest::NONE : found->second.action;
+    if (current != ProductRequest::NONE && current != action) throw clash_error(name, product_action_setter());
+    productRequests[productId].action = action;
+    product_action_setter() = name;
+}
+
+void Options::addSelector(int kind, const std::string& productId, const std::string& releaseId) {
+    Selector selector;
+    selector.kind = kind;
+    if (kind == Selector::BY_ID) {
+        if (releaseId.empty()) throw internal_error("Options.h", 118);
+        selector.productId = productId;
+        selector.releaseId = releaseId;
+    } else {
+        selector.productId = productId.empty() ? "velmo" : productId;
+    }
+    selectors.push_back(selector);
+}
+
+bool Options::isProdIDSelected(const std::string& productId) const {
+    bool found = std::any_of(selectors.begin(), selectors.end(),
+                             [&](const Selector& selector) { return selector.productId == productId; });
+    Log::Line(3, 1) << "Options::isProdIDSelected: " << productId << " " << (found ? "true" : "false");
+    return found;
+}
+
+unsigned int option_line_length(int terminalWidth) {
+    // The option library needs the line to be longer than the description column plus one.
+    return terminalWidth < 42 ? 42u : static_cast<unsigned int>(terminalWidth);
+}
+
+int readPositiveInt(const std::string& text, const error& failure) {
+    std::string::size_type digits = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (digits == text.size()) throw failure;
+    for (std::string::size_type i = digits; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) throw failure;
+    }
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > INT_MAX || value < 1) throw failure;
+    return static_cast<int>(value);
+}
+
+void appendQuotedList(std::vector<std::string>& list, const std::string& text) {
+    std::vector<std::string> items = split_quoted_list(text);
+    list.insert(list.end(), items.begin(), items.end());
+}
+
+void check_option_requires(const boost::program_options::variables_map& vm, const std::string& name) {
+    auto given = [&](const std::string& option) { return vm.count(option) != 0 && !vm[option].defaulted(); };
+    if (given(name) && !given("preset")) {
+        throw boost::program_options::error(formatted("err_opt_requires", name, "preset"));
+    }
+}
+
+std::string get_command_line() {
+    std::string line;
+    for (int i = 0; i < saved_argc && saved_argv != nullptr && saved_argv[i] != nullptr; ++i) {
+        line += shell_quote(saved_argv[i]);
+        line += " ";
+    }
+    return line;
+}
+
+std::string get_service_command_line() { return get_command_line() + " --web-interface --with-ssl --disable-browser"; }
+
+bool is_secret_setting_name(const std::string& name) {
+    std::string lower = name;
+    to_lower(lower);
+    for (const char* word : {"pass", "pwd", "secret", "token"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Whether an argument names an option (long form, possibly abbreviated) whose name starts
+// with at least minLength characters of full.
+bool names_option(const std::string& name, const std::string& full, std::string::size_type minLength) {
+    return name.size() >= minLength && full.compare(0, name.size(), name) == 0;
+}
+
+// "name=value" with the value masked when the name looks like a secret.
+std::string mask_setting(const std::string& text) {
+    std::string::size_type eq = text.find('=');
+    if (eq == std::string::npos) return text;
+    std::string name = trim_copy(text.substr(0, eq));
+    return is_secret_setting_name(name) ? text.substr(0, eq + 1) + MASKED_SECRET : text;
+}
+
+}  // namespace
+
+std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
+    enum { PLAIN, SECRET, SETTING };
+    std::vector<std::string> result;
+    int pending = PLAIN;       // what the next argument is the value of
+    bool settingList = false;  // inside the name=value tokens of the command syntax's "options"
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        std::string arg = argv[i];
+        if (pending == SECRET) {
+            result.push_back(MASKED_SECRET);
+            pending = PLAIN;
+            continue;
+        }
+        if (pending == SETTING) {
+            result.push_back(mask_setting(arg));
+            pending = PLAIN;
+            continue;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            settingList = false;
+            std::string::size_type eq = arg.find('=');
+            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            int kind = PLAIN;
+            if (names_option(name, "proxy-password", 3)) {
+                kind = SECRET;
+            } else if (names_option(name, "set-option", 5)) {
+                kind = SETTING;
+            } else if (names_option(name, "options", 2)) {
+                kind = SETTING;
+                settingList = true;
+            }
+            if (kind == PLAIN) {
+                result.push_back(arg);
+            } else if (eq == std::string::npos) {
+                result.push_back(arg);
+                pending = kind;
+            } else if (kind == SECRET) {
+                result.push_back(arg.substr(0, eq + 1) + MASKED_SECRET);
+            } else {
+                result.push_back(arg.substr(0, eq + 1) + mask_setting(arg.substr(eq + 1)));
+            }
+            continue;
+        }
+        if (settingList && !arg.empty() && arg[0] != '-') {
+            result.push_back(mask_setting(arg));
+            continue;
+        }
+        settingList = false;
+        result.push_back(arg);
+    }
+    return result;
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "OptionsTestSupport.h"
+#include "common/Log.h"
+#include "driver/SplitQuotedList.h"
+
+using namespace options_test;
+
+namespace {
+
+using Settings = std::map<std::string, std::map<std::string, std::string>>;
+
+class OptionsIniTest : public OptionsTest {
+protected:
+    Settings readIni(const std::string& content) {
+        Options options;
+        options.readComponentSettings(writeFile("options.ini", content));
+        return options.componentSettings;
+    }
+};
+
+TEST_F(OptionsIniTest, MissingFileLeavesSettingsEmptyAndLogsNothing) {
+    Options options;
+    Log::resetForTests();
+    options.readComponentSettings(dir + "/options.ini");
+    EXPECT_TRUE(options.componentSettings.empty());
+    EXPECT_EQ(Log::pending.str(), "");
+}
+
+TEST_F(OptionsIniTest, AFileWrittenBySettingsReadsBack) {
+    Settings s = readIni(
+        "[velmo]\n"
+        "admin_email=\"root@example.net\"\n"
+        "greeting=\"say \\\"hello\\\" here\"\n"
+        "\n"
+        "[mail]\n"
+        "quota=\"5 GB\"\n"
+        "raw=\"\\x41\"\n");
+    EXPECT_EQ(s, (Settings{{"velmo", {{"admin_email", "root@example.net"}, {"greeting", "say \"hello\" here"}}},
+                           {"mail", {{"quota", "5 GB"}, {"raw", "x41"}}}}));
+}
+
+TEST_F(OptionsIniTest, HeadersIgnoreBlanksAndTrailingText) {
+    Settings s = readIni("[ my prod ] anything here\n a=1\n");
+    EXPECT_EQ(s, (Settings{{"myprod", {{"a", "1"}}}}));
+}
+
+TEST_F(OptionsIniTest, SectionsOfOneProductMergeAndLaterValuesWin) {
+    Settings s = readIni("[p]\na=1\nb=2\n[q]\nc=3\n[p]\na=9\n");
+    EXPECT_EQ(s, (Settings{{"p", {{"a", "9"}, {"b", "2"}}}, {"q", {{"c", "3"}}}}));
+}
+
+TEST_F(OptionsIniTest, CommentsNeverHideAHeader) {
+    Settings s = readIni("[p]\na=1\n# comment\n[q]\nb=2\n# last comment");
+    EXPECT_EQ(s, (Settings{{"p", {{"a", "1"}}}, {"q", {{"b", "2"}}}}));
+}
+
+TEST_F(OptionsIniTest, HeaderCutOffByTheEndStopsReading) {
+    Settings s = readIni("[p]\na=1\n[unfinished");
+    EXPECT_EQ(s, (Settings{{"p", {{"a", "1"}}}}));
+}
+
+TEST_F(OptionsIniTest, SettingBeforeAnyHeaderIsRefused) {
+    Options options;
+    std::string path = writeFile("options.ini", "a=1\n[p]\n");
+    error e = raised_error([&] { options.readComponentSettings(path); });
+    EXPECT_EQ(e.getText(), "broken component options.ini file: [prod_id] must precede any name=val lines\n");
+    EXPECT_EQ(e.e_class, 3);
+}
+
+TEST_F(OptionsIniTest, FaultyLinesAreUserErrors) {
+    Options options;
+    std::string path = writeFile("options.ini", "[p]\nquota=\"5 GB\n");
+    error e = raised_error([&] { options.readComponentSettings(path); });
+    EXPECT_EQ(e.getText(), msg("err_noquote_closed") + "\n");
+    EXPECT_EQ(e.e_class, 2);
+}
+
+TEST_F(OptionsIniTest, PasswordSettingsAreMaskedInTheLog) {
+    Log::resetForTests();
+    Settings s = readIni("[p]\nadmin_password=\"Sup3rS3cret\"\nname=visible\n");
+    EXPECT_EQ(s["p"]["admin_password"], "Sup3rS3cret");
+    std::string logged = Log::pending.str();
+    EXPECT_EQ(logged.find("Sup3rS3cret"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("read options.ini: 'name' = 'visible'"), std::string::npos) << logged;
+    Log::resetForTests();
+}
+
+TEST_F(OptionsIniTest, SetOptionStoresOneSetting) {
+    Options options;
+    options.setComponentOption("", "a = 1");
+    options.setComponentOption("mail", "b=\"x y\" # comment");
+    options.setComponentOption("mail", "# only a comment");
+    options.setComponentOption("mail", "");
+    options.setComponentOption("mail", "b=z");
+    EXPECT_EQ(options.componentSettings, (Settings{{"velmo", {{"a", "1"}}}, {"mail", {{"b", "z"}}}}));
+
+    error e = raised_error([&] { options.setComponentOption("mail", "novalue"); });
+    EXPECT_EQ(e.getText(), fmt("err_rc_line", "novalue") + "\n");
+}
+
+TEST_F(OptionsIniTest, CommandLineSettingWinsOverTheFile) {
+    Options options;
+    options.readComponentSettings(writeFile("options.ini", "[velmo]\nport=80\nhost=a\n"));
+    Args a({"--select-product-id", "velmo", "--set-option", "port=8080"});
+    options.parseExtendedOptions(a.argc(), a.argv());
+    EXPECT_EQ(options.componentSettings["velmo"],
+              (std::map<std::string, std::string>{{"port", "8080"}, {"host", "a"}}));
+}
+
+TEST_F(OptionsIniTest, SourceSpecificationsAreParsed) {
+    Options options;
+    options.addSource("repodata, 10, http://repo.example.net/", false);
+    options.addSource("directory,999,\"/srv/my repo\",alice,pw", false);
+    ASSERT_EQ(options.additionalSources.size(), 2u);
+    const Options::SourceSpec& first = options.additionalSources[0];
+    EXPECT_EQ(first.type, "repodata");
+    EXPECT_EQ(first.priority, 10);
+    EXPECT_EQ(first.url, "http://repo.example.net/");
+    EXPECT_EQ(first.user, "");
+    EXPECT_EQ(first.password, "");
+    const Options::SourceSpec& second = options.additionalSources[1];
+    EXPECT_EQ(second.url, "/srv/my repo");
+    EXPECT_EQ(second.user, "alice");
+    EXPECT_EQ(second.password, "pw");
+}
+
+TEST_F(OptionsIniTest, SameUrlReplacesTheEarlierSource) {
+    Options options;
+    options.addSource("repodata,10,http://r/", false);
+    options.addSource("directory,20,/d", false);
+    options.addSource("repomd,30,http://r/", false);
+    options.addSource("repomd,40,HTTP://R/", false);
+    ASSERT_EQ(options.additionalSources.size(), 3u);
+    EXPECT_EQ(options.additionalSources[0].type, "repomd");
+    EXPECT_EQ(options.additionalSources[0].priority, 30);
+    EXPECT_EQ(options.additionalSources[2].url, "HTTP://R/");
+}
+
+TEST_F(OptionsIniTest, CommandLinePasswordComesFromTheNamedVariable) {
+    Options options;
+    setenv("SETWRIGHT_TEST_SOURCE_PW", "from-env", 1);
+    options.addSource("repodata,10,http://r/,alice,SETWRIGHT_TEST_SOURCE_PW", true);
+    EXPECT_EQ(options.additionalSources[0].password, "from-env");
+    unsetenv("SETWRIGHT_TEST_SOURCE_PW");
+
+    options.addSource("repodata,10,http://s/,alice,\"\"", true);
+    EXPECT_EQ(options.additionalSources[1].password, "");
+
+    error e = raised_error([&] { options.addSource("repodata,10,http://t/,alice,SETWRIGHT_TEST_SOURCE_PW", true); });
+    EXPECT_EQ(e.getText(),
+              "Can't get password from environment variable SETWRIGHT_TEST_SOURCE_PW - variable is not defined\n");
+    EXPECT_EQ(e.e_class, 0);
+}
+
+TEST_F(OptionsIniTest, BadSourceSpecificationsAreRefused) {
+    struct Case {
+        const char* spec;
+        std::string text;
+        int eClass;
+    };
+    const Case cases[] = {
+        {"repodata,10", msg("err_bad_src_nargs"), 2},
+        {"repodata,10,http://r/,alice", msg("err_bad_src_nargs"), 2},
+        {"repodata,0,http://r/", msg("err_src_priority"), 2},
+        {"repodata,1000,http://r/", msg("err_src_priority"), 2},
+        {"repodata,ten,http://r/", msg("err_non_digit"), 0},
+        {"repodata,10,http://r/ x", msg("err_csv_no_quote"), 0},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        error e = raised_error([&] { options.addSource(c.spec, false); });
+        EXPECT_EQ(e.getText(), c.text + "\n") << c.spec;
+        EXPECT_EQ(e.e_class, c.eClass) << c.spec;
+        EXPECT_TRUE(options.additionalSources.empty());
+    }
+}
+
+TEST(SplitQuotedListTest, ItemsFollowTheListRules) {
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        List items;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a, b", {"a", "b"}},
+        {"a ,b,", {"a", "b"}},
+        {"\"a b\", c", {"a b", "c"}},
+        {"\"say \\\"x\\\"\"", {"say \"x\""}},
+        {"\"a\\b\"", {"a\\b"}},
+        {"\"a\" dropped, b", {"a", "b"}},
+        {"\"open", {"open"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(split_quoted_list(c.text), c.items) << c.text;
+}
+
+TEST(SplitQuotedListTest, BlankInsideAnUnquotedItemIsMalformed) {
+    error e = raised_error([] { split_quoted_list("a b"); });
+    EXPECT_EQ(e.getText(), msg("err_csv_no_quote") + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "OptionsTestSupport.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+
+using namespace options_test;
+
+namespace {
+
+class OptionsRecordTest : public OptionsTest {};
+
+TEST_F(OptionsRecordTest, DefaultsOfTheRecord) {
+    Options o;
+    EXPECT_EQ(o.workMode, Options::WM_TEXT_UI);
+    EXPECT_EQ(o.command, Options::CMD_NONE);
+    EXPECT_EQ(o.source.url, DEFAULT_SOURCE_URL);
+    EXPECT_EQ(o.source.url.back(), '/');
+    EXPECT_EQ(o.target, get_home_dir() + "/quorvatel");
+    EXPECT_EQ(o.tiers, (std::vector<std::string>{"stable", "release", "current"}));
+    EXPECT_TRUE(o.tiersDefaulted);
+    EXPECT_EQ(o.proxy.port, 3128);
+    EXPECT_EQ(o.useYum, 2);
+    EXPECT_EQ(o.downloadRetryCount, 3);
+    EXPECT_TRUE(o.useVelmoUpdates && o.checkDiskSpace && o.allowUp2date && o.openBrowser);
+    EXPECT_FALSE(o.debug || o.skipCleanup || o.withoutSsl || o.interactionModeGiven);
+    EXPECT_GE(o.terminalWidth, 1);
+}
+
+TEST_F(OptionsRecordTest, TierTextSplitsAtEveryComma) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> tiers;
+    };
+    const Case cases[] = {
+        {"", {}},        {"stable", {"stable"}},    {"stable,,x", {"stable", "", "x"}},
+        {",", {"", ""}}, {" a , b", {" a ", " b"}},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.setTiers(c.text);
+        EXPECT_EQ(o.tiers, c.tiers) << c.text;
+        EXPECT_FALSE(o.tiersDefaulted);
+    }
+}
+
+TEST_F(OptionsRecordTest, ServiceCopyNarrowsOnlyTheDefaultTiers) {
+    Options plain;
+    plain.applyServiceTiers();
+    EXPECT_EQ(plain.tiers.size(), 3u);
+
+    setenv("WEB_SECRET", "s", 1);
+    Options service;
+    service.applyServiceTiers();
+    EXPECT_EQ(service.tiers, (std::vector<std::string>{"stable", "release"}));
+
+    Options chosen;
+    chosen.setTiers("current");
+    chosen.applyServiceTiers();
+    EXPECT_EQ(chosen.tiers, std::vector<std::string>{"current"});
+
+    setenv("WEB_SECRET", "", 1);
+    Options emptySecret;
+    emptySecret.applyServiceTiers();
+    EXPECT_EQ(emptySecret.tiers.size(), 3u);
+}
+
+TEST_F(OptionsRecordTest, ConsistencyChecksInTheirOrder) {
+    struct Case {
+        std::function<void(Options&)> setup;
+        std::string text;
+    };
+    const Case cases[] = {
+        {[](Options& o) { o.showOptions = true; }, msg("err_opt_show_options_wo_components")},
+        {[](Options& o) {
+             o.showOptions = true;
+             o.reinstallPatch = o.skipPatch = true;
+         },
+         msg("err_opt_show_options_wo_components")},
+        {[](Options& o) { o.reinstallPatch = o.skipPatch = true; }, msg("err_opt_repatch_skip_patch_conflict")},
+        {[](Options& o) { o.interactiveUninstall = true; }, msg("err_opt_int_uninst_wo_rm_everything")},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        c.setup(o);
+        error e = raised_error([&] { o.checkConsistency(); });
+        EXPECT_EQ(e.getText(), c.text + "\n");
+        EXPECT_EQ(e.e_class, 2);
+    }
+
+    Options fine;
+    fine.showOptions = true;
+    fine.command = Options::CMD_COMPONENTS;
+    fine.interactiveUninstall = fine.removeEverything = true;
+    EXPECT_NO_THROW(fine.checkConsistency());
+}
+
+TEST_F(OptionsRecordTest, WebModeNeedsAnExistingCertificate) {
+    Options o;
+    o.workMode = Options::WM_WEB_UI;
+    o.sslCertFile = dir + "/missing.pem";
+    error e = raised_error([&] { o.checkConsistency(); });
+    EXPECT_EQ(e.getText(), fmt("err_misfile", o.sslCertFile) + "\n");
+    EXPECT_EQ(e.e_class, 2);
+    EXPECT_EQ(e.e_rep, 2);
+
+    o.sslCertFile = writeFile("cert.pem", "x");
+    EXPECT_NO_THROW(o.checkConsistency());
+
+    Options plain;
+    plain.workMode = Options::WM_WEB_UI;
+    plain.withoutSsl = true;
+    EXPECT_NO_THROW(plain.checkConsistency());
+    EXPECT_EQ(plain.sslCertFile, "");
+}
+
+TEST_F(OptionsRecordTest, BackgroundOnlyForXmlInstallationsWithoutNoDaemon) {
+    Options o;
+    o.command = Options::CMD_CHANGE;
+    EXPECT_FALSE(o.runInBackground());
+    xmlOutput = true;
+    EXPECT_TRUE(o.runInBackground());
+    o.noDaemon = true;
+    EXPECT_FALSE(o.runInBackground());
+    o.noDaemon = false;
+    o.command = Options::CMD_PACKAGES;
+    EXPECT_FALSE(o.runInBackground());
+}
+
+TEST_F(OptionsRecordTest, ConstructionAppliesSourcesInOrder) {
+    writeRcFile("TARGET=/from/rc\nNOTIFY_EMAIL=rc@example.net\nDEBUG=no\n");
+    setenv("VELMO_INSTALLER_DEBUG", "1", 1);
+    Args a({"--target", "/from/command/line"});
+    Options o(a.argc(), a.argv());
+    EXPECT_EQ(o.target, "/from/command/line");
+    EXPECT_EQ(o.notifyEmail, "rc@example.net");
+    EXPECT_TRUE(o.debug);
+}
+
+TEST_F(OptionsRecordTest, ConstructionChecksConsistencyForTheExtendedSyntax) {
+    Args a({"--show-options"});
+    error e = raised_error([&] { Options o(a.argc(), a.argv()); });
+    EXPECT_EQ(e.getText(), msg("err_opt_show_options_wo_components") + "\n");
+
+    setenv("WEB_SECRET", "s", 1);
+    Args web({"--web-interface", "--without-ssl"});
+    Options o(web.argc(), web.argv());
+    EXPECT_EQ(o.tiers, (std::vector<std::string>{"stable", "release"}));
+}
+
+TEST_F(OptionsRecordTest, RcFileFaultsCarryTheSyntaxLine) {
+    writeRcFile("DEBUG=maybe\n");
+    Args a({});
+    error e = raised_error([&] { Options o(a.argc(), a.argv()); });
+    EXPECT_EQ(e.getText(), msg("err_rc_syntax") + "\n" + fmt("err_bool_val", "maybe", "DEBUG") + "\n");
+    EXPECT_EQ(e.e_class, 2);
+
+    writeRcFile("TARGET=\"open\n");
+    error open = raised_error([&] { Options o(a.argc(), a.argv()); });
+    EXPECT_EQ(open.lines.back(), msg("err_rc_syntax"));
+    EXPECT_EQ(open.e_class, 2);
+    EXPECT_EQ(open.e_supp, 2);
+}
+
+TEST_F(OptionsRecordTest, FailedBuildLeavesTheDefaultRecord) {
+    writeRcFile("DEBUG=maybe\n");
+    Args a({"--web-interface"});
+    saved_argc = a.argc();
+    saved_argv = a.argv();
+    EXPECT_THROW(Options::instance(), error);
+    Options& first = Options::instance();
+    EXPECT_EQ(first.workMode, Options::WM_TEXT_UI);
+    EXPECT_EQ(first.command, Options::CMD_NONE);
+    EXPECT_FALSE(first.debug);
+    EXPECT_EQ(&Options::instance(), &first);
+    saved_argc = 0;
+    saved_argv = nullptr;
+}
+
+TEST_F(OptionsRecordTest, InstanceIsBuiltOnceFromTheSavedArguments) {
+    Args a({"--debug"});
+    saved_argc = a.argc();
+    saved_argv = a.argv();
+    Options& options = Options::instance();
+    EXPECT_TRUE(options.debug);
+    options.target = "/changed";
+    EXPECT_EQ(Options::instance().target, "/changed");
+    saved_argc = 0;
+    saved_argv = nullptr;
+}
+
+TEST_F(OptionsRecordTest, CommandLinesAreQuotedForTheShell) {
+    Args a({"--target", "/tmp/a b", "--notify-email=$(reboot)'x"});
+    saved_argc = a.argc();
+    saved_argv = a.argv();
+    std::string expected = "'setwright' '--target' '/tmp/a b' '--notify-email=$(reboot)'\\''x' ";
+    EXPECT_EQ(get_command_line(), expected);
+    EXPECT_EQ(get_service_command_line(), expected + " --web-interface --with-ssl --disable-browser");
+    saved_argc = 0;
+    saved_argv = nullptr;
+}
+
+TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
+    using List = std::vector<std::string>;
+    const std::string m = MASKED_SECRET;
+    struct Case {
+        List args;
+        List shown;
+    };
+    const Case cases[] = {
+        {{"--proxy-password", "pw1"}, {"--proxy-password", m}},
+        {{"--proxy-password=pw1"}, {"--proxy-password=" + m}},
+        {{"--proxy-pass", "pw1", "--debug"}, {"--proxy-pass", m, "--debug"}},
+        {{"install", "--proxy-password", "pw1"}, {"install", "--proxy-password", m}},
+        {{"--set-option", "db_password=pw1"}, {"--set-option", "db_password=" + m}},
+        {{"--set-option=admin_passwd = pw1"}, {"--set-option=admin_passwd =" + m}},
+        {{"--set-option", "quota=5"}, {"--set-option", "quota=5"}},
+        {{"install", "--options", "a=1", "api_token=pw1", "--debug"},
+         {"install", "--options", "a=1", "api_token=" + m, "--debug"}},
+        {{"--proxy-host", "pw1", "--proxy-user", "bob"}, {"--proxy-host", "pw1", "--proxy-user", "bob"}},
+        {{"--add-source", "repodata,1,http://r/,bob,PWVAR"}, {"--add-source", "repodata,1,http://r/,bob,PWVAR"}},
+    };
+    for (const Case& c : cases) {
+        Args a(c.args);
+        List shown = mask_secret_arguments(a.argc(), a.argv());
+        List expected = c.shown;
+        expected.insert(expected.begin(), "setwright");
+        EXPECT_EQ(shown, expected) << c.args[0];
+    }
+}
+
+TEST(SecretMaskingTest, SecretSettingNames) {
+    for (const char* name : {"PROXY_PASSWORD", "admin_passwd", "db_pwd", "web_secret", "api_token"}) {
+        EXPECT_TRUE(is_secret_setting_name(name)) << name;
+    }
+    for (const char* name : {"TARGET", "admin_email", "quota"}) EXPECT_FALSE(is_secret_setting_name(name)) << name;
+}
+
+TEST(OptionLineLengthTest, NarrowTerminalsStillLeaveRoomForDescriptions) {
+    EXPECT_EQ(option_line_length(120), 120u);
+    EXPECT_EQ(option_line_length(80), 80u);
+    EXPECT_EQ(option_line_length(20), 42u);
+    boost::program_options::options_description narrow("caption", option_line_length(10), 40);
+    narrow.add_options()("x", "description");
+    std::ostringstream os;
+    os << narrow;
+    EXPECT_NE(os.str().find("description"), std::string::npos);
+}
+
+}  // namespace
