@@ -1,0 +1,447 @@
+// Benchmark of the package model and the resolver on this machine's APT lists: conversion to the
+// package-cache line format, loading into a Repository, and install requests resolved by
+// PkgManager, by libsolv's testsolv and by apt-get --simulate on the same data in the same run.
+//
+// Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH LIST...
+// DIR is a private directory for the converted data; FILE the dpkg status copy; the apt
+// configuration points apt-get at a private state over the same lists and status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DebIndex.h"
+#include "common/Log.h"
+#include "common/error.h"
+#include "packages/PkgManager.h"
+#include "packages/Repository.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// kB from /proc/self/status.
+long proc_status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// Starts the peak-RSS count afresh, so that one phase can be measured on its own.
+void reset_peak_rss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    double seconds = 0;
+    long maxRssKb = 0;
+    std::string out;
+};
+
+// Runs the program without a shell; standard output is captured, standard error discarded.
+RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    for (const auto& e : extraEnv) envText.push_back(e);
+    envText.push_back("LC_ALL=C");
+    std::vector<char*> env;
+    for (auto& e : envText) env.push_back(e.data());
+    env.push_back(nullptr);
+
+    RunResult result;
+    const auto start = Clock::now();
+    pid_t pid;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        close(pipeFds[0]);
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    }
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    result.seconds = seconds_since(start);
+    result.maxRssKb = usage.ru_maxrss;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// The run with the median time of a few: the first call of a peer pays for a cold page cache.
+RunResult median_run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<RunResult> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(run(argv, extraEnv));
+    std::sort(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
+    return runs[1];
+}
+
+struct Request {
+    std::string label;
+    std::vector<std::string> names;
+};
+
+// What a resolver decided: package name -> version to install, and names to remove.
+struct Outcome {
+    bool solved = false;
+    std::map<std::string, std::string> install;
+    std::set<std::string> remove;
+    std::string note;
+};
+
+struct Data {
+    std::vector<bench::DebRecord> installed;
+    std::vector<bench::DebRecord> available;
+    // name -> versions, to read package names back out of libsolv's "name-evr.arch@repo".
+    std::map<std::string, std::set<std::string>> versions;
+};
+
+Outcome parse_testsolv(const RunResult& run, const Data& data) {
+    Outcome outcome;
+    std::istringstream in(run.out);
+    std::string line;
+    bool problem = false;
+    auto name_of = [&](std::string word, std::string* version) {
+        word = word.substr(0, word.rfind('@'));
+        word = word.substr(0, word.rfind('.'));
+        for (auto dash = word.find('-'); dash != std::string::npos; dash = word.find('-', dash + 1)) {
+            auto it = data.versions.find(word.substr(0, dash));
+            if (it != data.versions.end() && it->second.count(word.substr(dash + 1))) {
+                if (version) *version = word.substr(dash + 1);
+                return word.substr(0, dash);
+            }
+        }
+        return word;
+    };
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, a, b;
+        words >> kind >> a >> b;
+        std::string version;
+        if (kind == "problem") {
+            problem = true;
+        } else if (kind == "install" || kind == "multiinstall") {
+            const std::string name = name_of(a, &version);
+            outcome.install[name] = version;
+        } else if (kind == "upgrade" || kind == "downgrade" || kind == "change") {
+            const std::string name = name_of(b, &version);
+            outcome.install[name] = version;
+        } else if (kind == "erase") {
+            outcome.remove.insert(name_of(a, nullptr));
+        }
+    }
+    outcome.solved = !problem && run.exitCode == 0;
+    if (problem) outcome.note = "problems reported";
+    return outcome;
+}
+
+Outcome parse_apt(const RunResult& run) {
+    Outcome outcome;
+    std::istringstream in(run.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name, next;
+        words >> kind >> name;
+        if (kind == "Inst") {
+            std::string version;
+            while (words >> next) {
+                if (next[0] == '(') {
+                    version = next.substr(1);
+                    break;
+                }
+            }
+            outcome.install[name] = version;
+        } else if (kind == "Remv") {
+            outcome.remove.insert(name);
+        }
+    }
+    outcome.solved = run.exitCode == 0;
+    if (!outcome.solved) outcome.note = "apt-get exit " + std::to_string(run.exitCode);
+    return outcome;
+}
+
+// Agreement of two outcomes, with the names that differ.
+std::string compare(const Outcome& ours, const Outcome& peer) {
+    if (!ours.solved || !peer.solved) {
+        if (ours.solved == peer.solved) return "agree: no solution";
+        return std::string("DISAGREE: ") + (ours.solved ? "peer found none" : "we found none");
+    }
+    std::vector<std::string> onlyOurs, onlyPeer, versionDiff;
+    for (const auto& [name, version] : ours.install) {
+        auto it = peer.install.find(name);
+        if (it == peer.install.end())
+            onlyOurs.push_back(name);
+        else if (it->second != version)
+            versionDiff.push_back(name + " " + version + "/" + it->second);
+    }
+    for (const auto& [name, version] : peer.install)
+        if (!ours.install.count(name)) onlyPeer.push_back(name);
+    std::vector<std::string> removeDiff;
+    for (const auto& name : ours.remove)
+        if (!peer.remove.count(name)) removeDiff.push_back("-" + name + "(ours)");
+    for (const auto& name : peer.remove)
+        if (!ours.remove.count(name)) removeDiff.push_back("-" + name + "(peer)");
+    if (onlyOurs.empty() && onlyPeer.empty() && versionDiff.empty() && removeDiff.empty())
+        return "agree: identical (" + std::to_string(ours.install.size()) + " installs)";
+    std::ostringstream os;
+    auto list = [&](const char* title, const std::vector<std::string>& names) {
+        if (names.empty()) return;
+        os << "\n      " << title << " (" << names.size() << "):";
+        for (std::size_t i = 0; i < names.size() && i < 12; ++i) os << " " << names[i];
+        if (names.size() > 12) os << " ...";
+    };
+    os << "differ: ours " << ours.install.size() << " installs, peer " << peer.install.size();
+    list("only ours", onlyOurs);
+    list("only peer", onlyPeer);
+    list("other version ours/peer", versionDiff);
+    list("removals", removeDiff);
+    return os.str();
+}
+
+void write_testcase(const std::string& path, const Data& data, const std::string& arch, const Request& request,
+                    bool firstOnly) {
+    std::ofstream out(path);
+    out << "repo system 0 testtags <inline>\n";
+    for (const auto& r : data.installed) bench::write_testtags_record(out, r, firstOnly);
+    out << "repo available 0 testtags <inline>\n";
+    for (const auto& r : data.available) bench::write_testtags_record(out, r, firstOnly);
+    out << "system " << arch << " deb system\n";
+    for (const auto& name : request.names) out << "job install name " << name << "\n";
+    out << "result transaction,problems <inline>\n";
+}
+
+Outcome resolve_ours(Repository& base, const std::string& arch, const Request& request, double& seconds) {
+    Outcome outcome;
+    // A copy per request: the resolver adds its removers to the repository it works on.
+    Repository repository(base);
+    cpkgs_t list;
+    for (const auto& name : request.names) {
+        if (Package* p = repository.findNewest(name)) list.push_back(p);
+    }
+    const auto start = Clock::now();
+    try {
+        PkgManager manager(repository, list, PkgManager::Options());
+        manager.os_arch = arch;
+        manager.blackListUnresolved();
+        manager.findNecessaryPackages(false);
+        PkgManager::Summary summary;
+        manager.getSummary(summary);
+        outcome.solved = true;
+    } catch (const error& e) {
+        outcome.note = e.getText();
+        while (!outcome.note.empty() && outcome.note.back() == '\n') outcome.note.pop_back();
+        const auto lf = outcome.note.find('\n');
+        if (lf != std::string::npos) outcome.note.erase(lf);
+    }
+    seconds = seconds_since(start);
+    if (!outcome.solved) return outcome;
+    for (const Package* p : list) {
+        if (p->getType() == 's') continue;
+        const std::string name = p->name;
+        if (p->getType() == 'd') {
+            const std::string prefix = "dummy_obsoleter_";
+            if (name.compare(0, prefix.size(), prefix) == 0) outcome.remove.insert(name.substr(prefix.size()));
+            continue;
+        }
+        outcome.install[name] = p->getVersion()->asString();
+    }
+    return outcome;
+}
+
+std::string ratio(double ours, double peer) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(2) << (peer > 0 ? ours / peer : 0) << "x";
+    return os.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string work, statusPath, aptConfig, arch = "amd64";
+    std::vector<std::string> lists;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--work" && i + 1 < argc)
+            work = argv[++i];
+        else if (a == "--status" && i + 1 < argc)
+            statusPath = argv[++i];
+        else if (a == "--apt-config" && i + 1 < argc)
+            aptConfig = argv[++i];
+        else if (a == "--arch" && i + 1 < argc)
+            arch = argv[++i];
+        else
+            lists.push_back(a);
+    }
+    if (work.empty() || statusPath.empty() || aptConfig.empty() || lists.empty()) {
+        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] LIST...\n";
+        return 2;
+    }
+    Log::open(work + "/resolver.log", true);
+
+    const std::vector<Request> requests = {
+        {"small tool", {"nginx"}},
+        {"server stack", {"nginx", "mariadb-server", "php-fpm", "php-mysql", "postfix"}},
+        {"desktop", {"gnome-core"}},
+        {"unsatisfiable", {"postfix", "exim4-daemon-light"}},
+    };
+
+    try {
+        std::cout << std::fixed << std::setprecision(3);
+        // Conversion: APT lists and dpkg status into the package-cache line format.
+        Data data;
+        bench::ConversionStats stats;
+        const std::string cachePath = work + "/packages.cache";
+        auto start = Clock::now();
+        data.installed = bench::read_deb_index(statusPath, true);
+        for (const auto& path : lists) {
+            auto records = bench::read_deb_index(path, false);
+            for (auto& r : records) data.available.push_back(std::move(r));
+        }
+        const double parseSeconds = seconds_since(start);
+        start = Clock::now();
+        {
+            std::ofstream out(work + "/installed.cache");
+            for (const auto& r : data.installed) bench::write_cache_record(out, r, true, stats);
+        }
+        bench::ConversionStats available;
+        {
+            std::ofstream out(cachePath);
+            for (const auto& r : data.available) bench::write_cache_record(out, r, false, available);
+        }
+        const double writeSeconds = seconds_since(start);
+        for (const auto& r : data.installed) data.versions[r.name].insert(r.version);
+        for (const auto& r : data.available) data.versions[r.name].insert(r.version);
+
+        std::cout << "Data: " << data.available.size() << " available packages (" << available.atoms
+                  << " dependency atoms) in " << lists.size() << " lists, " << data.installed.size() << " installed\n"
+                  << "  alternatives cut to the first: " << available.cutAlternatives
+                  << ", self-conflicts dropped: " << available.selfConflicts << "\n"
+                  << "Conversion: read lists " << parseSeconds << " s, write package cache " << writeSeconds << " s\n";
+
+        // Loading into the repository, installed packages first as at start-up.
+        reset_peak_rss();
+        const long rssBefore = proc_status_kb("VmRSS");
+        Repository repository;
+        start = Clock::now();
+        {
+            std::FILE* in = std::fopen((work + "/installed.cache").c_str(), "r");
+            std::FILE* av = std::fopen(cachePath.c_str(), "r");
+            if (!in || !av) throw std::runtime_error("cannot reopen the package cache");
+            repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
+            repository.addFromCache(av, 'u', Repository::DUPS_APPEND, nullptr);
+            std::fclose(in);
+            std::fclose(av);
+        }
+        const double loadSeconds = seconds_since(start);
+        start = Clock::now();
+        repository.resolveRequires();
+        const double linkSeconds = seconds_since(start);
+        const long peak = proc_status_kb("VmHWM");
+        std::cout << "Load: addFromCache " << loadSeconds << " s, resolveRequires " << linkSeconds << " s, "
+                  << repository.packages.size() << " packages, " << repository.unresolved.size()
+                  << " with unresolved requirements; peak RSS +" << (peak - rssBefore) / 1024 << " MiB (total "
+                  << peak / 1024 << " MiB)\n";
+
+        // apt-get builds its binary cache once; the requests then reuse it.
+        const std::vector<std::string> aptEnv = {"APT_CONFIG=" + aptConfig};
+        const RunResult aptCold = run({"apt-get", "--simulate", "-q", "check"}, aptEnv);
+        const RunResult aptWarm = median_run({"apt-get", "--simulate", "-q", "check"}, aptEnv);
+        std::cout << "apt-get cache: build " << aptCold.seconds << " s (" << aptCold.maxRssKb / 1024
+                  << " MiB), warm start " << aptWarm.seconds << " s, exit " << aptCold.exitCode << "/"
+                  << aptWarm.exitCode << "\n";
+        // testsolv reads the whole testcase on every call: an empty job measures that part.
+        write_testcase(work + "/load.t", data, arch, Request{"load", {}}, false);
+        const RunResult solvLoad = median_run({"testsolv", "-r", work + "/load.t"});
+        std::cout << "testsolv: reading the testcase (no job) " << solvLoad.seconds << " s ("
+                  << solvLoad.maxRssKb / 1024 << " MiB)\n\n";
+
+        std::cout << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
+                  << "testsolv s" << std::setw(10) << "(net)" << std::setw(10) << "apt s" << std::setw(14)
+                  << "ours/solv" << std::setw(14) << "ours/apt"
+                  << "\n";
+        std::ostringstream details;
+        for (const Request& request : requests) {
+            std::vector<double> ourTimes(3);
+            Outcome ours;
+            for (double& t : ourTimes) ours = resolve_ours(repository, arch, request, t);
+            std::sort(ourTimes.begin(), ourTimes.end());
+            const double ourSeconds = ourTimes[1];
+
+            const std::string testcase = work + "/" + std::to_string(&request - &requests[0]) + ".t";
+            write_testcase(testcase, data, arch, request, false);
+            const RunResult solvRun = median_run({"testsolv", "-r", testcase});
+            const Outcome solv = parse_testsolv(solvRun, data);
+            const std::string sameModel = work + "/" + std::to_string(&request - &requests[0]) + "-first.t";
+            write_testcase(sameModel, data, arch, request, true);
+            const Outcome solvFirst = parse_testsolv(run({"testsolv", "-r", sameModel}), data);
+
+            std::vector<std::string> aptArgs = {"apt-get", "--simulate", "-q", "install"};
+            for (const auto& n : request.names) aptArgs.push_back(n);
+            const RunResult aptRun = median_run(aptArgs, aptEnv);
+            const Outcome apt = parse_apt(aptRun);
+
+            const double solvNet = solvRun.seconds - solvLoad.seconds;
+            std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << ourSeconds
+                      << std::setw(12) << solvRun.seconds << std::setw(10) << solvNet << std::setw(10) << aptRun.seconds
+                      << std::setw(14) << ratio(ourSeconds, solvRun.seconds) << std::setw(14)
+                      << ratio(ourSeconds, aptRun.seconds) << "\n";
+            details << request.label << " (";
+            for (const auto& n : request.names) details << (&n == &request.names[0] ? "" : " ") << n;
+            details << "):\n  ours: "
+                    << (ours.solved ? std::to_string(ours.install.size()) + " installs, " +
+                                          std::to_string(ours.remove.size()) + " removals"
+                                    : "no solution: " + ours.note)
+                    << "\n  vs testsolv: " << compare(ours, solv)
+                    << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst)
+                    << "\n  vs apt-get: " << compare(ours, apt) << "\n";
+        }
+        std::cout << "\nMedians of 3 runs. (net) = testsolv time minus its no-job run; ratios use whole peer\n"
+                  << "times, which include reading the data (apt-get: its warm binary cache).\n\n"
+                  << details.str();
+    } catch (const error& e) {
+        std::cerr << "error: " << e.getText() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

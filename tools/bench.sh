@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, no sanitizers, in build-bench) and runs the package-model and
+# resolver benchmark on this machine's APT lists against testsolv and apt-get --simulate.
+# Writes only into build-bench and a private temporary directory.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+
+cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
+ninja -C "$root/build-bench" resolver_bench >/dev/null
+
+for tool in testsolv apt-get; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (libsolv-tools, apt)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/setwright-bench.XXXXXXXX")
+# SETWRIGHT_BENCH_KEEP=1 keeps the data and the resolver log for a look afterwards.
+if [ "${SETWRIGHT_BENCH_KEEP:-0}" = 1 ]; then echo "bench: keeping $work"; else trap 'rm -rf -- "$work"' EXIT; fi
+
+# A private APT state over copies of the same lists and status.
+apt="$work/apt"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/etc/sources.list.d" \
+    "$apt/etc/apt.conf.d" "$apt/etc/preferences.d" "$apt/log" "$work/plain"
+: >"$apt/etc/sources.list"
+shopt -s nullglob
+for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do cp -- "$f" "$apt/etc/sources.list.d/"; done
+[ -s /etc/apt/sources.list ] && cp /etc/apt/sources.list "$apt/etc/sources.list"
+cp /var/lib/dpkg/status "$work/status"
+lists=()
+for f in /var/lib/apt/lists/*_Packages /var/lib/apt/lists/*_Packages.*; do
+    cp -- "$f" "$apt/lists/"
+    base=$(basename -- "$f")
+    plain="$work/plain/${base%_Packages*}_Packages"
+    /usr/lib/apt/apt-helper cat-file "$f" >"$plain"
+    lists+=("$plain")
+done
+for f in /var/lib/apt/lists/*Release; do cp -- "$f" "$apt/lists/"; done
+[ ${#lists[@]} -gt 0 ] || { echo "bench: no APT lists; run apt-get update first" >&2; exit 1; }
+arch=$(dpkg --print-architecture)
+cat >"$apt/apt.conf" <<CONF
+Dir::Etc "$apt/etc/";
+Dir::Etc::parts "apt.conf.d";
+Dir::Etc::preferencesparts "preferences.d";
+Dir::State "$apt/";
+Dir::State::Lists "$apt/lists/";
+Dir::State::status "$work/status";
+Dir::Cache "$apt/cache/";
+Dir::Log "$apt/log/";
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
+APT::Install-Recommends "false";
+APT::Install-Suggests "false";
+Debug::NoLocking "true";
+CONF
+
+"$root/build-bench/bench/resolver_bench" --work "$work" --status "$work/status" \
+    --apt-config "$apt/apt.conf" --arch "$arch" "${lists[@]}"
