@@ -85,23 +85,6 @@ error write_error(const char* key, const std::string& path, int err) {
     return e;
 }
 
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The sender goes to a private file beside its path and takes its place only when complete, so a
 // failed write never leaves a truncated executable that a later report would start.
 void write_sender(const std::string& path) {
@@ -114,7 +97,7 @@ void write_sender(const std::string& path) {
         ::unlink(name.c_str());
         return write_error(key, path, err);
     };
-    if (!write_all(fd, send_error_report_image, send_error_report_image_size)) throw fail("err_filewrite2");
+    if (!fileops::write_all(fd, send_error_report_image, send_error_report_image_size)) throw fail("err_filewrite2");
     if (::fchmod(fd, 0755) != 0 || ::fsync(fd) != 0) throw fail("err_filewrite2");
     int closed = ::close(fd);
     fd = -1;

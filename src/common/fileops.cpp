@@ -42,8 +42,15 @@ bool has_prefix(const std::string& text, const char* prefix) { return text.rfind
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-// Writes all of the buffer; false with errno set when a write fails.
-bool write_all(int fd, const char* data, size_t size) {
+std::string home_cache;
+char home_buffer[4096];
+
+}  // namespace
+
+namespace fileops {
+
+bool write_all(int fd, const void* buffer, size_t size) {
+    const char* data = static_cast<const char*>(buffer);
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -59,13 +66,6 @@ bool write_all(int fd, const char* data, size_t size) {
     }
     return true;
 }
-
-std::string home_cache;
-char home_buffer[4096];
-
-}  // namespace
-
-namespace fileops {
 
 std::string path_basename(const std::string& path) {
     std::string::size_type slash = path.rfind('/');

@@ -8,6 +8,9 @@
 
 namespace fileops {
 
+// Writes all of the buffer, retrying short writes; false with errno set when a write fails.
+bool write_all(int fd, const void* data, size_t size);
+
 // Path strings only: no file-system access, no logging, no failure.
 std::string path_basename(const std::string& path);
 std::string path_dirname(const std::string& path);

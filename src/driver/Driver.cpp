@@ -1,0 +1,367 @@
+#include "driver/Driver.h"
+
+#include <openssl/rand.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <boost/format.hpp>
+#include <boost/program_options/errors.hpp>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <typeinfo>
+
+#include "common/ChildProcess.h"
+#include "common/Lock.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ReportError.h"
+#include "common/Reporter.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+#include "driver/AddSourceReporters.h"
+#include "driver/LogSetup.h"
+#include "driver/Options.h"
+#include "driver/StatusReporter.h"
+#include "driver/Usage.h"
+#include "messages/Messages.h"
+#include "packages/PkgManager.h"
+
+const char* const PROGRAM_VERSION = SETWRIGHT_VERSION_TEXT;
+const char* const PROGRAM_BUILD_DATE = SETWRIGHT_BUILD_DATE_TEXT;
+
+namespace {
+
+const std::string& text(const char* key) {
+    static Messages msgs;
+    return msgs.getMessage(key);
+}
+
+// Ends the run at once with an error status; for failures that no flow is left to report.
+[[noreturn]] void print_failure(const std::string& message, const char* errorClass) {
+    Reporter(Reporter::CODE_ERROR, message, errorClass).put(std::cout);
+    exit_with_error();
+}
+
+[[noreturn]] void report_error(const error& e) {
+    if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << e.getReport();
+    print_failure(e.getReport(), e.getClassName());
+}
+
+// A flow that this build of the installer does not have yet.
+error flow_not_available(const char* flow) {
+    error e = INTERNAL_ERROR;
+    e.appendLine() << "The " << flow << " is not available in this build of the installer.";
+    return e;
+}
+
+// A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.
+void generate_web_secret() {
+    std::string secret;
+    while (secret.size() < 20) {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) throw error(4, 1, 1, 2) << "Unable to generate the web secret.";
+        // 234 = 9 * 26: taking only bytes below it keeps every letter equally likely.
+        for (unsigned char b : bytes) {
+            if (b < 234 && secret.size() < 20) secret += static_cast<char>('a' + b % 26);
+        }
+    }
+    set_env("WEB_SECRET", secret);
+}
+
+void serve_service_mode() {
+    if (Lock::holder(Lock::SLOT_INSTALLER) != 0) {
+        StatusReporter(Reporter::CODE_BUSY, text("status_busy"), "").put(std::cout);
+        return;
+    }
+    generate_web_secret();
+    run_detached(get_service_command_line(), nullptr);
+    sleep_seconds(1);
+    const std::string secret = get_env("WEB_SECRET");
+    if (xmlOutput) {
+        TiXmlElement data("data");
+        data.SetAttribute("secret", secret);
+        Reporter(Reporter::CODE_OK, text("status_daemon_launched"), "").printXml(std::cout, &data);
+    } else {
+        std::cout << text("status_daemon_launched") << "\n"
+                  << "Secret: " << secret << std::flush;
+    }
+}
+
+void serve_status_query() {
+    if (Lock::holder(Lock::SLOT_INSTALLER) != 0) {
+        StatusReporter(Reporter::CODE_BUSY, text("status_locked_by_another"), "").put(std::cout);
+    } else {
+        StatusReporter(Reporter::CODE_OK, text("status_not_locked"), "").put(std::cout);
+    }
+}
+
+// The modes that print something and end the run; other modes return.
+void serve_one_shot_mode(Options& options) {
+    switch (options.workMode) {
+        case Options::WM_SERVICE:
+            serve_service_mode();
+            break;
+        case Options::WM_VERSION:
+            std::cout << text("Setwright") << " " << PROGRAM_VERSION << " (built on " << PROGRAM_BUILD_DATE << ")"
+                      << std::endl;
+            break;
+        case Options::WM_USAGE:
+            print_usage(std::cout);
+            break;
+        case Options::WM_ADD_SOURCE_TYPES:
+            AddSourceTypesReporter().put(std::cout);
+            break;
+        case Options::WM_ADD_SOURCES:
+            AddSourcesReporter(&options.additionalSources).put(std::cout);
+            break;
+        case Options::WM_COMMAND_HELP:
+            print_command_help(options, std::cout);
+            break;
+        case Options::WM_COMMAND_LIST:
+            print_command_list(std::cout);
+            break;
+        case Options::WM_QUERY_STATUS:
+            serve_status_query();
+            break;
+        default:
+            return;
+    }
+    exit_with_success();
+}
+
+// Options, the log, and the one-shot modes.
+void start_up(const std::time_t* start, int argc, char** argv) {
+    try {
+        Options& options = Options::instance();
+        if (options.workMode == Options::WM_BINARY_VERSION) {
+            std::cout << PROGRAM_VERSION << std::endl;
+            exit_with_success();
+        }
+        setup_log_file(start);
+        if (options.debug) {
+            Log::Line(2) << "Debug mode is switched on: All output will be written to the log file.";
+            Log::fileLevel = 3;
+        }
+        serve_one_shot_mode(options);
+    } catch (const error& e) {
+        report_error(e);
+    } catch (const boost::program_options::error& e) {
+        Log::Line(1) << "Options parsing error: " << e.what();
+        boost::format hint(text("err_opt_parse_add"));
+        hint.exceptions(boost::io::all_error_bits ^ boost::io::too_many_args_bit);
+        hint % (argc > 1 && argv[1] != nullptr ? argv[1] : "");
+        print_failure(std::string(e.what()) + "\n" + hint.str(), "");
+    }
+}
+
+// Another running installer ends this run before it changes anything.
+void test_installer_lock(const Options& options) {
+    try {
+        if (Lock::holder(Lock::SLOT_INSTALLER) == 0) return;
+        if (options.command == Options::CMD_RELEASES) {
+            Reporter(Reporter::CODE_ERROR, "Installer is busy.", "").put(std::cout);
+        } else {
+            Reporter(Reporter::CODE_BUSY, text("status_locked_by_another"), "").put(std::cout);
+        }
+        exit_with_error();
+    } catch (error& e) {
+        e.append(4, 1, 1, 2) << text("err_chk_exclusive");
+        if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << e.getReport();
+        print_failure(e.getReport(), "");
+    }
+}
+
+// An installation with XML output goes on in a background process; this one reports the start.
+void continue_in_background() {
+    Reporter(Reporter::CODE_OK, "Installation started", "").put(std::cout);
+    std::cout.flush();
+    Log::Line(2) << "Installer was successfully started. The packages are being installed in the background mode.";
+    if (::daemon(0, 0) != 0) {
+        // Going on in the foreground would run the installation where nobody waits for it.
+        int err = errno;
+        error e(4, 1, 1, 2);
+        e << "Unable to continue the installation in the background: " << std::strerror(err);
+        report_error(e);
+    }
+}
+
+void run_non_interactive(Progress& progress) {
+    try {
+        driver::work_non_interactive();
+    } catch (const error& e) {
+        if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
+            ReportError::makeMessage(-1) << "ERROR: "
+                                         << "\n"
+                                         << e.getReport() << "\n";
+            ReportError::send_report(e.getText());
+        }
+        progress.fail(e.getReport());
+        throw;
+    } catch (const driver::SystemExit&) {
+        throw;
+    } catch (...) {
+        progress.fail("An unknown internal error has occurred.");
+        throw;
+    }
+}
+
+void run_work_mode(const std::time_t* start, const Options& options) {
+    try {
+        // Released when this block is left, before a failure is printed.
+        Lock lock(Lock::SLOT_INSTALLER, false);
+        setup_log_file(start);
+        Progress progress;
+        install_termination_handlers();
+        switch (options.workMode) {
+            case Options::WM_TEXT_UI:
+                Log::textMode = true;
+                driver::work_interactive();
+                progress.finish();
+                break;
+            case Options::WM_COMMAND_LINE:
+                run_non_interactive(progress);
+                progress.finish();
+                break;
+            case Options::WM_WEB_UI:
+                driver::web_ui();
+                break;
+            case Options::WM_MIRROR:
+                Log::Line(0) << text("mirroring_mode_is_deprecated");
+                run_mirror_mode();
+                break;
+            default:
+                throw error(3, 1, 1, 3) << text("err_undef_wmode");
+        }
+        Reporter(Reporter::CODE_OK, "", "").put(std::cout);
+        exit_with_success();
+    } catch (const error& e) {
+        report_error(e);
+    } catch (const tinybind::err& e) {
+        Log::Line(1) << "An error occurred while parsing XML data: " << e.text;
+        print_failure(e.text, "");
+    } catch (const PkgManager::unhappy&) {
+        print_failure("Unexpected 'unhappy' exception caught", "");
+    } catch (const driver::SystemExit&) {
+        throw;
+    } catch (const std::exception& e) {
+        const char* type = typeid(e).name();
+        if (*type == '*') ++type;
+        const std::string message = std::string("Unexpected '") + type + "' caught: " + e.what();
+        Log::Line(1) << message;
+        print_failure(message, "");
+    } catch (...) {
+        Log::Line(1) << "Unexpected exception caught";
+        print_failure("Unexpected exception caught", "");
+    }
+}
+
+}  // namespace
+
+void driver::work_interactive() { throw flow_not_available("text wizard"); }
+
+void driver::work_non_interactive() { throw flow_not_available("command-line installation flow"); }
+
+void driver::web_ui() { throw flow_not_available("web interface"); }
+
+void run_mirror_mode() { throw flow_not_available("mirroring of builds"); }
+
+std::string start_banner(std::time_t start, int argc, char** argv) {
+    ::tzset();
+    std::tm local{};
+    ::localtime_r(&start, &local);
+    char when[64] = "";
+    ::asctime_r(&local, when);
+    std::string banner = "\n\n" + text("Setwright") + " " + PROGRAM_VERSION + " (built on " + PROGRAM_BUILD_DATE +
+                         " revision " + program_revision() + ") started at (timezone " + ::tzname[0] + ") " + when +
+                         "Command line arguments: ";
+    for (const std::string& argument : mask_secret_arguments(argc, argv)) banner += argument + " ";
+    return banner + "\n";
+}
+
+[[noreturn]] void driver::run(int argc, char** argv) {
+    set_env("SETWRIGHT_VERSION", PROGRAM_VERSION);
+    saved_argc = argc;
+    saved_argv = argv;
+    const std::time_t start = std::time(nullptr);
+    ReportError::set_installer_version(PROGRAM_VERSION, PROGRAM_BUILD_DATE, program_revision());
+    // Composed first: the first message lookup logs the locale it chose.
+    const std::string banner = start_banner(start, argc, argv);
+    Log::Line(1, 1) << banner;
+
+    ::umask(022);
+    if (::getuid() != 0 || ::geteuid() != 0) {
+        Log::Line(0) << text("err_not_root");
+        exit_with_error();
+    }
+
+    start_up(&start, argc, argv);
+    const Options& options = Options::instance();
+    test_installer_lock(options);
+    if (options.runInBackground()) continue_in_background();
+    detach_from_cgroups();
+    run_work_mode(&start, options);
+    // run_work_mode ends every path by throwing.
+    throw INTERNAL_ERROR;
+}
+
+int driver::report_unexpected_exception() {
+    const char* const message = "Internal error: unexpected exception caught";
+    Log::Line(1) << message;
+    Reporter(Reporter::CODE_ERROR, message, "").put(std::cout);
+    return 1;
+}
+
+void send_exit_notification(bool success) {
+    const std::string address = Options::instance().notifyEmail;
+    if (address.empty()) return;
+    const std::string host = get_host_name();
+    const std::string subject =
+        (success ? "The Panel was successfully updated at " : "Failed to update the Panel at ") + host;
+    std::string body;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        body = Log::collected.str();
+    }
+    body += "\n\n---\n" + text("Setwright") + ".";
+    send_mail(address, subject, body);
+    Log::Line(1) << "A message was sent to " << address;
+}
+
+void wait_for_enter_at_exit() {
+    const Options& options = Options::instance();
+    if (!options.removeEverything || !options.interactiveUninstall) return;
+    std::cout << text("press_enter_to_exit") << std::endl;
+    std::cin.ignore(2147483647, '\n');
+}
+
+[[noreturn]] void exit_with_success() {
+    send_exit_notification(true);
+    Log::Line(3) << "Exit with success";
+    wait_for_enter_at_exit();
+    throw driver::SystemExit(0);
+}
+
+[[noreturn]] void exit_with_error() {
+    send_exit_notification(false);
+    if (xmlOutput) throw driver::SystemExit(0);
+    Log::Line(3) << "Exit with error";
+    wait_for_enter_at_exit();
+    throw driver::SystemExit(1);
+}
+
+void handle_termination_signal(int signal_number) { request_interruption(signal_number); }
+
+void install_termination_handlers() {
+    struct sigaction action {};
+    action.sa_handler = handle_termination_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}

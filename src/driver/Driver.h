@@ -1,0 +1,53 @@
+// The spine of the program: the start-up sequence, the one-shot modes, the installer lock, the
+// switch into the background, the dispatch to the flow of the work mode and the top-level
+// handling of failures; and the two ways every run ends, with the exit notification.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace driver {
+
+// Carries the process exit code to main; the only way the driver ends the program.
+struct SystemExit {
+    explicit SystemExit(int code_) : code(code_) {}
+    int code;
+};
+
+// The start-up sequence; ends by throwing SystemExit or another exception, never returns.
+[[noreturn]] void run(int argc, char** argv);
+
+// What main does with an exception that left run unhandled: logs and prints it; the exit code.
+int report_unexpected_exception();
+
+// The flows of the work modes that the driver dispatches to.
+void work_interactive();
+void work_non_interactive();
+void web_ui();
+
+}  // namespace driver
+
+// The mirroring of builds, deprecated.
+void run_mirror_mode();
+
+extern const char* const PROGRAM_VERSION;
+extern const char* const PROGRAM_BUILD_DATE;
+
+// The banner logged at start: display name, version, build, start time with its time zone and
+// the command line with its secrets masked.
+std::string start_banner(std::time_t start, int argc, char** argv);
+
+// End the run: notification, exit line, the wait for Enter when asked; then SystemExit with 0,
+// or for an error with 1 (0 with XML output, whose status document carries the error).
+[[noreturn]] void exit_with_success();
+[[noreturn]] void exit_with_error();
+
+// Mails the collected errors and warnings to the notification address, when there is one.
+void send_exit_notification(bool success);
+// After an interactive removal of everything, waits until the user presses Enter.
+void wait_for_enter_at_exit();
+
+// SIGINT and SIGHUP: records the interruption request, nothing else.
+void handle_termination_signal(int signal_number);
+// Routes SIGINT and SIGHUP to handle_termination_signal.
+void install_termination_handlers();

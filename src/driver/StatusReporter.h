@@ -1,0 +1,29 @@
+// The status of the status query and of a busy service mode: the status line or document,
+// followed by the progress that the running installation publishes in the shared-memory status
+// record.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "common/Reporter.h"
+
+struct StatusRecord;
+class TiXmlElement;
+
+class StatusReporter : public Reporter {
+public:
+    StatusReporter(int code, const std::string& message, const char* errorClass)
+        : Reporter(code, message, errorClass) {}
+
+    std::ostream& put(std::ostream& out) const override;
+
+    // The writing part of put, for a record that has been read already.
+    std::ostream& putRecord(std::ostream& out, const StatusRecord& record) const;
+};
+
+// The "progress" element of a status record, as the status server answers it.
+TiXmlElement progress_element(const StatusRecord& record);
+
+// Sends SIGTERM to the status server when one holds its lock slot; otherwise does nothing.
+void stop_status_server();

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Each work mode reaches its flow with the lock held, and a failure that leaves the flow is
+# logged once, printed once as the error status with its class, and ends the run with code 1
+# (0 with XML output). The flows of this build end with the internal error naming them.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly LOG=/var/log/velmo/install/setwright3.log
+readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
+work=$(mktemp -d)
+
+# expect_flow <flow text> <args...>
+expect_flow() {
+    local flow=$1 rc=0
+    shift
+    [[ ! -e $LOG ]] || : >"$LOG"
+    "$INSTALLER" "$@" >"$work/out" 2>"$work/err" </dev/null || rc=$?
+    assert_eq 1 "$rc" "exit code of '$*'"
+    assert_eq "" "$(head -n1 "$work/out")" "blank line before the status of '$*'"
+    assert_eq "ERROR: The $flow is not available in this build of the installer." "$(sed -n 2p "$work/out")" \
+        "error status of '$*'"
+    [[ $(sed -n 3p "$work/out") =~ ^An\ internal\ error\ occured\ in\ set-wright,\ rev\.[^\ ]+\ Driver\.cpp,\ line\ [0-9]+\.$ ]] ||
+        fail "internal error line of '$*': $(sed -n 3p "$work/out")"
+    assert_eq 1 "$(grep -c "^\[.*\] Error: The $flow is not available" "$LOG")" "log lines of the failure of '$*'"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after '$*'"
+}
+
+expect_flow "text wizard"
+expect_flow "command-line installation flow" --show-releases
+expect_flow "command-line installation flow" list
+expect_flow "web interface" --web-interface
+expect_flow "mirroring of builds" --select-release-id VELMO_12_5_30 --mirror-os debian
+assert_file_contains "$work/err" "The mirroring functionality may be removed"
+
+# The command-line flow's failure also marks the status record failed.
+"$INSTALLER" --query-status >"$work/query" 2>&1
+assert_file_contains "$work/query" "Setwright failed: The command-line installation flow is not available"
+
+# With XML output: one document carrying the report and the class; the report also on stderr.
+rc=0
+"$INSTALLER" --show-releases --enable-xml-output >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code with XML output"
+assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
+python3 - "$work/out" <<'PY' || fail "status document: $(cat "$work/out")"
+import sys
+import xml.dom.minidom as minidom
+root = minidom.parse(sys.argv[1]).documentElement
+assert [a for a in root.attributes.keys()] == ["status", "error_message", "error_class"], root.attributes.keys()
+assert root.getAttribute("status") == "error"
+assert root.getAttribute("error_class") == "internal"
+assert root.getAttribute("error_message").startswith("The command-line installation flow is not available")
+PY
+assert_file_contains "$work/err" "ERROR: The command-line installation flow is not available"
+echo "flow failures ok"

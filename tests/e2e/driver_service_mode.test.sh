@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Service mode starts a detached copy of the installer for the web interface with a fresh secret
+# in its environment and hands the secret out, as text (no line end after it) or as XML.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly LOG=/var/log/velmo/install/setwright3.log
+work=$(mktemp -d)
+
+rc=0
+"$INSTALLER" --service-mode >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode"
+# The dot shows that no line end follows the secret.
+text_form=$'^Velmo Installer daemon was launched\\.\nSecret: ([a-z]{20})\\.$'
+[[ $(cat "$work/out"; echo .) =~ $text_form ]] ||
+    fail "service mode output: $(cat "$work/out")"
+secret=${BASH_REMATCH[1]}
+assert_file_contains "$LOG" "Execute command '$INSTALLER' '--service-mode'  --web-interface --with-ssl --disable-browser"
+# The detached copy runs the web interface, which this build does not have yet.
+wait_until 30 grep -q "The web interface is not available in this build of the installer." "$LOG"
+assert_file_contains "$LOG" "Command line arguments: $INSTALLER --service-mode --web-interface --with-ssl --disable-browser "
+assert_file_not_contains "$LOG" "$secret"
+
+rc=0
+"$INSTALLER" --service-mode --enable-xml-output >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode with XML output"
+[[ $(cat "$work/out") =~ ^'<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="ok" error_message="Velmo Installer daemon was launched."><data secret="'([a-z]{20})'" /></setwright>'$ ]] ||
+    fail "service mode document: $(cat "$work/out")"
+assert_ne "$secret" "${BASH_REMATCH[1]}" "secret of the second start"
+echo "service mode ok"

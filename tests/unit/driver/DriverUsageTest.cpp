@@ -1,0 +1,120 @@
+// Help output: the usage page, the command list, the help page of a command and its completion
+// listing, and which runs count as completion runs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "OptionsTestSupport.h"
+#include "driver/Usage.h"
+
+namespace {
+
+using options_test::Args;
+using options_test::msg;
+
+class UsageTest : public options_test::OptionsTest {
+protected:
+    std::string help(Args args) {
+        Options options(args.argc(), args.argv());
+        std::ostringstream out;
+        print_command_help(options, out);
+        return out.str();
+    }
+};
+
+TEST_F(UsageTest, UsagePageIsTheCatalogTextsInOrder) {
+    std::string expected;
+    for (const char* key :
+         {"usage_header", "usage_install", "usage_remove", "usage_upgrade", "usage_selectors", "usage_list",
+          "usage_feedback", "usage_download", "usage_proxy", "usage_override", "usage_no_warn", "usage_automation",
+          "usage_web", "usage_console", "usage_obsolete", "usage_logging", "usage_help", "usage_end"}) {
+        ASSERT_EQ(std::string::npos, msg(key).find("_(non_localized)")) << key;
+        expected += msg(key);
+    }
+    std::ostringstream out;
+    print_usage(out);
+    EXPECT_EQ(expected, out.str());
+}
+
+TEST_F(UsageTest, CommandListIsItsCatalogTextAlone) {
+    std::ostringstream out;
+    print_command_list(out);
+    EXPECT_EQ(msg("usage_commands"), out.str());
+}
+
+TEST_F(UsageTest, HelpCommandShowsThePageOfTheCommandItNames) {
+    std::string page = help({"help", "install"});
+    Options options;
+    Options::CommandDescription install = options.getCommandDescription("install", 0);
+    std::ostringstream optionsText;
+    optionsText << install.options;
+    EXPECT_EQ(msg("usage_cmd_prefix") + "install " + install.syntax + "\n\n" + install.description + "\n" +
+                  optionsText.str() + "\n" + msg("usage_verbose") + "\n",
+              page);
+}
+
+TEST_F(UsageTest, VerbosePageEndsWithoutTheHint) {
+    std::string page = help({"install", "--help", "--verbose"});
+    EXPECT_EQ(0u, page.find(msg("usage_cmd_prefix") + "install "));
+    EXPECT_EQ(std::string::npos, page.find(msg("usage_verbose")));
+    EXPECT_NE(std::string::npos, page.find("--proxy-host")) << "the verbose page has the other groups";
+    ASSERT_GE(page.size(), 2u);
+    EXPECT_EQ("\n\n", page.substr(page.size() - 2));
+}
+
+TEST_F(UsageTest, CompletionListsEachOptionWithItsFlag) {
+    EXPECT_EQ(
+        "{\n"
+        "  \"--preset\": {\"flag\": false},\n"
+        "  \"--with\": {\"flag\": false},\n"
+        "  \"--without\": {\"flag\": false},\n"
+        "  \"--components\": {\"flag\": false},\n"
+        "  \"--options\": {\"flag\": false},\n"
+        "  \"--dry-run\": {\"flag\": true}\n"
+        "}\n",
+        help({"help", "install", "--completion"}));
+    EXPECT_EQ("{\n  \"--help\": {\"flag\": true}\n}\n", help({"version", "--help", "--completion"}));
+    EXPECT_EQ("{\n\n}\n", help({"list-all", "--help", "--completion"}));
+}
+
+TEST_F(UsageTest, VerboseCompletionWidensTheListLikeThePage) {
+    std::string one = help({"install", "--help", "--completion", "--verbose"});
+    EXPECT_NE(std::string::npos, one.find("  \"--proxy-host\": {\"flag\": false}"));
+    EXPECT_NE(std::string::npos, one.find("  \"--xml\": {\"flag\": true}"));
+    EXPECT_EQ(std::string::npos, one.find("\"--completion\""));
+    std::string two = help({"install", "--help", "--completion", "--verbose=2"});
+    EXPECT_NE(std::string::npos, two.find("  \"--completion\": {\"flag\": true}"));
+    EXPECT_NE(std::string::npos, two.find("  \"--verbose\": {\"flag\": true}"));
+}
+
+TEST_F(UsageTest, UnknownCommandNamedByHelpIsAnErrorBeforeAnyOutput) {
+    Args args{"help", "instal"};
+    Options options(args.argc(), args.argv());
+    std::ostringstream out;
+    error e = options_test::raised_error([&] { print_command_help(options, out); });
+    EXPECT_EQ(2, e.e_class);
+    EXPECT_EQ(options_test::fmt("err_opt_unknown_command", "instal") + "\n", e.getText());
+    EXPECT_EQ("", out.str());
+}
+
+TEST_F(UsageTest, OnlyAHelpRunWithCompletionAndWithoutDebugIsACompletionRun) {
+    struct Case {
+        Args args;
+        bool completion;
+    } cases[] = {
+        {{"help", "install", "--completion"}, true},
+        {{"install", "--help", "-c"}, true},
+        {{"help", "install", "--completion", "--debug"}, false},
+        {{"help", "install"}, false},
+        {{"install", "--completion"}, false},
+        {{"--query-status"}, false},
+    };
+    for (Case& c : cases) {
+        Options::resetForTests();
+        Options options(c.args.argc(), c.args.argv());
+        EXPECT_EQ(c.completion, is_completion_run(options)) << "case " << (&c - cases);
+    }
+}
+
+}  // namespace
