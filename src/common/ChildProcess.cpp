@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "common/Log.h"
+#include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
@@ -400,7 +401,8 @@ void detach_from_cgroups() {
 }
 
 void run_detached(const std::string& command, const std::string* input) {
-    Log::Line(2) << "Execute command " << command;
+    // The command line may carry a password given to the installer.
+    Log::Line(2) << "Execute command " << mask_secrets(command);
     Messages& msgs = messages();
 
     int inputPipe[2] = {-1, -1};

@@ -63,6 +63,13 @@ const boost::regex& option_value() {
     return re;
 }
 
+// The same option as one word quoted for the shell: '--proxy-password' 'x' or '--proxy-password=x'.
+const boost::regex& quoted_option_value() {
+    static const boost::regex re(std::string("('--") + SECRET_KEY + "(?:'[ \\t]+'|=))[^'\\n]*'",
+                                 boost::regex::perl | boost::regex::icase);
+    return re;
+}
+
 const boost::regex& secret_option() {
     static const boost::regex re(std::string("--?") + SECRET_KEY, boost::regex::perl | boost::regex::icase);
     return re;
@@ -110,6 +117,7 @@ void write_sender(const std::string& path) {
 std::string mask_secrets(const std::string& text) {
     std::string masked = boost::regex_replace(text, url_credentials(), std::string("$1:") + MASK + "@");
     masked = boost::regex_replace(masked, key_value(), std::string("$1") + MASK);
+    masked = boost::regex_replace(masked, quoted_option_value(), std::string("$1") + MASK + "'");
     return boost::regex_replace(masked, option_value(), std::string("$1") + MASK);
 }
 

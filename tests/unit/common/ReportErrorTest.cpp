@@ -195,6 +195,10 @@ TEST(ErrorReport, SecretsAreMasked) {
         {"GET /x?token=abc&page=2", "GET /x?token=***&page=2"},
         {"web_secret = \"a b\";", "web_secret = ***;"},
         {"db.password: x1", "db.password: ***"},
+        // Shell-quoted command lines, as run_detached logs them.
+        {"'/usr/bin/installer' '--proxy-password' 'hunter2' '--web-interface'",
+         "'/usr/bin/installer' '--proxy-password' '***' '--web-interface'"},
+        {"'installer' '--proxy-password=hunter 2' 'x'", "'installer' '--proxy-password=***' 'x'"},
         // Not secrets.
         {"libtokenizer=1.2 compass=north", "libtokenizer=1.2 compass=north"},
         {"the password is wrong", "the password is wrong"},

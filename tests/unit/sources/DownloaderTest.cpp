@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <boost/format.hpp>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestServer.h"
+#include "common/RunState.h"
+#include "driver/Options.h"
+#include "messages/Messages.h"
+#include "sources/Downloader.h"
+
+using namespace sources_test;
+
+namespace {
+
+// Records every text the attempts counter shows.
+class TextRecorder : public ProgressValueObserver {
+public:
+    explicit TextRecorder(std::shared_ptr<Downloader::Counter> c) : counter(std::move(c)) {}
+    void update() override { texts.push_back(counter->text); }
+    std::shared_ptr<Downloader::Counter> counter;
+    std::vector<std::string> texts;
+};
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Options::instance().downloadRetryCount = 1; }
+    void TearDown() override {
+        Downloader::setProxy("", 3128);
+        Downloader::setProxyAuth("", "");
+        Options::instance().downloadRetryCount = 3;
+        reset_interruption();
+    }
+
+    std::unique_ptr<Downloader> make(const std::string& target, const std::string& path, const std::string& mirror) {
+        std::unique_ptr<Downloader> d(Downloader::create(target, path));
+        d->addMirror(mirror);
+        return d;
+    }
+
+    // Runs save() and returns the http_error it raised; fails the test when it raised none.
+    http_error saveFailing(Downloader& d) {
+        try {
+            d.save();
+        } catch (const http_error& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no http_error was raised";
+        return http_error("", -1);
+    }
+
+    ScratchDir scratch;
+};
+
+TEST_F(DownloaderTest, DownloadsIntoTargetAndCreatesItsDirectories) {
+    TestServer server;
+    server.put("pkgs/a.deb", "package bytes");
+    const std::string target = scratch.path + "/new/dir/a.deb";
+    auto d = make(target, "pkgs/a.deb", server.url("files"));
+    d->save();
+    EXPECT_EQ("package bytes", read_file(target));
+    EXPECT_EQ(13u, d->bytes->value);
+    EXPECT_EQ(0u, d->attempts->value);
+}
+
+TEST_F(DownloaderTest, MirrorGetsTrailingSlashAndOnlyTheFirstMirrorIsUsed) {
+    struct Case {
+        std::string added, stored;
+    } cases[] = {{"http://h/x", "http://h/x/"}, {"http://h/x/", "http://h/x/"}, {"", "/"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<Downloader> d(Downloader::create(scratch.path + "/f", "f"));
+        d->addMirror(c.added);
+        EXPECT_EQ(c.stored, d->mirrors.back()) << c.added;
+    }
+
+    TestServer server;
+    server.put("f", "from the second mirror");
+    auto d = make(scratch.path + "/f", "f", server.url("status/404"));
+    d->addMirror(server.url("files"));
+    http_error e = saveFailing(*d);
+    EXPECT_EQ(server.url("status/404/f"), e.url);
+    EXPECT_EQ(1u, server.requests().size());
+}
+
+TEST_F(DownloaderTest, FinalHttpCodesEndAfterOneAttemptAsHttpError) {
+    Options::instance().downloadRetryCount = 3;
+    TestServer server;
+    std::size_t requests = 0;
+    for (int code : {401, 402, 403, 404, 418}) {
+        const std::string prefix = "status/" + std::to_string(code);
+        auto d = make(scratch.path + "/f", "f", server.url(prefix));
+        const auto start = std::chrono::steady_clock::now();
+        http_error e = saveFailing(*d);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << code << " waited";
+        EXPECT_EQ(code, e.code);
+        EXPECT_EQ(server.url(prefix + "/f"), e.url);
+        EXPECT_EQ(1, e.e_class);
+        EXPECT_EQ(2, e.e_rep);
+        EXPECT_EQ(++requests, server.requests().size()) << code;
+        EXPECT_EQ(0u, d->attempts->value);
+    }
+}
+
+TEST_F(DownloaderTest, RetryableFailureWaitsThreeThenSevenSecondsAndEndsWithCurlText) {
+    Options::instance().downloadRetryCount = 2;
+    TestServer server;
+    auto d = make(scratch.path + "/f", "f", server.url("status/500"));
+    auto recorder = std::make_shared<TextRecorder>(d->attempts);
+    d->attempts->addObserver(recorder);
+
+    http_error e = saveFailing(*d);
+    EXPECT_EQ(500, e.code);
+    EXPECT_EQ(3u, server.requests().size());
+    EXPECT_EQ(2u, d->attempts->value);
+
+    std::vector<std::string> countdown;
+    for (const auto& text : recorder->texts)
+        if (text.find("Will retry in") != std::string::npos) countdown.push_back(text);
+    ASSERT_EQ(10u, countdown.size());
+    EXPECT_NE(std::string::npos, countdown.front().find("500"));
+    EXPECT_NE(std::string::npos, countdown.front().find("in 3 second"));
+    EXPECT_NE(std::string::npos, countdown[2].find("in 1 second"));
+    EXPECT_NE(std::string::npos, countdown[3].find("in 7 second"));
+    EXPECT_NE(std::string::npos, countdown.back().find("in 1 second"));
+    // At the end the attempts text is libcurl's error text alone.
+    EXPECT_EQ(std::string::npos, d->attempts->text.find("Will retry"));
+    EXPECT_NE(std::string::npos, d->attempts->text.find("500"));
+    EXPECT_NE(std::string::npos, e.lines.back().find(d->attempts->text));
+}
+
+TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
+    Options::instance().downloadRetryCount = 1;
+    TestServer server;
+    server.put("p.rpm", "the real content");
+
+    const std::string flaky = scratch.path + "/flaky.rpm";
+    auto d = make(flaky, "p.rpm", server.url("flaky/1"));
+    d->save();
+    EXPECT_EQ("the real content", read_file(flaky));
+    EXPECT_EQ(1u, d->attempts->value);
+
+    // The first answer is longer than the file and broken off; the second must not leave its tail.
+    const std::string shrink = scratch.path + "/shrink.rpm";
+    auto s = make(shrink, "p.rpm", server.url("shrink"));
+    s->save();
+    EXPECT_EQ("the real content", read_file(shrink));
+    int shrinkRequests = 0;
+    for (const auto& line : server.requests()) shrinkRequests += line.find("/shrink/") != std::string::npos;
+    EXPECT_EQ(2, shrinkRequests);
+}
+
+TEST_F(DownloaderTest, NoResponseEndsWithHttpErrorCodeZero) {
+    Options::instance().downloadRetryCount = 1;
+    auto r = make(scratch.path + "/g", "g", "http://127.0.0.1:" + std::to_string(closed_port()) + "/");
+    http_error e = saveFailing(*r);
+    EXPECT_EQ(0, e.code);
+    EXPECT_EQ(1u, r->attempts->value);
+}
+
+TEST_F(DownloaderTest, SecondSaveDoesNothing) {
+    TestServer server;
+    server.put("f", "once");
+    const std::string target = scratch.path + "/f";
+    auto ok = make(target, "f", server.url("files"));
+    ok->save();
+    std::filesystem::remove(target);
+    ok->save();
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    auto failed = make(scratch.path + "/g", "g", server.url("status/404"));
+    EXPECT_THROW(failed->save(), http_error);
+    EXPECT_NO_THROW(failed->save());
+    EXPECT_EQ(2u, server.requests().size());
+}
+
+TEST_F(DownloaderTest, RedirectionIsFollowed) {
+    TestServer server;
+    server.put("r", "redirected");
+    auto d = make(scratch.path + "/r", "files/r", server.url("redirect"));
+    d->save();
+    EXPECT_EQ("redirected", read_file(scratch.path + "/r"));
+}
+
+TEST_F(DownloaderTest, SiteCredentialsAreSent) {
+    TestServer server({"--auth", "alice:s3cret"});
+    server.put("f", "private");
+    auto d = make(scratch.path + "/f", "f", server.url("auth"));
+    d->setAuth("alice", "s3cret");
+    d->save();
+    EXPECT_EQ("private", read_file(scratch.path + "/f"));
+
+    auto anonymous = make(scratch.path + "/g", "f", server.url("auth"));
+    EXPECT_EQ(401, saveFailing(*anonymous).code);
+}
+
+TEST_F(DownloaderTest, ProxyCarriesTransfersOnlyWithAHost) {
+    TestServer proxy({"--proxy-auth", "pu:pp"});
+    proxy.put("f", "through the proxy");
+    // The host name does not resolve: only the proxy can answer.
+    Downloader::setProxy("127.0.0.1", proxy.port);
+    Downloader::setProxyAuth("pu", "pp");
+    auto d = make(scratch.path + "/f", "f", "http://mirror.invalid/files");
+    d->save();
+    EXPECT_EQ("through the proxy", read_file(scratch.path + "/f"));
+    ASSERT_EQ(1u, proxy.requests().size());
+    EXPECT_EQ("GET /files/f proxied=1 auth=0", proxy.requests()[0]);
+
+    Downloader::setProxyAuth("pu", "wrong");
+    auto refused = make(scratch.path + "/g", "f", "http://mirror.invalid/files");
+    EXPECT_EQ(407, saveFailing(*refused).code);
+
+    // A user without a host sets no proxy at all: the request goes straight to the server.
+    Downloader::setProxy("", 0);
+    Downloader::setProxyAuth("pu", "pp");
+    auto direct = make(scratch.path + "/h", "f", proxy.url("files"));
+    direct->save();
+    EXPECT_EQ("GET /files/f proxied=0 auth=0", proxy.requests().back());
+}
+
+TEST_F(DownloaderTest, UnwritableTargetEndsAtOnceWithNoSpace) {
+    Options::instance().downloadRetryCount = 3;
+    TestServer server;
+    server.put("big", std::string(100000, 'b'));
+    auto d = make("/dev/full", "big", server.url("files"));
+    try {
+        d->save();
+        FAIL() << "no error";
+    } catch (const http_error&) {
+        FAIL() << "a write error is no download failure";
+    } catch (const error& e) {
+        EXPECT_EQ(4, e.e_class);
+        EXPECT_EQ(Messages().getMessage("err_no_space2"), e.lines.back());
+    }
+    EXPECT_EQ(1u, server.requests().size());
+}
+
+TEST_F(DownloaderTest, CancelDuringTransferRaisesInterruptionWithoutRetry) {
+    Options::instance().downloadRetryCount = 3;
+    TestServer server;
+    auto d = make(scratch.path + "/s", "", server.url("stall"));
+    std::thread canceller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        request_interruption(SIGTERM);
+    });
+    try {
+        d->save();
+        ADD_FAILURE() << "the stalled transfer was not cancelled";
+    } catch (const http_error&) {
+        ADD_FAILURE() << "cancellation is no download failure";
+    } catch (const error& e) {
+        EXPECT_EQ(2, e.e_class);
+    }
+    canceller.join();
+    EXPECT_EQ(1u, server.requests().size());
+}
+
+TEST_F(DownloaderTest, SetupFailuresAreReported) {
+    std::unique_ptr<Downloader> noMirror(Downloader::create(scratch.path + "/f", "f"));
+    try {
+        noMirror->save();
+        FAIL() << "no error without a mirror";
+    } catch (const error& e) {
+        EXPECT_EQ(3, e.e_class);
+    }
+
+    // A regular file where the target's directory should be.
+    write_file(scratch.path + "/file", "x");
+    try {
+        std::unique_ptr<Downloader> d(Downloader::create(scratch.path + "/file/sub/f", "f"));
+        FAIL() << "no error for an impossible directory";
+    } catch (const error& e) {
+        EXPECT_EQ(4, e.e_class);
+        ASSERT_GE(e.lines.size(), 2u);
+        EXPECT_EQ((boost::format(Messages().getMessage("err_download_mkdir")) % (scratch.path + "/file/sub")).str(),
+                  e.lines.back());
+    }
+}
+
+}  // namespace
