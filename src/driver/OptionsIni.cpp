@@ -1,5 +1,5 @@
 // options.ini (component settings kept from earlier runs), "--set-option" and the
-// additional-source specifications.
+// descriptions of additional sources.
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>

@@ -110,7 +110,7 @@ TEST_F(OptionsIniTest, CommandLineSettingWinsOverTheFile) {
               (std::map<std::string, std::string>{{"port", "8080"}, {"host", "a"}}));
 }
 
-TEST_F(OptionsIniTest, SourceSpecificationsAreParsed) {
+TEST_F(OptionsIniTest, AdditionalSourceLinesAreParsed) {
     Options options;
     options.addSource("repodata, 10, http://repo.example.net/", false);
     options.addSource("directory,999,\"/srv/my repo\",alice,pw", false);
@@ -155,7 +155,7 @@ TEST_F(OptionsIniTest, CommandLinePasswordComesFromTheNamedVariable) {
     EXPECT_EQ(e.e_class, 0);
 }
 
-TEST_F(OptionsIniTest, BadSourceSpecificationsAreRefused) {
+TEST_F(OptionsIniTest, BadAdditionalSourceLinesAreRefused) {
     struct Case {
         const char* spec;
         std::string text;
