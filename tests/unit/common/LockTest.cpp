@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "IsolatedRun.h"
 #include "common/Lock.h"
 #include "common/error.h"
 #include "messages/Messages.h"
@@ -24,39 +25,6 @@
 namespace {
 
 const std::string lockPath = "/tmp/vmz-installer.lock";
-
-// The lock file and its record locks are fixed and host-wide: each test runs in a forked child
-// with its own mount namespace and an empty /tmp, so tests can run in parallel with each other
-// and with anything on the host. The child's failed assertions are printed by the child.
-int run_isolated(const std::function<void()>& body) {
-    pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
-            ::_exit(77);
-        }
-        try {
-            body();
-        } catch (const error& e) {
-            ADD_FAILURE() << "error: " << e.getText();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "exception: " << e.what();
-        }
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-#define RUN_ISOLATED(...)                                                                   \
-    do {                                                                                    \
-        int rc = run_isolated(__VA_ARGS__);                                                 \
-        if (rc == 77) GTEST_SKIP() << "needs root for private mount and IPC namespaces";    \
-        ASSERT_EQ(rc, 0) << "the isolated part of the test failed; its failures are above"; \
-    } while (0)
 
 // Runs the function in another process (a child of the isolated one) and returns its result.
 int in_other_process(const std::function<int()>& fn) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "IsolatedRun.h"
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/Progress.h"
@@ -26,41 +27,14 @@ namespace {
 
 const std::size_t recordSize = 20564;
 
-// The status segment's key and the lock file are host-wide: each test runs in a forked child
-// with its own IPC and mount namespaces and an empty /tmp. The child's failed assertions are
-// printed by the child.
-int run_isolated(const std::function<void()>& body) {
-    pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
-            ::_exit(77);
-        }
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        Log::fileLevel = 3;
-        try {
-            body();
-        } catch (const error& e) {
-            ADD_FAILURE() << "error: " << e.getText();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "exception: " << e.what();
-        }
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The isolated part logs only into the pending buffer, at every level.
+void quiet_log() {
+    Log::resetForTests();
+    Log::consoleLevel = -1;
+    Log::fileLevel = 3;
 }
 
-#define RUN_ISOLATED(...)                                                                   \
-    do {                                                                                    \
-        int rc = run_isolated(__VA_ARGS__);                                                 \
-        if (rc == 77) GTEST_SKIP() << "needs root for private mount and IPC namespaces";    \
-        ASSERT_EQ(rc, 0) << "the isolated part of the test failed; its failures are above"; \
-    } while (0)
+#define RUN_ISOLATED_LOGGED(...) EXPECT_ISOLATED_RUN_PASSED(run_isolated(__VA_ARGS__, quiet_log))
 
 std::string logged() { return Log::pending.str(); }
 
@@ -128,7 +102,7 @@ bool all_x(const std::vector<char>& bytes) {
 }
 
 TEST(ProgressTest, FreshSegmentIsZeroAndPrivateToItsOwner) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         ShmStatus status;
         EXPECT_TRUE(status.attached());
         const StatusRecord& r = status.record();
@@ -154,7 +128,7 @@ struct StageCase {
 };
 
 TEST(ProgressTest, StagesPublishTheirNumberIdAndTitleAtTheFixedOffsets) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         static Messages msgs;
         const StageCase cases[] = {
             {0, "init", "progress_stage_init"},     {1, "prep", "progress_stage_prep"},
@@ -187,7 +161,7 @@ TEST(ProgressTest, StagesPublishTheirNumberIdAndTitleAtTheFixedOffsets) {
 }
 
 TEST(ProgressTest, StepsCountUpAndPublishIdAndTitle) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         Progress progress;
         progress.stage(Progress::STAGE_DOWNLOAD, 3);
         progress.step("pkg-a", "Downloading a");
@@ -210,7 +184,7 @@ TEST(ProgressTest, StepsCountUpAndPublishIdAndTitle) {
 }
 
 TEST(ProgressTest, EndOfRunFlagsAndTheErrorText) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         Progress progress;
         progress.stage(Progress::STAGE_INST, 1);
         progress.step("install", "Installing");
@@ -252,7 +226,7 @@ struct CutCase {
 };
 
 TEST(ProgressTest, TextsAreCutToTheirFieldsWithATerminator) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         const CutCase cases[] = {
             {"step id", 79, 79, [](Progress& p, const std::string& t) { p.step(t, "title"); },
              [](const StatusRecord& r) { return std::string(r.step_id); }},
@@ -282,7 +256,7 @@ TEST(ProgressTest, TextsAreCutToTheirFieldsWithATerminator) {
 }
 
 TEST(ProgressTest, CookieIsNeverLogged) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         Progress progress;
         const std::string cookie = "s3cr3t-status-cookie";
         progress.setCookie(cookie);
@@ -294,7 +268,7 @@ TEST(ProgressTest, CookieIsNeverLogged) {
 }
 
 TEST(ProgressTest, UpdateWaitsWhileAnotherProcessHoldsTheRecord) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         int up[2], done[2];
         ASSERT_EQ(::pipe(up), 0);
         ASSERT_EQ(::pipe(done), 0);
@@ -323,7 +297,7 @@ TEST(ProgressTest, UpdateWaitsWhileAnotherProcessHoldsTheRecord) {
 }
 
 TEST(ProgressTest, RemovedSegmentComesBackZeroed) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         Progress progress;
         progress.stage(Progress::STAGE_PREP, 10);
         progress.setCookie("cookie");
@@ -354,7 +328,7 @@ TEST(ProgressTest, UnusableSegmentLeavesTheProgressPrivateToTheProcess) {
     };
     for (const UnusableSegment& c : cases) {
         SCOPED_TRACE(c.what);
-        RUN_ISOLATED([&c] {
+        RUN_ISOLATED_LOGGED([&c] {
             plant_segment(c.size, c.owner);
             Progress progress;
             progress.stage(Progress::STAGE_RESOLV, 3);
@@ -380,7 +354,7 @@ TEST(ProgressTest, UnusableSegmentLeavesTheProgressPrivateToTheProcess) {
 }
 
 TEST(ProgressTest, ReusedSegmentOfTheSameUserIsClosedToOthers) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         plant_segment(recordSize, ::geteuid());
         Progress().stage(Progress::STAGE_PREP, 2);
         int id = ::shmget(ShmStatus::key, 0, 0);
@@ -395,7 +369,7 @@ TEST(ProgressTest, ReusedSegmentOfTheSameUserIsClosedToOthers) {
 }
 
 TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
-    RUN_ISOLATED([] {
+    RUN_ISOLATED_LOGGED([] {
         std::filesystem::create_symlink("/tmp/elsewhere", Lock::path);
         Progress progress;
         progress.stage(Progress::STAGE_INIT, 0);
