@@ -6,22 +6,14 @@
 
 #include "common/Log.h"
 #include "common/fileops.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace {
 
-const std::string& catalog_text(const char* key) {
+const std::string& plain_text(const char* key) {
     static Messages msgs;
     return msgs.getMessage(key);
-}
-
-// A catalog text filled in order; a text with fewer places than arguments is still written.
-template <class... Args>
-std::string filled(const char* key, const Args&... args) {
-    boost::format fmt(catalog_text(key));
-    fmt.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    (fmt % ... % args);
-    return fmt.str();
 }
 
 double megabytes(std::uint64_t kilobytes) { return static_cast<double>(kilobytes) / 1024.0; }
@@ -40,7 +32,7 @@ bool statfs_nearest(const std::string& path, struct statfs& st) {
     }
 }
 
-void log_unreadable(int err) { Log::Line(0, 1) << catalog_text("err_get_free_space") << std::strerror(err); }
+void log_unreadable(int err) { Log::Line(0, 1) << plain_text("err_get_free_space") << std::strerror(err); }
 
 }  // namespace
 
@@ -92,17 +84,17 @@ bool check_disk_space(const disk_requirement_t& requirement, std::ostream& out) 
 
     bool enough = true;
     for (const FileSystemGroup& group : groups) {
-        out << catalog_text("diskspace_page_required_in_dirs");
+        out << plain_text("diskspace_page_required_in_dirs");
         std::uint64_t total = 0;
         for (const std::string& dir : group.dirs) {
             std::uint32_t required = requirement.at(dir);
             if (required == 0) continue;
-            out << filled("diskspace_page_dir_required", dir, megabytes(required));
+            out << catalog_text("diskspace_page_dir_required", dir, megabytes(required));
             total += required;
         }
-        out << filled("diskspace_page_total_required", megabytes(total), megabytes(group.free_kb));
+        out << catalog_text("diskspace_page_total_required", megabytes(total), megabytes(group.free_kb));
         if (group.free_kb < total) {
-            out << filled("diskspace_page_need_free", megabytes(total - group.free_kb));
+            out << catalog_text("diskspace_page_need_free", megabytes(total - group.free_kb));
             enough = false;
         }
         out << "\n" << std::flush;

@@ -13,6 +13,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 const char* const Lock::path = "/tmp/vmz-installer.lock";
@@ -28,17 +29,6 @@ int nesting = 0;
 
 std::string system_text(int err) { return std::generic_category().message(err); }
 
-// A catalog text filled with its arguments; a catalog text with fewer places than arguments
-// must not turn the failure into a formatting failure.
-template <class... Args>
-std::string message(const char* key, const Args&... args) {
-    static Messages msgs;
-    boost::format fmt(msgs.getMessage(key));
-    fmt.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    if constexpr (sizeof...(Args) > 0) (fmt % ... % args);
-    return fmt.str();
-}
-
 error lock_error(int e_class, int e_rep, int e_sys, int e_supp, const std::string& text) {
     error e(e_class, e_rep, e_sys, e_supp);
     e << text;
@@ -46,7 +36,7 @@ error lock_error(int e_class, int e_rep, int e_sys, int e_supp, const std::strin
 }
 
 void check_slot(int slot) {
-    if (static_cast<unsigned>(slot) > 2) throw lock_error(3, 1, 1, 3, message("err_bad_semnum"));
+    if (static_cast<unsigned>(slot) > 2) throw lock_error(3, 1, 1, 3, catalog_text("err_bad_semnum"));
 }
 
 // Opens the lock file unless it is open. /tmp is writable by everybody: a symbolic link or a
@@ -57,17 +47,17 @@ void open_file_locked() {
     int fd = ::open(Lock::path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         int err = errno;
-        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, system_text(err)));
+        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, system_text(err)));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, system_text(err)));
+        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, system_text(err)));
     }
     if (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw lock_error(4, 1, 1, 2, message("err_lock_file", Lock::path, "not a regular file of this user"));
+        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, "not a regular file of this user"));
     }
     lockFd = fd;
 }
@@ -93,7 +83,7 @@ bool take(int fd, int slot, bool wait) {
             continue;
         }
         if (!wait && (err == EAGAIN || err == EACCES)) return false;
-        throw lock_error(4, 2, 1, 2, message("err_lock_failed", Lock::path, system_text(err)));
+        throw lock_error(4, 2, 1, 2, catalog_text("err_lock_failed", Lock::path, system_text(err)));
     }
 }
 
@@ -103,7 +93,7 @@ void release_locked(int slot) {
         if (::fcntl(lockFd, F_SETLK, &fl) == 0) return;
         int err = errno;
         if (err == EINTR) continue;
-        throw lock_error(4, 1, 1, 2, message("err_unlock_failed", Lock::path, system_text(err)));
+        throw lock_error(4, 1, 1, 2, catalog_text("err_unlock_failed", Lock::path, system_text(err)));
     }
 }
 
@@ -114,8 +104,8 @@ void close_file_locked() {
     lockFd = -1;
     if (::close(fd) != 0) {
         int err = errno;
-        Log::Line(1) << message("err_lock_shutdown", Lock::path) << ": " << system_text(err);
-        throw lock_error(4, 1, 1, 1, message("err_lock_shutdown", Lock::path));
+        Log::Line(1) << catalog_text("err_lock_shutdown", Lock::path) << ": " << system_text(err);
+        throw lock_error(4, 1, 1, 1, catalog_text("err_lock_shutdown", Lock::path));
     }
 }
 
@@ -144,7 +134,7 @@ Lock::Lock(int slot_, bool wait) : slot(slot_) {
             std::lock_guard<std::mutex> guard(stateMutex);
             --nesting;
         }
-        throw lock_error(4, 2, 1, 1, message("err_lock_locked"));
+        throw lock_error(4, 2, 1, 1, catalog_text("err_lock_locked"));
     }
 }
 
@@ -185,7 +175,7 @@ int Lock::holder(int slot) {
     struct flock fl = byte_of(slot, F_WRLCK);
     if (::fcntl(lockFd, F_GETLK, &fl) != 0) {
         int err = errno;
-        throw lock_error(4, 2, 1, 2, message("err_lock_test", Lock::path, system_text(err)));
+        throw lock_error(4, 2, 1, 2, catalog_text("err_lock_test", Lock::path, system_text(err)));
     }
     return fl.l_type == F_UNLCK ? 0 : static_cast<int>(fl.l_pid);
 }

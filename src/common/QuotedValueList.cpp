@@ -4,18 +4,15 @@
 #include <cctype>
 
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace {
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 error malformed(const std::string& line) {
-    static Messages msgs;
-    boost::format f(msgs.getMessage("err_spsepval"));
-    // A translation that lacks the place must not hide the error.
-    f.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
     error e(0, 1, 1, 2);
-    e << (f % line).str();
+    e << catalog_text("err_spsepval", line);
     return e;
 }
 }  // namespace

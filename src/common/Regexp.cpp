@@ -4,6 +4,7 @@
 #include <boost/format.hpp>
 
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 struct Regexp::Compiled {
@@ -14,14 +15,6 @@ struct Regexp::Compiled {
 
 namespace {
 Messages msgs;
-
-// A catalog text used as a format; a translation that lacks a place must not hide the error.
-std::string fill_text(const char* key, const std::string& a, const std::string& b) {
-    boost::format f(msgs.getMessage(key));
-    f.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    f % a % b;
-    return f.str();
-}
 
 error regexp_error(int cls, int supp, const char* key) {
     error e(cls, 1, 1, supp);
@@ -41,7 +34,7 @@ Regexp::Regexp(const char* pattern, bool capture) : compiled(new Compiled) {
         delete compiled;  // the library has already released what it built
         compiled = nullptr;
         error e(0, 1, 1, 2);
-        e << fill_text("err_bad_regexp", pattern, message);
+        e << catalog_text("err_bad_regexp", pattern, message);
         throw e;
     }
 }

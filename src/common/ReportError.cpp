@@ -18,6 +18,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "driver/Options.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 // The sender's executable, built with the installer and embedded by the build.
@@ -75,20 +76,11 @@ const boost::regex& secret_option() {
     return re;
 }
 
-template <class... Args>
-std::string message(const char* key, const Args&... args) {
-    static Messages msgs;
-    boost::format fmt(msgs.getMessage(key));
-    fmt.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    (fmt % ... % args);
-    return fmt.str();
-}
-
 error write_error(const char* key, const std::string& path, int err) {
     std::string reason = std::strerror(err);
     Log::Line(2) << "Can't write the error report sender " << path << ": " << reason;
     error e(4, 1, 1, 2);
-    e << message(key, path, reason);
+    e << catalog_text(key, path, reason);
     return e;
 }
 

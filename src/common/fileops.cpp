@@ -14,22 +14,12 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A catalog text filled with its arguments; a text with fewer places than arguments (a
-// catalog still being written) must not turn a report into a formatting failure.
-template <class... Args>
-std::string message(const char* key, const Args&... args) {
-    static Messages msgs;
-    boost::format fmt(msgs.getMessage(key));
-    fmt.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    (fmt % ... % args);
-    return fmt.str();
-}
 
 // The user-visible failures of the file operations are system errors.
 error file_error(int rep, const std::string& text) {
@@ -150,7 +140,7 @@ void remove(const std::string& path) {
     if (type == fs::file_type::none || type == fs::file_type::not_found) return;
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec) throw file_error(1, message("err_rmfile2", path, ec.message()));
+    if (ec) throw file_error(1, catalog_text("err_rmfile2", path, ec.message()));
 }
 
 std::uint32_t remove_all(const std::string& path) {
@@ -174,7 +164,7 @@ bool create_directory(const std::string& path) {
         if (::mkdir(prefix.c_str(), 0755) != 0) {
             std::string text = errno_text(errno);
             Log::Line(1, 1) << "Can't create directory " << path << ": error in create " << prefix << ": " << text;
-            throw file_error(1, message("err_mkdir", path, text));
+            throw file_error(1, catalog_text("err_mkdir", path, text));
         }
     }
     return true;
@@ -182,30 +172,30 @@ bool create_directory(const std::string& path) {
 
 void copy_file(const std::string& from, const std::string& to) {
     Log::Line(3, 1) << "fileops::copy_file(" << from << ", " << to << ")";
-    if (!exists(from)) throw file_error(1, message("err_copy1", from));
-    if (is_directory(from)) throw file_error(1, message("err_copy2", from, from));
+    if (!exists(from)) throw file_error(1, catalog_text("err_copy1", from));
+    if (is_directory(from)) throw file_error(1, catalog_text("err_copy2", from, from));
     // Removing the destination first would delete the only copy when both name one file.
     std::error_code same;
-    if (fs::equivalent(from, to, same)) throw file_error(1, message("err_copy3", from, to));
+    if (fs::equivalent(from, to, same)) throw file_error(1, catalog_text("err_copy3", from, to));
     remove(to);
     ::usleep(100000);
-    if (exists(to)) throw file_error(1, message("err_copy3", from, to));
+    if (exists(to)) throw file_error(1, catalog_text("err_copy3", from, to));
     // A dangling link survives the removal above (its status is "not found"); writing to it
     // would create or overwrite whatever it points at.
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(to, ec)) && ::unlink(to.c_str()) != 0) {
-        throw file_error(1, message("err_rmfile2", to, errno_text(errno)));
+        throw file_error(1, catalog_text("err_rmfile2", to, errno_text(errno)));
     }
 
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw file_error(1, message("err_fileread1", from, errno_text(errno)));
+    if (in < 0) throw file_error(1, catalog_text("err_fileread1", from, errno_text(errno)));
     // O_EXCL: the destination was just removed; anything that appears there meanwhile,
     // a link above all, is not ours to write into.
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
         int err = errno;
         ::close(in);
-        throw file_error(1, message("err_filewrite1", to, errno_text(err)));
+        throw file_error(1, catalog_text("err_filewrite1", to, errno_text(err)));
     }
     char buffer[65536];
     for (;;) {
@@ -215,29 +205,29 @@ void copy_file(const std::string& from, const std::string& to) {
             int err = errno;
             ::close(in);
             ::close(out);
-            throw file_error(1, message("err_fileread2", from, errno_text(err)));
+            throw file_error(1, catalog_text("err_fileread2", from, errno_text(err)));
         }
         if (n == 0) break;
         if (!write_all(out, buffer, static_cast<size_t>(n))) {
             int err = errno;
             ::close(in);
             ::close(out);
-            throw file_error(1, message("err_filewrite2", to, errno_text(err)));
+            throw file_error(1, catalog_text("err_filewrite2", to, errno_text(err)));
         }
     }
     ::close(in);
     // Delayed write errors (a full disk, NFS) surface at close.
-    if (::close(out) != 0) throw file_error(1, message("err_filewrite2", to, errno_text(errno)));
+    if (::close(out) != 0) throw file_error(1, catalog_text("err_filewrite2", to, errno_text(errno)));
 }
 
 void copy_file_synced(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw file_error(2, message("err_fileread1", from, errno_text(errno)));
+    if (in < 0) throw file_error(2, catalog_text("err_fileread1", from, errno_text(errno)));
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) {
         int err = errno;
         ::close(in);
-        throw file_error(2, message("err_filewrite1", to, errno_text(err)));
+        throw file_error(2, catalog_text("err_filewrite1", to, errno_text(err)));
     }
     auto fail = [&](const std::string& text) {
         ::close(in);
@@ -247,26 +237,26 @@ void copy_file_synced(const std::string& from, const std::string& to) {
     char block[4096];
     for (;;) {
         ssize_t n = ::read(in, block, sizeof block);
-        if (n < 0) throw fail(message("err_fileread2", from, errno_text(errno)));
+        if (n < 0) throw fail(catalog_text("err_fileread2", from, errno_text(errno)));
         if (n == 0) break;
         ssize_t written = ::write(out, block, static_cast<size_t>(n));
         if (written != n) {
             // A short write sets no errno; it means the device took no more.
-            throw fail(message("err_filewrite2", to, errno_text(written < 0 ? errno : ENOSPC)));
+            throw fail(catalog_text("err_filewrite2", to, errno_text(written < 0 ? errno : ENOSPC)));
         }
     }
-    if (::fsync(out) != 0) throw fail("[fsync] " + message("err_filewrite2", to, errno_text(errno)));
+    if (::fsync(out) != 0) throw fail("[fsync] " + catalog_text("err_filewrite2", to, errno_text(errno)));
     if (::close(out) != 0) {
         int err = errno;
         ::close(in);
-        throw file_error(2, "[close] " + message("err_filewrite2", to, errno_text(err)));
+        throw file_error(2, "[close] " + catalog_text("err_filewrite2", to, errno_text(err)));
     }
-    if (::close(in) != 0) throw file_error(2, "[close] " + message("err_fileread2", from, errno_text(errno)));
+    if (::close(in) != 0) throw file_error(2, "[close] " + catalog_text("err_fileread2", from, errno_text(errno)));
 }
 
 int create_empty_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw file_error(2, message("err_filewrite1", path, errno_text(errno)));
+    if (fd < 0) throw file_error(2, catalog_text("err_filewrite1", path, errno_text(errno)));
     return ::close(fd);
 }
 

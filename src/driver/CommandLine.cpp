@@ -9,6 +9,7 @@
 #include "driver/OptionErrors.h"
 #include "driver/Options.h"
 #include "driver/SplitQuotedList.h"
+#include "messages/CatalogText.h"
 
 namespace po = boost::program_options;
 using namespace options_detail;
@@ -81,10 +82,7 @@ Options::CommandDescription Options::getCommandDescription(const std::string& co
     CommandDescription result;
     if (info.builder != nullptr) result.options.add((this->*info.builder)());
     result.syntax = info.syntax;
-    boost::format description(info.description);
-    description.exceptions(boost::io::all_error_bits ^ boost::io::too_many_args_bit);
-    description % DEFAULT_PRODUCT % EXAMPLE_VERSION % EXAMPLE_RELEASE;
-    result.description = description.str();
+    result.description = format_text(info.description, DEFAULT_PRODUCT, EXAMPLE_VERSION, EXAMPLE_RELEASE);
 
     const bool full = verbosity > 1;
     bool addPositional = false;

@@ -29,6 +29,7 @@
 #include "driver/Options.h"
 #include "driver/StatusReporter.h"
 #include "driver/Usage.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
 
@@ -153,10 +154,8 @@ void start_up(const std::time_t* start, int argc, char** argv) {
         report_error(e);
     } catch (const boost::program_options::error& e) {
         Log::Line(1) << "Options parsing error: " << e.what();
-        boost::format hint(text("err_opt_parse_add"));
-        hint.exceptions(boost::io::all_error_bits ^ boost::io::too_many_args_bit);
-        hint % (argc > 1 && argv[1] != nullptr ? argv[1] : "");
-        print_failure(std::string(e.what()) + "\n" + hint.str(), "");
+        const std::string hint = format_text(text("err_opt_parse_add"), argc > 1 && argv[1] != nullptr ? argv[1] : "");
+        print_failure(std::string(e.what()) + "\n" + hint, "");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/utils.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/StringPool.h"
 
@@ -53,10 +54,7 @@ void DebPackage::readFromFile() {
         readFileAttributes();
         command.finish();
     } catch (error& e) {
-        static Messages msgs;
-        boost::format text(msgs.getMessage("err_pkgread"));
-        text.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-        e.append(4, 1, 1, 2) << (text % fileName).str();
+        e.append(4, 1, 1, 2) << catalog_text("err_pkgread", fileName);
         throw;
     }
 }

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "common/Log.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace resolver {
+
+using ::catalog_text;
 
 // The printed form of a package, a dependency or anything else that streams.
 template <class T>
@@ -17,17 +20,6 @@ std::string text_of(const T& value) {
     std::ostringstream os;
     os << value;
     return os.str();
-}
-
-// The catalog text of the key filled with the arguments in order; a text with fewer or more
-// placeholders than arguments is still shown.
-template <class... Args>
-std::string catalog_text(const char* key, const Args&... args) {
-    static Messages msgs;
-    boost::format f(msgs.getMessage(key));
-    f.exceptions(boost::io::all_error_bits & ~(boost::io::too_many_args_bit | boost::io::too_few_args_bit));
-    (f % ... % args);
-    return f.str();
 }
 
 // One level deeper in the log for the trial resolutions of its scope; leave() ends it early.

@@ -7,19 +7,12 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/md5.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
 
 namespace {
-
-std::string message(const char* key, const std::string& argument) {
-    static Messages msgs;
-    boost::format f(msgs.getMessage(key));
-    // A text still missing from the catalog has no place for the argument.
-    f.exceptions(boost::io::all_error_bits ^ boost::io::too_many_args_bit);
-    return (f % argument).str();
-}
 
 // The stored name comes from inventory and package lists: it must stay below the target directory.
 bool stays_below(const std::string& name) {
@@ -92,7 +85,7 @@ std::string FileFetcher::getFile(const std::string& file, const std::string& md5
             if (std::string(":*?<>|").find(c) != std::string::npos) c = '_';
         if (!stays_below(stored)) {
             error e(1, 1, 1, 2);
-            e << message("err_unsafe_file_name", stored);
+            e << catalog_text("err_unsafe_file_name", stored);
             throw e;
         }
         result = targetDir + stored;
@@ -122,7 +115,7 @@ std::string FileFetcher::getFile(const std::string& file, const std::string& md5
 
     if (!fileops::is_file(checked)) {
         error e(4, 2, 1, 1);
-        e << message("err_misfile", checked);
+        e << catalog_text("err_misfile", checked);
         throw e;
     }
     if (!md5.empty()) {
@@ -130,7 +123,7 @@ std::string FileFetcher::getFile(const std::string& file, const std::string& md5
         if (digest != md5) {
             Log::Line(2) << "MD5 mismatch: " << digest;
             error e(4, 1, 1, 2);
-            e << message("err_mk5check", checked);
+            e << catalog_text("err_mk5check", checked);
             throw e;
         }
     }
