@@ -11,3 +11,6 @@
     std::span<const CatalogEntry> catalog_table_##lang##_errors();
 SETWRIGHT_DECLARE_TABLES(en)
 #undef SETWRIGHT_DECLARE_TABLES
+
+// Errors the installer adds to the English error catalog for its own safety checks.
+std::span<const CatalogEntry> catalog_table_en_errors_own();

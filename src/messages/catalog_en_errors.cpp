@@ -568,8 +568,19 @@ const CatalogEntry table[] = {
      "Version %s of the product '%s' is already installed. Use the 'update' command to "
      "update it or the 'add' command to install additional components."},
 };
+
+// Errors of this installer's own safety checks on data from installation sources, feeds and
+// package files.
+const CatalogEntry own_checks[] = {
+    {"err_unsafe_file_name", "The file name '%s' from the installation source leads outside the target directory."},
+};
 }  // namespace
 
 std::span<const CatalogEntry> catalog_table_en_errors() { return table; }
 
-void fill_catalog_en_errors(catalog_t& catalog) { fill_from_table(catalog, table); }
+std::span<const CatalogEntry> catalog_table_en_errors_own() { return own_checks; }
+
+void fill_catalog_en_errors(catalog_t& catalog) {
+    fill_from_table(catalog, table);
+    fill_from_table(catalog, own_checks);
+}

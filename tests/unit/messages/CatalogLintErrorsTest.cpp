@@ -881,6 +881,8 @@ const std::map<std::string, int> kArguments = {
     {"err_opt_selector_multiple_versions", 1},
     {"err_opt_selector_rel_id_and_version", 2},
     {"err_prod_ver_already_installed", 2},
+    // Own safety checks.
+    {"err_unsafe_file_name", 1},
 };
 
 const catalog_t& error_catalog() {
@@ -900,7 +902,7 @@ TEST(ErrorCatalogLint, AssignsEveryKeyInTheFixedOrder) {
     EXPECT_EQ(keys_in_order(catalog_table_en_errors()), kErrorKeys);
     const std::set<std::string> distinct(kErrorKeys.begin(), kErrorKeys.end());
     EXPECT_EQ(distinct.size(), 338u);
-    EXPECT_EQ(error_catalog().size(), distinct.size());
+    EXPECT_EQ(error_catalog().size(), distinct.size() + catalog_table_en_errors_own().size());
     for (const auto& key : kErrorKeys) {
         EXPECT_TRUE(key.rfind("err_", 0) == 0 || key.rfind("param_", 0) == 0) << key;
     }
@@ -961,6 +963,14 @@ TEST(ErrorCatalogLint, StatedLimitsAreTheAcceptedOnes) {
     EXPECT_NE(text_of("err_zypper_version_unsupported").find("0.11.6"), std::string::npos);
     EXPECT_TRUE(ends_with(text_of("err_bad_semnum"), "line .."));
     EXPECT_NE(text_of("err_no_debpartver").find("&lt;line number&gt;"), std::string::npos);
+}
+
+TEST(ErrorCatalogLint, OwnCheckErrorsAreNewKeys) {
+    const std::set<std::string> known(kErrorKeys.begin(), kErrorKeys.end());
+    for (const auto& entry : catalog_table_en_errors_own()) {
+        EXPECT_FALSE(known.count(entry.key)) << entry.key;
+        EXPECT_EQ(text_of(entry.key), entry.text) << entry.key;
+    }
 }
 
 TEST(ErrorCatalogLint, EveryKeyLooksUpAsEnglishText) {
