@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     util-linux iproute2 procps python3 dpkg-dev locales
-    libsolv-tools apt lz4 rpm createrepo-c gnupg
+    libsolv-tools apt lz4 rpm createrepo-c gnupg openssl ca-certificates
 )
 
 missing=()

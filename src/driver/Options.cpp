@@ -12,6 +12,7 @@
 #include "common/utils.h"
 #include "driver/OptionErrors.h"
 #include "driver/SplitQuotedList.h"
+#include "webui/SelfSignedCertificate.h"
 
 using namespace options_detail;
 
@@ -174,6 +175,10 @@ void Options::checkConsistency() {
     }
     if (workMode == WM_WEB_UI && !sslCertFile.empty() && !fileops::exists(sslCertFile)) {
         throw error(2, 2, 1, 2) << formatted("err_misfile", sslCertFile);
+    }
+    if (workMode == WM_WEB_UI && sslCertFile.empty() && !withoutSsl) {
+        SelfSignedCertificate certificate;
+        sslCertFile = certificate.getFile();
     }
     if (reinstallPatch && skipPatch) {
         throw user_error() << message("err_opt_repatch_skip_patch_conflict");

@@ -1,0 +1,127 @@
+#include "webui/SelfSignedCertificate.h"
+
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "messages/CatalogText.h"
+
+namespace {
+
+constexpr long kValiditySeconds = 31536000;
+
+error generation_error(const std::string& text) {
+    error e(4, 2, 1, 2);
+    e << text;
+    return e;
+}
+
+// Puts the process umask back however generation ends.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t previous;
+};
+
+}  // namespace
+
+SelfSignedCertificate::SelfSignedCertificate() : path(get_home_dir() + "/.setwright/setwright.pem") {
+    const std::string dir = path_dirname(path);
+    if (!fileops::exists(dir)) fileops::create_directory(dir);
+}
+
+SelfSignedCertificate::~SelfSignedCertificate() {
+    if (key != nullptr) EVP_PKEY_free(key);
+    if (certificate != nullptr) X509_free(certificate);
+    if (file != nullptr) std::fclose(file);
+    if (writing) {
+        try {
+            fileops::remove(path);
+        } catch (const error&) {
+            Log::Line(0) << "Cannot remove certificate file " << path;
+        } catch (const std::exception&) {
+            Log::Line(0) << "Cannot remove certificate file " << path;
+        }
+    }
+}
+
+std::string SelfSignedCertificate::getFile() {
+    if (!fileops::exists(path)) generate();
+    return path;
+}
+
+void SelfSignedCertificate::generate() {
+    Log::Line(2) << "Generate self-signed certificate for access to web interface to " << path;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    UmaskScope umask(077);
+
+    file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw error(4, 2, 1, 2) << catalog_text("err_file_create", path);
+    writing = true;
+
+    Log::Line(2) << "Generating private key ";
+    generateKey();
+    Log::Line(2) << "Generating x509 certificate ";
+    generateCertificate();
+
+    Log::Line(2) << "Writing private key to " << path;
+    if (PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        throw error(4, 2, 1, 2) << catalog_text("err_filewrite2", path, "private key");
+    Log::Line(2) << "Writing certificate to " << path;
+    if (PEM_write_X509(file, certificate) != 1)
+        throw error(4, 2, 1, 2) << catalog_text("err_filewrite2", path, "x509 certificate");
+
+    std::FILE* closing = file;
+    file = nullptr;
+    if (std::fclose(closing) != 0) throw error(4, 2, 1, 2) << catalog_text("err_file_create", path);
+    writing = false;
+}
+
+void SelfSignedCertificate::generateKey() {
+    EVP_PKEY* generated = nullptr;
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr);
+    if (context == nullptr) throw generation_error("Error certificate creation: unable to create EVP_PKEY structure");
+    const bool made = EVP_PKEY_keygen_init(context) == 1 && EVP_PKEY_CTX_set_rsa_keygen_bits(context, keySize) == 1 &&
+                      EVP_PKEY_keygen(context, &generated) == 1;
+    EVP_PKEY_CTX_free(context);
+    if (!made || generated == nullptr) {
+        throw generation_error("Error certificate creation: unable to generate" + std::to_string(keySize) +
+                               "-bits RSA key");
+    }
+    if (key != nullptr) EVP_PKEY_free(key);
+    key = generated;
+}
+
+void SelfSignedCertificate::generateCertificate() {
+    certificate = X509_new();
+    if (certificate == nullptr) throw generation_error("Error certificate creation: unable to create X509 structure.");
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), std::rand() % 2048 + 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), kValiditySeconds);
+    X509_set_pubkey(certificate, key);
+
+    X509_NAME* name = X509_get_subject_name(certificate);
+    const auto add = [name](const char* field, const char* value) {
+        X509_NAME_add_entry_by_txt(name, field, MBSTRING_ASC, reinterpret_cast<const unsigned char*>(value), -1, -1, 0);
+    };
+    add("C", "CH");
+    add("O", "Velmo");
+    add("CN", "Velmo Installer");
+    X509_set_issuer_name(certificate, name);
+
+    if (X509_sign(certificate, key, EVP_sha256()) == 0)
+        throw generation_error("Error certificate creation: unable to sign certificate");
+}
