@@ -12,6 +12,8 @@
 #include "common/utils.h"
 #include "driver/OptionErrors.h"
 #include "driver/SplitQuotedList.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Release.h"
 #include "webui/SelfSignedCertificate.h"
 
 using namespace options_detail;
@@ -248,6 +250,15 @@ void Options::addSelector(int kind, const std::string& productId, const std::str
         selector.productId = productId.empty() ? "velmo" : productId;
     }
     selectors.push_back(selector);
+}
+
+void Options::resolveSelectedVersion(const BuildManager& inventory) {
+    if (selectedVersion.empty()) return;
+    if (selectedProductId.empty()) throw user_error() << formatted("err_opt_version_requires_prod_id", selectedVersion);
+    const auto release = inventory.findReleaseByVersion(selectedProductId, selectedVersion);
+    if (!release)
+        throw user_error() << formatted("err_opt_no_rel_for_version_in_prod_id", selectedVersion, selectedProductId);
+    selectedReleaseId = release->id;
 }
 
 bool Options::isProdIDSelected(const std::string& productId) const {

@@ -13,6 +13,7 @@
 
 #include "sources/SourceUrl.h"
 
+class BuildManager;
 class error;
 
 // Proxy settings of the downloads: host (empty for none), port and credentials.
@@ -148,6 +149,8 @@ public:
     void setProductAction(const std::string& productId, const std::string& name, int action);
     void addSelector(int kind, const std::string& productId, const std::string& releaseId);
     bool isProdIDSelected(const std::string& productId) const;
+    // Turns selectedVersion into selectedReleaseId through the inventory of the run.
+    void resolveSelectedVersion(const BuildManager& inventory);
 
     // Extended option interface: long options only, plus -h and -v.
     void parseExtendedOptions(int argc, char** argv);

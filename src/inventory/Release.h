@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "common/Version.h"
+
 class Product;
 
 class Release {
@@ -13,4 +15,6 @@ public:
     // The release id; the build loader names a build's actions after it.
     std::string id;
     std::string name;
+    // The product's version in this release; the loader always sets it from the description.
+    Version version{"0"};
 };

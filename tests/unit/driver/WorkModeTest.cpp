@@ -2,6 +2,10 @@
 
 #include "OptionsTestSupport.h"
 #include "common/Log.h"
+#include "common/Version.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Product.h"
+#include "inventory/Release.h"
 
 using namespace options_test;
 
@@ -132,6 +136,78 @@ TEST(AppendQuotedListTest, AppendsWithoutClearing) {
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "a", "b,c"}));
     EXPECT_THROW(appendQuotedList(list, "x y"), error);
     EXPECT_EQ(list.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<Release> release_of(const std::shared_ptr<Product>& product, const std::string& id,
+                                    const std::string& version) {
+    auto release = std::make_shared<Release>();
+    release->product = product;
+    release->id = id;
+    release->version = Version(version);
+    return release;
+}
+
+class SelectedVersionTest : public OptionsTest {
+protected:
+    SelectedVersionTest() {
+        auto velmo = std::make_shared<Product>();
+        velmo->id = "velmo";
+        auto mail = std::make_shared<Product>();
+        mail->id = "mail";
+        inventory.releases = {release_of(mail, "MAIL_12", "12.5"), release_of(velmo, "VELMO_12_5", "12.5"),
+                              release_of(velmo, "VELMO_12_5_B", "12.5.0"), release_of(velmo, "VELMO_17", "17.0"),
+                              release_of(velmo, "VELMO_17_AGAIN", "17.0")};
+    }
+    BuildManager inventory;
+};
+
+TEST_F(SelectedVersionTest, VersionBecomesTheFirstReleaseOfItsProductWithThatVersion) {
+    struct Case {
+        std::string product, version, release;
+    };
+    const Case cases[] = {
+        {"velmo", "12.5", "VELMO_12_5"},
+        {"mail", "12.5", "MAIL_12"},
+        {"velmo", "17.0", "VELMO_17"},
+        // Versions compare as versions, not as texts.
+        {"velmo", "12.5.0", "VELMO_12_5_B"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.selectedProductId = c.product;
+        o.selectedVersion = c.version;
+        o.resolveSelectedVersion(inventory);
+        EXPECT_EQ(o.selectedReleaseId, c.release) << c.product << " " << c.version;
+        EXPECT_EQ(o.selectedVersion, c.version);
+    }
+}
+
+TEST_F(SelectedVersionTest, NoVersionChangesNothing) {
+    Options o;
+    o.selectedReleaseId = "GIVEN";
+    o.resolveSelectedVersion(inventory);
+    EXPECT_EQ(o.selectedReleaseId, "GIVEN");
+}
+
+TEST_F(SelectedVersionTest, VersionWithoutProductOrReleaseIsAUserErrorThatChangesNothing) {
+    Options o;
+    o.selectedVersion = "12.5";
+    error e = raised_error([&] { o.resolveSelectedVersion(inventory); });
+    EXPECT_EQ(e.getText(), fmt("err_opt_version_requires_prod_id", "12.5") + "\n");
+    EXPECT_EQ(e.e_class, 2);
+    EXPECT_EQ(o.selectedReleaseId, "");
+
+    o.selectedProductId = "mail";
+    o.selectedVersion = "17.0";
+    e = raised_error([&] { o.resolveSelectedVersion(inventory); });
+    EXPECT_EQ(e.getText(), fmt("err_opt_no_rel_for_version_in_prod_id", "17.0", "mail") + "\n");
+    EXPECT_EQ(e.e_class, 2);
+    EXPECT_EQ(e.e_supp, 2);
+    EXPECT_EQ(o.selectedReleaseId, "");
 }
 
 }  // namespace
