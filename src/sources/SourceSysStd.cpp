@@ -1,0 +1,218 @@
+#include "sources/SourceSysStd.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ext/stdio_sync_filebuf.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/SystemCmd.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "packages/DebVersion.h"
+#include "packages/Package.h"
+#include "packages/Repository.h"
+
+namespace {
+
+const char* const RPM_BRIEF_QUERY =
+    R"cmd(rpm -qa --queryformat 'F:system_installed_brief_%{NAME}-%{VERSION}-%{RELEASE}.rpm\nN:%{NAME}\nE:%{EPOCH}\nV:%{VERSION}\nL:%{RELEASE}\nA:%{ARCH}\nf:%{INSTALLTIME}\nB:%{BUILDTIME}\n[P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\n]X:\n' )cmd";
+
+// Written to the cache file through our own descriptor, not by a shell redirection.
+const char* const RPM_FULL_QUERY =
+    R"cmd(rpm -qa --queryformat 'F:system_installed_%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm\nN:%{NAME}\nE:%{EPOCH}\nV:%{VERSION}\nL:%{RELEASE}\nA:%{ARCH}\nf:%{INSTALLTIME}\nB:%{BUILDTIME}\n[R:%{REQUIRENAME} %{REQUIREFLAGS:depflags} %{REQUIREVERSION}\n][P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\n][P:%{FILENAMES}\nm:%{FILEMODES}\n5:%{FILEMD5S}%{FILELINKTOS}\n][C:%{CONFLICTNAME} %{CONFLICTFLAGS:depflags} %{CONFLICTVERSION}\n][O:%{OBSOLETENAME} %{OBSOLETEFLAGS:depflags} %{OBSOLETEVERSION}\n]X:\n')cmd";
+
+// dpkg-query's blocks of the installed packages (wanted for install or held), each provides
+// entry on a line of its own, a versioned one written "name = version" as the dependency
+// parser reads it, not as dpkg's "name (= version)". The status of a pipeline is that of its last command, so
+// dpkg-query's own exit code travels to the last awk on a "Q:" line and becomes its exit code.
+const char* const DPKG_BRIEF_QUERY =
+    R"cmd({ dpkg-query --show '--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n'; echo "Q:$?"; })cmd"
+    R"cmd(| awk '/^Q:/ { print; next } /^s:(install|hold) ok/,/^X:/ { if (!/^s:/) print $0 }')cmd"
+    R"cmd(| awk -F ', ' '/^Q:/ { rc = substr($0, 3) + 0; next } /^P:, / { for (i=2; i<=NF && $i; i++) { e = $i; if (sub(/ \(/, " ", e)) sub(/\)$/, "", e); print "P:" e }; next } 1; END { exit rc }')cmd";
+
+Messages& msgs() {
+    static Messages instance;
+    return instance;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+void announce(const char* key) {
+    const std::string title = msgs().getMessage(key);
+    Progress().step(key, title);
+    Log::Line(0) << title;
+}
+
+error rpm_full_error(const char* key) {
+    error e(4, 1, 1, 2);
+    e << msgs().getMessage(key);
+    return e;
+}
+
+// The cache path is fixed and in a directory that every user can write: whatever stands there is
+// removed, and the file is made afresh, exclusively and without following a link, so that rpm's
+// output goes to a file of our own and nowhere else.
+FilePtr create_cache_file() {
+    if (::unlink(SourceSysRPM::CACHE_FILE) != 0 && errno != ENOENT) {
+        const int err = errno;
+        Log::Line(1) << "Can't remove " << SourceSysRPM::CACHE_FILE << ": " << std::strerror(err);
+    }
+    const int fd = ::open(SourceSysRPM::CACHE_FILE, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        Log::Line(1) << "Can't create " << SourceSysRPM::CACHE_FILE << ": " << std::strerror(err);
+        return nullptr;
+    }
+    FilePtr file(::fdopen(fd, "w+"));
+    if (!file) ::close(fd);
+    return file;
+}
+
+// Version splits a text at its first '-'; dpkg takes the revision from after the last one, so
+// "1.2-3-4" is version "1.2-3" with revision "4". The text itself stays the same.
+void split_revision_as_dpkg(Version& version) {
+    if (version.release.find('-') == std::string::npos) return;
+    const std::string text = version.asString();
+    debversion::Parsed parsed;
+    std::string why;
+    if (!debversion::parse(text, parsed, why) || parsed.revision.empty()) return;
+    Version split(version);
+    split.version = parsed.upstream;
+    split.release = parsed.revision;
+    if (split.asString() != text) return;
+    version.version = split.version;
+    version.release = split.release;
+}
+
+}  // namespace
+
+// ---- rpm
+
+SourceSysRPM::SourceSysRPM(Repository* owner) : Source(owner) {}
+
+SourceSysRPM::~SourceSysRPM() = default;
+
+void SourceSysRPM::doGetBrief() {
+    announce("check_system_packages");
+    try {
+        SystemCmd command(RPM_BRIEF_QUERY, SystemCmd::READ, true);
+        repository->addFromCache(command.file, 's', Repository::DUPS_APPEND, this);
+        command.finish();
+    } catch (error& e) {
+        e.append(4, 1, 1, 2) << msgs().getMessage("err_rpm_info_brief");
+        throw;
+    }
+}
+
+void SourceSysRPM::doGetFull() {
+    announce("read_system_packages");
+    FilePtr cache = create_cache_file();
+    if (!cache) throw rpm_full_error("err_rpm_info_full_read");
+    try {
+        __gnu_cxx::stdio_sync_filebuf<char> buffer(cache.get());
+        std::ostream output(&buffer);
+        check_exit_status(RPM_FULL_QUERY, false, true, &output, nullptr);
+    } catch (error& e) {
+        e.append(4, 1, 1, 2) << msgs().getMessage("err_rpm_info_full");
+        throw;
+    }
+    if (std::fflush(cache.get()) != 0 || std::ferror(cache.get()) || std::fseek(cache.get(), 0, SEEK_SET) != 0)
+        throw rpm_full_error("err_rpm_info_full_read_done");
+
+    Log::Line(1) << "read cache file";
+    repository->addFromCache(cache.get(), 's', Repository::DUPS_REPLACE_OWN, this);
+    if (std::fclose(cache.release()) != 0) throw rpm_full_error("err_rpm_info_full_read_done");
+}
+
+void SourceSysRPM::refreshBrief() {
+    removeOwnPackages();
+    briefRead = false;
+    fullRead = false;
+    doGetBrief();
+    briefRead = true;
+}
+
+std::string SourceSysRPM::getPkgVersionFromSystemDirectly(const std::string& name) {
+    std::vector<std::string> lines;
+    try {
+        lines = get_command_output("rpm", "-q --queryformat '%{VERSION}\\n' -- " + shell_quote(name));
+    } catch (const error&) {
+        lines.clear();
+    }
+    if (lines.size() != 1) {
+        Log::Line(3) << "DEBUG: SourceSysRPM::getPkgVersionFromSystemDirectly " << name << " not installed in system";
+        return std::string();
+    }
+    Log::Line(3) << "DEBUG: SourceSysRPM::getPkgVersionFromSystemDirectly " << name << " version " << lines[0]
+                 << " installed in system";
+    return lines[0];
+}
+
+// ---- dpkg
+
+SourceSysDeb::SourceSysDeb(Repository* owner) : Source(owner) {}
+
+SourceSysDeb::~SourceSysDeb() = default;
+
+void SourceSysDeb::doGetBrief() {
+    announce("check_system_packages");
+    Log::Line(1) << "DebRepository: readSystemPackagesBrief: execute " << DPKG_BRIEF_QUERY;
+    auto splitVersions = [this] {
+        for (Package* package : repository->packages) {
+            if (package->source == this && package->version) split_revision_as_dpkg(*package->version);
+        }
+    };
+    try {
+        // The exit code is judged here, with the message of this reader.
+        SystemCmd command(DPKG_BRIEF_QUERY, SystemCmd::READ, false);
+        try {
+            repository->addFromCache(command.file, 's', Repository::DUPS_APPEND, this);
+        } catch (...) {
+            splitVersions();
+            throw;
+        }
+        splitVersions();
+        if (command.wait() != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
+        command.finish();
+    } catch (error& e) {
+        e.appendLine() << msgs().getMessage("err_deb_info_brief");
+        throw;
+    }
+}
+
+void SourceSysDeb::doGetFull() {}
+
+std::string SourceSysDeb::getPkgVersionFromSystemDirectly(const std::string& name) {
+    std::vector<std::string> lines;
+    try {
+        lines = get_command_output(
+            "dpkg-query", "--show '--showformat=${Status}\\n${Version}\\n' -- " + shell_quote(name) + " 2>/dev/null");
+    } catch (const error&) {
+        lines.clear();
+    }
+    // A package on hold is as installed as any other.
+    if (lines.size() != 2 || (lines[0] != "install ok installed" && lines[0] != "hold ok installed")) {
+        Log::Line(3) << "DEBUG: SourceSysDeb::getPkgVersionFromSystemDirectly " << name << " not installed in system";
+        return std::string();
+    }
+    // The revision is what follows the last '-'; the upstream version may hold '-' itself.
+    const std::string answer = lines[1].substr(0, lines[1].rfind('-'));
+    Log::Line(3) << "DEBUG: SourceSysDeb::getPkgVersionFromSystemDirectly " << name << " version " << answer
+                 << " installed in system";
+    return answer;
+}
