@@ -1,0 +1,22 @@
+// The package source of a local directory of RPM files given as an additional source: every
+// ".rpm" file below the directory becomes a package, installed from where it lies.
+#pragma once
+
+#include <string>
+
+#include "packages/Source.h"
+
+class Repository;
+
+class SourceDirectory : public Source {
+public:
+    SourceDirectory(Repository* repository, const std::string& directory);
+    ~SourceDirectory() override;
+
+    // As the user gave it.
+    std::string directory;
+
+protected:
+    void doGetBrief() override;
+    void doGetFull() override;
+};
