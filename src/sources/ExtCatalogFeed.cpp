@@ -1,0 +1,52 @@
+#include "sources/ExtCatalogFeed.h"
+
+#include <boost/format.hpp>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <exception>
+#include <sstream>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "messages/Messages.h"
+
+ExtCatalogFeed::ExtCatalogFeed(const std::string& url)
+    : downloader(std::make_shared<ExtCatalog::CurlFeedDownloader>(url)) {}
+
+ExtCatalogFeed::ExtCatalogFeed(std::shared_ptr<ExtCatalog::IFeedDownloader> feedDownloader)
+    : downloader(std::move(feedDownloader)) {
+    if (!downloader) throw internal_error("ExtCatalogFeed", 21);
+}
+
+ExtCatalogItemMap ExtCatalogFeed::fetch(const std::string& platform, const std::string& version) {
+    namespace pt = boost::property_tree;
+    static Messages msgs;
+    Log::Line(0) << msgs.getMessage("download_ext_catalog_feed");
+
+    ExtCatalogItemMap items;
+    const std::string text = downloader->download(platform, version);
+
+    pt::ptree document;
+    try {
+        std::istringstream in(text);
+        pt::read_json(in, document);
+    } catch (const std::exception& e) {
+        error failure(4, 1, 1, 2);
+        failure << (boost::format(msgs.getMessage("err_ext_catalog_feed_parse")) % e.what()).str();
+        throw failure;
+    }
+
+    for (const auto& [ignoredName, entry] : document) {
+        try {
+            ExtCatalogItem item;
+            item.downloadUrl = entry.get<std::string>("download_url");
+            item.release = entry.get<std::string>("release");
+            item.version = entry.get<std::string>("version");
+            item.name = entry.get<std::string>("name");
+            items[entry.get<std::string>("code")] = item;
+        } catch (const std::exception& e) {
+            Log::Line(2) << (boost::format(msgs.getMessage("err_ext_catalog_feed_parse_item")) % e.what()).str();
+        }
+    }
+    return items;
+}

@@ -1,0 +1,84 @@
+#include "sources/GpgKeyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Log.h"
+#include "common/Opsys.h"
+#include "common/error.h"
+
+namespace {
+
+enum class Chosen { Apt, Yum, Refused };
+
+Chosen choose(const std::string& vendor) {
+    try {
+        const auto manager = GpgKeyManager::create(Opsys("Linux", vendor, "1", "x86_64", ""));
+        if (dynamic_cast<AptGpgKeyManager*>(manager.get())) return Chosen::Apt;
+        if (dynamic_cast<YumGpgKeyManager*>(manager.get())) return Chosen::Yum;
+        ADD_FAILURE() << "unknown manager for " << vendor;
+    } catch (const error& e) {
+        EXPECT_EQ("GpgKeyManager is not implemented for current OS", e.lines.back());
+        EXPECT_EQ(1, e.e_class);
+        EXPECT_EQ(1, e.e_rep);
+        EXPECT_EQ(1, e.e_sys);
+        EXPECT_EQ(3, e.e_supp);
+        return Chosen::Refused;
+    }
+    return Chosen::Refused;
+}
+
+TEST(GpgKeyManager, HostVendorChoosesThePackageToolThatImports) {
+    const struct {
+        const char* vendor;
+        Chosen chosen;
+    } cases[] = {
+        {"Debian", Chosen::Apt},     {"Ubuntu", Chosen::Apt},  {"CentOS", Chosen::Yum},    {"RedHat", Chosen::Yum},
+        {"CloudLinux", Chosen::Yum}, {"KXLinux", Chosen::Yum}, {"Apple", Chosen::Refused}, {"", Chosen::Refused},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.chosen, choose(c.vendor)) << c.vendor;
+}
+
+TEST(GpgKeyManager, EarlierProductKeysAreFoundByTheirSummaryInQueryOrder) {
+    const std::string first = std::string("gpg(") + YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0] + ")";
+    const std::string second = std::string("gpg(") + YumGpgKeyManager::EARLIER_KEY_IDENTITIES[1] + ")";
+    const std::string newer = std::string(YumGpgKeyManager::EARLIER_KEY_IDENTITIES[1]) + " public key";
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"no product key", "gpg-pubkey-1-2 gpg(Other <o@example.org>)\n", {}},
+        {"two of the first and one of the second",
+         "gpg-pubkey-a1-1 " + first + "\ngpg-pubkey-b2-2 gpg(Other <o@example.org>)\ngpg-pubkey-c3-3 " + second +
+             "\ngpg-pubkey-d4-4 " + first + "\n",
+         {"gpg-pubkey-a1-1", "gpg-pubkey-c3-3", "gpg-pubkey-d4-4"}},
+        {"summary must match whole", "gpg-pubkey-e5-5 " + first + " extra\ngpg-pubkey-f6-6 x" + second + "\n", {}},
+        {"line without blank skipped", "gpg-pubkey-g7-7\ngpg-pubkey-h8-8 " + second, {"gpg-pubkey-h8-8"}},
+        {"summary of newer rpm", "gpg-pubkey-i9-9 " + newer + "\n", {"gpg-pubkey-i9-9"}},
+        {"identity alone is no summary",
+         "gpg-pubkey-j1-1 " + std::string(YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0]),
+         {}},
+        {"empty output", "", {}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.output);
+        EXPECT_EQ(c.names, YumGpgKeyManager::selectEarlierKeys(in)) << c.what;
+    }
+}
+
+TEST(GpgKeyManager, QueryLineWithoutSummaryIsLoggedAsSkipped) {
+    Log::resetForTests();
+    Log::consoleLevel = -1;
+    Log::fileLevel = 3;
+    std::istringstream in("gpg-pubkey-g7-7\n");
+    YumGpgKeyManager::selectEarlierKeys(in);
+    const std::string logged = Log::pending.str();
+    Log::resetForTests();
+    EXPECT_NE(std::string::npos, logged.find("Unable to find whitespace delimeter in line: gpg-pubkey-g7-7")) << logged;
+}
+
+}  // namespace
