@@ -12,5 +12,5 @@
 SETWRIGHT_DECLARE_TABLES(en)
 #undef SETWRIGHT_DECLARE_TABLES
 
-// Errors the installer adds to the English error catalog for its own safety checks.
+// Errors the installer adds to the English error catalog for its own checks.
 std::span<const CatalogEntry> catalog_table_en_errors_own();

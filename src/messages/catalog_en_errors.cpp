@@ -569,10 +569,11 @@ const CatalogEntry table[] = {
      "update it or the 'add' command to install additional components."},
 };
 
-// Errors of this installer's own safety checks on data from installation sources, feeds and
-// package files.
+// Errors of the installer's own checks: data from installation sources that would lead outside
+// the target, and failures of outside tools that must not pass as success.
 const CatalogEntry own_checks[] = {
     {"err_unsafe_file_name", "The file name '%s' from the installation source leads outside the target directory."},
+    {"err_ext_install_failed", "Failed to install or upgrade the extension packages:"},
 };
 }  // namespace
 
