@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/md5.h"
 #include "driver/Options.h"
+#include "packages/PackagesTestSupport.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
 
@@ -33,18 +34,6 @@ protected:
     void TearDown() override { Options::instance().downloadRetryCount = 3; }
 
     FileFetcher networkFetcher() { return FileFetcher(server.url("files/repo/products.inf3"), target); }
-
-    // The catalog text of the error that the call raised, or "" when it raised none.
-    template <class F>
-    error raised(F call) {
-        try {
-            call();
-        } catch (const error& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error raised";
-        return error();
-    }
 
     TestServer server;
     ScratchDir scratch;
@@ -90,7 +79,7 @@ TEST_F(FileFetcherTest, DigestMismatchKeepsTemporaryAndOldTarget) {
     std::string upper = md5_of(CONTENT);
     for (char& c : upper) c = static_cast<char>(std::toupper(c));
     for (const std::string& wrong : {upper, md5_of("something else")}) {
-        error e = raised([&] { fetcher.getFile("dists/p.deb", wrong, ""); });
+        error e = pkgtest::raised([&] { fetcher.getFile("dists/p.deb", wrong, ""); });
         EXPECT_EQ(4, e.e_class);
         EXPECT_NE(std::string::npos, e.lines.back().find(target + "/dists/p.deb.tmp")) << e.lines.back();
         EXPECT_EQ("old content", read_file(target + "/dists/p.deb"));
@@ -132,7 +121,7 @@ TEST_F(FileFetcherTest, StoredNamesOutsideTheTargetDirectoryAreRefused) {
         {"p.deb", "dists/.."},
     };
     for (const auto& c : cases) {
-        error e = raised([&] { fetcher.getFile(c.file, "", c.localName); });
+        error e = pkgtest::raised([&] { fetcher.getFile(c.file, "", c.localName); });
         EXPECT_EQ(1, e.e_class) << c.localName;
     }
     EXPECT_TRUE(server.requests().empty());
@@ -150,10 +139,10 @@ TEST_F(FileFetcherTest, LocalSourceIsReadInPlace) {
     EXPECT_EQ(source + "dists/p.deb", fetcher.getFile("p.deb", md5_of(CONTENT), "ignored.deb"));
     EXPECT_FALSE(std::filesystem::exists(target));
 
-    error missing = raised([&] { fetcher.getFile("none.deb", "", ""); });
+    error missing = pkgtest::raised([&] { fetcher.getFile("none.deb", "", ""); });
     EXPECT_EQ(4, missing.e_class);
     EXPECT_EQ(2, missing.e_rep);
-    error mismatch = raised([&] { fetcher.getFile("p.deb", md5_of("other"), ""); });
+    error mismatch = pkgtest::raised([&] { fetcher.getFile("p.deb", md5_of("other"), ""); });
     EXPECT_EQ(1, mismatch.e_rep);
     EXPECT_TRUE(server.requests().empty());
 }
