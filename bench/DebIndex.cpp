@@ -143,7 +143,8 @@ std::vector<DebRecord> read_deb_index(const std::string& path, bool installedOnl
         if (line.empty()) {
             finish();
         } else if (line[0] == ' ' || line[0] == '\t') {
-            if (!key.empty()) value += " " + trim(line);
+            // Appended in pieces: g++ 12 warns falsely (-Wrestrict) on "literal" + string here.
+            if (!key.empty()) value.append(" ").append(trim(line));
         } else {
             store();
             const auto colon = line.find(':');

@@ -5,112 +5,52 @@
 // Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH LIST...
 // DIR is a private directory for the converted data; FILE the dpkg status copy; the apt
 // configuration points apt-get at a private state over the same lists and status.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DebIndex.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::proc_status_kb;
+using bench::ratio;
+using bench::reset_peak_rss;
+using bench::RunResult;
+using bench::seconds_since;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+bench::Launcher* launcher = nullptr;
 
-// kB from /proc/self/status.
-long proc_status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
-    return -1;
+bench::Command peer(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    bench::Command command;
+    command.argv = argv;
+    command.env = extraEnv;
+    command.env.push_back("LC_ALL=C");
+    command.captureOutput = true;
+    return command;
 }
 
-// Starts the peak-RSS count afresh, so that one phase can be measured on its own.
-void reset_peak_rss() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    double seconds = 0;
-    long maxRssKb = 0;
-    std::string out;
-};
-
-// Runs the program without a shell; standard output is captured, standard error discarded.
+// Runs the peer without a shell; standard output is captured, standard error discarded.
 RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-    for (const auto& e : extraEnv) envText.push_back(e);
-    envText.push_back("LC_ALL=C");
-    std::vector<char*> env;
-    for (auto& e : envText) env.push_back(e.data());
-    env.push_back(nullptr);
-
-    RunResult result;
-    const auto start = Clock::now();
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (rc != 0) {
-        close(pipeFds[0]);
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
-    }
-    char buffer[65536];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
-    close(pipeFds[0]);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    result.seconds = seconds_since(start);
-    result.maxRssKb = usage.ru_maxrss;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    return launcher->run(peer(argv, extraEnv));
 }
 
-// The run with the median time of a few: the first call of a peer pays for a cold page cache.
 RunResult median_run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<RunResult> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(run(argv, extraEnv));
-    std::sort(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
-    return runs[1];
+    return launcher->medianRun(peer(argv, extraEnv));
 }
 
 struct Request {
@@ -286,12 +226,6 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
     return outcome;
 }
 
-std::string ratio(double ours, double peer) {
-    std::ostringstream os;
-    os << std::fixed << std::setprecision(2) << (peer > 0 ? ours / peer : 0) << "x";
-    return os.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +248,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] LIST...\n";
         return 2;
     }
+    // Forked before any data is loaded, so that the peers' peak memory is their own.
+    bench::Launcher peers;
+    launcher = &peers;
     Log::open(work + "/resolver.log", true);
 
     const std::vector<Request> requests = {
@@ -431,7 +368,8 @@ int main(int argc, char** argv) {
                                     : "no solution: " + ours.note)
                     << "\n  vs testsolv: " << compare(ours, solv)
                     << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst)
-                    << "\n  vs apt-get: " << compare(ours, apt) << "\n";
+                    << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
+                    << solvRun.maxRssKb / 1024 << " MiB, apt-get " << aptRun.maxRssKb / 1024 << " MiB\n";
         }
         std::cout << "\nMedians of 3 runs. (net) = testsolv time minus its no-job run; ratios use whole peer\n"
                   << "times, which include reading the data (apt-get: its warm binary cache).\n\n"

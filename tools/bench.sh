@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, no sanitizers, in build-bench) and runs the package-model and
-# resolver benchmark on this machine's APT lists against testsolv and apt-get --simulate.
+# Builds the benchmarks (Release, no sanitizers, in build-bench) and runs them on this machine's
+# APT lists: the package-model and resolver benchmark against testsolv and apt-get --simulate, and
+# the package-source benchmark (yum metadata made from the same lists against rpmmd2solv, and the
+# dpkg database reader against dpkg-query).
 # Writes only into build-bench and a private temporary directory.
 set -euo pipefail
 
@@ -9,10 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
-ninja -C "$root/build-bench" resolver_bench >/dev/null
+ninja -C "$root/build-bench" resolver_bench yum_bench >/dev/null
 
-for tool in testsolv apt-get; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (libsolv-tools, apt)" >&2; exit 1; }
+for tool in testsolv rpmmd2solv apt-get zcat dpkg-query; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (libsolv-tools, apt, gzip, dpkg)" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/setwright-bench.XXXXXXXX")
@@ -57,3 +59,7 @@ CONF
 
 "$root/build-bench/bench/resolver_bench" --work "$work" --status "$work/status" \
     --apt-config "$apt/apt.conf" --arch "$arch" "${lists[@]}"
+
+mkdir -p "$work/yum"
+echo
+"$root/build-bench/bench/yum_bench" --work "$work/yum" "${lists[@]}"

@@ -1,0 +1,248 @@
+#include "BenchSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bench {
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+long proc_status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+void reset_peak_rss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+}
+
+std::string ratio(double ours, double theirs) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(2) << (theirs > 0 ? ours / theirs : 0) << "x";
+    return os.str();
+}
+
+namespace {
+
+// What the launcher sends back after the program's output.
+struct Reply {
+    int exitCode = -1;
+    int spawnError = 0;
+    double seconds = 0;
+    long maxRssKb = 0;
+};
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool write_block(int fd, const char* data, std::uint32_t size) {
+    return write_all(fd, &size, sizeof size) && (size == 0 || write_all(fd, data, size));
+}
+
+bool write_strings(int fd, const std::vector<std::string>& strings) {
+    const std::uint32_t count = strings.size();
+    if (!write_all(fd, &count, sizeof count)) return false;
+    for (const auto& s : strings)
+        if (!write_block(fd, s.data(), s.size())) return false;
+    return true;
+}
+
+bool read_strings(int fd, std::vector<std::string>& strings) {
+    std::uint32_t count = 0;
+    if (!read_all(fd, &count, sizeof count)) return false;
+    strings.assign(count, std::string());
+    for (auto& s : strings) {
+        std::uint32_t size = 0;
+        if (!read_all(fd, &size, sizeof size)) return false;
+        s.resize(size);
+        if (size > 0 && !read_all(fd, s.data(), size)) return false;
+    }
+    return true;
+}
+
+// The inherited environment with each NAME=value of `extra` replacing any entry of that name.
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const auto& entry : extra) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; }),
+                  env.end());
+        env.push_back(entry);
+    }
+    return env;
+}
+
+// Runs one program in the launcher; its output, if captured, goes to `out` in blocks as it comes,
+// so the launcher itself stays small.
+Reply spawn_and_wait(const Command& command, int out) {
+    Reply reply;
+    int capture[2] = {-1, -1};
+    if (command.captureOutput && pipe2(capture, O_CLOEXEC) != 0) {
+        reply.spawnError = errno;
+        return reply;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, command.input.empty() ? "/dev/null" : command.input.c_str(), O_RDONLY,
+                                     0);
+    if (command.captureOutput)
+        posix_spawn_file_actions_adddup2(&actions, capture[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : command.argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> envText = environment_with(command.env);
+    std::vector<char*> env;
+    for (auto& e : envText) env.push_back(e.data());
+    env.push_back(nullptr);
+
+    const auto start = Clock::now();
+    pid_t child;
+    const int rc = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (command.captureOutput) {
+        close(capture[1]);
+        if (rc == 0) {
+            char buffer[65536];
+            for (ssize_t n; (n = read(capture[0], buffer, sizeof buffer)) > 0;) write_block(out, buffer, n);
+        }
+        close(capture[0]);
+    }
+    if (rc != 0) {
+        reply.spawnError = rc;
+        return reply;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    reply.seconds = seconds_since(start);
+    reply.maxRssKb = usage.ru_maxrss;
+    reply.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return reply;
+}
+
+void serve(int in, int out) {
+    for (;;) {
+        std::vector<std::string> fields;
+        if (!read_strings(in, fields) || fields.size() < 3) return;
+        Command command;
+        command.captureOutput = fields[0] == "1";
+        command.input = fields[1];
+        const std::size_t envCount = std::stoul(fields[2]);
+        if (fields.size() < 3 + envCount + 1) return;
+        command.env.assign(fields.begin() + 3, fields.begin() + 3 + envCount);
+        command.argv.assign(fields.begin() + 3 + envCount, fields.end());
+        const Reply reply = spawn_and_wait(command, out);
+        if (!write_block(out, nullptr, 0) || !write_all(out, &reply, sizeof reply)) return;
+    }
+}
+
+}  // namespace
+
+Launcher::Launcher() {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]);
+        close(toChild[1]);
+        throw std::runtime_error("pipe failed");
+    }
+    pid = fork();
+    if (pid < 0) {
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        serve(toChild[0], fromChild[1]);
+        _exit(0);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    requests = toChild[1];
+    replies = fromChild[0];
+}
+
+Launcher::~Launcher() {
+    // The launcher ends when its request pipe closes.
+    close(requests);
+    close(replies);
+    waitpid(pid, nullptr, 0);
+}
+
+RunResult Launcher::run(const Command& command) {
+    if (command.argv.empty()) throw std::runtime_error("no program to run");
+    std::vector<std::string> fields = {command.captureOutput ? "1" : "0", command.input,
+                                       std::to_string(command.env.size())};
+    fields.insert(fields.end(), command.env.begin(), command.env.end());
+    fields.insert(fields.end(), command.argv.begin(), command.argv.end());
+    if (!write_strings(requests, fields)) throw std::runtime_error("the launcher failed");
+    RunResult result;
+    for (;;) {
+        std::uint32_t size = 0;
+        if (!read_all(replies, &size, sizeof size)) throw std::runtime_error("the launcher failed");
+        if (size == 0) break;
+        const std::size_t at = result.out.size();
+        result.out.resize(at + size);
+        if (!read_all(replies, result.out.data() + at, size)) throw std::runtime_error("the launcher failed");
+    }
+    Reply reply;
+    if (!read_all(replies, &reply, sizeof reply)) throw std::runtime_error("the launcher failed");
+    if (reply.spawnError != 0)
+        throw std::runtime_error("cannot start " + command.argv[0] + ": " + std::strerror(reply.spawnError));
+    result.exitCode = reply.exitCode;
+    result.seconds = reply.seconds;
+    result.maxRssKb = reply.maxRssKb;
+    return result;
+}
+
+RunResult Launcher::medianRun(const Command& command) {
+    std::vector<RunResult> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(run(command));
+    std::sort(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
+    return runs[1];
+}
+
+}  // namespace bench

@@ -1,0 +1,85 @@
+// Measurement helpers shared by the benchmarks: wall time, this process's memory per phase, and
+// peer programs run from a small launcher process so that their peak memory is their own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start);
+
+// A kB figure from /proc/self/status ("VmRSS", "VmHWM"); -1 when the field is missing.
+long proc_status_kb(const char* field);
+
+// Starts the peak-RSS count afresh, so that one phase can be measured on its own.
+void reset_peak_rss();
+
+// One phase of this process: its time, the RSS before it and the peak RSS during it.
+struct Measure {
+    double seconds = 0;
+    long baseKb = 0;
+    long peakKb = 0;
+};
+
+template <class F>
+Measure measure(F work) {
+    reset_peak_rss();
+    Measure m;
+    m.baseKb = proc_status_kb("VmRSS");
+    const auto start = Clock::now();
+    work();
+    m.seconds = seconds_since(start);
+    m.peakKb = proc_status_kb("VmHWM");
+    return m;
+}
+
+// A peer program, run without a shell; its standard error always goes to /dev/null.
+struct Command {
+    std::vector<std::string> argv;
+    // File for standard input; empty: /dev/null.
+    std::string input;
+    // NAME=value entries set over the inherited environment.
+    std::vector<std::string> env;
+    // Standard output into RunResult::out; otherwise to /dev/null.
+    bool captureOutput = false;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    double seconds = 0;
+    long maxRssKb = 0;
+    std::string out;
+};
+
+// Starts the peers from a small process forked before any data is loaded. A child's ru_maxrss
+// counts the high-water RSS of the address space it was started from (posix_spawn shares the
+// parent's until exec, and fork copies its counters), so peers started from the loaded benchmark
+// would all show the benchmark's own size.
+class Launcher {
+public:
+    Launcher();
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // Throws when the program cannot be started; a non-zero exit is only reported.
+    RunResult run(const Command& command);
+    // The run with the median time of three: the first call of a peer pays for a cold page cache.
+    RunResult medianRun(const Command& command);
+
+private:
+    pid_t pid = -1;
+    int requests = -1;
+    int replies = -1;
+};
+
+// ours/theirs as "1.23x".
+std::string ratio(double ours, double theirs);
+
+}  // namespace bench
