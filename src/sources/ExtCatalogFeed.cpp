@@ -1,6 +1,6 @@
 #include "sources/ExtCatalogFeed.h"
 
-#include <boost/format.hpp>
+#include <algorithm>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <exception>
@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 ExtCatalogFeed::ExtCatalogFeed(const std::string& url)
@@ -30,9 +31,15 @@ ExtCatalogItemMap ExtCatalogFeed::fetch(const std::string& platform, const std::
     try {
         std::istringstream in(text);
         pt::read_json(in, document);
+        // The reader also takes a lone string, number or literal as a document; a feed is a list.
+        const std::string::size_type start =
+            text.find_first_not_of(" \t\r\n", text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        if (start != std::string::npos && text[start] != '{' && text[start] != '[')
+            throw pt::json_parser_error("expected object or array", "",
+                                        1 + std::count(text.begin(), text.begin() + start, '\n'));
     } catch (const std::exception& e) {
         error failure(4, 1, 1, 2);
-        failure << (boost::format(msgs.getMessage("err_ext_catalog_feed_parse")) % e.what()).str();
+        failure << catalog_text("err_ext_catalog_feed_parse", e.what());
         throw failure;
     }
 
@@ -45,7 +52,7 @@ ExtCatalogItemMap ExtCatalogFeed::fetch(const std::string& platform, const std::
             item.name = entry.get<std::string>("name");
             items[entry.get<std::string>("code")] = item;
         } catch (const std::exception& e) {
-            Log::Line(2) << (boost::format(msgs.getMessage("err_ext_catalog_feed_parse_item")) % e.what()).str();
+            Log::Line(2) << catalog_text("err_ext_catalog_feed_parse_item", e.what());
         }
     }
     return items;

@@ -36,8 +36,8 @@ public:
     // Installs or upgrades every catalog extension of the list that is not installed already.
     // Every extension is tried; when any call failed, raises one error naming the failed ones.
     void install(const cpkgs_t& list);
-    // Uninstalls the installed extensions that the list's remover packages remove. Every one is
-    // tried; when any call failed, raises one error naming the failed ones.
+    // Uninstalls the installed extensions that the list's remover packages remove. A failed call
+    // is only warned about; the others are still tried.
     void remove(const cpkgs_t& list);
 
     // One tool call each; false when the tool reported a failure. A null package does nothing.

@@ -48,10 +48,11 @@ void SourceDirectory::doGetBrief() {
     for (const std::string& path : files) {
         SystemCmd rpm(RPM_QUERY + shell_quote(path), SystemCmd::READ, true);
         int lineCounter = 0;
-        Package* package = Package::createFromCache(rpm.file, lineCounter);
+        std::unique_ptr<Package> package(Package::createFromCache(rpm.file, lineCounter));
         package->setFileName(path);
         package->setType('u');
-        repository->addPackage(package, this);
+        // A package refused by an ignore pattern belongs to nobody: free it here.
+        if (repository->addPackage(package.get(), this)) package.release();
         rpm.finish();
     }
 }

@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"alpha=New/9/9/n"},
                  0},
         FeedCase{"EmptyArray", "empty array", "[]", {}, 0},
+        FeedCase{"ByteOrderMark",
+                 "a byte-order mark before the list",
+                 std::string("\xEF\xBB\xBF [") + ENTRY_A + "]",
+                 {A},
+                 0},
         FeedCase{"NonStringValues",
                  "other members are ignored, numbers read as their text",
                  R"([{"code":"n","name":"N","version":2,"release":true,"download_url":"u","extra":[1]}])",
@@ -141,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const ::testing::TestParamInfo<FeedCase>& info) { return std::string(info.param.id); });
 
-TEST(ExtCatalogFeed, TextThatIsNoJsonDocumentIsAParseError) {
-    for (const std::string body : {"<html><body>Not Found</body></html>", "", "[{\"code\":"}) {
+TEST(ExtCatalogFeed, BodyThatIsNoJsonObjectOrArrayIsAParseError) {
+    // The JSON reader takes a lone value as a whole document: a feed must still be a list.
+    for (const std::string body : {"<html><body>Not Found</body></html>", "", "[{\"code\":", "\"Service unavailable\"",
+                                   "null", " \n42\n", "true"}) {
         LogCapture log;
         try {
             fetch_text(body);
@@ -194,54 +201,34 @@ TEST(ExtCatalogFeed, RequestUrlCarriesPlatformAndVersionEncoded) {
 // ---------------------------------------------------------------------------------------------
 // Transfers against the feed server of the tests.
 
+// The feed server of the tests; with tls, it serves HTTPS with a certificate for 127.0.0.1 that
+// no one trusts.
 class FeedServer {
 public:
-    // tls: serve HTTPS with a certificate for 127.0.0.1 that no one trusts.
-    explicit FeedServer(bool tls = false) {
-        root = dir.path + "/root";
-        std::filesystem::create_directories(root);
-        logPath = dir.path + "/requests.log";
-        const std::string portFile = dir.path + "/port";
-        std::vector<std::string> args = {"python3",     script(), "--root", root,
-                                         "--port-file", portFile, "--log",  logPath};
-        if (tls) {
-            const std::string cert = dir.path + "/cert.pem", key = dir.path + "/key.pem";
-            const std::string command =
-                "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
-                " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                key + "' -out '" + cert + "' >/dev/null 2>&1";
-            if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
-            args.insert(args.end(), {"--cert", cert, "--key", key});
-        }
-        pid = ::fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execvp("python3", argv.data());
-            ::_exit(127);
-        }
-        for (int i = 0; i < 300 && !std::filesystem::exists(portFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        port = std::atoi(read_file(portFile).c_str());
-        if (port == 0) throw std::runtime_error("the feed server did not start");
-        base = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/";
-    }
-    ~FeedServer() {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    FeedServer(const FeedServer&) = delete;
-    FeedServer& operator=(const FeedServer&) = delete;
+    explicit FeedServer(bool tls = false)
+        : server(tls ? certificate_options() : std::vector<std::string>{}, script()),
+          base(std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(server.port) + "/") {}
 
     static std::string script() { return std::string(SETWRIGHT_TEST_FIXTURES) + "/../stand-ins/https_feed_server.py"; }
-    void put(const std::string& rel, const std::string& content) const { write_file(root + "/" + rel, content); }
-    std::string requests() const { return read_file(logPath); }
+    void put(const std::string& rel, const std::string& content) const { server.put(rel, content); }
+    std::string requests() const { return read_file(server.logPath); }
 
-    ScratchDir dir;
-    std::string root, logPath, base;
-    pid_t pid = -1;
-    int port = 0;
+private:
+    std::vector<std::string> certificate_options() {
+        const std::string cert = certDir.path + "/cert.pem", key = certDir.path + "/key.pem";
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+            " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key + "' -out '" + cert + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+        return {"--cert", cert, "--key", key};
+    }
+
+    ScratchDir certDir;
+    TestServer server;
+
+public:
+    const std::string base;
 };
 
 // The error a download raised; fails the test when there was none.

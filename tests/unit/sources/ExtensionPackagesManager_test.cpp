@@ -144,7 +144,15 @@ TEST_F(ExtensionPackagesManagerTest, RemoveUninstallsOnlyInstalledExtensionsThat
     extension("foo", "1.0", 's');
     extension("keep", "1.0", 's');
     rpm("php", "8.1-1", 's');
-    const cpkgs_t list = {repo.addRemoverFor("ext-foo"), repo.addRemoverFor("php"), repo.addRemoverFor("ext-gone"),
+    // Only removers count, and only by their first obsoletes entry: a package that merely obsoletes
+    // an extension, or a remover's later entry, uninstalls nothing.
+    Package* replacer = rpm("panel", "2.0-1", 'b');
+    replacer->addObsolete("ext-keep");
+    ExtCatalogPackage* successor = extension("keep2", "1.0", 'e');
+    successor->addObsolete("ext-keep");
+    Package* gone = repo.addRemoverFor("ext-gone");
+    gone->addObsolete("ext-keep");
+    const cpkgs_t list = {repo.addRemoverFor("ext-foo"), repo.addRemoverFor("php"), gone, replacer, successor,
                           extension("new", "1.0", 'e')};
 
     manager.remove(list);

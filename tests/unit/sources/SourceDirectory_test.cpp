@@ -102,6 +102,19 @@ TEST_F(SourceDirectoryTest, EveryRpmFileBelowTheDirectoryBecomesAnUpdatePackageA
     for (const Package* p : repository.packages) EXPECT_TRUE(p->requireList.empty()) << p->name;
 }
 
+TEST_F(SourceDirectoryTest, FilesMatchingAnIgnorePatternAreLeftOut) {
+    const std::string dir = scratch.path + "/pkgs";
+    copy("yum-alpha-1.2-3.noarch.rpm", dir + "/yum-alpha-1.2-3.noarch.rpm");
+    copy("yum-gamma-1.0-1.noarch.rpm", dir + "/skipped-gamma.rpm");
+    repository.ignorePatterns.emplace_back("/skipped-[^/]*$");
+
+    SourceDirectory source(&repository, dir);
+    source.getBrief();
+    // The refused package must not outlive the read unowned: the leak check at exit sees it.
+    EXPECT_EQ(std::vector<std::string>{"yum-alpha 0:1.2-3 /yum-alpha-1.2-3.noarch.rpm"}, listing(repository, dir));
+    EXPECT_TRUE(source.briefRead);
+}
+
 TEST_F(SourceDirectoryTest, EmptyDirectoryAddsNothing) {
     SourceDirectory source(&repository, scratch.path);
     source.getFull();

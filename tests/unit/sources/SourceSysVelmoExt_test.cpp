@@ -167,6 +167,8 @@ TEST_F(SourceSysVelmoExtTest, InstalledExtensionBecomesInstalledPackageLikeItsCa
     EXPECT_EQ('e', c->getType());
     EXPECT_EQ(&catalog, c->source);
     EXPECT_EQ((Strings{detectCall("foo")}), calls());
+    EXPECT_EQ(1, log.count("DEBUG detect extension package ext-foo version: "
+                           "<extension code=\"foo\" fullVersion=\"1.2-3\"/>\n"));
 
     // The source takes its packages with it.
     extensions.reset();

@@ -252,6 +252,25 @@ TEST_F(SourceVelmoTest, HeadersThatFailToDecompressOrAreMissingRaise) {
     EXPECT_TRUE(repo.packages.empty());
 }
 
+TEST_F(SourceVelmoTest, TruncatedHeadersRaiseOnlyTheProductPackagesError) {
+    // One record far longer than what survives of the cut archive: the stream ends inside it and
+    // gunzip fails too, but only the record error may travel.
+    std::string record = "F:big-1-1.x86_64.rpm\nN:big\nV:1\nL:1\n";
+    for (int i = 0; i < 20000; ++i) record += "R:dependency-" + std::to_string(i) + "\n";
+    record += "X:\n";
+    const std::string headers = local.root + "/" + kRelease + "/dist/headers.gz";
+    gzip_text("N:first\nV:1\nX:\n" + record, headers);
+    const std::string whole = read_file(headers);
+    write_file(headers, whole.substr(0, whole.size() / 2));
+
+    SourceVelmo* source = make(local.build(kDescription), 'b');
+    const error e = pkgtest::raised([&] { source->getFull(); });
+    EXPECT_EQ("Failed to read the information about the product packages.\n", error_text(e));
+    EXPECT_EQ(1, log.count("setwright: Error in execution of gunzip"));
+    EXPECT_EQ((std::vector<std::string>{"first"}), names());
+    EXPECT_FALSE(source->fullRead);
+}
+
 TEST_F(SourceVelmoTest, HeadersPathReachesTheShellAsOneWord) {
     const std::string dir = "it's $(touch PWNED) dir";
     gzip_text("N:odd\nV:1\nX:\n", local.root + "/" + dir + "/headers.gz");

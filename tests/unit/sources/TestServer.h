@@ -54,14 +54,14 @@ public:
 
 class TestServer {
 public:
-    // extra: further options of the server, e.g. {"--auth", "u:p"}.
-    explicit TestServer(const std::vector<std::string>& extra = {}) {
+    // extra: further options of the server, e.g. {"--auth", "u:p"}; program: another server script
+    // that takes the same basic options.
+    explicit TestServer(const std::vector<std::string>& extra = {}, const std::string& program = script()) {
         root = dir.path + "/root";
         std::filesystem::create_directories(root);
         logPath = dir.path + "/requests.log";
         const std::string portFile = dir.path + "/port";
-        std::vector<std::string> args = {"python3",     script(), "--root", root,
-                                         "--port-file", portFile, "--log",  logPath};
+        std::vector<std::string> args = {"python3", program, "--root", root, "--port-file", portFile, "--log", logPath};
         args.insert(args.end(), extra.begin(), extra.end());
         pid = ::fork();
         if (pid == 0) {
