@@ -36,7 +36,7 @@ printf 'precious\n' >/root/precious
 ln -s /root/precious "$CACHE"
 
 "$READERS" rpm brief full refresh full version=sysread-alpha version=sysread-beta version=sysread-twin \
-    version=sysread-none "version=x; touch $work/planted" >"$work/out"
+    version=sysread-none "version=x; touch $work/planted" "version=--pipe=touch $work/piped" >"$work/out"
 
 # --- brief read: names, versions, times and provides -----------------------------------------
 section brief | grep '^pkg ' >"$work/brief"
@@ -83,6 +83,19 @@ assert_file_contains "$work/out" "version sysread-beta=2.5"
 assert_eq "version sysread-twin=" "$(grep '^version sysread-twin=' "$work/out")" "version of two instances"
 assert_eq "version sysread-none=" "$(grep '^version sysread-none=' "$work/out")" "version of a missing package"
 assert_no_file "$work/planted"
+# A name that looks like an option of rpm is still only a name.
+assert_eq "version --pipe=touch $work/piped=" "$(grep '^version --pipe=' "$work/out")" "version of an option-like name"
+assert_no_file "$work/piped"
+
+# --- a cache path that cannot be made the reader's own fails the full read --------------------
+rm -f "$CACHE"
+mkdir "$CACHE"
+"$READERS" rpm full >"$work/out"
+assert_eq "error:Unable to retrieve the detailed information about the packages installed in the system:" \
+    "$(section full | sed -n 1p)" "full failure without a cache file"
+assert_eq "Failed to open output of the rpm utility." "$(section full | sed -n 2p)" "full failure without a cache file"
+assert_eq "class=4,1,1,2" "$(section full | grep class=)" "classes of the failure without a cache file"
+rmdir "$CACHE"
 
 # --- rpm failing: the brief read and the full read report it ---------------------------------
 mkdir "$work/stub"
