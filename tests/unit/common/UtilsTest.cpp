@@ -23,6 +23,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
+#include "packages/PackagesTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -53,18 +54,7 @@ std::string shell_output(const std::string& command) {
     return out;
 }
 
-// Captures the log lines (all levels) that the code under test writes.
-class LogCapture {
-public:
-    LogCapture() {
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        Log::fileLevel = 3;
-    }
-    ~LogCapture() { Log::resetForTests(); }
-    std::string text() const { return Log::pending.str(); }
-    bool has(const std::string& piece) const { return text().find(piece) != std::string::npos; }
-};
+using pkgtest::LogCapture;
 
 }  // namespace
 

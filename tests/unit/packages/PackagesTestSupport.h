@@ -22,6 +22,7 @@ class LogCapture {
 public:
     LogCapture() {
         Log::resetForTests();
+        Log::consoleLevel = -1;
         Log::fileLevel = 3;
     }
     ~LogCapture() { Log::resetForTests(); }
@@ -30,6 +31,7 @@ public:
         Log::pending.str("");
         Log::pending.clear();
     }
+    bool has(const std::string& piece) const { return text().find(piece) != std::string::npos; }
     // Number of times the text occurs in the log.
     int count(const std::string& needle) const {
         const std::string all = text();

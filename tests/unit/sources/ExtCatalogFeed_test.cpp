@@ -16,6 +16,7 @@
 #include "TestServer.h"
 #include "common/Log.h"
 #include "common/error.h"
+#include "packages/PackagesTestSupport.h"
 #include "sources/ExtCatalogCurlFeedDownloader.h"
 
 using namespace sources_test;
@@ -34,17 +35,7 @@ public:
     std::vector<std::string> asked;
 };
 
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        Log::fileLevel = 3;
-    }
-    ~LogCapture() { Log::resetForTests(); }
-    std::string text() const { return Log::pending.str(); }
-};
+using pkgtest::LogCapture;
 
 std::string error_text(const error& e) { return e.lines.empty() ? std::string() : e.lines.back(); }
 
