@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The installed-package readers against real package databases: rpm's, filled with packages built
-# here from small spec files, and dpkg's own database of this (sandboxed) machine. Brief and full
+# here from small rpm build recipes, and dpkg's own database of this (sandboxed) machine. Brief and full
 # reads, the refresh after yum, single-version questions, the fixed cache path that nobody can
 # redirect, and the failures of the tools.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly READERS=$SETWRIGHT_BUILD_DIR/test-programs/sysread_readers
-readonly SPECS=$SETWRIGHT_SOURCE_DIR/tests/fixtures/sysread/rpm
+readonly RECIPES=$SETWRIGHT_SOURCE_DIR/tests/fixtures/sysread/rpm
 readonly CACHE=/tmp/setwright_system_packages.cache
 work=$(mktemp -d)
 
@@ -14,10 +14,10 @@ work=$(mktemp -d)
 build() {
     rpmbuild --quiet --define "_topdir $work/build" "$@" >/dev/null 2>&1 || fail "rpmbuild $*"
 }
-build -bb "$SPECS/sysread-alpha.spec"
-build -bb "$SPECS/sysread-beta.spec"
-build --define "twin_version 1.0" -bb "$SPECS/sysread-twin.spec"
-build --define "twin_version 2.0" -bb "$SPECS/sysread-twin.spec"
+build -bb "$RECIPES/sysread-alpha.rpmrecipe"
+build -bb "$RECIPES/sysread-beta.rpmrecipe"
+build --define "twin_version 1.0" -bb "$RECIPES/sysread-twin.rpmrecipe"
+build --define "twin_version 2.0" -bb "$RECIPES/sysread-twin.rpmrecipe"
 rpm --initdb
 rpm -i --justdb --nodeps "$work"/build/RPMS/noarch/*.rpm
 
