@@ -2,8 +2,7 @@
 
 #include <utility>
 
-Addon::Addon() = default;
-
-Addon::Addon(std::string addonId) : id(std::move(addonId)) {}
+Addon::Addon(std::string addonId, std::string addonName, std::string addonVersion, bool isLazy)
+    : id(std::move(addonId)), name(std::move(addonName)), version(std::move(addonVersion)), lazy(isLazy) {}
 
 Addon::~Addon() = default;

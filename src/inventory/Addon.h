@@ -1,16 +1,37 @@
-// An add-on of the product inventory that is attached lazily: its repository is activated only
-// when a selected component needs it. Held by shared pointers; two pointers to one object are one
-// add-on.
+// An add-on release of the inventory with its own builds and the product releases it fits.
+// Held by shared pointers; two pointers to one object are one add-on.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "common/Version.h"
+#include "inventory/BuildList.h"
+
+class Release;
 
 class Addon {
 public:
-    Addon();
-    explicit Addon(std::string id);
+    // The releases of one product that the add-on admits, both ends inclusive.
+    struct compat_t {
+        std::string prod_id;
+        Version from;
+        Version to;
+    };
+
+    Addon(std::string id, std::string name, std::string version, bool lazy);
     virtual ~Addon();
 
-    // The add-on's id in the inventory.
+    void addCompatible(const std::string& productId, const std::string& from, const std::string& to);
+    bool hasCompatibilityInfo() const;
+    bool applicableTo(const Release& release) const;
+
     std::string id;
+    std::string name;
+    // As written in the description, not parsed.
+    std::string version;
+    // Its packages come from sources registered only while one of its components is wanted.
+    bool lazy = false;
+    BuildList builds;
+    std::vector<compat_t> compatibility;
 };

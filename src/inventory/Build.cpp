@@ -1,5 +1,44 @@
 #include "inventory/Build.h"
 
+#include <utility>
+
+#include "common/Log.h"
+#include "common/Opsys.h"
+#include "inventory/Release.h"
+
+Build::Build(std::shared_ptr<Release> parentRelease, std::string osName, std::string osVendor, std::string osVersion,
+             std::string osArch, std::string releaseName, std::string buildEnvironment, std::string configLocation,
+             const std::string& deprecatedText)
+    : os_name(std::move(osName)),
+      os_vendor(std::move(osVendor)),
+      os_version(std::move(osVersion)),
+      os_arch(std::move(osArch)),
+      osReleaseName(std::move(releaseName)),
+      environment(std::move(buildEnvironment)),
+      config(std::move(configLocation)),
+      deprecated(deprecatedText == "true"),
+      parent(std::move(parentRelease)) {}
+
 Build::~Build() {
     for (Bootstrapper::Action* action : actions) delete action;
+}
+
+bool Build::isCompatibleWith(const Opsys& os) const {
+    const Opsys described(os_name, os_vendor, os_version, os_arch, environment);
+    return described.matches(os, false);
+}
+
+void Build::setParent(std::shared_ptr<Release> release) {
+    if (parent) {
+        Log::Line(3) << "DEBUG: Build (addon?) " << *this << " change parent from " << parent->displayName() << " to "
+                     << release->displayName();
+    }
+    parent = std::move(release);
+}
+
+std::ostream& operator<<(std::ostream& os, const Build& build) {
+    os << "build for " << build.os_name << " " << build.os_vendor << " " << build.os_version << " " << build.os_arch;
+    if (!build.environment.empty()) os << " under " << build.environment;
+    if (!build.config.empty()) os << " (" << build.config << ")";
+    return os;
 }

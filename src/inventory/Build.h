@@ -1,33 +1,62 @@
-// One build of a release for one operating system, with the bootstrapper actions that its build
-// description attaches to the installation steps and what the build loader copies from that
-// description for the package sources.
+// One build of a release or add-on for one operating system: what the inventory lists of it,
+// what the build loader copies from its build description, and the bootstrapper actions that
+// the description attaches to the installation steps.
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/Bootstrapper.h"
+#include "inventory/BuildInfFile.h"
 
-class BuildInfFile;
+class Opsys;
 class Release;
 
 class Build {
 public:
     Build() = default;
+    // deprecatedText makes the build deprecated only when it is exactly "true".
+    Build(std::shared_ptr<Release> parent, std::string os_name, std::string os_vendor, std::string os_version,
+          std::string os_arch, std::string osReleaseName, std::string environment, std::string config,
+          const std::string& deprecatedText);
     Build(const Build&) = delete;
     Build& operator=(const Build&) = delete;
     // Deletes the actions: the build owns them for the whole run.
     ~Build();
 
-    std::shared_ptr<Release> parent;
-    // Set once by the build loader, in document order.
-    std::vector<Bootstrapper::Action*> actions;
-    // The parsed build description, once the build loader has read it.
-    std::shared_ptr<BuildInfFile> infFile;
+    bool isCompatibleWith(const Opsys& os) const;
+    // Attaches an add-on build to the release it is loaded for.
+    void setParent(std::shared_ptr<Release> release);
+
+    std::string os_name;
+    std::string os_vendor;
+    std::string os_version;
+    std::string os_arch;
+    std::string osReleaseName;
+    // The settings description of the build.
+    std::string parametersFile;
+    // Empty when the build suits any environment.
+    std::string environment;
+    // Where the build description lies, relative to the installation source.
+    std::string config;
+    // The directory of the product or add-on description that lists the build.
+    std::string baseDir;
+    bool deprecated = false;
+    // Locations of the build's patch lists.
+    std::vector<std::string> patchLists;
+    bool uninstallSupport = false;
     // Whether the package tool checks the signatures of the build's packages, and the key.
     bool gpgCheck = false;
     std::string gpgPublicKey;
-    // The directory of the product or add-on description that lists the build.
-    std::string baseDir;
+    std::vector<BuildInfFile::examine_t> examineScripts;
+    std::shared_ptr<Release> parent;
+    // The parsed build description, once the build loader has read it.
+    std::shared_ptr<BuildInfFile> infFile;
+    // Set once by the build loader, in document order.
+    std::vector<Bootstrapper::Action*> actions;
 };
+
+// "build for <os> <vendor> <version> <arch>[ under <environment>][ (<config>)]"
+std::ostream& operator<<(std::ostream& os, const Build& build);

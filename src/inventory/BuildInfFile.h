@@ -15,6 +15,16 @@ public:
         std::string headers_file;
     };
 
+    // An examination script of the build or of a component; base_dir is set by the build loader.
+    struct examine_t {
+        std::string scope;
+        std::string name;
+        std::string script;
+        std::string launcher;
+        std::string options;
+        std::string base_dir;
+    };
+
     struct product_t {
         std::string release_id;
     };

@@ -1,8 +1,18 @@
 #include "inventory/BuildManager.h"
 
 #include "common/Version.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
+
+void BuildManager::Visitor::leaveRelease(std::shared_ptr<Release>) {}
+
+BuildManager::Visitor::~Visitor() = default;
+
+BuildManager::BuildManager() = default;
+
+BuildManager::~BuildManager() = default;
 
 std::shared_ptr<Release> BuildManager::findReleaseByVersion(const std::string& productId,
                                                             const std::string& version) const {

@@ -76,7 +76,7 @@ TEST_F(SourceConfigTest, FullReadTakesOnlyItsOwnPackagesOutAndRunsOnce) {
 }
 
 TEST_F(SourceConfigTest, LazyAddonSourceKnowsItsAddonOnlyWhileItLives) {
-    auto addon = std::make_shared<Addon>("lazy-addon");
+    auto addon = std::make_shared<Addon>("lazy-addon", "Lazy add-on", "1.0", true);
     SourceConfigLazyAddon lazy(&repo, addon);
     EXPECT_EQ(addon, lazy.getAddon().lock());
 
