@@ -77,3 +77,13 @@ std::string get_file_md5(const std::string& path) {
     const char* text = md5_file(path, buffer);
     return text ? std::string(text) : std::string();
 }
+
+std::string md5_digest_to_hex(const unsigned char digest[16]) {
+    static const char hex[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (int i = 0; i < 16; ++i) {
+        text[2 * i] = hex[digest[i] >> 4];
+        text[2 * i + 1] = hex[digest[i] & 0x0f];
+    }
+    return text;
+}

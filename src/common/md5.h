@@ -36,3 +36,6 @@ char* md5_file(const std::string& path, char* buffer);
 
 // The digest text of the file's content, or the empty string when it cannot be opened or read.
 std::string get_file_md5(const std::string& path);
+
+// A 16-byte digest as 32 lower-case hexadecimal digits, high nibble first.
+std::string md5_digest_to_hex(const unsigned char digest[16]);

@@ -24,8 +24,9 @@ std::string QzComponent::getDescription() const { return description; }
 std::string QzComponent::getProductId() const {
     // The build loader links every build to a release and every release to a product; a broken
     // link is a defect, reported rather than followed.
-    if (!build || !build->parent || !build->parent->product) throw INTERNAL_ERROR;
-    return build->parent->product->id;
+    const std::shared_ptr<Release> release = build ? build->getParent() : nullptr;
+    if (!release || !release->product) throw INTERNAL_ERROR;
+    return release->product->id;
 }
 
 int QzComponent::getInstallMode() const {

@@ -27,6 +27,7 @@
 #include "driver/AddSourceReporters.h"
 #include "driver/LogSetup.h"
 #include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
 #include "driver/StatusReporter.h"
 #include "driver/Usage.h"
 #include "messages/CatalogText.h"
@@ -149,6 +150,8 @@ void start_up(const std::time_t* start, int argc, char** argv) {
             Log::Line(2) << "Debug mode is switched on: All output will be written to the log file.";
             Log::fileLevel = 3;
         }
+        // Restarts into a newer verified installer from the cache when there is one.
+        if (!options.disableSelfUpgrade) SelfUpgrade::run_cached_version();
         serve_one_shot_mode(options);
     } catch (const error& e) {
         report_error(e);
@@ -246,6 +249,8 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         print_failure(e.text, "");
     } catch (const PkgManager::unhappy&) {
         print_failure("Unexpected 'unhappy' exception caught", "");
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        print_failure("Unexpected 'NeedSelfUpgrade' exception caught", "");
     } catch (const driver::SystemExit&) {
         throw;
     } catch (const std::exception& e) {
@@ -267,8 +272,6 @@ void driver::work_interactive() { throw flow_not_available("text wizard"); }
 void driver::work_non_interactive() { throw flow_not_available("command-line installation flow"); }
 
 void driver::web_ui() { throw flow_not_available("web interface"); }
-
-void run_mirror_mode() { throw flow_not_available("mirroring of builds"); }
 
 std::string start_banner(std::time_t start, int argc, char** argv) {
     ::tzset();

@@ -2,6 +2,7 @@
 // Held by shared pointers; two pointers to one object are one add-on.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,6 @@ public:
     BuildList builds;
     std::vector<compat_t> compatibility;
 };
+
+// The add-on as log lines and messages name it: its id.
+std::ostream& operator<<(std::ostream& os, const Addon& addon);

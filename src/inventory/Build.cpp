@@ -29,8 +29,8 @@ bool Build::isCompatibleWith(const Opsys& os) const {
 }
 
 void Build::setParent(std::shared_ptr<Release> release) {
-    if (parent) {
-        Log::Line(3) << "DEBUG: Build (addon?) " << *this << " change parent from " << parent->displayName() << " to "
+    if (const std::shared_ptr<Release> previous = parent.lock()) {
+        Log::Line(3) << "DEBUG: Build (addon?) " << *this << " change parent from " << previous->displayName() << " to "
                      << release->displayName();
     }
     parent = std::move(release);

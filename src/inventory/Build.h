@@ -29,6 +29,8 @@ public:
     bool isCompatibleWith(const Opsys& os) const;
     // Attaches an add-on build to the release it is loaded for.
     void setParent(std::shared_ptr<Release> release);
+    // The owning release; empty for an add-on build not yet attached.
+    std::shared_ptr<Release> getParent() const { return parent.lock(); }
 
     std::string os_name;
     std::string os_vendor;
@@ -51,7 +53,8 @@ public:
     bool gpgCheck = false;
     std::string gpgPublicKey;
     std::vector<BuildInfFile::examine_t> examineScripts;
-    std::shared_ptr<Release> parent;
+    // Weak: the release holds its builds, and the inventory holds the release as long as it lives.
+    std::weak_ptr<Release> parent;
     // The parsed build description, once the build loader has read it.
     std::shared_ptr<BuildInfFile> infFile;
     // Set once by the build loader, in document order.

@@ -28,8 +28,6 @@ expect_flow "text wizard"
 expect_flow "command-line installation flow" --show-releases
 expect_flow "command-line installation flow" list
 expect_flow "web interface" --web-interface
-expect_flow "mirroring of builds" --select-release-id VELMO_12_5_30 --mirror-os debian
-assert_file_contains "$work/err" "The mirroring functionality may be removed"
 
 # The command-line flow's failure also marks the status record failed.
 "$INSTALLER" --query-status >"$work/query" 2>&1

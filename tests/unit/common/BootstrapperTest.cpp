@@ -39,7 +39,10 @@ int code_of(const std::string& text, const std::vector<std::pair<const char*, in
 
 // A component tree made from a scenario fixture: each 'product' element gives a product, its
 // release and build (with the build's actions), and each 'component' child a top-level component
-// with its request, install mode and actions.
+// with its request, install mode and actions. The releases stay alive for the test, as the
+// inventory keeps them for a run.
+std::vector<std::shared_ptr<Release>> scenarioReleases;
+
 void load_scenario(const std::string& name, ComponentManager& components) {
     tinybind::Document document(fixture(name));
     for (tinybind::child_iterator p(document.root("scenario"), "product"); p; ++p) {
@@ -48,6 +51,7 @@ void load_scenario(const std::string& name, ComponentManager& components) {
         auto release = std::make_shared<Release>();
         release->product = product;
         release->id = tinybind::get_attribute(*p, "release");
+        scenarioReleases.push_back(release);
         auto build = std::make_shared<Build>();
         build->parent = release;
         Bootstrapper::readActions(build->actions, (*p)->FirstChildElement("bootstrapper"), release->id);
@@ -80,6 +84,7 @@ protected:
     }
     void TearDown() override {
         reset_interruption();
+        scenarioReleases.clear();
         ::unsetenv("ACTIONS_LOG");
         fs::remove_all(dir);
         Log::resetForTests();

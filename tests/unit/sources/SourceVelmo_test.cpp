@@ -32,6 +32,10 @@ namespace {
 
 const std::string kRelease = "velmo/18.0";
 const std::string kDescription = kRelease + "/build.inf3";
+// What every description needs besides the directories the tests are about.
+const std::string kOsAttributes = "os_name='linux' os_vendor='Debian' os_version='12' os_arch='x86_64' environment=''";
+const std::string kComponent =
+    "<component name='base' description='Base'><keypackages><keypackage name='velmo-core'/></keypackages></component>";
 
 void gzip_text(const std::string& text, const std::string& gzPath) {
     write_file(gzPath + ".txt", text);
@@ -207,8 +211,8 @@ TEST_F(SourceVelmoTest, PackagesMatchingAnIgnorePatternAreLeftOut) {
 
 TEST_F(SourceVelmoTest, EmptyHeadersNameOrEmptyStreamAddsNothing) {
     write_file(local.root + "/nohead.inf3",
-               "<build build_dir='dist'><updates updates_dir='updates'/><product><release id='R1'/></product>"
-               "</build>");
+               "<build " + kOsAttributes + " build_dir='dist'><updates updates_dir='updates'/>"
+               "<product><release id='R1'/></product>" + kComponent + "</build>");
     SourceVelmo* unnamed = make(local.build("nohead.inf3"), 'u');
     unnamed->getFull();
     EXPECT_TRUE(unnamed->fullRead);
@@ -274,7 +278,9 @@ TEST_F(SourceVelmoTest, TruncatedHeadersRaiseOnlyTheProductPackagesError) {
 TEST_F(SourceVelmoTest, HeadersPathReachesTheShellAsOneWord) {
     const std::string dir = "it's $(touch PWNED) dir";
     gzip_text("N:odd\nV:1\nX:\n", local.root + "/" + dir + "/headers.gz");
-    write_file(local.root + "/odd.inf3", "<build build_dir=\"" + dir + "\" headers_file=\"headers.gz\"/>");
+    write_file(local.root + "/odd.inf3",
+               "<build " + kOsAttributes + " build_dir=\"" + dir + "\" headers_file=\"headers.gz\">" + kComponent +
+                   "</build>");
     make(local.build("odd.inf3"), 'b')->getFull();
     EXPECT_EQ((std::vector<std::string>{"odd"}), names());
     EXPECT_FALSE(std::filesystem::exists("PWNED"));

@@ -1,0 +1,57 @@
+// Self-upgrade: a description may demand an exact version of this program; the executable of
+// that version is fetched into a local cache, verified and run in place of this process. At
+// start-up a verified newer executable found in the cache is run instead.
+#pragma once
+
+#include <string>
+
+#include "common/checked_pointer.h"
+#include "common/tinybind.h"
+#include "sources/Downloader.h"
+
+class BuildManager;
+class Opsys;
+class SourceUrl;
+
+class SelfUpgrade {
+public:
+    SelfUpgrade() = delete;
+
+    // Raised when a description requires another version of this program; carries no data.
+    struct NeedSelfUpgrade {};
+
+    // What the last requirement read asked for; empty at start, never cleared.
+    static std::string required_version;
+    static std::string binary_directory;
+    static std::string binary_name;
+    static std::string binary_md5;
+
+    // Reads the requirement child of a description's root element; raises NeedSelfUpgrade
+    // when another version is required and self-upgrade is allowed.
+    static void check_required_QZ_version(const tinybind::Element& root);
+
+    // Re-executes a verified newer executable from the cache, or returns.
+    static void run_cached_version();
+
+    // Replaces the process with the cached executable of the wanted version; argv is
+    // null-terminated and its first entry is replaced.
+    [[noreturn]] static void restart(char** argv);
+
+    // The cache directory with a trailing '/', created when missing.
+    static std::string get_cache_directory();
+    static std::string get_platform_name();
+    // The same for the given system instead of the host.
+    static std::string get_platform_name(const Opsys& system);
+    static std::string get_cache_file_name();
+    static std::string read_md5sum_file(const std::string& path);
+    // The version an executable reports; empty when it cannot be had.
+    static std::string get_executable_version(const std::string& path);
+
+    // Leaves a verified executable of the required version in the cache, or raises error.
+    static void get_new_version(const SourceUrl& source);
+
+    // The start arguments plus the run's state, null-terminated; valid until the next call.
+    static char** get_arguments_with_state(const char* mode, const SourceUrl& source, const std::string& target,
+                                           const Downloader::Proxy& proxy,
+                                           const checked_autoclean_pointer<BuildManager>& inventory);
+};
