@@ -34,7 +34,7 @@ bool Release::isInstalled() const {
 }
 
 int Release::getUpdateMode() const {
-    if (!isActual()) throw INTERNAL_ERROR;
+    if (!isActual()) throw internal_error("Release", 332);
     return updateMode;
 }
 

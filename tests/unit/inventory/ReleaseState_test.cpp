@@ -345,6 +345,7 @@ TEST_F(ReleaseStateTest, UpdateModeOfAReleaseThatIsNotActualIsAnInternalError) {
     const error e = pkgtest::raised([&] { r->getUpdateMode(); });
     pkgtest::expect_class(e, 3, 1, 1, 3);
     EXPECT_EQ(e.getText().rfind("An internal error occured in set-wright, rev.", 0), 0u) << e.getText();
+    EXPECT_NE(e.getText().find(" Release, line 332."), std::string::npos) << e.getText();
 }
 
 TEST(ReleaseModeNames, NamesAndActionsOfEachModeAndFlag) {
