@@ -21,7 +21,8 @@ std::string language_tag(const std::string& locale) {
 
 void refresh_macros() {
     static Messages msgs;
-    const std::string& locale = msgs.getLocale();
+    // A copy: the catalog that owns the name may be replaced by a change of locale.
+    const std::string locale = msgs.getLocale();
     if (locale == macrosLocale) return;
     macros.clear();
     macros["LOCALE"] = language_tag(locale);
@@ -41,7 +42,8 @@ void expand_text_macros(std::string& text) {
         if (close == std::string::npos) return;
         const auto macro = macros.find(text.substr(open + 1, close - open - 1));
         if (macro == macros.end()) {
-            pos = close;
+            // "[x[LOCALE]": the name may start at a later bracket before the same closing one.
+            pos = open + 1;
             continue;
         }
         const std::string& value = macro->second;

@@ -594,12 +594,17 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& location)
         parse(path, *this);
     } catch (...) {
         // Nobody takes over what a failed reading made.
-        for (const std::shared_ptr<component_t>& component : components) release_component(*component);
-        delete_packages(config.bootstrapper_packages);
-        delete config.bootstrapper;
-        delete_packages(update_packages);
-        delete_packages(thirdparty_packages);
-        delete_packages(ext_catalog_packages);
+        deleteOwnedObjects();
         throw;
     }
+}
+
+void BuildInfFile::deleteOwnedObjects() {
+    for (const std::shared_ptr<component_t>& component : components) release_component(*component);
+    delete_packages(config.bootstrapper_packages);
+    delete config.bootstrapper;
+    config.bootstrapper = nullptr;
+    delete_packages(update_packages);
+    delete_packages(thirdparty_packages);
+    delete_packages(ext_catalog_packages);
 }

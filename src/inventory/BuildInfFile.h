@@ -134,6 +134,10 @@ public:
     // A failure leaves nothing behind: packages and element copies made so far are released.
     BuildInfFile(const std::string& path, const std::string& location);
 
+    // Frees the packages and element copies that the record holds by plain pointer, for a reader
+    // that takes none of them over; the lists are left empty and the pointers null.
+    void deleteOwnedObjects();
+
     std::vector<group_t> groups;
     std::vector<insttype_t> insttypes;
     std::string config_location;

@@ -385,7 +385,12 @@ void BuildManager::parseAddon(const ProductEntry& reference, const std::string& 
 
 void BuildManager::parseSingleBuild(const std::string& localPath) {
     const std::string ownName = path_basename(localPath);
-    const BuildInfFile description(localPath, ownName);
+    BuildInfFile description(localPath, ownName);
+    // Only fields are copied out: the packages the description made go with it.
+    struct FreeOwned {
+        BuildInfFile& info;
+        ~FreeOwned() { info.deleteOwnedObjects(); }
+    } freeOwned{description};
     const BuildInfFile::product_t& section = description.product;
     const BuildInfFile::config_t& config = description.config;
 

@@ -49,11 +49,6 @@ void fetch_packages(FileFetcher& fetcher, const std::vector<Package*>& packages)
     for (const Package* package : packages) fetch_package(fetcher, package);
 }
 
-void delete_packages(std::vector<Package*>& packages) {
-    for (Package* package : packages) delete package;
-    packages.clear();
-}
-
 // A copy of the fetcher whose offset goes one directory further.
 FileFetcher below(const FileFetcher& fetcher, const std::string& dir) {
     FileFetcher copy(fetcher);
@@ -157,21 +152,8 @@ Mirror::BuildMirror::BuildMirror(const FileFetcher& fetcher_, const std::string&
 }
 
 Mirror::BuildMirror::~BuildMirror() {
-    if (!info) return;
-    for (const auto& component : info->components) {
-        delete_packages(component->packages);
-        delete_packages(component->bootstrapper_packages);
-        delete component->bootstrapper;
-        component->bootstrapper = nullptr;
-        delete component->settings;
-        component->settings = nullptr;
-    }
-    delete_packages(info->config.bootstrapper_packages);
-    delete info->config.bootstrapper;
-    info->config.bootstrapper = nullptr;
-    delete_packages(info->update_packages);
-    delete_packages(info->thirdparty_packages);
-    delete_packages(info->ext_catalog_packages);
+    // Mirroring takes none of the description's packages over.
+    if (info) info->deleteOwnedObjects();
 }
 
 bool Mirror::BuildMirror::copies(const std::string& path) const {

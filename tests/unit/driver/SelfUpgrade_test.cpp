@@ -692,6 +692,15 @@ std::string mode_of(const std::string& path) {
     return text;
 }
 
+// Places, without a checksum file, the cached executable of the required version 3.20.0 that
+// reports the given version.
+std::string cache_target(const std::string& reported) {
+    SelfUpgrade::get_cache_directory();
+    const std::string target = CACHE + SelfUpgrade::get_platform_name() + "_3.20.0";
+    write_file(target, stand_in(reported + "\n"), fs::perms::owner_all);
+    return target;
+}
+
 void require(const std::string& version, const std::string& name, const std::string& md5) {
     SelfUpgrade::required_version = version;
     SelfUpgrade::binary_directory = "Quorvatel_Installer";
@@ -775,6 +784,16 @@ TEST(SelfUpgradeFetch, FailuresCarryTheUnsatisfiedVersionLine) {
         {"executable of another version",
          [](LocalSource& s) { require("3.20.0", "qi", get_file_md5(s.put("qi", stand_in("3.19.9\n")))); },
          fmt("err_selfupg_avail_ver_too_low", "3.19.9"), 1, true},
+        // A cached copy that matches its checksum is not fetched, yet its version is still asked.
+        {"cached executable of another version",
+         [](LocalSource&) { require("3.20.0", "qi", get_file_md5(cache_target("3.19.9"))); },
+         fmt("err_selfupg_avail_ver_too_low", "3.19.9"), 1, true},
+        {"mode of the executable cannot be set",
+         [](LocalSource&) {
+             require("3.20.0", "qi", get_file_md5(cache_target("3.20.0")));
+             if (::mount(nullptr, "/var/cache", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
+         },
+         "Unable to change permissions on fresh Velmo Installer file.", 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

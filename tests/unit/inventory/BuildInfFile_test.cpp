@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -44,21 +45,7 @@ struct Parsed {
     explicit Parsed(std::unique_ptr<BuildInfFile> parsed) : info(std::move(parsed)) {}
     Parsed(Parsed&&) = default;
     ~Parsed() {
-        if (!info) return;
-        auto free_all = [](std::vector<Package*>& list) {
-            for (Package* p : list) delete p;
-        };
-        for (const auto& c : info->components) {
-            free_all(c->packages);
-            free_all(c->bootstrapper_packages);
-            delete c->bootstrapper;
-            delete c->settings;
-        }
-        free_all(info->config.bootstrapper_packages);
-        delete info->config.bootstrapper;
-        free_all(info->update_packages);
-        free_all(info->thirdparty_packages);
-        free_all(info->ext_catalog_packages);
+        if (info) info->deleteOwnedObjects();
     }
     const BuildInfFile* operator->() const { return info.get(); }
     const BuildInfFile::component_t& component(std::size_t i) const { return *info->components.at(i); }
@@ -451,7 +438,8 @@ TEST_F(BuildInfFileTest, BindingFailuresPassThroughUnchanged) {
     };
     const std::vector<Case> cases = {
         {"group member without name",
-         kBase + "<component_groups><group name='g'><component default='true'/></group></component_groups>", "name"},
+         kBase + "<component_groups><group name='g'><component default='true'/></group></component_groups>",
+         "There is no attribute 'name' in element component (row:2 col:"},
         {"type component without text",
          kBase + "<installation_types><type name='t'><component/></type></installation_types>",
          "Text node not found in element 'component' (row:2 col:"},
@@ -469,12 +457,25 @@ TEST_F(BuildInfFileTest, BindingFailuresPassThroughUnchanged) {
 }
 
 TEST_F(BuildInfFileTest, InstallationTypeWithoutComponentsIsAnInternalError) {
-    const std::string path = describe_build(kBase + "<installation_types><type name='empty'/></installation_types>");
-    const error e = raised(path);
-    EXPECT_EQ(3, e.e_class);
-    EXPECT_EQ(0u, e.getText().find("An internal error occured in set-wright")) << e.getText();
-    EXPECT_NE(std::string::npos, e.getText().find(". Error while parse " + path + "\n"));
-    EXPECT_EQ(1, log.count("Installation type 'empty' names no component"));
+    struct Case {
+        std::string type;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"<type name='empty'/>", "Installation type 'empty' names no component"},
+        // A text node that holds nothing passes the binding functions but names no component.
+        {"<type name='blank'><component><![CDATA[]]></component></type>",
+         "Installation type 'blank' names an empty component"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string path = describe_build(kBase + "<installation_types>" + c.type + "</installation_types>");
+        const error e = raised(path);
+        EXPECT_EQ(3, e.e_class);
+        EXPECT_EQ(0u, e.getText().find("An internal error occured in set-wright")) << e.getText();
+        EXPECT_NE(std::string::npos, e.getText().find(". Error while parse " + path + "\n"));
+        EXPECT_EQ(1, log.count(c.logged));
+    }
 }
 
 TEST_F(BuildInfFileTest, ProductSectionFailsSoftlyKeepingWhatWasRead) {
@@ -621,6 +622,44 @@ TEST_F(BuildInfFileTest, AbsentOptionalSectionsLeaveTheirFieldsEmptyAndAreLogged
     }
     EXPECT_EQ(0, log.count("have facilities for install/update"));
     EXPECT_EQ(0, log.count("parse bootstrapper"));
+}
+
+TEST_F(BuildInfFileTest, EachLineIsLoggedAtItsLevel) {
+    // A product that fails, a dropped component, a build bootstrapper, every optional section absent.
+    const std::string path = describe_build(
+        "<yum source='s' minimal_version='1'/><product><keypackages><keypackage/></keypackages><release id='R'/>"
+        "</product><component name='x' description='d'><bootstrapper/></component>" +
+        kBase + "<bootstrapper/>");
+    struct Case {
+        std::string line;
+        int level;
+        int times;
+    };
+    const std::vector<Case> cases = {
+        {"Load and parse component list from " + path + "\n", 3, 1},
+        {"DEBUG: release R have facilities for install/update and use yum.\n", 3, 1},
+        {"Warning: There is some error during read optional config section 'product': ", 1, 1},
+        {"parse bootstrapper for component x\n", 3, 1},
+        {"0 build packages added from bootstrapper\n", 3, 2},
+        {"Warning: component x have no build or keypackages, ignore.\n", 0, 1},
+        {"Warning: no 'diskspace' section in config\n", 2, 1},
+        {"No updates section in this build\n", 1, 1},
+        {"No thirdparty section in this build\n", 1, 1},
+        {"No ext_catalog section in this build\n", 3, 1},
+        {"No removers section in this build.\n", 1, 1},
+        {"No force remove packages list in this build.\n", 1, 1},
+        {"No preferrers section in this build.\n", 1, 1},
+        {"parse bootstrapper for build\n", 3, 1},
+    };
+    for (int threshold = 0; threshold <= 3; ++threshold) {
+        log.clear();
+        Log::fileLevel = threshold;
+        load(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line + " at threshold " + std::to_string(threshold));
+            EXPECT_EQ(c.level <= threshold ? c.times : 0, log.count(c.line));
+        }
+    }
 }
 
 TEST_F(BuildInfFileTest, UpdatesHoldPackagesAndOptionBlocks) {

@@ -662,6 +662,23 @@ TEST(ProductDescriptionFailureTest, EachFaultOfAProductDescriptionHasItsTextAndC
                       "\n</release>\n"),
          catalog_text("err_empty_version"),
          {1, 1, 1, 3}},
+        // Attributes are read in a fixed order, all of them before a version is parsed.
+        {"release without attributes",
+         product_with("<release>\n  " + kBuild + "\n</release>\n"),
+         catalog_text("err_inf3_relid", "PATH", " (row 3, col 1)"),
+         {1, 1, 1, 3}},
+        {"release with an empty version and without upgrade_allowed_from",
+         product_with("<release id=\"R\" name=\"N\" version=\"\">\n  " + kBuild + "\n</release>\n"),
+         catalog_text("err_inf3_upgalw", "PATH", " (row 3, col 1)"),
+         {1, 1, 1, 3}},
+        {"build without attributes",
+         release_with("", "  <build/>\n"),
+         catalog_text("err_inf3_osname", "PATH", " (PATH: row 4, col 3)"),
+         {1, 1, 1, 3}},
+        {"build without os_arch and config",
+         release_with("", "  <build os_name=\"l\" os_vendor=\"v\" os_version=\"1\"/>\n"),
+         catalog_text("err_inf3_osarch", "PATH", " (PATH: row 4, col 3)"),
+         {1, 1, 1, 3}},
         {"build without os_name",
          build_without("os_name"),
          catalog_text("err_inf3_osname", "PATH", " (PATH: row 4, col 3)"),
@@ -844,6 +861,32 @@ TEST(AddonGuardTest, ABrokenAddonDescriptionCostsOnlyItsOwnRemainingReleases) {
         EXPECT_TRUE(logged_with(log, "Error in parse " + path + ": ", replace_all(c.logged, "PATH", path)))
             << log.text();
         EXPECT_EQ(0, log.count("Error in parse " + source.path("b/addon.inf3")));
+    }
+}
+
+// ---- Caution text ----
+
+TEST(ReleaseCautionTest, OnlyTheFirstCautionElementCounts) {
+    struct Case {
+        std::string name;
+        std::string children;
+        std::string caution;
+    };
+    const std::vector<Case> cases = {
+        {"none", "", ""},
+        {"two with text", "<caution>First</caution><caution>Second</caution>", "First"},
+        // An empty first element is no fault and leaves the caution empty.
+        {"empty first", "<caution/><caution>Second</caution>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        ScratchSource source;
+        source.put("products.inf3", kVendorsWithProduct);
+        source.put("p/product.inf3", release_with("", c.children + "\n  " + kBuild + "\n"));
+        const auto inventory = source.load();
+        ASSERT_EQ(1u, inventory->releases.size());
+        EXPECT_EQ(c.caution, inventory->releases[0]->caution);
     }
 }
 

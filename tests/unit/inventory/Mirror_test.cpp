@@ -578,7 +578,7 @@ TEST_F(MirrorCopyTest, PatchListsBringTheFilesOfEachPatchFromTheirDirectory) {
                "<patches><product id='velmo'>"
                "<patch id='1'><package><file name='p1.tgz'/><other name='no.tgz'/><file name='sub/p2.tgz'/></package>"
                "<package><file name='second-package.tgz'/></package></patch>"
-               "<patch id='2'><package><file name='p3.tgz'/></package></patch>"
+               "<patch id='2'><package><file/><file name='p3.tgz'/></package></patch>"
                "</product><product id='other'><patch id='3'><package><file name='p4.tgz'/></package></patch>"
                "</product></patches>");
     for (const char* name : {"p1.tgz", "sub/p2.tgz", "p3.tgz", "p4.tgz"})
@@ -593,6 +593,9 @@ TEST_F(MirrorCopyTest, PatchListsBringTheFilesOfEachPatchFromTheirDirectory) {
                                         "top.xml", "t.tgz"}),
               requested());
     EXPECT_EQ("p3.tgz", read_file(target + "/18.0/patches/p3.tgz"));
+    // A file entry without a name would fetch the patch directory itself: it is passed over.
+    EXPECT_EQ(1, log.count("Warning: a file of the patch list 18.0/patches/list.xml has no name; skipped\n"))
+        << log.text();
 }
 
 TEST_F(MirrorCopyTest, MalformedPatchListsEndTheRun) {
