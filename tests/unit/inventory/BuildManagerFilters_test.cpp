@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "driver/Options.h"
 #include "inventory/BuildManager.h"
+#include "inventory/InventoryTestSupport.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
@@ -35,39 +36,19 @@ struct R {
     std::string minimum = "0";
 };
 
-class Inventory {
+class Inventory : public invtest::Inventory {
 public:
-    std::shared_ptr<Product> product(const std::string& id) {
-        auto& p = products[id];
-        if (!p) {
-            p = std::make_shared<Product>();
-            p->id = id;
-            p->name = "Product-" + id;
-            p->_keypackages = {{id + "-core"}};
-            p->upgradeArticleLink = "https://kb.example/" + id;
-        }
-        return p;
-    }
-
     std::shared_ptr<Release> add(const R& r) {
-        auto release = std::make_shared<Release>(product(r.product), r.id, "Release " + r.id, "", Version(r.version),
-                                                 Version(r.minimum));
+        auto release = invtest::Inventory::add(r.product, r.id, r.version, r.minimum);
         release->tags = r.tags;
         release->installedVersion = r.installed;
         release->state = r.state;
         release->updateMode = r.mode;
-        bm.releases.push_back(release);
         return release;
     }
 
     void add(const std::vector<R>& rs) {
         for (const auto& r : rs) add(r);
-    }
-
-    std::vector<std::string> ids() const {
-        std::vector<std::string> result;
-        for (const auto& r : bm.releases) result.push_back(r->id);
-        return result;
     }
 
     // Each remaining release as "id:label".
@@ -76,22 +57,7 @@ public:
         for (const auto& r : bm.releases) result.push_back(r->id + ":" + r->tierLabel);
         return result;
     }
-
-    BuildManager bm;
-    std::map<std::string, std::shared_ptr<Product>> products;
 };
-
-// The error that the call raises; a default one, and a failure, when it raises none.
-template <class F>
-error raised(F call) {
-    try {
-        call();
-    } catch (const error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return error();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Cropping by tags
@@ -225,7 +191,7 @@ TEST(CropByTagsRunsTest, RefusesReleasesWhoseStateIsNotCalculated) {
     R unchecked{"velmo", "R1", "1.0", {"stable"}};
     unchecked.state = Release::STATE_NOT_CHECKED;
     inv.add(unchecked);
-    const error e = raised([&] { inv.bm.cropReleasesByTags({"stable"}, {}); });
+    const error e = pkgtest::raised([&] { inv.bm.cropReleasesByTags({"stable"}, {}); });
     EXPECT_EQ(3, e.e_class);
     EXPECT_NE(std::string::npos, e.getText().find("release Release R1 installation state not checked yet"))
         << e.getText();
@@ -320,7 +286,7 @@ TEST(RemoveNotActualStateTest, RefusesReleasesWhoseStateIsNotCalculated) {
     pkgtest::LogCapture log;
     Inventory inv;
     inv.add({{"A", "A1", "1.0"}, {"A", "A2", "2.0", {}, "", Release::STATE_NOT_CHECKED}, {"A", "A3", "3.0"}});
-    const error e = raised([&] { inv.bm.removeNotActualReleases(); });
+    const error e = pkgtest::raised([&] { inv.bm.removeNotActualReleases(); });
     EXPECT_NE(std::string::npos, e.getText().find("release Release A2 installation state not checked yet"))
         << e.getText();
     EXPECT_EQ((std::vector<std::string>{"A1", "A2", "A3"}), inv.ids());
@@ -360,7 +326,7 @@ TEST(RemoveHiddenProductsTest, AnActualReleaseWithoutUpdateModeIsAnInternalError
     Inventory inv;
     inv.product("hidden")->hiddenToInstall = true;
     inv.add({{"hidden", "H1", "1.0"}, {"velmo", "V1", "1.0", {}, "", 2, Release::MODE_NOT_CALCULATED}});
-    const error e = raised([&] { inv.bm.removeHiddenProductsReleases(); });
+    const error e = pkgtest::raised([&] { inv.bm.removeHiddenProductsReleases(); });
     EXPECT_EQ(3, e.e_class);
     ASSERT_EQ(1u, e.lines.size());
     EXPECT_EQ(
@@ -496,7 +462,7 @@ TEST(UpgradeWarningsRunsTest, RefusesACandidateWhoseStateIsNotCalculated) {
     R unchecked = candidate("V12", "12.0", "11.0", true);
     unchecked.state = Release::STATE_NOT_CHECKED;
     inv.add({kInstalled11, unchecked});
-    const error e = raised([&] { inv.bm.getUpgradeWarnings({"stable"}); });
+    const error e = pkgtest::raised([&] { inv.bm.getUpgradeWarnings({"stable"}); });
     EXPECT_NE(std::string::npos, e.getText().find("release Release V12 installation state not checked yet"))
         << e.getText();
 }

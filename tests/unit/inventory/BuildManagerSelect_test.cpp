@@ -17,6 +17,7 @@
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
+#include "inventory/InventoryTestSupport.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
 #include "packages/PackagesTestSupport.h"
@@ -29,40 +30,17 @@ const std::string kAdvice =
     "their latest releases available for installation. Use the --show-all-releases option or the 'list-all' "
     "command to get the list of all products and their releases from the installation source.";
 
-// An inventory built by hand: releases are appended in the order of the calls.
-class Inventory {
+class Inventory : public invtest::Inventory {
 public:
-    std::shared_ptr<Product> product(const std::string& id) {
-        auto& p = products[id];
-        if (!p) {
-            p = std::make_shared<Product>();
-            p->id = id;
-            p->name = "Product " + id;
-            p->_keypackages = {{id + "-core"}};
-        }
-        return p;
-    }
-
-    std::shared_ptr<Release> add(const std::string& productId, const std::string& id, const std::string& version) {
-        auto release =
-            std::make_shared<Release>(product(productId), id, "Release " + id, "", Version(version), Version("0"));
-        bm.releases.push_back(release);
-        return release;
-    }
+    using invtest::Inventory::add;
 
     // A release whose state is calculated: installedVersion empty means the product is absent.
     std::shared_ptr<Release> add(const std::string& productId, const std::string& id, const std::string& version,
                                  int state, const std::string& installedVersion) {
-        auto release = add(productId, id, version);
+        auto release = add(productId, id, version, "0");
         release->state = state;
         release->installedVersion = installedVersion;
         return release;
-    }
-
-    std::vector<std::string> ids() const {
-        std::vector<std::string> result;
-        for (const auto& r : bm.releases) result.push_back(r->id);
-        return result;
     }
 
     std::vector<std::string> selectedIds() const { return bm.getSelectedReleaseIds(); }
@@ -70,9 +48,6 @@ public:
     void select(const std::vector<std::string>& ids) {
         for (const auto& r : bm.releases) r->selected = std::find(ids.begin(), ids.end(), r->id) != ids.end();
     }
-
-    BuildManager bm;
-    std::map<std::string, std::shared_ptr<Product>> products;
 };
 
 const int kActual = Release::STATE_ACTUAL;
