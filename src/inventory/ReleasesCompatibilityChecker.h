@@ -53,5 +53,6 @@ private:
     std::vector<record_t> records;
     std::ostringstream errorText;
     const BuildManager& manager;
-    const Repository* repository;
+    // Given by the callers with the inventory; the checks read only the inventory.
+    [[maybe_unused]] const Repository* repository;
 };
