@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -38,12 +39,8 @@ char* Md5Context::finishText(char* buffer) {
         buffer = static_cast<char*>(std::malloc(33));
         if (!buffer) return nullptr;
     }
-    static const char hex[] = "0123456789abcdef";
-    for (int i = 0; i < 16; ++i) {
-        buffer[2 * i] = hex[digest[i] >> 4];
-        buffer[2 * i + 1] = hex[digest[i] & 0x0f];
-    }
-    buffer[32] = '\0';
+    const std::string text = md5_digest_to_hex(digest);
+    std::memcpy(buffer, text.c_str(), 33);
     return buffer;
 }
 

@@ -18,16 +18,13 @@
 namespace {
 
 const char* const DEFAULT_PRODUCT_ID = "velmo";
-// What a release without tags of its own counts as carrying.
-const char* const DEFAULT_TAG = "stable";
 
 std::string product_id(const Release& release) { return release.product ? release.product->id : std::string(); }
 
 // Tags are held trimmed and lower-cased, so the wanted tag is looked up in the same form.
 bool carries_tag(const Release& release, const std::string& tag) {
-    std::string wanted = trim_copy(tag);
-    to_lower(wanted);
-    if (release.tags.empty()) return wanted == DEFAULT_TAG;
+    const std::string wanted = Release::normaliseTag(tag);
+    if (release.tags.empty()) return wanted == Release::DEFAULT_TAG;
     return release.tags.count(wanted) != 0;
 }
 

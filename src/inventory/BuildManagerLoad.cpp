@@ -62,18 +62,11 @@ std::string product_display_name(const std::string& id) {
     return it == known.end() ? id : it->second;
 }
 
-// Trimmed and lower-cased, as tags are compared.
-std::string normalise_tag(const std::string& text) {
-    std::string tag = trim_copy(text);
-    to_lower(tag);
-    return tag;
-}
-
 std::set<std::string> parse_tags(const std::string& text) {
     std::vector<std::string> pieces;
     boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(","), boost::algorithm::token_compress_on);
     std::set<std::string> tags;
-    for (const std::string& piece : pieces) tags.insert(normalise_tag(piece));
+    for (const std::string& piece : pieces) tags.insert(Release::normaliseTag(piece));
     return tags;
 }
 

@@ -45,6 +45,11 @@ public:
     void addNotInstalledComponent(const std::string& component);
     bool isIncompatibleWith(const Release& other) const;
 
+    // The tag that a release without tags of its own counts as carrying.
+    static const char* const DEFAULT_TAG;
+    // A tag as releases hold and compare it: trimmed and lower-cased.
+    static std::string normaliseTag(const std::string& text);
+
     bool showTags(int context) const;
     std::string getTierLabel() const;
     std::string getCaution() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/TextMacros.h"
+#include "common/utils.h"
 #include "driver/Options.h"
 #include "inventory/Release.h"
 
@@ -32,10 +33,18 @@ bool Release::showTags(int context) const {
     return true;
 }
 
+const char* const Release::DEFAULT_TAG = "stable";
+
+std::string Release::normaliseTag(const std::string& text) {
+    std::string tag = trim_copy(text);
+    to_lower(tag);
+    return tag;
+}
+
 std::string Release::getTierLabel() const {
     if (isInstalled()) return "currently installed";
     if (!tierLabel.empty()) return tierLabel;
-    if (tags.empty()) return "stable";
+    if (tags.empty()) return DEFAULT_TAG;
     std::string label;
     bool first = true;
     for (const std::string& tag : tags) {
