@@ -78,10 +78,16 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
         name = StringPool::intern(text);
         return;
     }
-    // The operator runs back to the nearest blank; when the name runs straight into it
-    // ('foo>= 1.0'), it stops at the first character that is not part of an operator.
+    // The operator runs back to the nearest blank ('a b>= 1' reads operator 'b>='); when the
+    // name runs straight into it ('foo>= 1.0'), it stops at the first character that is not
+    // part of an operator.
     std::size_t opStart = last;
-    while (opStart > 0 && text[opStart - 1] != ' ' && is_operator_char(text[opStart - 1])) --opStart;
+    const std::size_t blankBefore = text.rfind(' ', last);
+    if (blankBefore != std::string::npos) {
+        opStart = blankBefore + 1;
+    } else {
+        while (opStart > 0 && is_operator_char(text[opStart - 1])) --opStart;
+    }
     if (opStart == 0) {
         name = StringPool::intern(text);
         return;

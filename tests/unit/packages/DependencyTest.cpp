@@ -54,6 +54,11 @@ TEST(DependencyLogical, ParsesNameRelationAndVersion) {
         // An operator written straight after the name still splits there.
         {"foo>= 1.0", "foo", 4, "1.0"},
         {"foo= 2", "foo", 1, "2"},
+        // With a blank before it, the operator starts after that blank, letters and all:
+        // "b>=" and "x<" read as '=' by their first character.
+        {"a b>= 1", "a", 1, "1"},
+        {"a  x< 2", "a", 1, "2"},
+        {"a b> 1", "a", 1, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
