@@ -71,8 +71,10 @@ void PkgManager::findNecessaryPackages(bool onlyLast) {
                     findRequiredFor(package);
                     ++index;
                 }
-                if (defferedList.empty()) break;
+                // Runs at the end of every pass, also with nothing postponed.
                 resolveDefferedDependencies();
+                if (index < necessaryList.size()) continue;
+                if (defferedList.empty()) break;
             }
             Log::Line(2) << "=== Package resolving sucessfuly ends ===";
             logPackageList(2, necessaryList);
@@ -103,11 +105,14 @@ namespace {
 
 // Runs one indirect search; an error leaves it with a line that names the search.
 template <class Search>
-void run_indirect_search(Search search, const char* failureText, const Package* package) {
+void run_indirect_search(Search search, const char* failureText, const Package* package, const char* tail = "") {
     try {
         search();
     } catch (const error&) {
-        Log::Line(1) << failureText << *package;
+        Log::Line line(1);
+        line << failureText << *package;
+        // An empty piece would be logged as a marker.
+        if (*tail) line << tail;
         throw;
     }
 }
@@ -142,7 +147,7 @@ void PkgManager::findRequiredFor(const Package* package) {
                         "Problem occured during search indirect dependencies produced by obsolete tags for package ",
                         package);
     run_indirect_search([&] { findIndirectConflicts(package); },
-                        "Problem occured during searching conflicts for package ", package);
+                        "Problem occured during searching conflicts for package ", package, " ");
     run_indirect_search([&] { findIndirectBackConflicts(package); },
                         "Problem occured during searching reverse-conflicts for package ", package);
     run_indirect_search([&] { findIndirectArch(package); }, "Problem occured during searching other arch for package ",
