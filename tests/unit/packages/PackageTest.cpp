@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tinyxml.h>
 #include <utime.h>
 
@@ -414,13 +413,12 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
     p.setFileName(dir.path + "/missing.rpm");
     EXPECT_THROW(p.readFileAttributes(), std::filesystem::filesystem_error);
 
-    if (::geteuid() != 0) {
-        p.setFileName(dir.file("locked.rpm", "x"));
-        ::chmod(p.fileName.c_str(), 0);
-        error e = raised([&] { p.readFileAttributes(); });
-        EXPECT_EQ(e.getText(), "Unable to get MD5 checksum of " + p.fileName + " file.\n");
-        pkgtest::expect_class(e, 3, 1, 1, 3);
-    }
+    // A directory opens but cannot be read, for root as well.
+    p.setFileName(dir.path + "/unreadable.rpm");
+    ASSERT_TRUE(std::filesystem::create_directory(p.fileName));
+    error e = raised([&] { p.readFileAttributes(); });
+    EXPECT_EQ(e.getText(), "Unable to get MD5 checksum of " + p.fileName + " file.\n");
+    pkgtest::expect_class(e, 3, 1, 1, 3);
 }
 
 TEST(Package, PredicateAcceptsAllByDefaultAndOrderFollowsCreation) {
