@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PkgManagerScenario.h"
 
@@ -164,4 +165,72 @@ TEST(ResolverBlackList, TheSummaryCountsBuildAndUpdatePackagesAndRemovers) {
     resolver->getSummary(summary);
     EXPECT_EQ(summary.totalNew + summary.totalReplace + summary.totalRemovals, 0);
     EXPECT_EQ(summary.totalSize, 0u);
+}
+
+TEST(ResolverBlackList, OfTwoConflictingPackagesTheTrialsKeepTheOneWithFewerRemovalsThenFewerNewPackages) {
+    // Both pa and pb are appended for cap and conflict; what each of them costs decides.
+    struct Case {
+        const char* behaviour;
+        std::string paCost;
+        std::string pbCost;
+        Strings result;
+        std::string decision;
+    };
+    const std::string removal = "C:old\n";
+    const std::string newPackage = "R:extra\n";
+    const std::vector<Case> cases = {
+        {"pa needs a removal",
+         removal,
+         "",
+         {"app-1.0-1.x86_64~b", "pb-1.0-1.x86_64~u"},
+         "  selectBlackPackage: with pb-1.0-1.x86_64 less packages to remove."},
+        {"pb needs a removal",
+         "",
+         removal,
+         {"app-1.0-1.x86_64~b", "pa-1.0-1.x86_64~u"},
+         "  selectBlackPackage: with pa-1.0-1.x86_64 less packages to remove."},
+        {"pa needs one more package",
+         newPackage,
+         "",
+         {"app-1.0-1.x86_64~b", "pb-1.0-1.x86_64~u"},
+         "  selectBlackPackage: with pa-1.0-1.x86_64 great packages to install."},
+        {"pb needs one more package",
+         "",
+         newPackage,
+         {"app-1.0-1.x86_64~b", "pa-1.0-1.x86_64~u"},
+         "  selectBlackPackage: with pb-1.0-1.x86_64 great packages to install."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Scenario s;
+        s.options.removePackagesTree = true;
+        s.load("#@ b\n" + record("app", "1.0-1", "R:cap\nP:app = 1.0-1\n") + "#@ s\n" +
+               record("old", "1.0-1", "P:old = 1.0-1\n") + "#@ u\n" +
+               record("pa", "1.0-1", "P:cap\nP:pa = 1.0-1\nC:pb\n" + c.paCost) +
+               record("pb", "1.0-1", "P:cap\nP:pb = 1.0-1\n" + c.pbCost) + record("extra", "1.0-1", "P:extra\n"));
+        PkgManager::addGravity("cap", "");
+        cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+        s.resolve(list);
+        EXPECT_EQ(labels(list), c.result);
+        EXPECT_EQ(resolvertest::log_lines(s.log, {"  selectBlackPackage: "}), (Strings{c.decision}));
+    }
+}
+
+TEST(ResolverBlackList, WhenBothTrialsFailTheListedPackageGoesFirstAndTheResolutionFails) {
+    Scenario s;
+    s.loadFixture("conflict_unsolvable.cache");
+    cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+    auto resolver = s.resolver(list);
+    error e = pkgtest::raised([&] { resolver->findNecessaryPackages(false); });
+    pkgtest::expect_class(e, 5, 1, 1, 3);
+    EXPECT_EQ(e.getText(), "Unable to install the \"app-1.0-1.x86_64\" package.\n");
+    // Black-listing apache restarts the resolution at once, so mysql never joins it.
+    EXPECT_EQ(black_labels(*resolver), (Strings{"app-1.0-1.x86_64~b", "apache-2.4-1.x86_64~u"}));
+    EXPECT_EQ(resolvertest::log_lines(s.log, {"selectBlackPackage", "Can't select", "Unable to install both"}),
+              (Strings{"selectBlackPackage: apache-2.4-1.x86_64 or mysql-5.5-1.x86_64: select with pre-resolving",
+                       "selectBlackPackage: both branch of resolving ends with error",
+                       "Can't select which of conflicting packages add to blacklist: apache-2.4-1.x86_64 or "
+                       "mysql-5.5-1.x86_64: adding them both.",
+                       "Unable to install both apache-2.4-1.x86_64 and mysql-5.5-1.x86_64 because they conflict "
+                       "with each other."}));
 }

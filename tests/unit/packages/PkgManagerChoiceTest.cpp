@@ -250,3 +250,52 @@ TEST(ResolverChoice, ACancelInsideATrialResolutionIsNotTakenForALostBranch) {
     EXPECT_EQ(Log::nesting, 0);
     EXPECT_EQ(s.log.count("reject currBest by resolving of branch error."), 0);
 }
+
+TEST(ResolverChoice, PreResolvingPrefersTheBranchWithFewerRemovals) {
+    // Each provider of mta needs one library; one of the two libraries conflicts with the
+    // installed old package, which then has to be removed.
+    struct Case {
+        const char* heavier;
+        Strings result;
+        Strings decisions;
+    };
+    const std::string clash = "C:old\n";
+    for (const Case& c : {Case{"libexim",
+                               {"app-1.0-1.x86_64~b", "sendmail-8.0-1.x86_64~u", "libsm-8.0-1.x86_64~u"},
+                               {"      reject currBest: more packages to remove."}},
+                          Case{"libsm",
+                               {"app-1.0-1.x86_64~b", "exim-4.0-1.x86_64~u", "libexim-4.0-1.x86_64~u"},
+                               {"      select currBest: less packages to remove."}}}) {
+        SCOPED_TRACE(c.heavier);
+        const bool eximHeavier = std::string(c.heavier) == "libexim";
+        Scenario s;
+        s.options.removePackagesTree = true;
+        s.load(kMtaApp + "#@ s\n" + record("old", "1.0-1", "P:old = 1.0-1\n") + "#@ u\n" +
+               record("exim", "4.0-1", "P:mta\nR:libexim\n") +
+               record("libexim", "4.0-1", "P:libexim\n" + (eximHeavier ? clash : "")) +
+               record("sendmail", "8.0-1", "P:mta\nR:libsm\n") +
+               record("libsm", "8.0-1", "P:libsm\n" + (eximHeavier ? "" : clash)));
+        cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+        s.resolve(list);
+        EXPECT_EQ(labels(list), c.result);
+        // The first candidate compared on level 4 is exim: the decision is about it.
+        EXPECT_EQ(resolvertest::log_lines(s.log, {"packages to remove.", "packages to install."}), c.decisions);
+    }
+}
+
+TEST(ResolverChoice, AnInstalledProviderDueForRemovalLosesOnTheSecondLevel) {
+    // breaker pushes the installed postfix out; mta, postponed on the first level, then goes to
+    // sendmail.
+    Scenario s;
+    s.options.removePackagesTree = true;
+    s.load("#@ b\n" + record("app", "1.0-1", "R:breaker\nR:mta\nP:app = 1.0-1\n") + "#@ s\n" +
+           record("postfix", "2.0-1", "P:mta\nP:postfix = 2.0-1\n") + "#@ u\n" +
+           record("breaker", "1.0-1", "P:breaker\nC:postfix\n") + record("sendmail", "8.0-1", "P:mta\n"));
+    cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+    s.resolve(list);
+    EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "breaker-1.0-1.x86_64~u", "dummy_obsoleter_postfix-0.0~d",
+                                     "sendmail-8.0-1.x86_64~u"}));
+    EXPECT_EQ(resolvertest::log_lines(s.log, {"obsoleted and installed.", "already installed."}),
+              (Strings{"      reject currBest: currBest is obsoleted and installed.",
+                       "      select currBest: currTest is obsoleted and installed."}));
+}

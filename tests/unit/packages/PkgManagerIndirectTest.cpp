@@ -125,17 +125,21 @@ TEST(ResolverIndirect, InstalledPackagesInConflictAreUpgradedReplacedOrRemoved) 
         const char* name;
         std::string base;
         std::string newerOldlib;
+        std::string failureLine;
     };
     // newpkg conflicts with the installed oldlib 1.0, or oldlib 1.0 conflicts with newpkg.
     const std::vector<Direction> directions = {
         {"declared by the new package",
          app + "#@ s\n" + record("oldlib", "1.0-1", "P:oldlib = 1.0-1\n") + "#@ u\n" +
              record("newpkg", "1.0-1", "P:newpkg = 1.0-1\nC:oldlib < 2\n"),
-         record("oldlib", "2.0-1", "P:oldlib = 2.0-1\n")},
+         record("oldlib", "2.0-1", "P:oldlib = 2.0-1\n"),
+         // This one line of the searches ends with a blank.
+         "Problem occured during searching conflicts for package newpkg-1.0-1.x86_64 \n"},
         {"declared by the installed package",
          app + "#@ s\n" + record("oldlib", "1.0-1", "P:oldlib = 1.0-1\nC:newpkg\n") + "#@ u\n" +
              record("newpkg", "1.0-1", "P:newpkg = 1.0-1\n"),
-         record("oldlib", "2.0-1", "P:oldlib = 2.0-1\n")},
+         record("oldlib", "2.0-1", "P:oldlib = 2.0-1\n"),
+         "Problem occured during searching reverse-conflicts for package newpkg-1.0-1.x86_64\n"},
     };
     for (const Direction& d : directions) {
         SCOPED_TRACE(d.name);
@@ -153,6 +157,11 @@ TEST(ResolverIndirect, InstalledPackagesInConflictAreUpgradedReplacedOrRemoved) 
                 {"the removal", "", true, with("dummy_obsoleter_oldlib-0.0~d"), ""},
                 {"no removal without permission", "", false, {}, must_remove("oldlib-1.0-1.x86_64")},
             });
+        // The failure names the search it left.
+        Scenario s;
+        s.load(d.base);
+        EXPECT_EQ(resolve_app(s).failure, must_remove("oldlib-1.0-1.x86_64"));
+        EXPECT_EQ(s.log.count(d.failureLine), 1);
     }
 }
 
@@ -160,6 +169,8 @@ TEST(ResolverIndirect, ARemovalIsAnnouncedOncePerNameButAppliedEveryTime) {
     const std::string text = "#@ b\n" + record("app", "1.0-1", "R:breaker\nP:app = 1.0-1\n") + "#@ s\n" +
                              record("announced-once", "1.0-1", "P:announced-once = 1.0-1\n") + "#@ u\n" +
                              record("breaker", "1.0-1", "P:breaker = 1.0-1\nC:announced-once\n");
+    // The record is process-wide; a repeated run starts from an empty one too.
+    PkgManager::conflictRemovable.clear();
     for (int announcements : {1, 0}) {
         Scenario s;
         s.options.removePackagesTree = true;
@@ -224,4 +235,58 @@ TEST(ResolverIndirect, TheRemoveModeSparesRequestedPackagesAndSharesOneRemoverPe
     resolver->removeModeSolution(s.pkg("old-1.0-1.i686"));
     EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "dummy_obsoleter_old-0.0~d"}));
     EXPECT_EQ(s.repository.removers.size(), 1u);
+}
+
+namespace {
+
+// newpkg conflicts with the installed oldlib; the obsoleters of oldlib are the repairs.
+const std::string kObsoletedByRepairs = "#@ b\n" + record("app", "1.0-1", "R:newpkg\nP:app = 1.0-1\n") + "#@ s\n" +
+                                        record("oldlib", "1.0-1", "P:oldlib = 1.0-1\n") +
+                                        record("sysrepl", "1.0-1", "P:sysrepl = 1.0-1\nO:oldlib\n") + "#@ u\n" +
+                                        record("newpkg", "1.0-1", "P:newpkg = 1.0-1\nC:oldlib\n");
+
+}  // namespace
+
+TEST(ResolverIndirect, TheObsoleteModeSkipsInstalledObsoletersAndPostponesATie) {
+    // repl-b needs one more package, which only the second level tells.
+    Scenario s;
+    s.load(kObsoletedByRepairs + record("repl-a", "1.0-1", "P:repl-a = 1.0-1\nO:oldlib\n") +
+           record("repl-b", "1.0-1", "P:repl-b = 1.0-1\nO:oldlib\nR:libb\n") + record("libb", "1.0-1", "P:libb\n"));
+    const Outcome got = resolve_app(s);
+    EXPECT_EQ(got.failure, "");
+    EXPECT_EQ(got.list, (Strings{"app-1.0-1.x86_64~b", "newpkg-1.0-1.x86_64~u", "repl-a-1.0-1.x86_64~u"}));
+    EXPECT_EQ(resolvertest::log_lines(s.log, {"obsoleteModeSolution", "skip_system", "  repl-", "with selectBest",
+                                              "on this level", "Resolve deffered", "without any packages"}),
+              (Strings{"   try obsoleteModeSolution, select from:", " [skip_system]sysrepl-1.0-1.x86_64",
+                       "  repl-a-1.0-1.x86_64", "  repl-b-1.0-1.x86_64", " with selectBestResolvers.",
+                       // Postponed on the first level, decided on the second by the deferred step.
+                       "      packages are equal on this level",
+                       "selectBestResolvers: can't resolve 'obsolete_mode_solution for oldlib' on this level (1)",
+                       "Resolve deffered dependencies.", "      packages are equal on this level",
+                       "selectBestResolvers: can't resolve 'obsolete_mode_solution for oldlib' on this level (1)",
+                       "      select currBest: we can install it without any packages.",
+                       "      reject currBest: we can install currTest without any packages.",
+                       "Resolve deffered dependencies."}));
+}
+
+TEST(ResolverIndirect, AnObsoleteRepairWithoutAnyMatchingEntryEndsTheResolution) {
+    // The only obsoleter counts as used but gives no link; the empty solution cannot be met.
+    Scenario s;
+    s.load(kObsoletedByRepairs + record("repl", "1.0-1", "P:repl = 1.0-1\nO:oldlib\n"));
+    Package* repl = s.repository.packages.back();
+    ASSERT_EQ(resolvertest::label(repl), "repl-1.0-1.x86_64~u");
+    // The obsoletes index is built; the entry then no longer names oldlib.
+    ASSERT_EQ(s.repository.findObsoleters(s.pkg("oldlib-1.0-1.x86_64")).size(), 2u);
+    repl->obsoleteList[0] = repl->makeDependency("unrelated");
+    cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+    error e = pkgtest::raised([&] { s.resolve(list); });
+    // The owner is the dummy master, which is never black-listed: the error ends it all.
+    pkgtest::expect_class(e, 5, 1, 1, 2);
+    EXPECT_EQ(e.getText(),
+              "Can't find solution for 'obsolete_mode_solution for oldlib' of "
+              "dummy_masterpackage_for_dependency-1.2.3.\n");
+    EXPECT_EQ(resolvertest::log_lines(s.log, {"Can't find solution", "Problem occured", "to black list"}),
+              (Strings{"selectBestResolvers(): Can't find solution for 'obsolete_mode_solution for oldlib' of "
+                       "dummy_masterpackage_for_dependency-1.2.3.",
+                       "Problem occured during searching conflicts for package newpkg-1.0-1.x86_64 "}));
 }

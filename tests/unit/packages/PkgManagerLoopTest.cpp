@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "PkgManagerScenario.h"
 #include "common/RunState.h"
@@ -200,4 +203,133 @@ TEST(ResolverMainLoop, ACancelStopsTheResolutionAtTheStartOfAPass) {
     EXPECT_EQ(e.getText(), pkgtest::message("user_canceled") + "\n");
     EXPECT_TRUE(examined(s).empty());
     EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b"}));
+}
+
+TEST(ResolverMainLoop, EveryPassEndsWithTheDeferredStepEvenWithNothingPostponed) {
+    struct Case {
+        const char* behaviour;
+        std::string packages;
+        Strings steps;
+    };
+    const std::string app = "#@ b\n" + record("app", "1.0-1", "R:mta\nP:app = 1.0-1\n");
+    const std::vector<Case> cases = {
+        {"nothing postponed",
+         "#@ b\n" + record("app", "1.0-1", "R:sendmail\nP:app = 1.0-1\n") + "#@ u\n" +
+             record("sendmail", "8.0-1", "P:sendmail\n"),
+         {"Find directly required packages for app-1.0-1.x86_64",
+          "Find directly required packages for sendmail-8.0-1.x86_64", "Resolve deffered dependencies.",
+          "=== Package resolving sucessfuly ends ==="}},
+        // The postponed requirement brings sendmail; its requirements are examined, and the
+        // deferred step runs once more, now with an empty list, before the pass completes.
+        {"a postponed requirement that appends a package",
+         app + "#@ u\n" + record("exim", "4.0-1", "P:mta\nR:libexim\n") + record("libexim", "4.0-1", "P:libexim\n") +
+             record("sendmail", "8.0-1", "P:mta\n"),
+         {"Find directly required packages for app-1.0-1.x86_64", "Resolve deffered dependencies.",
+          "Find directly required packages for sendmail-8.0-1.x86_64", "Resolve deffered dependencies.",
+          "=== Package resolving sucessfuly ends ==="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Scenario s;
+        s.load(c.packages);
+        cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+        s.resolve(list);
+        EXPECT_EQ(resolvertest::log_lines(s.log, {"Find directly required packages for ",
+                                                  "Resolve deffered dependencies.", "=== Package resolving"}),
+                  c.steps);
+        // Each step is traced at debug level.
+        const int deferredSteps =
+            static_cast<int>(std::count(c.steps.begin(), c.steps.end(), "Resolve deffered dependencies."));
+        EXPECT_EQ(s.log.count("DEBUG: function entry [resolveDefferedDependencies]"), deferredSteps);
+        EXPECT_EQ(s.log.count("DEBUG: function return [resolveDefferedDependencies]"), deferredSteps);
+    }
+}
+
+TEST(ResolverMainLoop, OnlyLastGivesUpWhenTheLastPackageItselfIsBlackListed) {
+    // The last start package brings, through helper, a newer tool that pushes it out.
+    Scenario s;
+    s.load("#@ b\n" + record("app", "1.0-1", "P:app = 1.0-1\n") +
+           record("tool", "1.0-1", "R:helper\nP:tool = 1.0-1\n") + "#@ u\n" +
+           record("helper", "1.0-1", "R:tool >= 2\nP:helper = 1.0-1\n") + record("tool", "2.0-1", "P:tool = 2.0-1\n"));
+    cpkgs_t list = s.list({"app-1.0-1.x86_64", "tool-1.0-1.x86_64"});
+    s.log.clear();
+    Log::fileLevel = 2;
+    auto resolver = s.resolver(list);
+    error e = pkgtest::raised([&] { resolver->findNecessaryPackages(true); });
+    pkgtest::expect_class(e, 5, 1, 1, 3);
+    EXPECT_EQ(e.getText(), pkgtest::message("err_deps_nochance") + "\n");
+    // The list is back at the start of a pass.
+    EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "tool-1.0-1.x86_64~b"}));
+    EXPECT_EQ(resolvertest::log_lines(s.log),
+              (Strings{"PkgManager: start resolving packages", "findNecessaryPackages(): start pass 0",
+                       "Find directly required packages for tool-1.0-1.x86_64", "(regen conflicts cache) ",
+                       " (update package names cache) ", "(regen obsoletes cache) ",
+                       "Find directly required packages for helper-1.0-1.x86_64",
+                       " - there is another package 'tool-1.0-1.x86_64' with same name in necessaryList",
+                       "Migrating tool-1.0-1.x86_64 to blacklist ",
+                       "The requested package \"tool\" could not be installed: tool-1.0-1.x86_64 is conflicting "
+                       "with newly installed tool-2.0-1.x86_64",
+                       "Allow to replace build packagetool-1.0-1.x86_64", "  with newer package tool-2.0-1.x86_64",
+                       "appendBlackPackage: throw unhappy exception", "Unhappy caught; try to resolve again.",
+                       "Can't find solution with predictionally for package tool-1.0-1.x86_64: it was added to "
+                       "blacklist"}));
+}
+
+TEST(ResolverMainLoop, OnTheLastLevelATieBetweenProvidersGivesUpTheRequirerAndRestarts) {
+    // helper 2.0 needs an mta, and its two providers tie on every level.
+    Scenario s;
+    s.load("#@ b\n" + record("app", "1.0-1", "R:helper\nP:app = 1.0-1\n") + "#@ u\n" +
+           record("helper", "2.0-1", "R:mta\nP:helper = 2.0-1\n") + record("helper", "1.0-1", "P:helper = 1.0-1\n") +
+           record("exim", "4.0-1", "P:mta\n") + record("sendmail", "8.0-1", "P:mta\n"));
+    cpkgs_t list = s.list({"app-1.0-1.x86_64"});
+    auto resolver = s.resolver(list);
+    resolver->level = 5;
+    s.log.clear();
+    Log::fileLevel = 2;
+    resolver->findNecessaryPackages(false);
+    EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "helper-1.0-1.x86_64~u"}));
+    EXPECT_EQ(resolvertest::log_lines(s.log),
+              (Strings{"PkgManager: start resolving packages", "findNecessaryPackages(): start pass 0",
+                       "Find directly required packages for app-1.0-1.x86_64", "(regen conflicts cache) ",
+                       " (update package names cache) ", "(regen obsoletes cache) ",
+                       "Find directly required packages for helper-2.0-1.x86_64",
+                       "selectBestResolvers(): Can't find solution for 'mta' of helper-2.0-1.x86_64.",
+                       "Add helper-2.0-1.x86_64 to black list", "Migrating helper-2.0-1.x86_64 to blacklist ",
+                       "appendBlackPackage: throw unhappy exception", "Unhappy caught; try to resolve again.",
+                       "findNecessaryPackages(): start pass 1", "Find directly required packages for app-1.0-1.x86_64",
+                       "Find directly required packages for helper-1.0-1.x86_64",
+                       "=== Package resolving sucessfuly ends ===", " (b) dummy_filename_app-1.0-1.rpm",
+                       " (u) dummy_filename_helper-1.0-1.rpm"}));
+    // Nothing was postponed: the last level gives up at once.
+    EXPECT_EQ(s.log.count("Will try to resolve it later"), 0);
+}
+
+TEST(ResolverMainLoop, RegisteredRequestedPackagesWinTheChoiceOfAnInstallGroup) {
+    // As the install-step preparation drives it: an empty list of its own, level 5, the whole
+    // install list registered, and the group package's requirements resolved directly.
+    struct Case {
+        const char* behaviour;
+        Strings registered;
+        Strings result;
+    };
+    for (const Case& c :
+         {Case{"the registered older version", {"app-1.0-1.x86_64", "libfoo-1.0-1.x86_64"}, {"libfoo-1.0-1.x86_64~u"}},
+          Case{"nothing registered: the newer version", {}, {"libfoo-2.0-1.x86_64~u"}}}) {
+        SCOPED_TRACE(c.behaviour);
+        Scenario s;
+        s.load("#@ b\n" + record("app", "1.0-1", "R:libfoo\nP:app = 1.0-1\n") + "#@ u\n" +
+               record("libfoo", "2.0-1", "P:libfoo = 2.0-1\n") + record("libfoo", "1.0-1", "P:libfoo = 1.0-1\n"));
+        cpkgs_t list;
+        auto resolver = s.resolver(list);
+        resolver->level = 5;
+        cpkgs_t install;
+        for (const std::string& printed : c.registered) install.push_back(s.pkg(printed));
+        resolver->addRequestedPackages(install);
+        resolver->resolvedDependencies.clear();
+        resolver->findRequiredFor(s.pkg("app-1.0-1.x86_64"));
+        EXPECT_EQ(labels(list), c.result);
+        EXPECT_EQ(resolver->requestedList, install);
+        EXPECT_EQ(resolver->isRequested(s.pkg("libfoo-1.0-1.x86_64")), !c.registered.empty());
+        EXPECT_EQ(s.log.count("select currBest by cmpPriority (requested)"), c.registered.empty() ? 0 : 1);
+    }
 }

@@ -149,6 +149,25 @@ public:
     std::string osArch = "x86_64";
 };
 
+// The lines of the captured log without their time stamps; with pieces, only the lines that
+// hold one of them.
+inline Strings log_lines(const pkgtest::LogCapture& log, std::initializer_list<std::string> pieces = {}) {
+    Strings result;
+    std::istringstream in(log.text());
+    std::string line;
+    while (std::getline(in, line)) {
+        // "[YYYY-MM-DD HH:MM:SS.ffffff] "
+        if (line.size() > 22 && line[0] == '[' && line[5] == '-' && line[11] == ' ') {
+            const auto end = line.find("] ");
+            if (end != std::string::npos) line.erase(0, end + 2);
+        }
+        bool wanted = pieces.size() == 0;
+        for (const std::string& piece : pieces) wanted = wanted || line.find(piece) != std::string::npos;
+        if (wanted) result.push_back(line);
+    }
+    return result;
+}
+
 // One package-cache record; `lines` holds the further tag lines, each ended by a newline.
 inline std::string record(const std::string& name, const std::string& version, const std::string& lines = "",
                           const std::string& arch = "x86_64") {
