@@ -252,6 +252,8 @@ TEST(ResolverMainLoop, OnlyLastGivesUpWhenTheLastPackageItselfIsBlackListed) {
            record("tool", "1.0-1", "R:helper\nP:tool = 1.0-1\n") + "#@ u\n" +
            record("helper", "1.0-1", "R:tool >= 2\nP:helper = 1.0-1\n") + record("tool", "2.0-1", "P:tool = 2.0-1\n"));
     cpkgs_t list = s.list({"app-1.0-1.x86_64", "tool-1.0-1.x86_64"});
+    // The message catalog logs its locale when first used; that happens before the capture.
+    pkgtest::message("err_deps_nochance");
     s.log.clear();
     Log::fileLevel = 2;
     auto resolver = s.resolver(list);
