@@ -123,6 +123,8 @@ bool PkgManager::obsoleteModeSolution(const Package* package) {
         return false;
     }
     Log::Line(3) << " with selectBestResolvers.";
+    // Used obsoleters may have given no link: the choice then fails at once, since postponing a
+    // requirement without candidates would only fail on a later level.
     return handOn(solution);
 }
 
