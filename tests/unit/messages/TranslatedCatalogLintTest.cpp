@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Log.h"
 #include "messages/CatalogLint.h"
 #include "messages/Messages.h"
 #include "messages/QuotedRows.h"
@@ -38,6 +39,7 @@ struct HelpLayout {
 
 struct Language {
     const char* code;
+    const char* locale;  // the one environment locale name that selects the language
     Fill general, web, errors;
     std::vector<QuotedRow> (*quoted)();
     HelpLayout help;
@@ -47,6 +49,7 @@ struct Language {
 
 const Language kLanguages[] = {
     {"it",
+     "it_IT.UTF-8",
      fill_catalog_it_general,
      fill_catalog_it_web,
      fill_catalog_it_errors,
@@ -54,6 +57,7 @@ const Language kLanguages[] = {
      {":", {1, 4}, {0, 1, 4, 25, 26, 27}, 3, 0, 1, 1, {1}, 3, 3},
      {}},
     {"ja",
+     "ja_JP.UTF-8",
      fill_catalog_ja_general,
      fill_catalog_ja_web,
      fill_catalog_ja_errors,
@@ -61,6 +65,7 @@ const Language kLanguages[] = {
      {"：", {4}, {1, 4, 24, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
      {}},
     {"nl",
+     "nl_NL.UTF-8",
      fill_catalog_nl_general,
      fill_catalog_nl_web,
      fill_catalog_nl_errors,
@@ -488,6 +493,43 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
             ++samples;
         }
     EXPECT_EQ(3, samples);
+}
+
+// The catalog build for the locale name yields this language's text for every key, whatever the
+// English catalogs set before (the English general catalog also sets an error key), and a build for
+// another language in between leaves nothing behind.
+TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
+    const Language& lang = GetParam();
+    Messages::messages_rep built(lang.locale);
+    EXPECT_EQ(lang.locale, built.locale);
+    for (const auto& kind : kKinds) {
+        for (const auto& key : *kind.keys) {
+            auto it = built.texts.find(key);
+            ASSERT_NE(it, built.texts.end()) << key;
+            EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
+        }
+    }
+    for (const auto& other : kLanguages) {
+        if (std::string(other.code) == lang.code) continue;
+        Messages::messages_rep between(other.locale);
+        Messages::messages_rep again(lang.locale);
+        EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
+    }
+}
+
+// Only the exact locale name selects the language; other spellings get the English texts.
+TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
+    const std::string exact = GetParam().locale;
+    const std::string bare = exact.substr(0, exact.find('.'));
+    const int savedConsole = Log::consoleLevel;
+    Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
+    const Messages::messages_rep english("C");
+    for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
+        const Messages::messages_rep other(name);
+        EXPECT_EQ("en_US", other.locale) << name;
+        EXPECT_EQ(english.texts, other.texts) << name;
+    }
+    Log::consoleLevel = savedConsole;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
