@@ -529,7 +529,7 @@ const CatalogEntry table[] = {
     {"wizard_current_settings", "Impostazioni attuali:"},
     {"wizard_no_item_num", "Nell'elenco non esiste alcun elemento con questo numero."},
     {"wizard_no_such_file", "Il file specificato non esiste."},
-    {"yesno_retry", "Digita Y per sì o N per no"},
+    {"yesno_retry", "Digita Y per una risposta affermativa o N per una risposta negativa"},
     {"message_press_enter", "(premi Invio per continuare)"},
     {"message_enter_url", "Inserisci l'URL: "},
     {"releases_reporter_no_updates",

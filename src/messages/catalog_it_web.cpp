@@ -96,7 +96,7 @@ const CatalogEntry table[] = {
      "L'Installer legge l'elenco dei prodotti e dei relativi aggiornamenti da questa posizione."},
     // Release and installation-type selection.
     {"web_select_products", "Seleziona i prodotti che desideri installare o aggiornare:"},
-    {"web_select_installation_types", "Seleziona le tipologie d'installazione dei prodotti:"},
+    {"web_select_installation_types", "Seleziona i tipi di installazione dei prodotti:"},
     {"web_preview_components", "Anteprima della selezione dei componenti"},
     {"web_install_version", "Installa la versione:"},
     {"web_installation_type", "Tipologia d'installazione:"},

@@ -45,6 +45,8 @@ struct Language {
     HelpLayout help;
     // Help texts whose examples name some options fewer times than the English text does.
     std::set<std::string> fewer_option_mentions;
+    // The only characters beyond ASCII that the general catalog uses; empty when not restricted.
+    std::string general_letters;
 };
 
 const Language kLanguages[] = {
@@ -55,7 +57,8 @@ const Language kLanguages[] = {
      fill_catalog_it_errors,
      quoted_rows_it,
      {":", {1, 4}, {0, 1, 4, 25, 26, 27}, 3, 0, 1, 1, {1}, 3, 3},
-     {}},
+     {},
+     "èàùòéÈ"},
     {"ja",
      "ja_JP.UTF-8",
      fill_catalog_ja_general,
@@ -63,7 +66,8 @@ const Language kLanguages[] = {
      fill_catalog_ja_errors,
      quoted_rows_ja,
      {"：", {4}, {1, 4, 24, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
-     {}},
+     {},
+     ""},
     {"nl",
      "nl_NL.UTF-8",
      fill_catalog_nl_general,
@@ -71,7 +75,8 @@ const Language kLanguages[] = {
      fill_catalog_nl_errors,
      quoted_rows_nl,
      {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
-     {"usage_install", "usage_remove", "usage_upgrade"}},
+     {"usage_install", "usage_remove", "usage_upgrade"},
+     ""},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -295,6 +300,22 @@ TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
             EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
         });
     }
+}
+
+TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
+    const std::string& letters = GetParam().general_letters;
+    if (letters.empty()) return;
+    forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
+        for (std::size_t i = 0; i < tr.size();) {
+            const auto lead = static_cast<unsigned char>(tr[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            if (length > 1) {
+                const std::string letter = tr.substr(i, length);
+                EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
+            }
+            i += length;
+        }
+    });
 }
 
 TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
