@@ -25,9 +25,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The message tests switch to a German locale.
-if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+# The message tests switch to German; the end-to-end tests run in Italian, Japanese and Dutch.
+locales=(de_DE it_IT ja_JP nl_NL)
+need=()
+for name in "${locales[@]}"; do
+    locale -a 2>/dev/null | grep -qx "$name.utf8" || need+=("$name")
+done
+if [ ${#need[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-    "${sudo[@]}" sed -i -E 's/^# *(de_DE.UTF-8 UTF-8)/\1/' /etc/locale.gen
+    for name in "${need[@]}"; do
+        "${sudo[@]}" sed -i -E "s/^# *($name.UTF-8 UTF-8)/\\1/" /etc/locale.gen
+    done
     "${sudo[@]}" locale-gen
 fi

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A run under an Italian, Japanese or Dutch environment locale speaks that language: the help of a
+# command and the report of a failing command. A language whose catalog still holds the English
+# texts is skipped with a note.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work=$(mktemp -d)
+chmod 0777 "$work"
+
+in_locale() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$1" "${@:2}"; }
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env -- "$@"; }
+
+in_locale C "$INSTALLER" help install >"$work/en.help" 2>&1 || fail "help install in the C locale failed"
+
+# locale | a line of the help of 'install' | the refusal of a user other than root | unknown command
+cases=(
+    "it_IT.UTF-8|Utilizzo: installer install |Velmo Installer deve essere eseguito con privilegi root.|Comando sconosciuto: frobnicate"
+    "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
+    "nl_NL.UTF-8|Gebruiker: installer install ||"
+)
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r locale help_line refusal unknown <<<"$row"
+    rc=0
+    in_locale "$locale" "$INSTALLER" help install >"$work/help" 2>&1 || rc=$?
+    assert_eq 0 "$rc" "exit code of 'help install' in $locale"
+    if cmp -s "$work/help" "$work/en.help"; then
+        echo "skipped: $locale still shows the English texts"
+        continue
+    fi
+    assert_file_contains "$work/help" "$help_line"
+    if grep -q '_(non_localized)' "$work/help"; then fail "unlocalized text in the help in $locale"; fi
+
+    # A user other than root is refused in the language of the locale.
+    rc=0
+    as_nobody env LANG="$locale" "$INSTALLER" install >"$work/out" 2>"$work/err" || rc=$?
+    assert_eq 1 "$rc" "exit code of a refused run in $locale"
+    if [[ -n $refusal ]]; then assert_file_contains "$work/err" "$refusal"; fi
+    if grep -qF "should be executed with root privileges" "$work/err"; then
+        fail "the refusal in $locale is in English"
+    fi
+
+    # An unknown command fails and says so in the language of the locale.
+    rc=0
+    in_locale "$locale" "$INSTALLER" frobnicate >"$work/out" 2>"$work/err" || rc=$?
+    assert_ne 0 "$rc" "exit code of an unknown command in $locale"
+    cat "$work/out" >>"$work/err"
+    if [[ -n $unknown ]]; then assert_file_contains "$work/err" "$unknown"; fi
+    assert_file_contains "$work/err" "frobnicate"
+    if grep -qF "Unknown command" "$work/err"; then fail "the unknown command in $locale is reported in English"; fi
+    echo "$locale ok"
+done

@@ -1,0 +1,14 @@
+// The rows that a translated catalog must hold byte for byte, one table per language.
+#pragma once
+
+#include <vector>
+
+struct QuotedRow {
+    const char* catalog;  // "general", "web" or "errors"
+    const char* key;
+    const char* text;
+};
+
+std::vector<QuotedRow> quoted_rows_it();
+std::vector<QuotedRow> quoted_rows_ja();
+std::vector<QuotedRow> quoted_rows_nl();

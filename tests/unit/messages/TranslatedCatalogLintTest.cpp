@@ -1,0 +1,559 @@
+// Lints that every translated catalog passes against the English catalog: one table of languages,
+// each checked for its keys, placeholders, markup, script strings, options, encoding, quoted rows,
+// formatting and the layout of its command-line help.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/format.hpp>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/Log.h"
+#include "messages/CatalogLint.h"
+#include "messages/Messages.h"
+#include "messages/QuotedRows.h"
+#include "messages/TranslatedKeyLists.h"
+
+using catalog_lint::filled_by;
+
+namespace {
+
+using Fill = void (*)(catalog_t&);
+
+// How a language lays out its command-line help. Indents count blanks at the start of a line.
+struct HelpLayout {
+    std::string colon;                     // ends every heading of the full option help
+    std::set<int> option_line_indents;     // first line of a paragraph of the full option help
+    std::set<int> block_line_indents;      // every other non-empty line of those blocks
+    int command_indent;                    // command lines of the command list
+    int command_pad_to;                    // descriptions begin this many characters after the indent; 0: free
+    int command_gap_min, command_gap_max;  // blanks between command name and description when free
+    std::set<int> example_title_indents;   // lines of the examples texts that say what an example does
+    int example_command_indent;            // command lines of the examples texts
+    int components_indent;                 // the three sample lines of the components text
+};
+
+struct Language {
+    const char* code;
+    const char* locale;  // the one environment locale name that selects the language
+    Fill general, web, errors;
+    std::vector<QuotedRow> (*quoted)();
+    HelpLayout help;
+    // Help texts whose examples name some options fewer times than the English text does.
+    std::set<std::string> fewer_option_mentions;
+    // The only characters beyond ASCII that the general catalog uses; empty when not restricted.
+    std::string general_letters;
+};
+
+const Language kLanguages[] = {
+    {"it",
+     "it_IT.UTF-8",
+     fill_catalog_it_general,
+     fill_catalog_it_web,
+     fill_catalog_it_errors,
+     quoted_rows_it,
+     {":", {1, 4}, {0, 1, 4, 25, 26, 27}, 3, 0, 1, 1, {1}, 3, 3},
+     {},
+     "èàùòéÈ"},
+    {"ja",
+     "ja_JP.UTF-8",
+     fill_catalog_ja_general,
+     fill_catalog_ja_web,
+     fill_catalog_ja_errors,
+     quoted_rows_ja,
+     {"：", {4}, {1, 4, 24, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     ""},
+    {"nl",
+     "nl_NL.UTF-8",
+     fill_catalog_nl_general,
+     fill_catalog_nl_web,
+     fill_catalog_nl_errors,
+     quoted_rows_nl,
+     {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
+     {"usage_install", "usage_remove", "usage_upgrade"},
+     ""},
+};
+
+void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
+
+struct Kind {
+    const char* name;
+    Fill english;
+    Fill Language::*translated;
+    const std::vector<std::string>* keys;
+};
+
+const Kind kKinds[] = {
+    {"general", fill_catalog_en_general, &Language::general, &catalog_keys::kGeneral},
+    {"web", fill_catalog_en_web, &Language::web, &catalog_keys::kWeb},
+    {"errors", fill_catalog_en_errors, &Language::errors, &catalog_keys::kErrors},
+};
+
+const catalog_t& english(const Kind& kind) {
+    static std::map<std::string, catalog_t> cache;
+    auto it = cache.find(kind.name);
+    if (it == cache.end()) it = cache.emplace(kind.name, filled_by(kind.english)).first;
+    return it->second;
+}
+
+// Texts that the web pages put inside single-quoted script strings.
+const std::set<std::string> kScriptStringKeys = {
+    "web_show_only_installed",
+    "web_components_to_be_installed",
+    "web_components_to_be_removed",
+    "web_components_dropdown_to_install",
+    "web_components_dropdown_delete",
+    "web_components_dropdown_leave_installed",
+    "web_components_dropdown_do_not_install",
+    "web_components_uninstall_not_supported",
+    "web_components_group_hint_selected",
+    "web_ac_cancel_confirm",
+    "web_uc_cancel_confirm",
+    "web_iup_cancel_confirm",
+    "web_install_cancel_confirm",
+};
+
+const std::vector<std::string> kOptionHelpBlocks = {
+    "usage_install",  "usage_remove",   "usage_upgrade",  "usage_selectors", "usage_list",       "usage_feedback",
+    "usage_download", "usage_proxy",    "usage_override", "usage_no_warn",   "usage_automation", "usage_web",
+    "usage_console",  "usage_obsolete", "usage_logging",  "usage_help",
+};
+
+const std::vector<std::string> kCommands = {"list",   "list-all", "install", "update", "add",
+                                            "remove", "upgrade",  "version", "help"};
+
+const std::map<std::string, std::string> kExamplesCommand = {
+    {"usage_cmd_list_tail", "list"},
+    {"usage_cmd_install_tail", "install"},
+    {"usage_cmd_upgrade_tail", "upgrade"},
+    {"usage_cmd_update_tail", "update"},
+};
+
+// The command help's pieces that stand on one line with no line break.
+bool is_single_line_help_piece(const std::string& key) {
+    static const std::set<std::string> descriptions = {
+        "usage_cmd_list",   "usage_cmd_list_all", "usage_cmd_install", "usage_cmd_update", "usage_cmd_add",
+        "usage_cmd_remove", "usage_cmd_upgrade",  "usage_cmd_version", "usage_cmd_help",   "usage_verbose"};
+    return descriptions.count(key) || key.rfind("usage_hdr_", 0) == 0 || key.rfind("usage_opt_", 0) == 0;
+}
+
+std::vector<std::string> all_matches(const std::string& text, const std::regex& pattern) {
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) found.push_back(it->str());
+    return found;
+}
+
+const std::regex kPlaceholder(R"(%(?:[1-9][0-9]*%|[-+ #0]*[0-9]*(?:\.[0-9]+)?[sdiuxXfeEgGc]|%))");
+const std::regex kTag("<[^<>]*>");
+const std::regex kTemplateField(R"(#\{[a-z_]+\})");
+const std::regex kOption("(^|[^-A-Za-z0-9_])(--[a-z][a-z0-9-]*)");
+
+std::vector<std::string> options_in(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), kOption), end; it != end; ++it) names.push_back((*it)[2]);
+    return names;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+int indent_of(const std::string& line) { return static_cast<int>(line.find_first_not_of(' ')); }
+
+bool blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+bool ends_with(const std::string& text, const std::string& suffix) { return catalog_lint::ends_with(text, suffix); }
+
+// Valid UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p++;
+        if (c < 0x80) continue;
+        int more;
+        unsigned long code;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < more) return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += more;
+        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (more == 3 && code < 0x10000) ||
+            code > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
+class TranslatedCatalog : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override {
+        const Language& lang = GetParam();
+        for (const auto& kind : kKinds) catalogs_[kind.name] = filled_by(lang.*kind.translated);
+        bool all_english = true;
+        for (const auto& kind : kKinds) {
+            const auto& en = english(kind);
+            for (const auto& [key, text] : catalogs_[kind.name]) {
+                auto it = en.find(key);
+                if (it == en.end() || it->second != text) all_english = false;
+            }
+        }
+        // A language whose catalog has not arrived yet still fills the English texts or nothing.
+        if (all_english) {
+            std::cout << "skipped: the " << lang.code << " catalogs are still the English ones\n";
+            GTEST_SKIP() << "the " << lang.code << " catalogs are still the English ones";
+        }
+    }
+
+    // Every key of the kind's list with the English and the translated text.
+    template <class Check>
+    void forEachText(const Kind& kind, Check check) {
+        const auto& en = english(kind);
+        const auto& tr = catalogs_[kind.name];
+        for (const auto& key : *kind.keys) {
+            auto e = en.find(key);
+            auto t = tr.find(key);
+            if (e == en.end() || t == tr.end()) continue;  // reported by the key-set lint
+            SCOPED_TRACE(std::string(GetParam().code) + " " + kind.name + " " + key);
+            check(key, e->second, t->second);
+        }
+    }
+
+    const std::string& general(const std::string& key) { return catalogs_["general"].at(key); }
+    const std::string& englishGeneral(const std::string& key) { return english(kKinds[0]).at(key); }
+
+    std::map<std::string, catalog_t> catalogs_;
+};
+
+TEST_P(TranslatedCatalog, SetsExactlyTheKeysOfEachList) {
+    for (const auto& kind : kKinds) {
+        std::set<std::string> expected(kind.keys->begin(), kind.keys->end());
+        std::set<std::string> actual;
+        for (const auto& entry : catalogs_[kind.name]) actual.insert(entry.first);
+        EXPECT_EQ(expected, actual) << GetParam().code << " " << kind.name;
+    }
+}
+
+TEST_P(TranslatedCatalog, KeepsThePlaceholdersOfTheEnglishTextInOrder) {
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
+            EXPECT_EQ(all_matches(en, kPlaceholder), all_matches(tr, kPlaceholder));
+            const std::string rest = std::regex_replace(tr, kPlaceholder, "");
+            EXPECT_EQ(std::string::npos, rest.find('%')) << "stray '%' in: " << tr;
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, KeepsTheOptionNamesOfTheEnglishText) {
+    const auto& fewer = GetParam().fewer_option_mentions;
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            std::map<std::string, int> enCount, trCount;
+            for (const auto& name : options_in(en)) ++enCount[name];
+            for (const auto& name : options_in(tr)) ++trCount[name];
+            if (!fewer.count(key)) {
+                EXPECT_EQ(enCount, trCount);
+                return;
+            }
+            std::set<std::string> enNames, trNames;
+            for (const auto& [name, n] : enCount) enNames.insert(name);
+            for (const auto& [name, n] : trCount) {
+                trNames.insert(name);
+                EXPECT_LE(n, enCount[name]) << name;
+            }
+            EXPECT_EQ(enNames, trNames);
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
+            EXPECT_TRUE(valid_utf8(tr)) << tr;
+            EXPECT_EQ(std::string::npos, tr.find('\0'));
+            EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
+    const std::string& letters = GetParam().general_letters;
+    if (letters.empty()) return;
+    forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
+        for (std::size_t i = 0; i < tr.size();) {
+            const auto lead = static_cast<unsigned char>(tr[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            if (length > 1) {
+                const std::string letter = tr.substr(i, length);
+                EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
+            }
+            i += length;
+        }
+    });
+}
+
+TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
+    forEachText(kKinds[1], [&](const std::string&, const std::string& en, const std::string& tr) {
+        EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
+        EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
+        const std::string outside = std::regex_replace(tr, kTag, "");
+        EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
+    });
+}
+
+TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
+    forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
+        if (!kScriptStringKeys.count(key)) return;
+        EXPECT_EQ(std::string::npos, tr.find('\n')) << tr;
+        EXPECT_EQ(std::string::npos, tr.find('"')) << tr;
+        for (std::size_t at = tr.find('\''); at != std::string::npos; at = tr.find('\'', at + 1))
+            EXPECT_TRUE(at > 0 && tr[at - 1] == '\\') << "unescaped apostrophe at " << at << " in: " << tr;
+        // The script's own line breaks stand where the English text has them.
+        auto count = [](const std::string& s) {
+            int n = 0;
+            for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(en), count(tr));
+    });
+}
+
+TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
+    const auto rows = GetParam().quoted();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.catalog) + " " + row.key);
+        ASSERT_TRUE(catalogs_.count(row.catalog)) << "unknown catalog";
+        const auto& catalog = catalogs_[row.catalog];
+        auto it = catalog.find(row.key);
+        ASSERT_NE(it, catalog.end()) << "key missing";
+        EXPECT_EQ(std::string(row.text), it->second);
+    }
+}
+
+// Fills each text the way its callers do: the English directives tell the kind of each argument;
+// the command help fills three example values and lets a text use fewer of them.
+TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
+    const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
+            const auto directives = all_matches(en, kPlaceholder);
+            const bool positional =
+                !directives.empty() && ends_with(directives.front(), "%") && directives.front().size() > 2;
+            std::string shown;
+            try {
+                boost::format f(tr);
+                if (positional) {
+                    f.exceptions(boost::io::all_error_bits & ~boost::io::too_many_args_bit);
+                    for (const auto& value : helpValues) f % value;
+                } else {
+                    for (std::size_t i = 0; i < directives.size(); ++i) {
+                        if (ends_with(directives[i], "f"))
+                            f % (1000.0 + static_cast<double>(i));
+                        else
+                            f % catalog_lint::argument(static_cast<int>(i));
+                    }
+                }
+                shown = f.str();
+            } catch (const boost::io::format_error& e) {
+                ADD_FAILURE() << "does not format: " << e.what() << ": " << tr;
+                return;
+            }
+            EXPECT_EQ(std::string::npos, shown.find('%')) << shown;
+            for (std::size_t i = 0; i < directives.size(); ++i) {
+                std::string value;
+                if (positional)
+                    value = helpValues.at(std::stoul(directives[i].substr(1)) - 1);
+                else if (ends_with(directives[i], "f"))
+                    value = (boost::format("%.2f") % (1000.0 + static_cast<double>(i))).str();
+                else
+                    value = catalog_lint::argument(static_cast<int>(i));
+                EXPECT_NE(std::string::npos, shown.find(value)) << "argument " << i + 1 << " not shown: " << shown;
+            }
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
+    const HelpLayout& layout = GetParam().help;
+    EXPECT_TRUE(ends_with(general("usage_header"), "\n\n"));
+    EXPECT_TRUE(ends_with(general("usage_end"), "\n"));
+    EXPECT_FALSE(ends_with(general("usage_end"), "\n\n"));
+    for (const auto& key : kOptionHelpBlocks) {
+        SCOPED_TRACE(key);
+        const std::string& text = general(key);
+        ASSERT_TRUE(ends_with(text, "\n\n")) << text;
+        EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
+        const auto lines = lines_of(text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
+        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        bool paragraphStart = true;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (blank(line)) {
+                paragraphStart = true;
+                continue;
+            }
+            const int indent = indent_of(line);
+            if (paragraphStart) {
+                EXPECT_TRUE(line.compare(indent, 2, "--") == 0) << "paragraph does not begin with an option: " << line;
+                EXPECT_TRUE(layout.option_line_indents.count(indent))
+                    << "option line indented by " << indent << ": " << line;
+            } else {
+                EXPECT_TRUE(layout.block_line_indents.count(indent) || layout.option_line_indents.count(indent))
+                    << "line indented by " << indent << ": " << line;
+            }
+            paragraphStart = false;
+        }
+        // Every paragraph of the English block is there: the options that begin a paragraph in English
+        // are all named in the translation.
+        for (const auto& englishLine : lines_of(englishGeneral(key))) {
+            if (englishLine.rfind("    --", 0) != 0) continue;
+            const auto option = options_in(englishLine).front();
+            EXPECT_FALSE(options_in(text).empty());
+            const auto names = options_in(text);
+            EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
+        }
+    }
+}
+
+TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
+    const HelpLayout& layout = GetParam().help;
+    const std::string& text = general("usage_commands");
+    EXPECT_TRUE(ends_with(text, "\n"));
+    std::vector<std::string> commandLines;
+    for (const auto& line : lines_of(text)) {
+        if (blank(line) || indent_of(line) != layout.command_indent) continue;
+        commandLines.push_back(line.substr(layout.command_indent));
+    }
+    ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const std::string& line = commandLines[i];
+        const std::string& name = kCommands[i];
+        ASSERT_EQ(0u, line.rfind(name + " ", 0)) << line;
+        const int gap = static_cast<int>(line.find_first_not_of(' ', name.size()) - name.size());
+        if (layout.command_pad_to > 0) {
+            EXPECT_EQ(layout.command_pad_to, static_cast<int>(name.size()) + gap) << line;
+        } else {
+            EXPECT_GE(gap, layout.command_gap_min) << line;
+            EXPECT_LE(gap, layout.command_gap_max) << line;
+        }
+    }
+}
+
+TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
+    const HelpLayout& layout = GetParam().help;
+    const std::string& prefix = general("usage_cmd_prefix");
+    EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
+    EXPECT_NE(std::string::npos, prefix.find("installer ")) << prefix;
+    for (const auto& key : catalog_keys::kGeneral) {
+        if (key.rfind("usage_", 0) != 0) continue;
+        SCOPED_TRACE(key);
+        const std::string& text = general(key);
+        if (is_single_line_help_piece(key)) {
+            EXPECT_EQ(std::string::npos, text.find('\n')) << text;
+            EXPECT_FALSE(text.empty());
+        }
+        EXPECT_EQ(std::string::npos, text.find('\t'));
+    }
+    for (const auto& key :
+         {"usage_cmd_add_remove_tail", "usage_selector", "usage_components", "usage_product", "usage_cmd_list_tail",
+          "usage_cmd_install_tail", "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
+        EXPECT_TRUE(ends_with(general(key), "\n") && !ends_with(general(key), "\n\n")) << key;
+    }
+    for (const auto& [key, command] : kExamplesCommand) {
+        SCOPED_TRACE(key);
+        auto commandLinesOf = [&](const std::string& text, int indent) {
+            int n = 0;
+            for (const auto& line : lines_of(text))
+                if (!blank(line) && indent_of(line) == indent &&
+                    (line.substr(indent) == command || line.compare(indent, command.size() + 1, command + " ") == 0))
+                    ++n;
+            return n;
+        };
+        const auto lines = lines_of(general(key));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        EXPECT_EQ(commandLinesOf(englishGeneral(key), 4), commandLinesOf(general(key), layout.example_command_indent));
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const int indent = indent_of(lines[i]);
+            EXPECT_TRUE(indent == layout.example_command_indent || layout.example_title_indents.count(indent))
+                << lines[i];
+        }
+    }
+    int samples = 0;
+    for (const auto& line : lines_of(general("usage_components")))
+        if (!blank(line) && line.find("--components") == static_cast<std::size_t>(indent_of(line))) {
+            EXPECT_EQ(layout.components_indent, indent_of(line)) << line;
+            ++samples;
+        }
+    EXPECT_EQ(3, samples);
+}
+
+// The catalog build for the locale name yields this language's text for every key, whatever the
+// English catalogs set before (the English general catalog also sets an error key), and a build for
+// another language in between leaves nothing behind.
+TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
+    const Language& lang = GetParam();
+    Messages::messages_rep built(lang.locale);
+    EXPECT_EQ(lang.locale, built.locale);
+    for (const auto& kind : kKinds) {
+        for (const auto& key : *kind.keys) {
+            auto it = built.texts.find(key);
+            ASSERT_NE(it, built.texts.end()) << key;
+            EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
+        }
+    }
+    for (const auto& other : kLanguages) {
+        if (std::string(other.code) == lang.code) continue;
+        Messages::messages_rep between(other.locale);
+        Messages::messages_rep again(lang.locale);
+        EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
+    }
+}
+
+// Only the exact locale name selects the language; other spellings get the English texts.
+TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
+    const std::string exact = GetParam().locale;
+    const std::string bare = exact.substr(0, exact.find('.'));
+    const int savedConsole = Log::consoleLevel;
+    Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
+    const Messages::messages_rep english("C");
+    for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
+        const Messages::messages_rep other(name);
+        EXPECT_EQ("en_US", other.locale) << name;
+        EXPECT_EQ(english.texts, other.texts) << name;
+    }
+    Log::consoleLevel = savedConsole;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
+
+}  // namespace
