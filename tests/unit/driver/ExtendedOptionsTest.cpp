@@ -198,6 +198,8 @@ TEST_F(ExtendedOptionsTest, DeprecatedOptionsOnlyWarn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
+        // Composed first: the first message lookup of the process logs the locale it chose.
+        const std::string warning = "] " + fmt("warn_deprecated_option", c.name) + "\n";
         Options::resetForTests();
         Log::resetForTests();
         Options options;
@@ -207,7 +209,6 @@ TEST_F(ExtendedOptionsTest, DeprecatedOptionsOnlyWarn) {
         EXPECT_EQ(Options::WM_TEXT_UI, options.workMode);
         EXPECT_EQ(Options::CMD_NONE, options.command);
         const std::string logged = Log::pending.str();
-        const std::string warning = "] " + fmt("warn_deprecated_option", c.name) + "\n";
         EXPECT_NE(std::string::npos, logged.find(warning)) << logged;
         EXPECT_EQ(logged.find(warning), logged.rfind(warning)) << "warned once";
     }

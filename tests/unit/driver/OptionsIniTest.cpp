@@ -100,14 +100,15 @@ TEST_F(OptionsIniTest, UnreadableFileIsOnlyLogged) {
     std::strcpy(address.sun_path, path.c_str());
     ASSERT_EQ(0, ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
 
+    // Composed first: the first message lookup of the process logs the locale it chose.
+    const std::string logLine = "] ERROR: " + fmt("err_fileread2", path, std::strerror(ENXIO)) + "\n";
     Log::resetForTests();
     Options options;
     options.readComponentSettings(path);
     ::close(sock);
     EXPECT_TRUE(options.componentSettings.empty());
     const std::string logged = Log::pending.str();
-    EXPECT_NE(std::string::npos, logged.find("] ERROR: " + fmt("err_fileread2", path, std::strerror(ENXIO)) + "\n"))
-        << logged;
+    EXPECT_NE(std::string::npos, logged.find(logLine)) << logged;
     Log::resetForTests();
 }
 

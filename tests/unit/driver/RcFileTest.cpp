@@ -334,11 +334,12 @@ TEST_F(RcFileTest, FileThatOthersCouldHaveWrittenIsSkippedWithAWarning) {
 TEST_F(RcFileTest, DeprecatedKeysOnlyWarn) {
     for (const char* name : {"DO_CVSUP", "SUPFILE_OR_URL"}) {
         SCOPED_TRACE(name);
+        // Composed first: the first message lookup of the process logs the locale it chose.
+        const std::string warning = "] " + fmt("warn_deprecated_option", name) + "\n";
         Log::resetForTests();
         Options o = readRc(std::string(name) + "=yes\nTARGET=/after\n");
         EXPECT_EQ("/after", o.target) << "reading goes on";
         const std::string logged = Log::pending.str();
-        const std::string warning = "] " + fmt("warn_deprecated_option", name) + "\n";
         EXPECT_NE(std::string::npos, logged.find(warning)) << logged;
         EXPECT_EQ(logged.find(warning), logged.rfind(warning)) << "warned once";
     }
