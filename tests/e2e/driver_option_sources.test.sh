@@ -3,6 +3,8 @@
 # line winning over the rc file; which rc file is read; and the exact report of a syntax error in
 # each source.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The rc files written here must be writable by their owner alone to be read.
+umask 022
 
 readonly LOG=/var/log/velmo/install/setwright3.log
 readonly RC=/root/.setwrightrc
