@@ -13,7 +13,7 @@ put() {
     printf '%s' "$2" >"$root/$1"
 }
 
-# An inventory whose one build names a package that the server does not have.
+# An inventory whose one build names files that the server does not have.
 put products.inf3 '<?xml version="1.0"?>
 <vendors><vendor name="Velmo"><products>
   <product id="velmo" name="Velmo Panel" reference="velmo/product.inf3"/>
@@ -41,14 +41,16 @@ server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 wait_until 20 test -s "$work/port"
 
-# The first file missing is the package list of the build's APT repository.
-readonly MISSING="ERROR: Failed to download the file http://%s/files/debian//Packages.gz:
-The requested URL returned error: 404
-Not all packages were installed.
-Please try to install packages again later."
+# missing <host>: the report of the first file missing, the package list of the build's APT
+# repository on that host, before its advice.
+missing() {
+    printf 'ERROR: Failed to download the file http://%s/files/debian//Packages.gz:\n%s\n%s\n%s' "$1" \
+        "The requested URL returned error: 404" "Not all packages were installed." \
+        "Please try to install packages again later."
+}
 
 # mirror <host> <advice> <args...>: one mirroring run from the host's source, ending with the
-# missing package and the given advice.
+# missing package list and the given advice.
 mirror() {
     local host=$1 advice=$2 rc=0
     shift 2
@@ -57,10 +59,9 @@ mirror() {
     "$INSTALLER" --target /root/mirror --select-release-id VELMO_18 --mirror-os debian12.inf3 \
         --source "http://$host/files/products.inf3" "$@" >"$work/out" 2>"$work/err" </dev/null || rc=$?
     assert_eq 1 "$rc" "exit code with the source on $host"
-    # shellcheck disable=SC2059  # the format is ours
-    assert_eq $'\n'"$(printf "$MISSING" "$host")"$'\n'"$advice" "$(cat "$work/out")" "status with the source on $host"
+    assert_eq $'\n'"$(missing "$host")"$'\n'"$advice" "$(cat "$work/out")" "status with the source on $host"
     assert_file_contains "$work/requests.log" "GET /files/debian//Packages.gz "
-    assert_file_contains "$LOG" "Error: $(printf "${MISSING#ERROR: }" "$host" | head -n1)"
+    assert_file_contains "$LOG" "Error: Failed to download the file http://$host/files/debian//Packages.gz:"
 }
 
 mirror autoinstall.velmo.example.com "Please contact product technical support."
