@@ -33,6 +33,7 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
+#include "sources/Downloader.h"
 
 const char* const PROGRAM_VERSION = SETWRIGHT_VERSION_TEXT;
 const char* const PROGRAM_BUILD_DATE = SETWRIGHT_BUILD_DATE_TEXT;
@@ -193,9 +194,57 @@ void continue_in_background() {
     }
 }
 
-void run_non_interactive(Progress& progress) {
+void run_work_mode(const std::time_t* start, const Options& options) {
     try {
-        driver::work_non_interactive();
+        // Released when this block is left, before a failure is printed.
+        Lock lock(Lock::SLOT_INSTALLER, false);
+        setup_log_file(start);
+        Progress progress;
+        install_termination_handlers();
+        switch (options.workMode) {
+            case Options::WM_TEXT_UI:
+                Log::textMode = true;
+                driver::work_interactive();
+                progress.finish();
+                break;
+            case Options::WM_COMMAND_LINE:
+                driver::run_reported_flow(progress, driver::work_non_interactive);
+                progress.finish();
+                break;
+            case Options::WM_WEB_UI:
+                driver::web_ui();
+                break;
+            case Options::WM_MIRROR:
+                Log::Line(0) << text("mirroring_mode_is_deprecated");
+                run_mirror_mode();
+                break;
+            default:
+                throw error(3, 1, 1, 3) << text("err_undef_wmode");
+        }
+        Reporter(Reporter::CODE_OK, "", "").put(std::cout);
+        exit_with_success();
+    } catch (...) {
+        driver::report_flow_failure();
+    }
+}
+
+// A missing file on the vendor's own mirror is the vendor's fault, not the user's.
+bool is_missing_on_default_source(const error& e) {
+    const auto* http = dynamic_cast<const http_error*>(&e);
+    return http != nullptr && http->code == 404 && http->url.rfind(DEFAULT_SOURCE_URL, 0) == 0;
+}
+
+}  // namespace
+
+void driver::work_interactive() { throw flow_not_available("text wizard"); }
+
+void driver::work_non_interactive() { throw flow_not_available("command-line installation flow"); }
+
+void driver::web_ui() { throw flow_not_available("web interface"); }
+
+void driver::run_reported_flow(Progress& progress, void (*flow)()) {
+    try {
+        flow();
     } catch (const error& e) {
         if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
             ReportError::makeMessage(-1) << "ERROR: "
@@ -213,36 +262,11 @@ void run_non_interactive(Progress& progress) {
     }
 }
 
-void run_work_mode(const std::time_t* start, const Options& options) {
+[[noreturn]] void driver::report_flow_failure() {
     try {
-        // Released when this block is left, before a failure is printed.
-        Lock lock(Lock::SLOT_INSTALLER, false);
-        setup_log_file(start);
-        Progress progress;
-        install_termination_handlers();
-        switch (options.workMode) {
-            case Options::WM_TEXT_UI:
-                Log::textMode = true;
-                driver::work_interactive();
-                progress.finish();
-                break;
-            case Options::WM_COMMAND_LINE:
-                run_non_interactive(progress);
-                progress.finish();
-                break;
-            case Options::WM_WEB_UI:
-                driver::web_ui();
-                break;
-            case Options::WM_MIRROR:
-                Log::Line(0) << text("mirroring_mode_is_deprecated");
-                run_mirror_mode();
-                break;
-            default:
-                throw error(3, 1, 1, 3) << text("err_undef_wmode");
-        }
-        Reporter(Reporter::CODE_OK, "", "").put(std::cout);
-        exit_with_success();
-    } catch (const error& e) {
+        throw;
+    } catch (error& e) {
+        if (is_missing_on_default_source(e)) e.e_supp = 3;
         report_error(e);
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;
@@ -264,14 +288,6 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         print_failure("Unexpected exception caught", "");
     }
 }
-
-}  // namespace
-
-void driver::work_interactive() { throw flow_not_available("text wizard"); }
-
-void driver::work_non_interactive() { throw flow_not_available("command-line installation flow"); }
-
-void driver::web_ui() { throw flow_not_available("web interface"); }
 
 std::string start_banner(std::time_t start, int argc, char** argv) {
     ::tzset();

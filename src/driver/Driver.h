@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+class Progress;
+
 namespace driver {
 
 // Carries the process exit code to main; the only way the driver ends the program.
@@ -19,6 +21,13 @@ struct SystemExit {
 
 // What main does with an exception that left run unhandled: logs and prints it; the exit code.
 int report_unexpected_exception();
+
+// Runs the command-line flow: a failure that leaves it is filed in the error report (unless the
+// run was interrupted or the failure was expected), marks the progress failed and is passed on.
+void run_reported_flow(Progress& progress, void (*flow)());
+// The handling of a failure that left the flow of a work mode, called from a catch block: logs
+// and prints it and ends the run; SystemExit is passed on.
+[[noreturn]] void report_flow_failure();
 
 // The flows of the work modes that the driver dispatches to.
 void work_interactive();

@@ -157,6 +157,8 @@ public:
 
     // rc file and environment.
     static std::vector<std::string> getRcFileCandidates();
+    // The first candidate that is a file which only root or the running user can have written;
+    // candidates that others could have written are skipped with a warning.
     static std::string findRcFile();
     void readRcFile();
     void readRcFile(const std::string& path);

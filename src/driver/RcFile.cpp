@@ -1,10 +1,14 @@
 // The rc file (.setwrightrc), its line syntax, and the environment variables of the options.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "common/Log.h"
 #include "common/fileops.h"
@@ -24,6 +28,30 @@ error line_error(const char* key, const std::string& line) {
     error e = user_error();
     e << formatted(key, line);
     return e;
+}
+
+// The rc file configures a run as root: a file that another user could have written (one named
+// through XDG_CONFIG_HOME under su or sudo -E, say) must not do that.
+bool is_trusted_rc_file(const struct stat& st) {
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+void warn_untrusted_rc_file(const std::string& path) {
+    Log::Line(1, 1) << "Warning: The rc file " << path
+                    << " is skipped: it must belong to root or to the user running the installer and must not be "
+                       "writable by group or others.";
+}
+
+// The whole file behind the descriptor, which is closed.
+std::string read_all(int fd) {
+    std::string content;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
 }
 
 void warn_deprecated(const std::string& name) { Log::Line(1, 1) << formatted("warn_deprecated_option", name); }
@@ -149,7 +177,13 @@ std::vector<std::string> Options::getRcFileCandidates() {
 
 std::string Options::findRcFile() {
     for (const std::string& path : getRcFileCandidates()) {
-        if (fileops::is_file(path)) return path;
+        if (!fileops::is_file(path)) continue;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !is_trusted_rc_file(st)) {
+            warn_untrusted_rc_file(path);
+            continue;
+        }
+        return path;
     }
     return std::string();
 }
@@ -166,8 +200,16 @@ void Options::readRcFile() {
 }
 
 void Options::readRcFile(const std::string& path) {
-    std::ifstream in(path.c_str());
-    if (!in.is_open()) throw error(4, 1, 1, 2) << formatted("err_rcfile_open", path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw error(4, 1, 1, 2) << formatted("err_rcfile_open", path);
+    // Checked again on what was opened: the file may have been replaced since it was found.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !is_trusted_rc_file(st)) {
+        ::close(fd);
+        warn_untrusted_rc_file(path);
+        return;
+    }
+    std::istringstream in(read_all(fd));
 
     auto text = [](std::string& field) { return [&field](const std::string&, const std::string& v) { field = v; }; };
     auto flag = [](bool& field) {

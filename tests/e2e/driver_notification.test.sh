@@ -3,6 +3,8 @@
 # warnings with a success or failure subject; secrets of the command line stay masked and the
 # address reaches the mail command as one argument.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The rc files written here must be writable by their owner alone to be read.
+umask 022
 
 export MAIL_STANDIN_DIR=/tmp/mail
 install -m 0755 "$SETWRIGHT_SOURCE_DIR/tests/stand-ins/mail" /usr/bin/mail

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Options from the rc file, the environment, options.ini and the command line, the command
-# line winning over the rc file; and the exact report of a syntax error in each source.
+# line winning over the rc file; which rc file is read; and the exact report of a syntax error in
+# each source.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The rc files written here must be writable by their owner alone to be read.
+umask 022
 
 readonly LOG=/var/log/velmo/install/setwright3.log
 readonly RC=/root/.setwrightrc
@@ -36,6 +39,38 @@ SOURCE_PW=pa55word run --show-additional-sources --add-source directory,5,/srv/r
 assert_file_contains "$work/out" "directory       5               /srv/rpms       "
 assert_file_not_contains "$work/out" "pa55word"
 assert_file_not_contains "$work/out" "admin"
+rm "$RC"
+
+# --- which rc file is read -------------------------------------------------------------------
+# listed_priority: the priority of the one source that the listing shows.
+listed_priority() {
+    run --show-additional-sources
+    assert_eq 0 "$rc" "exit code of the source listing"
+    sed -n 2p "$work/out" | awk '{print $2}'
+}
+readonly SKIPPED="is skipped: it must belong to root or to the user running the installer and must not be writable by group or others."
+mkdir -p /root/.config
+printf 'ADDITIONAL_SOURCE = "repomd,30,http://rc.example.com/repo"\n' >/root/.config/.setwrightrc
+printf 'ADDITIONAL_SOURCE = "repomd,40,http://rc.example.com/repo"\n' >"$RC"
+rm -f "$LOG"
+assert_eq 30 "$(listed_priority)" "source when both rc files exist"
+assert_file_contains "$LOG" "Setwright found rcfile at /root/.config/.setwrightrc"
+assert_file_not_contains "$LOG" "Setwright found rcfile at $RC"
+
+# A file that others could have written is skipped with a warning; the next candidate is read.
+chmod g+w /root/.config/.setwrightrc
+rm -f "$LOG"
+assert_eq 40 "$(listed_priority)" "source when the first rc file is group-writable"
+assert_file_contains "$LOG" "Warning: The rc file /root/.config/.setwrightrc $SKIPPED"
+rm /root/.config/.setwrightrc
+
+# A user's own file named through XDG_CONFIG_HOME (su without -, sudo -E) does not configure root.
+mkdir -p "$work/user-config"
+printf 'ADDITIONAL_SOURCE = "repomd,50,http://rc.example.com/repo"\n' >"$work/user-config/.setwrightrc"
+chown -R nobody "$work/user-config"
+rm -f "$LOG"
+assert_eq 40 "$(XDG_CONFIG_HOME=$work/user-config listed_priority)" "source with a user's XDG_CONFIG_HOME"
+assert_file_contains "$LOG" "Warning: The rc file $work/user-config/.setwrightrc $SKIPPED"
 rm "$RC"
 
 # --- the environment switches debug mode on -----------------------------------------------------

@@ -150,21 +150,30 @@ TEST_F(ExitTest, InteractiveRemovalWaitsForOneLineAtExit) {
     struct Case {
         bool removeEverything;
         bool interactive;
+        bool xml;
+        void (*call)();
         const char* input;
         bool waits;
     } cases[] = {
-        {true, true, "enter\nnext\n", true},
-        {true, true, "", true},
-        {true, false, "enter\nnext\n", false},
-        {false, true, "enter\nnext\n", false},
+        {true, true, false, [] { exit_with_success(); }, "enter\nnext\n", true},
+        {true, true, false, [] { exit_with_success(); }, "", true},
+        {true, true, false, [] { exit_with_error(); }, "enter\nnext\n", true},
+        {true, true, true, [] { exit_with_success(); }, "enter\nnext\n", true},
+        // The status document already printed carries the error: the run ends at once.
+        {true, true, true, [] { exit_with_error(); }, "enter\nnext\n", false},
+        {true, false, false, [] { exit_with_success(); }, "enter\nnext\n", false},
+        {false, true, false, [] { exit_with_success(); }, "enter\nnext\n", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
         Options::instance().removeEverything = c.removeEverything;
         Options::instance().interactiveUninstall = c.interactive;
+        xmlOutput = c.xml;
         out.str("");
         in.clear();
         in.str(c.input);
-        EXPECT_EQ(0, exit_code([] { exit_with_success(); }));
+        std::cin.clear();  // an earlier case may have read to the end
+        exit_code(c.call);
         std::string rest;
         std::getline(in, rest);
         if (c.waits) {
@@ -175,6 +184,7 @@ TEST_F(ExitTest, InteractiveRemovalWaitsForOneLineAtExit) {
             EXPECT_EQ("enter", rest) << "nothing is read";
         }
     }
+    xmlOutput = false;
 }
 
 TEST_F(ExitTest, BannerNamesTheBuildTheStartAndTheMaskedCommandLine) {

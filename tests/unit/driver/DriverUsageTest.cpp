@@ -17,6 +17,8 @@ class UsageTest : public options_test::OptionsTest {
 protected:
     std::string help(Args args) {
         Options options(args.argc(), args.argv());
+        // The layout below is that of an 80-column terminal, wherever the test runs.
+        options.terminalWidth = 80;
         std::ostringstream out;
         print_command_help(options, out);
         return out.str();
@@ -40,18 +42,59 @@ TEST_F(UsageTest, UsagePageIsTheCatalogTextsInOrder) {
 TEST_F(UsageTest, CommandListIsItsCatalogTextAlone) {
     std::ostringstream out;
     print_command_list(out);
-    EXPECT_EQ(msg("usage_commands"), out.str());
+    EXPECT_EQ(
+        "Usage: installer COMMAND [OPTIONS]\n\n"
+        "Install, update or upgrade Velmo.\n"
+        "If no command is specified, Velmo Installer will start in interactive mode.\n\n"
+        "Commands:\n"
+        "    list      Show available products, releases, components, or presets\n"
+        "    list-all  Show all products and releases\n"
+        "    install   Install a product\n"
+        "    update    Update an installed product\n"
+        "    add       Add components to an installed product\n"
+        "    remove    Remove components from an installed product\n"
+        "    upgrade   Upgrade an installed product\n"
+        "    version   Show Velmo Installer version information\n"
+        "    help      Show help for a given command or list all commands\n\n"
+        "See 'installer help COMMAND' for more information on a specific command.\n"
+        "See 'installer --help-options' for extended option-based interface.\n",
+        out.str());
 }
 
-TEST_F(UsageTest, HelpCommandShowsThePageOfTheCommandItNames) {
+TEST_F(UsageTest, HelpPageIsSyntaxDescriptionOptionGroupsAndHint) {
+    // A command with no options of its own: the whole page.
+    EXPECT_EQ(msg("usage_cmd_prefix") + "version \n\n" + msg("usage_cmd_version") + "\n\n" +
+                  msg("usage_hdr_general_opts") + ":\n" + "  --help                 " + msg("usage_opt_help") + "\n\n" +
+                  msg("usage_verbose") + "\n",
+              help({"help", "version"}));
+
+    // The help command shows the page of the command it names; each option's description is
+    // wrapped beside the column of the option names.
     std::string page = help({"help", "install"});
-    Options options;
-    Options::CommandDescription install = options.getCommandDescription("install", 0);
-    std::ostringstream optionsText;
-    optionsText << install.options;
-    EXPECT_EQ(msg("usage_cmd_prefix") + "install " + install.syntax + "\n\n" + install.description + "\n" +
-                  optionsText.str() + "\n" + msg("usage_verbose") + "\n",
-              page);
+    const std::string head = msg("usage_cmd_prefix") +
+                             "install [SELECTOR ...] [(--preset PRESET [--with COMPONENTS] [--without COMPONENTS] | "
+                             "--components COMPONENTS)]\n\n" +
+                             msg("usage_cmd_install") + "\n\n" + msg("usage_components") + "\n";
+    EXPECT_EQ(0u, page.find(head)) << page;
+    const std::string tail =
+        "\n\nCommand options:\n"
+        "  --preset arg              Install a predefined set of components. Use the \n"
+        "                            'list' command with '--presets' option to check \n"
+        "                            available presets\n"
+        "  --with name ...           Add components to the selected preset\n"
+        "  --without name ...        Subtract components from the selected preset\n"
+        "  --components name ...     Install specified components\n"
+        "  --options name=value ...  Change settings for product components. Use the \n"
+        "                            'list' command with '--options' option to check \n"
+        "                            available settings\n"
+        "  --dry-run                 Do not actually perform the operation. Instead show\n"
+        "                            packages that will be installed, updated, or \n"
+        "                            removed, marked with [I], [U], and [R] respectively\n"
+        "\n"
+        "To see the full list of available options, add '--verbose' or '-v' to the command line.\n";
+    ASSERT_GE(page.size(), tail.size());
+    EXPECT_EQ(tail, page.substr(page.size() - tail.size()));
+    EXPECT_EQ(page, help({"install", "--help"})) << "the same page through the command's own option";
 }
 
 TEST_F(UsageTest, VerbosePageEndsWithoutTheHint) {

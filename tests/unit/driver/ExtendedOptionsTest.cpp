@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "OptionsTestSupport.h"
+#include "common/Log.h"
 
 using namespace options_test;
 
@@ -176,7 +177,6 @@ TEST_F(ExtendedOptionsTest, SwitchesSetTheirFlags) {
         {"--debug", [](const Options& o) { return o.debug; }},
         {"--no-space-check", [](const Options& o) { return !o.checkDiskSpace; }},
         {"--show-hidden-components", [](const Options& o) { return o.showHiddenComponents; }},
-        {"--no-cvsup", [](const Options&) { return true; }},
     };
     for (const Case& c : cases) {
         Options::resetForTests();
@@ -185,6 +185,34 @@ TEST_F(ExtendedOptionsTest, SwitchesSetTheirFlags) {
         options.parseExtendedOptions(a.argc(), a.argv());
         EXPECT_TRUE(c.check(options)) << c.option;
     }
+}
+
+TEST_F(ExtendedOptionsTest, DeprecatedOptionsOnlyWarn) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* name;
+    } cases[] = {
+        {{"--no-cvsup", "--target", "/after"}, "no-cvsup"},
+        {{"--supfile-or-url", "cvsup.example.com", "--target", "/after"}, "supfile-or-url"},
+        {{"--supfile-or-url=cvsup.example.com", "--target", "/after"}, "supfile-or-url"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        // Composed first: the first message lookup of the process logs the locale it chose.
+        const std::string warning = "] " + fmt("warn_deprecated_option", c.name) + "\n";
+        Options::resetForTests();
+        Log::resetForTests();
+        Options options;
+        Args a(c.args);
+        options.parseExtendedOptions(a.argc(), a.argv());
+        EXPECT_EQ("/after", options.target) << "parsing goes on";
+        EXPECT_EQ(Options::WM_TEXT_UI, options.workMode);
+        EXPECT_EQ(Options::CMD_NONE, options.command);
+        const std::string logged = Log::pending.str();
+        EXPECT_NE(std::string::npos, logged.find(warning)) << logged;
+        EXPECT_EQ(logged.find(warning), logged.rfind(warning)) << "warned once";
+    }
+    Log::resetForTests();
 }
 
 TEST_F(ExtendedOptionsTest, WithSslUndoesAnEarlierWithoutSsl) {

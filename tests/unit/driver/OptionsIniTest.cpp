@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "OptionsTestSupport.h"
 #include "common/Log.h"
@@ -70,12 +75,41 @@ TEST_F(OptionsIniTest, SettingBeforeAnyHeaderIsRefused) {
     EXPECT_EQ(e.e_class, 3);
 }
 
+// An open quotation mark is a user error here too, as every other fault of these lines is, so
+// that its report reads the same wherever the line came from.
 TEST_F(OptionsIniTest, FaultyLinesAreUserErrors) {
     Options options;
     std::string path = writeFile("options.ini", "[p]\nquota=\"5 GB\n");
-    error e = raised_error([&] { options.readComponentSettings(path); });
-    EXPECT_EQ(e.getText(), msg("err_noquote_closed") + "\n");
-    EXPECT_EQ(e.e_class, 2);
+    error fromFile = raised_error([&] { options.readComponentSettings(path); });
+    error fromOption = raised_error([&] { options.setComponentOption("p", "quota=\"5 GB"); });
+    for (const error& e : {fromFile, fromOption}) {
+        EXPECT_EQ(e.getText(), msg("err_noquote_closed") + "\n");
+        EXPECT_EQ(e.e_class, 2);
+        EXPECT_EQ(e.getReport(), e.getText()) << "a user error's report is its text alone";
+    }
+}
+
+TEST_F(OptionsIniTest, UnreadableFileIsOnlyLogged) {
+    // A socket exists but cannot be opened, whoever runs the test.
+    const std::string path = dir + "/options.ini";
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(0, ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
+
+    // Composed first: the first message lookup of the process logs the locale it chose.
+    const std::string logLine = "] ERROR: " + fmt("err_fileread2", path, std::strerror(ENXIO)) + "\n";
+    Log::resetForTests();
+    Options options;
+    options.readComponentSettings(path);
+    ::close(sock);
+    EXPECT_TRUE(options.componentSettings.empty());
+    const std::string logged = Log::pending.str();
+    EXPECT_NE(std::string::npos, logged.find(logLine)) << logged;
+    Log::resetForTests();
 }
 
 TEST_F(OptionsIniTest, PasswordSettingsAreMaskedInTheLog) {

@@ -101,7 +101,12 @@ protected:
         return path;
     }
 
-    std::string writeRcFile(const std::string& content) { return writeFile(".setwrightrc", content); }
+    // Only root or the running user may have written an rc file that is read.
+    std::string writeRcFile(const std::string& content) {
+        std::string path = writeFile(".setwrightrc", content);
+        std::filesystem::permissions(path, std::filesystem::perms(0644));
+        return path;
+    }
 
     std::string dir;
     std::map<std::string, std::string> savedEnv;

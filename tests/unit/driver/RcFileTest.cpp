@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -286,6 +287,63 @@ TEST_F(RcFileTest, TheFirstExistingCandidateIsRead) {
     Options options;
     options.readRcFile();
     EXPECT_EQ(options.target, "/from/config/dir");
+}
+
+TEST_F(RcFileTest, FileThatOthersCouldHaveWrittenIsSkippedWithAWarning) {
+    if (fileops::exists(get_home_dir() + "/.setwrightrc")) GTEST_SKIP() << "the user has an rc file";
+    const uid_t self = ::geteuid();
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+        bool read;
+    } cases[] = {
+        {0644, self, true},  {0600, self, true},  {0664, self, false},
+        {0646, self, false}, {0620, self, false}, {0644, 65534, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " owner " + std::to_string(c.owner));
+        if (c.owner != self && self != 0) continue;  // only root can give a file away
+        std::string path = writeRcFile("TARGET=/from/rc\n");
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        ASSERT_EQ(0, ::chown(path.c_str(), c.owner, static_cast<gid_t>(-1)));
+        const std::string warning = "Warning: The rc file " + path + " is skipped: it must belong to root or to the " +
+                                    "user running the installer and must not be writable by group or others.";
+
+        // Found among the candidates, and read from a path given directly.
+        Log::resetForTests();
+        EXPECT_EQ(c.read ? path : "", Options::findRcFile());
+        Options found;
+        found.readRcFile();
+        Options given;
+        given.readRcFile(path);
+        const std::string logged = Log::pending.str();
+        for (const Options* options : {&found, &given}) {
+            EXPECT_EQ(c.read ? "/from/rc" : Options().target, options->target);
+        }
+        if (c.read) {
+            EXPECT_EQ(std::string::npos, logged.find("Warning: The rc file")) << logged;
+        } else {
+            EXPECT_NE(std::string::npos, logged.find(warning)) << logged;
+            EXPECT_EQ(std::string::npos, logged.find("Option from rc file::")) << logged;
+        }
+        std::filesystem::remove(path);
+    }
+    Log::resetForTests();
+}
+
+TEST_F(RcFileTest, DeprecatedKeysOnlyWarn) {
+    for (const char* name : {"DO_CVSUP", "SUPFILE_OR_URL"}) {
+        SCOPED_TRACE(name);
+        // Composed first: the first message lookup of the process logs the locale it chose.
+        const std::string warning = "] " + fmt("warn_deprecated_option", name) + "\n";
+        Log::resetForTests();
+        Options o = readRc(std::string(name) + "=yes\nTARGET=/after\n");
+        EXPECT_EQ("/after", o.target) << "reading goes on";
+        const std::string logged = Log::pending.str();
+        EXPECT_NE(std::string::npos, logged.find(warning)) << logged;
+        EXPECT_EQ(logged.find(warning), logged.rfind(warning)) << "warned once";
+    }
+    Log::resetForTests();
 }
 
 TEST_F(RcFileTest, EnvironmentOverridesTheRcFile) {
