@@ -44,6 +44,7 @@ const Kind kinds[] = {
 
 const Language languages[] = {
     {"ja", "ja_JP.UTF-8", catalog_table_ja_general, catalog_table_ja_web, catalog_table_ja_errors, quoted_rows_ja},
+    {"nl", "nl_NL.UTF-8", catalog_table_nl_general, catalog_table_nl_web, catalog_table_nl_errors, quoted_rows_nl},
 };
 
 std::map<std::string, std::string> texts_of(Table table) {
