@@ -25,9 +25,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The message tests switch to a German locale.
-if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
-    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-    "${sudo[@]}" sed -i -E 's/^# *(de_DE.UTF-8 UTF-8)/\1/' /etc/locale.gen
-    "${sudo[@]}" locale-gen
-fi
+# The message tests switch to German, Japanese and Dutch locales.
+for loc in de_DE ja_JP nl_NL; do
+    if ! locale -a 2>/dev/null | grep -qx "$loc.utf8"; then
+        if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+        "${sudo[@]}" sed -i -E "s/^# *($loc.UTF-8 UTF-8)/\\1/" /etc/locale.gen
+        "${sudo[@]}" locale-gen
+    fi
+done
