@@ -72,7 +72,7 @@ const CatalogEntry table[] = {
      "ディレクトリが見つかりませんでした。"},
     {"err_port_makefile", "ポート %s に Makefile が見つかりませんでした"},
     {"err_pkg_readinfo", "ポート %s の説明が読み取れません。予期しない end of data アウトプットです。"},
-    {"err_open_port_makefile", "%s を開けません"},
+    {"err_open_port_makefile", "ファイル %s を開けません"},
     {"err_port_mk_options", "ポート %s のオプションファイルを書き込めません。"},
     {"err_port_mk_options_file", "オプションファイル %s を作成できません"},
     {"err_port_bad_option", "予期しないオプション値です：%s"},
@@ -498,7 +498,8 @@ const CatalogEntry table[] = {
     // Command line.
     {"err_cmd_upgrade_no_smth", "'upgrade' コマンドには、リリースを明示的に指定する必要があります。"},
     {"err_cmd_upgrade_no_product",
-     "まず、上の表または 'list' コマンドの出力から、アップグレード先の製品の ID をコマンドラインに追加してください。"},
+     "まず、上の表または 'list' コマンドのアウトプットから、アップグレード先の製品の ID "
+     "をコマンドラインに追加してください。"},
     {"err_cmd_upgrade_no_release",
      "コマンドラインに製品 ID とリリースバージョンの両方、またはリリース ID が指定されていることを確認してください。"
      "指定可能な値については、上の表または 'list' コマンドのアウトプットを参照してください。"},
