@@ -2,6 +2,7 @@
 // listing, and which runs count as completion runs.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -68,11 +69,20 @@ TEST_F(UsageTest, VerbosePageEndsWithoutTheHint) {
 // every character whole, only its lines broken.
 TEST_F(UsageTest, WrappedDescriptionsKeepMultiByteCharactersWhole) {
     struct Restore {
-        std::string lcAll = getenv("LC_ALL") ? getenv("LC_ALL") : "", lang = getenv("LANG") ? getenv("LANG") : "";
+        const char* names[2] = {"LC_ALL", "LANG"};
+        std::optional<std::string> values[2] = {get("LC_ALL"), get("LANG")};
+        static std::optional<std::string> get(const char* name) {
+            const char* value = getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        }
         ~Restore() {
             Messages::setLocale("en_US");
-            setenv("LC_ALL", lcAll.c_str(), 1);
-            setenv("LANG", lang.c_str(), 1);
+            for (int i = 0; i < 2; ++i) {
+                if (values[i])
+                    setenv(names[i], values[i]->c_str(), 1);
+                else
+                    unsetenv(names[i]);
+            }
         }
     } restore;
     Messages::setLocale("ja_JP.UTF-8");
