@@ -1,7 +1,10 @@
 #include "driver/Usage.h"
 
+#include <algorithm>
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/value_semantic.hpp>
+#include <sstream>
+#include <string>
 
 #include "driver/Options.h"
 #include "messages/Messages.h"
@@ -31,6 +34,43 @@ void print_completion(const boost::program_options::options_description& descrip
     out << "\n}" << std::endl;
 }
 
+// Bytes at the end of the line that start a UTF-8 character without completing it.
+size_t incomplete_tail(const std::string& line) {
+    for (size_t back = 1; back <= 4 && back <= line.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(line[line.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// The option library wraps descriptions at a byte count and so may cut a multi-byte character in
+// two; the cut-off bytes move to the start of the next line, after its indentation.
+std::string with_whole_characters(const std::string& printed) {
+    std::string result;
+    std::string carried;
+    size_t begin = 0;
+    while (begin <= printed.size()) {
+        const size_t end = printed.find('\n', begin);
+        std::string line = printed.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        if (!carried.empty()) {
+            line.insert(std::min(line.find_first_not_of(' '), line.size()), carried);
+            carried.clear();
+        }
+        if (end == std::string::npos) {
+            result += line;
+            break;
+        }
+        const size_t cut = incomplete_tail(line);
+        carried = line.substr(line.size() - cut);
+        line.resize(line.size() - cut);
+        result += line + '\n';
+        begin = end + 1;
+    }
+    return result + carried;
+}
+
 }  // namespace
 
 void print_usage(std::ostream& out) {
@@ -52,9 +92,11 @@ void print_command_help(Options& options, std::ostream& out) {
         print_completion(description.options, out);
         return;
     }
+    std::ostringstream groups;
+    groups << description.options;
     out << text("usage_cmd_prefix") << command << " " << description.syntax << "\n\n"
         << description.description << "\n"
-        << description.options << "\n"
+        << with_whole_characters(groups.str()) << "\n"
         << (options.verboseHelp == 0 ? text("usage_verbose") : std::string()) << std::endl;
 }
 

@@ -10,6 +10,8 @@
     std::span<const CatalogEntry> catalog_table_##lang##_web();     \
     std::span<const CatalogEntry> catalog_table_##lang##_errors();
 SETWRIGHT_DECLARE_TABLES(en)
+SETWRIGHT_DECLARE_TABLES(ja)
+SETWRIGHT_DECLARE_TABLES(nl)
 #undef SETWRIGHT_DECLARE_TABLES
 
 // Errors the installer adds to the English error catalog for its own checks.

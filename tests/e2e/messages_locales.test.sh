@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run under an Italian, Japanese or Dutch environment locale speaks that language: the help of a
-# command and the report of a failing command. A language whose catalog still holds the English
-# texts is skipped with a note.
+# command and the report of a failing command. A locale name the catalogs do not know leaves them
+# English.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work=$(mktemp -d)
@@ -16,7 +16,7 @@ in_locale C "$INSTALLER" help install >"$work/en.help" 2>&1 || fail "help instal
 cases=(
     "it_IT.UTF-8|Utilizzo: installer install |Velmo Installer deve essere eseguito con privilegi root.|Comando sconosciuto: frobnicate"
     "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
-    "nl_NL.UTF-8|Gebruiker: installer install ||"
+    "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
 )
 
 for row in "${cases[@]}"; do
@@ -24,10 +24,7 @@ for row in "${cases[@]}"; do
     rc=0
     in_locale "$locale" "$INSTALLER" help install >"$work/help" 2>&1 || rc=$?
     assert_eq 0 "$rc" "exit code of 'help install' in $locale"
-    if cmp -s "$work/help" "$work/en.help"; then
-        echo "skipped: $locale still shows the English texts"
-        continue
-    fi
+    if cmp -s "$work/help" "$work/en.help"; then fail "the help in $locale is the English one"; fi
     assert_file_contains "$work/help" "$help_line"
     if grep -q '_(non_localized)' "$work/help"; then fail "unlocalized text in the help in $locale"; fi
 
@@ -50,3 +47,7 @@ for row in "${cases[@]}"; do
     if grep -qF "Unknown command" "$work/err"; then fail "the unknown command in $locale is reported in English"; fi
     echo "$locale ok"
 done
+
+# A spelling the catalogs do not know keeps the English texts.
+in_locale nl_NL.utf8 "$INSTALLER" help install >"$work/help" 2>&1 || fail "help install under nl_NL.utf8 failed"
+cmp -s "$work/help" "$work/en.help" || fail "the help under nl_NL.utf8 is not the English one"

@@ -2,11 +2,13 @@
 // listing, and which runs count as completion runs.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "OptionsTestSupport.h"
 #include "driver/Usage.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -104,6 +106,47 @@ TEST_F(UsageTest, VerbosePageEndsWithoutTheHint) {
     EXPECT_NE(std::string::npos, page.find("--proxy-host")) << "the verbose page has the other groups";
     ASSERT_GE(page.size(), 2u);
     EXPECT_EQ("\n\n", page.substr(page.size() - 2));
+}
+
+// The option library wraps at a byte count; a Japanese description must still reach the page with
+// every character whole, only its lines broken.
+TEST_F(UsageTest, WrappedDescriptionsKeepMultiByteCharactersWhole) {
+    struct Restore {
+        const char* names[2] = {"LC_ALL", "LANG"};
+        std::optional<std::string> values[2] = {get("LC_ALL"), get("LANG")};
+        static std::optional<std::string> get(const char* name) {
+            const char* value = getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        }
+        ~Restore() {
+            Messages::setLocale("en_US");
+            for (int i = 0; i < 2; ++i) {
+                if (values[i])
+                    setenv(names[i], values[i]->c_str(), 1);
+                else
+                    unsetenv(names[i]);
+            }
+        }
+    } restore;
+    Messages::setLocale("ja_JP.UTF-8");
+    auto without_blanks = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    for (const char* command : {"list", "list-all", "install", "upgrade", "update", "add", "remove"}) {
+        SCOPED_TRACE(command);
+        const std::string page = help({"help", command, "--verbose"});
+        const auto* bytes = reinterpret_cast<const unsigned char*>(page.data());
+        for (size_t i = 0; i < page.size();) {
+            const size_t length = bytes[i] < 0x80 ? 1 : bytes[i] >= 0xF0 ? 4 : bytes[i] >= 0xE0 ? 3 : 2;
+            ASSERT_GE(bytes[i], bytes[i] < 0x80 ? 0 : 0xC0) << "a character cut at byte " << i;
+            for (size_t k = 1; k < length; ++k) ASSERT_EQ(bytes[i + k] & 0xC0, 0x80) << "a character cut at byte " << i;
+            i += length;
+        }
+        const std::string joined = without_blanks(page);
+        for (const char* key : {"usage_opt_source", "usage_opt_target", "usage_opt_xml", "usage_opt_debug"})
+            EXPECT_NE(std::string::npos, joined.find(without_blanks(msg(key)))) << key;
+    }
 }
 
 TEST_F(UsageTest, CompletionListsEachOptionWithItsFlag) {

@@ -216,19 +216,6 @@ protected:
     void SetUp() override {
         const Language& lang = GetParam();
         for (const auto& kind : kKinds) catalogs_[kind.name] = filled_by(lang.*kind.translated);
-        bool all_english = true;
-        for (const auto& kind : kKinds) {
-            const auto& en = english(kind);
-            for (const auto& [key, text] : catalogs_[kind.name]) {
-                auto it = en.find(key);
-                if (it == en.end() || it->second != text) all_english = false;
-            }
-        }
-        // A language whose catalog has not arrived yet still fills the English texts or nothing.
-        if (all_english) {
-            std::cout << "skipped: the " << lang.code << " catalogs are still the English ones\n";
-            GTEST_SKIP() << "the " << lang.code << " catalogs are still the English ones";
-        }
     }
 
     // Every key of the kind's list with the English and the translated text.

@@ -1,0 +1,205 @@
+// The Japanese and Dutch catalogs against the English ones and against their rows fixed word for word.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <locale>
+#include <map>
+#include <regex>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "QuotedRows.h"
+#include "common/Log.h"
+#include "messages/CatalogTables.h"
+#include "messages/Messages.h"
+
+namespace {
+
+using Table = std::span<const CatalogEntry> (*)();
+
+struct Kind {
+    const char* name;
+    Table english;
+    // English keys outside the shared key list: a translation leaves their English text in place.
+    std::set<std::string> englishOnly;
+};
+
+struct Language {
+    const char* code;
+    const char* locale;
+    Table general, web, errors;
+    std::vector<QuotedRow> (*quoted)();
+
+    Table table(const std::string& kind) const { return kind == "general" ? general : kind == "web" ? web : errors; }
+};
+
+const Kind kinds[] = {
+    {"general", catalog_table_en_general, {"err_rc_param"}},
+    {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
+    {"errors", catalog_table_en_errors, {}},
+};
+
+const Language languages[] = {
+    {"ja", "ja_JP.UTF-8", catalog_table_ja_general, catalog_table_ja_web, catalog_table_ja_errors, quoted_rows_ja},
+    {"nl", "nl_NL.UTF-8", catalog_table_nl_general, catalog_table_nl_web, catalog_table_nl_errors, quoted_rows_nl},
+};
+
+std::map<std::string, std::string> texts_of(Table table) {
+    std::map<std::string, std::string> texts;
+    for (const auto& entry : table()) texts[entry.key] = entry.text;
+    return texts;
+}
+
+std::vector<std::string> placeholders(const std::string& text) {
+    static const std::regex placeholder(R"(%(\d+%|\.\d+f|[sd]))");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+size_t percent_signs(const std::string& text) { return std::count(text.begin(), text.end(), '%'); }
+
+// Empty when the text is well-formed UTF-8; otherwise where it breaks.
+std::string utf8_fault(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = s[i];
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return "bad lead byte at " + std::to_string(i);
+        unsigned cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return "bad continuation at " + std::to_string(i + k);
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return "bad code point at " + std::to_string(i);
+        i += len;
+    }
+    return "";
+}
+
+bool systemHasLocale(const char* name) {
+    try {
+        std::locale l(name);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TEST(CatalogJaNlTest, EachCatalogHoldsTheKeysOfItsEnglishCatalogOnce) {
+    for (const auto& lang : languages) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(lang.code) + " " + kind.name);
+            std::set<std::string> expected;
+            for (const auto& entry : kind.english()) expected.insert(entry.key);
+            for (const auto& key : kind.englishOnly) expected.erase(key);
+            std::multiset<std::string> keys;
+            for (const auto& entry : lang.table(kind.name)()) keys.insert(entry.key);
+            for (const auto& key : keys) EXPECT_EQ(keys.count(key), 1u) << "set twice: " << key;
+            EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
+        }
+    }
+}
+
+TEST(CatalogJaNlTest, PlaceholdersStandAsInTheEnglishText) {
+    for (const auto& lang : languages) {
+        for (const auto& kind : kinds) {
+            const auto english = texts_of(kind.english);
+            for (const auto& entry : lang.table(kind.name)()) {
+                SCOPED_TRACE(std::string(lang.code) + " " + entry.key);
+                const std::string text = entry.text;
+                const auto found = placeholders(text);
+                EXPECT_EQ(found, placeholders(english.at(entry.key)));
+                size_t signs = 0;
+                for (const auto& p : found) signs += percent_signs(p);
+                EXPECT_EQ(percent_signs(text), signs) << "a '%' outside a placeholder";
+            }
+        }
+    }
+}
+
+TEST(CatalogJaNlTest, TextsAreUtf8WithoutCarriageReturn) {
+    for (const auto& lang : languages) {
+        for (const auto& kind : kinds) {
+            for (const auto& entry : lang.table(kind.name)()) {
+                SCOPED_TRACE(std::string(lang.code) + " " + entry.key);
+                const std::string text = entry.text;
+                EXPECT_EQ(utf8_fault(text), "");
+                EXPECT_EQ(text.find('\r'), std::string::npos);
+            }
+        }
+    }
+}
+
+// A text left as the English one is allowed only where the fixed rows say the language uses it too.
+TEST(CatalogJaNlTest, NoTextStaysEnglishUnlessFixedSo) {
+    for (const auto& lang : languages) {
+        std::map<std::string, std::string> fixed;
+        for (const auto& row : lang.quoted()) fixed[row.key] = row.text;
+        for (const auto& kind : kinds) {
+            const auto english = texts_of(kind.english);
+            for (const auto& entry : lang.table(kind.name)()) {
+                if (english.at(entry.key) != entry.text) continue;
+                EXPECT_TRUE(fixed.count(entry.key) && fixed[entry.key] == entry.text)
+                    << lang.code << " " << entry.key << " is still the English text";
+            }
+        }
+    }
+}
+
+class CatalogJaNlLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"LC_ALL", "LANG"}) {
+            const char* v = std::getenv(name);
+            saved.push_back({name, v != nullptr, v ? v : ""});
+        }
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+    }
+    void TearDown() override {
+        // Later tests of this process expect an English catalog.
+        Messages::setLocale("en_US");
+        for (const auto& s : saved) {
+            if (s.set)
+                ::setenv(s.name.c_str(), s.value.c_str(), 1);
+            else
+                ::unsetenv(s.name.c_str());
+        }
+        Log::resetForTests();
+    }
+    struct Saved {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+    Messages msgs;
+};
+
+TEST_F(CatalogJaNlLookupTest, FixedRowsAreLookedUpWordForWordInTheirLocale) {
+    for (const auto& lang : languages) {
+        SCOPED_TRACE(lang.code);
+        if (!systemHasLocale(lang.locale)) {
+            ADD_FAILURE() << "locale " << lang.locale << " is not installed (tools/setup.sh generates it)";
+            continue;
+        }
+        Messages::setLocale(lang.locale);
+        ASSERT_EQ(msgs.getLocale(), lang.locale);
+        for (const auto& row : lang.quoted()) {
+            SCOPED_TRACE(row.key);
+            const auto own = texts_of(lang.table(row.catalog));
+            EXPECT_EQ(own.count(row.key), 1u) << "not in the " << row.catalog << " catalog";
+            EXPECT_EQ(msgs.getMessage(row.key), row.text);
+        }
+        EXPECT_EQ(Log::collected.str().find("unlocalized"), std::string::npos);
+    }
+}
+
+}  // namespace
