@@ -13,6 +13,7 @@
 #include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "common/utils.h"
 #include "packages/Package.h"
 
@@ -200,7 +201,7 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
     try {
         check_exit_status(commandLine, false, true, &output, nullptr);
         TiXmlDocument document;
-        document.Parse(output.str().c_str());
+        tinybind::parse_text(document, output.str());
         const TiXmlElement* root = document.RootElement();
         if (!root) {
             error e(0, 0, 0, 0);

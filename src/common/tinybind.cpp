@@ -1,6 +1,9 @@
 #include "common/tinybind.h"
 
+#include <cstdio>
+
 #include "common/fileops.h"
+#include "common/nesting.h"
 
 namespace tinybind {
 
@@ -27,10 +30,38 @@ TiXmlElement* next_sibling(TiXmlElement* e, const std::string& name) {
 
 }  // namespace
 
+void load_file(TiXmlDocument& document, const std::string& path) {
+    bool loaded;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::string text;
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        if (const auto excess = nesting::xml_excess(text)) {
+            std::fclose(file);
+            throw parse_err(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, excess->text, excess->line, excess->column);
+        }
+        // The parser reads the same open file again from its start.
+        loaded = document.LoadFile(file);
+        std::fclose(file);
+    } else {
+        loaded = document.LoadFile(path);
+    }
+    if (!loaded) throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+}
+
+void parse_text(TiXmlDocument& document, const std::string& text) {
+    if (nesting::xml_excess(text)) {
+        document.Clear();
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return;
+    }
+    document.Parse(text.c_str());
+}
+
 Document::Document(const std::string& path) : TiXmlDocument(path) {
     if (!fileops::exists(path)) throw err(-1, "File " + path + " not exists");
     if (fileops::is_directory(path)) throw err(-1, path + " is directory, xml file expected.");
-    if (!LoadFile()) throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol());
+    load_file(*this, path);
 }
 
 Document::~Document() = default;

@@ -30,6 +30,14 @@ struct parse_err : err {
     int column;
 };
 
+// Loads the document from its file as TiXmlDocument::LoadFile does; a document nested deeper than
+// the parser can bear is refused before it is parsed. Every failure raises parse_err.
+void load_file(TiXmlDocument& document, const std::string& path);
+
+// Parses a document held in memory as TiXmlDocument::Parse does: a failure, also nesting too deep
+// for the parser, is left on the document, which then has no root element.
+void parse_text(TiXmlDocument& document, const std::string& text);
+
 // A document loaded from a file; element pointers taken from it live as long as it does.
 class Document : public TiXmlDocument {
 public:

@@ -490,9 +490,16 @@ std::string raw_key_text(const std::string& path) {
     const bool condensing = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document(path);
-    const bool loaded = document.LoadFile();
+    bool loaded = true;
+    std::string failure;
+    try {
+        tinybind::load_file(document, path);
+    } catch (const tinybind::err& x) {
+        loaded = false;
+        failure = x.text;
+    }
     TiXmlBase::SetCondenseWhiteSpace(condensing);
-    if (!loaded) throw description_error("err_config_parse", path, document.ErrorDesc());
+    if (!loaded) throw description_error("err_config_parse", path, failure);
     TiXmlElement* root = document.RootElement();
     TiXmlElement* key = root ? root->FirstChildElement("gpg_public_key") : nullptr;
     if (!key) throw description_error("err_config_parse", path, "the file changed while it was read");
@@ -556,7 +563,11 @@ void parse(const std::string& path, BuildInfFile& info) {
     Log::Line(3) << "Load and parse component list from " << path;
 
     TiXmlDocument document(path);
-    if (!document.LoadFile()) throw description_error("err_config_parse", path, document.ErrorDesc());
+    try {
+        tinybind::load_file(document, path);
+    } catch (const tinybind::err& x) {
+        throw description_error("err_config_parse", path, x.text);
+    }
     TiXmlElement* root = document.RootElement();
     if (!root) throw description_error("err_inf3_root", path);
     SelfUpgrade::check_required_QZ_version(tinybind::Element(root));

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "messages/Messages.h"
+#include "sources/TransferLimits.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ std::vector<std::uint8_t> DownloadUrl(const std::string& url) {
             if (result == CURLE_OK) result = curl_easy_setopt(easy.handle, CURLOPT_ERRORBUFFER, errorText);
             // The environment's proxy variables would otherwise reach this transfer.
             if (result == CURLE_OK) result = curl_easy_setopt(easy.handle, CURLOPT_PROXY, "");
+            // Icons lie on the installation source, network or local; no other protocol is used.
+            if (result == CURLE_OK)
+                result = curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, transfer_protocols::LOCAL_SOURCE);
+            // A stalled server would otherwise hold the web request loop for good.
+            if (result == CURLE_OK)
+                result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_LIMIT, transfer_limits().lowSpeedBytes);
+            if (result == CURLE_OK)
+                result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_TIME, transfer_limits().lowSpeedSeconds);
             if (result == CURLE_OK) result = curl_easy_perform(easy.handle);
         }
     }

@@ -1,9 +1,11 @@
 #include "sources/Downloader.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <boost/format.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
+#include "sources/TransferLimits.h"
 
 namespace {
 
@@ -52,6 +55,30 @@ int wait_before_retry(unsigned int retriesMade) {
 }
 
 std::string errno_text(int number) { return std::strerror(number); }
+
+// Whatever stands at the path is removed and the file made anew, so that a link planted there
+// (the name of a temporary download is predictable) is never followed.
+std::FILE* open_replacing(const std::string& path, const char* mode) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return nullptr;
+    const int access = std::strchr(mode, '+') ? O_RDWR : O_WRONLY;
+    const int fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+bool is_file_url(const std::string& url) {
+    static const char scheme[] = "file:";
+    if (url.size() < sizeof scheme - 1) return false;
+    for (std::size_t i = 0; i + 1 < sizeof scheme; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -105,7 +132,7 @@ const Downloader::Proxy& Downloader::getProxy() { return current_proxy(); }
 // ---------------------------------------------------------------------------------------------
 
 FileHandle::FileHandle(const std::string& p, const char* mode) : path(p), writing(std::strchr(mode, 'w') != nullptr) {
-    file = std::fopen(path.c_str(), mode);
+    file = writing ? open_replacing(path, mode) : std::fopen(path.c_str(), mode);
     if (!file) {
         const std::string text = errno_text(errno);
         error e(4, 1, 1, 2);
@@ -161,6 +188,12 @@ int CurlDownloader::setOptions(std::FILE* file, const std::string& url) {
     set(CURLOPT_MAXREDIRS, 1L);
     set(CURLOPT_FAILONERROR, 1L);
     set(CURLOPT_CONNECTTIMEOUT, 120L);
+    // Neither the source nor a server redirecting elsewhere may pick another protocol.
+    set(CURLOPT_PROTOCOLS_STR, is_file_url(url) ? transfer_protocols::LOCAL_SOURCE : transfer_protocols::SOURCE);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, transfer_protocols::SOURCE);
+    // A stalled server would otherwise hold the locked run for good.
+    set(CURLOPT_LOW_SPEED_LIMIT, transfer_limits().lowSpeedBytes);
+    set(CURLOPT_LOW_SPEED_TIME, transfer_limits().lowSpeedSeconds);
     if (!user.empty()) {
         // libcurl copies the text, so it need not outlive the call.
         const std::string credentials = user + ":" + password;
@@ -254,7 +287,7 @@ void CurlDownloader::save() {
         for (int left = wait_before_retry(attempts->value); left > 0; --left) {
             attempts->text = message("download_retry", curlText, left);
             attempts->notify(false);
-            sleep_seconds(1);
+            transfer_limits().wait(1);
         }
 
         // The next attempt starts from an empty file: a shorter answer must leave no stale tail.

@@ -8,15 +8,27 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "messages/Messages.h"
+#include "sources/TransferLimits.h"
 
 namespace {
 
-// Appends the received bytes to the feed text; running out of memory ends the transfer as a
-// write error, since no exception may cross libcurl.
+struct FeedBody {
+    std::string text;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+};
+
+// Appends the received bytes to the feed text up to the size limit; going past it or running out
+// of memory ends the transfer as a write error, since no exception may cross libcurl.
 size_t append_feed(char* data, size_t size, size_t count, void* userdata) {
+    auto* body = static_cast<FeedBody*>(userdata);
     const size_t length = size * count;
+    if (length > body->limit - body->text.size()) {
+        body->tooLarge = true;
+        return 0;
+    }
     try {
-        static_cast<std::string*>(userdata)->append(data, length);
+        body->text.append(data, length);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -72,7 +84,8 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
     const std::string request = requestUrl(platform, version);
     Log::Line(3) << "Debug: download extension catalog feed: " << request;
 
-    std::string feed;
+    FeedBody feed;
+    feed.limit = static_cast<std::size_t>(transfer_limits().feedBodyBytes);
     char errorText[CURL_ERROR_SIZE] = "";
     CURLcode result = CURLE_FAILED_INIT;
     {
@@ -81,6 +94,15 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
         if (h) {
             result = curl_easy_setopt(h, CURLOPT_URL, request.c_str());
             if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+            // As for the downloads: one redirection at most, and neither the request nor a
+            // redirection may leave HTTP(S).
+            if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_MAXREDIRS, 1L);
+            if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, transfer_protocols::FEED);
+            if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, transfer_protocols::FEED);
+            // A body announced beyond the limit is refused before it arrives.
+            if (result == CURLE_OK)
+                result = curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                                          static_cast<curl_off_t>(transfer_limits().feedBodyBytes));
             // The feed names the URLs that extensions are installed from: only a server that
             // proves its identity may supply it.
             if (result == CURLE_OK) result = curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -96,7 +118,8 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
             if (result == CURLE_OK) result = curl_easy_perform(h);
         }
     }
-    if (result == CURLE_OK) return feed;
+    if (feed.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
+    if (result == CURLE_OK) return feed.text;
 
     static Messages msgs;
     error e(4, 1, 1, 2);
@@ -104,7 +127,9 @@ std::string CurlFeedDownloader::download(const std::string& platform, const std:
         e << msgs.getMessage("err_no_space2");
     } else {
         // Without a text of the library's own (a handle that could not be made), its general one.
-        const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        // A body past the limit names the limit, not the write that refused it.
+        const std::string reason =
+            errorText[0] != '\0' && result != CURLE_FILESIZE_EXCEEDED ? errorText : curl_easy_strerror(result);
         e << (boost::format(msgs.getMessage("err_ext_catalog_feed_dwnld")) % request % reason).str();
     }
     throw e;

@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/nesting.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
@@ -29,6 +30,8 @@ ExtCatalogItemMap ExtCatalogFeed::fetch(const std::string& platform, const std::
 
     pt::ptree document;
     try {
+        // Refused before the reader descends into it, with the reader's own kind of error.
+        if (const auto excess = nesting::json_excess(text)) throw pt::json_parser_error(excess->text, "", excess->line);
         std::istringstream in(text);
         pt::read_json(in, document);
         // The reader also takes a lone string, number or literal as a document; a feed is a list.

@@ -8,6 +8,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
 #include "packages/Dependency.h"
@@ -94,7 +95,7 @@ std::string ExtensionPackagesManager::getInstalledVersion(const ExtCatalogPackag
         return "";
     }
     TiXmlDocument document;
-    document.Parse(result.output.c_str());
+    tinybind::parse_text(document, result.output);
     Log::Line(3) << "DEBUG detect extension package " << package->name << " version: " << result.output;
     const TiXmlElement* root = document.RootElement();
     if (!root) return "";

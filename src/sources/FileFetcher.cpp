@@ -14,17 +14,27 @@
 
 namespace {
 
-// The stored name comes from inventory and package lists: it must stay below the target directory.
-bool stays_below(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
+// Names come from inventory, package lists and metadata, and are joined to the target directory or
+// to the source tree: the joined name must not climb out with "..", and the caller's own name must
+// not be absolute. The offset may begin with '/' (a build description at the top of the source
+// gives one), which the join keeps below the directory.
+bool climbs_out(const std::string& name) {
     std::string::size_type start = 0;
     while (start <= name.size()) {
         std::string::size_type end = name.find('/', start);
         if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
+        if (name.compare(start, end - start, "..") == 0) return true;
         start = end + 1;
     }
-    return true;
+    return false;
+}
+
+void check_name(const std::string& own, const std::string& joined) {
+    if (joined.empty() || (!own.empty() && own[0] == '/') || climbs_out(joined)) {
+        error e(1, 1, 1, 2);
+        e << catalog_text("err_unsafe_file_name", joined);
+        throw e;
+    }
 }
 
 }  // namespace
@@ -77,17 +87,14 @@ std::string FileFetcher::getFile(const std::string& file, const std::string& md5
     std::string checked;
     std::string result;
     if (SourceUrl::isLocal(mainSourceUrl)) {
+        check_name(file, relative);
         checked = mirrors.front() + relative;
         result = checked;
     } else {
         std::string stored = localName.empty() ? relative : localName;
         for (char& c : stored)
             if (std::string(":*?<>|").find(c) != std::string::npos) c = '_';
-        if (!stays_below(stored)) {
-            error e(1, 1, 1, 2);
-            e << catalog_text("err_unsafe_file_name", stored);
-            throw e;
-        }
+        check_name(localName.empty() ? file : localName, stored);
         result = targetDir + stored;
 
         DownloadProgressScope scope(renderer, relative);

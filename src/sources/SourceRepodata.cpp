@@ -240,11 +240,11 @@ void SourceRepodata::doGetFull() {
         // The repository refused it (an ignore pattern): it takes no part in the run.
         if (package->source == nullptr) continue;
         if (package->source != this) {
-            error e = INTERNAL_ERROR;
-            e.e_supp = 2;
-            e.appendLine() << "pkgid " << pkgid << " comes not from this source!"
-                           << " (this " << static_cast<const void*>(this) << " pkgfromsource "
-                           << static_cast<const void*>(package->source);
+            // An internal error of one line of its own, in place of the general internal-error text.
+            error e(3, 1, 1, 2);
+            e << "pkgid " << pkgid << " comes not from this source!"
+              << " (this " << static_cast<const void*>(this) << " pkgfromsource "
+              << static_cast<const void*>(package->source);
             throw e;
         }
         if (StringPool::intern(name) != package->name)

@@ -11,6 +11,7 @@ Routes (a request through the proxy, with an absolute URL, is routed by its path
     /shrink/REL             the first request announces more than REL holds, sends REL and a
                             tail of junk, then breaks off; later ones serve REL
     /redirect/REST          302 to /REST
+    /goto/URL               302 to URL (any scheme)
     /short/N                announces 2N bytes, sends N, then closes
     /stall                  announces 1000 bytes, sends 10, then waits until the client leaves
     /auth/REL               REL behind basic authentication with --auth
@@ -113,6 +114,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.serve_file(rel)
         elif head == "redirect":
             self.send_body(302, b"moved\n", [("Location", "/" + rest)])
+        elif head == "goto":
+            self.send_body(302, b"moved\n", [("Location", rest)])
         elif head == "short":
             n = int(rest)
             self.send_response(200)

@@ -5,7 +5,8 @@
 
 GET /PATH?QUERY answers with the file DIR/PATH, or 404 with a short HTML page; a file
 DIR/PATH.status holding a number answers with that status and the file's body; a file
-DIR/PATH.redirect answers 302 to the location it holds. Every request's path with its query
+DIR/PATH.redirect answers 302 to the location it holds; with a file DIR/PATH.unsized the body
+comes without a length, ended by closing the connection. Every request's path with its query
 is appended to --log, one per line. With --cert and --key the server speaks TLS.
 """
 import argparse
@@ -29,10 +30,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def answer(self, status, body, content_type="application/json", headers=()):
+    def answer(self, status, body, content_type="application/json", headers=(), sized=True):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
+        if sized:
+            self.send_header("Content-Length", str(len(body)))
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
@@ -53,7 +55,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             status = 200
             if os.path.isfile(path + ".status"):
                 status = int(read(path + ".status").decode().strip())
-            self.answer(status, read(path))
+            self.answer(status, read(path), sized=not os.path.isfile(path + ".unsized"))
         else:
             self.answer(404, b"<html><body><h1>404 Not Found</h1></body></html>", "text/html")
 

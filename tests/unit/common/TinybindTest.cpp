@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -59,6 +60,36 @@ TEST(TinybindDocument, MalformedFileGivesParserErrorWithOneBasedPosition) {
         EXPECT_EQ(e.row, 4);
         EXPECT_GE(e.column, 1);
     }
+}
+
+// A hostile depth overflowed the parser's stack; it is now the document's parse error.
+TEST(TinybindDocument, DocumentNestedTooDeepIsRefusedUnparsed) {
+    std::string deep = "<?xml version=\"1.0\"?>\n<root>\n";
+    for (int i = 0; i < 100000; ++i) deep += "<e>";
+    char name[] = "/tmp/setwright-deep-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(deep.size()), ::write(fd, deep.data(), deep.size()));
+    ::close(fd);
+    try {
+        tinybind::Document doc(name);
+        ADD_FAILURE() << "deep document loaded";
+    } catch (const tinybind::parse_err& e) {
+        EXPECT_EQ(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, e.code);
+        EXPECT_EQ("Elements nested deeper than 256 levels", e.text);
+        EXPECT_EQ(3, e.row);
+        EXPECT_EQ(1 + 255 * 3, e.column);
+    }
+    ::unlink(name);
+
+    TiXmlDocument parsed;
+    tinybind::parse_text(parsed, deep);
+    EXPECT_TRUE(parsed.Error());
+    EXPECT_EQ(nullptr, parsed.RootElement());
+    TiXmlDocument shallow;
+    tinybind::parse_text(shallow, "<a v=\"1\"><b/></a>");
+    ASSERT_NE(nullptr, shallow.RootElement());
+    EXPECT_EQ("a", shallow.RootElement()->ValueStr());
 }
 
 TEST(TinybindDocument, RootIsCheckedAgainstTheExpectedName) {

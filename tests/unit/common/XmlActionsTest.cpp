@@ -276,6 +276,20 @@ TEST_F(DetectingTest, FirstDetectorWithAValueWinsAndFailuresMeanNotFound) {
     EXPECT_EQ(log.find("Execution of echo third"), std::string::npos) << log;
 }
 
+// Output deep enough to overflow the XML parser's stack, were it let in, finds nothing.
+TEST_F(DetectingTest, OutputNestedTooDeepFindsNothing) {
+    TiXmlDocument document;
+    document.Parse(
+        "<detection><read-exec-xml-output value-attr='version' command-line=\""
+        "printf '&lt;info version=&quot;1&quot;&gt;'; yes '&lt;e&gt;' | head -n 100000 | tr -d '\\n'\"/>"
+        "</detection>");
+    ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+    bool found = true;
+    EXPECT_EQ(Detecting::detect(document.RootElement(), found), "");
+    EXPECT_FALSE(found);
+    EXPECT_NE(logged().find("no XML root node in output"), std::string::npos);
+}
+
 TEST_F(DetectingTest, EmptyDetectionFindsNothing) {
     TiXmlDocument document;
     document.Parse("<detection/>");

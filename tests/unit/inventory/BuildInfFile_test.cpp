@@ -291,6 +291,9 @@ TEST_F(BuildInfFileTest, UnreadableDocumentsRaiseTheirErrors) {
     const std::string missing = scratch.path + "/missing.inf3";
     const std::string malformed = write("<build build_dir='d'>", "bad.inf3");
     const std::string rootless = write("<?xml version='1.0'?>\n<!-- nothing here -->\n", "rootless.inf3");
+    std::string nested = "<build build_dir='d'>";
+    for (int i = 0; i < 100000; ++i) nested += "<e>";
+    const std::string deep = write(nested, "deep.inf3");
     struct Case {
         std::string path;
         std::string text;
@@ -301,6 +304,7 @@ TEST_F(BuildInfFileTest, UnreadableDocumentsRaiseTheirErrors) {
         {missing, "Syntax error in file " + missing + ":\nFailed to open file\n", true},
         {malformed, "Syntax error in file " + malformed + ":\n", false},
         {rootless, "An XML root element was not found in the file " + rootless + "\n", true},
+        {deep, "Syntax error in file " + deep + ":\nElements nested deeper than 256 levels\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

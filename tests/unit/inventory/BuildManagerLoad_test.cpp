@@ -547,6 +547,14 @@ struct FailureCase {
     int classification[4];
 };
 
+// Deep enough to overflow the parser's stack, were it let in.
+std::string deep_elements(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    return text;
+}
+const std::string kTooDeep = "Elements nested deeper than 256 levels";
+
 void expect_failure(const ScratchSource& source, const FailureCase& c, const std::string& file) {
     SCOPED_TRACE(c.name);
     const error e = raised([&] { source.load(); });
@@ -573,6 +581,7 @@ TEST(TopLevelFailureTest, EachFaultOfTheTopLevelFileHasItsTextAndClass) {
          "Can't parse PATH: Error reading end tag.",
          {1, 1, 1, 2}},
         {"empty file", "", "Can't parse PATH: Error document empty.", {1, 1, 1, 2}},
+        {"nested too deep", "<vendors>" + deep_elements(100000), "Can't parse PATH: " + kTooDeep, {1, 1, 1, 2}},
         {"missing product description",
          "<vendors><vendor><products><product reference=\"none/product.inf3\"/></products></vendor></vendors>\n",
          catalog_text("err_misfile", "DIR/none/product.inf3"),
@@ -609,6 +618,10 @@ TEST(ProductDescriptionFailureTest, EachFaultOfAProductDescriptionHasItsTextAndC
         {"not well-formed",
          "<product id=\"p\">\n<keypackages>\n</product>\n",
          catalog_text("err_inf3_parse", "PATH", "Error reading end tag."),
+         {1, 1, 1, 3}},
+        {"nested too deep",
+         "<product id=\"p\">\n" + deep_elements(100000),
+         catalog_text("err_inf3_parse", "PATH", kTooDeep),
          {1, 1, 1, 3}},
         {"no root element", "<?xml version=\"1.0\"?>\n", catalog_text("err_inf3_root", "PATH"), {1, 1, 1, 3}},
         {"other root", "<products id=\"p\"/>\n", catalog_text("err_inf3_nonprod", "PATH"), {1, 1, 1, 3}},

@@ -9,6 +9,7 @@
 #include "messages/Messages.h"
 #include "sources/DownloadUrl.h"
 #include "sources/Downloader.h"
+#include "sources/TransferLimits.h"
 
 using namespace sources_test;
 
@@ -59,6 +60,28 @@ TEST(DownloadUrlTest, ConfiguredProxiesAreNotUsed) {
     Downloader::setProxy("", 3128);
     EXPECT_EQ("direct", body);
     EXPECT_TRUE(proxy.requests().empty());
+}
+
+// A stalled server is given up after the low-speed time; other protocols never reach a server.
+TEST(DownloadUrlTest, StalledTransfersAndOtherProtocolsFail) {
+    TestServer server;
+    Listener listener;
+    transfer_limits().lowSpeedBytes = 100;
+    transfer_limits().lowSpeedSeconds = 1;
+    struct Case {
+        std::string url, reason;
+    } cases[] = {
+        {server.url("stall"), "too slow"},
+        {"dict://127.0.0.1:" + std::to_string(listener.port) + "/icon", "not supported or disabled"},
+        {"scp://127.0.0.1:" + std::to_string(listener.port) + "/icon", "not supported or disabled"},
+    };
+    for (const auto& c : cases) {
+        const error e = raised(c.url);
+        EXPECT_EQ(4, e.e_class) << c.url;
+        EXPECT_NE(std::string::npos, e.lines.back().find(c.reason)) << e.lines.back();
+    }
+    transfer_limits() = TransferLimits();
+    EXPECT_EQ(0, listener.connections());
 }
 
 TEST(DownloadUrlTest, FailuresAreErrors) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <boost/format.hpp>
 #include <chrono>
@@ -13,10 +14,33 @@
 #include "driver/Options.h"
 #include "messages/Messages.h"
 #include "sources/Downloader.h"
+#include "sources/TransferLimits.h"
 
 using namespace sources_test;
 
 namespace {
+
+// While it lives, writes past the given size fail as on a full disk (instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, previous);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved{};
+    sighandler_t previous = SIG_DFL;
+};
 
 // Records every text the attempts counter shows.
 class TextRecorder : public ProgressValueObserver {
@@ -29,12 +53,17 @@ public:
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { Options::instance().downloadRetryCount = 1; }
+    void SetUp() override {
+        Options::instance().downloadRetryCount = 1;
+        // The waits between attempts are recorded, not slept.
+        transfer_limits().wait = [this](int seconds) { waited.push_back(seconds); };
+    }
     void TearDown() override {
         Downloader::setProxy("", 3128);
         Downloader::setProxyAuth("", "");
         Options::instance().downloadRetryCount = 3;
         reset_interruption();
+        transfer_limits() = TransferLimits();
     }
 
     std::unique_ptr<Downloader> make(const std::string& target, const std::string& path, const std::string& mirror) {
@@ -55,6 +84,7 @@ protected:
     }
 
     ScratchDir scratch;
+    std::vector<int> waited;
 };
 
 TEST_F(DownloaderTest, DownloadsIntoTargetAndCreatesItsDirectories) {
@@ -131,6 +161,111 @@ TEST_F(DownloaderTest, RetryableFailureWaitsThreeThenSevenSecondsAndEndsWithCurl
     EXPECT_EQ(std::string::npos, d->attempts->text.find("Will retry"));
     EXPECT_NE(std::string::npos, d->attempts->text.find("500"));
     EXPECT_NE(std::string::npos, e.lines.back().find(d->attempts->text));
+    EXPECT_EQ(std::vector<int>(10, 1), waited);
+}
+
+// Without a limit the attempts go on until one succeeds; from the third wait on, 15 seconds each.
+TEST_F(DownloaderTest, RetryCountZeroRetriesWithoutLimitAndWaitsFifteenSecondsFromTheThirdWait) {
+    Options::instance().downloadRetryCount = 0;
+    TestServer server;
+    server.put("p.rpm", "finally");
+    auto d = make(scratch.path + "/p.rpm", "p.rpm", server.url("flaky/5"));
+    auto recorder = std::make_shared<TextRecorder>(d->attempts);
+    d->attempts->addObserver(recorder);
+    d->save();
+    EXPECT_EQ("finally", read_file(scratch.path + "/p.rpm"));
+    EXPECT_EQ(6u, server.requests().size());
+    EXPECT_EQ(5u, d->attempts->value);
+
+    // Each countdown starts where the one before reached 1.
+    std::vector<int> starts;
+    int previous = 1;
+    for (const auto& text : recorder->texts) {
+        const auto at = text.find("Will retry in ");
+        if (at == std::string::npos) continue;
+        const int left = std::atoi(text.c_str() + at + 14);
+        if (previous == 1) starts.push_back(left);
+        previous = left;
+    }
+    EXPECT_EQ((std::vector<int>{3, 7, 15, 15, 15}), starts);
+    EXPECT_EQ(3u + 7 + 15 * 3, waited.size());
+}
+
+// One redirection is followed (see RedirectionIsFollowed); a second one fails the attempt.
+TEST_F(DownloaderTest, SecondRedirectionIsRefused) {
+    TestServer server;
+    server.put("r", "redirected");
+    auto d = make(scratch.path + "/r", "r", server.url("redirect/redirect/files"));
+    http_error e = saveFailing(*d);
+    EXPECT_EQ(302, e.code);
+    EXPECT_NE(std::string::npos, e.lines.back().find("redirect")) << e.lines.back();
+    // Two attempts (one retry), each stopped before the second redirection is followed.
+    EXPECT_EQ(4u, server.requests().size());
+    for (const auto& line : server.requests()) EXPECT_NE(0u, line.rfind("GET /files/", 0)) << line;
+}
+
+// A server that stops sending is given up after the low-speed time, and the attempt is retried.
+TEST_F(DownloaderTest, StalledTransferIsAbortedAndRetried) {
+    transfer_limits().lowSpeedBytes = 100;
+    transfer_limits().lowSpeedSeconds = 1;
+    TestServer server;
+    auto d = make(scratch.path + "/s", "", server.url("stall"));
+    http_error e = saveFailing(*d);
+    EXPECT_EQ(200, e.code);
+    EXPECT_NE(std::string::npos, e.lines.back().find("too slow")) << e.lines.back();
+    EXPECT_EQ(2u, server.requests().size());
+    EXPECT_EQ(1u, d->attempts->value);
+    EXPECT_EQ(std::vector<int>(3, 1), waited);
+}
+
+// Only http, https and ftp reach a server, by request or by redirection; a file URL only where the
+// mirror itself is one.
+TEST_F(DownloaderTest, OnlySourceProtocolsAreUsed) {
+    TestServer server;
+    Listener listener;
+    const std::string elsewhere = "127.0.0.1:" + std::to_string(listener.port) + "/";
+    struct Case {
+        std::string mirror;
+    } refused[] = {
+        {"dict://" + elsewhere},
+        {"ftps://" + elsewhere},
+        {server.url("goto/ftps://" + elsewhere)},
+        {server.url("goto/dict://" + elsewhere)},
+        {server.url("goto/file://" + scratch.path + "/")},
+    };
+    write_file(scratch.path + "/local.rpm", "local file");
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.mirror);
+        auto d = make(scratch.path + "/t", "local.rpm", c.mirror);
+        const http_error e = saveFailing(*d);
+        EXPECT_NE(std::string::npos, e.lines.back().find("not supported or disabled")) << e.lines.back();
+        EXPECT_EQ(0, listener.connections());
+        EXPECT_NE("local file", read_file(scratch.path + "/t"));
+    }
+
+    auto local = make(scratch.path + "/l", "local.rpm", "file://" + scratch.path);
+    local->save();
+    EXPECT_EQ("local file", read_file(scratch.path + "/l"));
+}
+
+// The temporary download name is predictable: a link planted there must not be followed.
+TEST_F(DownloaderTest, TargetIsMadeAnewWithoutFollowingALinkStandingThere) {
+    TestServer server;
+    server.put("p.rpm", "package");
+    const std::string victim = scratch.path + "/victim";
+    write_file(victim, "precious");
+    const std::string target = scratch.path + "/p.rpm.tmp";
+    std::filesystem::create_symlink(victim, target);
+    const std::string dangling = scratch.path + "/q.rpm.tmp";
+    std::filesystem::create_symlink(scratch.path + "/created-through-link", dangling);
+
+    for (const std::string& t : {target, dangling}) {
+        make(t, "p.rpm", server.url("files"))->save();
+        EXPECT_FALSE(std::filesystem::is_symlink(t)) << t;
+        EXPECT_EQ("package", read_file(t));
+    }
+    EXPECT_EQ("precious", read_file(victim));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path + "/created-through-link"));
 }
 
 TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
@@ -226,7 +361,9 @@ TEST_F(DownloaderTest, UnwritableTargetEndsAtOnceWithNoSpace) {
     Options::instance().downloadRetryCount = 3;
     TestServer server;
     server.put("big", std::string(100000, 'b'));
-    auto d = make("/dev/full", "big", server.url("files"));
+    auto d = make(scratch.path + "/big", "big", server.url("files"));
+    // The file system takes no more than 1000 bytes of the file: every later write fails.
+    const FileSizeLimit full(1000);
     try {
         d->save();
         FAIL() << "no error";

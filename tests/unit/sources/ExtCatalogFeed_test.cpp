@@ -18,6 +18,7 @@
 #include "common/error.h"
 #include "packages/PackagesTestSupport.h"
 #include "sources/ExtCatalogCurlFeedDownloader.h"
+#include "sources/TransferLimits.h"
 
 using namespace sources_test;
 
@@ -155,6 +156,16 @@ TEST(ExtCatalogFeed, BodyThatIsNoJsonObjectOrArrayIsAParseError) {
     }
 }
 
+// Deep enough to overflow the JSON reader's stack, were it let in.
+TEST(ExtCatalogFeed, FeedNestedTooDeepIsAParseError) {
+    LogCapture log;
+    const error e = pkgtest::raised([] { fetch_text(std::string(50000, '[')); });
+    EXPECT_EQ(0u, error_text(e).find("Failed to parse Extensions Catalog feed: ")) << error_text(e);
+    EXPECT_NE(std::string::npos, error_text(e).find("Arrays and objects nested deeper than 256 levels"))
+        << error_text(e);
+    EXPECT_EQ(4, e.e_class);
+}
+
 TEST(ExtCatalogFeed, AsksItsDownloaderForPlatformAndVersionOnEveryFetch) {
     auto feed = std::make_shared<FixedFeed>("[]");
     ExtCatalogFeed reader(feed);
@@ -244,6 +255,54 @@ TEST(ExtCatalogFeedTransfer, FetchesTheFeedWithItsQueryAndFollowsRedirects) {
     EXPECT_EQ("/old?platform=unix&version=17.5.3&qz-compatible\n/catalog\n", server.requests());
     EXPECT_NE(std::string::npos, log.text().find("Debug: download extension catalog feed: " + server.base +
                                                  "old?platform=unix&version=17.5.3&qz-compatible"));
+}
+
+TEST(ExtCatalogFeedTransfer, SecondRedirectionIsRefused) {
+    FeedServer server;
+    server.put("catalog", std::string("[") + ENTRY_A + "]");
+    server.put("older.redirect", "/old");
+    server.put("old.redirect", "/catalog");
+    const error e = download_failure(server.base + "older");
+    EXPECT_EQ(0u, error_text(e).find("Failed to download extension catalog feed by URL " + server.base + "older"))
+        << error_text(e);
+    EXPECT_EQ("/older?platform=unix&version=17.5.3&qz-compatible\n/old\n", server.requests());
+}
+
+// The feed comes over HTTP(S) alone, asked for or redirected to.
+TEST(ExtCatalogFeedTransfer, OtherProtocolsAreRefused) {
+    FeedServer server;
+    Listener listener;
+    ScratchDir local;
+    write_file(local.path + "/catalog", std::string("[") + ENTRY_A + "]");
+    const std::string ftp = "ftp://127.0.0.1:" + std::to_string(listener.port) + "/catalog";
+    server.put("to-ftp.redirect", ftp);
+    server.put("to-file.redirect", "file://" + local.path + "/catalog");
+    for (const std::string& url :
+         {ftp, "file://" + local.path + "/catalog", server.base + "to-ftp", server.base + "to-file"}) {
+        SCOPED_TRACE(url);
+        const error e = download_failure(url);
+        EXPECT_EQ(0u, error_text(e).find("Failed to download extension catalog feed by URL " + url)) << error_text(e);
+        EXPECT_NE(std::string::npos, error_text(e).find("not supported or disabled")) << error_text(e);
+        EXPECT_EQ(0, listener.connections());
+    }
+}
+
+// A body beyond the limit is refused whether its length is announced or not.
+TEST(ExtCatalogFeedTransfer, BodyBeyondTheLimitIsRefused) {
+    FeedServer server;
+    const std::string body = std::string("[") + ENTRY_A + "]";
+    transfer_limits().feedBodyBytes = static_cast<long long>(body.size());
+    server.put("fits", body);
+    server.put("large", body + " ");
+    server.put("unsized", body + " ");
+    server.put("unsized.unsized", "");
+    EXPECT_EQ(body, ExtCatalog::CurlFeedDownloader(server.base + "fits").download("unix", "1"));
+    for (const char* path : {"large", "unsized"}) {
+        const error e = download_failure(server.base + path);
+        EXPECT_NE(std::string::npos, error_text(e).find("Maximum file size exceeded")) << path << ": " << error_text(e);
+        EXPECT_EQ(4, e.e_class);
+    }
+    transfer_limits() = TransferLimits();
 }
 
 TEST(ExtCatalogFeedTransfer, ErrorStatusOfTheServerIsADownloadError) {

@@ -102,6 +102,16 @@ TEST_F(ExtensionPackagesManagerTest, InstallRunsTheToolForCatalogExtensionsOnly)
     EXPECT_EQ(0, log.count("WARNING"));
 }
 
+// Output deep enough to overflow the XML parser's stack, were it let in.
+TEST_F(ExtensionPackagesManagerTest, DetectionOutputNestedTooDeepMeansNotInstalled) {
+    const std::string deepTool = scratch.file("deep-tool",
+                                              "#!/bin/sh\nprintf '<info fullVersion=\"1.0\">'\n"
+                                              "yes '<e>' | head -n 100000 | tr -d '\\n'\n");
+    std::filesystem::permissions(deepTool, std::filesystem::perms::owner_all);
+    const ExtensionPackagesManager::ToolOverride deep(deepTool);
+    EXPECT_EQ("", manager.getInstalledVersion(extension("foo", "1.0", 'e')));
+}
+
 TEST_F(ExtensionPackagesManagerTest, ListsWithoutExtensionsStartNoTool) {
     const cpkgs_t none;
     const cpkgs_t ordinary = {rpm("httpd", "2.4-1", 'b'), rpm("php", "8.1-1", 's')};

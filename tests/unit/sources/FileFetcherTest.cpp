@@ -132,6 +132,42 @@ TEST_F(FileFetcherTest, StoredNamesOutsideTheTargetDirectoryAreRefused) {
     EXPECT_EQ(target + "/v1..2.deb", fetcher.getFile("v1..2.deb", "", ""));
 }
 
+// Names from a local source are joined to the source tree: they may not lead out of it either.
+TEST_F(FileFetcherTest, LocalNamesOutsideTheSourceTreeAreRefused) {
+    server.put("secret", "not part of the source");
+    const std::string source = server.root + "/repo/";
+    struct Case {
+        std::string offset, file, named;
+    } cases[] = {
+        {"", "../secret", "../secret"},         {"", "dists/../../secret", "dists/../../secret"},
+        {"", "/etc/hostname", "/etc/hostname"}, {"dists", "/etc/hostname", "dists//etc/hostname"},
+        {"..", "secret", "../secret"},          {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset + " " + c.file);
+        FileFetcher fetcher(source, target);
+        fetcher.addSubdirsOffset(c.offset);
+        error e = pkgtest::raised([&] { fetcher.getFile(c.file, "", ""); });
+        EXPECT_EQ(1, e.e_class);
+        EXPECT_EQ("The file name '" + c.named + "' from the installation source leads outside the target directory.",
+                  e.lines.back());
+    }
+}
+
+// A build description at the top of the source gives an offset that begins with '/': the joined
+// name stays below the directory, from a local source and from a network one.
+TEST_F(FileFetcherTest, OffsetBeginningWithSlashStaysBelowTheDirectory) {
+    FileFetcher local(server.root + "/repo/", target);
+    local.addSubdirsOffset("/dists");
+    EXPECT_EQ(server.root + "/repo//dists/p.deb", local.getFile("p.deb", md5_of(CONTENT), ""));
+
+    FileFetcher network = networkFetcher();
+    network.addSubdirsOffset("/dists");
+    const std::string path = network.getFile("p.deb", md5_of(CONTENT), "");
+    EXPECT_EQ(target + "//dists/p.deb", path);
+    EXPECT_EQ(CONTENT, read_file(path));
+}
+
 TEST_F(FileFetcherTest, LocalSourceIsReadInPlace) {
     const std::string source = server.root + "/repo/";
     FileFetcher fetcher(source, target);

@@ -11,6 +11,7 @@
 
 #include "TestServer.h"
 #include "common/error.h"
+#include "packages/PackagesTestSupport.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 
@@ -139,11 +140,17 @@ TEST_F(SourceDirectoryTest, MissingOrNetworkLocationsAreReportedAsMissingDirecto
     EXPECT_TRUE(repository.packages.empty());
 }
 
+// rpm prints no record for it: the record reader's error for a stream that ends too early, and no
+// second error for rpm's failed exit while that one travels.
 TEST_F(SourceDirectoryTest, FileThatRpmCannotReadStopsTheRead) {
     const std::string dir = scratch.path + "/pkgs";
     write_file(dir + "/broken.rpm", "not a package");
     SourceDirectory source(&repository, dir);
-    EXPECT_THROW(source.getBrief(), error);
+    pkgtest::LogCapture log;
+    const error e = pkgtest::raised([&] { source.getBrief(); });
+    EXPECT_EQ("The file is incomplete\n", e.getText());
+    pkgtest::expect_class(e, 1, 1, 1, 3);
+    EXPECT_EQ(1, log.count("createFromCache(): package must terminated with 'X'"));
     EXPECT_FALSE(source.briefRead);
     EXPECT_TRUE(repository.packages.empty());
 }

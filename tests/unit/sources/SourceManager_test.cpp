@@ -310,13 +310,42 @@ TEST_F(SourceManagerTest, UnknownAdditionalSourceTypeRaisesAndKeepsEarlierSource
     }
 }
 
-TEST_F(SourceManagerTest, ReloadingTheRpmReaderLeavesOtherReadersAlone) {
-    SourceSysDeb deb(&repo);
+// rpm is a stand-in here that lists what the test writes into its listing file.
+TEST_F(SourceManagerTest, ReloadingBringsBackTheBriefRpmPackagesAndLeavesOtherReadersAlone) {
+    const std::string listing = scratch.path + "/listing";
+    write_file(scratch.path + "/bin/rpm", "#!/bin/sh\ncat " + shell_quote(listing) + "\n");
+    std::filesystem::permissions(scratch.path + "/bin/rpm", std::filesystem::perms::owner_all);
+    const std::string savedPath = get_env("PATH");
+    set_env("PATH", scratch.path + "/bin:" + savedPath);
+    auto record = [](const std::string& name, const std::string& version) {
+        return "F:system_installed_brief_" + name + "-" + version + "-1.rpm\nN:" + name + "\nV:" + version +
+               "\nL:1\nA:noarch\nP:" + name + " = " + version + "-1\nX:\n";
+    };
+    auto listed = [this] {
+        std::vector<std::string> result;
+        for (const Package* p : repo.packages)
+            result.push_back(std::string(p->name) + " " + p->getVersion()->asString() + " " +
+                             static_cast<char>(p->getType()));
+        return result;
+    };
+
+    // Nothing to reload yet, and a reader of another kind is passed over.
     manager->reloadSysRpmSource();
+    SourceSysDeb deb(&repo);
+    SourceSysRPM rpm(&repo);
+    write_file(listing, record("alpha", "1.0"));
+    rpm.getBrief();
+    ASSERT_EQ((std::vector<std::string>{"alpha 1.0-1 s"}), listed());
+
+    // yum changed the host after a full read.
+    write_file(listing, record("alpha", "2.0") + record("beta", "1.0"));
+    rpm.fullRead = true;
+    manager->reloadSysRpmSource();
+    set_env("PATH", savedPath);
+    EXPECT_EQ((std::vector<std::string>{"alpha 2.0-1 s", "beta 1.0-1 s"}), listed());
+    EXPECT_TRUE(rpm.briefRead);
+    EXPECT_FALSE(rpm.fullRead);
     EXPECT_FALSE(deb.briefRead);
-    SourceManager empty(&repo);
-    empty.reloadSysRpmSource();
-    EXPECT_TRUE(empty.getSources().empty());
 }
 
 TEST_F(SourceManagerTest, ExtensionsSourceIsAppendedAfterTheBuildSources) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@
 #include "packages/PackagesTestSupport.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
+#include "sources/SourceConfig.h"
 
 using namespace sources_test;
 
@@ -457,6 +459,29 @@ TEST_F(HandWrittenMetadata, FileListsThatDoNotMatchThePrimaryListAreRefused) {
         }
         keep_alive(local);
     }
+}
+
+// A package of the primary list that another source took over is a defect of the installer: the
+// full read stops with its own one-line internal error.
+TEST_F(HandWrittenMetadata, FileListOfAPackageOwnedByAnotherSourceIsAnInternalError) {
+    index({{"primary", "repodata/primary.xml"}, {"filelists", "repodata/filelists.xml"}});
+    primary(package("p", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")));
+    filelists(R"(<package pkgid="c1" name="p"><file>/a</file></package>)");
+    auto source = open();
+    source->getBrief();
+    SourceConfig other(&repository);
+    Package* taken = source->packagesByChecksum.at("c1");
+    taken->source = &other;
+
+    const error e = pkgtest::raised([&] { source->getFull(); });
+    std::ostringstream expected;
+    expected << "pkgid c1 comes not from this source! (this " << static_cast<const void*>(source.get())
+             << " pkgfromsource " << static_cast<const void*>(&other);
+    EXPECT_EQ(std::deque<std::string>{expected.str()}, e.lines);
+    pkgtest::expect_class(e, 3, 1, 1, 2);
+    EXPECT_FALSE(source->fullRead);
+    EXPECT_TRUE(file_entries(taken).empty());
+    taken->source = source.get();
 }
 
 TEST_F(HandWrittenMetadata, IgnoredPackagesKeepNoFileEntries) {

@@ -120,4 +120,34 @@ inline int closed_port() {
     return ntohs(address.sin_port);
 }
 
+// A loopback port that accepts connections into its queue without ever answering; tells whether
+// anything connected to it (a transfer that a protocol restriction should have stopped).
+class Listener {
+public:
+    Listener() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("the test listener could not be set up");
+        port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Connections made so far; each is taken off the queue and closed.
+    int connections() {
+        int count = 0;
+        for (int client; (client = ::accept(fd, nullptr, nullptr)) >= 0; ++count) ::close(client);
+        return count;
+    }
+
+    int fd = -1;
+    int port = 0;
+};
+
 }  // namespace sources_test

@@ -1,0 +1,6 @@
+#include "sources/TransferLimits.h"
+
+TransferLimits& transfer_limits() {
+    static TransferLimits limits;
+    return limits;
+}

@@ -1,0 +1,30 @@
+// Bounds that every network transfer keeps: which protocols it may use, how slow it may get, how
+// large a body held in memory may grow, and the wait between attempts. They are variables so that
+// tests can make a stalled server or a retry take milliseconds instead of minutes.
+#pragma once
+
+#include <functional>
+
+#include "common/utils.h"
+
+struct TransferLimits {
+    // A transfer below lowSpeedBytes per second for lowSpeedSeconds is aborted; the downloader
+    // then retries it like any other transient failure.
+    long lowSpeedBytes = 10;
+    long lowSpeedSeconds = 60;
+    // The largest extension catalog feed accepted.
+    long long feedBodyBytes = 16LL * 1024 * 1024;
+    // Sleeps the given number of seconds between attempts (one second of the countdown at a time).
+    std::function<void(int)> wait = sleep_seconds;
+};
+
+// The bounds in force for the whole process.
+TransferLimits& transfer_limits();
+
+namespace transfer_protocols {
+// Installation sources, requests and redirects; a file URL only where the source itself is one.
+constexpr const char* SOURCE = "http,https,ftp";
+constexpr const char* LOCAL_SOURCE = "http,https,ftp,file";
+// The extension catalog feed, requests and redirects.
+constexpr const char* FEED = "http,https";
+}  // namespace transfer_protocols
