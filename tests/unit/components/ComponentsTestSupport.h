@@ -116,13 +116,14 @@ protected:
                                 body + "</build>";
         const std::string path = scratch.file("build" + std::to_string(infos.size()) + ".inf3", xml);
         try {
-            infos.push_back(std::make_unique<BuildInfFile>(path, "build.inf3"));
+            infos.push_back(std::make_shared<BuildInfFile>(path, "build.inf3"));
         } catch (const error& e) {
             std::string lines;
             for (const std::string& line : log.lines()) lines += line + "\n";
             ADD_FAILURE() << e.getText() << lines;
             throw;
         }
+        build->infFile = infos.back();
         BuildLoader(tree.get(), false).loadComponents(build, *infos.back(), lazy);
         return build;
     }
@@ -172,7 +173,7 @@ protected:
     Repository repo;
     std::vector<std::shared_ptr<Release>> releases;
     std::vector<std::shared_ptr<Build>> builds;
-    std::vector<std::unique_ptr<BuildInfFile>> infos;
+    std::vector<std::shared_ptr<BuildInfFile>> infos;
     std::unique_ptr<ComponentManager> tree;
 };
 
