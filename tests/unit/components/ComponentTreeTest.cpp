@@ -351,3 +351,15 @@ TEST_F(ComponentTreeTest, DroppedMembersStayAliveAndDefaultFallsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComponentTreeTest, StateCheckOfAnEmptyTreeStillAnnouncesItself) {
+    ComponentManager::PreparePackagesList list;
+    tree->accept(list);
+    EXPECT_TRUE(list.names.empty());
+    check();
+    EXPECT_TRUE(log.has("Detecting installed product components."));
+}
+
+}  // namespace
