@@ -141,7 +141,8 @@ Figures run(int components, const std::string& work) {
             remover.finish();
         }
 
-        // A selection: the newest tenth of the components to install, a few installed ones to remove.
+        // A selection: a quarter of the components not installed to install, every ninth up-to-date
+        // one to remove.
         ComponentsChangeset changeset;
         struct Pick : ComponentManager::Visitor {
             ComponentsChangeset* changeset;
@@ -149,10 +150,11 @@ Figures run(int components, const std::string& work) {
             int installed = 0;
             void visit(QzComponent* c) override {
                 const int mode = c->getInstallMode();
+                const int i = index++;
                 if (mode != QzComponent::INSTALL && mode != QzComponent::ERROR) ++installed;
-                if (index++ % 10 == 9 && mode == QzComponent::INSTALL)
+                if (i % 4 == 1 && mode == QzComponent::INSTALL)
                     changeset->requests[c] = QzComponent::REQ_INSTALL;
-                else if (index % 37 == 0 && mode == QzComponent::UP2DATE)
+                else if (i % 9 == 0 && mode == QzComponent::UP2DATE)
                     changeset->requests[c] = QzComponent::REQ_REMOVE;
             }
         } pick;
@@ -188,7 +190,8 @@ int main() {
     if (!::mkdtemp(dir)) return 1;
     const std::string work = dir;
     Log::open(work + "/components.log", true);
-    std::cout << "Component model over " << kPackages << " packages (seconds)\n";
+    Log::consoleLevel = -1;
+    std::cout << "Component model over " << kPackages << " packages (milliseconds)\n";
     std::cout << std::left << std::setw(12) << "components" << std::setw(10) << "installed" << std::setw(14)
               << "state check" << std::setw(12) << "resolution" << std::setw(10) << "implied" << std::setw(10)
               << "apply" << std::setw(14) << "package lists"
@@ -197,13 +200,13 @@ int main() {
     for (int n : {50, 500}) {
         const Figures f = run(n, work);
         all.push_back(f);
-        std::cout << std::setw(12) << n << std::setw(10) << f.installed << std::fixed << std::setprecision(4)
-                  << std::setw(14) << f.check << std::setw(12) << f.resolve << std::setw(10) << f.implied
-                  << std::setw(10) << f.apply << std::setw(14) << f.lists << f.installList << "\n";
+        std::cout << std::setw(12) << n << std::setw(10) << f.installed << std::fixed << std::setprecision(2)
+                  << std::setw(14) << f.check * 1000 << std::setw(12) << f.resolve * 1000 << std::setw(10) << f.implied
+                  << std::setw(10) << f.apply * 1000 << std::setw(14) << f.lists * 1000 << f.installList << "\n";
     }
     std::cout << std::setprecision(1) << "growth 50 -> 500: state check x" << all[1].check / all[0].check
               << ", resolution x" << all[1].resolve / all[0].resolve << ", package lists x"
-              << all[1].lists / all[0].lists << "\n";
+              << all[1].lists / all[0].lists << " (the selection grows with the components)\n";
     std::filesystem::remove_all(work);
     return 0;
 }
