@@ -130,6 +130,9 @@ TEST_F(QzComponentTest, ReadingTheStateBeforeTheCheckIsAnInternalError) {
     }
     a->request = QzComponent::REQ_REMOVE;
     EXPECT_EQ('X', a->getMark());
+    // Leaving a component that is not required needs no state.
+    a->markToLeave();
+    EXPECT_EQ(QzComponent::REQ_LEAVE, a->request);
 }
 
 TEST_F(QzComponentTest, MarksAndStatusWords) {
