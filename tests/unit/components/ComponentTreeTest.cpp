@@ -363,3 +363,24 @@ TEST_F(ComponentTreeTest, StateCheckOfAnEmptyTreeStillAnnouncesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComponentTreeTest, MarkingStoppedByAnErrorStillReportsTheNamesLeft) {
+    packages(pkg("a-pkg", "1") + pkg("req-pkg", "1"), 's');
+    packages(pkg("a-pkg", "1") + pkg("req-pkg", "1") + pkg("z-pkg", "1"), 'b');
+    describe(keyed("a", "1") + keyed("req", "1") + keyed("z", "1"));
+    check();
+    comp("req")->setRequired();
+    {
+        ComponentManager::MarkSpecifiedNamesComponents marker(tree.get(), "", {"a", "req", "z"},
+                                                              QzComponent::REQ_REMOVE);
+        EXPECT_EQ("Unable to remove the component velmo/req:\nit is required component.\n",
+                  pkgtest::raised([&] { tree->accept(marker); }).getText());
+    }
+    EXPECT_EQ(QzComponent::REQ_REMOVE, comp("a")->request);
+    EXPECT_EQ(QzComponent::REQ_LEAVE, comp("z")->request);
+    EXPECT_TRUE(log.has("Warning: following component(s) not found:  'z'"));
+}
+
+}  // namespace
