@@ -47,6 +47,8 @@ struct Language {
     std::set<std::string> fewer_option_mentions;
     // The only characters beyond ASCII that the general catalog uses; empty when not restricted.
     std::string general_letters;
+    // The keys the language sets in its general, web and error catalogs.
+    const std::vector<std::string>* keys[3] = {&catalog_keys::kGeneral, &catalog_keys::kWeb, &catalog_keys::kErrors};
 };
 
 const Language kLanguages[] = {
@@ -85,14 +87,16 @@ struct Kind {
     const char* name;
     Fill english;
     Fill Language::*translated;
-    const std::vector<std::string>* keys;
+    int index;  // of the language's key list
 };
 
 const Kind kKinds[] = {
-    {"general", fill_catalog_en_general, &Language::general, &catalog_keys::kGeneral},
-    {"web", fill_catalog_en_web, &Language::web, &catalog_keys::kWeb},
-    {"errors", fill_catalog_en_errors, &Language::errors, &catalog_keys::kErrors},
+    {"general", fill_catalog_en_general, &Language::general, 0},
+    {"web", fill_catalog_en_web, &Language::web, 1},
+    {"errors", fill_catalog_en_errors, &Language::errors, 2},
 };
+
+const std::vector<std::string>& keys_of(const Language& lang, const Kind& kind) { return *lang.keys[kind.index]; }
 
 const catalog_t& english(const Kind& kind) {
     static std::map<std::string, catalog_t> cache;
@@ -223,7 +227,7 @@ protected:
     void forEachText(const Kind& kind, Check check) {
         const auto& en = english(kind);
         const auto& tr = catalogs_[kind.name];
-        for (const auto& key : *kind.keys) {
+        for (const auto& key : keys_of(GetParam(), kind)) {
             auto e = en.find(key);
             auto t = tr.find(key);
             if (e == en.end() || t == tr.end()) continue;  // reported by the key-set lint
@@ -240,7 +244,8 @@ protected:
 
 TEST_P(TranslatedCatalog, SetsExactlyTheKeysOfEachList) {
     for (const auto& kind : kKinds) {
-        std::set<std::string> expected(kind.keys->begin(), kind.keys->end());
+        const auto& keys = keys_of(GetParam(), kind);
+        std::set<std::string> expected(keys.begin(), keys.end());
         std::set<std::string> actual;
         for (const auto& entry : catalogs_[kind.name]) actual.insert(entry.first);
         EXPECT_EQ(expected, actual) << GetParam().code << " " << kind.name;
@@ -459,7 +464,7 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
     const std::string& prefix = general("usage_cmd_prefix");
     EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
     EXPECT_NE(std::string::npos, prefix.find("installer ")) << prefix;
-    for (const auto& key : catalog_keys::kGeneral) {
+    for (const auto& key : keys_of(GetParam(), kKinds[0])) {
         if (key.rfind("usage_", 0) != 0) continue;
         SCOPED_TRACE(key);
         const std::string& text = general(key);
@@ -511,7 +516,7 @@ TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
     Messages::messages_rep built(lang.locale);
     EXPECT_EQ(lang.locale, built.locale);
     for (const auto& kind : kKinds) {
-        for (const auto& key : *kind.keys) {
+        for (const auto& key : keys_of(lang, kind)) {
             auto it = built.texts.find(key);
             ASSERT_NE(it, built.texts.end()) << key;
             EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
