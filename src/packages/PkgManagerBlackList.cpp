@@ -180,8 +180,8 @@ int PkgManager::selectBlackPackage(const Package* listed, const Package* candida
 
     Log::Line(3) << "selectBlackPackage: " << *listed << " or " << *candidate << ": select with pre-resolving";
     checkTrialNesting();
-    Repository keepListedRepository(repository);
-    Repository keepCandidateRepository(repository);
+    Repository keepListedRepository(repository, Repository::TrialCopy());
+    Repository keepCandidateRepository(repository, Repository::TrialCopy());
     cpkgs_t keepListedList = startList;
     cpkgs_t keepCandidateList = startList;
     PkgManager fake1(keepListedRepository, keepListedList, options());

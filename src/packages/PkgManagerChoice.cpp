@@ -365,8 +365,8 @@ int PkgManager::preResolve(const Package* currBest, const Package* currTest) {
     bestList.push_back(currBest);
     cpkgs_t testList = necessaryList;
     testList.push_back(currTest);
-    Repository bestRepository(repository);
-    Repository testRepository(repository);
+    Repository bestRepository(repository, Repository::TrialCopy());
+    Repository testRepository(repository, Repository::TrialCopy());
     PkgManager bestBranch(bestRepository, bestList, options());
     PkgManager testBranch(testRepository, testList, options());
     for (PkgManager* branch : {&bestBranch, &testBranch}) {

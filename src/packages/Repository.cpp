@@ -46,6 +46,8 @@ bool same_arch(const Package* a, const Package* b) { return std::strcmp(a->arch,
 
 Repository::Repository() : nameIndex(100), providesCache(262144) {}
 
+Repository::Repository(const Repository& original, TrialCopy) : Repository(original) { trialRemovers.owning = true; }
+
 Repository::~Repository() = default;
 
 bool Repository::isListed(const Package* package) {
@@ -450,6 +452,7 @@ Package* Repository::addRemoverFor(const std::string& packageName) {
     if (!obsoletesDirty) addObsoletesOf(remover);
     Log::Line(3) << "addRemoverFor: add package for obsolete " << packageName;
     removers[packageName] = remover;
+    if (trialRemovers.owning) trialRemovers.made.emplace_back(remover);
     return remover;
 }
 

@@ -1,13 +1,15 @@
 // The store of every package that a run knows about, with its registered package sources and the
 // lookups the resolver works through: names, provides, conflicts, obsoletes and requires, each
 // index rebuilt lazily on the first lookup after a change. Copies share packages, sources and
-// dependencies, so the resolver can try things on a copy. Packages are never deleted here.
+// dependencies, so the resolver can try things on a copy. Packages are never deleted here, except the
+// removers a trial copy made for itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -47,11 +49,17 @@ public:
     using NameIndex = ChainedIndex<const char*, Package*, std::hash<const char*>, std::equal_to<const char*>>;
     using ProvidesIndex = ChainedIndex<DependencyPtr, DependencyPtr, DependencyKeyHash, DependencySameKey>;
 
+    // Marks the copy a trial resolution works on.
+    struct TrialCopy {};
+
     // Empty, every index marked for rebuilding.
     Repository();
     Repository(const Repository&) = default;
+    // A copy whose removers made by addRemoverFor are its own: nothing outside the trial sees
+    // them, so they go with the copy. Removers it shares with the original stay.
+    Repository(const Repository& original, TrialCopy);
     Repository& operator=(const Repository&) = default;
-    // Deletes neither packages nor sources.
+    // Deletes neither packages nor sources, except the removers a trial copy made.
     ~Repository();
 
     // Reading the registered sources, in registration order.
@@ -165,4 +173,18 @@ private:
     static Package* newestOf(const std::vector<Package*>& candidates, const Version* floor);
 
     std::unordered_set<const Package*> listed;
+
+    // The removers a trial copy made. A copy of a repository starts without any, so only the
+    // repository that made a remover deletes it.
+    class TrialRemovers {
+    public:
+        TrialRemovers() = default;
+        TrialRemovers(const TrialRemovers&) {}
+        TrialRemovers& operator=(const TrialRemovers&) { return *this; }
+        ~TrialRemovers() = default;
+
+        bool owning = false;
+        std::vector<std::unique_ptr<Package>> made;
+    };
+    TrialRemovers trialRemovers;
 };

@@ -203,13 +203,11 @@ TEST(ResolverBlackList, OfTwoConflictingPackagesTheTrialsKeepTheOneWithFewerRemo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         Scenario s;
+        s.options.removePackagesTree = true;
         s.load("#@ b\n" + record("app", "1.0-1", "R:cap\nP:app = 1.0-1\n") + "#@ s\n" +
                record("old", "1.0-1", "P:old = 1.0-1\n") + "#@ u\n" +
                record("pa", "1.0-1", "P:cap\nP:pa = 1.0-1\nC:pb\n" + c.paCost) +
                record("pb", "1.0-1", "P:cap\nP:pb = 1.0-1\n" + c.pbCost) + record("extra", "1.0-1", "P:extra\n"));
-        // old is removable beforehand, as a build may declare; the trials then share its remover
-        // instead of making one in their repository copies, which never free a package.
-        s.repository.addRemoverFor("old");
         PkgManager::addGravity("cap", "");
         cpkgs_t list = s.list({"app-1.0-1.x86_64"});
         s.resolve(list);

@@ -260,12 +260,14 @@ TEST(ResolverChoice, PreResolvingPrefersTheBranchWithFewerRemovals) {
         Strings decisions;
     };
     const std::string clash = "C:old\n";
-    for (const Case& c : {Case{"libexim",
-                               {"app-1.0-1.x86_64~b", "sendmail-8.0-1.x86_64~u", "libsm-8.0-1.x86_64~u"},
-                               {"      reject currBest: more packages to remove."}},
-                          Case{"libsm",
-                               {"app-1.0-1.x86_64~b", "exim-4.0-1.x86_64~u", "libexim-4.0-1.x86_64~u"},
-                               {"      select currBest: less packages to remove."}}}) {
+    for (const Case& c :
+         {Case{"libexim",
+               {"app-1.0-1.x86_64~b", "sendmail-8.0-1.x86_64~u", "libsm-8.0-1.x86_64~u"},
+               {"      reject currBest: more packages to remove.", "      select currBest: less packages to remove."}},
+          Case{"libsm",
+               {"app-1.0-1.x86_64~b", "exim-4.0-1.x86_64~u", "libexim-4.0-1.x86_64~u"},
+               {"      select currBest: less packages to remove.",
+                "      reject currBest: more packages to remove."}}}) {
         SCOPED_TRACE(c.heavier);
         const bool eximHeavier = std::string(c.heavier) == "libexim";
         Scenario s;
@@ -278,7 +280,8 @@ TEST(ResolverChoice, PreResolvingPrefersTheBranchWithFewerRemovals) {
         cpkgs_t list = s.list({"app-1.0-1.x86_64"});
         s.resolve(list);
         EXPECT_EQ(labels(list), c.result);
-        // The first candidate compared on level 4 is exim: the decision is about it.
+        // Every candidate is compared with the other: exim with sendmail first, then the reverse,
+        // each with a trial that makes the remover of old in its repository copy.
         EXPECT_EQ(resolvertest::log_lines(s.log, {"packages to remove.", "packages to install."}), c.decisions);
     }
 }

@@ -169,10 +169,11 @@ TEST(ResolverIndirect, ARemovalIsAnnouncedOncePerNameButAppliedEveryTime) {
     const std::string text = "#@ b\n" + record("app", "1.0-1", "R:breaker\nP:app = 1.0-1\n") + "#@ s\n" +
                              record("announced-once", "1.0-1", "P:announced-once = 1.0-1\n") + "#@ u\n" +
                              record("breaker", "1.0-1", "P:breaker = 1.0-1\nC:announced-once\n");
-    // The record is process-wide; a repeated run starts from an empty one too.
+    // The record is process-wide: it outlives a resolution, as it does between two resolutions of
+    // one run. The first scenario stays alive while the second resolves, since a scenario takes
+    // the records with it when it goes.
     PkgManager::conflictRemovable.clear();
-    for (int announcements : {1, 0}) {
-        Scenario s;
+    auto removeOnce = [&](Scenario& s, int announcements) {
         s.options.removePackagesTree = true;
         s.load(text);
         const Outcome got = resolve_app(s);
@@ -180,7 +181,11 @@ TEST(ResolverIndirect, ARemovalIsAnnouncedOncePerNameButAppliedEveryTime) {
                   (Strings{"app-1.0-1.x86_64~b", "breaker-1.0-1.x86_64~u", "dummy_obsoleter_announced-once-0.0~d"}));
         EXPECT_EQ(s.log.count("Unresolved conflict: necessary package breaker-1.0-1.x86_64 conflicts with"),
                   announcements);
-    }
+    };
+    Scenario first;
+    removeOnce(first, 1);
+    Scenario second;
+    removeOnce(second, 0);
 }
 
 TEST(ResolverIndirect, AnUpgradeAlsoUpgradesTheInstalledOtherArchitecture) {

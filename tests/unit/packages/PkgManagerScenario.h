@@ -71,8 +71,12 @@ public:
         owned.insert(repository.removed.begin(), repository.removed.end());
         for (auto& entry : repository.removers) owned.insert(entry.second);
         for (Package* p : owned) delete p;
+        // The resolver's process-wide records: the next test starts without them.
         PkgManager::gravityTable.clear();
         PkgManager::preferredPackages.clear();
+        PkgManager::hardwiredRemovable.clear();
+        PkgManager::obsoletedRemovable.clear();
+        PkgManager::conflictRemovable.clear();
         reset_interruption();
     }
 

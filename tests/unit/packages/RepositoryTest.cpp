@@ -317,6 +317,30 @@ TEST_F(RepositoryIndexes, CopiesShareThePackagesButNotTheLists) {
     EXPECT_EQ(repo.findByName(intern("foo")), copy.findByName(intern("foo")));
 }
 
+TEST_F(RepositoryIndexes, ATrialCopyFreesTheRemoversItMadeAndSharesTheOthers) {
+    // Under the sanitizer a remover freed too early is a use after free, one never freed a leak.
+    load(record("foo", "1.0", "P:foo = 1.0\n") + record("bar", "1.0", "P:bar = 1.0\n") +
+         record("baz", "1.0", "P:baz = 1.0\n"));
+    Package* shared = repo.addRemoverFor("foo");
+    owned.insert(shared);
+    {
+        Repository trial(repo, Repository::TrialCopy());
+        EXPECT_EQ(trial.addRemoverFor("foo"), shared);
+        Package* own = trial.addRemoverFor("bar");
+        EXPECT_EQ(labels(trial.findObsoleted(own)), (Strings{"bar-1.0"}));
+        {
+            // A trial nested in the trial shares the outer trial's remover and frees only its own.
+            Repository nested(trial, Repository::TrialCopy());
+            EXPECT_EQ(nested.addRemoverFor("bar"), own);
+            EXPECT_EQ(labels(nested.findObsoleted(nested.addRemoverFor("baz"))), (Strings{"baz-1.0"}));
+        }
+        EXPECT_EQ(labels(trial.findObsoleted(own)), (Strings{"bar-1.0"}));
+        EXPECT_EQ(trial.removers.count("baz"), 0u);
+    }
+    EXPECT_EQ(repo.removers.size(), 1u);
+    EXPECT_EQ(labels(repo.findObsoleted(shared)), (Strings{"foo-1.0"}));
+}
+
 namespace {
 
 class ReaderSource : public Source, public InstalledPackageReader {
