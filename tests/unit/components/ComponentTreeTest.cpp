@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ComponentsTestSupport.h"
 
 using comptest::bare;
@@ -22,6 +24,13 @@ std::string group(const std::string& name, const std::vector<std::string>& membe
 }
 
 std::string groups(const std::string& inner) { return "<component_groups>" + inner + "</component_groups>"; }
+
+// An address as the debug lines print it.
+std::string address(const void* p) {
+    std::ostringstream out;
+    out << p;
+    return out.str();
+}
 
 // Records the walk as a list of events.
 struct Recorder : ComponentManager::Visitor {
@@ -312,11 +321,26 @@ TEST_F(ComponentTreeTest, OneMemberGroupsAreReplacedAndEmptyOnesRemoved) {
              groups(group("outer", {"x"}, false, group("solo", {"m*"}, true)) + group("none", {"ghost"}, true)));
     check();
     QzComponent* m = comp("m");
+    auto* none = node<QzRadioGroup>(2);
+    auto* solo = dynamic_cast<QzRadioGroup*>(node<QzSubGroup>(1)->children.at(1).get());
+    ASSERT_NE(nullptr, none);
+    ASSERT_NE(nullptr, solo);
+    const std::string noneAt = address(none), soloAt = address(solo), mAt = address(m);
+    log.clear();
     {
         ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
         tree->accept(remover);
         remover.finish();
     }
+    // Removals first, then the replacement and the rename.
+    const std::vector<std::string> edits = {
+        "DEBUG: find_and_edit: erase " + noneAt,
+        "DEBUG: ~QzRadioGroup: none (" + noneAt + ")",
+        "DEBUG: find_and_edit: replace solo (" + soloAt + ") with m (" + mAt + ")",
+        "DEBUG: ~QzRadioGroup: solo (" + soloAt + ")",
+        "rename component m(" + mAt + ") to solo",
+    };
+    EXPECT_EQ(edits, log.lines());
     EXPECT_EQ((std::vector<std::string>{"c:y", "s:outer"}), shape(tree->nodes));
     EXPECT_EQ((std::vector<std::string>{"c:x", "c:solo"}), shape(node<QzSubGroup>(1)->children));
     EXPECT_EQ("solo", m->name);
@@ -337,10 +361,21 @@ TEST_F(ComponentTreeTest, DroppedMembersStayAliveAndDefaultFallsBack) {
              groups(group("g", {"a", "b*", "c"}, true, "<switch_rules><allow from='a' to='c'/></switch_rules>")));
     check();
     QzComponent* b = comp("b");
+    log.clear();
     {
         ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
         tree->accept(remover);
     }
+    // The scan starts again after each member it takes out.
+    const std::vector<std::string> scan = {
+        "DEBUG: drop_not_allowed_switches: from=a",
+        "DEBUG: drop_not_allowed_switches: to=b",
+        "DEBUG: drop_not_allowed_switches: allowed=false",
+        "DEBUG: drop_not_allowed_switches: erase component " + address(b) + " b",
+        "DEBUG: drop_not_allowed_switches: to=c",
+        "DEBUG: drop_not_allowed_switches: allowed=true",
+    };
+    EXPECT_EQ(scan, log.lines());
     auto* g = node<QzRadioGroup>(0);
     EXPECT_EQ("b", g->defaultName);
     EXPECT_EQ("a", g->getDefaultMember()->name);
