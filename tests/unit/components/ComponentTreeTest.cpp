@@ -260,6 +260,18 @@ TEST_F(ComponentTreeTest, MarkingByName) {
     }
     EXPECT_TRUE(comp("up")->isDirectlySelected());
     EXPECT_EQ(QzComponent::REQ_LEAVE, comp("new", "velmo")->request);
+
+    // Information lines only: the skipped component counts as found.
+    Log::fileLevel = 2;
+    log.clear();
+    {
+        ComponentManager::MarkSpecifiedNamesComponents marker(tree.get(), "", {"gone", "ghost"},
+                                                              QzComponent::REQ_INSTALL);
+        tree->accept(marker);
+    }
+    EXPECT_EQ((std::vector<std::string>{" skip component gone: not available",
+                                        "Warning: following component(s) not found:  'ghost'"}),
+              log.lines());
 }
 
 struct SwitchCase {

@@ -137,6 +137,8 @@ TEST_F(ResolutionTest, ResolutionScenarios) {
          "component 'db' and 2 more change(s)"},
         {"nothing requested", {}, true, {}, {}, {}, {}, {}, {}, ""},
     };
+    // The conflict warning is an information line.
+    Log::fileLevel = 2;
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.label);
         log.clear();
