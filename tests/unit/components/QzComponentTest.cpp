@@ -95,6 +95,24 @@ TEST_F(QzComponentTest, InstalledKeyPackageMissingFromTheListIsAddedOnce) {
     EXPECT_TRUE(log.has("adding missed base package core-pkg-1-1.x86_64 to component a A part"));
     check();
     EXPECT_EQ(2u, a->packages.size());
+
+    // Two sections that share it: still one entry and one line.
+    restart();
+    log.clear();
+    packages(pkg("core-pkg", "1-1"), 's');
+    packages(pkg("core-pkg", "1-1") + pkg("docs", "1-1"), 'b');
+    describe(
+        "<component name='a' description='A part'><keypackages><keypackage name='core-pkg'/>"
+        "<keypackage name='absent'/></keypackages><keypackages><keypackage name='core-pkg'/></keypackages>" +
+        pkg_element("docs", "1-1") + "</component>");
+    check();
+    a = comp("a");
+    EXPECT_EQ(QzComponent::UPGRADE, a->getInstallMode());
+    ASSERT_EQ(2u, a->packages.size());
+    EXPECT_STREQ("core-pkg", a->packages[1]->name);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                            "adding missed base package core-pkg-1-1.x86_64 to component a A part"));
 }
 
 TEST_F(QzComponentTest, UnavailableStateIsFinal) {
