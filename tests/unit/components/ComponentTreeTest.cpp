@@ -178,8 +178,9 @@ TEST_F(ComponentTreeTest, RemovingAGroupInsideASubGroup) {
 }
 
 TEST_F(ComponentTreeTest, BaseComponentIsATopLevelComponentOfTheProduct) {
-    EXPECT_EQ("The list of product components is empty.\n",
-              pkgtest::raised([&] { tree->getBaseComponent("velmo"); }).getText());
+    const error empty = pkgtest::raised([&] { tree->getBaseComponent("velmo"); });
+    EXPECT_EQ("The list of product components is empty.\n", empty.getText());
+    pkgtest::expect_class(empty, 3, 1, 1, 3);
     describe(keyed("first", "1") + keyed("base", "1") + groups(group("s", {"base"}, false)));
     describe(keyed("other", "1") + keyed("base", "1"), "mail");
     EXPECT_EQ("first", tree->getBaseComponent("velmo")->name);
