@@ -367,6 +367,19 @@ TEST_F(ComponentTreeTest, OneMemberGroupsAreReplacedAndEmptyOnesRemoved) {
     EXPECT_TRUE(marker.names.empty());
 }
 
+TEST_F(ComponentTreeTest, ReductionBeforeTheStateCheckStillMakesTheQueuedEdits) {
+    describe(keyed("a", "1") + keyed("b", "1") +
+             groups(group("none", {"ghost"}, true) +
+                    group("ruled", {"a", "b"}, true, "<switch_rules><allow from='a' to='b'/></switch_rules>")));
+    {
+        ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
+        const error e = pkgtest::raised([&] { tree->accept(remover); });
+        EXPECT_EQ(3, e.e_class);
+        EXPECT_NE(std::string::npos, e.getText().find("QzComponent")) << e.getText();
+    }
+    EXPECT_EQ((std::vector<std::string>{"r:ruled"}), shape(tree->nodes));
+}
+
 TEST_F(ComponentTreeTest, DroppedMembersStayAliveAndDefaultFallsBack) {
     packages(pkg("a-pkg", "1"), 's');
     packages(pkg("a-pkg", "1") + pkg("b-pkg", "1") + pkg("c-pkg", "1"), 'b');
