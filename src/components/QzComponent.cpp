@@ -375,6 +375,7 @@ public:
                 if (installed) {
                     const bool listed = std::any_of(component.packages.begin(), component.packages.end(),
                                                     [&](const Package* own) { return own->name == installed->name; });
+                    // Sections may share a key package: listing it twice would schedule its remover twice.
                     const bool alreadyMissed = std::find(missed.begin(), missed.end(), installed) != missed.end();
                     if (!listed && !alreadyMissed) {
                         Log::Line(3) << "adding missed base package " << *installed << " to component "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ComponentsTestSupport.h"
 
 using comptest::bare;
@@ -22,6 +24,13 @@ std::string group(const std::string& name, const std::vector<std::string>& membe
 }
 
 std::string groups(const std::string& inner) { return "<component_groups>" + inner + "</component_groups>"; }
+
+// An address as the debug lines print it.
+std::string address(const void* p) {
+    std::ostringstream out;
+    out << p;
+    return out.str();
+}
 
 // Records the walk as a list of events.
 struct Recorder : ComponentManager::Visitor {
@@ -169,8 +178,9 @@ TEST_F(ComponentTreeTest, RemovingAGroupInsideASubGroup) {
 }
 
 TEST_F(ComponentTreeTest, BaseComponentIsATopLevelComponentOfTheProduct) {
-    EXPECT_EQ("The list of product components is empty.\n",
-              pkgtest::raised([&] { tree->getBaseComponent("velmo"); }).getText());
+    const error empty = pkgtest::raised([&] { tree->getBaseComponent("velmo"); });
+    EXPECT_EQ("The list of product components is empty.\n", empty.getText());
+    pkgtest::expect_class(empty, 3, 1, 1, 3);
     describe(keyed("first", "1") + keyed("base", "1") + groups(group("s", {"base"}, false)));
     describe(keyed("other", "1") + keyed("base", "1"), "mail");
     EXPECT_EQ("first", tree->getBaseComponent("velmo")->name);
@@ -251,6 +261,18 @@ TEST_F(ComponentTreeTest, MarkingByName) {
     }
     EXPECT_TRUE(comp("up")->isDirectlySelected());
     EXPECT_EQ(QzComponent::REQ_LEAVE, comp("new", "velmo")->request);
+
+    // Information lines only: the skipped component counts as found.
+    Log::fileLevel = 2;
+    log.clear();
+    {
+        ComponentManager::MarkSpecifiedNamesComponents marker(tree.get(), "", {"gone", "ghost"},
+                                                              QzComponent::REQ_INSTALL);
+        tree->accept(marker);
+    }
+    EXPECT_EQ((std::vector<std::string>{" skip component gone: not available",
+                                        "Warning: following component(s) not found:  'ghost'"}),
+              log.lines());
 }
 
 struct SwitchCase {
@@ -312,11 +334,26 @@ TEST_F(ComponentTreeTest, OneMemberGroupsAreReplacedAndEmptyOnesRemoved) {
              groups(group("outer", {"x"}, false, group("solo", {"m*"}, true)) + group("none", {"ghost"}, true)));
     check();
     QzComponent* m = comp("m");
+    auto* none = node<QzRadioGroup>(2);
+    auto* solo = dynamic_cast<QzRadioGroup*>(node<QzSubGroup>(1)->children.at(1).get());
+    ASSERT_NE(nullptr, none);
+    ASSERT_NE(nullptr, solo);
+    const std::string noneAt = address(none), soloAt = address(solo), mAt = address(m);
+    log.clear();
     {
         ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
         tree->accept(remover);
         remover.finish();
     }
+    // Removals first, then the replacement and the rename.
+    const std::vector<std::string> edits = {
+        "DEBUG: find_and_edit: erase " + noneAt,
+        "DEBUG: ~QzRadioGroup: none (" + noneAt + ")",
+        "DEBUG: find_and_edit: replace solo (" + soloAt + ") with m (" + mAt + ")",
+        "DEBUG: ~QzRadioGroup: solo (" + soloAt + ")",
+        "rename component m(" + mAt + ") to solo",
+    };
+    EXPECT_EQ(edits, log.lines());
     EXPECT_EQ((std::vector<std::string>{"c:y", "s:outer"}), shape(tree->nodes));
     EXPECT_EQ((std::vector<std::string>{"c:x", "c:solo"}), shape(node<QzSubGroup>(1)->children));
     EXPECT_EQ("solo", m->name);
@@ -330,6 +367,19 @@ TEST_F(ComponentTreeTest, OneMemberGroupsAreReplacedAndEmptyOnesRemoved) {
     EXPECT_TRUE(marker.names.empty());
 }
 
+TEST_F(ComponentTreeTest, ReductionBeforeTheStateCheckStillMakesTheQueuedEdits) {
+    describe(keyed("a", "1") + keyed("b", "1") +
+             groups(group("none", {"ghost"}, true) +
+                    group("ruled", {"a", "b"}, true, "<switch_rules><allow from='a' to='b'/></switch_rules>")));
+    {
+        ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
+        const error e = pkgtest::raised([&] { tree->accept(remover); });
+        EXPECT_EQ(3, e.e_class);
+        EXPECT_NE(std::string::npos, e.getText().find("QzComponent")) << e.getText();
+    }
+    EXPECT_EQ((std::vector<std::string>{"r:ruled"}), shape(tree->nodes));
+}
+
 TEST_F(ComponentTreeTest, DroppedMembersStayAliveAndDefaultFallsBack) {
     packages(pkg("a-pkg", "1"), 's');
     packages(pkg("a-pkg", "1") + pkg("b-pkg", "1") + pkg("c-pkg", "1"), 'b');
@@ -337,10 +387,21 @@ TEST_F(ComponentTreeTest, DroppedMembersStayAliveAndDefaultFallsBack) {
              groups(group("g", {"a", "b*", "c"}, true, "<switch_rules><allow from='a' to='c'/></switch_rules>")));
     check();
     QzComponent* b = comp("b");
+    log.clear();
     {
         ComponentManager::ShriveledRadioGroupsRemover remover(tree.get());
         tree->accept(remover);
     }
+    // The scan starts again after each member it takes out.
+    const std::vector<std::string> scan = {
+        "DEBUG: drop_not_allowed_switches: from=a",
+        "DEBUG: drop_not_allowed_switches: to=b",
+        "DEBUG: drop_not_allowed_switches: allowed=false",
+        "DEBUG: drop_not_allowed_switches: erase component " + address(b) + " b",
+        "DEBUG: drop_not_allowed_switches: to=c",
+        "DEBUG: drop_not_allowed_switches: allowed=true",
+    };
+    EXPECT_EQ(scan, log.lines());
     auto* g = node<QzRadioGroup>(0);
     EXPECT_EQ("b", g->defaultName);
     EXPECT_EQ("a", g->getDefaultMember()->name);

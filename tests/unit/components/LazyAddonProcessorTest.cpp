@@ -65,6 +65,16 @@ protected:
         return out;
     }
 
+    // The processor's own lines, without those of the sources it creates and drops.
+    static Names own(const Names& lines) {
+        Names out;
+        for (const std::string& line : lines)
+            if (line.rfind("DEBUG: Determining", 0) == 0 || line.rfind("DEBUG: activating", 0) == 0 ||
+                line.rfind("DEBUG: deactivating", 0) == 0 || line.rfind("Info:", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
     static std::string printed(const Build& build) {
         std::ostringstream os;
         os << build;
@@ -88,10 +98,8 @@ TEST_F(LazyAddonProcessorTest, SourcesFollowTheSelection) {
 
     comp("a1")->request = QzComponent::REQ_INSTALL;
     comp("a2")->request = QzComponent::REQ_REMOVE;
-    Names lines = decide(&configurator);
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "DEBUG: activating repositories from " + printed(*first) + "."));
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), kInfo));
+    EXPECT_EQ((Names{kOpening, "DEBUG: activating repositories from " + printed(*first) + ".", kInfo}),
+              own(decide(&configurator)));
     EXPECT_EQ(std::vector<Build*>{first.get()}, active());
     EXPECT_EQ(1, configurator.reconfigured);
 
@@ -102,13 +110,18 @@ TEST_F(LazyAddonProcessorTest, SourcesFollowTheSelection) {
     // One build dropped and one added: one reconfiguration for both.
     comp("a1")->request = QzComponent::REQ_LEAVE;
     comp("b1")->request = QzComponent::REQ_INSTALL;
-    lines = decide(&configurator);
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "DEBUG: deactivating repositories from " + printed(*first) + "."));
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "DEBUG: activating repositories from " + printed(*second) + "."));
+    EXPECT_EQ((Names{kOpening, "DEBUG: deactivating repositories from " + printed(*first) + ".",
+                     "DEBUG: activating repositories from " + printed(*second) + ".", kInfo}),
+              own(decide(&configurator)));
     EXPECT_EQ(std::vector<Build*>{second.get()}, active());
     EXPECT_EQ(2, configurator.reconfigured);
+
+    // Only the reconfiguration is an information line.
+    comp("b1")->request = QzComponent::REQ_LEAVE;
+    Log::fileLevel = 2;
+    EXPECT_EQ(Names{kInfo}, decide(&configurator));
+    EXPECT_TRUE(active().empty());
+    EXPECT_EQ(3, configurator.reconfigured);
 }
 
 TEST_F(LazyAddonProcessorTest, WithoutConfiguratorSourcesChangeSilently) {

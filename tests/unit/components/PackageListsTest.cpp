@@ -84,6 +84,70 @@ TEST_F(PackageListsTest, SelectionBecomesTheInstallList) {
     EXPECT_TRUE(log.has(" ----------------"));
 }
 
+TEST_F(PackageListsTest, WarningsAndInformationKeepTheirLevels) {
+    packages(pkg("lib", "1-1") + pkg("cpu", "1-1", "", "i386") + pkg("k", "1-1"), 's');
+    packages(pkg("lib", "1-1") + pkg("cpu", "2-1", "", "i686") + pkg("k", "1-1"), 'b');
+    describe("<component name='a' description='A'><keypackages><keypackage name='k'/></keypackages>" +
+             pkg_element("lib", "1-1") + element("cpu", "2-1", "i686") + "</component>" + comptest::bare("b"));
+    struct Level {
+        int level;
+        Names check, packages;
+    };
+    const Level levels[] = {
+        {1,
+         {"Detecting installed product components.",
+          "Component velmo/a: mode upgrade,  installed_buildtime=0,  available_buildtime=100",
+          "Component velmo/b: mode error,  installed_buildtime=0,  available_buildtime=0"},
+         {"  skip package 'lib-1-1.x86_64' from component a - there is same or newer version of this package is "
+          "installed (in system lib-1-1.x86_64)",
+          "Warning: The package architecture will be changed during upgrade: Trying to upgrade cpu-1-1.i386 to "
+          "cpu-2-1.i686",
+          // The installed key package joined the component's packages.
+          "  skip package 'k-1-1.x86_64' from component a - there is same or newer version of this package is "
+          "installed "
+          "(in system k-1-1.x86_64)",
+          "Warning: key package b-pkg is not available"}},
+        {2,
+         {"Detecting installed product components.",
+          "Component velmo/a: mode upgrade,  installed_buildtime=0,  available_buildtime=100",
+          "Component velmo/b: mode error,  installed_buildtime=0,  available_buildtime=0"},
+         {"Getting packages to installation list:",
+          "  skip package 'lib-1-1.x86_64' from component a - there is same or newer version of this package is "
+          "installed (in system lib-1-1.x86_64)",
+          "Warning: The package architecture will be changed during upgrade: Trying to upgrade cpu-1-1.i386 to "
+          "cpu-2-1.i686",
+          "  skip package 'k-1-1.x86_64' from component a - there is same or newer version of this package is "
+          "installed "
+          "(in system k-1-1.x86_64)",
+          "  skip  keypackage 'k-1-1.x86_64' from component a - same or newer version of this package is already "
+          "installed (in system k-1-1.x86_64)",
+          "Warning: key package b-pkg is not available", "Following packages will be installed: cpu-2-1.i686 ",
+          " ----------------"}},
+    };
+    // A first check, so that the message catalog exists before the log is read.
+    check();
+    for (const Level& l : levels) {
+        SCOPED_TRACE(l.level);
+        for (QzComponent* c : {comp("a"), comp("b")}) {
+            c->installMode = QzComponent::NOT_CHECKED;
+            c->request = QzComponent::REQ_LEAVE;
+        }
+        Log::fileLevel = l.level;
+        log.clear();
+        check();
+        EXPECT_EQ(l.check, log.lines());
+        comp("a")->markForInstall();
+        // Not available by its state, asked for all the same: only its key package is looked for.
+        comp("b")->installMode = QzComponent::INSTALL;
+        comp("b")->request = QzComponent::REQ_INSTALL;
+        log.clear();
+        cpkgs_t out;
+        tree->getPackagesToInstall(out, &repo, nullptr);
+        EXPECT_EQ(l.packages, log.lines());
+        Log::fileLevel = 3;
+    }
+}
+
 TEST_F(PackageListsTest, ArchitectureWarningOnlyBetweenIntelFamilies) {
     packages(pkg("cpu", "1-1", "", "x86_64"), 's');
     packages(pkg("cpu", "2-1", "", "i686"), 'b');

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ComponentsTestSupport.h"
+#include "common/Opsys.h"
+#include "driver/Options.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "packages/StringPool.h"
 
@@ -90,6 +95,24 @@ TEST_F(QzComponentTest, InstalledKeyPackageMissingFromTheListIsAddedOnce) {
     EXPECT_TRUE(log.has("adding missed base package core-pkg-1-1.x86_64 to component a A part"));
     check();
     EXPECT_EQ(2u, a->packages.size());
+
+    // Two sections that share it: still one entry and one line.
+    restart();
+    log.clear();
+    packages(pkg("core-pkg", "1-1"), 's');
+    packages(pkg("core-pkg", "1-1") + pkg("docs", "1-1"), 'b');
+    describe(
+        "<component name='a' description='A part'><keypackages><keypackage name='core-pkg'/>"
+        "<keypackage name='absent'/></keypackages><keypackages><keypackage name='core-pkg'/></keypackages>" +
+        pkg_element("docs", "1-1") + "</component>");
+    check();
+    a = comp("a");
+    EXPECT_EQ(QzComponent::UPGRADE, a->getInstallMode());
+    ASSERT_EQ(2u, a->packages.size());
+    EXPECT_STREQ("core-pkg", a->packages[1]->name);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                            "adding missed base package core-pkg-1-1.x86_64 to component a A part"));
 }
 
 TEST_F(QzComponentTest, UnavailableStateIsFinal) {
@@ -262,6 +285,38 @@ TEST_F(QzComponentTest, FreeBsdKeyPackageWithoutPathIsOnlyCheckedForBeingInstall
     EXPECT_TRUE(configurator.asked.empty());
     EXPECT_EQ(1u, a->packages.size());
     EXPECT_FALSE(log.has("adding missed base package core-1-1.x86_64 to component a a"));
+}
+
+// The host is detected once per process: each case runs in a fresh one with the host's
+// environment overridden.
+TEST(QzComponentEnvironmentDeathTest, EnvironmentMatchesTheHost) {
+    struct Case {
+        const char* host;
+        const char* component;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"kx", "", true},         {"kx", "dedicated", false}, {"kx", "kx", true},  {"kx", "havik", false},
+        {"havik", "havik", true}, {"havik", "kx", false},     {"kx", "KX", false}, {"kx", "other", false},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " / " + c.component);
+        EXPECT_EXIT(
+            {
+                osOverrides.environment = c.host;
+                auto product = std::make_shared<Product>();
+                product->id = "velmo";
+                auto release = std::make_shared<Release>(product, "r", "r", "", Version("1.0"), Version("1.0"));
+                auto build =
+                    std::make_shared<Build>(release, "linux", "CentOS", "7", "x86_64", "", "", "build.inf3", "");
+                QzComponent component(build, "a", "a", c.component);
+                std::fprintf(stderr, "host=%s matches=%d\n", Opsys().environment().c_str(),
+                             component.matchesEnvironment() ? 1 : 0);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), std::string("host=") + c.host + " matches=" + (c.matches ? "1" : "0"));
+    }
 }
 
 TEST_F(QzComponentTest, PackageKindOfTheFirstPackage) {

@@ -137,6 +137,8 @@ TEST_F(ResolutionTest, ResolutionScenarios) {
          "component 'db' and 2 more change(s)"},
         {"nothing requested", {}, true, {}, {}, {}, {}, {}, {}, ""},
     };
+    // The conflict warning is an information line.
+    Log::fileLevel = 2;
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.label);
         log.clear();
@@ -262,12 +264,18 @@ TEST_F(ResolutionTest, CurrentChangesAndQueries) {
 TEST_F(ResolutionTest, BulkRequestKeepsTheChecksOfRemoval) {
     comp("base")->setRequired();
     comp("lite")->hidden = true;
+    // Hidden but shown once installed, as it is.
+    comp("plugin")->hidden = comp("plugin")->show_installed_hidden = true;
+    comp("x")->legacy = true;
     set_product_components_request(tree->nodes.begin(), tree->nodes.end(), L, "velmo", false);
     EXPECT_EQ(I, comp("base")->request);
     EXPECT_EQ(L, comp("web")->request);
 
     set_product_components_request(tree->nodes.begin(), tree->nodes.end(), I, "velmo", true);
     EXPECT_EQ(L, comp("lite")->request);
+    EXPECT_EQ(I, comp("plugin")->request);
+    EXPECT_EQ(L, comp("x")->request);
+    EXPECT_EQ(I, comp("y")->request);
     EXPECT_EQ(I, comp("mysql")->request);
     EXPECT_EQ(L, comp("pgsql")->request);
     EXPECT_EQ(L, comp("broken")->request);
