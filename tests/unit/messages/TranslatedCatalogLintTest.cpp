@@ -17,6 +17,7 @@
 #include "messages/Messages.h"
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
+#include "messages/TranslatedKeyLists_de_es_fr.h"
 
 using catalog_lint::filled_by;
 
@@ -79,6 +80,17 @@ const Language kLanguages[] = {
      {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
      {"usage_install", "usage_remove", "usage_upgrade"},
      ""},
+    // German, Spanish and French keep the English help's columns and set every key of the English catalogs.
+    {"de",
+     "de_DE.UTF-8",
+     fill_catalog_de_general,
+     fill_catalog_de_web,
+     fill_catalog_de_errors,
+     quoted_rows_de,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     "äöüÄÖÜß",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
