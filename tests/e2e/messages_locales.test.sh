@@ -18,6 +18,7 @@ cases=(
     "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
     "de_DE.UTF-8|Verwendung: installer install |Velmo Installer muss mit root-Rechten ausgeführt werden.|Unbekannter Befehl: frobnicate"
+    "es_ES.UTF-8|Uso: installer install |Velmo Installer debe ejecutarse con privilegios de root.|Comando desconocido: frobnicate"
 )
 
 for row in "${cases[@]}"; do

@@ -91,6 +91,16 @@ const Language kLanguages[] = {
      {},
      "äöüÄÖÜß",
      {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr}},
+    {"es",
+     "es_ES.UTF-8",
+     fill_catalog_es_general,
+     fill_catalog_es_web,
+     fill_catalog_es_errors,
+     quoted_rows_es,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     "áéíóúüñÁÉÍÓÚÑ¿¡",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
