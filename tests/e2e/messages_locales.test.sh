@@ -19,6 +19,7 @@ cases=(
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
     "de_DE.UTF-8|Verwendung: installer install |Velmo Installer muss mit root-Rechten ausgeführt werden.|Unbekannter Befehl: frobnicate"
     "es_ES.UTF-8|Uso: installer install |Velmo Installer debe ejecutarse con privilegios de root.|Comando desconocido: frobnicate"
+    "fr_FR.UTF-8|Utilisation : installer install |Velmo Installer doit être exécuté avec les privilèges root.|Commande inconnue : frobnicate"
 )
 
 for row in "${cases[@]}"; do

@@ -101,6 +101,16 @@ const Language kLanguages[] = {
      {},
      "áéíóúüñÁÉÍÓÚÑ¿¡",
      {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr}},
+    {"fr",
+     "fr_FR.UTF-8",
+     fill_catalog_fr_general,
+     fill_catalog_fr_web,
+     fill_catalog_fr_errors,
+     quoted_rows_fr,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     "àâçéèêëîïôùûüÿœÀÂÇÉÈÊÎÔÙÛŒ",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
