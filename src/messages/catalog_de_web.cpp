@@ -59,7 +59,7 @@ const CatalogEntry table[] = {
      "Der Update-Server ist derzeit nicht erreichbar. Daher können keine Informationen über verfügbare und bereits "
      "installierte Produkte und Updates angezeigt und keine Vorgänge ausgeführt werden."},
     {"web_try_reconnect", "Erneut verbinden"},
-    {"web_warn_server_or", " oder"},
+    {"web_warn_server_or", "oder"},
     {"web_check_settings", "die Einstellungen des Update-Servers prüfen"},
     {"web_warn_server_end", "."},
     // Preferences page.

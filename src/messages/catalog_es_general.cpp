@@ -474,7 +474,7 @@ const CatalogEntry table[] = {
     {"download_retry", "%s. Se reintentará dentro de %s segundo(s)..."},
     {"download_all_done", "Se descargaron todos los archivos."},
     {"mu_patching_file", "Parcheando archivo "},
-    {"mu_executing", "Ejecutando         "},
+    {"mu_executing", "Ejecutando     "},
     {"mu_total_progress", "(%s de %s) "},
     {"mu_all_done", "Se aplicaron todos los parches."},
     // Progress stages.

@@ -57,7 +57,7 @@ const CatalogEntry table[] = {
      "El servidor de actualizaciones no está accesible en este momento. Por tanto, no se puede mostrar información "
      "sobre los productos y actualizaciones disponibles y ya instalados, ni se puede realizar ninguna operación."},
     {"web_try_reconnect", "Intente volver a conectar"},
-    {"web_warn_server_or", " o"},
+    {"web_warn_server_or", "o"},
     {"web_check_settings", "compruebe los ajustes del servidor de actualizaciones"},
     {"web_warn_server_end", "."},
     // Preferences page.

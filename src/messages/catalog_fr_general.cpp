@@ -483,7 +483,7 @@ const CatalogEntry table[] = {
     {"download_retry", "%s. Nouvelle tentative dans %s seconde(s)..."},
     {"download_all_done", "Tous les fichiers ont été téléchargés."},
     {"mu_patching_file", "Correction du fichier "},
-    {"mu_executing", "Exécution             "},
+    {"mu_executing", "Exécution     "},
     {"mu_total_progress", "(%s sur %s) "},
     {"mu_all_done", "Tous les correctifs ont été appliqués."},
     // Progress stages.

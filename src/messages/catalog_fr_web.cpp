@@ -58,7 +58,7 @@ const CatalogEntry table[] = {
      "Le serveur de mises à jour n'est pas accessible pour le moment. Aucune information sur les produits et mises "
      "à jour disponibles ou déjà installés ne peut donc être affichée, et aucune opération ne peut être effectuée."},
     {"web_try_reconnect", "Essayez de vous reconnecter"},
-    {"web_warn_server_or", " ou"},
+    {"web_warn_server_or", "ou"},
     {"web_check_settings", "vérifiez les réglages du serveur de mises à jour"},
     {"web_warn_server_end", "."},
     // Preferences page.
