@@ -828,8 +828,8 @@ const CatalogEntry table[] = {
     {"warning_old_patch_is_not_reinstalled_non_interactive",
      "Mit '%s' können Sie die erneute Installation eines älteren Patches erzwingen."},
     {"upgrade_from_not_supported_versions",
-     "Sie können %s nur auf %s oder früher aktualisieren. Wenn Sie auf die neueste Version aktualisieren möchten, "
-     "lesen Sie den folgenden Artikel: %s"},
+     "Für %s ist nur ein Upgrade auf %s oder früher möglich. Wenn Sie ein Upgrade auf die neueste Version "
+     "durchführen möchten, lesen Sie den folgenden Artikel: %s"},
     {"os_win2003_not_supported",
      "Windows Server 2003 wird von Velmo nicht mehr unterstützt. Wir empfehlen, gemäß unserer Lebenszyklusrichtlinie "
      "(https://kb.quorvatel.com/115000209) neuere Betriebssystemversionen zu verwenden."},
