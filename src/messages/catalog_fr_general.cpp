@@ -303,7 +303,7 @@ const CatalogEntry table[] = {
      "\n"
      "    --disable-major-updates\n"
      "                         Ne pas installer de mises à jour majeures en mode\n"
-     "                         différé.\n"
+     "                         par lots.\n"
      "\n"
      "    --allow-kernel-install\n"
      "                         Autorise l'installation d'un nouveau noyau système.\n"
@@ -814,7 +814,7 @@ const CatalogEntry table[] = {
     {"webinterface_exit_by_timeout", " Velmo Installer a été fermé après une longue période d'inactivité."},
     {"major_updates_skipped",
      "Les mises à jour disponibles n'ont pas été installées, car ce sont des mises à\n"
-     "jour majeures et leur installation en mode différé est interdite par l'option\n"
+     "jour majeures et leur installation en mode par lots est interdite par l'option\n"
      "actuellement appliquée --disable-major-updates.\n"},
     {"mirroring_mode_is_deprecated",
      "La fonction de mise en miroir pourra être supprimée\n"
