@@ -9,14 +9,16 @@
 
 namespace catalog_keys {
 
-inline std::vector<std::string> with_keys(std::vector<std::string> keys, std::initializer_list<const char*> more) {
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
-
 inline const std::vector<std::string> kGeneralDeEsFr = kGeneral;
-inline const std::vector<std::string> kWebDeEsFr = with_keys(kWeb, {"web_confirm_continue_upgrade"});
-inline const std::vector<std::string> kErrorsDeEsFr =
-    with_keys(kErrors, {"err_unsafe_file_name", "err_ext_install_failed"});
+inline const std::vector<std::string> kWebDeEsFr = [] {
+    auto keys = kWeb;
+    keys.push_back("web_confirm_continue_upgrade");
+    return keys;
+}();
+inline const std::vector<std::string> kErrorsDeEsFr = [] {
+    auto keys = kErrors;
+    keys.insert(keys.end(), {"err_unsafe_file_name", "err_ext_install_failed"});
+    return keys;
+}();
 
 }  // namespace catalog_keys
