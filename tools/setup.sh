@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The message tests switch to German; the end-to-end tests run in Italian, Japanese and Dutch.
-locales=(de_DE it_IT ja_JP nl_NL)
+locales=(de_DE it_IT ja_JP nl_NL es_ES fr_FR)
 need=()
 for name in "${locales[@]}"; do
     locale -a 2>/dev/null | grep -qx "$name.utf8" || need+=("$name")

@@ -12,3 +12,6 @@ struct QuotedRow {
 std::vector<QuotedRow> quoted_rows_it();
 std::vector<QuotedRow> quoted_rows_ja();
 std::vector<QuotedRow> quoted_rows_nl();
+std::vector<QuotedRow> quoted_rows_de();
+std::vector<QuotedRow> quoted_rows_es();
+std::vector<QuotedRow> quoted_rows_fr();

@@ -17,6 +17,7 @@
 #include "messages/Messages.h"
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
+#include "messages/TranslatedKeyLists_de_es_fr.h"
 
 using catalog_lint::filled_by;
 
@@ -35,6 +36,7 @@ struct HelpLayout {
     std::set<int> example_title_indents;   // lines of the examples texts that say what an example does
     int example_command_indent;            // command lines of the examples texts
     int components_indent;                 // the three sample lines of the components text
+    int description_column = 0;            // where a description beside an option begins; 0: free
 };
 
 struct Language {
@@ -49,6 +51,8 @@ struct Language {
     std::string general_letters;
     // The keys the language sets in its general, web and error catalogs.
     const std::vector<std::string>* keys[3] = {&catalog_keys::kGeneral, &catalog_keys::kWeb, &catalog_keys::kErrors};
+    // Every text keeps the blanks and line breaks at its ends as the English text has them.
+    bool ends_as_english = false;
 };
 
 const Language kLanguages[] = {
@@ -79,6 +83,40 @@ const Language kLanguages[] = {
      {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
      {"usage_install", "usage_remove", "usage_upgrade"},
      ""},
+    // German, Spanish and French keep the English help's columns and set every key of the English catalogs.
+    {"de",
+     "de_DE.UTF-8",
+     fill_catalog_de_general,
+     fill_catalog_de_web,
+     fill_catalog_de_errors,
+     quoted_rows_de,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2, 25},
+     {},
+     "äöüÄÖÜß",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr},
+     true},
+    {"es",
+     "es_ES.UTF-8",
+     fill_catalog_es_general,
+     fill_catalog_es_web,
+     fill_catalog_es_errors,
+     quoted_rows_es,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2, 25},
+     {},
+     "áéíóúüñÁÉÍÓÚÑ¿¡",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr},
+     true},
+    {"fr",
+     "fr_FR.UTF-8",
+     fill_catalog_fr_general,
+     fill_catalog_fr_web,
+     fill_catalog_fr_errors,
+     quoted_rows_fr,
+     {":", {4}, {25, 27}, 4, 10, 0, 0, {2}, 4, 2, 25},
+     {},
+     "àâçéèêëîïôùûüÿœÀÂÇÉÈÊÎÔÙÛŒ",
+     {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr},
+     true},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -156,6 +194,8 @@ const std::regex kPlaceholder(R"(%(?:[1-9][0-9]*%|[-+ #0]*[0-9]*(?:\.[0-9]+)?[sd
 const std::regex kTag("<[^<>]*>");
 const std::regex kTemplateField(R"(#\{[a-z_]+\})");
 const std::regex kOption("(^|[^-A-Za-z0-9_])(--[a-z][a-z0-9-]*)");
+// An option line of the full help: the option with its argument, then what stands beside them.
+const std::regex kOptionSpec(R"(( *--[a-z][a-z0-9-]*,?(?: <[^>]*>(?:=<[^>]*>)?)?)(.*))");
 
 std::vector<std::string> options_in(const std::string& text) {
     std::vector<std::string> names;
@@ -280,6 +320,22 @@ TEST_P(TranslatedCatalog, KeepsTheOptionNamesOfTheEnglishText) {
                 EXPECT_LE(n, enCount[name]) << name;
             }
             EXPECT_EQ(enNames, trNames);
+        });
+    }
+}
+
+// Callers join a text to a value, a list or another text on the same line, so the blanks and line
+// breaks at both ends are part of the layout.
+TEST_P(TranslatedCatalog, KeepsTheBlanksAndLineBreaksAtTheEndsOfTheEnglishText) {
+    if (!GetParam().ends_as_english) return;
+    auto ends = [](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \n");
+        if (first == std::string::npos) return std::make_pair(text, std::string());
+        return std::make_pair(text.substr(0, first), text.substr(text.find_last_not_of(" \n") + 1));
+    };
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
+            EXPECT_EQ(ends(en), ends(tr)) << tr;
         });
     }
 }
@@ -420,6 +476,13 @@ TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
             } else {
                 EXPECT_TRUE(layout.block_line_indents.count(indent) || layout.option_line_indents.count(indent))
                     << "line indented by " << indent << ": " << line;
+            }
+            std::smatch spec;
+            if (layout.description_column > 0 && layout.option_line_indents.count(indent) &&
+                std::regex_match(line, spec, kOptionSpec) && !blank(spec[2])) {
+                EXPECT_EQ(layout.description_column,
+                          static_cast<int>(line.find_first_not_of(' ', static_cast<std::size_t>(spec.position(2)))))
+                    << "description beside an option begins elsewhere: " << line;
             }
             paragraphStart = false;
         }

@@ -1,0 +1,4 @@
+// The Spanish catalogs have no rows fixed word for word.
+#include "QuotedRows.h"
+
+std::vector<QuotedRow> quoted_rows_es() { return {}; }
