@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,17 +17,23 @@
 
 namespace fuzz_support {
 
-// Nothing reaches the console; the log file's lines collect in Log::pending when keep is set.
+// Nothing reaches the console or the pending lines of a log file that is never opened; when keep
+// is set, every line collects (without time stamps) in the message buffer.
 inline void quiet_log(bool keep = false) {
     Log::consoleLevel = -1;
-    Log::fileLevel = keep ? 3 : -1;
+    Log::fileLevel = -1;
     Log::collectLevel = -1;
+    if (keep) {
+        Log::messageBuffer = std::make_unique<std::stringstream>();
+        Log::messageBufferLevel = 3;
+    }
 }
 
 inline std::string logged_and_cleared() {
-    std::string text = Log::pending.str();
-    Log::pending.str("");
-    Log::pending.clear();
+    if (!Log::messageBuffer) return std::string();
+    std::string text = Log::messageBuffer->str();
+    Log::messageBuffer->str("");
+    Log::messageBuffer->clear();
     return text;
 }
 
@@ -40,6 +49,12 @@ inline const std::string& scratch_dir() {
         return root;
     }();
     return *dir;
+}
+
+// Stops the run as a found fault, with the two texts that should have been equal.
+[[noreturn]] inline void fail(const char* what, const std::string& expected, const std::string& actual) {
+    std::fprintf(stderr, "\n%s\n--- expected:\n%s\n--- actual:\n%s\n", what, expected.c_str(), actual.c_str());
+    __builtin_trap();
 }
 
 inline void write_file(const std::string& path, const std::string& text) {
