@@ -58,7 +58,8 @@ inline const std::string& scratch_dir() {
 }
 
 inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::trunc | std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::trunc | std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 inline std::string text_of(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // The command line, in both syntaxes (long options, or a command word first): any argument list
-// is read into options or refused with an error (the command syntax's own option errors too). Once read, the list as the banner, the error
-// report and restarts show it (secrets masked) no longer carries the proxy password or a secret
+// is read into options or refused with an error (the command syntax's own option errors too). Once read, the list as
+// the banner, the error report and restarts show it (secrets masked) no longer carries the proxy password or a secret
 // component setting: read again, it gives other values for them.
 // Input: the arguments, separated by NUL bytes.
 #include <boost/program_options/errors.hpp>

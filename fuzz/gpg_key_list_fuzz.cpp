@@ -2,8 +2,8 @@
 // is the name that stands first on a line of its own whose summary is that of a key.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 

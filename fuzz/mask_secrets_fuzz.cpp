@@ -3,9 +3,9 @@
 // never survives masking, whatever lines stand around it. (Text on the same line can make any
 // masker read the key as the value of an earlier key, so the surrounding text is other lines.)
 // Input: a selector byte for the form, one for the key, then "prefix\nsecret\nsuffix".
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,16 +19,26 @@ const char* const keys[] = {"password", "PROXY_PASSWORD", "proxy-password", "web
 
 std::string form(unsigned selector, const std::string& key, const std::string& secret) {
     switch (selector % 10) {
-        case 0: return key + "=" + secret;
-        case 1: return key + ": " + secret;
-        case 2: return key + " = \"" + secret + " and more\"";
-        case 3: return key + "='" + secret + "'";
-        case 4: return "--" + key + " " + secret;
-        case 5: return "--" + key + "=" + secret;
-        case 6: return "'--" + key + "' '" + secret + " x'";
-        case 7: return "'--" + key + "=" + secret + "'";
-        case 8: return "http://user:" + secret + "@host.example/path";
-        default: return "ftp://" + key + ":" + secret + "@host.example";
+        case 0:
+            return key + "=" + secret;
+        case 1:
+            return key + ": " + secret;
+        case 2:
+            return key + " = \"" + secret + " and more\"";
+        case 3:
+            return key + "='" + secret + "'";
+        case 4:
+            return "--" + key + " " + secret;
+        case 5:
+            return "--" + key + "=" + secret;
+        case 6:
+            return "'--" + key + "' '" + secret + " x'";
+        case 7:
+            return "'--" + key + "=" + secret + "'";
+        case 8:
+            return "http://user:" + secret + "@host.example/path";
+        default:
+            return "ftp://" + key + ":" + secret + "@host.example";
     }
 }
 

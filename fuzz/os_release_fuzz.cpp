@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vendor = fileVendor;
     const std::string line = text.substr(0, text.find('\n'));
     if (!Opsys::opsys_detect::readReleaseLine(line, vendor, version)) {
-        if (vendor != fileVendor || version != "before") fuzz_support::fail("a line without a version changed", line, vendor + " " + version);
+        if (vendor != fileVendor || version != "before")
+            fuzz_support::fail("a line without a version changed", line, vendor + " " + version);
         return 0;
     }
     static const boost::regex versionShape("(es|el)?[0-9.]+");

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         attribute(step, "step") != std::to_string(record->step) ||
         attribute(step, "step_n") != std::to_string(record->step_n))
         fuzz_support::fail("the numbers do not read back", "", printer.Str());
-    if (attribute(stage, "id").size() > sizeof record->stage_id || attribute(step, "id").size() > sizeof record->step_id)
+    if (attribute(stage, "id").size() > sizeof record->stage_id ||
+        attribute(step, "id").size() > sizeof record->step_id)
         fuzz_support::fail("an id longer than its field", "", printer.Str());
     if ((root->Attribute("failed") != nullptr) != (record->failed != 0))
         fuzz_support::fail("the failure flag does not read back", "", printer.Str());

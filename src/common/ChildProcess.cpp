@@ -261,21 +261,7 @@ std::vector<std::string> get_command_output(const std::string& program, const st
         throw error(4, 2, 2, 2) << "Can't execute '" << program << "'";
     }
 
-    std::vector<std::string> lines;
-    char buffer[4096];
-    for (;;) {
-        if (::fgets(buffer, sizeof buffer, pipe)) {
-            trim_in_place(buffer);
-            lines.emplace_back(buffer);
-            continue;
-        }
-        // A signal that interrupts the read is no end of the output.
-        if (::ferror(pipe) && errno == EINTR) {
-            ::clearerr(pipe);
-            continue;
-        }
-        break;
-    }
+    std::vector<std::string> lines = read_output_lines(pipe);
 
     errno = 0;
     int rc = ::pclose(pipe);
@@ -284,6 +270,25 @@ std::vector<std::string> get_command_output(const std::string& program, const st
         if (e != 0) Log::Line(2) << "pclose() error: " << std::strerror(e);
         Log::Line(3) << "Execution of '" << program << "' via popen() failed - pclose() returned " << rc;
         throw error(4, 2, 2, 2) << "Error in execution of '" << program << "'";
+    }
+    return lines;
+}
+
+std::vector<std::string> read_output_lines(std::FILE* output) {
+    std::vector<std::string> lines;
+    char buffer[4096];
+    for (;;) {
+        if (::fgets(buffer, sizeof buffer, output)) {
+            trim_in_place(buffer);
+            lines.emplace_back(buffer);
+            continue;
+        }
+        // A signal that interrupts the read is no end of the output.
+        if (::ferror(output) && errno == EINTR) {
+            ::clearerr(output);
+            continue;
+        }
+        break;
     }
     return lines;
 }

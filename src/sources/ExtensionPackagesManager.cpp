@@ -93,9 +93,13 @@ std::string ExtensionPackagesManager::getInstalledVersion(const ExtCatalogPackag
                      << "' version: " << result.errors;
         return "";
     }
-    TiXmlDocument document;
-    document.Parse(result.output.c_str());
     Log::Line(3) << "DEBUG detect extension package " << package->name << " version: " << result.output;
+    return versionFromInfo(result.output);
+}
+
+std::string ExtensionPackagesManager::versionFromInfo(const std::string& output) {
+    TiXmlDocument document;
+    document.Parse(output.c_str());
     const TiXmlElement* root = document.RootElement();
     if (!root) return "";
     const char* version = root->Attribute("fullVersion");
