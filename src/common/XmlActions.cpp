@@ -214,7 +214,7 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
 std::string ExecXmlOutputDetector::readOutput(const std::string& output, bool& found) const {
     found = false;
     TiXmlDocument document;
-    document.Parse(output.c_str());
+    tinybind::parse_text(document, output);
     const TiXmlElement* root = document.RootElement();
     if (!root) {
         error e(0, 0, 0, 0);

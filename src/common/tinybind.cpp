@@ -1,5 +1,8 @@
 #include "common/tinybind.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "common/fileops.h"
 
 namespace tinybind {
@@ -30,7 +33,7 @@ TiXmlElement* next_sibling(TiXmlElement* e, const std::string& name) {
 Document::Document(const std::string& path) : TiXmlDocument(path) {
     if (!fileops::exists(path)) throw err(-1, "File " + path + " not exists");
     if (fileops::is_directory(path)) throw err(-1, path + " is directory, xml file expected.");
-    if (!LoadFile()) throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol());
+    if (!load_file(*this)) throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol());
 }
 
 Document::~Document() = default;
@@ -127,6 +130,41 @@ child_iterator::child_iterator(const Element& parent, const std::string& n)
 child_iterator& child_iterator::operator++() {
     if (current) current = next_sibling(current, name);
     return *this;
+}
+
+void parse_text(TiXmlDocument& document, const std::string& text) {
+    // A character of up to four bytes that starts at the last byte makes the parser read three
+    // bytes past the terminating NUL; NUL bytes there end the parse as the terminator would.
+    std::string padded = text;
+    padded.append(8, '\0');
+    document.Parse(padded.c_str());
+}
+
+bool load_file(TiXmlDocument& document) {
+    document.Clear();
+    std::ifstream in(document.ValueStr(), std::ios::binary);
+    if (!in) {
+        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (raw.empty()) {
+        document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    // As the library's own loader: CR LF and a lone CR become LF, and the text ends at a NUL.
+    std::string text;
+    text.reserve(raw.size());
+    for (std::string::size_type i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    parse_text(document, text);
+    return !document.Error();
 }
 
 }  // namespace tinybind

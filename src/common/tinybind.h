@@ -75,4 +75,12 @@ public:
     TiXmlElement* current;
 };
 
+// TinyXML can step a few bytes past the end of a text that ends inside a multi-byte character, so
+// outside text is parsed from a copy with room after its end. The document's error says whether
+// the text was read.
+void parse_text(TiXmlDocument& document, const std::string& text);
+// TiXmlDocument::LoadFile on the same footing: the file that the document names, read with its line
+// ends made '\n' and parsed as above; false when it cannot be read or parsed.
+bool load_file(TiXmlDocument& document);
+
 }  // namespace tinybind

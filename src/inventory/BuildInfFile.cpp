@@ -490,7 +490,7 @@ std::string raw_key_text(const std::string& path) {
     const bool condensing = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document(path);
-    const bool loaded = document.LoadFile();
+    const bool loaded = tinybind::load_file(document);
     TiXmlBase::SetCondenseWhiteSpace(condensing);
     if (!loaded) throw description_error("err_config_parse", path, document.ErrorDesc());
     TiXmlElement* root = document.RootElement();
@@ -556,7 +556,7 @@ void parse(const std::string& path, BuildInfFile& info) {
     Log::Line(3) << "Load and parse component list from " << path;
 
     TiXmlDocument document(path);
-    if (!document.LoadFile()) throw description_error("err_config_parse", path, document.ErrorDesc());
+    if (!tinybind::load_file(document)) throw description_error("err_config_parse", path, document.ErrorDesc());
     TiXmlElement* root = document.RootElement();
     if (!root) throw description_error("err_inf3_root", path);
     SelfUpgrade::check_required_QZ_version(tinybind::Element(root));

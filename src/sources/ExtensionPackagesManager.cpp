@@ -8,6 +8,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
 #include "packages/Dependency.h"
@@ -99,7 +100,7 @@ std::string ExtensionPackagesManager::getInstalledVersion(const ExtCatalogPackag
 
 std::string ExtensionPackagesManager::versionFromInfo(const std::string& output) {
     TiXmlDocument document;
-    document.Parse(output.c_str());
+    tinybind::parse_text(document, output);
     const TiXmlElement* root = document.RootElement();
     if (!root) return "";
     const char* version = root->Attribute("fullVersion");
