@@ -95,7 +95,7 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
     if (child < 0) {
         int e = errno;
         const std::string& text = messages().getMessage("err_exec_forkfail");
-        Log::Line(1) << text << " (" << std::strerror(e) << ").";
+        Log::Line(1) << text << " (" << errno_text(e) << ").";
         close_pair(inputPipe);
         close_pair(outputPipe);
         close_pair(errorPipe);
@@ -257,33 +257,38 @@ std::vector<std::string> get_command_output(const std::string& program, const st
     FILE* pipe = ::popen(commandLine.c_str(), "re");
     if (!pipe) {
         int e = errno;
-        Log::Line(2) << "popen() error: " << std::strerror(e);
+        Log::Line(2) << "popen() error: " << errno_text(e);
         throw error(4, 2, 2, 2) << "Can't execute '" << program << "'";
     }
 
-    std::vector<std::string> lines;
-    char buffer[4096];
-    for (;;) {
-        if (::fgets(buffer, sizeof buffer, pipe)) {
-            trim_in_place(buffer);
-            lines.emplace_back(buffer);
-            continue;
-        }
-        // A signal that interrupts the read is no end of the output.
-        if (::ferror(pipe) && errno == EINTR) {
-            ::clearerr(pipe);
-            continue;
-        }
-        break;
-    }
+    std::vector<std::string> lines = read_output_lines(pipe);
 
     errno = 0;
     int rc = ::pclose(pipe);
     int e = errno;
     if (rc != 0) {
-        if (e != 0) Log::Line(2) << "pclose() error: " << std::strerror(e);
+        if (e != 0) Log::Line(2) << "pclose() error: " << errno_text(e);
         Log::Line(3) << "Execution of '" << program << "' via popen() failed - pclose() returned " << rc;
         throw error(4, 2, 2, 2) << "Error in execution of '" << program << "'";
+    }
+    return lines;
+}
+
+std::vector<std::string> read_output_lines(std::FILE* output) {
+    std::vector<std::string> lines;
+    char buffer[4096];
+    for (;;) {
+        if (::fgets(buffer, sizeof buffer, output)) {
+            trim_in_place(buffer);
+            lines.emplace_back(buffer);
+            continue;
+        }
+        // A signal that interrupts the read is no end of the output.
+        if (::ferror(output) && errno == EINTR) {
+            ::clearerr(output);
+            continue;
+        }
+        break;
     }
     return lines;
 }
@@ -420,7 +425,7 @@ void run_detached(const std::string& command, const std::string* input) {
     pid_t first = ::fork();
     if (first < 0) {
         int e = errno;
-        Log::Line(1) << forkFailed << " (" << std::strerror(e) << ").";
+        Log::Line(1) << forkFailed << " (" << errno_text(e) << ").";
         close_pair(inputPipe);
         close_pair(reportPipe);
         throw error(4, 1, 0, 2) << forkFailed;
@@ -492,10 +497,10 @@ void run_detached(const std::string& command, const std::string* input) {
         case DETACH_STDIN_FAILED:
             throw error(4, 1, 0, 2) << msgs.getMessage("err_exec_pipefail");
         case DETACH_FORK_FAILED:
-            Log::Line(1) << forkFailed << " (" << std::strerror(failureErrno) << ").";
+            Log::Line(1) << forkFailed << " (" << errno_text(failureErrno) << ").";
             throw error(4, 1, 0, 2) << forkFailed;
         case DETACH_EXEC_FAILED:
-            Log::Line(1) << msgs.getMessage("err_exec_systemfail") << " (" << std::strerror(failureErrno) << ").";
+            Log::Line(1) << msgs.getMessage("err_exec_systemfail") << " (" << errno_text(failureErrno) << ").";
             break;
         default:
             break;

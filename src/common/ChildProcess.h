@@ -3,6 +3,7 @@
 // helpers run a command through popen, start one detached, or leave the service's cgroups.
 #pragma once
 
+#include <cstdio>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -42,6 +43,9 @@ int check_exit_status(const std::string& command, bool echo, bool throwOnError, 
 
 // The output lines of "program arguments" run through popen, each trimmed.
 std::vector<std::string> get_command_output(const std::string& program, const std::string& arguments);
+// The lines of a command's output, each trimmed and cut at a NUL byte; a line longer than the
+// read buffer comes in pieces of up to 4095 bytes.
+std::vector<std::string> read_output_lines(std::FILE* output);
 // The first of those lines; no line at all is an error.
 std::string get_command_output_line(const std::string& program, const std::string& arguments);
 

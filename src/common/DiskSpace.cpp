@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
@@ -32,7 +33,7 @@ bool statfs_nearest(const std::string& path, struct statfs& st) {
     }
 }
 
-void log_unreadable(int err) { Log::Line(0, 1) << plain_text("err_get_free_space") << std::strerror(err); }
+void log_unreadable(int err) { Log::Line(0, 1) << plain_text("err_get_free_space") << errno_text(err); }
 
 }  // namespace
 

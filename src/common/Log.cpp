@@ -8,6 +8,7 @@
 #include <iostream>
 #include <locale>
 
+#include "common/SystemCmd.h"
 #include "messages/Messages.h"
 
 std::recursive_mutex Log::mutex;
@@ -88,7 +89,7 @@ void Log::open(const std::string& path, bool truncate) {
     if (!*stream) {
         // Nothing would ever reach the file; the administrator must learn that on the console.
         int err = errno;
-        std::cerr << "Can't open the log file " << path << ": " << std::strerror(err) << std::endl;
+        std::cerr << "Can't open the log file " << path << ": " << errno_text(err) << std::endl;
     }
     *stream << pending.str();
     stream->flush();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/SystemCmd.h"
 #include "common/error.h"
 
 namespace {
@@ -61,7 +62,7 @@ ifaceinfo* get_interfaces(int* count) {
     state.sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (state.sock < 0) {
         error e = iface_error();
-        e << "Can't create socket:" << std::strerror(errno);
+        e << "Can't create socket:" << errno_text(errno);
         throw e;
     }
 
@@ -77,7 +78,7 @@ ifaceinfo* get_interfaces(int* count) {
         conf.ifc_buf = static_cast<char*>(state.requests);
         if (::ioctl(state.sock, SIOCGIFCONF, &conf) < 0) {
             error e = iface_error();
-            e << "unable to query SIOCGIFCONF: " << std::strerror(errno);
+            e << "unable to query SIOCGIFCONF: " << errno_text(errno);
             throw e;
         }
         // A full buffer may have cut the list short.

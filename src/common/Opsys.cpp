@@ -58,19 +58,8 @@ void Opsys::opsys_detect::detectDistribution() {
     namespace fs = std::filesystem;
 
     if (fs::exists("/etc/lsb-release")) {
-        // Greedy on both sides: the key runs to the last '=' that still leaves a value.
-        static const boost::regex assignment("^(.+)=(.+)$");
         std::ifstream in("/etc/lsb-release");
-        std::string line;
-        boost::smatch m;
-        while (std::getline(in, line)) {
-            if (!boost::regex_match(line, m, assignment)) continue;
-            if (m[1] == "DISTRIB_ID") {
-                vendor = m[2];
-            } else if (m[1] == "DISTRIB_RELEASE") {
-                version = m[2];
-            }
-        }
+        readLsbRelease(in, vendor, version);
         if (!vendor.empty() && !version.empty()) return;
     }
 
@@ -94,12 +83,28 @@ void Opsys::opsys_detect::detectDistribution() {
     std::ifstream in(found->first);
     std::string line;
     std::getline(in, line);
+    if (!readReleaseLine(line, vendor, version)) override_field(version, osOverrides.version);
+}
+
+void Opsys::opsys_detect::readLsbRelease(std::istream& in, std::string& vendor, std::string& version) {
+    // Greedy on both sides: the key runs to the last '=' that still leaves a value.
+    static const boost::regex assignment("^(.+)=(.+)$");
+    std::string line;
+    boost::smatch m;
+    while (std::getline(in, line)) {
+        if (!boost::regex_match(line, m, assignment)) continue;
+        if (m[1] == "DISTRIB_ID") {
+            vendor = m[2];
+        } else if (m[1] == "DISTRIB_RELEASE") {
+            version = m[2];
+        }
+    }
+}
+
+bool Opsys::opsys_detect::readReleaseLine(const std::string& line, std::string& vendor, std::string& version) {
     static const boost::regex releaseLine("[^0-9.]* ?([0-9.]+) ?.*");
     boost::smatch m;
-    if (!boost::regex_match(line, m, releaseLine)) {
-        override_field(version, osOverrides.version);
-        return;
-    }
+    if (!boost::regex_match(line, m, releaseLine)) return false;
     version = m[1];
     if (contains(line, "Enterprise Server")) {
         version = "es" + version;
@@ -109,6 +114,7 @@ void Opsys::opsys_detect::detectDistribution() {
     if (vendor == "RedHat" && contains(line, "CentOS")) vendor = "CentOS";
     if (vendor == "RedHat" && contains(line, "CloudLinux")) vendor = "CloudLinux";
     if (vendor == "RedHat" && contains(line, "Calderine")) vendor = "KXLinux";
+    return true;
 }
 
 void Opsys::opsys_detect::detectEnvironment() {

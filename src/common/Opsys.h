@@ -2,6 +2,7 @@
 // detected once per process, or the system a build, component or check is meant for.
 #pragma once
 
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,6 +24,11 @@ public:
         opsys_detect();
 
         void detectDistribution();
+        // DISTRIB_ID and DISTRIB_RELEASE of an lsb-release text; a field that is missing stays.
+        static void readLsbRelease(std::istream& in, std::string& vendor, std::string& version);
+        // The version from the first line of a release file, and the vendor that line names
+        // when it corrects the file's one; false (nothing changed) when it carries no version.
+        static bool readReleaseLine(const std::string& line, std::string& vendor, std::string& version);
         void detectEnvironment();
         bool insideContainer() const;
         static bool hasContainerId();

@@ -14,6 +14,7 @@
 #include "common/Feedback.h"
 #include "common/Log.h"
 #include "common/Reporter.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -77,7 +78,7 @@ const boost::regex& secret_option() {
 }
 
 error write_error(const char* key, const std::string& path, int err) {
-    std::string reason = std::strerror(err);
+    std::string reason = errno_text(err);
     Log::Line(2) << "Can't write the error report sender " << path << ": " << reason;
     error e(4, 1, 1, 2);
     e << catalog_text(key, path, reason);

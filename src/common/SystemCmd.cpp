@@ -71,7 +71,7 @@ pid_t wait_for_process(pid_t pid, int* status, int options) {
         if (r >= 0) return r;
         if (errno == EINTR) continue;
         int err = errno;
-        Log::Line(1) << "Can't wait for child process " << pid << ": " << std::strerror(err);
+        Log::Line(1) << "Can't wait for child process " << pid << ": " << errno_text(err);
         *status = 127 << 8;
         return pid;
     }
@@ -124,7 +124,7 @@ Pipe::Pipe() {
     int fds[2];
     if (!open_pipe_cloexec(fds)) {
         int err = errno;
-        throw error(4, 2, 1, 1) << "Pipe: Can't create pipe: " << std::strerror(err);
+        throw error(4, 2, 1, 1) << "Pipe: Can't create pipe: " << errno_text(err);
     }
     readEnd = fds[0];
     writeEnd = fds[1];
@@ -152,7 +152,7 @@ void Pipe::closeIn() {
     writeEnd = 0;
     if (::close(fd) != 0) {
         int err = errno;
-        throw error(4, 2, 1, 1) << "Pipe: " << this << " Can't close in fd " << fd << ":" << std::strerror(err);
+        throw error(4, 2, 1, 1) << "Pipe: " << this << " Can't close in fd " << fd << ":" << errno_text(err);
     }
 }
 
@@ -162,7 +162,7 @@ void Pipe::closeOut() {
     readEnd = 0;
     if (::close(fd) != 0) {
         int err = errno;
-        throw error(4, 2, 1, 1) << "Pipe: " << this << " Can't close out fd " << fd << ":" << std::strerror(err);
+        throw error(4, 2, 1, 1) << "Pipe: " << this << " Can't close out fd " << fd << ":" << errno_text(err);
     }
 }
 
@@ -196,7 +196,7 @@ void SystemCmd::StderrLogger::operator()() {
 }
 
 SystemCmd::SystemCmd(const std::string& cmd, open_mode_t mode, bool throwOnErr)
-    : command(cmd), throwOnError(throwOnErr) {
+    : command(cmd), throwOnError(throwOnErr), writing(mode == WRITE) {
     const bool reading = (mode == READ);
     Log::Line(2) << "setwright: read output of " << command;
 
@@ -240,7 +240,7 @@ SystemCmd::SystemCmd(const std::string& cmd, open_mode_t mode, bool throwOnErr)
         }
         if (!file) {
             int err = errno;
-            throw error(4, 2, 1, 1) << "SystemCmd: Can't create FILE from FD: " << std::strerror(err);
+            throw error(4, 2, 1, 1) << "SystemCmd: Can't create FILE from FD: " << errno_text(err);
         }
         if (reading)
             dataPipe.releaseOut();
@@ -268,7 +268,12 @@ int SystemCmd::wait() {
 
 void SystemCmd::closeStream() {
     if (file) {
-        ::fclose(file);
+        // Closing flushes what is still buffered for the command; when that fails, the command
+        // got only part of its input.
+        if (::fclose(file) != 0 && writing) {
+            const int err = errno;
+            Log::Line(1) << "Can't finish the input of " << get_command_name(command) << ": " << errno_text(err);
+        }
         file = nullptr;
     }
 }

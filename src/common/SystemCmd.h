@@ -75,6 +75,7 @@ private:
     std::unique_ptr<StderrLogger> logger;
     std::unique_ptr<std::thread> loggerThread;
     bool finished = false;
+    bool writing = false;
 };
 
 // The program name of a command line, for messages: the first blank-separated word that is

@@ -200,19 +200,8 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
     std::ostringstream output;
     try {
         check_exit_status(commandLine, false, true, &output, nullptr);
-        TiXmlDocument document;
-        tinybind::parse_text(document, output.str());
-        const TiXmlElement* root = document.RootElement();
-        if (!root) {
-            error e(0, 0, 0, 0);
-            e << "no XML root node in output";
-            throw e;
-        }
-        const std::string* value = root->Attribute(valueAttr);
-        if (value && !value->empty()) {
-            found = true;
-            return *value;
-        }
+        std::string value = readOutput(output.str(), found);
+        if (found) return value;
     } catch (...) {
         // A cancel ends the run; it is no failure of the detection.
         if (is_interrupted()) throw;
@@ -221,6 +210,22 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
     }
     found = false;
     return std::string();
+}
+
+std::string ExecXmlOutputDetector::readOutput(const std::string& output, bool& found) const {
+    found = false;
+    TiXmlDocument document;
+    tinybind::parse_text(document, output);
+    const TiXmlElement* root = document.RootElement();
+    if (!root) {
+        error e(0, 0, 0, 0);
+        e << "no XML root node in output";
+        throw e;
+    }
+    const std::string* value = root->Attribute(valueAttr);
+    if (!value || value->empty()) return std::string();
+    found = true;
+    return *value;
 }
 
 std::shared_ptr<Detector> createDetector(const tinybind::Element& element) {

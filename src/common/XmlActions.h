@@ -80,6 +80,9 @@ class ExecXmlOutputDetector : public Detector {
 public:
     ExecXmlOutputDetector(const std::string& commandLine, const std::string& valueAttr);
     std::string detect(bool& found) override;
+    // The value attribute of the root element of the command's output, when it is not empty;
+    // output without a root element raises error.
+    std::string readOutput(const std::string& output, bool& found) const;
 
     std::string commandLine;
     std::string valueAttr;

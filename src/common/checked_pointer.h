@@ -87,6 +87,7 @@ public:
 private:
     // The holder is empty while the old object's destructor runs.
     void destroy() {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): sizeof of an incomplete type does not compile
         static_assert(sizeof(T) > 0, "deleting an incomplete type skips its destructor");
         T* old = ptr;
         ptr = nullptr;

@@ -30,7 +30,11 @@ error file_error(int rep, const std::string& text) {
 
 bool has_prefix(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string errno_text(int err) { return std::strerror(err); }
+// strerror fills a buffer that every thread shares; the description table is read-only.
+std::string errno_text(int err) {
+    const char* text = ::strerrordesc_np(err);
+    return text ? text : "Unknown error";
+}
 
 std::string home_cache;
 char home_buffer[4096];

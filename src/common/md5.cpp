@@ -78,7 +78,7 @@ std::string get_file_md5(const std::string& path) {
 std::string md5_digest_to_hex(const unsigned char digest[16]) {
     static const char hex[] = "0123456789abcdef";
     std::string text(32, '0');
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         text[2 * i] = hex[digest[i] >> 4];
         text[2 * i + 1] = hex[digest[i] & 0x0f];
     }

@@ -30,23 +30,50 @@ TiXmlElement* next_sibling(TiXmlElement* e, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// TinyXML can step a few bytes past the end of a text that ends inside a multi-byte character: a
+// character of up to four bytes that starts at the last byte makes it read three bytes past the
+// terminating NUL. NUL bytes there end the parse as the terminator would.
+void parse_padded(TiXmlDocument& document, const std::string& text) {
+    std::string padded = text;
+    padded.append(8, '\0');
+    document.Parse(padded.c_str());
+}
+
+}  // namespace
+
 void load_file(TiXmlDocument& document, const std::string& path) {
-    bool loaded;
+    document.Clear();
+    std::string raw;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::string text;
         char buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-        if (const auto excess = nesting::xml_excess(text)) {
-            std::fclose(file);
-            throw parse_err(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, excess->text, excess->line, excess->column);
-        }
-        // The parser reads the same open file again from its start.
-        loaded = document.LoadFile(file);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) raw.append(buffer, n);
         std::fclose(file);
     } else {
-        loaded = document.LoadFile(path);
+        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
     }
-    if (!loaded) throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+    if (raw.empty()) {
+        document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
+    }
+    // As the library's own loader: CR LF and a lone CR become LF, and the text ends at a NUL.
+    std::string text;
+    text.reserve(raw.size());
+    for (std::string::size_type i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
+        if (raw[i] == '\r') {
+            text += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+    if (const auto excess = nesting::xml_excess(text))
+        throw parse_err(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, excess->text, excess->line, excess->column);
+    parse_padded(document, text);
+    if (document.Error())
+        throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
 }
 
 void parse_text(TiXmlDocument& document, const std::string& text) {
@@ -55,7 +82,7 @@ void parse_text(TiXmlDocument& document, const std::string& text) {
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return;
     }
-    document.Parse(text.c_str());
+    parse_padded(document, text);
 }
 
 Document::Document(const std::string& path) : TiXmlDocument(path) {

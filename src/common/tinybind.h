@@ -83,4 +83,5 @@ public:
     TiXmlElement* current;
 };
 
+
 }  // namespace tinybind

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "common/Log.h"
@@ -38,7 +39,11 @@ const std::string& catalog_text(const char* key) {
     return msgs.getMessage(key);
 }
 
-std::string errno_text(int err) { return std::strerror(err); }
+// strerror fills a buffer that every thread shares; the description table is read-only.
+std::string errno_text(int err) {
+    const char* text = ::strerrordesc_np(err);
+    return text ? text : "Unknown error";
+}
 
 struct AddrinfoDeleter {
     void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
@@ -107,14 +112,32 @@ void sleep_seconds(int n) {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(n) * 1000000));
 }
 
-void set_env(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+namespace {
+
+// setenv may move the environment while another thread reads it: web mode changes the locale
+// variables on its request thread while the installation thread reads variables.
+std::mutex& environment_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+void set_env(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> guard(environment_mutex());
+    ::setenv(name.c_str(), value.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): serialised above
+}
 
 std::string get_env(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
+    std::lock_guard<std::mutex> guard(environment_mutex());
+    const char* value = std::getenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): serialised above
     return value ? std::string(value) : std::string();
 }
 
-int unset_env(const std::string& name) { return ::unsetenv(name.c_str()); }
+int unset_env(const std::string& name) {
+    std::lock_guard<std::mutex> guard(environment_mutex());
+    return ::unsetenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): serialised above
+}
 
 void Stopwatch::start() {
     start_time = std::time(nullptr);
@@ -326,12 +349,14 @@ void send_mail(const std::string& address, const std::string& subject, const std
         return;
     }
     int status;
+    bool written;
     {
         SigpipeBlock guard;
-        std::fputs(body.c_str(), pipe);
+        // A mail tool that stops reading takes a cut body; that mail is not sent either.
+        written = std::fputs(body.c_str(), pipe) >= 0;
         status = ::pclose(pipe);
     }
-    if (status != 0) Log::Line(1, 1) << catalog_text("err_send_mail");
+    if (!written || status != 0) Log::Line(1, 1) << catalog_text("err_send_mail");
 }
 
 std::string address_to_string(const struct addrinfo* result) {

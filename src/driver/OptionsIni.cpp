@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "driver/OptionErrors.h"
@@ -26,7 +27,7 @@ void Options::readComponentSettings(const std::string& path) {
     std::ifstream in(path.c_str());
     if (!in.is_open()) {
         int code = errno;
-        Log::Line(1, 1) << "ERROR: " << formatted("err_fileread2", path, std::strerror(code));
+        Log::Line(1, 1) << "ERROR: " << formatted("err_fileread2", path, errno_text(code));
         return;
     }
 

@@ -19,6 +19,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/Regexp.h"
+#include "common/SystemCmd.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -71,7 +72,7 @@ void write_md5sum_file(const std::string& path, const std::string& md5) {
     }
     if (!written) {
         error err(4, 2, 1, 3);
-        err << "Unable to write " << path << ": " << std::strerror(e);
+        err << "Unable to write " << path << ": " << errno_text(e);
         throw err;
     }
 }
@@ -298,7 +299,7 @@ void SelfUpgrade::restart(char** argv) {
 
     ::execv(path.c_str(), argv);
     const int e = errno;
-    std::fprintf(stderr, "Can't re-run Setwright: %s\n", std::strerror(e));
+    std::fprintf(stderr, "Can't re-run Setwright: %s\n", errno_text(e));
     std::exit(1);
 }
 

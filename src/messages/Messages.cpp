@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "common/utils.h"
 
 namespace {
 std::unique_ptr<Messages::messages_rep> current;
@@ -60,8 +61,8 @@ Messages::messages_rep& catalog() {
         Log::Line(1) << "Can't create locale object, check your locale settings."
                      << "\n"
                      << "Setwright will use en_US locale.";
-        ::setenv("LC_ALL", "C", 1);
-        ::setenv("LANG", "C", 1);
+        set_env("LC_ALL", "C");
+        set_env("LANG", "C");
         name.clear();
     }
     auto rep = std::make_unique<Messages::messages_rep>(name);
@@ -133,8 +134,8 @@ void Messages::setLocale(const std::string& requested) {
         Log::Line(1) << "Warning: locale name not put into the environment: " << name;
         return;
     }
-    ::setenv("LC_ALL", name.c_str(), 1);
-    ::setenv("LANG", name.c_str(), 1);
+    set_env("LC_ALL", name);
+    set_env("LANG", name);
     Log::Line(3) << "DEBUG: Messages::setLocale: updated locale in environment to: " << name;
 }
 

@@ -29,27 +29,31 @@ DebPackage::DebPackage(const std::string& packageName, DebVersion* packageVersio
 
 DebPackage::~DebPackage() = default;
 
+void DebPackage::readControl(std::FILE* control) {
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    try {
+        while (::getline(&buffer, &capacity, control) >= 0) {
+            std::string line = trim_copy(buffer);
+            if (starts_with(line, "Package: ")) {
+                name = StringPool::intern(after_prefix(line, "Package: "));
+            } else if (starts_with(line, "Version: ")) {
+                version.reset(new DebVersion(after_prefix(line, "Version: ")));
+            } else if (starts_with(line, "Architecture: ")) {
+                arch = StringPool::intern(after_prefix(line, "Architecture: "));
+            }
+        }
+    } catch (...) {
+        std::free(buffer);
+        throw;
+    }
+    std::free(buffer);
+}
+
 void DebPackage::readFromFile() {
     try {
         SystemCmd command("dpkg -I " + shell_quote(fileName) + " control", SystemCmd::READ, true);
-        char* buffer = nullptr;
-        std::size_t capacity = 0;
-        try {
-            while (::getline(&buffer, &capacity, command.file) >= 0) {
-                std::string line = trim_copy(buffer);
-                if (starts_with(line, "Package: ")) {
-                    name = StringPool::intern(after_prefix(line, "Package: "));
-                } else if (starts_with(line, "Version: ")) {
-                    version.reset(new DebVersion(after_prefix(line, "Version: ")));
-                } else if (starts_with(line, "Architecture: ")) {
-                    arch = StringPool::intern(after_prefix(line, "Architecture: "));
-                }
-            }
-        } catch (...) {
-            std::free(buffer);
-            throw;
-        }
-        std::free(buffer);
+        readControl(command.file);
         if (!version) throw internal_error("DebPackage", 46);
         readFileAttributes();
         command.finish();

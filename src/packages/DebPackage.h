@@ -1,6 +1,7 @@
 // A package handled by dpkg; its version orders by the Debian rules.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "packages/DebVersion.h"
@@ -15,4 +16,7 @@ public:
     // Name, version and architecture from the control data of the package file (dpkg -I), then
     // install time, MD5 and size of the file.
     void readFromFile() override;
+    // Name, version and architecture from the control text that "dpkg -I" prints; fields that
+    // are missing stay as they are.
+    void readControl(std::FILE* control);
 };

@@ -16,6 +16,7 @@
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 #include "packages/DependencyFile.h"
@@ -505,7 +506,7 @@ void Repository::dumpStat(const std::string& suffix) {
     std::string path = "/tmp/libqz3_package_names_" + safeSuffix + "_XXXXXX.txt";
     const int fd = ::mkstemps(path.data(), 4);
     if (fd < 0) {
-        Log::Line(1) << "Repository::dumpStat: cannot create a file for the package list: " << std::strerror(errno);
+        Log::Line(1) << "Repository::dumpStat: cannot create a file for the package list: " << errno_text(errno);
         return;
     }
     std::ostringstream out;
@@ -524,7 +525,7 @@ void Repository::dumpStat(const std::string& suffix) {
     }
     ::close(fd);
     if (written < text.size()) {
-        Log::Line(1) << "Repository::dumpStat: cannot write " << path << ": " << std::strerror(errno);
+        Log::Line(1) << "Repository::dumpStat: cannot write " << path << ": " << errno_text(errno);
         return;
     }
     Log::Line(3) << "debug: Repository::dumpStat wrote " << path;

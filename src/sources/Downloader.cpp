@@ -54,7 +54,11 @@ int wait_before_retry(unsigned int retriesMade) {
     return 15;
 }
 
-std::string errno_text(int number) { return std::strerror(number); }
+// strerror fills a buffer that every thread shares; the description table is read-only.
+std::string errno_text(int number) {
+    const char* text = ::strerrordesc_np(number);
+    return text ? text : "Unknown error";
+}
 
 // Whatever stands at the path is removed and the file made anew, so that a link planted there
 // (the name of a temporary download is predictable) is never followed.
@@ -291,9 +295,10 @@ void CurlDownloader::save() {
         }
 
         // The next attempt starts from an empty file: a shorter answer must leave no stale tail.
-        std::fflush(out.file);
+        // Bytes of the failed attempt that cannot be flushed could land in the new file later.
+        const bool flushed = std::fflush(out.file) == 0;
         std::rewind(out.file);
-        if (::ftruncate(::fileno(out.file), 0) != 0) {
+        if (!flushed || ::ftruncate(::fileno(out.file), 0) != 0) {
             const std::string text = errno_text(errno);
             error e(4, 1, 1, 2);
             e << message("err_filewrite2", target, text);

@@ -94,9 +94,13 @@ std::string ExtensionPackagesManager::getInstalledVersion(const ExtCatalogPackag
                      << "' version: " << result.errors;
         return "";
     }
-    TiXmlDocument document;
-    tinybind::parse_text(document, result.output);
     Log::Line(3) << "DEBUG detect extension package " << package->name << " version: " << result.output;
+    return versionFromInfo(result.output);
+}
+
+std::string ExtensionPackagesManager::versionFromInfo(const std::string& output) {
+    TiXmlDocument document;
+    tinybind::parse_text(document, output);
     const TiXmlElement* root = document.RootElement();
     if (!root) return "";
     const char* version = root->Attribute("fullVersion");

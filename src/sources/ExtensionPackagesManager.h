@@ -32,6 +32,8 @@ public:
     // The installed version of the extension; empty when it is not installed or the tool cannot
     // tell.
     static std::string getInstalledVersion(const ExtCatalogPackage* package);
+    // The fullVersion of the root element of the tool's XML information; empty without one.
+    static std::string versionFromInfo(const std::string& output);
 
     // Installs or upgrades every catalog extension of the list that is not installed already.
     // Every extension is tried; when any call failed, raises one error naming the failed ones.

@@ -11,6 +11,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -32,7 +33,7 @@ public:
 
 error key_file_error(const char* what, int number) {
     error e(4, 1, 1, 2);
-    e << what << std::strerror(number);
+    e << what << errno_text(number);
     return e;
 }
 

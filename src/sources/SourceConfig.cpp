@@ -9,6 +9,7 @@
 
 #include "common/Log.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "inventory/Addon.h"
 #include "messages/Messages.h"
@@ -58,7 +59,7 @@ void SourceSysCache::doGetBrief() {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(cacheFile.c_str(), "re"));
     if (!file) {
         const int err = errno;
-        Log::Line(1) << boost::format(msgs.getMessage("err_syscache_open")) % cacheFile << ": " << std::strerror(err);
+        Log::Line(1) << boost::format(msgs.getMessage("err_syscache_open")) % cacheFile << ": " << errno_text(err);
         throw syscache_error("err_syscache_open", cacheFile);
     }
     try {

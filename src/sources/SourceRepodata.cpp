@@ -11,6 +11,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -112,7 +113,7 @@ std::string make_temp_file(const std::string& prefix) {
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         const int err = errno;
-        throw error(4, 1, 1, 2) << catalog_text("err_filewrite1", name, std::strerror(err));
+        throw error(4, 1, 1, 2) << catalog_text("err_filewrite1", name, errno_text(err));
     }
     ::close(fd);
     return name;

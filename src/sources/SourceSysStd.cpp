@@ -70,12 +70,12 @@ error rpm_full_error(const char* key) {
 FilePtr create_cache_file() {
     if (::unlink(SourceSysRPM::CACHE_FILE) != 0 && errno != ENOENT) {
         const int err = errno;
-        Log::Line(1) << "Can't remove " << SourceSysRPM::CACHE_FILE << ": " << std::strerror(err);
+        Log::Line(1) << "Can't remove " << SourceSysRPM::CACHE_FILE << ": " << errno_text(err);
     }
     const int fd = ::open(SourceSysRPM::CACHE_FILE, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        Log::Line(1) << "Can't create " << SourceSysRPM::CACHE_FILE << ": " << std::strerror(err);
+        Log::Line(1) << "Can't create " << SourceSysRPM::CACHE_FILE << ": " << errno_text(err);
         return nullptr;
     }
     FilePtr file(::fdopen(fd, "w+"));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +122,53 @@ TEST(TinybindDocument, DocumentWithoutElementsHasNoRoot) {
         EXPECT_EQ(e.code, 0);
         EXPECT_EQ(e.text, "");
     }
+}
+
+// The loader that leaves room after the text must read every file as the library's own loader.
+TEST(TinybindDocument, FilesLoadAsTheLibraryLoadsThem) {
+    char pattern[] = "/tmp/tinybind-load.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string cases[] = {
+        "<a x=\"1\">text</a>",
+        "<a>\r\n<b>one\rtwo\r\n\r\nthree</b>\r</a>\r\n",
+        std::string("<a>before</a>\0<b>after</b>", 26),
+        "",
+        "   \r\n",
+        "<a><b></a>",
+        "<a>\r\n\r\n<b x='1' y=>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\xef\xbb\xbf<r v=\"\xc3\xa9\"/>",
+    };
+    auto printed = [](const TiXmlDocument& doc) {
+        TiXmlPrinter printer;
+        doc.Accept(&printer);
+        return printer.Str();
+    };
+    auto loads = [](TiXmlDocument& doc) {
+        try {
+            tinybind::load_file(doc, doc.ValueStr());
+            return true;
+        } catch (const tinybind::parse_err&) {
+            return false;
+        }
+    };
+    int n = 0;
+    for (const std::string& text : cases) {
+        const std::string path = dir + "/case" + std::to_string(n++) + ".xml";
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        TiXmlDocument expected(path);
+        const bool expectedLoaded = expected.LoadFile();
+        TiXmlDocument actual(path);
+        EXPECT_EQ(loads(actual), expectedLoaded) << path;
+        EXPECT_EQ(actual.ErrorId(), expected.ErrorId()) << path;
+        EXPECT_EQ(actual.ErrorRow(), expected.ErrorRow()) << path;
+        EXPECT_EQ(actual.ErrorCol(), expected.ErrorCol()) << path;
+        EXPECT_EQ(printed(actual), printed(expected)) << path;
+    }
+    TiXmlDocument missing(dir + "/absent.xml");
+    EXPECT_FALSE(loads(missing));
+    EXPECT_EQ(missing.ErrorId(), TiXmlBase::TIXML_ERROR_OPENING_FILE);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TinybindChild, MissingRequiredChildNamesChildAndParent) {

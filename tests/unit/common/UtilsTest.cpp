@@ -367,6 +367,12 @@ TEST_F(UtilsMail, AMailCommandThatReadsNothingDoesNotEndTheProcess) {
     EXPECT_TRUE(from_key(log.text(), "err_send_mail"));
 }
 
+TEST_F(UtilsMail, AMailCommandThatStopsReadingFailsEvenWhenItReportsSuccess) {
+    set_env("MAIL_STANDIN_SKIP_BODY", "1");
+    send_mail("admin@example.com", "subject", std::string(1 << 20, 'x'));
+    EXPECT_TRUE(from_key(log.text(), "err_send_mail"));
+}
+
 TEST(UtilsHost, AddressTextsOfResolverResults) {
     sockaddr_in v4{};
     v4.sin_family = AF_INET;

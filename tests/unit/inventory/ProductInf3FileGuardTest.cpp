@@ -1,7 +1,5 @@
 // The guard of a build description: a second fetch at the end of the run tells whether the
 // installation source published another description meanwhile.
-#include "inventory/ProductInf3FileGuard.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "common/RunState.h"
 #include "common/error.h"
 #include "driver/Options.h"
+#include "inventory/ProductInf3FileGuard.h"
 #include "packages/PackagesTestSupport.h"
 #include "sources/FileFetcher.h"
 #include "sources/TestServer.h"

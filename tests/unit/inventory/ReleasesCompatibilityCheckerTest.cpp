@@ -1,7 +1,5 @@
 // The check of the selected releases against each other: products that must not share a server
 // and releases that work better with another version of a selected product.
-#include "inventory/ReleasesCompatibilityChecker.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "inventory/BuildManager.h"
 #include "inventory/BuildsTestSupport.h"
 #include "inventory/Release.h"
+#include "inventory/ReleasesCompatibilityChecker.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // Choice of the one build of a release or add-on that suits the server.
-#include "inventory/BuildList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/Opsys.h"
+#include "inventory/BuildList.h"
 #include "inventory/BuildsTestSupport.h"
 #include "inventory/Release.h"
 

@@ -1,7 +1,5 @@
 // What a build record says of itself: its description line, its deprecated flag, which systems
 // it fits and the move of an add-on build from one release to another.
-#include "inventory/Build.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "common/Opsys.h"
+#include "inventory/Build.h"
 #include "inventory/BuildsTestSupport.h"
 #include "inventory/Release.h"
 

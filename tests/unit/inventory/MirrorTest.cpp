@@ -1,7 +1,5 @@
 // The mirroring of builds: which builds the walk picks from the user's selections, and which
 // files of a picked build land where in the target directory.
-#include "inventory/Mirror.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
+#include "inventory/Mirror.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
 #include "packages/PackagesTestSupport.h"

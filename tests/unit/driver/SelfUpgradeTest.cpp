@@ -1,8 +1,6 @@
 // Self-upgrade: the version requirement of descriptions, the executable cache and its names,
 // the start-up switch to a newer cached executable, the fetch of a required version and the
 // arguments of a restart.
-#include "driver/SelfUpgrade.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
@@ -31,6 +29,7 @@
 #include "common/md5.h"
 #include "driver/Driver.h"
 #include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"

@@ -1,7 +1,5 @@
 // Reading of build descriptions: every section, the component elements, groups, installation
 // types and examination records, and the failures with their texts and classifications.
-#include "inventory/BuildInfFile.h"
-
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -17,6 +15,7 @@
 #include "common/tinybind.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
+#include "inventory/BuildInfFile.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Package.h"
 #include "packages/PackagesTestSupport.h"

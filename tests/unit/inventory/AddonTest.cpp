@@ -1,6 +1,4 @@
 // Which product releases an add-on fits, and how its compatibility records are read.
-#include "inventory/Addon.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "inventory/Addon.h"
 #include "inventory/BuildsTestSupport.h"
 #include "inventory/Release.h"
 #include "messages/Messages.h"
