@@ -169,45 +169,56 @@ void ShellSplicer::text(const std::string& authored) {
 
 void ShellSplicer::feed(char c) {
     out += c;
-    switch (state) {
-        case UNKNOWN:
-            return;
-        case COMMENT:
-            if (c == '\n') {
-                state = PLAIN;
-                wordStart = true;
-            }
-            return;
-        case SINGLE:
-            if (c == '\'') state = PLAIN;
-            return;
-        case DOUBLE:
-            if (escaped) {
-                escaped = false;
-                afterDollar = false;
-                return;
-            }
-            if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                state = PLAIN;
-            } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
-                // A nested command or parameter word has quoting of its own.
-                state = UNKNOWN;
-            }
-            afterDollar = c == '$';
-            return;
-        case PLAIN:
-            break;
-    }
-    if (escaped) {
-        escaped = false;
-        wordStart = false;
+    if (state == UNKNOWN) return;
+    if (state == COMMENT) {
+        if (c == '\n') {
+            state = PLAIN;
+            wordStart = true;
+            wordEmpty = true;
+        }
         return;
     }
-    if (c == '\\') {
+    if (state == SINGLE) {
+        if (c == '\'')
+            state = PLAIN;
+        else
+            wordEmpty = false;
+        return;
+    }
+    // The shell drops a backslash-newline pair before it reads anything else, so the pair
+    // changes nothing of what was seen before it.
+    if (escaped && c == '\n') {
+        escaped = false;
+        return;
+    }
+    if (!escaped && c == '\\') {
         escaped = true;
-    } else if (c == '\'') {
+        return;
+    }
+    // "$$" is one expansion; only a '$' that could start a new one counts.
+    const bool dollar = c == '$' && !escaped && dollarAt == std::string::npos;
+    dollarAt = dollar ? out.size() - 1 : std::string::npos;
+    if (escaped) {
+        escaped = false;
+        afterDollar = false;
+        afterLess = false;
+        wordStart = false;
+        wordEmpty = false;
+        return;
+    }
+    if (state == DOUBLE) {
+        if (c == '"') {
+            state = PLAIN;
+        } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
+            // A nested command or parameter word has quoting of its own.
+            state = UNKNOWN;
+        } else {
+            wordEmpty = false;
+        }
+        afterDollar = c == '$';
+        return;
+    }
+    if (c == '\'') {
         state = SINGLE;
     } else if (c == '"') {
         state = DOUBLE;
@@ -220,10 +231,24 @@ void ShellSplicer::feed(char c) {
     }
     afterLess = c == '<';
     wordStart = std::string(" \t\n;&|()<>").find(c) != std::string::npos;
+    if (wordStart)
+        wordEmpty = true;
+    else if (c != '\'' && c != '"')
+        wordEmpty = false;
 }
 
 void ShellSplicer::value(const std::string& outside) {
     if (outside.empty()) return;
+    const bool followed = state == PLAIN || state == SINGLE || state == DOUBLE;
+    if (followed && wordEmpty && outside[0] == '-') {
+        error e(1, 1, 1, 2);
+        e << "Unable to put a value beginning with '-' into the command '" << out << "' where it would start a word";
+        throw e;
+    }
+    if (dollarAt != std::string::npos && followed) {
+        // Escaped, the author's '$' stays a plain character whatever follows it.
+        out.insert(dollarAt, "\\");
+    }
     if (is_plain_value(outside)) {
         out += outside;
     } else {
@@ -253,4 +278,6 @@ void ShellSplicer::value(const std::string& outside) {
     afterDollar = false;
     afterLess = false;
     wordStart = false;
+    wordEmpty = false;
+    dollarAt = std::string::npos;
 }

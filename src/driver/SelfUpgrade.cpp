@@ -296,7 +296,12 @@ void SelfUpgrade::restart(char** argv) {
         for (const std::string& argument : mask_secret_arguments(argc, argv)) line << " '" << argument << "'";
     }
 
-    ::execv(path.c_str(), argv);
+    // The new image keeps the environment, which hands it the proxy password.
+    std::vector<std::string> kept = hand_over_secrets(argc, argv);
+    std::vector<char*> arguments;
+    for (std::string& argument : kept) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    ::execv(path.c_str(), arguments.data());
     const int e = errno;
     std::fprintf(stderr, "Can't re-run Setwright: %s\n", std::strerror(e));
     std::exit(1);

@@ -75,7 +75,8 @@ std::string stand_in(const std::string& version_output) {
            "if [ \"$1\" = --print-version-of-this-binary ]; then printf '%s' '" +
            version_output +
            "'; exit 0; fi\n"
-           "echo \"ran as $0 with: $*; SELFUP_MARK=$SELFUP_MARK\"\n"
+           "echo \"ran as $0 with: $*; SELFUP_MARK=$SELFUP_MARK${SETWRIGHT_PROXY_PASSWORD+; proxy password: "
+           "$SETWRIGHT_PROXY_PASSWORD}\"\n"
            "exit 42\n";
 }
 
@@ -642,8 +643,8 @@ TEST(SelfUpgradeRestart, RequiredVersionReplacesTheProcessWithTheStartArguments)
     SKIP_WITHOUT_NAMESPACES(r);
     const std::string path = CACHE + SelfUpgrade::get_platform_name() + "_3.19.0";
     EXPECT_EQ(42, r.code) << r.out << r.err;
-    EXPECT_EQ("ran as " + path + " with: --proxy-password s3cret --proxy-password=other x y; SELFUP_MARK=passed on\n",
-              r.out);
+    // The password goes through the environment, never on the new command line.
+    EXPECT_EQ("ran as " + path + " with: x y; SELFUP_MARK=passed on; proxy password: other\n", r.out);
     EXPECT_NE(std::string::npos,
               r.err.find("DEBUG: try to do execv with following args: '" + path + "' '--proxy-password' '" +
                          MASKED_SECRET + "' '--proxy-password=" + MASKED_SECRET + "' 'x y'"))
