@@ -196,12 +196,14 @@ void ShellSplicer::feed(char c) {
         return;
     }
     // "$$" is one expansion; only a '$' that could start a new one counts.
-    const bool dollar = c == '$' && !escaped && dollarAt == std::string::npos;
+    const bool afterLiveDollar = dollarAt != std::string::npos;
+    const bool dollar = c == '$' && !escaped && !afterLiveDollar;
     dollarAt = dollar ? out.size() - 1 : std::string::npos;
     if (escaped) {
         escaped = false;
         afterDollar = false;
         afterLess = false;
+        afterParen = false;
         wordStart = false;
         wordEmpty = false;
         return;
@@ -218,7 +220,10 @@ void ShellSplicer::feed(char c) {
         afterDollar = c == '$';
         return;
     }
-    if (c == '\'') {
+    if (afterLiveDollar && (c == '\'' || c == '[')) {
+        // bash reads $'...' with backslash escapes and $[...] as arithmetic; dash reads neither.
+        state = UNKNOWN;
+    } else if (c == '\'') {
         state = SINGLE;
     } else if (c == '"') {
         state = DOUBLE;
@@ -226,10 +231,14 @@ void ShellSplicer::feed(char c) {
     } else if (c == '`' || (c == '<' && afterLess)) {
         // Backquotes re-read their text; a here-document's body keeps quotes as they are.
         state = UNKNOWN;
+    } else if (c == '(' && afterParen) {
+        // Arithmetic, "((...))" or "$((...))", reads quotes as double quotes do under bash.
+        state = UNKNOWN;
     } else if (c == '#' && wordStart) {
         state = COMMENT;
     }
     afterLess = c == '<';
+    afterParen = c == '(';
     wordStart = std::string(" \t\n;&|()<>").find(c) != std::string::npos;
     if (wordStart)
         wordEmpty = true;
@@ -277,6 +286,7 @@ void ShellSplicer::value(const std::string& outside) {
     escaped = false;
     afterDollar = false;
     afterLess = false;
+    afterParen = false;
     wordStart = false;
     wordEmpty = false;
     dollarAt = std::string::npos;

@@ -421,8 +421,10 @@ TEST_F(ShellSplicerTest, AValueArrivesAsItIsWhereverTheAuthorsQuotesStand) {
 }
 
 TEST_F(ShellSplicerTest, PlainValuesGoInAsTheyStandAndOthersAreRefusedWhereQuotingIsNotFollowed) {
-    const std::vector<std::string> involved = {"echo \"$(echo ", "echo `echo ", "echo \"${X:-",
-                                               "cat <<EOF\n",    "echo x # ",   "echo \"`"};
+    const std::vector<std::string> involved = {
+        "echo \"$(echo ", "echo `echo ", "echo \"${X:-", "cat <<EOF\n", "echo x # ", "echo \"`",
+        // Read differently by bash and dash, or as arithmetic, which bash reads like double quotes.
+        "echo $'a\\'", "echo x$'", "echo $((1+", "((x=", "echo $[1+", "echo $(\\\n(1+"};
     for (const std::string& before : involved) {
         SCOPED_TRACE(before);
         ShellSplicer refused;
