@@ -254,6 +254,16 @@ void ShellSplicer::value(const std::string& outside) {
         e << "Unable to put a value beginning with '-' into the command '" << out << "' where it would start a word";
         throw e;
     }
+    if (state == UNKNOWN) {
+        // A '$' there may make even a plain value a parameter name; which '$' does is not known.
+        std::string::size_type last = out.size();
+        while (last >= 2 && out.compare(last - 2, 2, "\\\n") == 0) last -= 2;
+        if (last > 0 && out[last - 1] == '$') {
+            error e(1, 1, 1, 2);
+            e << "Unable to put a value into the command '" << out << "' right after '$'";
+            throw e;
+        }
+    }
     if (dollarAt != std::string::npos && followed) {
         // Escaped, the author's '$' stays a plain character whatever follows it.
         out.insert(dollarAt, "\\");

@@ -436,6 +436,12 @@ TEST_F(ShellSplicerTest, PlainValuesGoInAsTheyStandAndOthersAreRefusedWhereQuoti
         plain.value("/opt/x_y-1.2+3,4@5%:6");
         EXPECT_EQ(plain.str(), before + "/opt/x_y-1.2+3,4@5%:6");
     }
+    // Where quoting is not followed, a '$' before the value would make it a parameter name.
+    for (const std::string before : {"echo `echo $", "echo $((1+$", "echo `echo $\\\n"}) {
+        ShellSplicer afterDollar;
+        afterDollar.text(before);
+        EXPECT_THROW(afterDollar.value("HOME"), error) << before;
+    }
     ShellSplicer empty;
     empty.text("echo a");
     empty.value("");
