@@ -96,7 +96,10 @@ struct Reader {
         liveDollar = false;
         if (escaped) {
             escaped = false;
-            if (c == '\n') return;
+            if (c == '\n') {
+                liveDollar = dollar;  // a line continuation leaves nothing behind
+                return;
+            }
             if (std::string("$`\"\\").find(c) == std::string::npos) keep('\\');
             keep(c);
             wordEmpty = false;

@@ -255,12 +255,20 @@ void ShellSplicer::value(const std::string& outside) {
         throw e;
     }
     if (state == UNKNOWN) {
-        // A '$' there may make even a plain value a parameter name; which '$' does is not known.
         std::string::size_type last = out.size();
         while (last >= 2 && out.compare(last - 2, 2, "\\\n") == 0) last -= 2;
-        if (last > 0 && out[last - 1] == '$') {
+        const char before = last > 0 ? out[last - 1] : ' ';
+        // A '$' there may make even a plain value a parameter name; which '$' does is not known.
+        if (before == '$') {
             error e(1, 1, 1, 2);
             e << "Unable to put a value into the command '" << out << "' right after '$'";
+            throw e;
+        }
+        // Only after a character of a word is the value known not to begin one.
+        if (outside[0] == '-' && !is_plain_value(std::string(1, before))) {
+            error e(1, 1, 1, 2);
+            e << "Unable to put a value beginning with '-' into the command '" << out
+              << "' where it may start a word";
             throw e;
         }
     }

@@ -509,7 +509,9 @@ TEST_F(ShellSplicerTest, AValueStartingWithADashIsRefusedWhereItWouldBeginAWord)
     const std::vector<Case> cases = {
         {"rm ", true},     {"rm -f ", true}, {"rm \"", true},     {"rm '", true},          {"rm \"\"", true},
         {"rm \\\n", true}, {"(rm ", true},   {"true;", true},     {"rm ./", false},        {"rm --file=", false},
-        {"rm \"x", false}, {"rm 'x", false}, {"rm x\\\n", false}, {"rm \"$(echo ", false}, {"echo # ", false},
+        {"rm \"x", false}, {"rm 'x", false}, {"rm x\\\n", false}, {"rm \"$(echo x", false}, {"echo # ", false},
+        // Where quoting is not followed, only a word's character before the value makes it safe.
+        {"rm \"$(echo ", true}, {"echo `rm ''", true}, {"echo `rm x", false},
     };
     for (const Case& c : cases) {
         for (const std::string value : {"-rf", "--no-preserve-root", "-"}) {
