@@ -75,10 +75,11 @@ public:
 // shell_quote, closing and reopening around it whatever quote the author's text has open there.
 // Where the text is too involved to follow (backquotes, command or parameter substitution inside
 // double quotes, here-documents, comments, arithmetic, quotes that bash and dash read differently),
-// such a value is refused with an error. A '$' of the
-// author's right before a value is made literal, so that it can neither expand the value as a
-// parameter name nor, under bash, turn the value's quotes into $'...'. A value that would begin a
-// word and starts with '-' is refused too: the command would read it as an option.
+// such a value is refused with an error, and so is any value right after a '$' there. Elsewhere a
+// '$' of the author's right before a value is made literal, so that it can neither expand the
+// value as a parameter name nor, under bash, turn the value's quotes into $'...'. A value that
+// starts with '-' is refused where it begins a word, or may: the command would read it as an
+// option.
 class ShellSplicer {
 public:
     void text(const std::string& authored);
