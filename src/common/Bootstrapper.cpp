@@ -169,44 +169,60 @@ void ShellSplicer::text(const std::string& authored) {
 
 void ShellSplicer::feed(char c) {
     out += c;
-    switch (state) {
-        case UNKNOWN:
-            return;
-        case COMMENT:
-            if (c == '\n') {
-                state = PLAIN;
-                wordStart = true;
-            }
-            return;
-        case SINGLE:
-            if (c == '\'') state = PLAIN;
-            return;
-        case DOUBLE:
-            if (escaped) {
-                escaped = false;
-                afterDollar = false;
-                return;
-            }
-            if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                state = PLAIN;
-            } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
-                // A nested command or parameter word has quoting of its own.
-                state = UNKNOWN;
-            }
-            afterDollar = c == '$';
-            return;
-        case PLAIN:
-            break;
-    }
-    if (escaped) {
-        escaped = false;
-        wordStart = false;
+    if (state == UNKNOWN) return;
+    if (state == COMMENT) {
+        if (c == '\n') {
+            state = PLAIN;
+            wordStart = true;
+            wordEmpty = true;
+        }
         return;
     }
-    if (c == '\\') {
+    if (state == SINGLE) {
+        if (c == '\'')
+            state = PLAIN;
+        else
+            wordEmpty = false;
+        return;
+    }
+    // The shell drops a backslash-newline pair before it reads anything else, so the pair
+    // changes nothing of what was seen before it.
+    if (escaped && c == '\n') {
+        escaped = false;
+        return;
+    }
+    if (!escaped && c == '\\') {
         escaped = true;
+        return;
+    }
+    // "$$" is one expansion; only a '$' that could start a new one counts.
+    const bool afterLiveDollar = dollarAt != std::string::npos;
+    const bool dollar = c == '$' && !escaped && !afterLiveDollar;
+    dollarAt = dollar ? out.size() - 1 : std::string::npos;
+    if (escaped) {
+        escaped = false;
+        afterDollar = false;
+        afterLess = false;
+        afterParen = false;
+        wordStart = false;
+        wordEmpty = false;
+        return;
+    }
+    if (state == DOUBLE) {
+        if (c == '"') {
+            state = PLAIN;
+        } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
+            // A nested command or parameter word has quoting of its own.
+            state = UNKNOWN;
+        } else {
+            wordEmpty = false;
+        }
+        afterDollar = c == '$';
+        return;
+    }
+    if (afterLiveDollar && (c == '\'' || c == '[')) {
+        // bash reads $'...' with backslash escapes and $[...] as arithmetic; dash reads neither.
+        state = UNKNOWN;
     } else if (c == '\'') {
         state = SINGLE;
     } else if (c == '"') {
@@ -215,15 +231,51 @@ void ShellSplicer::feed(char c) {
     } else if (c == '`' || (c == '<' && afterLess)) {
         // Backquotes re-read their text; a here-document's body keeps quotes as they are.
         state = UNKNOWN;
+    } else if (c == '(' && afterParen) {
+        // Arithmetic, "((...))" or "$((...))", reads quotes as double quotes do under bash.
+        state = UNKNOWN;
     } else if (c == '#' && wordStart) {
         state = COMMENT;
     }
     afterLess = c == '<';
+    afterParen = c == '(';
     wordStart = std::string(" \t\n;&|()<>").find(c) != std::string::npos;
+    if (wordStart)
+        wordEmpty = true;
+    else if (c != '\'' && c != '"')
+        wordEmpty = false;
 }
 
 void ShellSplicer::value(const std::string& outside) {
     if (outside.empty()) return;
+    const bool followed = state == PLAIN || state == SINGLE || state == DOUBLE;
+    if (followed && wordEmpty && outside[0] == '-') {
+        error e(1, 1, 1, 2);
+        e << "Unable to put a value beginning with '-' into the command '" << out << "' where it would start a word";
+        throw e;
+    }
+    if (state == UNKNOWN) {
+        std::string::size_type last = out.size();
+        while (last >= 2 && out.compare(last - 2, 2, "\\\n") == 0) last -= 2;
+        const char before = last > 0 ? out[last - 1] : ' ';
+        // A '$' there may make even a plain value a parameter name; which '$' does is not known.
+        if (before == '$') {
+            error e(1, 1, 1, 2);
+            e << "Unable to put a value into the command '" << out << "' right after '$'";
+            throw e;
+        }
+        // Only after a character of a word is the value known not to begin one.
+        if (outside[0] == '-' && !is_plain_value(std::string(1, before))) {
+            error e(1, 1, 1, 2);
+            e << "Unable to put a value beginning with '-' into the command '" << out
+              << "' where it may start a word";
+            throw e;
+        }
+    }
+    if (dollarAt != std::string::npos && followed) {
+        // Escaped, the author's '$' stays a plain character whatever follows it.
+        out.insert(dollarAt, "\\");
+    }
     if (is_plain_value(outside)) {
         out += outside;
     } else {
@@ -252,5 +304,8 @@ void ShellSplicer::value(const std::string& outside) {
     escaped = false;
     afterDollar = false;
     afterLess = false;
+    afterParen = false;
     wordStart = false;
+    wordEmpty = false;
+    dollarAt = std::string::npos;
 }

@@ -74,7 +74,12 @@ public:
 // _ . / : + , @ % -) goes in as it stands too; any other value goes in as one word quoted with
 // shell_quote, closing and reopening around it whatever quote the author's text has open there.
 // Where the text is too involved to follow (backquotes, command or parameter substitution inside
-// double quotes, here-documents, comments), such a value is refused with an error.
+// double quotes, here-documents, comments, arithmetic, quotes that bash and dash read differently),
+// such a value is refused with an error, and so is any value right after a '$' there. Elsewhere a
+// '$' of the author's right before a value is made literal, so that it can neither expand the
+// value as a parameter name nor, under bash, turn the value's quotes into $'...'. A value that
+// starts with '-' is refused where it begins a word, or may: the command would read it as an
+// option.
 class ShellSplicer {
 public:
     void text(const std::string& authored);
@@ -90,5 +95,10 @@ private:
     bool escaped = false;
     bool afterDollar = false;
     bool afterLess = false;
+    bool afterParen = false;
     bool wordStart = true;
+    // The word being built holds nothing but quotes so far.
+    bool wordEmpty = true;
+    // Where the author's text ends in a '$' that would start an expansion.
+    std::string::size_type dollarAt = std::string::npos;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/error.h"
 #include "common/fileops.h"
 
 namespace {
@@ -19,10 +20,13 @@ const char* const DEFAULT_PRODUCT = "velmo";
 std::atomic<bool> feedbackAllowed{false};
 std::atomic<bool> allowedWhenUnset{false};
 
+// A file that cannot be written is not reported.
 void write_setting(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    out << text;
+    try {
+        fileops::replace_file(path, text, 0644);
+    } catch (const error&) {
+    }
 }
 
 }  // namespace
@@ -52,9 +56,9 @@ void set_feedback_enabled(bool enabled) {
     if (!fileops::exists(directory)) fileops::create_directory(directory);
     if (enabled) {
         fileops::remove(DISABLED_MARKER);
-        create_empty_file(ENABLED_MARKER);
+        fileops::replace_file(ENABLED_MARKER, "", 0600);
     } else {
-        create_empty_file(DISABLED_MARKER);
+        fileops::replace_file(DISABLED_MARKER, "", 0600);
         fileops::remove(ENABLED_MARKER);
     }
 }

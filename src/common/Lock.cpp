@@ -39,27 +39,65 @@ void check_slot(int slot) {
     if (static_cast<unsigned>(slot) > 2) throw lock_error(3, 1, 1, 3, catalog_text("err_bad_semnum"));
 }
 
-// Opens the lock file unless it is open. /tmp is writable by everybody: a symbolic link or a
-// file planted there by another user must not become the root installer's lock file, and a
-// planted FIFO must not hang the open.
-void open_file_locked() {
-    if (lockFd >= 0) return;
-    int fd = ::open(Lock::path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+error file_error(int err) {
+    return lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, system_text(err)));
+}
+
+const int NOT_OURS = -2;
+
+// The open descriptor when the path is a regular file of this user; NOT_OURS when something
+// else stands there; -1 with errno set when the open fails for another reason.
+int open_own_file(int flags) {
+    int fd = ::open(Lock::path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0600);
     if (fd < 0) {
-        int err = errno;
-        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, system_text(err)));
+        // A symbolic link, a FIFO without reader, a directory, a file we may not open.
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR || errno == EACCES) return NOT_OURS;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, system_text(err)));
+        errno = err;
+        return -1;
     }
     if (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw lock_error(4, 1, 1, 2, catalog_text("err_lock_file", Lock::path, "not a regular file of this user"));
+        return NOT_OURS;
     }
-    lockFd = fd;
+    return fd;
+}
+
+// Opens the lock file unless it is open. /tmp is writable by everybody: whatever another user
+// planted at the path (a symbolic link, a FIFO, a file of theirs) is neither followed nor used,
+// nor may it keep the installer from running: it is removed and the file made anew, exclusively.
+void open_file_locked() {
+    if (lockFd >= 0) return;
+    // Each round ends in our own file unless somebody keeps planting things at the path.
+    for (int round = 0; round < 5; ++round) {
+        int fd = open_own_file(0);
+        if (fd >= 0) {
+            lockFd = fd;
+            return;
+        }
+        if (fd == NOT_OURS) {
+            if (::unlink(Lock::path) != 0 && errno != ENOENT) {
+                int err = errno;
+                // An empty directory goes too; anything else stays an error.
+                if (err != EISDIR || ::rmdir(Lock::path) != 0) throw file_error(err);
+            }
+            Log::Line(1) << "Removed " << Lock::path << ", which was not a regular file of this user.";
+        } else if (errno != ENOENT) {
+            throw file_error(errno);
+        }
+        fd = open_own_file(O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            lockFd = fd;
+            return;
+        }
+        if (fd == -1 && errno != EEXIST) throw file_error(errno);
+    }
+    throw file_error(EEXIST);
 }
 
 struct flock byte_of(int slot, short type) {

@@ -9,6 +9,7 @@
 #include <locale>
 
 #include "common/SystemCmd.h"
+#include "common/utils.h"
 #include "messages/Messages.h"
 
 std::recursive_mutex Log::mutex;
@@ -146,7 +147,8 @@ void Log::Line::count(const std::string& text) {
 }
 
 Log::Line& Log::Line::write(const std::string& piece) {
-    const std::string text = piece.empty() ? std::string("~empty") : piece;
+    // Every text may name a source or proxy by a URL with its password.
+    const std::string text = piece.empty() ? std::string("~empty") : mask_url_passwords(piece);
     writeConsole(text);
     writeLogs(text);
     count(text);
@@ -155,7 +157,7 @@ Log::Line& Log::Line::write(const std::string& piece) {
 
 Log::Line& Log::Line::writeRaw(const char* bytes, int n) {
     if (level > Log::fileLevel) return *this;
-    std::string raw(bytes, n > 0 ? n : 0);
+    std::string raw = mask_url_passwords(std::string(bytes, n > 0 ? n : 0));
     writeConsole(raw);
     std::string copy;
     copy.reserve(raw.size());

@@ -48,11 +48,6 @@ const char* const SECRET_KEY =
 // A value: quoted, or a run up to a blank, quote or separator.
 const char* const SECRET_VALUE = "(?:'[^'\\n]*'|\"[^\"\\n]*\"|[^\\s'\"&;,]+)";
 
-const boost::regex& url_credentials() {
-    static const boost::regex re("\\b([A-Za-z][A-Za-z0-9+.-]*://[^/\\s:@'\"]*):[^@\\s/'\"]*@");
-    return re;
-}
-
 const boost::regex& key_value() {
     static const boost::regex re(std::string("(") + SECRET_KEY + "[ \\t]*[=:][ \\t]*)" + SECRET_VALUE,
                                  boost::regex::perl | boost::regex::icase);
@@ -108,8 +103,7 @@ void write_sender(const std::string& path) {
 }  // namespace
 
 std::string mask_secrets(const std::string& text) {
-    std::string masked = boost::regex_replace(text, url_credentials(), std::string("$1:") + MASK + "@");
-    masked = boost::regex_replace(masked, key_value(), std::string("$1") + MASK);
+    std::string masked = boost::regex_replace(mask_url_passwords(text), key_value(), std::string("$1") + MASK);
     masked = boost::regex_replace(masked, quoted_option_value(), std::string("$1") + MASK + "'");
     return boost::regex_replace(masked, option_value(), std::string("$1") + MASK);
 }
@@ -176,8 +170,15 @@ std::string ReportError::command_line() {
     std::string line;
     if (saved_argv == nullptr) return line;
     bool maskNext = false;
-    for (char** arg = saved_argv; *arg != nullptr; ++arg) {
-        std::string text = *arg;
+    // The options' own masking knows every abbreviation the option parsers accept; the report
+    // shows its own mask in place of theirs.
+    const std::vector<std::string> shown = mask_secret_arguments(saved_argc, saved_argv);
+    const std::string optionsMask = MASKED_SECRET;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::string text = shown[i];
+        if (text != saved_argv[i] && text.size() >= optionsMask.size() &&
+            text.compare(text.size() - optionsMask.size(), optionsMask.size(), optionsMask) == 0)
+            text.replace(text.size() - optionsMask.size(), optionsMask.size(), MASK);
         std::string::size_type equals = text.find('=');
         if (maskNext) {
             line += MASK;

@@ -1,5 +1,6 @@
 #include "common/error.h"
 
+#include "common/utils.h"
 #include "messages/Messages.h"
 
 error::error() { lines.emplace_back(); }
@@ -38,7 +39,8 @@ std::string error::getText() const {
         text += *it;
         text += "\n";
     }
-    return text;
+    // A failure may quote a source's URL with the password of its credentials.
+    return mask_url_passwords(text);
 }
 
 const char* error::getClassName() const {

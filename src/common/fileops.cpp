@@ -264,6 +264,27 @@ int create_empty_file(const std::string& path) {
     return ::close(fd);
 }
 
+void replace_file(const std::string& path, const std::string& text, unsigned mode) {
+    std::string name = path + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) throw file_error(2, catalog_text("err_filewrite1", path, errno_text(errno)));
+    bool written = fileops::write_all(fd, text.data(), text.size()) && ::fchmod(fd, mode) == 0;
+    int err = errno;
+    // Delayed write errors (a full disk, NFS) surface at close.
+    if (::close(fd) != 0 && written) {
+        written = false;
+        err = errno;
+    }
+    if (written && ::rename(name.c_str(), path.c_str()) != 0) {
+        written = false;
+        err = errno;
+    }
+    if (!written) {
+        ::unlink(name.c_str());
+        throw file_error(2, catalog_text("err_filewrite2", path, errno_text(err)));
+    }
+}
+
 std::string get_home_dir() {
     if (!home_cache.empty()) return home_cache;
     uid_t uid = ::geteuid();

@@ -42,6 +42,11 @@ void copy_file(const std::string& from, const std::string& to);
 void copy_file_synced(const std::string& from, const std::string& to);
 // Creates or truncates a file with mode 0600; returns the result of close (0).
 int create_empty_file(const std::string& path);
+// Replaces the file with one that holds the text, made beside it under a fresh name and renamed
+// over it: a reader sees the old file or the whole new one, and a link at the path is replaced,
+// never written through. Raises error with "err_filewrite1" when the new file cannot be made
+// and "err_filewrite2" when it cannot be written or put in place.
+void replace_file(const std::string& path, const std::string& text, unsigned mode);
 
 // Home directory of the effective user from the password database (HOME is not consulted);
 // computed once per process.

@@ -90,6 +90,39 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Replaces the password of each URL's credentials by replacement, the ':' before it included.
+std::string replace_url_passwords(const std::string& text, const std::string& replacement) {
+    static const std::string separator = "://";
+    std::string::size_type found = text.find(separator);
+    if (found == std::string::npos) return text;
+    std::string result;
+    std::string::size_type copied = 0;
+    for (; found != std::string::npos; found = text.find(separator, found + separator.size())) {
+        if (found == 0 || !std::isalnum(static_cast<unsigned char>(text[found - 1]))) continue;
+        const std::string::size_type start = found + separator.size();
+        std::string::size_type end = text.find_first_of("/?#\\ \t\r\n'\"<>", start);
+        if (end == std::string::npos) end = text.size();
+        // The last '@' ends the credentials: a password may hold one unencoded.
+        const std::string::size_type at = text.rfind('@', end - 1);
+        if (at == std::string::npos || at < start) continue;
+        const std::string::size_type colon = text.find(':', start);
+        if (colon >= at) continue;
+        result.append(text, copied, colon - copied);
+        result += replacement;
+        copied = at;
+    }
+    result.append(text, copied, std::string::npos);
+    return result;
+}
+
+}  // namespace
+
+std::string mask_url_passwords(const std::string& text) { return replace_url_passwords(text, ":***"); }
+
+std::string strip_url_password(const std::string& url) { return replace_url_passwords(url, ""); }
+
 std::string shell_quote(const std::string& value) {
     std::string quoted = "'";
     for (char c : value) {
@@ -335,7 +368,13 @@ void put_char(char c) {
     std::fflush(stdout);
 }
 
-void send_mail(const std::string& address, const std::string& subject, const std::string& body) {
+void send_mail(const std::string& address, const std::string& subject, const std::string& text) {
+    // mail would read such an address as an option, and not every mail ends its options at "--".
+    if (!address.empty() && address[0] == '-') {
+        Log::Line(1, 1) << "The address '" << address << "' begins with '-', mail not sent.";
+        return;
+    }
+    const std::string body = mask_url_passwords(text);
     std::string command = "mail -s " + shell_quote(subject) + " " + shell_quote(address);
     std::FILE* pipe = ::popen(command.c_str(), "w");
     if (pipe == nullptr) {

@@ -11,6 +11,12 @@ struct addrinfo;
 // apostrophe written as '\''. Every outside value in a shell command goes through it.
 std::string shell_quote(const std::string& value);
 
+// The text with the password of every URL's credentials ("scheme://user:password@host")
+// replaced by "***", for what is logged, shown or mailed.
+std::string mask_url_passwords(const std::string& text);
+// The URL without the password of its credentials, for names made from a URL.
+std::string strip_url_password(const std::string& url);
+
 // Pauses that are interruption points of Boost threads (boost::thread_interrupted passes).
 void sleep_milliseconds(int n);
 void sleep_seconds(int n);

@@ -5,6 +5,7 @@
 #include <iomanip>
 
 #include "common/Opsys.h"
+#include "common/utils.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::ostream& AddSourcesReporter::put(std::ostream& out) const {
             TiXmlElement source("source");
             source.SetAttribute("type", xml_attribute_text(spec.type));
             source.SetAttribute("priority", std::to_string(spec.priority));
-            source.SetAttribute("url", xml_attribute_text(spec.url));
+            source.SetAttribute("url", xml_attribute_text(mask_url_passwords(spec.url)));
             list.InsertEndChild(source);
         }
         return printXml(out, &list);
@@ -58,7 +59,8 @@ std::ostream& AddSourcesReporter::put(std::ostream& out) const {
         << "\n";
     // User names and passwords are never shown.
     for (const Options::SourceSpec& spec : *sources) {
-        out << std::setw(16) << spec.type << std::setw(16) << spec.priority << std::setw(16) << spec.url << "\n";
+        out << std::setw(16) << spec.type << std::setw(16) << spec.priority << std::setw(16)
+            << mask_url_passwords(spec.url) << "\n";
     }
     return out;
 }

@@ -83,7 +83,15 @@ void serve_service_mode() {
         return;
     }
     generate_web_secret();
-    run_detached(get_service_command_line(), nullptr);
+    // The detached copy inherits the environment with the proxy password in it.
+    const std::string command = get_service_command_line();
+    try {
+        run_detached(command, nullptr);
+    } catch (...) {
+        unset_env(HANDED_PROXY_PASSWORD);
+        throw;
+    }
+    unset_env(HANDED_PROXY_PASSWORD);
     sleep_seconds(1);
     const std::string secret = get_env("WEB_SECRET");
     if (xmlOutput) {

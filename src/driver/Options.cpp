@@ -102,6 +102,7 @@ Options::Options(int argc, char** argv) : Options() {
     }
     readEnvironment();
     readComponentSettings();
+    takeHandedSecrets();
     if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '-') {
         parseExtendedOptions(argc, argv);
     } else {
@@ -299,8 +300,8 @@ void check_option_requires(const boost::program_options::variables_map& vm, cons
 
 std::string get_command_line() {
     std::string line;
-    for (int i = 0; i < saved_argc && saved_argv != nullptr && saved_argv[i] != nullptr; ++i) {
-        line += shell_quote(saved_argv[i]);
+    for (const std::string& argument : hand_over_secrets(saved_argc, saved_argv)) {
+        line += shell_quote(argument);
         line += " ";
     }
     return line;
@@ -334,6 +335,42 @@ std::string mask_setting(const std::string& text) {
 }
 
 }  // namespace
+
+const char* const HANDED_PROXY_PASSWORD = "SETWRIGHT_PROXY_PASSWORD";
+
+void Options::takeHandedSecrets() {
+    const char* handed = std::getenv(HANDED_PROXY_PASSWORD);
+    if (handed == nullptr) return;
+    proxy.password = handed;
+    // Nothing that the run starts gets it.
+    unset_env(HANDED_PROXY_PASSWORD);
+}
+
+std::vector<std::string> hand_over_secrets(int argc, char** argv) {
+    std::vector<std::string> kept;
+    const char* password = nullptr;
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const std::string::size_type eq = arg.find('=');
+            if (names_option(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), "proxy-password",
+                             3)) {
+                if (eq != std::string::npos) {
+                    password = argv[i] + eq + 1;
+                } else if (i + 1 < argc && argv[i + 1] != nullptr) {
+                    password = argv[++i];
+                }
+                continue;
+            }
+        }
+        kept.push_back(arg);
+    }
+    if (password != nullptr)
+        set_env(HANDED_PROXY_PASSWORD, password);
+    else
+        unset_env(HANDED_PROXY_PASSWORD);
+    return kept;
+}
 
 std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
     enum { PLAIN, SECRET, SETTING };
@@ -384,5 +421,6 @@ std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
         settingList = false;
         result.push_back(arg);
     }
+    for (std::string& shown : result) shown = mask_url_passwords(shown);
     return result;
 }

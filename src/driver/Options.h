@@ -165,6 +165,8 @@ public:
     static bool readRcLine(std::istream& in, std::string& name, std::string& value);
     static bool parseRcBool(const std::string& name, const std::string& value);
     void readEnvironment();
+    // The proxy password that the installer which started this copy handed over.
+    void takeHandedSecrets();
 
     // options.ini and additional sources.
     static std::string getComponentSettingsPath();
@@ -299,7 +301,13 @@ void appendQuotedList(std::vector<std::string>& list, const std::string& text);
 // Raises the command syntax's option error when name was given without "preset".
 void check_option_requires(const boost::program_options::variables_map& vm, const std::string& name);
 
-// The saved arguments, each quoted for /bin/sh and followed by a blank.
+// The arguments without the proxy password options and their values, for starting a copy of the
+// installer: a command line is seen by every user. The password they carry goes to the
+// environment variable HANDED_PROXY_PASSWORD, which the copy inherits and takes it from.
+std::vector<std::string> hand_over_secrets(int argc, char** argv);
+extern const char* const HANDED_PROXY_PASSWORD;
+
+// The saved arguments after hand_over_secrets, each quoted for /bin/sh and followed by a blank.
 std::string get_command_line();
 // The command line with which service mode starts its detached web-interface copy.
 std::string get_service_command_line();

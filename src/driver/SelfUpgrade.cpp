@@ -60,17 +60,24 @@ RestartArguments& restart_arguments() {
 
 void add_restart_argument(const std::string& text) { restart_arguments().texts.push_back(text); }
 
-// Replaces the file's content with the text alone, without a line end; a link there is not
-// written through.
+// Replaces the file with one holding the text alone, without a line end, written beside it and
+// renamed over it: a failed write leaves no truncated checksum, and a link there is not written
+// through.
 void write_md5sum_file(const std::string& path, const std::string& md5) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool written = fd >= 0 && fileops::write_all(fd, md5.data(), md5.size());
+    std::string name = path + ".XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    bool written = fd >= 0 && fileops::write_all(fd, md5.data(), md5.size()) && ::fchmod(fd, 0644) == 0;
     int e = errno;
     if (fd >= 0 && ::close(fd) != 0 && written) {
         written = false;
         e = errno;
     }
+    if (written && ::rename(name.c_str(), path.c_str()) != 0) {
+        written = false;
+        e = errno;
+    }
     if (!written) {
+        if (fd >= 0) ::unlink(name.c_str());
         error err(4, 2, 1, 3);
         err << "Unable to write " << path << ": " << errno_text(e);
         throw err;
@@ -297,7 +304,12 @@ void SelfUpgrade::restart(char** argv) {
         for (const std::string& argument : mask_secret_arguments(argc, argv)) line << " '" << argument << "'";
     }
 
-    ::execv(path.c_str(), argv);
+    // The new image keeps the environment, which hands it the proxy password.
+    std::vector<std::string> kept = hand_over_secrets(argc, argv);
+    std::vector<char*> arguments;
+    for (std::string& argument : kept) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    ::execv(path.c_str(), arguments.data());
     const int e = errno;
     std::fprintf(stderr, "Can't re-run Setwright: %s\n", errno_text(e));
     std::exit(1);
@@ -320,13 +332,32 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
         if (!(fileops::exists(target) && get_file_md5(target) == binary_md5)) {
             const std::string fetched = fetcher->getFile(binary_name, binary_md5, local_name);
             if (::strcasecmp(fetched.c_str(), target.c_str()) != 0) {
-                // A local source hands out its own file: the cache gets a copy, the source stays whole.
-                if (fileops::exists(target)) fileops::remove(target);
-                fileops::copy_file(fetched, target);
-                if (get_file_md5(target) != binary_md5) {
+                // A local source hands out its own file: the cache gets a copy, the source stays
+                // whole. The copy is made and checked beside the target and only then takes its
+                // place, so the cache never holds a partial or unchecked executable.
+                std::string copy = target + ".XXXXXX";
+                const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+                if (fd < 0) {
                     error e(4, 1, 1, 2);
-                    e << catalog_text("err_mk5check", target);
+                    e << catalog_text("err_filewrite1", copy, std::strerror(errno));
                     throw e;
+                }
+                ::close(fd);
+                try {
+                    fileops::copy_file(fetched, copy);
+                    if (get_file_md5(copy) != binary_md5) {
+                        error e(4, 1, 1, 2);
+                        e << catalog_text("err_mk5check", target);
+                        throw e;
+                    }
+                    if (::rename(copy.c_str(), target.c_str()) != 0) {
+                        error e(4, 1, 1, 2);
+                        e << catalog_text("err_filewrite2", target, std::strerror(errno));
+                        throw e;
+                    }
+                } catch (...) {
+                    ::unlink(copy.c_str());
+                    throw;
                 }
             }
             write_md5sum_file(target + ".md5sum", binary_md5);
@@ -340,7 +371,15 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
 
         if (!required_version.empty()) {
             const std::string found = get_executable_version(target);
-            if (!(Version(found) == Version(required_version))) {
+            // An executable that reports no version, or no readable one, is not the required one.
+            bool suitable = false;
+            if (!found.empty()) {
+                try {
+                    suitable = Version(found) == Version(required_version);
+                } catch (const error&) {
+                }
+            }
+            if (!suitable) {
                 error e(1, 1, 1, 3);
                 e << catalog_text("err_selfupg_avail_ver_too_low", found);
                 throw e;

@@ -7,6 +7,7 @@
 #include "common/Opsys.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/utils.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "messages/Messages.h"
@@ -23,7 +24,8 @@ namespace {
 
 // A file-name-safe form of a location: letters, digits, '_' and '-' stay, the rest become '_'.
 std::string name_of_location(const std::string& location) {
-    std::string name = location;
+    // The password of the location's credentials is no part of a name.
+    std::string name = strip_url_password(location);
     for (char& c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (!(std::isalnum(u) || c == '_' || c == '-') || u >= 0x80) c = '_';

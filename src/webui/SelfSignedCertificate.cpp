@@ -1,7 +1,9 @@
 #include "webui/SelfSignedCertificate.h"
 
+#include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <sys/stat.h>
 
@@ -64,7 +66,6 @@ std::string SelfSignedCertificate::getFile() {
 
 void SelfSignedCertificate::generate() {
     Log::Line(2) << "Generate self-signed certificate for access to web interface to " << path;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     UmaskScope umask(077);
 
     file = std::fopen(path.c_str(), "wb");
@@ -108,7 +109,17 @@ void SelfSignedCertificate::generateCertificate() {
     certificate = X509_new();
     if (certificate == nullptr) throw generation_error("Error certificate creation: unable to create X509 structure.");
     X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), std::rand() % 2048 + 1);
+    // A fresh random serial: browsers refuse a new certificate that repeats the issuer and serial
+    // of one they have seen. 16 bytes with the top bit clear keep it positive and short.
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw generation_error("Error certificate creation: unable to draw a serial number");
+    bytes[0] &= 0x7f;
+    bytes[sizeof bytes - 1] |= 0x01;  // never zero
+    BIGNUM* serial = BN_bin2bn(bytes, sizeof bytes, nullptr);
+    const bool set = serial != nullptr && BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(certificate)) != nullptr;
+    BN_free(serial);
+    if (!set) throw generation_error("Error certificate creation: unable to set the serial number");
     X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
     X509_gmtime_adj(X509_getm_notAfter(certificate), kValiditySeconds);
     X509_set_pubkey(certificate, key);

@@ -26,4 +26,12 @@ assert_eq 0 "$rc" "exit code of service mode with XML output"
 [[ $(cat "$work/out") =~ ^'<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="ok" error_message="Velmo Installer daemon was launched."><data secret="'([a-z]{20})'" /></setwright>'$ ]] ||
     fail "service mode document: $(cat "$work/out")"
 assert_ne "$secret" "${BASH_REMATCH[1]}" "secret of the second start"
+# The proxy password does not go on the detached copy's command line, which every user sees.
+: >"$LOG"
+rc=0
+"$INSTALLER" --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw S3cret >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode with a proxy"
+assert_file_contains "$LOG" "Execute command '$INSTALLER' '--service-mode' '--proxy-host' '127.0.0.1' '--proxy-user' 'bob'  --web-interface --with-ssl --disable-browser"
+wait_until 30 grep -q "Command line arguments: $INSTALLER --service-mode --proxy-host 127.0.0.1 --proxy-user bob --web-interface" "$LOG"
+assert_file_not_contains "$LOG" "S3cret"
 echo "service mode ok"

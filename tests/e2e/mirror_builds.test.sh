@@ -172,4 +172,13 @@ assert_file_contains "$work/requests.log" "GET /files/velmo/18.0/updates/headers
 cmp -s "$root/velmo/18.0/updates/headers.gz" "$TARGET/velmo/18.0/updates/headers.gz" ||
     fail "the changed headers file was not fetched again"
 assert_eq "$expected_tree" "$(tree)" "tree after the second run"
+
+# --- a mirrored description that requires another installer version --------------------------
+# Mirroring does not upgrade the installer: the request reaches the driver as an unexpected one.
+sed -i 's|<component name="core"|<exact_required_setwright version="99.0.0"/>\n  &|' "$root/velmo/18.0/debian12.inf3"
+grep -q exact_required_setwright "$root/velmo/18.0/debian12.inf3" || fail "the requirement was not planted"
+mirror 1 --source "$source_url" --select-release-id VELMO_18 --mirror-os debian12.inf3
+assert_eq $'\nERROR: Unexpected \'NeedSelfUpgrade\' exception caught' "$(cat "$work/out")" "status of a required upgrade"
+assert_file_not_contains "$LOG" "NeedSelfUpgrade"
+assert_file_not_contains "$work/err" "Getting new version of Velmo Installer"
 echo "mirror builds ok"

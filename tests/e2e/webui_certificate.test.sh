@@ -22,8 +22,9 @@ assert_eq "-----BEGIN PRIVATE KEY-----" "$(head -n1 "$PEM")" "the unencrypted ke
 openssl x509 -in "$PEM" -noout -subject -issuer -serial -dates >"$work/cert" || fail "no certificate in $PEM"
 assert_file_contains "$work/cert" "subject=C = CH, O = Velmo, CN = Velmo Installer"
 assert_file_contains "$work/cert" "issuer=C = CH, O = Velmo, CN = Velmo Installer"
-serial=$((16#$(sed -n 's/^serial=//p' "$work/cert")))
-((serial >= 1 && serial <= 2048)) || fail "serial $serial outside 1..2048"
+# A random positive serial of at most 16 bytes (the first hex digit below 8).
+serial=$(sed -n 's/^serial=//p' "$work/cert")
+[[ $serial =~ ^[0-7][0-9A-F]{0,31}$ && $serial =~ [1-9A-F] ]] || fail "serial $serial is not a positive 16-byte number"
 openssl rsa -in "$PEM" -noout -check >/dev/null 2>&1 || fail "private key does not check"
 [[ $(openssl rsa -in "$PEM" -noout -text 2>/dev/null | head -n1) == *"2048 bit"* ]] || fail "key is not 2048 bits"
 [[ $(openssl x509 -in "$PEM" -noout -modulus) == "$(openssl rsa -in "$PEM" -noout -modulus 2>/dev/null)" ]] ||
@@ -50,6 +51,8 @@ run_web --without-ssl
 assert_no_file /root/.setwright/setwright.pem
 run_web --without-ssl --with-ssl
 assert_file_exists "$PEM"
+# A regenerated certificate has the same issuer, so it must not repeat the serial.
+assert_ne "$serial" "$(openssl x509 -in "$PEM" -noout -serial | sed 's/^serial=//')" "serial of a regenerated certificate"
 
 # A generation that fails (the directory is a file) ends the run with the error and leaves no file.
 rm -rf /root/.setwright

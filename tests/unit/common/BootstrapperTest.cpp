@@ -15,6 +15,7 @@
 #include "common/RunState.h"
 #include "common/error.h"
 #include "common/tinybind.h"
+#include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "inventory/Build.h"
@@ -420,8 +421,10 @@ TEST_F(ShellSplicerTest, AValueArrivesAsItIsWhereverTheAuthorsQuotesStand) {
 }
 
 TEST_F(ShellSplicerTest, PlainValuesGoInAsTheyStandAndOthersAreRefusedWhereQuotingIsNotFollowed) {
-    const std::vector<std::string> involved = {"echo \"$(echo ", "echo `echo ", "echo \"${X:-",
-                                               "cat <<EOF\n",    "echo x # ",   "echo \"`"};
+    const std::vector<std::string> involved = {
+        "echo \"$(echo ", "echo `echo ", "echo \"${X:-", "cat <<EOF\n", "echo x # ", "echo \"`",
+        // Read differently by bash and dash, or as arithmetic, which bash reads like double quotes.
+        "echo $'a\\'", "echo x$'", "echo $((1+", "((x=", "echo $[1+", "echo $(\\\n(1+"};
     for (const std::string& before : involved) {
         SCOPED_TRACE(before);
         ShellSplicer refused;
@@ -433,11 +436,100 @@ TEST_F(ShellSplicerTest, PlainValuesGoInAsTheyStandAndOthersAreRefusedWhereQuoti
         plain.value("/opt/x_y-1.2+3,4@5%:6");
         EXPECT_EQ(plain.str(), before + "/opt/x_y-1.2+3,4@5%:6");
     }
+    // Where quoting is not followed, a '$' before the value would make it a parameter name.
+    for (const std::string before : {"echo `echo $", "echo $((1+$", "echo `echo $\\\n"}) {
+        ShellSplicer afterDollar;
+        afterDollar.text(before);
+        EXPECT_THROW(afterDollar.value("HOME"), error) << before;
+    }
     ShellSplicer empty;
     empty.text("echo a");
     empty.value("");
     empty.text(" b");
     EXPECT_EQ(empty.str(), "echo a b");
+}
+
+// dash is the Debian family's /bin/sh, bash the RedHat family's; bash reads $'...' even in
+// POSIX mode.
+std::string run_under(const std::string& shell, const std::string& command) {
+    std::ostringstream output;
+    check_exit_status(shell + " -c " + shell_quote(command), false, true, &output);
+    return output.str();
+}
+
+TEST_F(ShellSplicerTest, NoCharacterBeforeAValueChangesItsQuotingUnderDashOrBash) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* expectedBefore;
+        const char* expectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"printf '<%s>\\n' $", "", "<$", ">"},           {"printf '<%s>\\n' pre$", "-post", "<pre$", "-post>"},
+        {"printf '<%s>\\n' \"pre$", "\"", "<pre$", ">"}, {"printf '<%s>\\n' \\$", "", "<$", ">"},
+        {"printf '<%s>\\n' \"\\$", "\"", "<$", ">"},     {"printf '<%s>\\n' '$", "'", "<$", ">"},
+        {"printf '<%s>\\n' x$\\\n", "", "<x$", ">"},
+    };
+    const std::vector<std::string> values = {"\\'; touch " + pwned + " #", hostile, "HOME", "@", "1"};
+    for (const std::string shell : {"dash", "bash --posix"}) {
+        for (const Case& c : cases) {
+            for (const std::string& value : values) {
+                SCOPED_TRACE(shell + " | " + c.before + " | " + value);
+                ShellSplicer command;
+                command.text(c.before);
+                command.value(value);
+                command.text(c.after);
+                EXPECT_EQ(run_under(shell, command.str()), c.expectedBefore + value + c.expectedAfter + "\n")
+                    << command.str();
+                EXPECT_FALSE(fs::exists(pwned)) << command.str();
+            }
+        }
+    }
+}
+
+TEST_F(ShellSplicerTest, ADollarPairBeforeAValueStaysTheAuthorsExpansion) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"echo $$", "echo $$x"},
+        {"echo $$$", "echo $$\\$x"},
+        {"echo $\\\n$", "echo $\\\n$x"},
+    };
+    for (const auto& [before, expected] : cases) {
+        ShellSplicer command;
+        command.text(before);
+        command.value("x");
+        EXPECT_EQ(command.str(), expected);
+    }
+}
+
+TEST_F(ShellSplicerTest, AValueStartingWithADashIsRefusedWhereItWouldBeginAWord) {
+    struct Case {
+        const char* before;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"rm ", true},     {"rm -f ", true}, {"rm \"", true},     {"rm '", true},          {"rm \"\"", true},
+        {"rm \\\n", true}, {"(rm ", true},   {"true;", true},     {"rm ./", false},        {"rm --file=", false},
+        {"rm \"x", false}, {"rm 'x", false}, {"rm x\\\n", false}, {"rm \"$(echo x", false}, {"echo # ", false},
+        // Where quoting is not followed, only a word's character before the value makes it safe.
+        {"rm \"$(echo ", true}, {"echo `rm ''", true}, {"echo `rm x", false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string value : {"-rf", "--no-preserve-root", "-"}) {
+            SCOPED_TRACE(std::string(c.before) + " | " + value);
+            ShellSplicer command;
+            command.text(c.before);
+            if (c.refused) {
+                EXPECT_THROW(command.value(value), error);
+            } else {
+                EXPECT_NO_THROW(command.value(value));
+                EXPECT_EQ(command.str(), c.before + value);
+            }
+        }
+    }
+    ShellSplicer later;
+    later.text("rm ");
+    later.value("a");
+    EXPECT_NO_THROW(later.value("-b")) << "inside a word begun by another value";
 }
 
 }  // namespace

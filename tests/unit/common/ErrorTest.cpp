@@ -53,6 +53,14 @@ TEST(Error, ReportOfUserErrorIsTheTextAlone) {
     EXPECT_EQ(e.getReport(), e.getText());
 }
 
+TEST(Error, TextAndReportKeepNoPasswordOfAUrl) {
+    error e(1, 1, 1, 2);
+    e << "Unable to download http://bob:S3cret@mirror.example/inventory.xml";
+    e.appendLine() << "Source: ftp://u:pw@h/";
+    EXPECT_EQ(e.getText(), "Source: ftp://u:***@h/\nUnable to download http://bob:***@mirror.example/inventory.xml\n");
+    EXPECT_EQ(e.getReport().find("S3cret"), std::string::npos) << e.getReport();
+}
+
 TEST(Error, ReportWithoutAdviceIsTheText) {
     error e(4, 1, 0, 0);
     e << "disk full";

@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <boost/format.hpp>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +114,32 @@ TEST(FeedbackSettings, ChoosingLeavesExactlyOneMarker) {
     });
     if (!result) GTEST_SKIP() << "needs root for namespaces";
     EXPECT_EQ(*result, "D+dir E E D " + std::to_string(0600) + " 0");
+}
+
+TEST(FeedbackSettings, FilesAreReplacedBesideTheirPathNeverWrittenThroughALink) {
+    auto result = on_fresh_server([] {
+        write_file("/var/victim", "kept");
+        fs::create_directories(DIR);
+        for (const std::string& path : {ENABLED, DISABLED, PRODUCT, GROUP_ID}) fs::create_symlink("/var/victim", path);
+        set_feedback_enabled(true);
+        set_feedback_enabled(false);
+        set_feedback_product("wvx-mn");
+        set_feedback_group_id("7");
+        std::string trace = read_file("/var/victim") + ";";
+        for (const auto& entry : fs::directory_iterator(DIR)) {
+            trace += " " + entry.path().filename().string() + (fs::is_symlink(entry.symlink_status()) ? " link" : "") +
+                     "=" + read_file(entry.path().string());
+        }
+        return trace;
+    });
+    if (!result) GTEST_SKIP() << "needs root for namespaces";
+    // Directory order is not fixed: compare as a set of entries.
+    for (const char* entry : {" feedback-disabled=", " feedback-product=wvx-mn", " feedback-group-id=7"}) {
+        EXPECT_NE(result->find(entry), std::string::npos) << *result;
+    }
+    EXPECT_EQ(result->rfind("kept;", 0), 0u) << *result;
+    EXPECT_EQ(result->find("link"), std::string::npos) << *result;
+    EXPECT_EQ(std::count(result->begin(), result->end(), '='), 3) << *result;
 }
 
 TEST(FeedbackSettings, ChoiceThatCannotBeStoredIsAnError) {

@@ -298,9 +298,8 @@ struct Planted {
     std::function<void()> plant;
 };
 
-TEST(LockTest, PlantedLockFilesAreRefused) {
+TEST(LockTest, WhatOthersPlantAtThePathIsReplacedByAFileOfOurOwn) {
     RUN_ISOLATED([] {
-        static Messages msgs;
         const std::string target = "/tmp/lock-target";
         const uid_t nobody = 65534;
         const Planted cases[] = {
@@ -320,24 +319,42 @@ TEST(LockTest, PlantedLockFilesAreRefused) {
                  ASSERT_EQ(::mkfifo(lockPath.c_str(), 0666), 0);
                  ASSERT_EQ(::chown(lockPath.c_str(), nobody, nobody), 0);
              }},
+            {"empty directory", [&] { std::filesystem::create_directory(lockPath); }},
         };
         for (const Planted& c : cases) {
             SCOPED_TRACE(c.what);
-            c.plant();
-            const std::string prefix = (boost::format(msgs.getMessage("err_lock_file")) % lockPath % "").str();
             for (auto attempt : std::initializer_list<std::function<void()>>{
                      [] { Lock lock(0, false); }, [] { Lock lock(2, true); }, [] { Lock::holder(0); }}) {
-                error e = raised_by(attempt);
-                expect_class(e, 4, 1, 1, 2);
-                EXPECT_EQ(e.getText().rfind(prefix, 0), 0u) << e.getText();
+                c.plant();
+                // In a process of its own: a holder lookup keeps the file open.
+                EXPECT_EQ(in_other_process([&] {
+                              attempt();
+                              return 1;
+                          }),
+                          1);
+                struct stat st {};
+                ASSERT_EQ(::lstat(lockPath.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_uid, ::geteuid());
+                EXPECT_EQ(st.st_mode & 07777, 0600u);
+                EXPECT_EQ(open_lock_files(), 0);
+                if (std::filesystem::exists(target)) {
+                    EXPECT_EQ(std::filesystem::file_size(target), 4u);
+                }
+                std::filesystem::remove(lockPath);
+                std::filesystem::remove(target);
             }
-            EXPECT_EQ(open_lock_files(), 0);
-            if (std::filesystem::exists(target)) {
-                EXPECT_EQ(std::filesystem::file_size(target), 4u);
-            }
-            std::filesystem::remove(lockPath);
-            std::filesystem::remove(target);
         }
+
+        // What cannot be removed is an error, and stays.
+        std::filesystem::create_directories(lockPath + "/inside");
+        static Messages msgs;
+        const std::string prefix = (boost::format(msgs.getMessage("err_lock_file")) % lockPath % "").str();
+        error e = raised_by([] { Lock lock(0, false); });
+        expect_class(e, 4, 1, 1, 2);
+        EXPECT_EQ(e.getText().rfind(prefix, 0), 0u) << e.getText();
+        EXPECT_TRUE(std::filesystem::is_directory(lockPath + "/inside"));
+        std::filesystem::remove_all(lockPath);
     });
 }
 

@@ -381,6 +381,20 @@ TEST_F(LogTest, ProgressLinesFollowTheWidthOfTheCatalogLocale) {
     }
 }
 
+TEST_F(LogTest, NoDestinationSeesThePasswordOfAUrl) {
+    std::string path = openLog();
+    Log::ConsoleMessages console;
+    testing::internal::CaptureStderr();
+    Log::Line(0) << "Source " << std::string("http://bob:S3cret@mirror.example/velmo") << " ready";
+    Log::Line(0, 0).writeRaw("curl ftp://u:S3cret@h/x\n", 24);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string expected = "Source http://bob:***@mirror.example/velmo ready\ncurl ftp://u:***@h/x\n";
+    EXPECT_EQ(err, expected);
+    EXPECT_EQ(withoutStamps(readFile(path)), expected);
+    EXPECT_EQ(Log::collected.str(), expected);
+    EXPECT_EQ(console.getAll(), expected);
+}
+
 TEST_F(LogTest, RawOutputKeepsControlBytesOnlyOnTheConsole) {
     std::string path = openLog();
     testing::internal::CaptureStderr();

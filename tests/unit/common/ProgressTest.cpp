@@ -370,7 +370,8 @@ TEST(ProgressTest, ReusedSegmentOfTheSameUserIsClosedToOthers) {
 
 TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
     RUN_ISOLATED_LOGGED([] {
-        std::filesystem::create_symlink("/tmp/elsewhere", Lock::path);
+        // A directory with content cannot be replaced by the lock file.
+        std::filesystem::create_directories(std::string(Lock::path) + "/taken");
         Progress progress;
         progress.stage(Progress::STAGE_INIT, 0);
         progress.step("id", "title");
@@ -382,7 +383,7 @@ TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
                 << logged();
         }
         EXPECT_THROW(progress.setCookie("cookie"), error);
-        EXPECT_FALSE(std::filesystem::exists("/tmp/elsewhere"));
+        EXPECT_TRUE(std::filesystem::exists(std::string(Lock::path) + "/taken"));
     });
 }
 

@@ -225,6 +225,10 @@ TEST(ErrorReport, CommandLineListsTheSavedArgumentsWithSecretsMasked) {
         {{"installer", "--proxy-password=hunter2", "--proxy-password", "-starts-with-a-dash"},
          "installer --proxy-password=*** --proxy-password *** "},
         {{"installer", ""}, "installer  "},
+        // Every abbreviation the option parsers accept.
+        {{"installer", "--proxy-pa", "S3cret", "--proxy-passw=S3cret"}, "installer --proxy-pa *** --proxy-passw=*** "},
+        {{"installer", "install", "--proxy-passwo", "S3cret", "--add-source", "repodata,1,http://u:S3cret@m/"},
+         "installer install --proxy-passwo *** --add-source repodata,1,http://u:***@m/ "},
     };
     for (const auto& c : cases) {
         SavedArguments saved(c.args);

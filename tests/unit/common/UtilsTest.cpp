@@ -68,6 +68,32 @@ TEST(UtilsShellQuote, EveryValueReachesTheCommandUnchanged) {
     EXPECT_EQ(shell_quote(""), "''");
 }
 
+TEST(UtilsUrlPasswords, ArePassedOverInTextsAndLeftOutOfNames) {
+    struct Case {
+        const char* text;
+        const char* masked;
+        const char* stripped;
+    };
+    const std::vector<Case> cases = {
+        {"http://user:secret@host/", "http://user:***@host/", "http://user@host/"},
+        {"ftp://u:p@ss:w@host:21/dir", "ftp://u:***@host:21/dir", "ftp://u@host:21/dir"},
+        {"fetching https://u:@h?x=1 now", "fetching https://u:***@h?x=1 now", "fetching https://u@h?x=1 now"},
+        {"a http://a:1@x b http://b:2@y", "a http://a:***@x b http://b:***@y", "a http://a@x b http://b@y"},
+        {"'http://u:pw@h' \"https://v:pw@h\"", "'http://u:***@h' \"https://v:***@h\"", "'http://u@h' \"https://v@h\""},
+        // No password: unchanged.
+        {"http://user@host/", "http://user@host/", "http://user@host/"},
+        {"http://host:8080/a@b", "http://host:8080/a@b", "http://host:8080/a@b"},
+        {"http://host:8080/?mail=a:b@c", "http://host:8080/?mail=a:b@c", "http://host:8080/?mail=a:b@c"},
+        {"mail bob:x@host", "mail bob:x@host", "mail bob:x@host"},
+        {"://u:p@h", "://u:p@h", "://u:p@h"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mask_url_passwords(c.text), c.masked) << c.text;
+        EXPECT_EQ(strip_url_password(c.text), c.stripped) << c.text;
+    }
+}
+
 TEST(UtilsText, TrimmingAndSuffixes) {
     struct Trim {
         const char* in;
@@ -342,6 +368,22 @@ TEST_F(UtilsMail, SubjectAndAddressArriveAsSingleArguments) {
     EXPECT_FALSE(fs::exists(dir + "/pwned"));
     EXPECT_FALSE(fs::exists(dir + "/pwned2"));
     EXPECT_FALSE(from_key(log.text(), "err_send_mail"));
+}
+
+TEST_F(UtilsMail, AnAddressThatMailWouldReadAsAnOptionIsRefused) {
+    for (const std::string address : {"-r attacker@example.com", "--help", "-"}) {
+        SCOPED_TRACE(address);
+        fs::remove(dir + "/args");
+        Log::pending.str("");
+        send_mail(address, "subject", "body");
+        EXPECT_FALSE(fs::exists(dir + "/args")) << "mail ran";
+        EXPECT_NE(log.text().find("begins with '-', mail not sent."), std::string::npos) << log.text();
+    }
+}
+
+TEST_F(UtilsMail, TheBodyKeepsNoPasswordOfAUrl) {
+    send_mail("admin@example.com", "subject", "Source: http://bob:S3cret@mirror.example/velmo\n");
+    EXPECT_EQ(read_file(dir + "/body"), "Source: http://bob:***@mirror.example/velmo\n");
 }
 
 TEST_F(UtilsMail, AFailedMailCommandIsAWarningOnly) {

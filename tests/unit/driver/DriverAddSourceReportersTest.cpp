@@ -59,13 +59,15 @@ TEST_F(AddSourceReportersTest, SourcesTextShowsTypePriorityAndUrlInColumnsAndNoC
     std::vector<Options::SourceSpec> sources = {
         spec("repomd", 10, "http://mirror.example.com/centos/updates", "admin", "s3cret"),
         spec("directory", 200, "/srv/rpms"),
+        spec("repodata", 5, "https://bob:s3cret@mirror.example.com/el7"),
     };
     std::ostringstream out;
     AddSourcesReporter(&sources).put(out);
     EXPECT_EQ(
         "Type            Priority        URL             \n"
         "repomd          10              http://mirror.example.com/centos/updates\n"
-        "directory       200             /srv/rpms       \n",
+        "directory       200             /srv/rpms       \n"
+        "repodata        5               https://bob:***@mirror.example.com/el7\n",
         out.str());
     EXPECT_EQ(std::string::npos, out.str().find("s3cret"));
     EXPECT_EQ(std::string::npos, out.str().find("admin"));
@@ -73,12 +75,14 @@ TEST_F(AddSourceReportersTest, SourcesTextShowsTypePriorityAndUrlInColumnsAndNoC
 
 TEST_F(AddSourceReportersTest, SourcesXmlListsEachSourceWithoutCredentials) {
     xmlOutput = true;
-    std::vector<Options::SourceSpec> sources = {spec("repomd", 7, "http://h/?a=1&b=2", "u", "pw")};
+    std::vector<Options::SourceSpec> sources = {spec("repomd", 7, "http://h/?a=1&b=2", "u", "pw"),
+                                                spec("repodata", 8, "ftp://bob:s3cret@h/", "", "")};
     std::ostringstream out;
     AddSourcesReporter(&sources).put(out);
     EXPECT_EQ(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><setwright status=\"ok\"><sources>"
-        "<source type=\"repomd\" priority=\"7\" url=\"http://h/?a=1&amp;b=2\" /></sources></setwright>\n",
+        "<source type=\"repomd\" priority=\"7\" url=\"http://h/?a=1&amp;b=2\" />"
+        "<source type=\"repodata\" priority=\"8\" url=\"ftp://bob:***@h/\" /></sources></setwright>\n",
         out.str());
 }
 

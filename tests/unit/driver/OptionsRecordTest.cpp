@@ -202,6 +202,53 @@ TEST_F(OptionsRecordTest, CommandLinesAreQuotedForTheShell) {
     saved_argv = nullptr;
 }
 
+TEST_F(OptionsRecordTest, ACopyOfTheInstallerGetsTheProxyPasswordThroughItsEnvironment) {
+    using List = std::vector<std::string>;
+    struct Case {
+        List args;
+        List kept;
+        const char* handed;  // null: none
+    };
+    const Case cases[] = {
+        {{"--proxy-user", "bob", "--proxy-password", "S3cret", "--debug"},
+         {"--proxy-user", "bob", "--debug"},
+         "S3cret"},
+        {{"--proxy-pa", "S3cret", "--proxy-passw=0ther"}, {}, "0ther"},
+        {{"install", "--proxy-password", "-x", "velmo"}, {"install", "velmo"}, "-x"},
+        {{"--proxy-password="}, {}, ""},
+        {{"--proxy-host", "h", "--debug"}, {"--proxy-host", "h", "--debug"}, nullptr},
+    };
+    set_env(HANDED_PROXY_PASSWORD, "stale");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Args a(c.args);
+        saved_argc = a.argc();
+        saved_argv = a.argv();
+        List expected = c.kept;
+        expected.insert(expected.begin(), "setwright");
+        std::string line;
+        for (const std::string& argument : expected) line += shell_quote(argument) + " ";
+        EXPECT_EQ(get_service_command_line(), line + " --web-interface --with-ssl --disable-browser");
+        const char* handed = std::getenv(HANDED_PROXY_PASSWORD);
+        if (c.handed == nullptr) {
+            EXPECT_EQ(handed, nullptr);
+        } else {
+            ASSERT_NE(handed, nullptr);
+            EXPECT_STREQ(handed, c.handed);
+        }
+    }
+    saved_argc = 0;
+    saved_argv = nullptr;
+
+    // The copy takes it and passes it on to nobody it starts.
+    set_env(HANDED_PROXY_PASSWORD, "S3cret");
+    Args copy({"--proxy-host", "proxy.local", "--proxy-user", "bob"});
+    Options options(copy.argc(), copy.argv());
+    EXPECT_EQ(options.proxy.password, "S3cret");
+    EXPECT_EQ(options.proxy.user, "bob");
+    EXPECT_EQ(std::getenv(HANDED_PROXY_PASSWORD), nullptr);
+}
+
 TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
     using List = std::vector<std::string>;
     const std::string m = MASKED_SECRET;
@@ -213,6 +260,9 @@ TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
         {{"--proxy-password", "pw1"}, {"--proxy-password", m}},
         {{"--proxy-password=pw1"}, {"--proxy-password=" + m}},
         {{"--proxy-pass", "pw1", "--debug"}, {"--proxy-pass", m, "--debug"}},
+        {{"--proxy-pa", "pw1", "--proxy-passw=pw1"}, {"--proxy-pa", m, "--proxy-passw=" + m}},
+        {{"--source", "http://bob:pw1@mirror/", "--add-source=repodata,1,ftp://u:pw1@h/"},
+         {"--source", "http://bob:***@mirror/", "--add-source=repodata,1,ftp://u:***@h/"}},
         {{"install", "--proxy-password", "pw1"}, {"install", "--proxy-password", m}},
         {{"--set-option", "db_password=pw1"}, {"--set-option", "db_password=" + m}},
         {{"--set-option=admin_passwd = pw1"}, {"--set-option=admin_passwd =" + m}},

@@ -74,7 +74,8 @@ std::string stand_in(const std::string& version_output) {
            "if [ \"$1\" = --print-version-of-this-binary ]; then printf '%s' '" +
            version_output +
            "'; exit 0; fi\n"
-           "echo \"ran as $0 with: $*; SELFUP_MARK=$SELFUP_MARK\"\n"
+           "echo \"ran as $0 with: $*; SELFUP_MARK=$SELFUP_MARK${SETWRIGHT_PROXY_PASSWORD+; proxy password: "
+           "$SETWRIGHT_PROXY_PASSWORD}\"\n"
            "exit 42\n";
 }
 
@@ -641,8 +642,8 @@ TEST(SelfUpgradeRestart, RequiredVersionReplacesTheProcessWithTheStartArguments)
     SKIP_WITHOUT_NAMESPACES(r);
     const std::string path = CACHE + SelfUpgrade::get_platform_name() + "_3.19.0";
     EXPECT_EQ(42, r.code) << r.out << r.err;
-    EXPECT_EQ("ran as " + path + " with: --proxy-password s3cret --proxy-password=other x y; SELFUP_MARK=passed on\n",
-              r.out);
+    // The password goes through the environment, never on the new command line.
+    EXPECT_EQ("ran as " + path + " with: x y; SELFUP_MARK=passed on; proxy password: other\n", r.out);
     EXPECT_NE(std::string::npos,
               r.err.find("DEBUG: try to do execv with following args: '" + path + "' '--proxy-password' '" +
                          MASKED_SECRET + "' '--proxy-password=" + MASKED_SECRET + "' 'x y'"))
@@ -741,6 +742,28 @@ TEST(SelfUpgradeFetch, VerifiedExecutableAndItsChecksumLandInTheCache) {
     }
 }
 
+TEST(SelfUpgradeFetch, CacheFilesReplaceWhatStandsThereWithoutWritingThroughLinks) {
+    ChildResult r = run_child([] {
+        LocalSource source;
+        const std::string remote = source.put("qi", stand_in("3.20.0\n"));
+        const std::string md5 = get_file_md5(remote);
+        require("3.20.0", "qi", md5);
+        SelfUpgrade::get_cache_directory();
+        const std::string target = CACHE + SelfUpgrade::get_platform_name() + "_3.20.0";
+        write_file("/tmp/victim", "kept");
+        fs::create_symlink("/tmp/victim", target + ".md5sum");
+        write_file(target, "an old partial executable");
+        SelfUpgrade::get_new_version(source.url());
+        std::printf("victim %s; checksum %s %s; target %s\n", read_file("/tmp/victim").c_str(),
+                    fs::is_symlink(fs::symlink_status(target + ".md5sum")) ? "link" : "file",
+                    read_file(target + ".md5sum") == md5 ? "bare" : "wrong",
+                    get_file_md5(target) == md5 ? "verified" : "differs");
+    });
+    SKIP_WITHOUT_NAMESPACES(r);
+    EXPECT_EQ(0, r.code) << r.out << r.err;
+    EXPECT_EQ("victim kept; checksum file bare; target verified\n", r.out);
+}
+
 TEST(SelfUpgradeFetch, MatchingCachedExecutableIsNotFetchedAgain) {
     ChildResult r = run_child([] {
         LocalSource source;  // holds no executable at all
@@ -793,6 +816,19 @@ TEST(SelfUpgradeFetch, FailuresCarryTheUnsatisfiedVersionLine) {
              if (::mount(nullptr, "/var/cache", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
          },
          "Unable to change permissions on fresh Velmo Installer file.", 4, true},
+        {"checksum file cannot be written",
+         [](LocalSource& s) {
+             require("3.20.0", "qi", get_file_md5(s.put("qi", stand_in("3.20.0\n"))));
+             SelfUpgrade::get_cache_directory();
+             fs::create_directories(CACHE + SelfUpgrade::get_platform_name() + "_3.20.0.md5sum/taken");
+         },
+         "Unable to write " + CACHE + SelfUpgrade::get_platform_name() + "_3.20.0.md5sum: Is a directory", 4, true},
+        {"executable that reports no version",
+         [](LocalSource& s) { require("3.20.0", "qi", get_file_md5(s.put("qi", stand_in("")))); },
+         fmt("err_selfupg_avail_ver_too_low", ""), 1, true},
+        {"executable that reports no readable version",
+         [](LocalSource& s) { require("3.20.0", "qi", get_file_md5(s.put("qi", stand_in("usage: qi\n")))); },
+         fmt("err_selfupg_avail_ver_too_low", "usage: qi"), 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -809,12 +845,19 @@ TEST(SelfUpgradeFetch, FailuresCarryTheUnsatisfiedVersionLine) {
                             e.lines.back() == unsatisfied ? "ok" : e.lines.back().c_str());
             }
             const std::string target = CACHE + SelfUpgrade::get_platform_name() + "_3.20.0";
-            std::printf("target %s\n", fs::exists(target) ? "left" : "absent");
+            // Files made beside the target to be renamed into place are gone after a failure.
+            int stray = 0;
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(CACHE, ec)) {
+                const std::string path = entry.path().string();
+                if (path != target && path != target + ".md5sum") ++stray;
+            }
+            std::printf("target %s; stray %d\n", fs::exists(target) ? "left" : "absent", stray);
         });
         SKIP_WITHOUT_NAMESPACES(r);
         EXPECT_EQ(0, r.code) << r.out << r.err;
         EXPECT_EQ("class " + std::to_string(c.e_class) + "; lines 2; oldest ok; newest ok; target " +
-                      (c.target_left ? "left" : "absent") + "\n",
+                      (c.target_left ? "left" : "absent") + "; stray 0\n",
                   r.out);
     }
 }

@@ -987,6 +987,7 @@ TEST(SelfUpgradeRequirementTest, ARequiredVersionRaisesTheRequestUnchanged) {
         {"vendors root", "<vendors>" + requirement + "</vendors>\n", ""},
         {"product form root", product_with(requirement), ""},
         {"product description", kVendorsWithProduct, product_with(requirement)},
+        {"single-build form root", single_build("build", "velmo", kRelease, requirement + kComponent), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -283,10 +283,18 @@ TEST_F(SourceManagerTest, NetworkRepositoryGetsADirectoryNamedAfterItsUrl) {
     Options::instance().downloadRetryCount = 1;
     TestServer server;
     server.put("el_7/repodata/repomd.xml", kRepomd);
-    manager->addAdditionalSources({spec("repodata", server.url("files/el_7"))}, scratch.path + "/target");
+    std::string withPassword = server.url("files/el_7");
+    withPassword.insert(withPassword.find("://") + 3, "bob:S3cret@");
+    manager->addAdditionalSources({spec("repodata", server.url("files/el_7")), spec("repodata", withPassword)},
+                                  scratch.path + "/target");
     Options::instance().downloadRetryCount = 3;
     const std::string name = "http___127_0_0_1_" + std::to_string(server.port) + "_files_el_7";
     EXPECT_TRUE(std::filesystem::exists(scratch.path + "/target/" + name + "/repodata/repomd.xml"));
+    // The password of the location's credentials is no part of the name.
+    const std::string named = "http___bob_127_0_0_1_" + std::to_string(server.port) + "_files_el_7";
+    EXPECT_TRUE(std::filesystem::exists(scratch.path + "/target/" + named + "/repodata/repomd.xml"));
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path + "/target"))
+        EXPECT_EQ(std::string::npos, entry.path().string().find("S3cret")) << entry.path();
 }
 
 TEST_F(SourceManagerTest, UnknownAdditionalSourceTypeRaisesAndKeepsEarlierSources) {
