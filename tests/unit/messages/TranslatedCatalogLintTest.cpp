@@ -17,6 +17,7 @@
 #include "messages/Messages.h"
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
+#include "messages/TranslatedKeyLists_pl_pt_ko.h"
 
 using catalog_lint::filled_by;
 
@@ -49,6 +50,14 @@ struct Language {
     std::string general_letters;
     // The keys the language sets in its general, web and error catalogs.
     const std::vector<std::string>* keys[3] = {&catalog_keys::kGeneral, &catalog_keys::kWeb, &catalog_keys::kErrors};
+    // The program's name in the synopsis lines of the command help.
+    const char* synopsis_name = "installer";
+    // Confirmation texts that the language writes on one line where the English text breaks it.
+    std::set<std::string> one_line_confirmations = {};
+    // Texts that name another option in place of one that the English text names: key, English option, option.
+    std::map<std::string, std::pair<std::string, std::string>> renamed_options = {};
+    // Option help blocks whose heading follows a line holding a single blank.
+    std::set<std::string> blank_line_before_heading = {};
 };
 
 const Language kLanguages[] = {
@@ -79,6 +88,18 @@ const Language kLanguages[] = {
      {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
      {"usage_install", "usage_remove", "usage_upgrade"},
      ""},
+    {"pl",
+     "pl_PL.UTF-8",
+     fill_catalog_pl_general,
+     fill_catalog_pl_web,
+     fill_catalog_pl_errors,
+     quoted_rows_pl,
+     {":", {4}, {5, 27}, 4, 0, 2, 2, {2}, 4, 2},
+     {},
+     "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     "instalator",
+     {"web_install_cancel_confirm", "web_iup_cancel_confirm"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -267,7 +288,12 @@ TEST_P(TranslatedCatalog, KeepsTheOptionNamesOfTheEnglishText) {
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
             std::map<std::string, int> enCount, trCount;
-            for (const auto& name : options_in(en)) ++enCount[name];
+            const auto renamed = GetParam().renamed_options.find(key);
+            for (auto name : options_in(en)) {
+                if (renamed != GetParam().renamed_options.end() && name == renamed->second.first)
+                    name = renamed->second.second;
+                ++enCount[name];
+            }
             for (const auto& name : options_in(tr)) ++trCount[name];
             if (!fewer.count(key)) {
                 EXPECT_EQ(enCount, trCount);
@@ -332,7 +358,10 @@ TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
             for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
             return n;
         };
-        EXPECT_EQ(count(en), count(tr));
+        if (GetParam().one_line_confirmations.count(key))
+            EXPECT_EQ(0, count(tr)) << tr;
+        else
+            EXPECT_EQ(count(en), count(tr));
     });
 }
 
@@ -401,7 +430,12 @@ TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
         const std::string& text = general(key);
         ASSERT_TRUE(ends_with(text, "\n\n")) << text;
         EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
-        const auto lines = lines_of(text);
+        auto lines = lines_of(text);
+        if (GetParam().blank_line_before_heading.count(key)) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(" ", lines[0]);
+            lines.erase(lines.begin());
+        }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
         EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
@@ -463,7 +497,7 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
     const HelpLayout& layout = GetParam().help;
     const std::string& prefix = general("usage_cmd_prefix");
     EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
-    EXPECT_NE(std::string::npos, prefix.find("installer ")) << prefix;
+    EXPECT_NE(std::string::npos, prefix.find(std::string(GetParam().synopsis_name) + " ")) << prefix;
     for (const auto& key : keys_of(GetParam(), kKinds[0])) {
         if (key.rfind("usage_", 0) != 0) continue;
         SCOPED_TRACE(key);
