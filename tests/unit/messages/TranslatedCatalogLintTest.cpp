@@ -100,6 +100,20 @@ const Language kLanguages[] = {
      {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
      "instalator",
      {"web_install_cancel_confirm", "web_iup_cancel_confirm"}},
+    {"pt_BR",
+     "pt_BR.UTF-8",
+     fill_catalog_pt_BR_general,
+     fill_catalog_pt_BR_web,
+     fill_catalog_pt_BR_errors,
+     quoted_rows_pt_BR,
+     {":", {0}, {0}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "áàâãçéêíóõúÉÚü",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     "instalador",
+     {},
+     {},
+     {"usage_console"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -476,6 +490,10 @@ TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
     std::vector<std::string> commandLines;
     for (const auto& line : lines_of(text)) {
         if (blank(line) || indent_of(line) != layout.command_indent) continue;
+        // At the margin the prose stands beside the command lines; those begin with a command word.
+        if (layout.command_indent == 0 &&
+            std::find(kCommands.begin(), kCommands.end(), line.substr(0, line.find(' '))) == kCommands.end())
+            continue;
         commandLines.push_back(line.substr(layout.command_indent));
     }
     ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
