@@ -14,3 +14,4 @@ std::vector<QuotedRow> quoted_rows_ja();
 std::vector<QuotedRow> quoted_rows_nl();
 std::vector<QuotedRow> quoted_rows_pl();
 std::vector<QuotedRow> quoted_rows_pt_BR();
+std::vector<QuotedRow> quoted_rows_ko();

@@ -58,6 +58,11 @@ struct Language {
     std::map<std::string, std::pair<std::string, std::string>> renamed_options = {};
     // Option help blocks whose heading follows a line holding a single blank.
     std::set<std::string> blank_line_before_heading = {};
+    // How the first line of the examples texts ends, when not as the headings of the option help.
+    const char* examples_colon = nullptr;
+    // When set, every listed key holds a text of its own except these, whose text is the English one.
+    bool translates_every_key = false;
+    std::set<std::string> same_as_english = {};
 };
 
 const Language kLanguages[] = {
@@ -99,7 +104,12 @@ const Language kLanguages[] = {
      "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
      {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
      "instalator",
-     {"web_install_cancel_confirm", "web_iup_cancel_confirm"}},
+     {"web_install_cancel_confirm", "web_iup_cancel_confirm"},
+     {},
+     {},
+     nullptr,
+     true,
+     {"diskspace_page_dir_required", "web_copyright", "web_selfupgrade_autorefresh3", "web_warn_server_end"}},
     {"pt_BR",
      "pt_BR.UTF-8",
      fill_catalog_pt_BR_general,
@@ -113,7 +123,29 @@ const Language kLanguages[] = {
      "instalador",
      {},
      {},
-     {"usage_console"}},
+     {"usage_console"},
+     nullptr,
+     true,
+     {"diskspace_page_dir_required", "web_back", "web_copyright", "web_selfupgrade_autorefresh2",
+      "web_selfupgrade_autorefresh3", "web_warn_server_end"}},
+    {"ko",
+     "ko_KR.UTF-8",
+     fill_catalog_ko_general,
+     fill_catalog_ko_web,
+     fill_catalog_ko_errors,
+     quoted_rows_ko,
+     {":", {0, 4}, {1, 4, 25}, 0, 10, 0, 0, {0}, 0, 2},
+     {},
+     "",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     "installer",
+     {},
+     {{"err_no_command", {"--help-options", "--help"}}},
+     {},
+     ": ",
+     true,
+     {"Setwright", "web_caption", "web_intro2", "web_copyright", "web_copyright_notice", "web_selfupgrade_autorefresh3",
+      "web_warn_server_end"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -320,6 +352,19 @@ TEST_P(TranslatedCatalog, KeepsTheOptionNamesOfTheEnglishText) {
                 EXPECT_LE(n, enCount[name]) << name;
             }
             EXPECT_EQ(enNames, trNames);
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, LeavesNoTextInEnglishButTheOnesItKeeps) {
+    const Language& lang = GetParam();
+    if (!lang.translates_every_key) return;
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (lang.same_as_english.count(key))
+                EXPECT_EQ(en, tr);
+            else
+                EXPECT_NE(en, tr) << "left in English";
         });
     }
 }
@@ -543,7 +588,8 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
         };
         const auto lines = lines_of(general(key));
         ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        const char* colon = GetParam().examples_colon ? GetParam().examples_colon : layout.colon.c_str();
+        EXPECT_TRUE(ends_with(lines[0], colon)) << lines[0];
         EXPECT_EQ(commandLinesOf(englishGeneral(key), 4), commandLinesOf(general(key), layout.example_command_indent));
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const int indent = indent_of(lines[i]);
