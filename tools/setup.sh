@@ -25,8 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The message tests switch to German; the end-to-end tests run in Italian, Japanese and Dutch.
-locales=(de_DE it_IT ja_JP nl_NL)
+# The message tests switch to German; the end-to-end tests run in Italian, Japanese, Dutch, Polish,
+# Brazilian Portuguese and Korean.
+locales=(de_DE it_IT ja_JP nl_NL pl_PL pt_BR ko_KR)
 need=()
 for name in "${locales[@]}"; do
     locale -a 2>/dev/null | grep -qx "$name.utf8" || need+=("$name")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A run under an Italian, Japanese or Dutch environment locale speaks that language: the help of a
-# command and the report of a failing command. A locale name the catalogs do not know leaves them
+# A run under a translated environment locale (Italian, Japanese, Dutch, Polish, Brazilian
+# Portuguese, Korean) speaks that language: the help of a command and the report of a failing
+# command. A locale name the catalogs do not know leaves them
 # English.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -17,6 +18,9 @@ cases=(
     "it_IT.UTF-8|Utilizzo: installer install |Velmo Installer deve essere eseguito con privilegi root.|Comando sconosciuto: frobnicate"
     "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
+    "pl_PL.UTF-8|Użycie: instalator install |Instalator Velmo musi być uruchomiony z uprawnieniami użytkownika root.|Nieznane polecenie: frobnicate"
+    "pt_BR.UTF-8|Uso: instalador install |O Instalador Velmo deve ser executado com privilégios de root.|Comando desconhecido: frobnicate"
+    "ko_KR.UTF-8|사용법: installer install |Velmo Installer는 root 권한으로 실행해야 합니다.|알 수 없는 명령: frobnicate"
 )
 
 for row in "${cases[@]}"; do
