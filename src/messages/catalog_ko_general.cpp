@@ -354,7 +354,7 @@ const CatalogEntry table[] = {
      "특정 명령에 대한 자세한 내용은 'installer help COMMAND'를 참조하십시오.\n"
      "확장된 옵션 기반 인터페이스는 'installer --help-options'를 참조하십시오.\n"},
     {"usage_components",
-     "COMPONENTS를 받는 옵션은 여러 값을 받습니다.\n"
+     "구성 요소를 받는 옵션은 여러 값을 받습니다.\n"
      "다음은 모두 올바른 구성 요소 지정 예입니다:\n"
      "  --components postfix --components dovecot\n"
      "  --components postfix dovecot\n"

@@ -454,7 +454,7 @@ const CatalogEntry table[] = {
      "                           --install-component java\n"
      "\n"
      "    --set-option <setting_name>=<setting_value>\n"
-     "     Ustawia ustawienie komponentu wybranego produktu.\n"
+     "     Ustawia wartość ustawienia komponentu wybranego produktu.\n"
      "     Użyj --show-components z --show-options, aby zobaczyć\n"
      "     dostępne ustawienia.\n"
      "\n"},
@@ -652,9 +652,9 @@ const CatalogEntry table[] = {
      "\n"},
     {"usage_selector",
      "Każdy SELECTOR jest jednym z następujących:\n"
-     "  ID produktu,       np. '%1%'\n"
-     "  poziom wydania,     np. 'stable' lub 'all' bez filtra poziomu\n"
-     "  wersja wydania,  np. '%2%'\n"
+     "  ID produktu,      np. '%1%'\n"
+     "  poziom wydania,   np. 'stable' lub 'all' bez filtra poziomu\n"
+     "  wersja wydania,   np. '%2%'\n"
      "  ID wydania,       np. '%3%'\n"
      "\n"
      "Użyj polecenia 'list', aby sprawdzić, które selektory są poprawne.\n"},

@@ -9,7 +9,7 @@ const CatalogEntry table[] = {
      "Não é possível instalar os componentes selecionados devido a problemas de dependência de pacotes."},
     {"err_bad_keypackages", "Falha ao compilar uma lista de pacotes-chave do componente do produto '%s'."},
     {"err_bad_match_arg",
-     "Erro interno do instalador: o argumento NULL foi especificado em vez de uma sequência de texto (Regexp:match(), "
+     "Erro interno do instalador: o argumento NULL foi especificado em vez de uma seqüência de texto (Regexp:match(), "
      "linha 31)."},
     {"err_bad_pkgtag", "Há um erro no arquivo de configuração do Instalador Velmo."},
     {"err_bad_regexp", "Não é possível compilar a expressão regular '%s': %s"},
@@ -362,7 +362,7 @@ const CatalogEntry table[] = {
     {"err_stopped_by_user", "A instalação foi interrompida por solicitação de um usuário. "},
     {"err_syscache_open", "Falha ao abrir o arquivo %s."},
     {"err_syscache_read", "Falha ao ler uma descrição de pacotes do arquivo %s."},
-    {"err_sysconf_init", "Erro interno: sequência inadequada de funções chamadas."},
+    {"err_sysconf_init", "Erro interno: seqüência inadequada de funções chamadas."},
     {"err_unable_to_satisfy_version",
      "A versão exigida '%s' não foi encontrada no servidor.\n"
      "Isso pode ter acontecido devido a um erro de configuração na origem da instalação."},

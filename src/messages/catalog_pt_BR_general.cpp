@@ -478,8 +478,8 @@ const CatalogEntry table[] = {
     {"usage_logging",
      " Opções de controle do registro:\n"
      "--notify-email <email>\n"
-     "Envia um relatório para o endereço de e-mail especificado quando o Instalador\n"
-     "Velmo terminar.\n"
+     "Envia um relatório para o endereço de e-mail especificado quando o\n"
+     "Instalador Velmo terminar.\n"
      "\n"
      "--truncate-log Limpa o arquivo de registro a cada início do Instalador Velmo.\n"
      "\n"
