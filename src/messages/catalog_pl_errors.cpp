@@ -36,7 +36,7 @@ const CatalogEntry table[] = {
      "Wersja kompilacji, którą próbowałeś zainstalować, nie pasuje do twojego systemu operacyjnego."},
     {"err_build_notfound",
      "Podana budowa produktu nie jest dostępna.\n"
-     "Podaj inną budowę za pomocą opcji --mirror-os."},
+     "Proszę podać inną budowę za pomocą opcji --mirror-os."},
     {"err_cache_descend", "Zniekształcony opis pakietu."},
     {"err_cache_multitag", "Zduplikowane wpisy w opisie pakietu."},
     {"err_cache_pkgvers", "W opisie pakietu brakuje numeru wersji."},
@@ -49,12 +49,12 @@ const CatalogEntry table[] = {
     {"err_cmd_override",
      "Podano błędną kombinację opcji.\n"
      "Opcji %s i %s nie można używać razem.\n"
-     "Szczegóły znajdziesz na stronie pomocy instalatora (uruchom Velmo Installer z opcją --help-options)."},
+     "Szczegóły znajdziesz na stronie pomocy instalatora (proszę uruchomić Velmo Installer z opcją --help-options)."},
     {"err_cmd_upgrade_no_product",
-     "Zacznij od dodania do linii polecenia ID produktu, do którego chcesz podnieść parametry, z powyższej tabeli lub "
-     "z wyniku komendy 'list'."},
+     "Proszę zacząć od dodania do linii polecenia ID produktu, do którego chcesz podnieść parametry, z powyższej "
+     "tabeli lub z wyniku komendy 'list'."},
     {"err_cmd_upgrade_no_release",
-     "Upewnij się, że w linii polecenia podano ID produktu i wersję wydania albo ID wydania. Możliwe wartości "
+     "Proszę upewnić się, że w linii polecenia podano ID produktu i wersję wydania albo ID wydania. Możliwe wartości "
      "znajdziesz w powyższej tabeli lub w wyniku komendy 'list'."},
     {"err_cmd_upgrade_no_smth", "Komenda 'upgrade' wymaga jawnego podania wydania. "},
     {"err_comp_instalr", "Komponent %s jest już zainstalowany."},
@@ -75,12 +75,12 @@ const CatalogEntry table[] = {
     {"err_csv_no_quote",
      "Zniekształcona lista wartości oddzielonych przecinkami.\n"
      "Podając wartości zawierające odstępy,\n"
-     "ujmij każdą wartość w cudzysłów."},
+     "proszę ująć każdą wartość w cudzysłów."},
     {"err_curl_init", "Nie udało się zainicjować biblioteki 'curl'."},
     {"err_curl_setup", "Nie udało się skonfigurować biblioteki 'curl' do pobierania pakietu."},
     {"err_custom_installation_in_non_interactive_mode",
      "--installation-type Custom nie jest dozwolone w trybie nieinteraktywnym. Aby wykonać niestandardową instalację, "
-     "użyj opcji --install-component."},
+     "proszę użyć opcji --install-component."},
     {"err_deb_info_apt_cache", "Nie udało się pobrać informacji o pakiecie %s z repozytorium apt."},
     {"err_deb_info_brief",
      "Nie można pobrać informacji o pakietach zainstalowanych w systemie:\n"
@@ -102,17 +102,17 @@ const CatalogEntry table[] = {
      " \n"
      "Wygląda na to, że zainstalowałeś najnowsze pakiety ze strony dostawcy systemu\n"
      "operacyjnego. Aby pomyślnie zainstalować pakiety produktu, musisz wskazać\n"
-     "Instalatorowi Velmo repozytorium pakietów dostawcy. W tym celu utwórz plik\n"
-     "tekstowy o nazwie .setwrightrc w katalogu /root/ na serwerze i dodaj\n"
+     "Instalatorowi Velmo repozytorium pakietów dostawcy. W tym celu proszę utworzyć\n"
+     "plik tekstowy o nazwie .setwrightrc w katalogu /root/ na serwerze i dodać\n"
      "do pliku następującą linię:\n"
      " \n"
      "ADDITIONAL_SOURCE=\"<type>, <priority>, <url>, <username>, <password>\"\n"
      " \n"
-     "gdzie <type> zastąp wartością \"repomd\", <priority> liczbą od 1\n"
+     "gdzie należy zastąpić <type> wartością \"repomd\", <priority> liczbą od 1\n"
      "do 999 (999 to najwyższy priorytet), a <url> adresem URL źródła aktualizacji\n"
      "dostawcy. Wartości <username> i <password> są wymagane tylko wtedy,\n"
-     "gdy strona dostawcy wymaga uwierzytelnienia. Zapisz plik i zamknij\n"
-     "edytor tekstu. Następnie ponownie uruchom Instalator Velmo."},
+     "gdy strona dostawcy wymaga uwierzytelnienia. Proszę zapisać plik i zamknąć\n"
+     "edytor tekstu. Następnie proszę ponownie uruchomić Instalator Velmo."},
     {"err_download_mkdir", "Nie można utworzyć katalogu %s."},
     {"err_dpkg_arch_register",
      "Nie można dodać architektury %s. Proszę ręcznie uruchomić komendę `/usr/bin/dpkg --add-architecture %s` i "
@@ -123,7 +123,7 @@ const CatalogEntry table[] = {
     {"err_examine_launch_failed", "Nie udało się uruchomić skryptu sprawdzającego '%s'."},
     {"err_examine_stopped",
      "\n"
-     " Rozwiąż wszystkie znalezione problemy i ponownie uruchom Instalator Velmo."},
+     " Proszę rozwiązać wszystkie znalezione problemy i ponownie uruchomić Instalator Velmo."},
     {"err_exec_cmd_not_found", "Nie udało się wykonać zewnętrznego polecenia %s: nie znaleziono polecenia"},
     {"err_exec_dpkg_arch_register", "Nie można wykonać komendy `/usr/bin/dpkg --add-architecture %s`"},
     {"err_exec_execfail", "Nie udało się wykonać zewnętrznego polecenia."},
@@ -169,7 +169,7 @@ const CatalogEntry table[] = {
      "Narzędzie apt-get zakończyło się niepowodzeniem z następującym komunikatem:"},
     {"err_kern_inst",
      "Instalacja wymaga aktualizacji jądra systemu operacyjnego.\n"
-     "Aby pozwolić instalatorowi na instalację pakietów jądra, uruchom go z opcją --allow-kernel-install."},
+     "Aby pozwolić instalatorowi na instalację pakietów jądra, proszę uruchomić go z opcją --allow-kernel-install."},
     {"err_kernel_depsproblem", "Nie można zainstalować pakietu jądra."},
     {"err_lock_failed", "Nie można zablokować pliku %s: %s"},
     {"err_lock_file", "Nie udało się zablokować pliku %s z powodu błędu systemu: %s"},
@@ -179,12 +179,12 @@ const CatalogEntry table[] = {
     {"err_lock_test", "Nie można sprawdzić, czy plik %s jest zablokowany: %s"},
     {"err_malfrm_src", "Niepoprawnie podałeś dodatkowe źródło."},
     {"err_md5_pre", "Nie można obliczyć sumy kontrolnej MD5 pliku %s."},
-    {"err_mirr_src", "Podaj zdalny serwer, który chcesz zduplikować na serwerze lustrzanym."},
+    {"err_mirr_src", "Proszę podać zdalny serwer, który ma zostać zduplikowany na serwerze lustrzanym."},
     {"err_mirror_distfiles", "Nie udało się zduplikować plików dystrybucyjnych portów."},
     {"err_mirror_order",
      "Opcje podano w złej kolejności.\n"
-     "Najpierw podaj wersję wydania za pomocą opcji --select-release-id, a następnie podaj, które budowy pobrać, za "
-     "pomocą opcji --mirror-os."},
+     "Proszę najpierw podać wersję wydania za pomocą opcji --select-release-id, a następnie podać, które budowy "
+     "pobrać, za pomocą opcji --mirror-os."},
     {"err_misfile", "Nie znaleziono pliku %s."},
     {"err_misheaders", "Pliki konfiguracji Instalatora Velmo %s i %s zawierają niezgodne listy pakietów."},
     {"err_missing_attr", "Nie znaleziono atrybutu %s."},
@@ -194,26 +194,26 @@ const CatalogEntry table[] = {
     {"err_no_cm", "Błąd wewnętrzny w SourceSysStd, linia 36: brak obiektu ComponentManager."},
     {"err_no_command",
      "Nie podano opcji polecenia.\n"
-     "Aby zobaczyć listę opcji poleceń, uruchom narzędzie Velmo Installer z opcją --help-options."},
+     "Aby zobaczyć listę opcji poleceń, proszę uruchomić narzędzie Velmo Installer z opcją --help-options."},
     {"err_no_debpartver", "Wystąpił wewnętrzny błąd w DebVersion, linia &lt;numer linii&gt;"},
     {"err_no_inst_types", "Typ instalacji można wybrać tylko dla produktu, który nie jest jeszcze zainstalowany."},
     {"err_no_installed_product", "W systemie nie ma zainstalowanych produktów. Instalacja nie będzie kontynuowana."},
     {"err_no_prod_rel_id_advice",
-     "Uruchom Velmo Installer z opcją --show-releases lub komendą 'list', aby uzyskać listę produktów i ich "
-     "najnowszych wydań dostępnych do instalacji. Użyj opcji --show-all-releases lub komendy 'list-all', aby uzyskać "
-     "listę wszystkich produktów i ich wydań ze źródła instalacji."},
+     "Proszę uruchomić Velmo Installer z opcją --show-releases lub komendą 'list', aby uzyskać listę produktów i ich "
+     "najnowszych wydań dostępnych do instalacji. Proszę użyć opcji --show-all-releases lub komendy 'list-all', aby "
+     "uzyskać listę wszystkich produktów i ich wydań ze źródła instalacji."},
     {"err_no_product_id", "W źródle instalacji nie ma produktu o ID '%s'."},
     {"err_no_release_id", "W źródle instalacji nie ma wydania o ID '%s' produktu '%s'."},
     {"err_no_space2",
      "Nie można było pobrać pliku, prawdopodobnie z powodu niewystarczającej ilości wolnego miejsca na dysku.\n"},
     {"err_non_digit", "Niepoprawny format liczby."},
     {"err_noquote_closed", "Nie znaleziono zamykającego cudzysłowu."},
-    {"err_not_domain", "Podaj poprawną nazwę domeny, na przykład example.com"},
-    {"err_not_email", "Podaj poprawny adres e-mail, na przykład admin@example.com"},
+    {"err_not_domain", "Proszę podać poprawną nazwę domeny, na przykład example.com"},
+    {"err_not_email", "Proszę podać poprawny adres e-mail, na przykład admin@example.com"},
     {"err_not_float_number", "Podana wartość nie jest liczbą. Możesz używać tylko cyfr i kropki dziesiętnej."},
-    {"err_not_hostname", "Podaj poprawną nazwę hosta, na przykład host.example.com"},
+    {"err_not_hostname", "Proszę podać poprawną nazwę hosta, na przykład host.example.com"},
     {"err_not_root", "Instalator Velmo musi być uruchomiony z uprawnieniami użytkownika root."},
-    {"err_not_url", "Podaj URL w postaci protokół://ścieżka"},
+    {"err_not_url", "Proszę podać URL w postaci protokół://ścieżka"},
     {"err_open_missingdir", "Nie znaleziono katalogu %s."},
     {"err_opt_conflict", "Opcji '--%s' i '--%s' nie można podać razem"},
     {"err_opt_int_uninst_wo_rm_everything", "Opcja --interactive-uninstall jest używana tylko z --remove-everything"},
@@ -221,16 +221,17 @@ const CatalogEntry table[] = {
      "Opcje --presets, --components i --options wymagają podania dokładnego wydania jako ID wydania albo jako ID "
      "produktu i wersji"},
     {"err_opt_need_prod_id",
-     "Podaj produkt do zmiany, dodając do linii polecenia selektor ID produktu. Obecnie zainstalowane są następujące "
-     "produkty: %s."},
+     "Proszę podać produkt do zmiany, dodając do linii polecenia selektor ID produktu. Obecnie zainstalowane są "
+     "następujące produkty: %s."},
     {"err_opt_no_installed_prods",
-     "W systemie nie ma zainstalowanych produktów. Użyj komendy 'install', aby zainstalować produkt."},
+     "W systemie nie ma zainstalowanych produktów. Proszę użyć komendy 'install', aby zainstalować produkt."},
     {"err_opt_no_rel_for_version_in_prod_id", "Nie można znaleźć wydania o wersji '%s' w produkcie '%s'"},
     {"err_opt_no_rel_id", "Nie można znaleźć wydania o ID '%s'"},
     {"err_opt_only_prod_id_selector", "Dla komendy '%s' dozwolony jest tylko selektor ID produktu."},
     {"err_opt_panel_only_requires_velmo", "Opcja --panel-only wymaga selektora ID produktu '%s', podano: '%s'"},
     {"err_opt_parse_add",
-     "Uruchom Velmo Installer z opcjami 'help %s -v', aby uzyskać szczegóły opcji dostępnych dla tej komendy."},
+     "Proszę uruchomić Velmo Installer z opcjami 'help %s -v', aby uzyskać szczegóły opcji dostępnych dla tej "
+     "komendy."},
     {"err_opt_repatch_skip_patch_conflict",
      "Opcje --reinstall-patch (lub --repatch) i --skip-patch wzajemnie się wykluczają"},
     {"err_opt_requires", "Opcja '--%s' wymaga podania opcji '--%s'"},
@@ -242,11 +243,11 @@ const CatalogEntry table[] = {
      "Selektor '%s' nie pasuje do żadnego ID produktu, ID wydania, poziomu wydania ani wersji wydania. "},
     {"err_opt_selector_only_one", "Proszę podać tylko jedną z nich w linii polecenia."},
     {"err_opt_selector_rel_id_and_version", "Nie można wybrać jednocześnie ID wydania '%s' i wersji '%s'. "},
-    {"err_opt_selector_use_list", "Użyj komendy 'list' lub 'list-all', aby wyświetlić znane elementy."},
+    {"err_opt_selector_use_list", "Proszę użyć komendy 'list' lub 'list-all', aby wyświetlić znane elementy."},
     {"err_opt_show_options_wo_components", "Opcja --show-options jest używana tylko z --show-components"},
     {"err_opt_unknown_command",
      "Nieznane polecenie: %s\n"
-     "Użyj polecenia 'help' bez argumentów, aby uzyskać listę dostępnych poleceń."},
+     "Proszę użyć polecenia 'help' bez argumentów, aby uzyskać listę dostępnych poleceń."},
     {"err_opt_version_requires_prod_id", "Aby określić wydanie, razem z wersją '%s' należy podać ID produktu"},
     {"err_param_invalid", "Nie można zastosować ustawienia '%s' z powodu niepoprawnej wartości ('%s')"},
     {"err_passwds_missmatch", "Podane hasła nie są zgodne"},
@@ -265,8 +266,8 @@ const CatalogEntry table[] = {
     {"err_prod_keypkg", "Nie znaleziono listy kluczowych pakietów produktu w pliku %s"},
     {"err_prod_nocurrent", "Produkt '%s' nie jest jeszcze zainstalowany."},
     {"err_prod_ver_already_installed",
-     "Wersja %s produktu '%s' jest już zainstalowana. Użyj komendy 'update', aby ją zaktualizować, lub komendy 'add', "
-     "aby zainstalować dodatkowe komponenty."},
+     "Wersja %s produktu '%s' jest już zainstalowana. Proszę użyć komendy 'update', aby ją zaktualizować, lub komendy "
+     "'add', aby zainstalować dodatkowe komponenty."},
     {"err_prodpkg_read", "Nie udało się odczytać informacji o pakietach produktu."},
     {"err_radiogroup_multiselect",
      "Komponenty %s i %s należą do tej samej grupy wyboru i nie mogą być wybrane jednocześnie."},
@@ -290,8 +291,8 @@ const CatalogEntry table[] = {
      "Proszę podnieść parametry do następnej dostępnej wersji produktu, aby otrzymywać aktualizacje oprogramowania."},
     {"err_rel_notfound",
      "Podanej wersji wydania nie ma na serwerze.\n"
-     "Aby sprawdzić, które wersje wydania są dostępne, uruchom narzędzie Velmo Installer z opcją --show-releases lub "
-     "komendą 'list'."},
+     "Aby sprawdzić, które wersje wydania są dostępne, proszę uruchomić narzędzie Velmo Installer z opcją "
+     "--show-releases lub komendą 'list'."},
     {"err_rel_notsupp", "Wybrana wersja wydania nie jest dostępna dla twojego systemu operacyjnego."},
     {"err_repodata_badcond", "Błąd w repozytorium repodata '%s': Nieznany warunek '%s' w opisie zależności."},
     {"err_repodata_badnumber", "Niepoprawny format liczby w pliku %s,  %s."},
@@ -329,13 +330,13 @@ const CatalogEntry table[] = {
     {"err_ssl_strong_recomended",
      "Ostrzeżenie: Zalecamy łączenie się z kreatorem instalacji przez WWW\n"
      "za pomocą bezpiecznego połączenia, aby chronić hasło administratora przed\n"
-     "przechwyceniem. W tym celu uruchom installer_file_name --web-interface --ssl-cert\n"
-     "/root/my_server_cert.pem, gdzie /root/my_server_cert.pem to ścieżka do\n"
+     "przechwyceniem. W tym celu proszę uruchomić installer_file_name --web-interface\n"
+     "--ssl-cert /root/my_server_cert.pem, gdzie /root/my_server_cert.pem to ścieżka do\n"
      "certyfikatu SSL, którego chcesz używać do zabezpieczenia połączeń\n"
      "z Velmo. Może to być ważny certyfikat SSL zakupiony od\n"
      "urzędu certyfikacji lub samodzielnie podpisany certyfikat SSL.\n"
      "Jeśli rozumiesz zagrożenia bezpieczeństwa i nie chcesz zabezpieczać połączenia,\n"
-     "uruchom komendę:\n"
+     "proszę uruchomić komendę:\n"
      "installer_file_name --web-interface --without-ssl\n"},
     {"err_stopped_by_user", "Instalacja została zatrzymana na żądanie użytkownika. "},
     {"err_syscache_open", "Nie udało się otworzyć pliku %s."},
@@ -352,8 +353,8 @@ const CatalogEntry table[] = {
      "Po ostatniej opcji znaleziono następujące argumenty:\n"},
     {"err_unkn_comp_status", "Błąd wewnętrzny w ComponentsReporter, linia 112: nieznany stan instalacji komponentu."},
     {"err_unkn_option",
-     "Podano nieznaną opcję. Uruchom Velmo Installer z opcją --help-options, aby zobaczyć opcje dostępne w używanym "
-     "interfejsie opartym na opcjach."},
+     "Podano nieznaną opcję. Proszę uruchomić Velmo Installer z opcją --help-options, aby zobaczyć opcje dostępne w "
+     "używanym interfejsie opartym na opcjach."},
     {"err_unkn_pkgtype", "Błąd wewnętrzny w Installer, linia 251: nieznany typ pakietu."},
     {"err_unlock_failed", "Nie można odblokować pliku %s: %s"},
     {"err_up2date_configure_failed", "Nie udało się skonfigurować narzędzia up2date."},

@@ -63,6 +63,10 @@ struct Language {
     // When set, every listed key holds a text of its own except these, whose text is the English one.
     bool translates_every_key = false;
     std::set<std::string> same_as_english = {};
+    // When set, the texts that the program joins to others begin and end as the English ones do,
+    // except these.
+    bool checks_join_edges = false;
+    std::set<std::string> other_join_edges = {};
 };
 
 const Language kLanguages[] = {
@@ -109,7 +113,8 @@ const Language kLanguages[] = {
      {},
      nullptr,
      true,
-     {"diskspace_page_dir_required", "web_copyright", "web_selfupgrade_autorefresh3", "web_warn_server_end"}},
+     {"diskspace_page_dir_required", "web_copyright", "web_selfupgrade_autorefresh3", "web_warn_server_end"},
+     true},
     {"pt_BR",
      "pt_BR.UTF-8",
      fill_catalog_pt_BR_general,
@@ -127,7 +132,8 @@ const Language kLanguages[] = {
      nullptr,
      true,
      {"diskspace_page_dir_required", "web_back", "web_copyright", "web_selfupgrade_autorefresh2",
-      "web_selfupgrade_autorefresh3", "web_warn_server_end"}},
+      "web_selfupgrade_autorefresh3", "web_warn_server_end"},
+     true},
     {"ko",
      "ko_KR.UTF-8",
      fill_catalog_ko_general,
@@ -145,7 +151,11 @@ const Language kLanguages[] = {
      ": ",
      true,
      {"Setwright", "web_caption", "web_intro2", "web_copyright", "web_copyright_notice", "web_selfupgrade_autorefresh3",
-      "web_warn_server_end"}},
+      "web_warn_server_end"},
+     true,
+     // The particle of the upgrade question attaches to the version; the retry counter to the file
+     // name; the self-upgrade sentence ends before the link.
+     {"releases_upgrade_request2", "download_retry_progress", "web_selfupgrade_autorefresh1"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -365,6 +375,81 @@ TEST_P(TranslatedCatalog, LeavesNoTextInEnglishButTheOnesItKeeps) {
                 EXPECT_EQ(en, tr);
             else
                 EXPECT_NE(en, tr) << "left in English";
+        });
+    }
+}
+
+// Texts that the program puts directly before or after a value or another text.
+const std::set<std::string> kJoinedKeys = {
+    "check_system_packages",
+    "components_deny_implicit_remove",
+    "components_install_also",
+    "components_page_hdr1",
+    "components_remove_also",
+    "components_unmark_also",
+    "diskspace_page_dir_required",
+    "diskspace_page_need_free",
+    "diskspace_page_required_in_dirs",
+    "diskspace_page_total_required",
+    "download_file",
+    "download_retry_progress",
+    "download_total_progress",
+    "err_chk_md5",
+    "err_get_free_space",
+    "goto_webinterface_url",
+    "install_install_package",
+    "install_remove",
+    "mu_executing",
+    "mu_patching_file",
+    "mu_total_progress",
+    "options_page_body1",
+    "proxy_auth",
+    "proxy_no_auth",
+    "proxy_no_proxy",
+    "proxy_proxy_host",
+    "read_dir_pkglist",
+    "read_system_packages",
+    "releases_upgrade_request1",
+    "releases_upgrade_request2",
+    "retype_password",
+    "settings_download_retries",
+    "settings_page_cfg",
+    "source_product_source",
+    "source_target_dir",
+    "usage_cmd_prefix",
+    "webinterface_exit_by_timeout",
+    "web_install_product_legend1",
+    "web_instead_of",
+    "web_local_path",
+    "web_mirror_url",
+    "web_required_preferences",
+    "web_selfupgrade_autorefresh1",
+    "web_works_better",
+    "err_cmd_upgrade_no_smth",
+    "err_opt_selector_ambigous",
+    "err_opt_selector_multiple_prod_ids",
+    "err_opt_selector_multiple_rel_ids",
+    "err_opt_selector_multiple_versions",
+    "err_opt_selector_no_match",
+    "err_opt_selector_rel_id_and_version",
+    "err_rc_param",
+    "err_self_upgrade_failed",
+    "err_stopped_by_user",
+};
+
+TEST_P(TranslatedCatalog, JoinedTextsBeginAndEndAsTheEnglishOnes) {
+    const Language& lang = GetParam();
+    if (!lang.checks_join_edges) return;
+    auto edges = [](const std::string& text) {
+        auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+        const std::size_t last = text.empty() ? 0 : text.size() - 1;
+        return std::vector<char>{at(0) == ' ', at(0) == '\n', at(last) == ' ', at(last) == '\n',
+                                 last > 0 && at(last - 1) == '\n'};
+    };
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (!kJoinedKeys.count(key) || lang.other_join_edges.count(key)) return;
+            EXPECT_EQ(edges(en), edges(tr)) << "\"" << tr << "\"";
         });
     }
 }
