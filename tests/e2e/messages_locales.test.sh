@@ -20,6 +20,9 @@ cases=(
     "de_DE.UTF-8|Verwendung: installer install |Velmo Installer muss mit root-Rechten ausgeführt werden.|Unbekannter Befehl: frobnicate"
     "es_ES.UTF-8|Uso: installer install |Velmo Installer debe ejecutarse con privilegios de root.|Comando desconocido: frobnicate"
     "fr_FR.UTF-8|Utilisation : installer install |Velmo Installer doit être exécuté avec les privilèges root.|Commande inconnue : frobnicate"
+    "pl_PL.UTF-8|Użycie: instalator install |Instalator Velmo musi być uruchomiony z uprawnieniami użytkownika root.|Nieznane polecenie: frobnicate"
+    "pt_BR.UTF-8|Uso: instalador install |O Instalador Velmo deve ser executado com privilégios de root.|Comando desconhecido: frobnicate"
+    "ko_KR.UTF-8|사용법: installer install |Velmo Installer는 root 권한으로 실행해야 합니다.|알 수 없는 명령: frobnicate"
 )
 
 for row in "${cases[@]}"; do

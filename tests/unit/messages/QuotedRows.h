@@ -15,3 +15,6 @@ std::vector<QuotedRow> quoted_rows_nl();
 std::vector<QuotedRow> quoted_rows_de();
 std::vector<QuotedRow> quoted_rows_es();
 std::vector<QuotedRow> quoted_rows_fr();
+std::vector<QuotedRow> quoted_rows_pl();
+std::vector<QuotedRow> quoted_rows_pt_BR();
+std::vector<QuotedRow> quoted_rows_ko();

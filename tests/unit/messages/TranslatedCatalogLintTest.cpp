@@ -18,6 +18,7 @@
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
 #include "messages/TranslatedKeyLists_de_es_fr.h"
+#include "messages/TranslatedKeyLists_pl_pt_ko.h"
 
 using catalog_lint::filled_by;
 
@@ -53,6 +54,23 @@ struct Language {
     const std::vector<std::string>* keys[3] = {&catalog_keys::kGeneral, &catalog_keys::kWeb, &catalog_keys::kErrors};
     // Every text keeps the blanks and line breaks at its ends as the English text has them.
     bool ends_as_english = false;
+    // The program's name in the synopsis lines of the command help.
+    const char* synopsis_name = "installer";
+    // Confirmation texts that the language writes on one line where the English text breaks it.
+    std::set<std::string> one_line_confirmations = {};
+    // Texts that name another option in place of one that the English text names: key, English option, option.
+    std::map<std::string, std::pair<std::string, std::string>> renamed_options = {};
+    // Option help blocks whose heading follows a line holding a single blank.
+    std::set<std::string> blank_line_before_heading = {};
+    // How the first line of the examples texts ends, when not as the headings of the option help.
+    const char* examples_colon = nullptr;
+    // When set, every listed key holds a text of its own except these, whose text is the English one.
+    bool translates_every_key = false;
+    std::set<std::string> same_as_english = {};
+    // When set, the texts that the program joins to others begin and end as the English ones do,
+    // except these.
+    bool checks_join_edges = false;
+    std::set<std::string> other_join_edges = {};
 };
 
 const Language kLanguages[] = {
@@ -117,6 +135,68 @@ const Language kLanguages[] = {
      "àâçéèêëîïôùûüÿœÀÂÇÉÈÊÎÔÙÛŒ",
      {&catalog_keys::kGeneralDeEsFr, &catalog_keys::kWebDeEsFr, &catalog_keys::kErrorsDeEsFr},
      true},
+    {"pl",
+     "pl_PL.UTF-8",
+     fill_catalog_pl_general,
+     fill_catalog_pl_web,
+     fill_catalog_pl_errors,
+     quoted_rows_pl,
+     {":", {4}, {5, 27}, 4, 0, 2, 2, {2}, 4, 2},
+     {},
+     "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     false,
+     "instalator",
+     {"web_install_cancel_confirm", "web_iup_cancel_confirm"},
+     {},
+     {},
+     nullptr,
+     true,
+     {"diskspace_page_dir_required", "web_copyright", "web_selfupgrade_autorefresh3", "web_warn_server_end"},
+     true},
+    {"pt_BR",
+     "pt_BR.UTF-8",
+     fill_catalog_pt_BR_general,
+     fill_catalog_pt_BR_web,
+     fill_catalog_pt_BR_errors,
+     quoted_rows_pt_BR,
+     {":", {0}, {0}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "áàâãçéêíóõúÉÚü",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     false,
+     "instalador",
+     {},
+     {},
+     {"usage_console"},
+     nullptr,
+     true,
+     {"diskspace_page_dir_required", "web_back", "web_copyright", "web_selfupgrade_autorefresh2",
+      "web_selfupgrade_autorefresh3", "web_warn_server_end"},
+     true},
+    {"ko",
+     "ko_KR.UTF-8",
+     fill_catalog_ko_general,
+     fill_catalog_ko_web,
+     fill_catalog_ko_errors,
+     quoted_rows_ko,
+     {":", {0, 4}, {1, 4, 25}, 0, 10, 0, 0, {0}, 0, 2},
+     {},
+     "",
+     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     false,
+     "installer",
+     {},
+     {{"err_no_command", {"--help-options", "--help"}}},
+     {},
+     ": ",
+     true,
+     {"Setwright", "web_caption", "web_intro2", "web_copyright", "web_copyright_notice", "web_selfupgrade_autorefresh3",
+      "web_warn_server_end"},
+     true,
+     // The particle of the upgrade question attaches to the version; the retry counter to the file
+     // name; the self-upgrade sentence ends before the link.
+     {"releases_upgrade_request2", "download_retry_progress", "web_selfupgrade_autorefresh1"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -307,7 +387,12 @@ TEST_P(TranslatedCatalog, KeepsTheOptionNamesOfTheEnglishText) {
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
             std::map<std::string, int> enCount, trCount;
-            for (const auto& name : options_in(en)) ++enCount[name];
+            const auto renamed = GetParam().renamed_options.find(key);
+            for (auto name : options_in(en)) {
+                if (renamed != GetParam().renamed_options.end() && name == renamed->second.first)
+                    name = renamed->second.second;
+                ++enCount[name];
+            }
             for (const auto& name : options_in(tr)) ++trCount[name];
             if (!fewer.count(key)) {
                 EXPECT_EQ(enCount, trCount);
@@ -336,279 +421,383 @@ TEST_P(TranslatedCatalog, KeepsTheBlanksAndLineBreaksAtTheEndsOfTheEnglishText) 
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
             EXPECT_EQ(ends(en), ends(tr)) << tr;
-        });
-    }
-}
-
-TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
-    for (const auto& kind : kKinds) {
-        forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
-            EXPECT_TRUE(valid_utf8(tr)) << tr;
-            EXPECT_EQ(std::string::npos, tr.find('\0'));
-            EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
-        });
-    }
-}
-
-TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
-    const std::string& letters = GetParam().general_letters;
-    if (letters.empty()) return;
-    forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
-        for (std::size_t i = 0; i < tr.size();) {
-            const auto lead = static_cast<unsigned char>(tr[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            if (length > 1) {
-                const std::string letter = tr.substr(i, length);
-                EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
-            }
-            i += length;
-        }
-    });
-}
-
-TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
-    forEachText(kKinds[1], [&](const std::string&, const std::string& en, const std::string& tr) {
-        EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
-        EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
-        const std::string outside = std::regex_replace(tr, kTag, "");
-        EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
-    });
-}
-
-TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
-    forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
-        if (!kScriptStringKeys.count(key)) return;
-        EXPECT_EQ(std::string::npos, tr.find('\n')) << tr;
-        EXPECT_EQ(std::string::npos, tr.find('"')) << tr;
-        for (std::size_t at = tr.find('\''); at != std::string::npos; at = tr.find('\'', at + 1))
-            EXPECT_TRUE(at > 0 && tr[at - 1] == '\\') << "unescaped apostrophe at " << at << " in: " << tr;
-        // The script's own line breaks stand where the English text has them.
-        auto count = [](const std::string& s) {
-            int n = 0;
-            for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
-            return n;
-        };
-        EXPECT_EQ(count(en), count(tr));
-    });
-}
-
-TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
-    const auto rows = GetParam().quoted();
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.catalog) + " " + row.key);
-        ASSERT_TRUE(catalogs_.count(row.catalog)) << "unknown catalog";
-        const auto& catalog = catalogs_[row.catalog];
-        auto it = catalog.find(row.key);
-        ASSERT_NE(it, catalog.end()) << "key missing";
-        EXPECT_EQ(std::string(row.text), it->second);
-    }
-}
-
-// Fills each text the way its callers do: the English directives tell the kind of each argument;
-// the command help fills three example values and lets a text use fewer of them.
-TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
-    const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
-    for (const auto& kind : kKinds) {
-        forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
-            const auto directives = all_matches(en, kPlaceholder);
-            const bool positional =
-                !directives.empty() && ends_with(directives.front(), "%") && directives.front().size() > 2;
-            std::string shown;
-            try {
-                boost::format f(tr);
-                if (positional) {
-                    f.exceptions(boost::io::all_error_bits & ~boost::io::too_many_args_bit);
-                    for (const auto& value : helpValues) f % value;
-                } else {
-                    for (std::size_t i = 0; i < directives.size(); ++i) {
-                        if (ends_with(directives[i], "f"))
-                            f % (1000.0 + static_cast<double>(i));
+            TEST_P(TranslatedCatalog, LeavesNoTextInEnglishButTheOnesItKeeps) {
+                const Language& lang = GetParam();
+                if (!lang.translates_every_key) return;
+                for (const auto& kind : kKinds) {
+                    forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+                        if (lang.same_as_english.count(key))
+                            EXPECT_EQ(en, tr);
                         else
-                            f % catalog_lint::argument(static_cast<int>(i));
+                            EXPECT_NE(en, tr) << "left in English";
+                    });
+                }
+            }
+
+            // Texts that the program puts directly before or after a value or another text.
+            const std::set<std::string> kJoinedKeys = {
+                "check_system_packages",
+                "components_deny_implicit_remove",
+                "components_install_also",
+                "components_page_hdr1",
+                "components_remove_also",
+                "components_unmark_also",
+                "diskspace_page_dir_required",
+                "diskspace_page_need_free",
+                "diskspace_page_required_in_dirs",
+                "diskspace_page_total_required",
+                "download_file",
+                "download_retry_progress",
+                "download_total_progress",
+                "err_chk_md5",
+                "err_get_free_space",
+                "goto_webinterface_url",
+                "install_install_package",
+                "install_remove",
+                "mu_executing",
+                "mu_patching_file",
+                "mu_total_progress",
+                "options_page_body1",
+                "proxy_auth",
+                "proxy_no_auth",
+                "proxy_no_proxy",
+                "proxy_proxy_host",
+                "read_dir_pkglist",
+                "read_system_packages",
+                "releases_upgrade_request1",
+                "releases_upgrade_request2",
+                "retype_password",
+                "settings_download_retries",
+                "settings_page_cfg",
+                "source_product_source",
+                "source_target_dir",
+                "usage_cmd_prefix",
+                "webinterface_exit_by_timeout",
+                "web_install_product_legend1",
+                "web_instead_of",
+                "web_local_path",
+                "web_mirror_url",
+                "web_required_preferences",
+                "web_selfupgrade_autorefresh1",
+                "web_works_better",
+                "err_cmd_upgrade_no_smth",
+                "err_opt_selector_ambigous",
+                "err_opt_selector_multiple_prod_ids",
+                "err_opt_selector_multiple_rel_ids",
+                "err_opt_selector_multiple_versions",
+                "err_opt_selector_no_match",
+                "err_opt_selector_rel_id_and_version",
+                "err_rc_param",
+                "err_self_upgrade_failed",
+                "err_stopped_by_user",
+            };
+
+            TEST_P(TranslatedCatalog, JoinedTextsBeginAndEndAsTheEnglishOnes) {
+                const Language& lang = GetParam();
+                if (!lang.checks_join_edges) return;
+                auto edges = [](const std::string& text) {
+                    auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+                    const std::size_t last = text.empty() ? 0 : text.size() - 1;
+                    return std::vector<char>{at(0) == ' ', at(0) == '\n', at(last) == ' ', at(last) == '\n',
+                                             last > 0 && at(last - 1) == '\n'};
+                };
+                for (const auto& kind : kKinds) {
+                    forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+                        if (!kJoinedKeys.count(key) || lang.other_join_edges.count(key)) return;
+                        EXPECT_EQ(edges(en), edges(tr)) << "\"" << tr << "\"";
+                    });
+                }
+            }
+
+            TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
+                for (const auto& kind : kKinds) {
+                    forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
+                        EXPECT_TRUE(valid_utf8(tr)) << tr;
+                        EXPECT_EQ(std::string::npos, tr.find('\0'));
+                        EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
+                    });
+                }
+            }
+
+            TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
+                const std::string& letters = GetParam().general_letters;
+                if (letters.empty()) return;
+                forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
+                    for (std::size_t i = 0; i < tr.size();) {
+                        const auto lead = static_cast<unsigned char>(tr[i]);
+                        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                        if (length > 1) {
+                            const std::string letter = tr.substr(i, length);
+                            EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
+                        }
+                        i += length;
+                    }
+                });
+            }
+
+            TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
+                forEachText(kKinds[1], [&](const std::string&, const std::string& en, const std::string& tr) {
+                    EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
+                    EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
+                    const std::string outside = std::regex_replace(tr, kTag, "");
+                    EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
+                });
+            }
+
+            TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
+                forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
+                    if (!kScriptStringKeys.count(key)) return;
+                    EXPECT_EQ(std::string::npos, tr.find('\n')) << tr;
+                    EXPECT_EQ(std::string::npos, tr.find('"')) << tr;
+                    for (std::size_t at = tr.find('\''); at != std::string::npos; at = tr.find('\'', at + 1))
+                        EXPECT_TRUE(at > 0 && tr[at - 1] == '\\') << "unescaped apostrophe at " << at << " in: " << tr;
+                    // The script's own line breaks stand where the English text has them.
+                    auto count = [](const std::string& s) {
+                        int n = 0;
+                        for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
+                        return n;
+                    };
+                    if (GetParam().one_line_confirmations.count(key))
+                        EXPECT_EQ(0, count(tr)) << tr;
+                    else
+                        EXPECT_EQ(count(en), count(tr));
+                });
+            }
+
+            TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
+                const auto rows = GetParam().quoted();
+                for (const auto& row : rows) {
+                    SCOPED_TRACE(std::string(row.catalog) + " " + row.key);
+                    ASSERT_TRUE(catalogs_.count(row.catalog)) << "unknown catalog";
+                    const auto& catalog = catalogs_[row.catalog];
+                    auto it = catalog.find(row.key);
+                    ASSERT_NE(it, catalog.end()) << "key missing";
+                    EXPECT_EQ(std::string(row.text), it->second);
+                }
+            }
+
+            // Fills each text the way its callers do: the English directives tell the kind of each argument;
+            // the command help fills three example values and lets a text use fewer of them.
+            TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
+                const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
+                for (const auto& kind : kKinds) {
+                    forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
+                        const auto directives = all_matches(en, kPlaceholder);
+                        const bool positional =
+                            !directives.empty() && ends_with(directives.front(), "%") && directives.front().size() > 2;
+                        std::string shown;
+                        try {
+                            boost::format f(tr);
+                            if (positional) {
+                                f.exceptions(boost::io::all_error_bits & ~boost::io::too_many_args_bit);
+                                for (const auto& value : helpValues) f % value;
+                            } else {
+                                for (std::size_t i = 0; i < directives.size(); ++i) {
+                                    if (ends_with(directives[i], "f"))
+                                        f % (1000.0 + static_cast<double>(i));
+                                    else
+                                        f % catalog_lint::argument(static_cast<int>(i));
+                                }
+                            }
+                            shown = f.str();
+                        } catch (const boost::io::format_error& e) {
+                            ADD_FAILURE() << "does not format: " << e.what() << ": " << tr;
+                            return;
+                        }
+                        EXPECT_EQ(std::string::npos, shown.find('%')) << shown;
+                        for (std::size_t i = 0; i < directives.size(); ++i) {
+                            std::string value;
+                            if (positional)
+                                value = helpValues.at(std::stoul(directives[i].substr(1)) - 1);
+                            else if (ends_with(directives[i], "f"))
+                                value = (boost::format("%.2f") % (1000.0 + static_cast<double>(i))).str();
+                            else
+                                value = catalog_lint::argument(static_cast<int>(i));
+                            EXPECT_NE(std::string::npos, shown.find(value))
+                                << "argument " << i + 1 << " not shown: " << shown;
+                        }
+                    });
+                }
+            }
+
+            TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
+                const HelpLayout& layout = GetParam().help;
+                EXPECT_TRUE(ends_with(general("usage_header"), "\n\n"));
+                EXPECT_TRUE(ends_with(general("usage_end"), "\n"));
+                EXPECT_FALSE(ends_with(general("usage_end"), "\n\n"));
+                for (const auto& key : kOptionHelpBlocks) {
+                    SCOPED_TRACE(key);
+                    const std::string& text = general(key);
+                    ASSERT_TRUE(ends_with(text, "\n\n")) << text;
+                    EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
+                    auto lines = lines_of(text);
+                    if (GetParam().blank_line_before_heading.count(key)) {
+                        ASSERT_FALSE(lines.empty());
+                        EXPECT_EQ(" ", lines[0]);
+                        lines.erase(lines.begin());
+                    }
+                    ASSERT_FALSE(lines.empty());
+                    EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
+                    EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+                    bool paragraphStart = true;
+                    for (std::size_t i = 1; i < lines.size(); ++i) {
+                        const std::string& line = lines[i];
+                        if (blank(line)) {
+                            paragraphStart = true;
+                            continue;
+                        }
+                        const int indent = indent_of(line);
+                        if (paragraphStart) {
+                            EXPECT_TRUE(line.compare(indent, 2, "--") == 0)
+                                << "paragraph does not begin with an option: " << line;
+                            EXPECT_TRUE(layout.option_line_indents.count(indent))
+                                << "option line indented by " << indent << ": " << line;
+                        } else {
+                            EXPECT_TRUE(layout.block_line_indents.count(indent) ||
+                                        layout.option_line_indents.count(indent))
+                                << "line indented by " << indent << ": " << line;
+                        }
+                        std::smatch spec;
+                        if (layout.description_column > 0 && layout.option_line_indents.count(indent) &&
+                            std::regex_match(line, spec, kOptionSpec) && !blank(spec[2])) {
+                            EXPECT_EQ(layout.description_column, static_cast<int>(line.find_first_not_of(
+                                                                     ' ', static_cast<std::size_t>(spec.position(2)))))
+                                << "description beside an option begins elsewhere: " << line;
+                        }
+                        paragraphStart = false;
+                    }
+                    // Every paragraph of the English block is there: the options that begin a paragraph in English
+                    // are all named in the translation.
+                    for (const auto& englishLine : lines_of(englishGeneral(key))) {
+                        if (englishLine.rfind("    --", 0) != 0) continue;
+                        const auto option = options_in(englishLine).front();
+                        EXPECT_FALSE(options_in(text).empty());
+                        const auto names = options_in(text);
+                        EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
                     }
                 }
-                shown = f.str();
-            } catch (const boost::io::format_error& e) {
-                ADD_FAILURE() << "does not format: " << e.what() << ": " << tr;
-                return;
             }
-            EXPECT_EQ(std::string::npos, shown.find('%')) << shown;
-            for (std::size_t i = 0; i < directives.size(); ++i) {
-                std::string value;
-                if (positional)
-                    value = helpValues.at(std::stoul(directives[i].substr(1)) - 1);
-                else if (ends_with(directives[i], "f"))
-                    value = (boost::format("%.2f") % (1000.0 + static_cast<double>(i))).str();
-                else
-                    value = catalog_lint::argument(static_cast<int>(i));
-                EXPECT_NE(std::string::npos, shown.find(value)) << "argument " << i + 1 << " not shown: " << shown;
+
+            TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
+                const HelpLayout& layout = GetParam().help;
+                const std::string& text = general("usage_commands");
+                EXPECT_TRUE(ends_with(text, "\n"));
+                std::vector<std::string> commandLines;
+                for (const auto& line : lines_of(text)) {
+                    if (blank(line) || indent_of(line) != layout.command_indent) continue;
+                    // At the margin the prose stands beside the command lines; those begin with a command word.
+                    if (layout.command_indent == 0 && std::find(kCommands.begin(), kCommands.end(),
+                                                                line.substr(0, line.find(' '))) == kCommands.end())
+                        continue;
+                    commandLines.push_back(line.substr(layout.command_indent));
+                }
+                ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
+                for (std::size_t i = 0; i < kCommands.size(); ++i) {
+                    const std::string& line = commandLines[i];
+                    const std::string& name = kCommands[i];
+                    ASSERT_EQ(0u, line.rfind(name + " ", 0)) << line;
+                    const int gap = static_cast<int>(line.find_first_not_of(' ', name.size()) - name.size());
+                    if (layout.command_pad_to > 0) {
+                        EXPECT_EQ(layout.command_pad_to, static_cast<int>(name.size()) + gap) << line;
+                    } else {
+                        EXPECT_GE(gap, layout.command_gap_min) << line;
+                        EXPECT_LE(gap, layout.command_gap_max) << line;
+                    }
+                }
             }
-        });
-    }
-}
 
-TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
-    const HelpLayout& layout = GetParam().help;
-    EXPECT_TRUE(ends_with(general("usage_header"), "\n\n"));
-    EXPECT_TRUE(ends_with(general("usage_end"), "\n"));
-    EXPECT_FALSE(ends_with(general("usage_end"), "\n\n"));
-    for (const auto& key : kOptionHelpBlocks) {
-        SCOPED_TRACE(key);
-        const std::string& text = general(key);
-        ASSERT_TRUE(ends_with(text, "\n\n")) << text;
-        EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
-        const auto lines = lines_of(text);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
-        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
-        bool paragraphStart = true;
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            if (blank(line)) {
-                paragraphStart = true;
-                continue;
+            TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
+                const HelpLayout& layout = GetParam().help;
+                const std::string& prefix = general("usage_cmd_prefix");
+                EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
+                EXPECT_NE(std::string::npos, prefix.find(std::string(GetParam().synopsis_name) + " ")) << prefix;
+                for (const auto& key : keys_of(GetParam(), kKinds[0])) {
+                    if (key.rfind("usage_", 0) != 0) continue;
+                    SCOPED_TRACE(key);
+                    const std::string& text = general(key);
+                    if (is_single_line_help_piece(key)) {
+                        EXPECT_EQ(std::string::npos, text.find('\n')) << text;
+                        EXPECT_FALSE(text.empty());
+                    }
+                    EXPECT_EQ(std::string::npos, text.find('\t'));
+                }
+                for (const auto& key : {"usage_cmd_add_remove_tail", "usage_selector", "usage_components",
+                                        "usage_product", "usage_cmd_list_tail", "usage_cmd_install_tail",
+                                        "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
+                    EXPECT_TRUE(ends_with(general(key), "\n") && !ends_with(general(key), "\n\n")) << key;
+                }
+                for (const auto& [key, command] : kExamplesCommand) {
+                    SCOPED_TRACE(key);
+                    auto commandLinesOf = [&](const std::string& text, int indent) {
+                        int n = 0;
+                        for (const auto& line : lines_of(text))
+                            if (!blank(line) && indent_of(line) == indent &&
+                                (line.substr(indent) == command ||
+                                 line.compare(indent, command.size() + 1, command + " ") == 0))
+                                ++n;
+                        return n;
+                    };
+                    const auto lines = lines_of(general(key));
+                    ASSERT_FALSE(lines.empty());
+                    const char* colon = GetParam().examples_colon ? GetParam().examples_colon : layout.colon.c_str();
+                    EXPECT_TRUE(ends_with(lines[0], colon)) << lines[0];
+                    EXPECT_EQ(commandLinesOf(englishGeneral(key), 4),
+                              commandLinesOf(general(key), layout.example_command_indent));
+                    for (std::size_t i = 1; i < lines.size(); ++i) {
+                        const int indent = indent_of(lines[i]);
+                        EXPECT_TRUE(indent == layout.example_command_indent ||
+                                    layout.example_title_indents.count(indent))
+                            << lines[i];
+                    }
+                }
+                int samples = 0;
+                for (const auto& line : lines_of(general("usage_components")))
+                    if (!blank(line) && line.find("--components") == static_cast<std::size_t>(indent_of(line))) {
+                        EXPECT_EQ(layout.components_indent, indent_of(line)) << line;
+                        ++samples;
+                    }
+                EXPECT_EQ(3, samples);
             }
-            const int indent = indent_of(line);
-            if (paragraphStart) {
-                EXPECT_TRUE(line.compare(indent, 2, "--") == 0) << "paragraph does not begin with an option: " << line;
-                EXPECT_TRUE(layout.option_line_indents.count(indent))
-                    << "option line indented by " << indent << ": " << line;
-            } else {
-                EXPECT_TRUE(layout.block_line_indents.count(indent) || layout.option_line_indents.count(indent))
-                    << "line indented by " << indent << ": " << line;
+
+            // The catalog build for the locale name yields this language's text for every key, whatever the
+            // English catalogs set before (the English general catalog also sets an error key), and a build for
+            // another language in between leaves nothing behind.
+            TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
+                const Language& lang = GetParam();
+                Messages::messages_rep built(lang.locale);
+                EXPECT_EQ(lang.locale, built.locale);
+                for (const auto& kind : kKinds) {
+                    for (const auto& key : keys_of(lang, kind)) {
+                        auto it = built.texts.find(key);
+                        ASSERT_NE(it, built.texts.end()) << key;
+                        EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
+                    }
+                }
+                for (const auto& other : kLanguages) {
+                    if (std::string(other.code) == lang.code) continue;
+                    Messages::messages_rep between(other.locale);
+                    Messages::messages_rep again(lang.locale);
+                    EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
+                }
             }
-            std::smatch spec;
-            if (layout.description_column > 0 && layout.option_line_indents.count(indent) &&
-                std::regex_match(line, spec, kOptionSpec) && !blank(spec[2])) {
-                EXPECT_EQ(layout.description_column,
-                          static_cast<int>(line.find_first_not_of(' ', static_cast<std::size_t>(spec.position(2)))))
-                    << "description beside an option begins elsewhere: " << line;
+
+            // Only the exact locale name selects the language; other spellings get the English texts.
+            TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
+                const std::string exact = GetParam().locale;
+                const std::string bare = exact.substr(0, exact.find('.'));
+                const int savedConsole = Log::consoleLevel;
+                Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
+                const Messages::messages_rep english("C");
+                for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
+                    const Messages::messages_rep other(name);
+                    EXPECT_EQ("en_US", other.locale) << name;
+                    EXPECT_EQ(english.texts, other.texts) << name;
+                }
+                Log::consoleLevel = savedConsole;
             }
-            paragraphStart = false;
-        }
-        // Every paragraph of the English block is there: the options that begin a paragraph in English
-        // are all named in the translation.
-        for (const auto& englishLine : lines_of(englishGeneral(key))) {
-            if (englishLine.rfind("    --", 0) != 0) continue;
-            const auto option = options_in(englishLine).front();
-            EXPECT_FALSE(options_in(text).empty());
-            const auto names = options_in(text);
-            EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
-        }
-    }
-}
 
-TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
-    const HelpLayout& layout = GetParam().help;
-    const std::string& text = general("usage_commands");
-    EXPECT_TRUE(ends_with(text, "\n"));
-    std::vector<std::string> commandLines;
-    for (const auto& line : lines_of(text)) {
-        if (blank(line) || indent_of(line) != layout.command_indent) continue;
-        commandLines.push_back(line.substr(layout.command_indent));
-    }
-    ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
-    for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        const std::string& line = commandLines[i];
-        const std::string& name = kCommands[i];
-        ASSERT_EQ(0u, line.rfind(name + " ", 0)) << line;
-        const int gap = static_cast<int>(line.find_first_not_of(' ', name.size()) - name.size());
-        if (layout.command_pad_to > 0) {
-            EXPECT_EQ(layout.command_pad_to, static_cast<int>(name.size()) + gap) << line;
-        } else {
-            EXPECT_GE(gap, layout.command_gap_min) << line;
-            EXPECT_LE(gap, layout.command_gap_max) << line;
-        }
-    }
-}
-
-TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
-    const HelpLayout& layout = GetParam().help;
-    const std::string& prefix = general("usage_cmd_prefix");
-    EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
-    EXPECT_NE(std::string::npos, prefix.find("installer ")) << prefix;
-    for (const auto& key : keys_of(GetParam(), kKinds[0])) {
-        if (key.rfind("usage_", 0) != 0) continue;
-        SCOPED_TRACE(key);
-        const std::string& text = general(key);
-        if (is_single_line_help_piece(key)) {
-            EXPECT_EQ(std::string::npos, text.find('\n')) << text;
-            EXPECT_FALSE(text.empty());
-        }
-        EXPECT_EQ(std::string::npos, text.find('\t'));
-    }
-    for (const auto& key :
-         {"usage_cmd_add_remove_tail", "usage_selector", "usage_components", "usage_product", "usage_cmd_list_tail",
-          "usage_cmd_install_tail", "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
-        EXPECT_TRUE(ends_with(general(key), "\n") && !ends_with(general(key), "\n\n")) << key;
-    }
-    for (const auto& [key, command] : kExamplesCommand) {
-        SCOPED_TRACE(key);
-        auto commandLinesOf = [&](const std::string& text, int indent) {
-            int n = 0;
-            for (const auto& line : lines_of(text))
-                if (!blank(line) && indent_of(line) == indent &&
-                    (line.substr(indent) == command || line.compare(indent, command.size() + 1, command + " ") == 0))
-                    ++n;
-            return n;
-        };
-        const auto lines = lines_of(general(key));
-        ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
-        EXPECT_EQ(commandLinesOf(englishGeneral(key), 4), commandLinesOf(general(key), layout.example_command_indent));
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const int indent = indent_of(lines[i]);
-            EXPECT_TRUE(indent == layout.example_command_indent || layout.example_title_indents.count(indent))
-                << lines[i];
-        }
-    }
-    int samples = 0;
-    for (const auto& line : lines_of(general("usage_components")))
-        if (!blank(line) && line.find("--components") == static_cast<std::size_t>(indent_of(line))) {
-            EXPECT_EQ(layout.components_indent, indent_of(line)) << line;
-            ++samples;
-        }
-    EXPECT_EQ(3, samples);
-}
-
-// The catalog build for the locale name yields this language's text for every key, whatever the
-// English catalogs set before (the English general catalog also sets an error key), and a build for
-// another language in between leaves nothing behind.
-TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
-    const Language& lang = GetParam();
-    Messages::messages_rep built(lang.locale);
-    EXPECT_EQ(lang.locale, built.locale);
-    for (const auto& kind : kKinds) {
-        for (const auto& key : keys_of(lang, kind)) {
-            auto it = built.texts.find(key);
-            ASSERT_NE(it, built.texts.end()) << key;
-            EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
-        }
-    }
-    for (const auto& other : kLanguages) {
-        if (std::string(other.code) == lang.code) continue;
-        Messages::messages_rep between(other.locale);
-        Messages::messages_rep again(lang.locale);
-        EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
-    }
-}
-
-// Only the exact locale name selects the language; other spellings get the English texts.
-TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
-    const std::string exact = GetParam().locale;
-    const std::string bare = exact.substr(0, exact.find('.'));
-    const int savedConsole = Log::consoleLevel;
-    Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
-    const Messages::messages_rep english("C");
-    for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
-        const Messages::messages_rep other(name);
-        EXPECT_EQ("en_US", other.locale) << name;
-        EXPECT_EQ(english.texts, other.texts) << name;
-    }
-    Log::consoleLevel = savedConsole;
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
+            INSTANTIATE_TEST_SUITE_P(
+                Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
+                [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
 
 }  // namespace
