@@ -25,8 +25,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The message tests switch to German; the end-to-end tests run in Italian, Japanese and Dutch.
-locales=(de_DE it_IT ja_JP nl_NL)
+# The message tests switch to German; the end-to-end tests run in the translated languages.
+locales=(de_DE it_IT ja_JP nl_NL ru_RU zh_CN zh_TW)
 need=()
 for name in "${locales[@]}"; do
     locale -a 2>/dev/null | grep -qx "$name.utf8" || need+=("$name")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A run under an Italian, Japanese or Dutch environment locale speaks that language: the help of a
+# A run under a translated environment locale speaks that language: the help of a
 # command and the report of a failing command. A locale name the catalogs do not know leaves them
 # English.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -17,6 +17,7 @@ cases=(
     "it_IT.UTF-8|Utilizzo: installer install |Velmo Installer deve essere eseguito con privilegi root.|Comando sconosciuto: frobnicate"
     "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
+    "ru_RU.UTF-8|Использование: installer install |Установщик Velmo нужно запускать с правами root.|Неизвестная команда: frobnicate"
 )
 
 for row in "${cases[@]}"; do

@@ -12,3 +12,4 @@ struct QuotedRow {
 std::vector<QuotedRow> quoted_rows_it();
 std::vector<QuotedRow> quoted_rows_ja();
 std::vector<QuotedRow> quoted_rows_nl();
+std::vector<QuotedRow> quoted_rows_ru();

@@ -17,6 +17,7 @@
 #include "messages/Messages.h"
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
+#include "messages/TranslatedKeyLists_ru_zh.h"
 
 using catalog_lint::filled_by;
 
@@ -49,7 +50,17 @@ struct Language {
     std::string general_letters;
     // The keys the language sets in its general, web and error catalogs.
     const std::vector<std::string>* keys[3] = {&catalog_keys::kGeneral, &catalog_keys::kWeb, &catalog_keys::kErrors};
+    // Option help blocks laid out without the English columns: only their leading blank, their end and the
+    // options they name are checked.
+    std::set<std::string> free_layout_blocks = {};
+    // Help texts that end with another number of line breaks than the English layout has.
+    std::map<std::string, int> final_line_breaks = {};
+    // Web texts whose line-break tags stand at other places and in another number than in English.
+    std::set<std::string> own_line_break_tags = {};
 };
+
+const std::vector<std::string>* const kRuZhKeys[3] = {&catalog_keys::kGeneralRuZh, &catalog_keys::kWebRuZh,
+                                                      &catalog_keys::kErrorsRuZh};
 
 const Language kLanguages[] = {
     {"it",
@@ -79,6 +90,19 @@ const Language kLanguages[] = {
      {":", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 16, 17, 18, 19, 25, 33}, 3, 0, 1, 5, {1, 3}, 3, 1},
      {"usage_install", "usage_remove", "usage_upgrade"},
      ""},
+    {"ru",
+     "ru_RU.UTF-8",
+     fill_catalog_ru_general,
+     fill_catalog_ru_web,
+     fill_catalog_ru_errors,
+     quoted_rows_ru,
+     {":", {4}, {4, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     "абвгдежзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {"usage_install"},
+     {},
+     {"web_releases_no_avail"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -237,6 +261,17 @@ protected:
     }
 
     const std::string& general(const std::string& key) { return catalogs_["general"].at(key); }
+    // The line breaks a help text ends with: the English layout's number unless the language says otherwise.
+    int final_breaks(const std::string& key, int english) {
+        const auto& own = GetParam().final_line_breaks;
+        auto it = own.find(key);
+        return it == own.end() ? english : it->second;
+    }
+    static int trailing_breaks(const std::string& text) {
+        int n = 0;
+        for (auto it = text.rbegin(); it != text.rend() && *it == '\n'; ++it) ++n;
+        return n;
+    }
     const std::string& englishGeneral(const std::string& key) { return english(kKinds[0]).at(key); }
 
     std::map<std::string, catalog_t> catalogs_;
@@ -311,8 +346,17 @@ TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
 }
 
 TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
-    forEachText(kKinds[1], [&](const std::string&, const std::string& en, const std::string& tr) {
-        EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
+    const auto& ownBreaks = GetParam().own_line_break_tags;
+    forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
+        if (ownBreaks.count(key)) {
+            // The text breaks its lines at its own places: its other tags are still those of English.
+            static const std::regex breakTag("<br ?/?>");
+            EXPECT_EQ(all_matches(std::regex_replace(en, breakTag, ""), kTag),
+                      all_matches(std::regex_replace(tr, breakTag, ""), kTag));
+            EXPECT_FALSE(all_matches(tr, breakTag).empty()) << tr;
+        } else {
+            EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
+        }
         EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
         const std::string outside = std::regex_replace(tr, kTag, "");
         EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
@@ -393,20 +437,21 @@ TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
 
 TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
     const HelpLayout& layout = GetParam().help;
-    EXPECT_TRUE(ends_with(general("usage_header"), "\n\n"));
-    EXPECT_TRUE(ends_with(general("usage_end"), "\n"));
-    EXPECT_FALSE(ends_with(general("usage_end"), "\n\n"));
+    EXPECT_EQ(final_breaks("usage_header", 2), trailing_breaks(general("usage_header")));
+    EXPECT_EQ(final_breaks("usage_end", 1), trailing_breaks(general("usage_end")));
     for (const auto& key : kOptionHelpBlocks) {
         SCOPED_TRACE(key);
         const std::string& text = general(key);
-        ASSERT_TRUE(ends_with(text, "\n\n")) << text;
-        EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
+        ASSERT_EQ(final_breaks(key, 2), trailing_breaks(text)) << text;
         const auto lines = lines_of(text);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
-        EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        const bool columns = !GetParam().free_layout_blocks.count(key);
+        if (columns) {
+            EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        }
         bool paragraphStart = true;
-        for (std::size_t i = 1; i < lines.size(); ++i) {
+        for (std::size_t i = 1; columns && i < lines.size(); ++i) {
             const std::string& line = lines[i];
             if (blank(line)) {
                 paragraphStart = true;
@@ -477,7 +522,7 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
     for (const auto& key :
          {"usage_cmd_add_remove_tail", "usage_selector", "usage_components", "usage_product", "usage_cmd_list_tail",
           "usage_cmd_install_tail", "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
-        EXPECT_TRUE(ends_with(general(key), "\n") && !ends_with(general(key), "\n\n")) << key;
+        EXPECT_EQ(final_breaks(key, 1), trailing_breaks(general(key))) << key;
     }
     for (const auto& [key, command] : kExamplesCommand) {
         SCOPED_TRACE(key);
