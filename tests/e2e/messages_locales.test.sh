@@ -18,6 +18,7 @@ cases=(
     "ja_JP.UTF-8|使用方法：installer install |Velmo インストーラは root 権限で実行してください。|不明なコマンド：frobnicate"
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
     "ru_RU.UTF-8|Использование: installer install |Установщик Velmo нужно запускать с правами root.|Неизвестная команда: frobnicate"
+    "zh_CN.UTF-8|使用：installer install |Velmo 安装程序应使用 root 权限执行。|未知命令：frobnicate"
 )
 
 for row in "${cases[@]}"; do

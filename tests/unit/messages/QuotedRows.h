@@ -13,3 +13,4 @@ std::vector<QuotedRow> quoted_rows_it();
 std::vector<QuotedRow> quoted_rows_ja();
 std::vector<QuotedRow> quoted_rows_nl();
 std::vector<QuotedRow> quoted_rows_ru();
+std::vector<QuotedRow> quoted_rows_zh_CN();

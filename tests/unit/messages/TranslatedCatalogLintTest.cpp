@@ -57,6 +57,11 @@ struct Language {
     std::map<std::string, int> final_line_breaks = {};
     // Web texts whose line-break tags stand at other places and in another number than in English.
     std::set<std::string> own_line_break_tags = {};
+    // The only punctuation from the general, CJK and full-width blocks that the catalogs use; empty when
+    // not restricted.
+    std::string wide_marks = "";
+    // Web texts whose script placeholders stand in another order than in English.
+    std::set<std::string> reordered_template_fields = {};
 };
 
 const std::vector<std::string>* const kRuZhKeys[3] = {&catalog_keys::kGeneralRuZh, &catalog_keys::kWebRuZh,
@@ -103,6 +108,22 @@ const Language kLanguages[] = {
      {"usage_install"},
      {},
      {"web_releases_no_avail"}},
+    {"zh_CN",
+     "zh_CN.UTF-8",
+     fill_catalog_zh_CN_general,
+     fill_catalog_zh_CN_web,
+     fill_catalog_zh_CN_errors,
+     quoted_rows_zh_CN,
+     {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {"usage_console", "usage_feedback", "usage_help", "usage_install", "usage_list", "usage_no_warn", "usage_obsolete",
+      "usage_override", "usage_proxy", "usage_web"},
+     {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
+     {"web_releases_no_avail"},
+     "。，、：？！（）“”",
+     {"web_components_group_hint_selected"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -345,6 +366,30 @@ TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
     });
 }
 
+TEST_P(TranslatedCatalog, UsesOnlyTheLanguagesWidePunctuation) {
+    const std::string& marks = GetParam().wide_marks;
+    if (marks.empty()) return;
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
+            for (std::size_t i = 0; i < tr.size();) {
+                const auto lead = static_cast<unsigned char>(tr[i]);
+                const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                if (length == 3) {
+                    const auto* p = reinterpret_cast<const unsigned char*>(tr.data() + i);
+                    const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                    const bool wide = (code >= 0x2000 && code <= 0x206F) || (code >= 0x3000 && code <= 0x303F) ||
+                                      (code >= 0xFF00 && code <= 0xFFEF);
+                    const std::string mark = tr.substr(i, length);
+                    if (wide) {
+                        EXPECT_NE(std::string::npos, marks.find(mark)) << "'" << mark << "' in: " << tr;
+                    }
+                }
+                i += length;
+            }
+        });
+    }
+}
+
 TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
     const auto& ownBreaks = GetParam().own_line_break_tags;
     forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
@@ -357,7 +402,13 @@ TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
         } else {
             EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
         }
-        EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
+        auto enFields = all_matches(en, kTemplateField), trFields = all_matches(tr, kTemplateField);
+        if (GetParam().reordered_template_fields.count(key)) {
+            // The page script fills these fields by name, so their order may follow the language.
+            std::sort(enFields.begin(), enFields.end());
+            std::sort(trFields.begin(), trFields.end());
+        }
+        EXPECT_EQ(enFields, trFields);
         const std::string outside = std::regex_replace(tr, kTag, "");
         EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
     });
@@ -487,6 +538,10 @@ TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
     std::vector<std::string> commandLines;
     for (const auto& line : lines_of(text)) {
         if (blank(line) || indent_of(line) != layout.command_indent) continue;
+        // Without an indent the command lines are told from the prose around them by their first word.
+        if (layout.command_indent == 0 &&
+            std::find(kCommands.begin(), kCommands.end(), line.substr(0, line.find(' '))) == kCommands.end())
+            continue;
         commandLines.push_back(line.substr(layout.command_indent));
     }
     ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
