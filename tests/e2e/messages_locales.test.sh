@@ -19,6 +19,7 @@ cases=(
     "nl_NL.UTF-8|Gebruiker: installer install |Velmo Installer moet worden uitgevoerd met root-rechten.|Onbekende opdracht: frobnicate"
     "ru_RU.UTF-8|Использование: installer install |Установщик Velmo нужно запускать с правами root.|Неизвестная команда: frobnicate"
     "zh_CN.UTF-8|使用：installer install |Velmo 安装程序应使用 root 权限执行。|未知命令：frobnicate"
+    "zh_TW.UTF-8|使用：installer install |Velmo 安裝程式應使用 root 權限執行。|未知命令：frobnicate"
 )
 
 for row in "${cases[@]}"; do

@@ -14,3 +14,4 @@ std::vector<QuotedRow> quoted_rows_ja();
 std::vector<QuotedRow> quoted_rows_nl();
 std::vector<QuotedRow> quoted_rows_ru();
 std::vector<QuotedRow> quoted_rows_zh_CN();
+std::vector<QuotedRow> quoted_rows_zh_TW();

@@ -124,6 +124,22 @@ const Language kLanguages[] = {
      {"web_releases_no_avail"},
      "。，、：？！（）“”",
      {"web_components_group_hint_selected"}},
+    {"zh_TW",
+     "zh_TW.UTF-8",
+     fill_catalog_zh_TW_general,
+     fill_catalog_zh_TW_web,
+     fill_catalog_zh_TW_errors,
+     quoted_rows_zh_TW,
+     {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {"usage_console", "usage_feedback", "usage_help", "usage_install", "usage_list", "usage_no_warn", "usage_obsolete",
+      "usage_override", "usage_proxy", "usage_web"},
+     {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
+     {"web_releases_no_avail"},
+     "。，、：？！（）“”",
+     {"web_components_group_hint_selected"}},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
