@@ -35,7 +35,7 @@ const CatalogEntry table[] = {
     {"web_add_remove_components_rem", "Добавить компоненты в установленные продукты или удалить их из продуктов."},
     {"web_add_components", "Установить компоненты"},
     {"web_add_components_rem", "Добавить компоненты в установленные продукты."},
-    {"web_products_summary", "Список продуктов:"},
+    {"web_products_summary", "Список продуктов"},
     {"web_product_version", "Версия"},
     {"web_product_not_installed", "Не установлен"},
     {"web_product_upgrade_avail", "Доступна последняя версия:"},

@@ -62,10 +62,143 @@ struct Language {
     std::string wide_marks = "";
     // Web texts whose script placeholders stand in another order than in English.
     std::set<std::string> reordered_template_fields = {};
+    // Whether every text begins and ends with the blanks and line breaks of its English text and has as many
+    // line breaks, apart from the keys of the two sets below.
+    bool english_line_layout = false;
+    std::set<std::string> own_edges = {};
+    std::set<std::string> own_line_count = {};
 };
 
 const std::vector<std::string>* const kRuZhKeys[3] = {&catalog_keys::kGeneralRuZh, &catalog_keys::kWebRuZh,
                                                       &catalog_keys::kErrorsRuZh};
+
+// Texts whose ends or number of line breaks are the language's own (the joins and pages they stand in allow it).
+const std::set<std::string> kRuOwnEdges = {"releases_upgrade_request2", "need_also_remove_message", "mu_executing",
+                                           "usage_install"};
+const std::set<std::string> kRuOwnLineCount = {"need_also_remove_message",
+                                               "components_allready_installed",
+                                               "err_apt_reference",
+                                               "err_dep_from_pkg_unresolved",
+                                               "err_pkg_downgrade",
+                                               "hostname_check_failed",
+                                               "install_again",
+                                               "major_updates_skipped",
+                                               "mirroring_mode_is_deprecated",
+                                               "releases_no_avail",
+                                               "system_native_pkg_managers_disabled",
+                                               "usage_automation",
+                                               "usage_console",
+                                               "usage_feedback",
+                                               "usage_list",
+                                               "usage_no_warn",
+                                               "usage_obsolete",
+                                               "usage_remove",
+                                               "usage_selectors",
+                                               "usage_web",
+                                               "err_downgrade",
+                                               "err_ssl_strong_recomended",
+                                               "usage_install"};
+const std::set<std::string> kZhOwnEdges = {"components_deny_implicit_remove",
+                                           "components_install_also",
+                                           "components_remove_also",
+                                           "components_unmark_also",
+                                           "components_page_hdr1",
+                                           "download_total_progress",
+                                           "download_retry_progress",
+                                           "mu_total_progress",
+                                           "err_chk_md5",
+                                           "err_read_prodsinfo",
+                                           "err_get_free_space",
+                                           "install_install_package",
+                                           "install_remove",
+                                           "read_dir_pkglist",
+                                           "releases_upgrade_request1",
+                                           "releases_upgrade_request2",
+                                           "settings_page_cfg",
+                                           "source_product_source",
+                                           "source_target_dir",
+                                           "web_local_path",
+                                           "web_mirror_url",
+                                           "web_selfupgrade_autorefresh1",
+                                           "err_cmd_upgrade_no_smth",
+                                           "err_opt_selector_ambigous",
+                                           "err_opt_selector_multiple_prod_ids",
+                                           "err_opt_selector_multiple_rel_ids",
+                                           "err_opt_selector_multiple_versions",
+                                           "err_opt_selector_no_match",
+                                           "err_opt_selector_rel_id_and_version",
+                                           "err_rc_param",
+                                           "err_self_upgrade_failed",
+                                           "err_stopped_by_user",
+                                           "need_also_message",
+                                           "diskspace_page_required_in_dirs",
+                                           "kernel_in_install_list",
+                                           "err_unkn_arg",
+                                           "need_also_remove_message",
+                                           "examine_skip_yesno",
+                                           "options_page_body5",
+                                           "packages_page_body_install",
+                                           "packages_page_body_remove",
+                                           "packages_page_body_upgrade",
+                                           "hello_page_body",
+                                           "usage_product",
+                                           "usage_cmd_add_remove_tail",
+                                           "usage_header",
+                                           "usage_logging"};
+const std::set<std::string> kZhCnOwnLineCount = {"releases_upgrade_request2",
+                                                 "diskspace_page_required_in_dirs",
+                                                 "kernel_in_install_list",
+                                                 "err_unkn_arg",
+                                                 "need_also_remove_message",
+                                                 "examine_skip_yesno",
+                                                 "options_page_body5",
+                                                 "packages_page_body_install",
+                                                 "packages_page_body_remove",
+                                                 "packages_page_body_upgrade",
+                                                 "hello_page_body",
+                                                 "usage_product",
+                                                 "usage_cmd_add_remove_tail",
+                                                 "usage_header",
+                                                 "usage_logging",
+                                                 "error_supp_maybe",
+                                                 "hello_page_hdr",
+                                                 "question_show_settings",
+                                                 "system_native_pkg_managers_disabled",
+                                                 "warn_apt_cdrom_in_source",
+                                                 "web_products_allready_installed",
+                                                 "err_bool_val",
+                                                 "err_build_notfound",
+                                                 "err_mirror_order",
+                                                 "err_rel_nocurrent",
+                                                 "err_src_priority",
+                                                 "err_unable_to_satisfy_version",
+                                                 "hostname_check_failed",
+                                                 "mirroring_mode_is_deprecated",
+                                                 "err_cmd_override",
+                                                 "err_downgrade",
+                                                 "err_rc_eqsign",
+                                                 "err_ssl_strong_recomended",
+                                                 "settings_page_body",
+                                                 "usage_end",
+                                                 "usage_automation",
+                                                 "usage_console",
+                                                 "usage_download",
+                                                 "usage_feedback",
+                                                 "usage_help",
+                                                 "usage_install",
+                                                 "usage_list",
+                                                 "usage_no_warn",
+                                                 "usage_obsolete",
+                                                 "usage_override",
+                                                 "usage_proxy",
+                                                 "usage_remove",
+                                                 "usage_upgrade",
+                                                 "usage_web"};
+const std::set<std::string> kZhTwOwnLineCount = [] {
+    auto keys = kZhCnOwnLineCount;
+    keys.insert("err_no_command");
+    return keys;
+}();
 
 const Language kLanguages[] = {
     {"it",
@@ -107,7 +240,12 @@ const Language kLanguages[] = {
      {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
      {"usage_install"},
      {},
-     {"web_releases_no_avail"}},
+     {"web_releases_no_avail"},
+     "",
+     {},
+     true,
+     kRuOwnEdges,
+     kRuOwnLineCount},
     {"zh_CN",
      "zh_CN.UTF-8",
      fill_catalog_zh_CN_general,
@@ -123,7 +261,10 @@ const Language kLanguages[] = {
      {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
      {"web_releases_no_avail"},
      "。，、：？！（）“”",
-     {"web_components_group_hint_selected"}},
+     {"web_components_group_hint_selected"},
+     true,
+     kZhOwnEdges,
+     kZhCnOwnLineCount},
     {"zh_TW",
      "zh_TW.UTF-8",
      fill_catalog_zh_TW_general,
@@ -139,7 +280,10 @@ const Language kLanguages[] = {
      {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
      {"web_releases_no_avail"},
      "。，、：？！（）“”",
-     {"web_components_group_hint_selected"}},
+     {"web_components_group_hint_selected"},
+     true,
+     kZhOwnEdges,
+     kZhTwOwnLineCount},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -401,6 +545,29 @@ TEST_P(TranslatedCatalog, UsesOnlyTheLanguagesWidePunctuation) {
                     }
                 }
                 i += length;
+            }
+        });
+    }
+}
+
+// Joins depend on the blanks and line breaks at a text's ends; pages and lines on its line breaks.
+TEST_P(TranslatedCatalog, KeepsTheLineLayoutOfTheEnglishTextUnlessItsOwnIsAllowed) {
+    const Language& lang = GetParam();
+    if (!lang.english_line_layout) return;
+    auto leading = [](const std::string& t) { return t.substr(0, t.find_first_not_of(" \n")); };
+    auto trailing = [](const std::string& t) {
+        const auto last = t.find_last_not_of(" \n");
+        return last == std::string::npos ? t : t.substr(last + 1);
+    };
+    auto breaks = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (!lang.own_edges.count(key)) {
+                EXPECT_EQ(leading(en), leading(tr)) << tr;
+                EXPECT_EQ(trailing(en), trailing(tr)) << tr;
+            }
+            if (!lang.own_line_count.count(key)) {
+                EXPECT_EQ(breaks(en), breaks(tr)) << tr;
             }
         });
     }
