@@ -231,7 +231,7 @@ const CatalogEntry table[] = {
      "\n"
      "    --mirror-os <id>     Скачать сборки выбранного выпуска для указанной операционной системы, чтобы "
      "создать зеркало. Вместо этого мы рекомендуем средство создания зеркала Velmo: "
-     "https://kb.quorvatel.com/ru/115000452 .\n"
+     "https://kb.quorvatel.com/115000452 .\n"
      "\n"
      "    --add-source <type,priority,url[,username,environment variable with password]>\n"
      "                         Добавить источник пакетов. Типы источников: repodata, directory. Источник с "
@@ -643,7 +643,7 @@ const CatalogEntry table[] = {
     {"mirroring_mode_is_deprecated",
      "Функция создания зеркала может быть удалена из будущих версий установщика Velmo.\n"
      "Сведения о том, как создавать зеркала с помощью утилиты rsync, см. на странице "
-     "https://kb.quorvatel.com/ru/115000317 ."},
+     "https://kb.quorvatel.com/115000317 ."},
     {"goto_webinterface_url",
      "\n"
      "Веб-интерфейс был запущен.\n"
