@@ -19,7 +19,7 @@ const CatalogEntry table[] = {
     {"err_opt_requires", "選項 '--%s' 要求指定選項 '--%s'"},
     {"err_cmd_override",
      "指定的選項組合錯誤。選項 %s 和 %s 不能同時使用。\n"
-     "有關詳細資訊，請參閱安裝程式的幫助頁面（使用 --help-options 選項運行 Velmo 安裝程式）。"},
+     "有關詳細資訊，請參閱安裝程式的說明頁面（使用 --help-options 選項運行 Velmo 安裝程式）。"},
     {"err_opt_int_uninst_wo_rm_everything", "選項 --interactive-uninstall 只能與 --remove-everything 一起使用"},
     {"err_opt_repatch_skip_patch_conflict", "選項 --reinstall-patch（或 --repatch）和 --skip-patch 互相排斥"},
     {"err_opt_show_options_wo_components", "選項 --show-options 只能與 --show-components 一起使用"},
@@ -262,7 +262,7 @@ const CatalogEntry table[] = {
      "您的系統上已安裝較新版本的 %s 套裝程式。\n"
      "安裝將不會繼續。\n"
      " \n"
-     "您似乎從作業系統供應商的站點安裝了最新的套裝程式。若要成功安裝產品套裝程式，您需要將 Velmo "
+     "您似乎從作業系統供應商的網站安裝了最新的套裝程式。若要成功安裝產品套裝程式，您需要將 Velmo "
      "安裝程式指向供應商的套裝程式庫。為此，請在伺服器的 /root/ 目錄中建立名為 .setwrightrc "
      "的文字檔案，並將以下行新增到"
      "該檔案中：\n"
@@ -270,7 +270,7 @@ const CatalogEntry table[] = {
      "ADDITIONAL_SOURCE=\"<type>, <priority>, <url>, <username>, <password>\"\n"
      " \n"
      "其中，將 <type> 替換為 \"repomd\" 值，將 <priority> 替換為 1 到 999 之間的數字（999 為最高優先順序），將 <url> "
-     "替換為供應商更新源的 URL。僅當供應商的站點需要驗證時才需要 <username> 和 <password> "
+     "替換為供應商更新源的 URL。僅當供應商的網站需要驗證時才需要 <username> 和 <password> "
      "值。儲存檔案並退出文字編輯器。然後再次執行 Velmo 安裝程式。"},
     {"err_hold_replace", "無法替換套裝程式 %s，因為您已告知系統不要這樣做。"},
     {"err_rmhold", "無法移除套裝程式 %s，因為您已告知系統不要這樣做。"},

@@ -120,7 +120,7 @@ const CatalogEntry table[] = {
      "    --show-packages      顯示將要安裝、更新或移除的套裝程式（分別以 [I]、[U] 和 [R] 標記），不做任何更改。\n"
      "\n"},
     {"usage_feedback",
-     " 反饋控制選項：--enable-feedback    傳送有關安裝和升級問題的資訊，幫助 Velmo 打造更好的產品。\n"
+     " 反饋控制選項：--enable-feedback    傳送有關安裝和升級問題的資訊，協助 Velmo 打造更好的產品。\n"
      "\n"
      "    --disable-feedback   不傳送有關安裝和升級問題的資訊。\n"
      "\n"},
@@ -243,10 +243,10 @@ const CatalogEntry table[] = {
      "\n"
      "    --usage,\n"
      "    --help,\n"
-     "    --help-options       顯示此幫助頁面。\n"
+     "    --help-options       顯示此說明頁面。\n"
      "\n"},
     {"usage_end",
-     "查看 'installer help' 瞭解有關基於命令的介面的資訊。如果此命令失敗，請訪問 "
+     "查看 'installer help' 瞭解有關基於命令的介面的資訊。如果此命令失敗，請造訪 "
      "https://www.quorvatel.com/velmo/installer/\n"
      "從該網站下載最新版本的 Velmo 安裝程式。\n"},
     // Command interface: the list of commands keeps the English summaries.
@@ -277,7 +277,7 @@ const CatalogEntry table[] = {
     {"usage_cmd_upgrade", "升級已安裝的產品。"},
     {"usage_cmd_add", "向已安裝的產品新增組件。"},
     {"usage_cmd_remove", "從已安裝的產品移除組件。"},
-    {"usage_cmd_help", "顯示指定命令的幫助或列出所有命令。"},
+    {"usage_cmd_help", "顯示指定命令的說明或列出所有命令。"},
     {"usage_cmd_version", "顯示 Velmo 安裝程式的版本資訊。"},
     {"usage_components",
      "接受 COMPONENTS 是多值的選項。\n"
@@ -351,14 +351,14 @@ const CatalogEntry table[] = {
     {"usage_hdr_patch_opts", "打補丁選項"},
     {"usage_hdr_skip_opts", "禁用部分行為的選項"},
     {"usage_hdr_env_opts", "覆蓋檢測到的作業系統環境的選項"},
-    {"usage_opt_help", "顯示此幫助資訊"},
+    {"usage_opt_help", "顯示此說明資訊"},
     {"usage_opt_xml", "以 XML 格式輸出。在此模式下退出程式碼始終為零，所有錯誤都作為 XML 的一部分報告"},
     {"usage_opt_debug", "使日誌檔案儘可能詳細"},
     {"usage_opt_truncate_log", "每次啟動 Velmo 安裝程式時清除日誌檔案"},
     {"usage_opt_separate_log", "每次啟動 Velmo 安裝程式時使用新的日誌檔案"},
     {"usage_opt_email", "Velmo 安裝程式完成後接收報告的電郵地址"},
-    {"usage_opt_verbose", "使幫助資訊更詳細"},
-    {"usage_opt_completion", "輸出機器可讀的選項清單，而不是命令的幫助資訊"},
+    {"usage_opt_verbose", "使說明資訊更詳細"},
+    {"usage_opt_completion", "輸出機器可讀的選項清單，而不是命令的說明資訊"},
     {"usage_opt_dry_run", "不實際執行操作，而是顯示將要安裝、更新或移除的套裝程式，分別以 [I]、[U] 和 [R] 標記"},
     {"usage_opt_install_preset", "安裝預定義的組件集。使用帶 '--presets' 選項的 'list' 命令查看可用的預設定"},
     {"usage_opt_install_with", "向所選預設定新增組件"},
@@ -401,8 +401,8 @@ const CatalogEntry table[] = {
     {"wizard_current_settings", "當前設定："},
     {"source_product_source", " 產品安裝自："},
     {"source_from_velmo", "Velmo 官方更新伺服器"},
-    {"source_from_network", "其他網路站點"},
-    {"source_from_local", "本地介質"},
+    {"source_from_network", "其他網站"},
+    {"source_from_local", "本機媒體"},
     {"source_target_dir", " 下載檔案存儲於："},
     {"proxy_proxy_host", " 於（主機：埠）使用代理 "},
     {"proxy_auth", " 作為使用者進行代理驗證 "},
@@ -529,7 +529,7 @@ const CatalogEntry table[] = {
     {"components_deny_implicit_remove", "若要移除該組件，您首先需要移除無法隱式移除的組件："},
     {"ask_customer_feedback",
      "您是否願意傳送所發生問題（包括安裝和升級問題）的資訊，\n"
-     "幫助 Velmo 打造更好的產品？"},
+     "協助 Velmo 打造更好的產品？"},
     // Stages and steps of a run.
     {"progress_stage_init", "Velmo 安裝程式已啟動"},
     {"progress_stage_prep", "正在準備系統"},
@@ -592,11 +592,11 @@ const CatalogEntry table[] = {
     {"not_canceled_yet", "無法停止後臺程序。任務正在進行中。"},
     {"mirroring_mode_is_deprecated",
      "未來版本的 Velmo 安裝程式可能會移除鏡像功能。\n"
-     "請訪問 https://kb.quorvatel.com/115000317 瞭解如何使用 rsync 實用程式設定鏡像。"},
+     "請造訪 https://kb.quorvatel.com/115000317 瞭解如何使用 rsync 實用程式設定鏡像。"},
     {"goto_webinterface_url",
      "\n"
      "Web 介面現已啟動。\n"
-     "  請在瀏覽器中訪問 %s。\n"
+     "  請在瀏覽器中造訪 %s。\n"
      "\n"},
     {"webinterface_exit_by_timeout", " 由於長時間閒置，Velmo 安裝程式已關閉。"},
     {"system_native_pkg_managers_disabled", "正在安裝的產品不支援系統的本機套裝程式管理器（例如 yum 和 zypper）。\n"},
@@ -664,7 +664,7 @@ const CatalogEntry table[] = {
     {"error_rep_again", "請稍後再次嘗試安裝套裝程式。"},
     {"error_supp_none", "請解決此問題，然後再次嘗試安裝套裝程式。"},
     {"error_supp_maybe",
-     "請解決此問題，然後再次嘗試安裝套裝程式。如果您無法自行解決此問題，請聯絡產品技術支援獲得幫助。"},
+     "請解決此問題，然後再次嘗試安裝套裝程式。如果您無法自行解決此問題，請聯絡產品技術支援獲得協助。"},
     {"error_supp_need", "請聯絡產品技術支援。"},
 };
 }  // namespace

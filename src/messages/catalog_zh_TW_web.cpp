@@ -22,7 +22,7 @@ const CatalogEntry table[] = {
     {"web_wait_note", "正在載入您的系統配置...可能需要幾分鐘"},
     // Summary page.
     {"web_summary_page", "概要"},
-    {"web_preferences_page", "首選項"},
+    {"web_preferences_page", "偏好設定"},
     {"web_ins_upg_product", "安裝或升級產品"},
     {"web_ins_upg_product_rem", "安裝新產品或將已安裝的產品升級到更新版本。"},
     {"web_update_components", "更新元件"},
@@ -47,7 +47,7 @@ const CatalogEntry table[] = {
      "所選來源中沒有<br>( %s )適用於<br>您作業系統的產品。<br><br>請使用<a "
      "href=\"preferences.html\">其他來源</a>。<br>"},
     {"web_warn_server",
-     "更新伺服器目前無法訪問。因此，無法顯示有關可用和已安裝的產品及更新的資訊，也無法執行任何操作。"},
+     "更新伺服器目前無法存取。因此，無法顯示有關可用和已安裝的產品及更新的資訊，也無法執行任何操作。"},
     {"web_try_reconnect", "嘗試重新連線"},
     {"web_warn_server_or", ", 或"},
     {"web_check_settings", "檢查更新伺服器設定"},
@@ -59,7 +59,7 @@ const CatalogEntry table[] = {
     {"web_download_from", "下載自："},
     {"web_official_server", "Velmo 官方更新伺服器"},
     {"web_mirror_server", "鏡像伺服器"},
-    {"web_local_media", "本地介質"},
+    {"web_local_media", "本機媒體"},
     {"web_mirror_url", ".inf3檔案目錄URL"},
     {"web_local_path", ".inf3檔案絕對路徑"},
     {"web_storage_directory", "已下載檔案的目錄"},
@@ -74,8 +74,8 @@ const CatalogEntry table[] = {
     {"web_ports_snapshot", "ports collection 快照"},
     {"web_ports_cvsup", "ports collection 更新"},
     {"web_ports_cvsup_url", "使用 cvsup 從伺服器更新 ports collection"},
-    {"web_mastersite_override", "分發檔案的主站點"},
-    {"web_mastersite_hint", "每行一個地址。安裝程式首先從這些站點下載 ports 的分發檔案。"},
+    {"web_mastersite_override", "分發檔案的主網站"},
+    {"web_mastersite_hint", "每行一個地址。安裝程式首先從這些網站下載 ports 的分發檔案。"},
     {"web_interface_language", "介面語言"},
     {"web_required_preferences", " - 必填欄位"},
     {"web_save_preferences", "儲存"},
@@ -92,7 +92,7 @@ const CatalogEntry table[] = {
     {"web_works_better", " 與以下產品配合使用效果更好 "},
     {"web_instead_of", "您已選擇: "},
     {"web_bestwith_outtro", "選擇其他產品版本，或點按 繼續 以使用所選產品版本繼續。"},
-    {"web_customer_feedback", "傳送匿名使用統計資訊，幫助我們改進 Velmo"},
+    {"web_customer_feedback", "傳送匿名使用統計資訊，協助我們改進 Velmo"},
     {"web_products_allready_installed", "您已安裝最新的產品版本。安裝將不會繼續。"},
     // Components page.
     {"web_update_components_intro", "更新產品元件"},
@@ -145,10 +145,10 @@ const CatalogEntry table[] = {
      "注意：Velmo 安裝程式在閒置 30 分鐘後會自動關閉。在這種情況下，若要繼續使用 Installer，您需要重新啟動 "
      "Installer。"},
     // Answers of the back end that the web server cannot read.
-    {"web_err_pl_responce_no_root", "後端的響應錯誤：無root元素。"},
-    {"web_err_pl_responce_wrong_root", "後端的響應錯誤：root 元素錯誤。"},
-    {"web_err_pl_responce_no_status", "後端的響應錯誤：缺少 status 屬性。"},
-    {"web_err_pl_responce_no_prodname", "後端的響應錯誤：缺少產品名稱。"},
+    {"web_err_pl_responce_no_root", "後端的回應錯誤：無root元素。"},
+    {"web_err_pl_responce_wrong_root", "後端的回應錯誤：root 元素錯誤。"},
+    {"web_err_pl_responce_no_status", "後端的回應錯誤：缺少 status 屬性。"},
+    {"web_err_pl_responce_no_prodname", "後端的回應錯誤：缺少產品名稱。"},
 };
 }  // namespace
 
