@@ -1,4 +1,336 @@
+// Traditional Chinese texts of the error catalog.
 #include "messages/Messages.h"
 
-// This language's texts arrive with its catalog; until then the English texts stand.
-void fill_catalog_zh_TW_errors(catalog_t&) {}
+namespace {
+const CatalogEntry table[] = {
+    // Start-up, work modes and the command line.
+    {"err_not_root", "Velmo 安裝程式應使用 root 權限執行。"},
+    {"err_undef_wmode", "main 中的內部錯誤，第 348 行：未知的操作模式。"},
+    {"err_chk_exclusive", "無法檢查是否有另一個 Velmo 安裝程式副本正在執行。"},
+    {"err_no_command", "未指定命令選項。若要獲取命令選項清單，請使用 --help-options 選項運行 Installer 工具。"},
+    {"err_unkn_option",
+     "指定了未知選項。請使用 --help-options 選項運行 Velmo 安裝程式，查看您正在使用的基於選項的介面中可用的選項。"},
+    {"err_unkn_arg", "命令列解析錯誤：選項後不得有參數。在上一個選項後找到了以下參數："},
+    {"err_opt_parse_add", "請使用 'help %s -v' 選項運行 Velmo 安裝程式，瞭解此命令可用選項的詳細資訊。"},
+    {"err_opt_unknown_command",
+     "未知命令：%s\n"
+     "使用沒有參數的 'help' 命令獲取一系列可用的命令。"},
+    {"err_opt_conflict", "選項 '--%s' 和 '--%s' 不能同時指定"},
+    {"err_opt_requires", "選項 '--%s' 要求指定選項 '--%s'"},
+    {"err_cmd_override",
+     "指定的選項組合錯誤。選項 %s 和 %s 不能同時使用。\n"
+     "有關詳細資訊，請參閱安裝程式的說明頁面（使用 --help-options 選項運行 Velmo 安裝程式）。"},
+    {"err_opt_int_uninst_wo_rm_everything", "選項 --interactive-uninstall 只能與 --remove-everything 一起使用"},
+    {"err_opt_repatch_skip_patch_conflict", "選項 --reinstall-patch（或 --repatch）和 --skip-patch 互相排斥"},
+    {"err_opt_show_options_wo_components", "選項 --show-options 只能與 --show-components 一起使用"},
+    {"err_opt_list_requires_exact_release",
+     "選項 --presets、--components 和 --options 要求以版本 ID 或產品 ID 和版本號的形式指定確切的版本"},
+    {"err_opt_version_requires_prod_id", "必須同時指定產品 ID 和版本 '%s' 才能指定一個版本"},
+    {"err_opt_no_rel_for_version_in_prod_id", "找不到版本號為 '%s' 的版本，產品：'%s'"},
+    {"err_opt_no_rel_id", "找不到 ID 為 '%s' 的版本"},
+    {"err_opt_need_prod_id", "請在命令列中新增產品 ID 選擇符以指定要更改的產品。當前已安裝以下產品：%s。"},
+    {"err_opt_only_prod_id_selector", "'%s' 命令只允許使用產品 ID 選擇符。"},
+    {"err_opt_panel_only_requires_velmo", "--panel-only 選項要求產品 ID 選擇符為 '%s'，指定的是：'%s'"},
+    {"err_opt_no_installed_prods", "系統中未安裝任何產品。請使用 'install' 命令安裝產品。"},
+    {"err_opt_selector_ambigous", "選擇符 '%s' 不明確。"},
+    {"err_opt_selector_multiple_prod_ids", "無法同時選擇多個產品：%s。"},
+    {"err_opt_selector_multiple_rel_ids", "無法同時選擇多個版本 ID：%s。"},
+    {"err_opt_selector_multiple_versions", "無法同時選擇多個發行版本：%s。"},
+    {"err_opt_selector_no_match", "選擇符 '%s' 不匹配任何產品 ID、版本 ID、版本層級或發行版本。"},
+    {"err_opt_selector_rel_id_and_version", "無法同時選擇版本 ID '%s' 和發行版本 '%s'。"},
+    {"err_opt_selector_only_one", "請在命令列中僅指定其中一個。"},
+    {"err_opt_selector_use_list", "使用 'list' 或 'list-all' 命令列出已知實體。"},
+    {"err_cmd_upgrade_no_smth", "'upgrade' 命令需要明確指定發行版本。"},
+    {"err_cmd_upgrade_no_release",
+     "請確保命令列中包含產品 ID 和發行版本，或包含版本 ID。有關可能的值，請參考上表或 'list' 命令的輸出。"},
+    {"err_cmd_upgrade_no_product", "首先從上表或 'list' 命令的輸出中選擇您要升級到的產品，將其 ID 新增到命令列。"},
+    {"err_retry_arg", "選項 %s 的參數不正確：應為正整數"},
+    {"err_bool_val", "'%s' 是為參數 '%s' 指定的錯誤值。對於該參數您只能指定 'yes' 或 'no' 兩個值。"},
+    {"err_mirror_order",
+     "選項的指定順序錯誤。請先使用 --select-release-id 選項指定發行版本，然後使用 --mirror-os "
+     "選項指定要下載的內部版本。"},
+    {"err_mirr_src", "請指定您要鏡像的遠端伺服器。"},
+    {"err_src_xmlblist", "選項 --enable-xml-output 和 --show-os-list 不能同時使用。"},
+    {"err_src_args", "其他源的指定不正確：'%s'"},
+    {"err_src_priority", "使用 --add-source 選項指定的其他源不正確：您需要指定 1 到 999 範圍內的優先順序。"},
+    {"err_bad_src_nargs", "您必須指定三個或五個參數。"},
+    {"err_malfrm_src", "您指定的其他源不正確。"},
+    {"err_misfile", "未找到檔案 %s。"},
+    {"err_ssl_strong_recomended",
+     "警告：我們建議您透過安全連線連線到基於 Web 的安裝嚮導，以防止您的管理員密碼被截獲。為此，請執行 "
+     "installer_file_name --web-interface --ssl-cert /root/my_server_cert.pem，其中 /root/my_server_cert.pem "
+     "是您要用於保護與 Velmo 連線的 SSL 證書的路徑。該證書可以是從證書頒發機構購買的有效 SSL 證書，也可以是自簽名 SSL "
+     "證書。\n"
+     "如果您瞭解安全風險並選擇不保護連線，請執行命令：installer_file_name --web-interface --without-ssl\n"},
+    {"err_custom_installation_in_non_interactive_mode",
+     "在非互動模式下不允許使用 --installation-type Custom。若要執行自定義安裝，請使用 --install-component 選項。"},
+    {"err_kern_inst",
+     "此安裝需要更新作業系統內核。\n"
+     "若要允許安裝程式安裝內核套裝程式，請使用 --allow-kernel-install 選項運行安裝程式。"},
+    {"err_no_inst_types", "只能為尚未安裝的產品選擇安裝類型。"},
+    {"err_no_installed_product", "系統中未安裝任何產品。安裝將不會繼續。"},
+    {"err_prod_nocurrent", "產品 '%s' 尚未安裝。"},
+    {"err_rel_nocurrent",
+     "安裝源中已不再提供 ID 為 '%s' 的產品的當前已安裝版本。請升級到下一個可用的產品版本以獲取軟體更新。"},
+    {"err_prod_ver_already_installed",
+     "版本 %s 的產品 '%s' 已安裝。使用 'update' 命令進行更新，或使用 'add' 命令安裝其他組件。"},
+    // Configuration file and value lists.
+    {"err_rc_syntax", "Velmo 安裝程式的設定檔中有語法錯誤："},
+    {"err_rc_line",
+     "'%s'\n"
+     "所有行的格式都應為 'parameter_name=parameter_value'。"},
+    {"err_rc_eqsign",
+     "'%s'。\n"
+     "等號 (=) 丟失。各行應採用格式 'parameter_name=parameter_value'。"},
+    {"err_rc_value",
+     "'%s' - 缺少參數值。\n"
+     "所有行的格式都應為 'parameter_name=parameter_value'。"},
+    {"err_rc_param", "rc 文件中的未知參數："},
+    {"err_rcfile_open", "無法讀取安裝程式的設定檔 %s。"},
+    {"err_noquote_closed", "未找到右引號。"},
+    {"err_holdpkgs_list", "安裝程式的設定檔中為 HOLD_PACKAGES 參數指定的值不正確。"},
+    {"err_spsepval",
+     "行 '%s' 中有語法錯誤：\n"
+     "您應使用空格分隔各個值。"},
+    {"err_csv_no_quote",
+     "逗號分隔的清單格式錯誤。\n"
+     "指定包含空格的值時，\n"
+     "請將每個值括在雙引號中。"},
+    // Product inventory and build descriptions.
+    {"err_inf3_root", "在檔案 %s 中未找到 XML 根元素"},
+    {"err_inf3_noid", "在檔案 %s 中未找到根元素的 'id' 屬性"},
+    {"err_inf3_nonprod",
+     "檔案 %s 中有語法錯誤：\n"
+     "根元素的名稱不正確。"},
+    {"err_inf3_norel", "檔案 %s 中沒有產品發行版本的清單"},
+    {"err_inf3_parse",
+     "檔案 %s 中有語法錯誤：\n"
+     "%s"},
+    {"err_inf3_relid", "在檔案 %s 的 %s 處未找到“id”發行版本屬性"},
+    {"err_inf3_relname", "在檔案 %s 的 %s 處未找到“name”發行版本屬性"},
+    {"err_inf3_relver", "在檔案 %s 的 %s 處未找到“version”發行版本屬性"},
+    {"err_inf3_upgalw", "在檔案 %s 的 %s 處未找到“upgrade_allowed_from”發行版本屬性"},
+    {"err_inf3_vndr", "在檔案 %s 的 %s 處未找到“os_vendor”內部版本屬性"},
+    {"err_inf3_osname", "在檔案 %s 的 %s 處未找到“os_name”內部版本屬性"},
+    {"err_inf3_osver", "在檔案 %s 的 %s 處未找到“os_version”內部版本屬性"},
+    {"err_inf3_osarch", "在檔案 %s 的 %s 處未找到“os_arch”內部版本屬性"},
+    {"err_inf3_bcfg", "在檔案 %s 的 %s 處未找到“config”內部版本屬性"},
+    {"err_prod_keypkg", "在檔案 %s 中未找到產品的關鍵套裝程式清單"},
+    {"err_no_product_id", "安裝源中沒有 ID 為 '%s' 的產品。"},
+    {"err_no_release_id", "安裝源中沒有 ID 為 '%s' 的版本（產品 '%s'）。"},
+    {"err_no_prod_rel_id_advice",
+     "使用 --show-releases 選項或 'list' 命令執行 Velmo 安裝程式，獲取可供安裝的產品及其最新版本的清單。使用 "
+     "--show-all-releases 選項或 'list-all' 命令獲取安裝源中所有產品及其版本的清單。"},
+    {"err_rel_notfound",
+     "伺服器上不存在您指定的發行版本。\n"
+     "若要了解哪些發行版本可用，請使用 --show-releases 選項或 'list' 命令執行 Velmo 安裝程式工具。"},
+    {"err_rel_notsupp", "您選擇的發行版本不適用於您的作業系統。"},
+    {"err_build_incomp", "您嘗試安裝的內部版本不適合您的作業系統。"},
+    {"err_build_notfound", "指定的產品內部版本不可用。請使用 --mirror-os 選項指定其他內部版本。"},
+    {"err_mirror_distfiles", "鏡像 ports 的分發檔案失敗。"},
+    {"err_md5_pre", "無法計算檔案 %s 的 MD5 checksum。"},
+    {"err_incompatible_products", "產品 '%s' 和 '%s' 不能安裝在同一臺伺服器上。"},
+    {"err_binf3_build", "檔案 %s 中根元素的名稱不正確"},
+    {"err_binf3_comps", "在檔案 %s 中未找到產品組件清單"},
+    {"err_binf3_compkey", "組件 %s 的關鍵套裝程式清單為空。"},
+    {"err_inf_fname", "“config”內部版本屬性為空。"},
+    {"err_config_parse",
+     "檔案 %s 中有語法錯誤：\n"
+     "%s"},
+    {"err_missing_attr", "未找到屬性 %s。"},
+    {"err_bad_keypackages", "編制產品組件“%s”的關鍵套裝程式清單失敗。"},
+    {"err_ext_catalog_collect_packages", "收集擴展目錄套裝程式失敗：%s。"},
+    // Components and component settings.
+    {"err_bad_component", "組件描述不正確。"},
+    {"err_empty_comp", "組件 %s 中沒有套裝程式。"},
+    {"err_binf3_nocomps2", "產品組件清單為空。"},
+    {"err_unkn_comp_status", "ComponentsReporter 中的內部錯誤，第 112 行：組件的安裝狀態未知。"},
+    {"err_comp_notavail", "組件 %s 不可用。"},
+    {"err_comp_required",
+     "無法排除組件 %s：\n"
+     "它是必需組件。"},
+    {"err_comprem_required",
+     "無法移除組件 %s：\n"
+     "它是必需組件。"},
+    {"err_comp_instalr", "組件 %s 已安裝。"},
+    {"err_comp_uninstall_not_supported", "組件 %s 無法移除。"},
+    {"err_radiogroup_multiselect", "組件 %s 和 %s 屬於同一個單選組，不能同時選擇。"},
+    {"err_misheaders", "Velmo 安裝程式的設定檔 %s 和 %s 包含的套裝程式清單不匹配。"},
+    {"err_param_invalid", "無法應用設定 '%s'，因為值不正確（'%s'）"},
+    {"param_password_contains_invalid_characters", "指定的密碼包含不受支援的符號。"},
+    {"param_password_too_long", "指定的密碼太長。密碼長度不應超過 %s 個字元。"},
+    {"param_password_too_short", "指定的密碼太短。密碼長度應至少為 %s 個字元。"},
+    {"param_password_validation_failed", "由於未知原因，無法驗證指定的密碼。"},
+    {"param_path_contains_invalid_characters", "指定的路徑包含不受支援的字元。僅支援拉丁字母字元。"},
+    {"param_path_not_directory", "指定的路徑不是目錄。"},
+    {"param_path_not_exists", "指定的路徑不存在。"},
+    {"param_path_not_full", "指定的路徑不完整。請指定完整路徑。"},
+    {"param_path_not_valid", "指定的路徑無效。"},
+    // Downloads and package sources.
+    {"err_curl_init", "初始化“curl”庫失敗。"},
+    {"err_curl_setup", "設定“curl”庫以下載套裝程式失敗。"},
+    {"err_srcs_empty", "無法獲取套裝程式，因為您沒有指定從何處下載套裝程式。"},
+    {"err_pkg_dwnld",
+     "下載檔案 %s 失敗：\n"
+     "%s"},
+    {"err_no_space2", "無法下載檔案，可能是由於可用磁碟空間不足。\n"},
+    {"err_download_mkdir", "無法建立目錄 %s。"},
+    {"err_mk5check", "%s 檔案的 MD5 checksum 與設定檔中指定的值不匹配。"},
+    {"err_open_missingdir", "未找到目錄 %s。"},
+    {"err_pkgread", "讀取 %s 套裝程式檔案失敗。"},
+    {"err_prodpkg_read", "讀取產品套裝程式的資訊失敗。"},
+    {"err_syscache_open", "開啟檔案 %s 失敗。"},
+    {"err_syscache_read", "從檔案 %s 讀取套裝程式描述失敗。"},
+    {"err_deb_info_brief",
+     "無法獲取系統中已安裝套裝程式的資訊：\n"
+     "讀取 dpkg-query 實用程式的輸出失敗。"},
+    {"err_deb_info_apt_cache", "從 apt 庫獲取 %s 套裝程式的資訊失敗。"},
+    {"err_rpm_info_brief",
+     "無法獲取系統中已安裝套裝程式的資訊：\n"
+     "讀取 rpm 實用程式的輸出失敗。"},
+    {"err_rpm_info_full", "無法獲取系統中已安裝套裝程式的詳細資訊："},
+    {"err_rpm_info_full_read",
+     "無法獲取系統中已安裝套裝程式的詳細資訊：\n"
+     "開啟 rpm 實用程式的輸出失敗。"},
+    {"err_rpm_info_full_read_done",
+     "無法獲取系統中已安裝套裝程式的詳細資訊：\n"
+     "讀取 rpm 實用程式的輸出失敗。"},
+    {"err_repodata_sync", "repodata 設定檔 %s 和 %s 包含的套裝程式清單不匹配。"},
+    {"err_repodata_sync2", "repodata 設定檔 %s 和 %s 包含的套裝程式清單不匹配。"},
+    {"err_repodata_depname",
+     "repodata 庫“%s”中有錯誤。\n"
+     "缺少依賴項名稱。"},
+    {"err_repodata_badcond", "repodata 庫“%s”中有錯誤：依賴項描述中有未知條件“%s”。"},
+    {"err_repodata_badnumber", "檔案 %s 中的數字格式無效，%s。"},
+    {"err_ungzip_repodata_primary", "無法解壓檔案 %s："},
+    {"err_ungzip_repodata_filelist", "無法解壓檔案 %s："},
+    {"err_ext_catalog_feed_dwnld",
+     "透過 URL %s 下載擴展目錄資料失敗：\n"
+     "%s"},
+    {"err_ext_catalog_feed_parse", "解析擴展目錄資料失敗：%s。"},
+    {"err_ext_catalog_feed_parse_item", "解析擴展目錄資料項失敗：%s。"},
+    {"err_no_cm", "SourceSysStd 中的內部錯誤，第 36 行：缺少 ComponentManager 物件。"},
+    // Packages and dependencies.
+    {"err_cache_descend", "套裝程式描述格式錯誤。"},
+    {"err_cache_multitag", "套裝程式描述中有重複的條目。"},
+    {"err_cache_pkgvers", "套裝程式描述中缺少版本號。"},
+    {"err_cache_semicolon", "套裝程式描述中的條目格式錯誤：第二個字元不是冒號。"},
+    {"err_cache_shortline",
+     "套裝程式描述格式錯誤：\n"
+     "其中一行太短，不能作為描述。"},
+    {"err_cache_unexpend", "檔案不完整"},
+    {"err_bad_pkgtag", "Velmo 安裝程式的設定檔中有錯誤。"},
+    {"err_basepkg_noread", "內部錯誤：Package 類不支援 readInfo() 方法"},
+    {"err_no_debpartver", "DebVersion 中出現內部錯誤，行 &lt;line number&gt;"},
+    {"err_empty_version", "未指定版本。Version 中的錯誤，第 91 行。"},
+    {"err_bad_deps", "由於套裝程式依賴項問題，無法安裝所選組件。"},
+    {"err_deps_nochance", "由於套裝程式相依性問題，無法安裝所選組件。"},
+    {"err_deps_badpkg", "在從系統中刪除套裝程式 %s 之前，無法繼續安裝。"},
+    {"err_deps_resolve_build", "無法安裝“%s”套裝程式。"},
+    {"err_deps_install_build",
+     "無法解決“%s”的依賴項，該依賴項為\n"
+     " “%s”套裝程式所需。"},
+    // Package-system back ends.
+    {"err_sysconf_init", "內部錯誤：呼叫函式的順序不正確。"},
+    {"err_no_apt", "系統中未找到“apt”實用程式。"},
+    {"err_deb_initobj", "內部錯誤：系統配置器類型不相容。"},
+    {"err_deb_options", "無法將預設安裝選項傳遞給套裝程式。"},
+    {"err_debconf_exec", "執行 debconf-set-selections 實用程式失敗。"},
+    {"err_deb_inst_exec", "執行套裝程式安裝命令失敗。"},
+    {"err_debinstall", "嘗試安裝套裝程式時出錯。"},
+    {"err_aptget_update_exec", "使用 apt-get 實用程式更新套裝程式清單失敗。"},
+    {"err_installation_stopped", "安裝將不會繼續"},
+    {"err_installation_stopped_apt_error", "apg-get 失敗，並顯示以下訊息："},
+    {"err_dpkg_arch_register",
+     "無法新增 %s 架構。請手動執行命令 `/usr/bin/dpkg --add-architecture %s`，然後重新啟動安裝或升級。"},
+    {"err_exec_dpkg_arch_register", "無法執行命令 `/usr/bin/dpkg --add-architecture %s`"},
+    {"err_yum_not_found", "您的系統中未安裝 Yum 實用程式。"},
+    {"err_yum_version_unsupported",
+     "檢測到不受支援的 Yum 版本（至少需要 3.2.22）。\n"
+     "安裝將不會繼續。\n"
+     "請在您的系統上安裝最新更新，然後重試。"},
+    {"err_yum_no_repos", "沒有已啟用的 Yum 庫。無法安裝。"},
+    {"err_pkginst_yum", "Yum 實用程式未能安裝所需的套裝程式。"},
+    {"err_pkginst_yum_exec", "執行 Yum 實用程式失敗。"},
+    {"err_pkginst_up2date", "up2date 實用程式未能安裝所需的套裝程式。"},
+    {"err_pkginst_up2date_exec", "執行 up2date 實用程式失敗。"},
+    {"err_up2date_configure_failed", "配置 up2date 實用程式失敗。"},
+    {"err_unkn_pkgtype", "Installer 中的內部錯誤，第 251 行：未知的套裝程式類型。"},
+    {"err_kernel_depsproblem", "無法安裝內核套裝程式。"},
+    {"err_prep_group", "由於存在套裝程式依賴項問題，無法安裝請求的套裝程式。"},
+    {"err_downgrade",
+     "您的系統上已安裝較新版本的 %s 套裝程式。\n"
+     "安裝將不會繼續。\n"
+     " \n"
+     "您似乎從作業系統供應商的網站安裝了最新的套裝程式。若要成功安裝產品套裝程式，您需要將 Velmo "
+     "安裝程式指向供應商的套裝程式庫。為此，請在伺服器的 /root/ 目錄中建立名為 .setwrightrc "
+     "的文字檔案，並將以下行新增到"
+     "該檔案中：\n"
+     " \n"
+     "ADDITIONAL_SOURCE=\"<type>, <priority>, <url>, <username>, <password>\"\n"
+     " \n"
+     "其中，將 <type> 替換為 \"repomd\" 值，將 <priority> 替換為 1 到 999 之間的數字（999 為最高優先順序），將 <url> "
+     "替換為供應商更新源的 URL。僅當供應商的網站需要驗證時才需要 <username> 和 <password> "
+     "值。儲存檔案並退出文字編輯器。然後再次執行 Velmo 安裝程式。"},
+    {"err_hold_replace", "無法替換套裝程式 %s，因為您已告知系統不要這樣做。"},
+    {"err_rmhold", "無法移除套裝程式 %s，因為您已告知系統不要這樣做。"},
+    {"err_prep_actions_failed", "執行安裝 PREP 操作期間出錯 (查看日誌瞭解詳情)。安裝已回滾。"},
+    {"err_post_actions_failed", "執行安裝 POST 操作期間出錯 (查看日誌瞭解詳情)。"},
+    // Files, lock, external commands and regular expressions.
+    {"err_file_create", "無法建立檔案 %s"},
+    {"err_fileread1", "開啟檔案 %s 失敗：%s。"},
+    {"err_fileread2", "讀取檔案 %s 失敗：%s。"},
+    {"err_filewrite1", "開啟檔案 %s 進行寫入失敗：%s。"},
+    {"err_filewrite2", "寫入檔案 %s 失敗：%s。"},
+    {"err_mkdir", "建立目錄 %s 失敗：%s"},
+    {"err_copy1", "無法複製檔案 %s，因為沒有這樣的檔案。"},
+    {"err_copy2", "無法複製檔案 %s，因為 %s 是目錄而不是檔案。"},
+    {"err_copy3", "無法將檔案 %s 複製到 %s，因為已存在同名檔案。"},
+    {"err_rmfile2", "無法刪除檔案 %s：%s"},
+    {"err_lock_file", "由於系統錯誤，鎖定檔案 %s 失敗：%s"},
+    {"err_lock_failed", "無法鎖定檔案 %s：%s"},
+    {"err_unlock_failed", "無法解鎖檔案 %s：%s"},
+    {"err_lock_test", "無法檢查檔案 %s 是否已鎖定：%s"},
+    {"err_lock_get", "因系統錯誤導致檔案 &lt;file name&gt; 鎖定失敗。"},
+    {"err_lock_locked", "Velmo 安裝程式已在執行。"},
+    {"err_lock_shutdown", "無法解鎖檔案 %s"},
+    {"err_bad_semnum", "嘗試鎖定檔案時出錯。Lock 中的錯誤，行 .."},
+    {"err_exec_forkfail", "為外部命令啟動程序失敗。"},
+    {"err_exec_systemfail", "執行命令 shell /bin/sh 失敗。"},
+    {"err_exec_execfail", "執行外部命令失敗。"},
+    {"err_exec_pipefail", "為外部命令建立管道失敗。"},
+    {"err_exec_signal", "外部命令被訊號終止。"},
+    {"err_exec_cmd_not_found", "執行外部命令 %s 失敗：找不到命令"},
+    {"err_empty_output", "未從 %s 實用程式收到任何資料。"},
+    {"err_bad_regexp", "無法編譯正則表示式 '%s'：%s"},
+    {"err_bad_match_arg", "安裝程式內部錯誤：指定了 NULL 參數而不是文字字串 (Regexp:match()，第 31 行)。"},
+    {"err_bad_subexpr", "安裝程式內部錯誤：正則表示式在編譯時沒有子表示式 (Regexp::getNumSubexpr()，第 45 行)。"},
+    {"err_bad_subexpr2", "安裝程式內部錯誤：正則表示式在編譯時沒有子表示式 (Regexp::matchSub()，第 52 行)。"},
+    {"err_bad_submatch", "getMatch 函式失敗：它只接受編譯時帶有子表示式的正則表示式。"},
+    {"err_badmatch", "安裝程式內部錯誤：沒有可從中獲取子表示式的成功匹配 (Regexp::getMatch()，第 78 行)。"},
+    {"err_regexp_nomem", "記憶體不足，無法匹配正則表示式。"},
+    {"err_regexp_nomem2", "記憶體不足，無法匹配帶子表示式的正則表示式。"},
+    // Self-upgrade.
+    {"err_self_upgrade_failed", "無法獲取 Velmo 安裝程式的所需版本："},
+    {"err_self_upgrade_no_md5sum", "無法下載新 Velmo 安裝程式二進位制檔案的 MD5 sum。"},
+    {"err_selfupg_avail_ver_too_low", "已下載的版本 %s 不適合安裝您選擇的產品。"},
+    {"err_unable_to_satisfy_version", "在伺服器上未找到所需的版本“%s”。這可能是由於安裝源的配置錯誤造成的。"},
+    // Interactive wizard.
+    {"err_user_lost", "您剛剛按 Ctrl + D 結束了會話。"},
+    {"err_non_digit", "數字格式無效。"},
+    {"err_not_float_number", "您指定的值不是數字。您只能使用數字和小數點。"},
+    {"err_not_domain", "請指定有效的域名，例如 example.com"},
+    {"err_not_hostname", "請指定有效的主機名，例如 host.example.com"},
+    {"err_not_email", "請指定有效的電郵地址，例如 admin@example.com"},
+    {"err_not_url", "請以 protocol://path 的形式指定 URL"},
+    {"err_passwds_missmatch", "指定的密碼不匹配"},
+    {"err_stopped_by_user", "在一個使用者的請求下安裝已經停止。"},
+    {"err_examine_stopped",
+     "\n"
+     " 解決所有發現的問題，然後再次執行 Velmo 安裝程式。"},
+    {"err_examine_launch_failed", "啟動檢查指令碼 '%s' 失敗。"},
+    {"err_show_pkglist", "無法顯示包清單。"},
+};
+}  // namespace
+
+void fill_catalog_zh_TW_errors(catalog_t& catalog) { fill_from_table(catalog, table); }

@@ -23,6 +23,9 @@ cases=(
     "pl_PL.UTF-8|Użycie: instalator install |Instalator Velmo musi być uruchomiony z uprawnieniami użytkownika root.|Nieznane polecenie: frobnicate"
     "pt_BR.UTF-8|Uso: instalador install |O Instalador Velmo deve ser executado com privilégios de root.|Comando desconhecido: frobnicate"
     "ko_KR.UTF-8|사용법: installer install |Velmo Installer는 root 권한으로 실행해야 합니다.|알 수 없는 명령: frobnicate"
+    "ru_RU.UTF-8|Использование: installer install |Установщик Velmo нужно запускать с правами root.|Неизвестная команда: frobnicate"
+    "zh_CN.UTF-8|使用：installer install |Velmo 安装程序应使用 root 权限执行。|未知命令：frobnicate"
+    "zh_TW.UTF-8|使用：installer install |Velmo 安裝程式應使用 root 權限執行。|未知命令：frobnicate"
 )
 
 for row in "${cases[@]}"; do

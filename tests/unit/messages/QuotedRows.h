@@ -18,3 +18,6 @@ std::vector<QuotedRow> quoted_rows_fr();
 std::vector<QuotedRow> quoted_rows_pl();
 std::vector<QuotedRow> quoted_rows_pt_BR();
 std::vector<QuotedRow> quoted_rows_ko();
+std::vector<QuotedRow> quoted_rows_ru();
+std::vector<QuotedRow> quoted_rows_zh_CN();
+std::vector<QuotedRow> quoted_rows_zh_TW();

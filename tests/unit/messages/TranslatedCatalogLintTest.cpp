@@ -19,6 +19,7 @@
 #include "messages/TranslatedKeyLists.h"
 #include "messages/TranslatedKeyLists_de_es_fr.h"
 #include "messages/TranslatedKeyLists_pl_pt_ko.h"
+#include "messages/TranslatedKeyLists_ru_zh.h"
 
 using catalog_lint::filled_by;
 
@@ -71,7 +72,155 @@ struct Language {
     // except these.
     bool checks_join_edges = false;
     std::set<std::string> other_join_edges = {};
+    // Option help blocks laid out without the English columns: only their leading blank, their end and the
+    // options they name are checked.
+    std::set<std::string> free_layout_blocks = {};
+    // Help texts that end with another number of line breaks than the English layout has.
+    std::map<std::string, int> final_line_breaks = {};
+    // Web texts whose line-break tags stand at other places and in another number than in English.
+    std::set<std::string> own_line_break_tags = {};
+    // The only punctuation from the general, CJK and full-width blocks that the catalogs use; empty when
+    // not restricted.
+    std::string wide_marks = "";
+    // Web texts whose script placeholders stand in another order than in English.
+    std::set<std::string> reordered_template_fields = {};
+    // Whether every text begins and ends with the blanks and line breaks of its English text and has as many
+    // line breaks, apart from the keys of the two sets below.
+    bool english_line_layout = false;
+    std::set<std::string> own_edges = {};
+    std::set<std::string> own_line_count = {};
 };
+
+const std::vector<std::string>* const kRuZhKeys[3] = {&catalog_keys::kGeneralRuZh, &catalog_keys::kWebRuZh,
+                                                      &catalog_keys::kErrorsRuZh};
+
+// Texts whose ends or number of line breaks are the language's own (the joins and pages they stand in allow it).
+const std::set<std::string> kRuOwnEdges = {"releases_upgrade_request2", "need_also_remove_message", "mu_executing",
+                                           "usage_install"};
+const std::set<std::string> kRuOwnLineCount = {"need_also_remove_message",
+                                               "components_allready_installed",
+                                               "err_apt_reference",
+                                               "err_dep_from_pkg_unresolved",
+                                               "err_pkg_downgrade",
+                                               "hostname_check_failed",
+                                               "install_again",
+                                               "major_updates_skipped",
+                                               "mirroring_mode_is_deprecated",
+                                               "releases_no_avail",
+                                               "system_native_pkg_managers_disabled",
+                                               "usage_automation",
+                                               "usage_console",
+                                               "usage_feedback",
+                                               "usage_list",
+                                               "usage_no_warn",
+                                               "usage_obsolete",
+                                               "usage_remove",
+                                               "usage_selectors",
+                                               "usage_web",
+                                               "err_downgrade",
+                                               "err_ssl_strong_recomended",
+                                               "usage_install"};
+const std::set<std::string> kZhOwnEdges = {"components_deny_implicit_remove",
+                                           "components_install_also",
+                                           "components_remove_also",
+                                           "components_unmark_also",
+                                           "components_page_hdr1",
+                                           "download_total_progress",
+                                           "download_retry_progress",
+                                           "mu_total_progress",
+                                           "err_chk_md5",
+                                           "err_read_prodsinfo",
+                                           "err_get_free_space",
+                                           "install_install_package",
+                                           "install_remove",
+                                           "read_dir_pkglist",
+                                           "releases_upgrade_request1",
+                                           "releases_upgrade_request2",
+                                           "settings_page_cfg",
+                                           "source_product_source",
+                                           "source_target_dir",
+                                           "web_local_path",
+                                           "web_mirror_url",
+                                           "web_selfupgrade_autorefresh1",
+                                           "err_cmd_upgrade_no_smth",
+                                           "err_opt_selector_ambigous",
+                                           "err_opt_selector_multiple_prod_ids",
+                                           "err_opt_selector_multiple_rel_ids",
+                                           "err_opt_selector_multiple_versions",
+                                           "err_opt_selector_no_match",
+                                           "err_opt_selector_rel_id_and_version",
+                                           "err_rc_param",
+                                           "err_self_upgrade_failed",
+                                           "err_stopped_by_user",
+                                           "need_also_message",
+                                           "diskspace_page_required_in_dirs",
+                                           "kernel_in_install_list",
+                                           "err_unkn_arg",
+                                           "need_also_remove_message",
+                                           "examine_skip_yesno",
+                                           "options_page_body5",
+                                           "packages_page_body_install",
+                                           "packages_page_body_remove",
+                                           "packages_page_body_upgrade",
+                                           "hello_page_body",
+                                           "usage_product",
+                                           "usage_cmd_add_remove_tail",
+                                           "usage_header",
+                                           "usage_logging"};
+const std::set<std::string> kZhCnOwnLineCount = {"releases_upgrade_request2",
+                                                 "diskspace_page_required_in_dirs",
+                                                 "kernel_in_install_list",
+                                                 "err_unkn_arg",
+                                                 "need_also_remove_message",
+                                                 "examine_skip_yesno",
+                                                 "options_page_body5",
+                                                 "packages_page_body_install",
+                                                 "packages_page_body_remove",
+                                                 "packages_page_body_upgrade",
+                                                 "hello_page_body",
+                                                 "usage_product",
+                                                 "usage_cmd_add_remove_tail",
+                                                 "usage_header",
+                                                 "usage_logging",
+                                                 "error_supp_maybe",
+                                                 "hello_page_hdr",
+                                                 "question_show_settings",
+                                                 "system_native_pkg_managers_disabled",
+                                                 "warn_apt_cdrom_in_source",
+                                                 "web_products_allready_installed",
+                                                 "err_bool_val",
+                                                 "err_build_notfound",
+                                                 "err_mirror_order",
+                                                 "err_rel_nocurrent",
+                                                 "err_src_priority",
+                                                 "err_unable_to_satisfy_version",
+                                                 "hostname_check_failed",
+                                                 "mirroring_mode_is_deprecated",
+                                                 "err_cmd_override",
+                                                 "err_downgrade",
+                                                 "err_rc_eqsign",
+                                                 "err_ssl_strong_recomended",
+                                                 "settings_page_body",
+                                                 "usage_end",
+                                                 "usage_automation",
+                                                 "usage_console",
+                                                 "usage_download",
+                                                 "usage_feedback",
+                                                 "usage_help",
+                                                 "usage_install",
+                                                 "usage_list",
+                                                 "usage_no_warn",
+                                                 "usage_obsolete",
+                                                 "usage_override",
+                                                 "usage_proxy",
+                                                 "usage_remove",
+                                                 "usage_upgrade",
+                                                 "usage_web"};
+const std::set<std::string> kZhTwOwnLineCount = [] {
+    auto keys = kZhCnOwnLineCount;
+    keys.insert("err_no_command");
+    return keys;
+}();
 
 const Language kLanguages[] = {
     {"it",
@@ -197,6 +346,92 @@ const Language kLanguages[] = {
      // The particle of the upgrade question attaches to the version; the retry counter to the file
      // name; the self-upgrade sentence ends before the link.
      {"releases_upgrade_request2", "download_retry_progress", "web_selfupgrade_autorefresh1"}},
+    {"ru",
+     "ru_RU.UTF-8",
+     fill_catalog_ru_general,
+     fill_catalog_ru_web,
+     fill_catalog_ru_errors,
+     quoted_rows_ru,
+     {":", {4}, {4, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
+     {},
+     "абвгдежзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     false,
+     "installer",
+     {},
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     {},
+     {"usage_install"},
+     {},
+     {"web_releases_no_avail"},
+     "",
+     {},
+     true,
+     kRuOwnEdges,
+     kRuOwnLineCount},
+    {"zh_CN",
+     "zh_CN.UTF-8",
+     fill_catalog_zh_CN_general,
+     fill_catalog_zh_CN_web,
+     fill_catalog_zh_CN_errors,
+     quoted_rows_zh_CN,
+     {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     false,
+     "installer",
+     {},
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     {},
+     {"usage_console", "usage_feedback", "usage_help", "usage_install", "usage_list", "usage_no_warn", "usage_obsolete",
+      "usage_override", "usage_proxy", "usage_web"},
+     {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
+     {"web_releases_no_avail"},
+     "。，、：？！（）“”",
+     {"web_components_group_hint_selected"},
+     true,
+     kZhOwnEdges,
+     kZhCnOwnLineCount},
+    {"zh_TW",
+     "zh_TW.UTF-8",
+     fill_catalog_zh_TW_general,
+     fill_catalog_zh_TW_web,
+     fill_catalog_zh_TW_errors,
+     quoted_rows_zh_TW,
+     {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
+     {},
+     "",
+     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     false,
+     "installer",
+     {},
+     {},
+     {},
+     nullptr,
+     false,
+     {},
+     false,
+     {},
+     {"usage_console", "usage_feedback", "usage_help", "usage_install", "usage_list", "usage_no_warn", "usage_obsolete",
+      "usage_override", "usage_proxy", "usage_web"},
+     {{"usage_header", 1}, {"usage_logging", 1}, {"usage_product", 0}, {"usage_cmd_add_remove_tail", 0}},
+     {"web_releases_no_avail"},
+     "。，、：？！（）“”",
+     {"web_components_group_hint_selected"},
+     true,
+     kZhOwnEdges,
+     kZhTwOwnLineCount},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
@@ -357,6 +592,17 @@ protected:
     }
 
     const std::string& general(const std::string& key) { return catalogs_["general"].at(key); }
+    // The line breaks a help text ends with: the English layout's number unless the language says otherwise.
+    int final_breaks(const std::string& key, int english) {
+        const auto& own = GetParam().final_line_breaks;
+        auto it = own.find(key);
+        return it == own.end() ? english : it->second;
+    }
+    static int trailing_breaks(const std::string& text) {
+        int n = 0;
+        for (auto it = text.rbegin(); it != text.rend() && *it == '\n'; ++it) ++n;
+        return n;
+    }
     const std::string& englishGeneral(const std::string& key) { return english(kKinds[0]).at(key); }
 
     std::map<std::string, catalog_t> catalogs_;
@@ -421,383 +667,443 @@ TEST_P(TranslatedCatalog, KeepsTheBlanksAndLineBreaksAtTheEndsOfTheEnglishText) 
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
             EXPECT_EQ(ends(en), ends(tr)) << tr;
-            TEST_P(TranslatedCatalog, LeavesNoTextInEnglishButTheOnesItKeeps) {
-                const Language& lang = GetParam();
-                if (!lang.translates_every_key) return;
-                for (const auto& kind : kKinds) {
-                    forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
-                        if (lang.same_as_english.count(key))
-                            EXPECT_EQ(en, tr);
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, LeavesNoTextInEnglishButTheOnesItKeeps) {
+    const Language& lang = GetParam();
+    if (!lang.translates_every_key) return;
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (lang.same_as_english.count(key))
+                EXPECT_EQ(en, tr);
+            else
+                EXPECT_NE(en, tr) << "left in English";
+        });
+    }
+}
+
+// Texts that the program puts directly before or after a value or another text.
+const std::set<std::string> kJoinedKeys = {
+    "check_system_packages",
+    "components_deny_implicit_remove",
+    "components_install_also",
+    "components_page_hdr1",
+    "components_remove_also",
+    "components_unmark_also",
+    "diskspace_page_dir_required",
+    "diskspace_page_need_free",
+    "diskspace_page_required_in_dirs",
+    "diskspace_page_total_required",
+    "download_file",
+    "download_retry_progress",
+    "download_total_progress",
+    "err_chk_md5",
+    "err_get_free_space",
+    "goto_webinterface_url",
+    "install_install_package",
+    "install_remove",
+    "mu_executing",
+    "mu_patching_file",
+    "mu_total_progress",
+    "options_page_body1",
+    "proxy_auth",
+    "proxy_no_auth",
+    "proxy_no_proxy",
+    "proxy_proxy_host",
+    "read_dir_pkglist",
+    "read_system_packages",
+    "releases_upgrade_request1",
+    "releases_upgrade_request2",
+    "retype_password",
+    "settings_download_retries",
+    "settings_page_cfg",
+    "source_product_source",
+    "source_target_dir",
+    "usage_cmd_prefix",
+    "webinterface_exit_by_timeout",
+    "web_install_product_legend1",
+    "web_instead_of",
+    "web_local_path",
+    "web_mirror_url",
+    "web_required_preferences",
+    "web_selfupgrade_autorefresh1",
+    "web_works_better",
+    "err_cmd_upgrade_no_smth",
+    "err_opt_selector_ambigous",
+    "err_opt_selector_multiple_prod_ids",
+    "err_opt_selector_multiple_rel_ids",
+    "err_opt_selector_multiple_versions",
+    "err_opt_selector_no_match",
+    "err_opt_selector_rel_id_and_version",
+    "err_rc_param",
+    "err_self_upgrade_failed",
+    "err_stopped_by_user",
+};
+
+TEST_P(TranslatedCatalog, JoinedTextsBeginAndEndAsTheEnglishOnes) {
+    const Language& lang = GetParam();
+    if (!lang.checks_join_edges) return;
+    auto edges = [](const std::string& text) {
+        auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+        const std::size_t last = text.empty() ? 0 : text.size() - 1;
+        return std::vector<char>{at(0) == ' ', at(0) == '\n', at(last) == ' ', at(last) == '\n',
+                                 last > 0 && at(last - 1) == '\n'};
+    };
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (!kJoinedKeys.count(key) || lang.other_join_edges.count(key)) return;
+            EXPECT_EQ(edges(en), edges(tr)) << "\"" << tr << "\"";
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
+            EXPECT_TRUE(valid_utf8(tr)) << tr;
+            EXPECT_EQ(std::string::npos, tr.find('\0'));
+            EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
+    const std::string& letters = GetParam().general_letters;
+    if (letters.empty()) return;
+    forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
+        for (std::size_t i = 0; i < tr.size();) {
+            const auto lead = static_cast<unsigned char>(tr[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            if (length > 1) {
+                const std::string letter = tr.substr(i, length);
+                EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
+            }
+            i += length;
+        }
+    });
+}
+
+TEST_P(TranslatedCatalog, UsesOnlyTheLanguagesWidePunctuation) {
+    const std::string& marks = GetParam().wide_marks;
+    if (marks.empty()) return;
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
+            for (std::size_t i = 0; i < tr.size();) {
+                const auto lead = static_cast<unsigned char>(tr[i]);
+                const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                if (length == 3) {
+                    const auto* p = reinterpret_cast<const unsigned char*>(tr.data() + i);
+                    const unsigned code = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+                    const bool wide = (code >= 0x2000 && code <= 0x206F) || (code >= 0x3000 && code <= 0x303F) ||
+                                      (code >= 0xFF00 && code <= 0xFFEF);
+                    const std::string mark = tr.substr(i, length);
+                    if (wide) {
+                        EXPECT_NE(std::string::npos, marks.find(mark)) << "'" << mark << "' in: " << tr;
+                    }
+                }
+                i += length;
+            }
+        });
+    }
+}
+
+// Joins depend on the blanks and line breaks at a text's ends; pages and lines on its line breaks.
+TEST_P(TranslatedCatalog, KeepsTheLineLayoutOfTheEnglishTextUnlessItsOwnIsAllowed) {
+    const Language& lang = GetParam();
+    if (!lang.english_line_layout) return;
+    auto leading = [](const std::string& t) { return t.substr(0, t.find_first_not_of(" \n")); };
+    auto trailing = [](const std::string& t) {
+        const auto last = t.find_last_not_of(" \n");
+        return last == std::string::npos ? t : t.substr(last + 1);
+    };
+    auto breaks = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
+            if (!lang.own_edges.count(key)) {
+                EXPECT_EQ(leading(en), leading(tr)) << tr;
+                EXPECT_EQ(trailing(en), trailing(tr)) << tr;
+            }
+            if (!lang.own_line_count.count(key)) {
+                EXPECT_EQ(breaks(en), breaks(tr)) << tr;
+            }
+        });
+    }
+}
+
+TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
+    const auto& ownBreaks = GetParam().own_line_break_tags;
+    forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
+        if (ownBreaks.count(key)) {
+            // The text breaks its lines at its own places: its other tags are still those of English.
+            static const std::regex breakTag("<br ?/?>");
+            EXPECT_EQ(all_matches(std::regex_replace(en, breakTag, ""), kTag),
+                      all_matches(std::regex_replace(tr, breakTag, ""), kTag));
+            EXPECT_FALSE(all_matches(tr, breakTag).empty()) << tr;
+        } else {
+            EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
+        }
+        auto enFields = all_matches(en, kTemplateField), trFields = all_matches(tr, kTemplateField);
+        if (GetParam().reordered_template_fields.count(key)) {
+            // The page script fills these fields by name, so their order may follow the language.
+            std::sort(enFields.begin(), enFields.end());
+            std::sort(trFields.begin(), trFields.end());
+        }
+        EXPECT_EQ(enFields, trFields);
+        const std::string outside = std::regex_replace(tr, kTag, "");
+        EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
+    });
+}
+
+TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
+    forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
+        if (!kScriptStringKeys.count(key)) return;
+        EXPECT_EQ(std::string::npos, tr.find('\n')) << tr;
+        EXPECT_EQ(std::string::npos, tr.find('"')) << tr;
+        for (std::size_t at = tr.find('\''); at != std::string::npos; at = tr.find('\'', at + 1))
+            EXPECT_TRUE(at > 0 && tr[at - 1] == '\\') << "unescaped apostrophe at " << at << " in: " << tr;
+        // The script's own line breaks stand where the English text has them.
+        auto count = [](const std::string& s) {
+            int n = 0;
+            for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
+            return n;
+        };
+        if (GetParam().one_line_confirmations.count(key))
+            EXPECT_EQ(0, count(tr)) << tr;
+        else
+            EXPECT_EQ(count(en), count(tr));
+    });
+}
+
+TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
+    const auto rows = GetParam().quoted();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.catalog) + " " + row.key);
+        ASSERT_TRUE(catalogs_.count(row.catalog)) << "unknown catalog";
+        const auto& catalog = catalogs_[row.catalog];
+        auto it = catalog.find(row.key);
+        ASSERT_NE(it, catalog.end()) << "key missing";
+        EXPECT_EQ(std::string(row.text), it->second);
+    }
+}
+
+// Fills each text the way its callers do: the English directives tell the kind of each argument;
+// the command help fills three example values and lets a text use fewer of them.
+TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
+    const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
+    for (const auto& kind : kKinds) {
+        forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
+            const auto directives = all_matches(en, kPlaceholder);
+            const bool positional =
+                !directives.empty() && ends_with(directives.front(), "%") && directives.front().size() > 2;
+            std::string shown;
+            try {
+                boost::format f(tr);
+                if (positional) {
+                    f.exceptions(boost::io::all_error_bits & ~boost::io::too_many_args_bit);
+                    for (const auto& value : helpValues) f % value;
+                } else {
+                    for (std::size_t i = 0; i < directives.size(); ++i) {
+                        if (ends_with(directives[i], "f"))
+                            f % (1000.0 + static_cast<double>(i));
                         else
-                            EXPECT_NE(en, tr) << "left in English";
-                    });
-                }
-            }
-
-            // Texts that the program puts directly before or after a value or another text.
-            const std::set<std::string> kJoinedKeys = {
-                "check_system_packages",
-                "components_deny_implicit_remove",
-                "components_install_also",
-                "components_page_hdr1",
-                "components_remove_also",
-                "components_unmark_also",
-                "diskspace_page_dir_required",
-                "diskspace_page_need_free",
-                "diskspace_page_required_in_dirs",
-                "diskspace_page_total_required",
-                "download_file",
-                "download_retry_progress",
-                "download_total_progress",
-                "err_chk_md5",
-                "err_get_free_space",
-                "goto_webinterface_url",
-                "install_install_package",
-                "install_remove",
-                "mu_executing",
-                "mu_patching_file",
-                "mu_total_progress",
-                "options_page_body1",
-                "proxy_auth",
-                "proxy_no_auth",
-                "proxy_no_proxy",
-                "proxy_proxy_host",
-                "read_dir_pkglist",
-                "read_system_packages",
-                "releases_upgrade_request1",
-                "releases_upgrade_request2",
-                "retype_password",
-                "settings_download_retries",
-                "settings_page_cfg",
-                "source_product_source",
-                "source_target_dir",
-                "usage_cmd_prefix",
-                "webinterface_exit_by_timeout",
-                "web_install_product_legend1",
-                "web_instead_of",
-                "web_local_path",
-                "web_mirror_url",
-                "web_required_preferences",
-                "web_selfupgrade_autorefresh1",
-                "web_works_better",
-                "err_cmd_upgrade_no_smth",
-                "err_opt_selector_ambigous",
-                "err_opt_selector_multiple_prod_ids",
-                "err_opt_selector_multiple_rel_ids",
-                "err_opt_selector_multiple_versions",
-                "err_opt_selector_no_match",
-                "err_opt_selector_rel_id_and_version",
-                "err_rc_param",
-                "err_self_upgrade_failed",
-                "err_stopped_by_user",
-            };
-
-            TEST_P(TranslatedCatalog, JoinedTextsBeginAndEndAsTheEnglishOnes) {
-                const Language& lang = GetParam();
-                if (!lang.checks_join_edges) return;
-                auto edges = [](const std::string& text) {
-                    auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
-                    const std::size_t last = text.empty() ? 0 : text.size() - 1;
-                    return std::vector<char>{at(0) == ' ', at(0) == '\n', at(last) == ' ', at(last) == '\n',
-                                             last > 0 && at(last - 1) == '\n'};
-                };
-                for (const auto& kind : kKinds) {
-                    forEachText(kind, [&](const std::string& key, const std::string& en, const std::string& tr) {
-                        if (!kJoinedKeys.count(key) || lang.other_join_edges.count(key)) return;
-                        EXPECT_EQ(edges(en), edges(tr)) << "\"" << tr << "\"";
-                    });
-                }
-            }
-
-            TEST_P(TranslatedCatalog, IsValidUtf8WithoutNulOrCarriageReturn) {
-                for (const auto& kind : kKinds) {
-                    forEachText(kind, [&](const std::string&, const std::string&, const std::string& tr) {
-                        EXPECT_TRUE(valid_utf8(tr)) << tr;
-                        EXPECT_EQ(std::string::npos, tr.find('\0'));
-                        EXPECT_EQ(std::string::npos, tr.find('\r')) << tr;
-                    });
-                }
-            }
-
-            TEST_P(TranslatedCatalog, GeneralTextsUseOnlyTheLanguagesLettersBeyondAscii) {
-                const std::string& letters = GetParam().general_letters;
-                if (letters.empty()) return;
-                forEachText(kKinds[0], [&](const std::string&, const std::string&, const std::string& tr) {
-                    for (std::size_t i = 0; i < tr.size();) {
-                        const auto lead = static_cast<unsigned char>(tr[i]);
-                        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                        if (length > 1) {
-                            const std::string letter = tr.substr(i, length);
-                            EXPECT_NE(std::string::npos, letters.find(letter)) << "'" << letter << "' in: " << tr;
-                        }
-                        i += length;
-                    }
-                });
-            }
-
-            TEST_P(TranslatedCatalog, WebTextsKeepTheirMarkupAndNothingElseReadsAsMarkup) {
-                forEachText(kKinds[1], [&](const std::string&, const std::string& en, const std::string& tr) {
-                    EXPECT_EQ(all_matches(en, kTag), all_matches(tr, kTag));
-                    EXPECT_EQ(all_matches(en, kTemplateField), all_matches(tr, kTemplateField));
-                    const std::string outside = std::regex_replace(tr, kTag, "");
-                    EXPECT_EQ(std::string::npos, outside.find_first_of("<>&")) << tr;
-                });
-            }
-
-            TEST_P(TranslatedCatalog, ScriptStringTextsStayWholeInsideSingleQuotes) {
-                forEachText(kKinds[1], [&](const std::string& key, const std::string& en, const std::string& tr) {
-                    if (!kScriptStringKeys.count(key)) return;
-                    EXPECT_EQ(std::string::npos, tr.find('\n')) << tr;
-                    EXPECT_EQ(std::string::npos, tr.find('"')) << tr;
-                    for (std::size_t at = tr.find('\''); at != std::string::npos; at = tr.find('\'', at + 1))
-                        EXPECT_TRUE(at > 0 && tr[at - 1] == '\\') << "unescaped apostrophe at " << at << " in: " << tr;
-                    // The script's own line breaks stand where the English text has them.
-                    auto count = [](const std::string& s) {
-                        int n = 0;
-                        for (std::size_t at = s.find("\\n"); at != std::string::npos; at = s.find("\\n", at + 2)) ++n;
-                        return n;
-                    };
-                    if (GetParam().one_line_confirmations.count(key))
-                        EXPECT_EQ(0, count(tr)) << tr;
-                    else
-                        EXPECT_EQ(count(en), count(tr));
-                });
-            }
-
-            TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
-                const auto rows = GetParam().quoted();
-                for (const auto& row : rows) {
-                    SCOPED_TRACE(std::string(row.catalog) + " " + row.key);
-                    ASSERT_TRUE(catalogs_.count(row.catalog)) << "unknown catalog";
-                    const auto& catalog = catalogs_[row.catalog];
-                    auto it = catalog.find(row.key);
-                    ASSERT_NE(it, catalog.end()) << "key missing";
-                    EXPECT_EQ(std::string(row.text), it->second);
-                }
-            }
-
-            // Fills each text the way its callers do: the English directives tell the kind of each argument;
-            // the command help fills three example values and lets a text use fewer of them.
-            TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
-                const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
-                for (const auto& kind : kKinds) {
-                    forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
-                        const auto directives = all_matches(en, kPlaceholder);
-                        const bool positional =
-                            !directives.empty() && ends_with(directives.front(), "%") && directives.front().size() > 2;
-                        std::string shown;
-                        try {
-                            boost::format f(tr);
-                            if (positional) {
-                                f.exceptions(boost::io::all_error_bits & ~boost::io::too_many_args_bit);
-                                for (const auto& value : helpValues) f % value;
-                            } else {
-                                for (std::size_t i = 0; i < directives.size(); ++i) {
-                                    if (ends_with(directives[i], "f"))
-                                        f % (1000.0 + static_cast<double>(i));
-                                    else
-                                        f % catalog_lint::argument(static_cast<int>(i));
-                                }
-                            }
-                            shown = f.str();
-                        } catch (const boost::io::format_error& e) {
-                            ADD_FAILURE() << "does not format: " << e.what() << ": " << tr;
-                            return;
-                        }
-                        EXPECT_EQ(std::string::npos, shown.find('%')) << shown;
-                        for (std::size_t i = 0; i < directives.size(); ++i) {
-                            std::string value;
-                            if (positional)
-                                value = helpValues.at(std::stoul(directives[i].substr(1)) - 1);
-                            else if (ends_with(directives[i], "f"))
-                                value = (boost::format("%.2f") % (1000.0 + static_cast<double>(i))).str();
-                            else
-                                value = catalog_lint::argument(static_cast<int>(i));
-                            EXPECT_NE(std::string::npos, shown.find(value))
-                                << "argument " << i + 1 << " not shown: " << shown;
-                        }
-                    });
-                }
-            }
-
-            TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
-                const HelpLayout& layout = GetParam().help;
-                EXPECT_TRUE(ends_with(general("usage_header"), "\n\n"));
-                EXPECT_TRUE(ends_with(general("usage_end"), "\n"));
-                EXPECT_FALSE(ends_with(general("usage_end"), "\n\n"));
-                for (const auto& key : kOptionHelpBlocks) {
-                    SCOPED_TRACE(key);
-                    const std::string& text = general(key);
-                    ASSERT_TRUE(ends_with(text, "\n\n")) << text;
-                    EXPECT_FALSE(ends_with(text, "\n\n\n")) << text;
-                    auto lines = lines_of(text);
-                    if (GetParam().blank_line_before_heading.count(key)) {
-                        ASSERT_FALSE(lines.empty());
-                        EXPECT_EQ(" ", lines[0]);
-                        lines.erase(lines.begin());
-                    }
-                    ASSERT_FALSE(lines.empty());
-                    EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
-                    EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
-                    bool paragraphStart = true;
-                    for (std::size_t i = 1; i < lines.size(); ++i) {
-                        const std::string& line = lines[i];
-                        if (blank(line)) {
-                            paragraphStart = true;
-                            continue;
-                        }
-                        const int indent = indent_of(line);
-                        if (paragraphStart) {
-                            EXPECT_TRUE(line.compare(indent, 2, "--") == 0)
-                                << "paragraph does not begin with an option: " << line;
-                            EXPECT_TRUE(layout.option_line_indents.count(indent))
-                                << "option line indented by " << indent << ": " << line;
-                        } else {
-                            EXPECT_TRUE(layout.block_line_indents.count(indent) ||
-                                        layout.option_line_indents.count(indent))
-                                << "line indented by " << indent << ": " << line;
-                        }
-                        std::smatch spec;
-                        if (layout.description_column > 0 && layout.option_line_indents.count(indent) &&
-                            std::regex_match(line, spec, kOptionSpec) && !blank(spec[2])) {
-                            EXPECT_EQ(layout.description_column, static_cast<int>(line.find_first_not_of(
-                                                                     ' ', static_cast<std::size_t>(spec.position(2)))))
-                                << "description beside an option begins elsewhere: " << line;
-                        }
-                        paragraphStart = false;
-                    }
-                    // Every paragraph of the English block is there: the options that begin a paragraph in English
-                    // are all named in the translation.
-                    for (const auto& englishLine : lines_of(englishGeneral(key))) {
-                        if (englishLine.rfind("    --", 0) != 0) continue;
-                        const auto option = options_in(englishLine).front();
-                        EXPECT_FALSE(options_in(text).empty());
-                        const auto names = options_in(text);
-                        EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
+                            f % catalog_lint::argument(static_cast<int>(i));
                     }
                 }
+                shown = f.str();
+            } catch (const boost::io::format_error& e) {
+                ADD_FAILURE() << "does not format: " << e.what() << ": " << tr;
+                return;
             }
-
-            TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
-                const HelpLayout& layout = GetParam().help;
-                const std::string& text = general("usage_commands");
-                EXPECT_TRUE(ends_with(text, "\n"));
-                std::vector<std::string> commandLines;
-                for (const auto& line : lines_of(text)) {
-                    if (blank(line) || indent_of(line) != layout.command_indent) continue;
-                    // At the margin the prose stands beside the command lines; those begin with a command word.
-                    if (layout.command_indent == 0 && std::find(kCommands.begin(), kCommands.end(),
-                                                                line.substr(0, line.find(' '))) == kCommands.end())
-                        continue;
-                    commandLines.push_back(line.substr(layout.command_indent));
-                }
-                ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
-                for (std::size_t i = 0; i < kCommands.size(); ++i) {
-                    const std::string& line = commandLines[i];
-                    const std::string& name = kCommands[i];
-                    ASSERT_EQ(0u, line.rfind(name + " ", 0)) << line;
-                    const int gap = static_cast<int>(line.find_first_not_of(' ', name.size()) - name.size());
-                    if (layout.command_pad_to > 0) {
-                        EXPECT_EQ(layout.command_pad_to, static_cast<int>(name.size()) + gap) << line;
-                    } else {
-                        EXPECT_GE(gap, layout.command_gap_min) << line;
-                        EXPECT_LE(gap, layout.command_gap_max) << line;
-                    }
-                }
+            EXPECT_EQ(std::string::npos, shown.find('%')) << shown;
+            for (std::size_t i = 0; i < directives.size(); ++i) {
+                std::string value;
+                if (positional)
+                    value = helpValues.at(std::stoul(directives[i].substr(1)) - 1);
+                else if (ends_with(directives[i], "f"))
+                    value = (boost::format("%.2f") % (1000.0 + static_cast<double>(i))).str();
+                else
+                    value = catalog_lint::argument(static_cast<int>(i));
+                EXPECT_NE(std::string::npos, shown.find(value)) << "argument " << i + 1 << " not shown: " << shown;
             }
+        });
+    }
+}
 
-            TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
-                const HelpLayout& layout = GetParam().help;
-                const std::string& prefix = general("usage_cmd_prefix");
-                EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
-                EXPECT_NE(std::string::npos, prefix.find(std::string(GetParam().synopsis_name) + " ")) << prefix;
-                for (const auto& key : keys_of(GetParam(), kKinds[0])) {
-                    if (key.rfind("usage_", 0) != 0) continue;
-                    SCOPED_TRACE(key);
-                    const std::string& text = general(key);
-                    if (is_single_line_help_piece(key)) {
-                        EXPECT_EQ(std::string::npos, text.find('\n')) << text;
-                        EXPECT_FALSE(text.empty());
-                    }
-                    EXPECT_EQ(std::string::npos, text.find('\t'));
-                }
-                for (const auto& key : {"usage_cmd_add_remove_tail", "usage_selector", "usage_components",
-                                        "usage_product", "usage_cmd_list_tail", "usage_cmd_install_tail",
-                                        "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
-                    EXPECT_TRUE(ends_with(general(key), "\n") && !ends_with(general(key), "\n\n")) << key;
-                }
-                for (const auto& [key, command] : kExamplesCommand) {
-                    SCOPED_TRACE(key);
-                    auto commandLinesOf = [&](const std::string& text, int indent) {
-                        int n = 0;
-                        for (const auto& line : lines_of(text))
-                            if (!blank(line) && indent_of(line) == indent &&
-                                (line.substr(indent) == command ||
-                                 line.compare(indent, command.size() + 1, command + " ") == 0))
-                                ++n;
-                        return n;
-                    };
-                    const auto lines = lines_of(general(key));
-                    ASSERT_FALSE(lines.empty());
-                    const char* colon = GetParam().examples_colon ? GetParam().examples_colon : layout.colon.c_str();
-                    EXPECT_TRUE(ends_with(lines[0], colon)) << lines[0];
-                    EXPECT_EQ(commandLinesOf(englishGeneral(key), 4),
-                              commandLinesOf(general(key), layout.example_command_indent));
-                    for (std::size_t i = 1; i < lines.size(); ++i) {
-                        const int indent = indent_of(lines[i]);
-                        EXPECT_TRUE(indent == layout.example_command_indent ||
-                                    layout.example_title_indents.count(indent))
-                            << lines[i];
-                    }
-                }
-                int samples = 0;
-                for (const auto& line : lines_of(general("usage_components")))
-                    if (!blank(line) && line.find("--components") == static_cast<std::size_t>(indent_of(line))) {
-                        EXPECT_EQ(layout.components_indent, indent_of(line)) << line;
-                        ++samples;
-                    }
-                EXPECT_EQ(3, samples);
+TEST_P(TranslatedCatalog, FullOptionHelpKeepsItsBlocksAndColumns) {
+    const HelpLayout& layout = GetParam().help;
+    EXPECT_EQ(final_breaks("usage_header", 2), trailing_breaks(general("usage_header")));
+    EXPECT_EQ(final_breaks("usage_end", 1), trailing_breaks(general("usage_end")));
+    for (const auto& key : kOptionHelpBlocks) {
+        SCOPED_TRACE(key);
+        const std::string& text = general(key);
+        ASSERT_EQ(final_breaks(key, 2), trailing_breaks(text)) << text;
+        auto lines = lines_of(text);
+        if (GetParam().blank_line_before_heading.count(key)) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(" ", lines[0]);
+            lines.erase(lines.begin());
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(1, indent_of(lines[0])) << lines[0];
+        const bool columns = !GetParam().free_layout_blocks.count(key);
+        if (columns) {
+            EXPECT_TRUE(ends_with(lines[0], layout.colon)) << lines[0];
+        }
+        bool paragraphStart = true;
+        for (std::size_t i = 1; columns && i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (blank(line)) {
+                paragraphStart = true;
+                continue;
             }
-
-            // The catalog build for the locale name yields this language's text for every key, whatever the
-            // English catalogs set before (the English general catalog also sets an error key), and a build for
-            // another language in between leaves nothing behind.
-            TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
-                const Language& lang = GetParam();
-                Messages::messages_rep built(lang.locale);
-                EXPECT_EQ(lang.locale, built.locale);
-                for (const auto& kind : kKinds) {
-                    for (const auto& key : keys_of(lang, kind)) {
-                        auto it = built.texts.find(key);
-                        ASSERT_NE(it, built.texts.end()) << key;
-                        EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
-                    }
-                }
-                for (const auto& other : kLanguages) {
-                    if (std::string(other.code) == lang.code) continue;
-                    Messages::messages_rep between(other.locale);
-                    Messages::messages_rep again(lang.locale);
-                    EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
-                }
+            const int indent = indent_of(line);
+            if (paragraphStart) {
+                EXPECT_TRUE(line.compare(indent, 2, "--") == 0) << "paragraph does not begin with an option: " << line;
+                EXPECT_TRUE(layout.option_line_indents.count(indent))
+                    << "option line indented by " << indent << ": " << line;
+            } else {
+                EXPECT_TRUE(layout.block_line_indents.count(indent) || layout.option_line_indents.count(indent))
+                    << "line indented by " << indent << ": " << line;
             }
-
-            // Only the exact locale name selects the language; other spellings get the English texts.
-            TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
-                const std::string exact = GetParam().locale;
-                const std::string bare = exact.substr(0, exact.find('.'));
-                const int savedConsole = Log::consoleLevel;
-                Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
-                const Messages::messages_rep english("C");
-                for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
-                    const Messages::messages_rep other(name);
-                    EXPECT_EQ("en_US", other.locale) << name;
-                    EXPECT_EQ(english.texts, other.texts) << name;
-                }
-                Log::consoleLevel = savedConsole;
+            std::smatch spec;
+            if (layout.description_column > 0 && layout.option_line_indents.count(indent) &&
+                std::regex_match(line, spec, kOptionSpec) && !blank(spec[2])) {
+                EXPECT_EQ(layout.description_column,
+                          static_cast<int>(line.find_first_not_of(' ', static_cast<std::size_t>(spec.position(2)))))
+                    << "description beside an option begins elsewhere: " << line;
             }
+            paragraphStart = false;
+        }
+        // Every paragraph of the English block is there: the options that begin a paragraph in English
+        // are all named in the translation.
+        for (const auto& englishLine : lines_of(englishGeneral(key))) {
+            if (englishLine.rfind("    --", 0) != 0) continue;
+            const auto option = options_in(englishLine).front();
+            EXPECT_FALSE(options_in(text).empty());
+            const auto names = options_in(text);
+            EXPECT_NE(std::find(names.begin(), names.end(), option), names.end()) << option;
+        }
+    }
+}
 
-            INSTANTIATE_TEST_SUITE_P(
-                Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
-                [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
+TEST_P(TranslatedCatalog, CommandListNamesEveryCommandInItsColumns) {
+    const HelpLayout& layout = GetParam().help;
+    const std::string& text = general("usage_commands");
+    EXPECT_TRUE(ends_with(text, "\n"));
+    std::vector<std::string> commandLines;
+    for (const auto& line : lines_of(text)) {
+        if (blank(line) || indent_of(line) != layout.command_indent) continue;
+        // At the margin the prose stands beside the command lines; those begin with a command word.
+        if (layout.command_indent == 0 &&
+            std::find(kCommands.begin(), kCommands.end(), line.substr(0, line.find(' '))) == kCommands.end())
+            continue;
+        commandLines.push_back(line.substr(layout.command_indent));
+    }
+    ASSERT_EQ(kCommands.size(), commandLines.size()) << text;
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const std::string& line = commandLines[i];
+        const std::string& name = kCommands[i];
+        ASSERT_EQ(0u, line.rfind(name + " ", 0)) << line;
+        const int gap = static_cast<int>(line.find_first_not_of(' ', name.size()) - name.size());
+        if (layout.command_pad_to > 0) {
+            EXPECT_EQ(layout.command_pad_to, static_cast<int>(name.size()) + gap) << line;
+        } else {
+            EXPECT_GE(gap, layout.command_gap_min) << line;
+            EXPECT_LE(gap, layout.command_gap_max) << line;
+        }
+    }
+}
+
+TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
+    const HelpLayout& layout = GetParam().help;
+    const std::string& prefix = general("usage_cmd_prefix");
+    EXPECT_TRUE(ends_with(prefix, " ") && !ends_with(prefix, "  ")) << prefix;
+    EXPECT_NE(std::string::npos, prefix.find(std::string(GetParam().synopsis_name) + " ")) << prefix;
+    for (const auto& key : keys_of(GetParam(), kKinds[0])) {
+        if (key.rfind("usage_", 0) != 0) continue;
+        SCOPED_TRACE(key);
+        const std::string& text = general(key);
+        if (is_single_line_help_piece(key)) {
+            EXPECT_EQ(std::string::npos, text.find('\n')) << text;
+            EXPECT_FALSE(text.empty());
+        }
+        EXPECT_EQ(std::string::npos, text.find('\t'));
+    }
+    for (const auto& key :
+         {"usage_cmd_add_remove_tail", "usage_selector", "usage_components", "usage_product", "usage_cmd_list_tail",
+          "usage_cmd_install_tail", "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
+        EXPECT_EQ(final_breaks(key, 1), trailing_breaks(general(key))) << key;
+    }
+    for (const auto& [key, command] : kExamplesCommand) {
+        SCOPED_TRACE(key);
+        auto commandLinesOf = [&](const std::string& text, int indent) {
+            int n = 0;
+            for (const auto& line : lines_of(text))
+                if (!blank(line) && indent_of(line) == indent &&
+                    (line.substr(indent) == command || line.compare(indent, command.size() + 1, command + " ") == 0))
+                    ++n;
+            return n;
+        };
+        const auto lines = lines_of(general(key));
+        ASSERT_FALSE(lines.empty());
+        const char* colon = GetParam().examples_colon ? GetParam().examples_colon : layout.colon.c_str();
+        EXPECT_TRUE(ends_with(lines[0], colon)) << lines[0];
+        EXPECT_EQ(commandLinesOf(englishGeneral(key), 4), commandLinesOf(general(key), layout.example_command_indent));
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const int indent = indent_of(lines[i]);
+            EXPECT_TRUE(indent == layout.example_command_indent || layout.example_title_indents.count(indent))
+                << lines[i];
+        }
+    }
+    int samples = 0;
+    for (const auto& line : lines_of(general("usage_components")))
+        if (!blank(line) && line.find("--components") == static_cast<std::size_t>(indent_of(line))) {
+            EXPECT_EQ(layout.components_indent, indent_of(line)) << line;
+            ++samples;
+        }
+    EXPECT_EQ(3, samples);
+}
+
+// The catalog build for the locale name yields this language's text for every key, whatever the
+// English catalogs set before (the English general catalog also sets an error key), and a build for
+// another language in between leaves nothing behind.
+TEST_P(TranslatedCatalog, TheBuildForItsLocaleNameYieldsItsTexts) {
+    const Language& lang = GetParam();
+    Messages::messages_rep built(lang.locale);
+    EXPECT_EQ(lang.locale, built.locale);
+    for (const auto& kind : kKinds) {
+        for (const auto& key : keys_of(lang, kind)) {
+            auto it = built.texts.find(key);
+            ASSERT_NE(it, built.texts.end()) << key;
+            EXPECT_EQ(catalogs_[kind.name].at(key), it->second) << kind.name << " " << key;
+        }
+    }
+    for (const auto& other : kLanguages) {
+        if (std::string(other.code) == lang.code) continue;
+        Messages::messages_rep between(other.locale);
+        Messages::messages_rep again(lang.locale);
+        EXPECT_EQ(built.texts, again.texts) << "after " << other.locale;
+    }
+}
+
+// Only the exact locale name selects the language; other spellings get the English texts.
+TEST_P(TranslatedCatalog, OtherSpellingsOfTheLocaleNameKeepTheEnglishTexts) {
+    const std::string exact = GetParam().locale;
+    const std::string bare = exact.substr(0, exact.find('.'));
+    const int savedConsole = Log::consoleLevel;
+    Log::consoleLevel = -1;  // the unsupported-locale warning is expected here
+    const Messages::messages_rep english("C");
+    for (const std::string& name : {bare, bare + ".utf8", bare + ".UTF8", bare + ".utf-8"}) {
+        const Messages::messages_rep other(name);
+        EXPECT_EQ("en_US", other.locale) << name;
+        EXPECT_EQ(english.texts, other.texts) << name;
+    }
+    Log::consoleLevel = savedConsole;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedCatalog, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
 
 }  // namespace
