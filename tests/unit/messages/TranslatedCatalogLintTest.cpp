@@ -18,8 +18,7 @@
 #include "messages/QuotedRows.h"
 #include "messages/TranslatedKeyLists.h"
 #include "messages/TranslatedKeyLists_de_es_fr.h"
-#include "messages/TranslatedKeyLists_pl_pt_ko.h"
-#include "messages/TranslatedKeyLists_ru_zh.h"
+#include "messages/TranslatedKeyLists_short.h"
 
 using catalog_lint::filled_by;
 
@@ -91,8 +90,8 @@ struct Language {
     std::set<std::string> own_line_count = {};
 };
 
-const std::vector<std::string>* const kRuZhKeys[3] = {&catalog_keys::kGeneralRuZh, &catalog_keys::kWebRuZh,
-                                                      &catalog_keys::kErrorsRuZh};
+const std::vector<std::string>* const kShortKeys[3] = {&catalog_keys::kGeneralShort, &catalog_keys::kWebShort,
+                                                       &catalog_keys::kErrorsShort};
 
 // Texts whose ends or number of line breaks are the language's own (the joins and pages they stand in allow it).
 const std::set<std::string> kRuOwnEdges = {"releases_upgrade_request2", "need_also_remove_message", "mu_executing",
@@ -293,7 +292,7 @@ const Language kLanguages[] = {
      {":", {4}, {5, 27}, 4, 0, 2, 2, {2}, 4, 2},
      {},
      "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
-     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     {&catalog_keys::kGeneralShort, &catalog_keys::kWebShort, &catalog_keys::kErrorsShort},
      false,
      "instalator",
      {"web_install_cancel_confirm", "web_iup_cancel_confirm"},
@@ -312,7 +311,7 @@ const Language kLanguages[] = {
      {":", {0}, {0}, 0, 0, 1, 1, {0}, 0, 0},
      {},
      "áàâãçéêíóõúÉÚü",
-     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     {&catalog_keys::kGeneralShort, &catalog_keys::kWebShort, &catalog_keys::kErrorsShort},
      false,
      "instalador",
      {},
@@ -332,7 +331,7 @@ const Language kLanguages[] = {
      {":", {0, 4}, {1, 4, 25}, 0, 10, 0, 0, {0}, 0, 2},
      {},
      "",
-     {&catalog_keys::kGeneralPlPtKo, &catalog_keys::kWebPlPtKo, &catalog_keys::kErrorsPlPtKo},
+     {&catalog_keys::kGeneralShort, &catalog_keys::kWebShort, &catalog_keys::kErrorsShort},
      false,
      "installer",
      {},
@@ -355,7 +354,7 @@ const Language kLanguages[] = {
      {":", {4}, {4, 25, 27}, 4, 10, 0, 0, {2}, 4, 2},
      {},
      "абвгдежзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
-     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {kShortKeys[0], kShortKeys[1], kShortKeys[2]},
      false,
      "installer",
      {},
@@ -383,7 +382,7 @@ const Language kLanguages[] = {
      {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
      {},
      "",
-     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {kShortKeys[0], kShortKeys[1], kShortKeys[2]},
      false,
      "installer",
      {},
@@ -412,7 +411,7 @@ const Language kLanguages[] = {
      {"：", {4}, {25, 27}, 0, 0, 1, 1, {0}, 0, 0},
      {},
      "",
-     {kRuZhKeys[0], kRuZhKeys[1], kRuZhKeys[2]},
+     {kShortKeys[0], kShortKeys[1], kShortKeys[2]},
      false,
      "installer",
      {},

@@ -1,5 +1,5 @@
-// The keys that the Russian and Chinese catalogs set: shorter lists than the other translations;
-// a key that is not listed keeps its English text.
+// The keys that the Russian, Chinese, Polish, Brazilian Portuguese and Korean catalogs set: shorter
+// lists than the other translations; a key that is not listed keeps its English text.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace catalog_keys {
 
-inline const std::vector<std::string> kGeneralRuZh = {
+inline const std::vector<std::string> kGeneralShort = {
     "Setwright",
     "added_comps_by_deps",
     "ask_customer_feedback",
@@ -276,7 +276,7 @@ inline const std::vector<std::string> kGeneralRuZh = {
     "yesno_retry",
 };
 
-inline const std::vector<std::string> kWebRuZh = {
+inline const std::vector<std::string> kWebShort = {
     "web_ac_cancel_confirm",
     "web_add_components",
     "web_add_components_intro",
@@ -412,7 +412,7 @@ inline const std::vector<std::string> kWebRuZh = {
     "web_works_better",
 };
 
-inline const std::vector<std::string> kErrorsRuZh = {
+inline const std::vector<std::string> kErrorsShort = {
     "err_aptget_update_exec",
     "err_bad_component",
     "err_bad_deps",
