@@ -113,6 +113,8 @@ public:
     void exportToFiles();
 
     const std::vector<std::shared_ptr<Param>>& getParams() const { return params; }
+    // Top-level settings made by hand, for tests.
+    std::vector<std::shared_ptr<Param>>& params_for_tests() { return params; }
     const std::vector<std::string>& getExportedFiles() const { return exportedFiles; }
 
     // The instance that default values expand against.
