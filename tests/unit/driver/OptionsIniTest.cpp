@@ -145,7 +145,7 @@ TEST_F(OptionsIniTest, SettingIdsAndEscapesAsTheSettingsWriteThem) {
         options.componentSettings,
         (Settings{{"p", {{"db-name", "caf\xc3\xa9"}, {"2nd_host", "a\\bx4"}, {"-lead", "\"q\""}, {"joined", "ab"}}}}));
     error e = raised_error([&] { options.setComponentOption("p", "id=\"open"); });
-    EXPECT_EQ(e.getText(), fmt("err_noquote_closed") + "\n");
+    EXPECT_EQ(e.getText(), msg("err_noquote_closed") + "\n");
 }
 
 TEST_F(OptionsIniTest, CommandLineSettingWinsOverTheFile) {
