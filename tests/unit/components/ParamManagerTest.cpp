@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/tinybind.h"
+#include "components/ComponentsTestSupport.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
 #include "components/ParamsTestSupport.h"
@@ -278,6 +279,34 @@ TEST_F(Settings, ComponentsCountedByTheirEditableValues) {
     top("d")->setValue("4");
     EXPECT_EQ(manager.countComponentsWithParams(), 2);
     EXPECT_EQ(manager.countComponentsWithAllValues(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsOfLoadedBuilds : public comptest::ComponentTree {};
+
+TEST_F(SettingsOfLoadedBuilds, ComponentsOfADescriptionBringTheirSettings) {
+    ParamManager manager;
+    params = &manager;
+    parametersFile = "/etc/p/settings.conf";
+    const std::string settings =
+        "<settings><setting id='host' type='host-name'/><setting id='port' type='integer'/></settings>";
+    // A package element that carries the settings.
+    auto with_settings = [&](const std::string& name) {
+        std::string element = comptest::pkg_element(name + "-extra", "1.0-1");
+        return element.substr(0, element.size() - 2) + ">" + settings + "</package>";
+    };
+    std::shared_ptr<Build> build =
+        describe(comptest::keyed("web", "1.0-1", with_settings("web")) + comptest::keyed("plain", "1.0-1") +
+                 comptest::keyed("other", "1.0-1", with_settings("other"), "environment='nowhere'"));
+    EXPECT_EQ(build->parametersFile, "/etc/p/settings.conf");
+    ASSERT_EQ(manager.getParams().size(), 2u);
+    for (const auto& param : manager.getParams()) {
+        ASSERT_EQ(param->getComponents().size(), 1u);
+        EXPECT_EQ(param->getComponents().front().get(), comp("web"));
+    }
 }
 
 }  // namespace
