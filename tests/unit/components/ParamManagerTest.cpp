@@ -253,7 +253,11 @@ TEST_F(Settings, DefaultsExpandMacrosOfOtherSettings) {
         <setting id='self' type='string' default-value='<[self]>'/>
         <setting id='ping' type='string' default-value='[pong]'/>
         <setting id='pong' type='string' default-value='[ping]'/>
+        <setting id='LOCALE' type='string'/>
+        <setting id='lang' type='string' default-value='[LOCALE]'/>
       </settings>)");
+    top("LOCALE")->setValue("zz");
+    EXPECT_EQ(top("lang")->getDefault(), "en-US");
     top("a")->setValue("");
     top("b")->setValue("2");
     EXPECT_EQ(top("url")->getDefault(), "xen-USy[FOO]/2");
