@@ -102,7 +102,9 @@ std::string replace_url_passwords(const std::string& text, const std::string& re
     for (; found != std::string::npos; found = text.find(separator, found + separator.size())) {
         if (found == 0 || !std::isalnum(static_cast<unsigned char>(text[found - 1]))) continue;
         const std::string::size_type start = found + separator.size();
-        std::string::size_type end = text.find_first_of("/?#\\ \t\r\n'\"<>", start);
+        // '?', '#' and the like would end the authority of a well-formed URL, but a password typed
+        // into an option may hold them unencoded: masking up to the '@' hides it either way.
+        std::string::size_type end = text.find_first_of("/ \t\r\n'\"", start);
         if (end == std::string::npos) end = text.size();
         // The last '@' ends the credentials: a password may hold one unencoded.
         const std::string::size_type at = text.rfind('@', end - 1);

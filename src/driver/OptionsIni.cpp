@@ -17,6 +17,70 @@
 
 using namespace options_detail;
 
+namespace {
+
+bool is_setting_id_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A setting line: an id as the settings allow it ("db-name", "2nd_host"), "=", and a value. A
+// value in double quotes is read back as the options file writes it (\\, \" and \xHH); any other
+// value is read as in the rc file. False for a blank or comment line.
+bool parse_setting_line(const std::string& line, std::string& name, std::string& value) {
+    std::string::size_type p = 0;
+    const std::string::size_type n = line.size();
+    while (p < n && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (p == n || line[p] == '#' || line[p] == '\r') return parse_rc_line(line, name, value);
+    std::string::size_type start = p;
+    while (p < n && is_setting_id_char(line[p])) ++p;
+    std::string::size_type idEnd = p;
+    while (p < n && (line[p] == ' ' || line[p] == '\t')) ++p;
+    // Anything else is judged, and refused with its message, by the rc-line reader.
+    if (idEnd == start || p == n || line[p] != '=') return parse_rc_line(line, name, value);
+    const std::string id = line.substr(start, idEnd - start);
+    ++p;
+    while (p < n && (line[p] == ' ' || line[p] == '\t')) ++p;
+    const std::string::size_type valueStart = p;
+    // Values other than one quoted text read as in the rc file.
+    auto as_rc_value = [&]() {
+        if (!parse_rc_line("v=" + line.substr(valueStart), name, value)) return false;
+        name = id;
+        return true;
+    };
+    if (p == n || line[p] != '"') return as_rc_value();
+    std::string result;
+    bool closed = false;
+    for (++p; p < n; ++p) {
+        char c = line[p];
+        if (c == '"') {
+            closed = true;
+            ++p;
+            break;
+        }
+        if (c == '\\' && p + 1 < n) {
+            c = line[++p];
+            if (c == 'x' && p + 2 < n && hex_digit(line[p + 1]) >= 0 && hex_digit(line[p + 2]) >= 0) {
+                c = static_cast<char>(hex_digit(line[p + 1]) * 16 + hex_digit(line[p + 2]));
+                p += 2;
+            }
+        }
+        result += c;
+    }
+    if (!closed) throw error() << message("err_noquote_closed");
+    while (p < n && (line[p] == ' ' || line[p] == '\t' || line[p] == '\r')) ++p;
+    if (p < n && line[p] != '#') return as_rc_value();
+    name = id;
+    value = result;
+    return true;
+}
+
+}  // namespace
+
 std::string Options::getComponentSettingsPath() { return get_home_dir() + "/.setwright/options.ini"; }
 
 void Options::readComponentSettings() { readComponentSettings(getComponentSettingsPath()); }
@@ -59,7 +123,7 @@ void Options::readComponentSettings(const std::string& path) {
         std::string name;
         std::string value;
         try {
-            if (!parse_rc_line(line, name, value)) continue;
+            if (!parse_setting_line(line, name, value)) continue;
         } catch (error& e) {
             classify_as_user(e);
             throw;
@@ -77,7 +141,7 @@ void Options::setComponentOption(const std::string& productId, const std::string
     std::string name;
     std::string value;
     try {
-        if (!parse_rc_line(text, name, value)) return;
+        if (!parse_setting_line(text, name, value)) return;
     } catch (error& e) {
         classify_as_user(e);
         throw;

@@ -8,6 +8,7 @@
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
 #include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "inventory/Build.h"
@@ -92,12 +93,15 @@ public:
 
 }  // namespace
 
-BuildLoader::BuildLoader(ComponentManager* manager, bool hidden) : components(manager), showHidden(hidden) {}
+BuildLoader::BuildLoader(ComponentManager* manager, bool hidden, ParamManager* paramManager)
+    : components(manager), showHidden(hidden), params(paramManager) {}
 
 void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, const BuildInfFile& info, bool lazyAddon) {
     // Every component is owned here until the tree or a group takes it.
     std::vector<std::unique_ptr<QzComponent>> owned;
     std::map<std::string, QzComponent*> loose;
+    // The settings refer to their components, so they are made once the tree holds these.
+    std::vector<std::pair<QzComponent*, TiXmlElement*>> settings;
     for (const auto& element : info.components) {
         if (element->name == BuildInfFile::INCLUDE_PLACEHOLDER_NAME) continue;
         std::unique_ptr<QzComponent> component(make_component(build, *element, showHidden, lazyAddon));
@@ -106,6 +110,7 @@ void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, const Buil
             continue;
         }
         loose.emplace(component->name, component.get());
+        if (element->settings) settings.emplace_back(component.get(), element->settings);
         owned.push_back(std::move(component));
     }
     GroupBuilder builder(build, loose);
@@ -115,4 +120,8 @@ void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, const Buil
         if (component) components->addNode(component.release());
     for (auto& group : groups) components->addNode(group.release());
     for (const auto& [path, kilobytes] : info.diskspace) components->requiredSpace[path] += kilobytes;
+    build->parametersFile = info.product.parameters_file;
+    if (params) {
+        for (const auto& [component, element] : settings) params->loadSettings(component, element);
+    }
 }

@@ -1,5 +1,5 @@
 // Loads the builds of the selected releases into the component tree. So far: the components,
-// groups and disk-space requirements of one parsed build description.
+// groups, settings and disk-space requirements of one parsed build description.
 #pragma once
 
 #include <memory>
@@ -7,11 +7,13 @@
 class Build;
 class BuildInfFile;
 class ComponentManager;
+class ParamManager;
 
 class BuildLoader {
 public:
     // showHidden: the SHOW_HIDDEN_COMPONENTS option, which clears every component's hidden flag.
-    BuildLoader(ComponentManager* components, bool showHidden);
+    // params receives the components' settings; none are loaded without it.
+    BuildLoader(ComponentManager* components, bool showHidden, ParamManager* params = nullptr);
 
     // Creates the components and groups of the description in the tree, in description order.
     // lazyAddonBuild is set for the build of a lazily attached add-on. The packages stay owned
@@ -21,4 +23,5 @@ public:
 private:
     ComponentManager* components;
     bool showHidden;
+    ParamManager* params;
 };

@@ -80,6 +80,10 @@ TEST(UtilsUrlPasswords, ArePassedOverInTextsAndLeftOutOfNames) {
         {"fetching https://u:@h?x=1 now", "fetching https://u:***@h?x=1 now", "fetching https://u@h?x=1 now"},
         {"a http://a:1@x b http://b:2@y", "a http://a:***@x b http://b:***@y", "a http://a@x b http://b@y"},
         {"'http://u:pw@h' \"https://v:pw@h\"", "'http://u:***@h' \"https://v:***@h\"", "'http://u@h' \"https://v@h\""},
+        // An unencoded '?' or '#' in a typed password does not end the credentials.
+        {"http://user:pa?ss@host/", "http://user:***@host/", "http://user@host/"},
+        {"http://user:p#w@host", "http://user:***@host", "http://user@host"},
+        {"<http://u:a<b\\c@h>", "<http://u:***@h>", "<http://u@h>"},
         // No password: unchanged.
         {"http://user@host/", "http://user@host/", "http://user@host/"},
         {"http://host:8080/a@b", "http://host:8080/a@b", "http://host:8080/a@b"},

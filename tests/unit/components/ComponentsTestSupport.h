@@ -12,6 +12,7 @@
 #include "common/Log.h"
 #include "common/Version.h"
 #include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "inventory/Build.h"
@@ -112,8 +113,8 @@ protected:
         builds.push_back(build);
         const std::string xml = "<?xml version='1.0'?><build os_name='linux' os_vendor='" + vendor +
                                 "' os_version='7' os_arch='x86_64' environment='' build_dir='dist'>"
-                                "<product><release id='R' version='1.0'/></product>" +
-                                body + "</build>";
+                                "<product><release id='R' version='1.0' parameters_file='" +
+                                parametersFile + "'/></product>" + body + "</build>";
         const std::string path = scratch.file("build" + std::to_string(infos.size()) + ".inf3", xml);
         try {
             infos.push_back(std::make_shared<BuildInfFile>(path, "build.inf3"));
@@ -124,7 +125,7 @@ protected:
             throw;
         }
         build->infFile = infos.back();
-        BuildLoader(tree.get(), false).loadComponents(build, *infos.back(), lazy);
+        BuildLoader(tree.get(), false, params).loadComponents(build, *infos.back(), lazy);
         return build;
     }
 
@@ -175,6 +176,10 @@ protected:
     std::vector<std::shared_ptr<Build>> builds;
     std::vector<std::shared_ptr<BuildInfFile>> infos;
     std::unique_ptr<ComponentManager> tree;
+    // Receives the components' settings when set.
+    ParamManager* params = nullptr;
+    // The export path that the next described build names.
+    std::string parametersFile;
 };
 
 }  // namespace comptest

@@ -44,7 +44,7 @@ TEST_F(OptionsIniTest, AFileWrittenBySettingsReadsBack) {
         "quota=\"5 GB\"\n"
         "raw=\"\\x41\"\n");
     EXPECT_EQ(s, (Settings{{"velmo", {{"admin_email", "root@example.net"}, {"greeting", "say \"hello\" here"}}},
-                           {"mail", {{"quota", "5 GB"}, {"raw", "x41"}}}}));
+                           {"mail", {{"quota", "5 GB"}, {"raw", "A"}}}}));
 }
 
 TEST_F(OptionsIniTest, HeadersIgnoreBlanksAndTrailingText) {
@@ -133,6 +133,19 @@ TEST_F(OptionsIniTest, SetOptionStoresOneSetting) {
 
     error e = raised_error([&] { options.setComponentOption("mail", "novalue"); });
     EXPECT_EQ(e.getText(), fmt("err_rc_line", "novalue") + "\n");
+}
+
+TEST_F(OptionsIniTest, SettingIdsAndEscapesAsTheSettingsWriteThem) {
+    Options options;
+    options.setComponentOption("p", "db-name=\"caf\\xc3\\xa9\"");
+    options.setComponentOption("p", "2nd_host = \"a\\\\b\\x4\" # kept apart");
+    options.setComponentOption("p", "-lead=\"\\\"q\\\"\"");
+    options.setComponentOption("p", "joined=\"a\"b");
+    EXPECT_EQ(
+        options.componentSettings,
+        (Settings{{"p", {{"db-name", "caf\xc3\xa9"}, {"2nd_host", "a\\bx4"}, {"-lead", "\"q\""}, {"joined", "ab"}}}}));
+    error e = raised_error([&] { options.setComponentOption("p", "id=\"open"); });
+    EXPECT_EQ(e.getText(), msg("err_noquote_closed") + "\n");
 }
 
 TEST_F(OptionsIniTest, CommandLineSettingWinsOverTheFile) {

@@ -1,0 +1,22 @@
+#include "common/error.h"
+#include "common/utils.h"
+#include "components/ParamTypes.h"
+
+namespace {
+
+std::string bool_word(std::string text) {
+    to_lower(text);
+    if (text == "true" || text == "y" || text == "yes") return "true";
+    if (text == "false" || text == "n" || text == "no") return "false";
+    return std::string();
+}
+
+}  // namespace
+
+bool ParamBool::validate(const std::string& text) { return !bool_word(text).empty(); }
+
+void ParamBool::doSetValue(const std::string& text) {
+    const std::string word = bool_word(text);
+    if (word.empty()) throw INTERNAL_ERROR;
+    value = word;
+}

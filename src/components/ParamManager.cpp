@@ -1,0 +1,191 @@
+#include "components/ParamManager.h"
+
+#include <map>
+#include <set>
+
+#include "common/Log.h"
+#include "common/TextMacros.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "components/ParamTypes.h"
+#include "components/QzComponent.h"
+#include "driver/OptionErrors.h"
+#include "driver/Options.h"
+
+ParamManager* ParamManager::current = nullptr;
+
+namespace {
+
+// Defaults may name each other in a cycle; past this depth macros stay as written.
+const int MAX_MACRO_DEPTH = 16;
+thread_local int macroDepth = 0;
+
+bool is_display_only(const Param& param) {
+    return dynamic_cast<const ParamStatic*>(&param) != nullptr || dynamic_cast<const ParamHidden*>(&param) != nullptr;
+}
+
+// One walk of ParamManager::accept.
+class Walk {
+public:
+    Walk(ParamManager::Visitor& v, const std::shared_ptr<Param>& s) : visitor(v), start(s), started(!s) {}
+
+    void walk(const std::shared_ptr<Param>& param) {
+        if (started) visitor.visit(param);
+        auto sub = std::dynamic_pointer_cast<SubParams>(param);
+        if (!sub) return;
+        if (started) visitor.enterSubParams(sub);
+        std::vector<std::string> branches;
+        for (const std::string& name : sub->getBranchNames()) {
+            if (!sub->isSet() || name == sub->getValue()) branches.push_back(name);
+        }
+        for (const std::string& branch : branches) {
+            if (started) visitor.enterBranch(sub, branch);
+            for (const std::shared_ptr<Param>& child : sub->getBranch(branch)) {
+                if (start && child == start) started = true;
+                walk(child);
+            }
+            if (started) visitor.leaveBranch(sub, branch);
+        }
+        if (started) visitor.leaveSubParams(sub);
+    }
+
+    ParamManager::Visitor& visitor;
+    std::shared_ptr<Param> start;
+    bool started;
+};
+
+std::string product_of(const Param& param) { return param.getComponents().front()->getProductId(); }
+
+}  // namespace
+
+ParamManager::Visitor::~Visitor() = default;
+
+ParamManager::ParamManager() { current = this; }
+
+ParamManager::~ParamManager() {
+    for (const std::string& path : exportedFiles) {
+        try {
+            fileops::remove(path);
+        } catch (const std::exception& e) {
+            Log::Line(1) << "ERROR: can't remove " << path << ": " << e.what();
+        }
+    }
+    if (current == this) current = nullptr;
+}
+
+void ParamManager::init(ComponentManager*) {}
+
+void ParamManager::accept(Visitor& visitor, std::shared_ptr<Param> start, bool editableOnly) {
+    Walk walk(visitor, start);
+    visitor.begin();
+    for (const std::shared_ptr<Param>& param : params) {
+        if (editableOnly && (param->isInactive() || param->is_readonly())) continue;
+        if (start && param == start) walk.started = true;
+        walk.walk(param);
+    }
+    visitor.end();
+}
+
+ParamManager::ParamLoader::ParamLoader(Options* opts) : options(opts) {}
+
+void ParamManager::ParamLoader::visit(std::shared_ptr<Param> param) {
+    Log::Line(3) << "ParamManager::ParamLoader::visit: entry";
+    if (is_display_only(*param)) return;
+    const std::string product = product_of(*param);
+    if (product.empty()) throw INTERNAL_ERROR;
+    const auto section = options->componentSettings.find(product);
+    if (section == options->componentSettings.end()) return;
+    const auto entry = section->second.find(param->getId());
+    if (entry == section->second.end()) return;
+    const std::string& value = entry->second;
+    const std::string shown = param->shownValue(value);
+    if (param->is_readonly()) {
+        Log::Line(2) << "DEBUG: ParamLoader: skip of set read-only option: [" << product << "][" << param->getId()
+                     << "]=" << shown;
+        return;
+    }
+    Log::Line(2) << "DEBUG: ParamLoader: set component from option: [" << product << "][" << param->getId()
+                 << "]=" << shown;
+    if (param->setValue(value)) return;
+    Log::Line(3) << "DEBUG: ParamLoader: Set param error: " << param->getErrorMessage();
+    errors << options_detail::formatted("err_param_invalid", param->getId(), shown) << " : " << param->getErrorMessage()
+           << "\n";
+}
+
+void ParamManager::loadFromOptions() {
+    ParamLoader loader(&Options::instance());
+    accept(loader, nullptr, false);
+    const std::string text = loader.errors.str();
+    if (!text.empty()) throw error(2, 1, 1, 1) << text;
+}
+
+namespace {
+
+// Top-level settings that the user can still change.
+template <class F>
+void for_each_editable(const std::vector<std::shared_ptr<Param>>& params, F f) {
+    for (const std::shared_ptr<Param>& param : params) {
+        if (param->is_readonly() || param->isInactive()) continue;
+        f(*param);
+    }
+}
+
+}  // namespace
+
+int ParamManager::countComponentsWithParams() {
+    std::set<const QzComponent*> components;
+    for_each_editable(params, [&](const Param& param) {
+        for (const auto& component : param.getComponents()) components.insert(component.get());
+    });
+    return static_cast<int>(components.size());
+}
+
+int ParamManager::countComponentsWithAllValues() {
+    std::map<const QzComponent*, int> sums;
+    for_each_editable(params, [&](const Param& param) {
+        const int weight = param.hasValue() ? 1 : -100;
+        for (const auto& component : param.getComponents()) sums[component.get()] += weight;
+    });
+    int count = 0;
+    for (const auto& [component, sum] : sums)
+        if (sum > 0) ++count;
+    return count;
+}
+
+void ParamManager::expandMacros(std::string& text) const {
+    expand_text_macros(text);
+    if (macroDepth >= MAX_MACRO_DEPTH) return;
+    ++macroDepth;
+    struct Leave {
+        ~Leave() { --macroDepth; }
+    } leave;
+    std::string::size_type pos = 0;
+    for (;;) {
+        const std::string::size_type open = text.find('[', pos);
+        if (open == std::string::npos) return;
+        const std::string::size_type close = text.find(']', open + 1);
+        if (close == std::string::npos) return;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const Param* found = nullptr;
+        for (const std::shared_ptr<Param>& param : params) {
+            if (param->getId() == name) {
+                found = param.get();
+                break;
+            }
+        }
+        if (!found) {
+            pos = close;
+            continue;
+        }
+        const std::string value = found->getValueOrDefault();
+        text.replace(open, close - open + 1, value);
+        // The last character of the value takes part in the next search.
+        pos = (open + value.size() > 0) ? open + value.size() - 1 : 0;
+    }
+}
+
+std::string expand_setting_macros(const std::string& text) {
+    std::string result = text;
+    if (ParamManager::current) ParamManager::current->expandMacros(result);
+    return result;
+}

@@ -1,0 +1,197 @@
+#include "components/ParamTypes.h"
+
+#include <boost/format.hpp>
+#include <cstdint>
+#include <exception>
+#include <sstream>
+
+#include "common/Log.h"
+#include "common/Regexp.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+
+namespace {
+
+std::string message(const char* key) {
+    static Messages msgs;
+    return msgs.getMessage(key);
+}
+
+// The matcher treats "^" and "$" as line anchors; a value that spans lines never counts as one
+// whole name, number or path.
+bool matches_whole(const char* pattern, const std::string& text) {
+    if (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos) return false;
+    return Regexp(pattern).match(text.c_str());
+}
+
+// Lengths compare unsigned, so a negative limit acts as a very large one.
+bool length_below(const std::string& text, const std::string& limit) {
+    return !limit.empty() && text.size() < static_cast<std::uint32_t>(string_to_int(limit));
+}
+
+bool length_above(const std::string& text, const std::string& limit) {
+    return !limit.empty() && text.size() > static_cast<std::uint32_t>(string_to_int(limit));
+}
+
+// Reads a number as an input stream does: from the start after white space, 0 when none.
+float read_float(const std::string& text, bool& ok) {
+    std::istringstream in(text);
+    float number = 0;
+    in >> number;
+    ok = !in.fail();
+    return number;
+}
+
+const char* const DOMAIN_PATTERN =
+    "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9]){0,1}(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9]){0,1}){1,}$";
+
+// Steps shared by domain and host names.
+bool plausible_name(const std::string& text) {
+    if (text.size() > 255) return false;
+    if (text == "localhost.rev") return false;
+    return !ends_with(text, ".in-addr.arpa");
+}
+
+// Whether the path has a root directory; "//name" (a network name) has none.
+bool has_root_directory(const std::string& text) {
+    if (text.empty() || text[0] != '/') return false;
+    if (text == "//") return false;
+    if (text.size() >= 4 && text[1] == '/' && text[2] != '/' && text.find('/', 3) == std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
+
+ParamString::ParamString(checked_pointer<QzComponent> component, const std::string& id, const std::string& minLen,
+                         const std::string& maxLen, const std::string& regex)
+    : Param(component, id), minLength(minLen), maxLength(maxLen), pattern(regex) {}
+
+bool ParamString::validate(const std::string& text) {
+    try {
+        if (length_below(text, minLength) || length_above(text, maxLength)) return false;
+        return pattern.empty() || Regexp(pattern.c_str()).match(text.c_str());
+    } catch (const error&) {
+        return false;
+    }
+}
+
+ParamPassword::ParamPassword(checked_pointer<QzComponent> component, const std::string& id, const std::string& minLen,
+                             const std::string& maxLen, const std::string& regex, const std::string& login)
+    : Param(component, id), minLength(minLen), maxLength(maxLen), pattern(regex), validateWithLogin(login) {}
+
+bool ParamPassword::validate(const std::string& text) {
+    validationDetail.clear();
+    try {
+        if (length_below(text, minLength)) {
+            validationDetail = (boost::format(message("param_password_too_short")) % minLength).str();
+            return false;
+        }
+        if (length_above(text, maxLength)) {
+            validationDetail = (boost::format(message("param_password_too_long")) % maxLength).str();
+            return false;
+        }
+        if (pattern.empty()) return true;
+        if (!Regexp(pattern.c_str()).match(text.c_str())) {
+            validationDetail = message("param_password_contains_invalid_characters");
+            return false;
+        }
+        return true;
+    } catch (const error&) {
+    } catch (const std::exception&) {
+    }
+    validationDetail = message("param_password_validation_failed");
+    return false;
+}
+
+ParamInteger::ParamInteger(checked_pointer<QzComponent> component, const std::string& id, const std::string& minText,
+                           const std::string& maxText)
+    : Param(component, id), min(minText), max(maxText) {}
+
+bool ParamInteger::validate(const std::string& text) {
+    try {
+        // The whole text is one number: "1-2" is no integer, even though its start reads as 1.
+        if (!text.empty() && !matches_whole("^[-+]?[0-9]+$", text)) return false;
+        const int number = string_to_int(text);
+        if (!min.empty() && number < string_to_int(min)) return false;
+        if (!max.empty() && number > string_to_int(max)) return false;
+        return true;
+    } catch (const error&) {
+        return false;
+    }
+}
+
+ParamFloat::ParamFloat(checked_pointer<QzComponent> component, const std::string& id, const std::string& minText,
+                       const std::string& maxText)
+    : Param(component, id), min(minText), max(maxText) {}
+
+bool ParamFloat::validate(const std::string& text) {
+    if (!matches_whole("^[-+]?(\\d+(\\.\\d*)?|\\d*\\.\\d+)([eE][-+]?\\d+)?$", text)) return false;
+    bool ok = false;
+    const float number = read_float(text, ok);
+    // Beyond single precision.
+    if (!ok) return false;
+    bool boundOk = false;
+    if (!min.empty() && read_float(min, boundOk) > number) return false;
+    if (!max.empty() && number > read_float(max, boundOk)) return false;
+    return true;
+}
+
+ParamPath::ParamPath(checked_pointer<QzComponent> component, const std::string& id, bool exists)
+    : Param(component, id), mustExist(exists) {}
+
+bool ParamPath::validate(const std::string& text) {
+    static const char* const pattern = "^/[[:alnum:]_[:blank:]()\\\\/-]+$";
+    validationDetail.clear();
+    if (!has_root_directory(text)) {
+        validationDetail = message("param_path_not_full");
+        return false;
+    }
+    if (fileops::exists(text) && !fileops::is_directory(text)) {
+        validationDetail = message("param_path_not_directory");
+        return false;
+    }
+    if (!matches_whole(pattern, text)) {
+        validationDetail = message("param_path_contains_invalid_characters");
+        Log::Line(3) << "DEBUG: The regular expression " << pattern << " did not match the pattern " << text;
+        return false;
+    }
+    if (mustExist && !fileops::exists(text)) {
+        validationDetail = message("param_path_not_exists");
+        return false;
+    }
+    return true;
+}
+
+void ParamPath::doSetValue(const std::string& text) {
+    std::string path = text;
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    value = path;
+}
+
+bool ParamUrl::validate(const std::string& text) { return Regexp("\\w+://.+/.*").match(text.c_str()); }
+
+bool ParamEmail::validate(const std::string& text) {
+    try {
+        return matches_whole("^([^\\@]+){1}\\@([^\\@]+){1}$", text);
+    } catch (const error&) {
+        return false;
+    }
+}
+
+bool ParamDomain::validate(const std::string& text) {
+    return plausible_name(text) && matches_whole(DOMAIN_PATTERN, text);
+}
+
+bool ParamHostname::validate(const std::string& text) {
+    if (!plausible_name(text)) return false;
+    // An address alone, without ":port" or anything else around it.
+    return matches_whole(DOMAIN_PATTERN, text) || matches_whole("^\\d+\\.\\d+\\.\\d+\\.\\d+$", text);
+}
+
+bool ParamEnum::validate(const std::string& text) {
+    for (const auto& [id, name] : choices)
+        if (id == text) return true;
+    return false;
+}
