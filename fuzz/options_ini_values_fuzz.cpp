@@ -3,40 +3,19 @@
 // back as the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "common/Log.h"
+#include "FuzzSupport.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "driver/Options.h"
 
-namespace {
-
-// Kept for the whole process: the exit handler still needs it after static destruction began.
-const std::string& work_dir() {
-    static const std::string* dir = [] {
-        Log::consoleLevel = -1;
-        Log::fileLevel = -1;
-        Log::collectLevel = -1;
-        char pattern[] = "/tmp/options-ini-fuzz.XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr) std::abort();
-        auto* root = new std::string(made);
-        std::atexit([] { std::filesystem::remove_all(work_dir()); });
-        return root;
-    }();
-    return *dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string path = work_dir() + "/options.ini";
-    std::ofstream(path, std::ios::trunc | std::ios::binary) << text;
+    static const bool quiet = (fuzz_support::quiet_log(), true);
+    (void)quiet;
+    const std::string text = fuzz_support::text_of(data, size);
+    const std::string path = fuzz_support::scratch_dir() + "/options.ini";
+    fuzz_support::write_file(path, text);
     Options options;
     try {
         options.readComponentSettings(path);

@@ -148,10 +148,8 @@ void ComponentManager::selectBaseComponent() {
 
 // ---- marking by name
 
-namespace {
-
-// What a request by name does to one component.
-void apply_named_request(QzComponent* c, int request) {
+// What a request does to one component.
+void ComponentManager::applyRequest(QzComponent* c, int request) {
     if (c->getInstallMode() == QzComponent::ERROR) {
         Log::Line(2) << " skip component " << c->name << ": not available";
         return;
@@ -177,8 +175,6 @@ void apply_named_request(QzComponent* c, int request) {
             throw error(3, 0, 0, 0);
     }
 }
-
-}  // namespace
 
 ComponentManager::MarkSpecifiedNamesComponents::MarkSpecifiedNamesComponents(ComponentManager* m,
                                                                              const std::string& product,
@@ -212,7 +208,7 @@ void ComponentManager::MarkSpecifiedNamesComponents::visit(QzComponent* c) {
     if (!productId.empty() && c->getProductId() != productId) return;
     if (byName != names.end()) names.erase(byName);
     if (byFormer != names.end()) names.erase(byFormer);
-    apply_named_request(c, request);
+    applyRequest(c, request);
 }
 
 void ComponentManager::MarkSpecifiedNamesComponents::enterRadioGroup(QzRadioGroup* g) {

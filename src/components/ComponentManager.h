@@ -186,6 +186,8 @@ public:
     std::map<std::string, int> requiredSpace;
 
 private:
+    // What a request does to one component; one not available is passed over.
+    static void applyRequest(QzComponent* c, int request);
     friend void edit_components_tree_remove(ComponentManager* manager, QzGroup* group);
     friend void edit_components_tree_replace(ComponentManager* manager, QzGroup* group, QzComponent* component);
     void keepMembers(const std::shared_ptr<QzCompNode>& node);

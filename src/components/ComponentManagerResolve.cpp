@@ -139,29 +139,7 @@ void ComponentManager::applyChangeset(const ComponentsChangeset& changeset) {
     for (int code : {QzComponent::REQ_REMOVE, QzComponent::REQ_INSTALL, QzComponent::REQ_LEAVE}) {
         for (const auto& [comp, request] : changeset.requests) {
             if (request != code) continue;
-            auto* c = const_cast<QzComponent*>(comp);
-            if (c->getInstallMode() == QzComponent::ERROR) {
-                Log::Line(2) << " skip component " << c->name << ": not available";
-                continue;
-            }
-            switch (code) {
-                case QzComponent::REQ_LEAVE:
-                    c->markToLeave();
-                    break;
-                case QzComponent::REQ_INSTALL:
-                    c->markDirectlySelected();
-                    if (c->getInstallMode() == QzComponent::UP2DATE)
-                        c->markToLeave();
-                    else
-                        c->markForInstall();
-                    break;
-                default:
-                    if (c->getInstallMode() == QzComponent::INSTALL)
-                        c->markToLeave();
-                    else
-                        c->markForRemove();
-                    break;
-            }
+            applyRequest(const_cast<QzComponent*>(comp), code);
         }
     }
 }
