@@ -3,11 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSETWRIGHT_SANITIZE=ON
-cmake --build "$root/build"
-if [ ! -x "$root/build/installer" ]; then
+cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSETWRIGHT_SANITIZE=ON -DSETWRIGHT_TESTS=OFF
+cmake --build "$root/build-demo"
+if [ ! -x "$root/build-demo/installer" ]; then
     echo "The installer executable is not built yet: nothing to run." >&2
     exit 0
 fi
-export SETWRIGHT_BUILD_DIR="$root/build" SETWRIGHT_SOURCE_DIR="$root"
+export SETWRIGHT_BUILD_DIR="$root/build-demo" SETWRIGHT_SOURCE_DIR="$root"
 exec "$root/tests/e2e/sandbox.sh" "$root/tools/demo-inside.sh" "$@"

@@ -1035,8 +1035,9 @@ TEST_P(TranslatedCatalog, CommandHelpPiecesKeepTheirLinesAndIndents) {
           "usage_cmd_install_tail", "usage_cmd_upgrade_tail", "usage_cmd_update_tail"}) {
         EXPECT_EQ(final_breaks(key, 1), trailing_breaks(general(key))) << key;
     }
-    for (const auto& [key, command] : kExamplesCommand) {
+    for (const auto& [key, commandName] : kExamplesCommand) {
         SCOPED_TRACE(key);
+        const auto& command = commandName;  // clang 14 cannot capture a structured binding
         auto commandLinesOf = [&](const std::string& text, int indent) {
             int n = 0;
             for (const auto& line : lines_of(text))

@@ -16,7 +16,15 @@
 #include "common/Regexp.h"
 #include "common/RunState.h"
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+// g++ names an AddressSanitizer build by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define REPOTEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REPOTEST_ASAN 1
+#endif
+#endif
+#if defined(REPOTEST_ASAN) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
 #define REPOTEST_LSAN 1
 #endif
