@@ -128,6 +128,19 @@ TEST_F(Settings, DefinitionsBuildTheTypedTree) {
     EXPECT_EQ(engine->getBranch("my")[0]->getType(), "integer");
 }
 
+TEST_F(Settings, IdsNeedNotBeUnique) {
+    load("<settings/>");
+    EXPECT_TRUE(manager.getParams().empty());
+    load("<settings><group/><group/><setting id='a' type='string'/></settings>");
+    load("<settings><setting id='a' type='integer'/></settings>", "q");
+    std::vector<std::string> ids;
+    for (const auto& p : manager.getParams()) ids.push_back(p->getId() + ":" + p->getType());
+    EXPECT_EQ(ids, (std::vector<std::string>{"__SUBGROUP:__group_no_type__doh1Oolo__",
+                                             "__SUBGROUP:__group_no_type__doh1Oolo__", "a:string", "a:integer"}));
+    EXPECT_EQ(manager.getParams()[0]->getName(), "__group_cant_have_name__");
+    EXPECT_EQ(manager.getParams()[0]->getErrorMessage(), "__group_cant_have_errmsg__");
+}
+
 TEST_F(Settings, DefinitionFaultsNameWhatIsWrong) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<settings><description>x</description></settings>", "Unsupported tag <description> in config.\n"},
