@@ -121,6 +121,8 @@ TEST_F(SettingsFiles, EveryByteAndSettingIdReadsBackUnchanged) {
         {"9starts_with_digit", "text with blanks  and # hash"},
         {"_under", "\"quoted\" \\ back\\xzz"},
         {"x", ""},
+        {"-lead", "="},
+        {"42", "[section]"},
         {"crlf", "line\r\nnext\n"},
         {"utf-8", "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9"},
     };
