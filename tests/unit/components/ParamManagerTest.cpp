@@ -167,6 +167,14 @@ TEST_F(Settings, DefinitionFaultsNameWhatIsWrong) {
          ""},
     };
     for (const auto& [xml, text] : cases) EXPECT_EQ(loadError(xml), text) << xml;
+    for (const char* xml : {"<settings><foo/></settings>", "<settings><setting id='a' type='x'/></settings>"}) {
+        try {
+            load(xml);
+            ADD_FAILURE() << "no error: " << xml;
+        } catch (const error& e) {
+            EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{1, 1, 1, 3})) << xml;
+        }
+    }
 }
 
 TEST_F(Settings, LocalizedTextFollowsTheCatalogLanguage) {
@@ -237,7 +245,7 @@ TEST_F(Settings, OptionsSetValuesAndEveryRefusalIsReportedAtOnce) {
         manager.loadFromOptions();
         FAIL() << "no error";
     } catch (const error& e) {
-        EXPECT_EQ(e.e_class, 2);
+        EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{2, 1, 1, 1}));
         ASSERT_EQ(e.lines.size(), 1u);
         EXPECT_EQ(e.lines[0],
                   "Unable to apply the setting 'count' because of incorrect value ('many') : Not a number\n"
