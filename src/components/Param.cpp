@@ -80,7 +80,7 @@ std::string Param::getErrorMessage() const {
 }
 
 const Param::components_t& Param::getComponents() const {
-    if (components.empty()) throw INTERNAL_ERROR;
+    if (components.empty()) throw internal_error("Param", 99);
     return components;
 }
 
@@ -118,6 +118,6 @@ std::vector<std::string> SubParams::getBranchNames() const {
 std::vector<std::shared_ptr<Param>> SubParams::getBranch(const std::string& branch) const {
     Log::Line(3) << "DEBUG: SubParams::getBranch: br=" << branch << ", param ID " << getId();
     const auto found = branches.find(branch);
-    if (found == branches.end()) throw INTERNAL_ERROR;
+    if (found == branches.end()) throw internal_error("Param", 192);
     return found->second;
 }

@@ -17,6 +17,6 @@ bool ParamBool::validate(const std::string& text) { return !bool_word(text).empt
 
 void ParamBool::doSetValue(const std::string& text) {
     const std::string word = bool_word(text);
-    if (word.empty()) throw INTERNAL_ERROR;
+    if (word.empty()) throw internal_error("ParamBool", 41);
     value = word;
 }

@@ -92,7 +92,7 @@ void ParamManager::ParamLoader::visit(std::shared_ptr<Param> param) {
     Log::Line(3) << "ParamManager::ParamLoader::visit: entry";
     if (is_display_only(*param)) return;
     const std::string product = product_of(*param);
-    if (product.empty()) throw INTERNAL_ERROR;
+    if (product.empty()) throw internal_error("ParamManager", __LINE__);
     const auto section = options->componentSettings.find(product);
     if (section == options->componentSettings.end()) return;
     const auto entry = section->second.find(param->getId());

@@ -119,8 +119,10 @@ std::shared_ptr<Param> ParamManager::createSetting(checked_pointer<QzComponent> 
         param->behaviour = Param::BEHAVIOUR_SECURE;
     } else if (behaviour == "detectable") {
         param->behaviour = Param::BEHAVIOUR_DETECTABLE;
+        // Only its presence counts: whatever it holds is not this installer's to read.
         const tinybind::Element reader = tinybind::get_child_element(element, "read-setting-value");
-        param->setDetectable(tinybind::get_text(reader, true), attr("lock") == "true");
+        const char* text = reader.element->GetText();
+        param->setDetectable(text ? text : "", attr("lock") == "true");
     } else {
         throw definition_error() << "Unsupported attribute 'behaviour' value " << behaviour;
     }

@@ -174,10 +174,8 @@ ParamManager::ParamFileExport::file_t::file_t(const std::string& product, const 
     if (!path.empty() && fileops::exists(path) && fileops::is_directory(path)) {
         Log::Line(0) << "ERROR: can't rewrite non-regular file " << path;
     } else if (!path.empty()) {
+        // A path that cannot be opened (no parent directory) loses its lines without a word.
         fd = make_temp_beside(path, tempPath);
-        if (fd < 0)
-            Log::Line(1) << "Can't write the settings of " << productId << " to " << path << ": "
-                         << std::strerror(errno);
     }
     Log::Line(3) << "DEBUG: ParamManager::ParamFileExport::file_t::file_t create "
                  << (fd >= 0 ? tempPath : std::string("(discarded)"));

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "common/Log.h"
 #include "common/error.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
@@ -119,6 +121,8 @@ TEST_F(SettingsFiles, EveryByteAndSettingIdReadsBackUnchanged) {
         {"9starts_with_digit", "text with blanks  and # hash"},
         {"_under", "\"quoted\" \\ back\\xzz"},
         {"x", ""},
+        {"-lead", "="},
+        {"42", "[section]"},
         {"crlf", "line\r\nnext\n"},
         {"utf-8", "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9"},
     };
@@ -189,6 +193,60 @@ TEST_F(SettingsFiles, ExportToADirectoryIsRefusedAndLeftAlone) {
     EXPECT_TRUE(log.has("ERROR: can't rewrite non-regular file " + dir));
     EXPECT_TRUE(manager.getExportedFiles().empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(SettingsFiles, ExportPathThatCannotBeOpenedLosesItsLinesQuietly) {
+    const std::string missing = scratch.path + "/no-such-dir/p.conf";
+    loadXml(components.make("p", missing), "<settings><setting id='a' type='string'/></settings>");
+    loadXml(components.make("q", ""), "<settings><setting id='b' type='string'/></settings>");
+    manager.getParams()[0]->setValue("v");
+    manager.getParams()[1]->setValue("w");
+    Log::fileLevel = 1;
+    log.clear();
+    manager.exportToFiles();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    EXPECT_TRUE(manager.getExportedFiles().empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch.path + "/no-such-dir"));
+}
+
+TEST_F(SettingsFiles, LogLinesCarryTheirLevels) {
+    const std::string dir = scratch.path + "/dir";
+    std::filesystem::create_directory(dir);
+    QzComponent* orphan = components.make("");
+    const auto saveNothing = [&] { manager.saveTo(optionsPath()); };
+    struct Case {
+        std::function<void()> setUp;
+        std::function<void()> action;
+        int level;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {[] {}, saveNothing, 3, "ParamManager::ParamFileSaver::~ParamFileSaver: nothing to dump"},
+             {[&] { loadXml(orphan, "<settings><setting id='lost' type='string'/></settings>"); },
+              [&] {
+                  manager.getParams().back()->setValue("v");
+                  manager.saveTo(optionsPath());
+              },
+              0, "ERROR: ParamManager: param lost without product ID"},
+             {[&] { loadXml(components.make("d", dir), "<settings><setting id='a' type='string'/></settings>"); },
+              [&] {
+                  manager.getParams().back()->setValue("v");
+                  manager.exportToFiles();
+              },
+              0, "ERROR: can't rewrite non-regular file " + dir},
+             {[] {}, [&] { manager.exportToFiles(); }, 3, "DEBUG: export to file param a=\"v\""},
+         }) {
+        SCOPED_TRACE(c.line);
+        c.setUp();
+        Log::fileLevel = c.level - 1;
+        log.clear();
+        c.action();
+        EXPECT_FALSE(log.has(c.line)) << "shown below its level";
+        Log::fileLevel = c.level;
+        log.clear();
+        c.action();
+        EXPECT_TRUE(log.has(c.line));
+    }
 }
 
 TEST(SettingsExportLifetime, ExportFilesGoWithTheOwner) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/Log.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "components/ComponentsTestSupport.h"
@@ -126,6 +128,19 @@ TEST_F(Settings, DefinitionsBuildTheTypedTree) {
     EXPECT_EQ(engine->getBranch("my")[0]->getType(), "integer");
 }
 
+TEST_F(Settings, IdsNeedNotBeUnique) {
+    load("<settings/>");
+    EXPECT_TRUE(manager.getParams().empty());
+    load("<settings><group/><group/><setting id='a' type='string'/></settings>");
+    load("<settings><setting id='a' type='integer'/></settings>", "q");
+    std::vector<std::string> ids;
+    for (const auto& p : manager.getParams()) ids.push_back(p->getId() + ":" + p->getType());
+    EXPECT_EQ(ids, (std::vector<std::string>{"__SUBGROUP:__group_no_type__doh1Oolo__",
+                                             "__SUBGROUP:__group_no_type__doh1Oolo__", "a:string", "a:integer"}));
+    EXPECT_EQ(manager.getParams()[0]->getName(), "__group_cant_have_name__");
+    EXPECT_EQ(manager.getParams()[0]->getErrorMessage(), "__group_cant_have_errmsg__");
+}
+
 TEST_F(Settings, DefinitionFaultsNameWhatIsWrong) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<settings><description>x</description></settings>", "Unsupported tag <description> in config.\n"},
@@ -147,8 +162,19 @@ TEST_F(Settings, DefinitionFaultsNameWhatIsWrong) {
          "Text node not found in element 'name' (row:1 col:41)"},
         {"<settings><setting id='a' type='string' behaviour='detectable'><read-setting-value/></setting></settings>",
          ""},
+        {"<settings><setting id='a' type='string' behaviour='detectable' lock='true'>"
+         "<read-setting-value>cat <file/> | cut</read-setting-value></setting></settings>",
+         ""},
     };
     for (const auto& [xml, text] : cases) EXPECT_EQ(loadError(xml), text) << xml;
+    for (const char* xml : {"<settings><foo/></settings>", "<settings><setting id='a' type='x'/></settings>"}) {
+        try {
+            load(xml);
+            ADD_FAILURE() << "no error: " << xml;
+        } catch (const error& e) {
+            EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{1, 1, 1, 3})) << xml;
+        }
+    }
 }
 
 TEST_F(Settings, LocalizedTextFollowsTheCatalogLanguage) {
@@ -185,6 +211,11 @@ TEST_F(Settings, WalkFollowsTheChosenBranches) {
                                         "branch e:y", "visit ey", "/branch e:y", "/enter e", "visit last", "end"}));
     top("flag")->setValue("false");
     EXPECT_EQ(walk(b), (std::vector<std::string>{"begin", "end"}));
+    auto e = std::dynamic_pointer_cast<ParamEnum>(top("e"));
+    e->setChoices({{"x", ""}, {"y", ""}, {"z", ""}});
+    e->setValue("z");
+    EXPECT_EQ(walk(), (std::vector<std::string>{"begin", "visit flag", "enter flag", "/enter flag", "visit e",
+                                                "enter e", "/enter e", "visit last", "end"}));
 }
 
 TEST_F(Settings, EditableWalkSkipsInstalledAndUnselectedComponents) {
@@ -200,19 +231,21 @@ TEST_F(Settings, OptionsSetValuesAndEveryRefusalIsReportedAtOnce) {
         <setting id='count' type='integer'><error-message>Not a number</error-message></setting>
         <setting id='host' type='host-name'><error-message>Not a host</error-message></setting>
         <setting id='flag' type='boolean'><setting id='inner' type='string'/></setting>
+        <setting id='off' type='boolean'><setting id='unreached' type='string'/></setting>
         <setting id='name' type='string'/>
         <setting id='note' type='static-text'/>
       </settings>)");
     load("<settings><setting id='fixed' type='string'/></settings>", "q", true);
-    auto& settings = Options::instance().componentSettings;
-    settings["p"] = {{"count", "many"}, {"host", "db:3306"}, {"flag", "yes"},
-                     {"inner", "in"},   {"name", "n"},       {"note", "x"}};
-    settings["q"] = {{"fixed", "f"}};
+    // As "--select-product-id p --set-option ..." hands them over.
+    for (const char* line :
+         {"count=many", "host=db:3306", "flag=yes", "inner=in", "off=no", "unreached=u", "name=\"n\"", "note=x"})
+        Options::instance().setComponentOption("p", line);
+    Options::instance().setComponentOption("q", "fixed=f");
     try {
         manager.loadFromOptions();
         FAIL() << "no error";
     } catch (const error& e) {
-        EXPECT_EQ(e.e_class, 2);
+        EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{2, 1, 1, 1}));
         ASSERT_EQ(e.lines.size(), 1u);
         EXPECT_EQ(e.lines[0],
                   "Unable to apply the setting 'count' because of incorrect value ('many') : Not a number\n"
@@ -221,9 +254,70 @@ TEST_F(Settings, OptionsSetValuesAndEveryRefusalIsReportedAtOnce) {
     EXPECT_EQ(top("name")->getValue(), "n");
     EXPECT_EQ(top("flag")->getValue(), "true");
     EXPECT_EQ(std::dynamic_pointer_cast<SubParams>(top("flag"))->getBranch("true")[0]->getValue(), "in");
+    EXPECT_EQ(top("off")->getValue(), "false");
+    EXPECT_FALSE(std::dynamic_pointer_cast<SubParams>(top("off"))->getBranch("true")[0]->isSet());
     EXPECT_FALSE(top("note")->isSet());
     EXPECT_FALSE(top("fixed")->isSet());
     EXPECT_TRUE(log.has("DEBUG: ParamLoader: skip of set read-only option: [q][fixed]=f"));
+}
+
+TEST_F(Settings, LogLinesCarryTheirLevels) {
+    Messages::setLocale("en_US");
+    load(R"(<settings>
+        <setting id='n' type='integer'><error-message>Bad</error-message></setting>
+        <setting id='flag' type='boolean'><setting id='in' type='string'/></setting>
+        <setting id='dir' type='path' exists='no'/>
+      </settings>)");
+    load("<settings><setting id='fixed' type='string'/></settings>", "q", true);
+    Options::instance().setComponentOption("p", "n=x");
+    Options::instance().setComponentOption("q", "fixed=f");
+    const auto options = [&] {
+        try {
+            manager.loadFromOptions();
+        } catch (const error&) {
+        }
+    };
+    const auto define = [&] { load("<settings><setting id='more' type='string'><name>m</name></setting></settings>"); };
+    struct Case {
+        std::function<void()> action;
+        int level;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {[&] { top("n")->is_readonly(); }, 3, "Param::is_readonly: n return false"},
+             {[&] { top("fixed")->is_readonly(); }, 3, "Param::is_readonly: fixed return true"},
+             {[&] { std::dynamic_pointer_cast<SubParams>(top("flag"))->getBranch("true"); }, 3,
+              "DEBUG: SubParams::getBranch: br=true, param ID flag"},
+             {[&] { top("dir")->setValue("/a:b"); }, 3,
+              "DEBUG: The regular expression ^/[[:alnum:]_[:blank:]()\\\\/-]+$ did not match the pattern /a:b"},
+             {options, 3, "ParamManager::ParamLoader::visit: entry"},
+             {options, 2, "DEBUG: ParamLoader: set component from option: [p][n]=x"},
+             {options, 2, "DEBUG: ParamLoader: skip of set read-only option: [q][fixed]=f"},
+             {options, 3, "DEBUG: ParamLoader: Set param error: Bad"},
+             {define, 3, "ParamManager::create: push back more"},
+             {define, 3, "DEBUG: ParamManager::get_localized_text_from_subnode. Find for lang=en_US"},
+         }) {
+        SCOPED_TRACE(c.line);
+        Log::fileLevel = c.level - 1;
+        log.clear();
+        c.action();
+        EXPECT_FALSE(log.has(c.line)) << "shown below its level";
+        Log::fileLevel = c.level;
+        log.clear();
+        c.action();
+        EXPECT_TRUE(log.has(c.line));
+    }
+}
+
+TEST_F(Settings, SettingWithoutProductStopsTheOptions) {
+    load("<settings><setting id='a' type='string'/></settings>", "");
+    try {
+        manager.loadFromOptions();
+        FAIL() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ(e.e_class, 3);
+        EXPECT_NE(e.getText().find(" ParamManager, line "), std::string::npos) << e.getText();
+    }
 }
 
 TEST_F(Settings, SecretValuesNeverReachLogOrError) {

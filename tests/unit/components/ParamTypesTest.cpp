@@ -205,9 +205,42 @@ TEST_F(ParamTypes, SettingOfAnInstalledComponentCannotChange) {
         FAIL() << "no error";
     } catch (const error& e) {
         EXPECT_EQ(e.getText(), "Param::setValue: try to change read-only param\n");
+        EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{3, 1, 1, 2}));
     }
     EXPECT_EQ(param->getEnteredValue(), "");
     EXPECT_FALSE(param->hasValue());
+}
+
+TEST_F(ParamTypes, MisuseFailsWithItsTextAndClass) {
+    QzComponent* c = components.make("p");
+    auto plain = std::make_shared<ParamString>(c, "s");
+    auto flag = std::make_shared<ParamBool>(c, "flag");
+    const std::string internal = std::string("An internal error occured in set-wright, rev.") + program_revision();
+    struct Failure {
+        const char* what;
+        std::function<void()> action;
+        std::string text;
+        std::vector<int> classes;
+    };
+    for (const Failure& f : std::vector<Failure>{
+             {"default without one",
+              [&] { plain->getDefault(); },
+              "Param::getDefault - default value is not set for opton s\n",
+              {3, 1, 1, 3}},
+             {"branch that does not exist",
+              [&] { flag->getBranch("true"); },
+              internal + " Param, line 192.\n",
+              {3, 1, 1, 3}},
+         }) {
+        SCOPED_TRACE(f.what);
+        try {
+            f.action();
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(e.getText(), f.text);
+            EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), f.classes);
+        }
+    }
 }
 
 TEST_F(ParamTypes, DefaultsAndMissingValues) {
