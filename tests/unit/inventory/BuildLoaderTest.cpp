@@ -414,4 +414,20 @@ TEST(InstTypesTest, LookupsAndTheirErrors) {
     }
 }
 
+TEST_F(BuildLoaderTest, DescriptionWithoutDirectoryUsesTheRoot) {
+    auto flat = release("flat", "Flat 1", "flat.inf3");
+    auto bl = loader();
+    bl->visitRelease(flat);
+    bl->commit();
+    const std::shared_ptr<Build> build = flat->builds.front();
+    ASSERT_EQ(1u, build->examineScripts.size());
+    EXPECT_EQ("/", build->examineScripts.front().base_dir);
+    ASSERT_EQ(1u, tree->nodes.size());
+    auto* one = dynamic_cast<QzComponent*>(tree->nodes.front().get());
+    ASSERT_NE(nullptr, one);
+    ASSERT_EQ(1u, one->examineScripts.size());
+    EXPECT_EQ("/", one->examineScripts.front().base_dir);
+    EXPECT_EQ(fetcher.mirrors.front() + "//ports.tgz", sources->getPortsArchive());
+}
+
 }  // namespace
