@@ -129,7 +129,11 @@ Figures run(int components, const std::string& work) {
     Figures figures;
     {
         ComponentManager tree;
-        BuildLoader(&tree, false).loadComponents(build, *info);
+        {
+            BuildLoader loader(&repo, &tree, nullptr, nullptr, nullptr, nullptr, nullptr);
+            loader.loadComponents(build, BuildLoader::KIND_RELEASE, nullptr);
+            loader.commit();
+        }
 
         figures.check = bench::measure([&] {
                             ComponentManager::CheckInstalled check(&repo, nullptr);

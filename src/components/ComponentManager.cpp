@@ -29,9 +29,19 @@ void ComponentManager::keepMembers(const std::shared_ptr<QzCompNode>& node) {
     }
 }
 
-void ComponentManager::addNode(QzCompNode* node) {
-    nodes.push_back(std::shared_ptr<QzCompNode>(node));
+void ComponentManager::addNode(QzCompNode* node) { addNode(std::shared_ptr<QzCompNode>(node)); }
+
+void ComponentManager::addNode(const std::shared_ptr<QzCompNode>& node) {
+    nodes.push_back(node);
     keepMembers(nodes.back());
+}
+
+void ComponentManager::keepComponent(const std::shared_ptr<QzComponent>& component) {
+    members.emplace(component.get(), component);
+}
+
+void ComponentManager::addDiskSpace(const std::string& path, std::int64_t kilobytes) {
+    requiredSpace[path] += kilobytes;
 }
 
 void ComponentManager::accept(Visitor& visitor) const {
@@ -134,7 +144,7 @@ QzComponent* ComponentManager::getBaseComponent(const std::string& productId) co
     throw internal_error("ComponentManager", __LINE__);
 }
 
-void ComponentManager::getDiskSpaceRequirements(std::map<std::string, int>& out) const {
+void ComponentManager::getDiskSpaceRequirements(std::map<std::string, std::int64_t>& out) const {
     for (const auto& [path, size] : requiredSpace)
         if (size != 0) out.emplace(path, size);
 }

@@ -2,6 +2,7 @@
 // one component visits the tree with a ComponentManager::Visitor.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "common/checked_pointer.h"
 #include "components/ComponentsChangeset.h"
+#include "components/InstTypes.h"
 #include "packages/Package.h"
 
 class QzCompNode;
@@ -148,6 +150,13 @@ public:
     // Takes ownership of the node and appends it to the top level; the members of its radio
     // groups are kept alive to the end of the run from then on.
     void addNode(QzCompNode* node);
+    // The same for a node that is already shared.
+    void addNode(const std::shared_ptr<QzCompNode>& node);
+    // Keeps the component alive to the end of the run, in the tree or not: settings, groups and
+    // changesets may refer to it.
+    void keepComponent(const std::shared_ptr<QzComponent>& component);
+    // Adds the size to the directory's total.
+    void addDiskSpace(const std::string& path, std::int64_t kilobytes);
     // Walks the whole tree in pre-order.
     void accept(Visitor& visitor) const;
     void visitNode(Visitor& visitor, const std::shared_ptr<QzCompNode>& node) const;
@@ -155,7 +164,7 @@ public:
     // empty id stands for any product.
     QzComponent* getBaseComponent(const std::string& productId) const;
     // Adds the non-zero requirements to the map, keeping the entries it already has.
-    void getDiskSpaceRequirements(std::map<std::string, int>& out) const;
+    void getDiskSpaceRequirements(std::map<std::string, std::int64_t>& out) const;
     // Makes the base component required when its build cannot be uninstalled.
     void selectBaseComponent();
 
@@ -183,7 +192,9 @@ public:
     nodes_t nodes;
     cpkgs_t additionalPackages;
     // Directory to the space it needs, in kilobytes.
-    std::map<std::string, int> requiredSpace;
+    std::map<std::string, std::int64_t> requiredSpace;
+    // The installation types of the products being installed.
+    InstTypes instTypes;
 
 private:
     // What a request does to one component; one not available is passed over.
@@ -192,8 +203,8 @@ private:
     friend void edit_components_tree_replace(ComponentManager* manager, QzGroup* group, QzComponent* component);
     void keepMembers(const std::shared_ptr<QzCompNode>& node);
 
-    // Radio-group members by identity, each held from the moment its group enters the tree to
-    // the end of the run, also once it has left its group.
+    // Radio-group members and kept components by identity, each held to the end of the run, also
+    // once it has left its group.
     std::unordered_map<const QzComponent*, std::shared_ptr<QzComponent>> members;
 };
 

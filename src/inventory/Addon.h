@@ -2,6 +2,7 @@
 // Held by shared pointers; two pointers to one object are one add-on.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 class Release;
 
-class Addon {
+class Addon : public std::enable_shared_from_this<Addon> {
 public:
     // The releases of one product that the add-on admits, both ends inclusive.
     struct compat_t {

@@ -23,6 +23,13 @@ Build::~Build() {
     for (Bootstrapper::Action* action : actions) delete action;
 }
 
+void Build::setBootstrapper(const std::vector<Package*>& bootstrapperPackages,
+                            std::vector<Bootstrapper::Action*> list) {
+    packages.insert(packages.end(), bootstrapperPackages.begin(), bootstrapperPackages.end());
+    for (Bootstrapper::Action* action : actions) delete action;
+    actions = std::move(list);
+}
+
 bool Build::isCompatibleWith(const Opsys& os) const {
     const Opsys described(os_name, os_vendor, os_version, os_arch, environment);
     return described.matches(os, false);

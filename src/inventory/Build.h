@@ -12,6 +12,7 @@
 #include "inventory/BuildInfFile.h"
 
 class Opsys;
+class Package;
 class Release;
 
 class Build {
@@ -59,6 +60,11 @@ public:
     std::shared_ptr<BuildInfFile> infFile;
     // Set once by the build loader, in document order.
     std::vector<Bootstrapper::Action*> actions;
+    // The build's own bootstrapper packages; owned by the description.
+    std::vector<Package*> packages;
+
+    // Appends the packages and takes the actions as the build's own.
+    void setBootstrapper(const std::vector<Package*>& bootstrapperPackages, std::vector<Bootstrapper::Action*> list);
 };
 
 // "build for <os> <vendor> <version> <arch>[ under <environment>][ (<config>)]"

@@ -89,6 +89,7 @@ SourceManager::SourceManager(Repository* repo) : repository(repo), buildSettings
 SourceManager::~SourceManager() {
     // The sources go first: they take their packages out of the repository.
     sources.clear();
+    keptSources.clear();
 }
 
 void SourceManager::addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<Build>& build) {

@@ -77,6 +77,9 @@ public:
     std::vector<std::string> getDistLocations() const;
     std::vector<std::string> getUpdatesLocations() const;
 
+    // Keeps a package source that another object made to the end of the run.
+    void keepSource(const std::shared_ptr<Source>& source) { keptSources.push_back(source); }
+
     const sources_t& getSources() const { return sources; }
     Repository* getRepository() const { return repository; }
     BuildSettings& getBuildSettings() { return *buildSettings; }
@@ -99,4 +102,5 @@ private:
     std::string portsVersion;
     bool repodata = false;
     sources_t sources;
+    sources_t keptSources;
 };

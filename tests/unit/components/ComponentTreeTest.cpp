@@ -57,10 +57,11 @@ protected:
 
 TEST_F(ComponentTreeTest, WalkIsPreOrderAndVisitsRadioMembers) {
     describe(keyed("c1", "1") + keyed("a", "1") + keyed("b", "1") + keyed("m", "1") + keyed("x", "1") +
-             groups(group("outer", {"a"}, false, group("inner", {"b"}, false) + group("radio", {"m", "x"}, true)) +
-                    group("empty", {"nothing"}, true)));
+             groups(group(
+                 "outer", {"a"}, false,
+                 group("inner", {"b"}, false) + group("radio", {"m", "x"}, true) + group("empty", {"nothing"}, true))));
     const std::vector<std::string> expected = {"c1", "{outer", "a",      "{inner", "b",      "inner}", "[radio",
-                                               "m",  "x",      "radio]", "outer}", "[empty", "empty]"};
+                                               "m",  "x",      "radio]", "[empty", "empty]", "outer}"};
     EXPECT_EQ(expected, walk());
     EXPECT_TRUE(
         log.has("components group warning: unable to find specified component nothing for group empty, ignore"));
@@ -109,31 +110,34 @@ TEST_F(ComponentTreeTest, RadioGroupDefaultAndChosenMembers) {
 TEST_F(ComponentTreeTest, SubGroupMarkAndCount) {
     packages(pkg("u-pkg", "1"), 's');
     packages(pkg("u-pkg", "1") + pkg("x1-pkg", "1") + pkg("x2-pkg", "1") + pkg("n-pkg", "1"), 'b');
-    describe(
-        keyed("u", "1") + keyed("x1", "1") + keyed("x2", "1") + keyed("n", "1") +
-        groups(group("three", {"u", "x1", "n"}, false) + group("removed", {"x2"}, false) + group("none", {}, false)));
+    describe(keyed("u", "1") + keyed("x1", "1") + keyed("x2", "1") + keyed("n", "1") +
+             groups(group("three", {"u", "x1", "n"}, false) + group("removed", {"x2"}, false) +
+                    group("holder", {}, false, group("none", {}, false))));
     check();
+    // An empty sub-group stays only inside another group.
+    auto top = [this](std::size_t index) { return [this, index] { return node<QzSubGroup>(index); }; };
+    auto none = [this] { return dynamic_cast<QzSubGroup*>(node<QzSubGroup>(2)->children.at(0).get()); };
     struct Case {
-        std::size_t index;
+        std::function<QzSubGroup*()> find;
         std::function<void()> setup;
         char mark;
         std::string description;
     };
     const std::vector<Case> cases = {
-        {0, [] {}, '.', "<+> three set // 1 of 3 components selected"},
-        {0,
+        {top(0), [] {}, '.', "<+> three set // 1 of 3 components selected"},
+        {top(0),
          [&] {
              comp("x1")->request = comp("n")->request = QzComponent::REQ_REMOVE;
              comp("u")->request = QzComponent::REQ_REMOVE;
          },
          'X', "<+> three set // 3 of 3 components selected"},
-        {1, [&] { comp("x2")->request = QzComponent::REQ_INSTALL; }, '*',
+        {top(1), [&] { comp("x2")->request = QzComponent::REQ_INSTALL; }, '*',
          "<+> removed set // 1 of 1 components selected"},
-        {2, [] {}, ' ', "<+> none set // 0 of 0 components selected"},
+        {none, [] {}, ' ', "<+> none set // 0 of 0 components selected"},
     };
     for (const Case& c : cases) {
         c.setup();
-        auto* sub = node<QzSubGroup>(c.index);
+        auto* sub = c.find();
         ASSERT_NE(nullptr, sub);
         EXPECT_EQ(c.mark, sub->getMark());
         EXPECT_EQ(c.description, sub->getDescription());
@@ -196,9 +200,9 @@ TEST_F(ComponentTreeTest, DiskSpaceRequirementsAddUpAndKeepTheCallersEntries) {
         "<directory_use path='/zero' value='0'/></diskspace>";
     describe(keyed("a", "1") + space);
     describe(keyed("b", "1") + space, "mail");
-    std::map<std::string, int> wanted = {{"/var", 7}};
+    std::map<std::string, std::int64_t> wanted = {{"/var", 7}};
     tree->getDiskSpaceRequirements(wanted);
-    EXPECT_EQ((std::map<std::string, int>{{"/opt", 4096}, {"/var", 7}}), wanted);
+    EXPECT_EQ((std::map<std::string, std::int64_t>{{"/opt", 4096}, {"/var", 7}}), wanted);
 }
 
 TEST_F(ComponentTreeTest, BaseComponentBecomesRequiredWithoutUninstallSupport) {
@@ -331,10 +335,10 @@ TEST_F(ComponentTreeTest, OneMemberGroupsAreReplacedAndEmptyOnesRemoved) {
     packages(pkg("m-pkg", "1") + pkg("x-pkg", "1") + pkg("y-pkg", "1"), 'b');
     describe(keyed("m", "1", "", "") + keyed("x", "1", "<requires>m</requires>") +
              keyed("y", "1", "<requires>solo</requires>") +
-             groups(group("outer", {"x"}, false, group("solo", {"m*"}, true)) + group("none", {"ghost"}, true)));
+             groups(group("outer", {"x"}, false, group("solo", {"m*"}, true) + group("none", {"ghost"}, true))));
     check();
     QzComponent* m = comp("m");
-    auto* none = node<QzRadioGroup>(2);
+    auto* none = dynamic_cast<QzRadioGroup*>(node<QzSubGroup>(1)->children.at(2).get());
     auto* solo = dynamic_cast<QzRadioGroup*>(node<QzSubGroup>(1)->children.at(1).get());
     ASSERT_NE(nullptr, none);
     ASSERT_NE(nullptr, solo);

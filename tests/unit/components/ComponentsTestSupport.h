@@ -125,7 +125,14 @@ protected:
             throw;
         }
         build->infFile = infos.back();
-        BuildLoader(tree.get(), false, params).loadComponents(build, *infos.back(), lazy);
+        {
+            // Components and groups only: no installation source behind these builds.
+            BuildLoader loader(&repo, tree.get(), nullptr, nullptr, params, nullptr, nullptr);
+            loader.loadComponents(build, lazy ? BuildLoader::KIND_LAZY_ADDON : BuildLoader::KIND_RELEASE, nullptr);
+            loader.commit();
+        }
+        for (const auto& [path, size] : infos.back()->diskspace) tree->addDiskSpace(path, size);
+        build->parametersFile = infos.back()->product.parameters_file;
         return build;
     }
 
