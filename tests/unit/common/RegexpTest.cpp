@@ -154,7 +154,8 @@ TEST(Regexp, CopySharesThePatternButNotTheSubMatches) {
     EXPECT_TRUE(other.match("no"));
     EXPECT_FALSE(other.match("x"));
     expect_throws_error([&] { other.getMatch(0); }, "err_badmatch", 3, 1, 1, 3);
-    other = other;
+    Regexp& self = other;  // assigned to itself through another name
+    other = self;
     EXPECT_TRUE(other.match("no"));
 }
 

@@ -273,7 +273,8 @@ TEST(Package, Md5TextHas32Or64HexDigits) {
 TEST(Package, FileNameEndDecidesTheKind) {
     std::unique_ptr<Package> rpm(Package::createFromFile("foo", "1.0-2", "foo-1.0-2.i386.rpm"));
     EXPECT_NE(dynamic_cast<RPMPackage*>(rpm.get()), nullptr);
-    EXPECT_EQ(typeid(*rpm->getVersion()), typeid(Version));
+    const auto& rpmVersion = *rpm->getVersion();
+    EXPECT_EQ(typeid(rpmVersion), typeid(Version));
     EXPECT_EQ(rpm->fileName, "foo-1.0-2.i386.rpm");
 
     std::unique_ptr<Package> deb(Package::createFromFile("foo", "1:1.0-2", "foo_1.0-2_amd64.deb"));
