@@ -173,7 +173,9 @@ TEST_F(PatchFileTest, FailuresLeaveTheTargetUntouched) {
         auto f = item("n", "new", target, false, c.md5);
         f->setPermissions(c.user, "", 0, 0);
         error e = pkgtest::raised([&] { run(*f); });
-        if (!c.message.empty()) EXPECT_NE(std::string::npos, e.getText().find(c.message)) << e.getText();
+        if (!c.message.empty()) {
+            EXPECT_NE(std::string::npos, e.getText().find(c.message)) << e.getText();
+        }
         EXPECT_EQ(c.atCheck ? MUEntity::ST_SKIPPED : MUEntity::ST_CHECKED, f->status);
         EXPECT_EQ("old", slurp(target));
     }
