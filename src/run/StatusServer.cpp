@@ -177,10 +177,14 @@ std::string answer_status_request(const std::string& request, bool checkCookie) 
     doc.Parse(request.c_str());
     if (doc.Error()) return "<error text=\"error parse request\" />";
     ShmStatus status;
-    const StatusRecord& record = status.record();
+    return answer_for_record(doc, status.record(), checkCookie);
+}
+
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie) {
+    if (request.Error()) return "<error text=\"error parse request\" />";
     const std::string cookie = text(record.cookie);
     if (checkCookie && !cookie.empty()) {
-        const TiXmlElement* root = doc.RootElement();
+        const TiXmlElement* root = request.RootElement();
         const std::string* given = root ? root->Attribute(std::string("cookie")) : nullptr;
         if (!given) return "<error text=\"not specified secure cookie in request\" />";
         if (*given != cookie) return "<error text=\"secure cookie don't match\" />";

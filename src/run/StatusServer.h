@@ -4,6 +4,9 @@
 
 #include <string>
 
+class TiXmlDocument;
+struct StatusRecord;
+
 constexpr int STATUS_SERVER_PORT = 10108;
 
 // Publishes the options' status cookie and forks the server unless one already runs.
@@ -15,3 +18,5 @@ void start_status_server();
 std::string read_status_request(int fd, int limitMs);
 // The answer to one request; with checkCookie a record's cookie must be given in the request.
 std::string answer_status_request(const std::string& request, bool checkCookie);
+// The same for a parsed request and a record that has been read already.
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie);
