@@ -29,7 +29,9 @@ std::string entry_name(const MicroUpdateManager::ProductPatches& entry) {
 
 std::string base_location(const std::string& location) {
     auto slash = location.rfind('/');
-    return slash == std::string::npos ? "/" : location.substr(0, slash) + "/";
+    // A list at the top of the source has its files there too; "/" would make their names absolute,
+    // which the fetcher refuses.
+    return slash == std::string::npos ? "" : location.substr(0, slash) + "/";
 }
 
 // The file name of an item is joined below the list's directory; it must stay there.
