@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "common/ShmStatus.h"
+#include "common/tinybind.h"
 #include "run/StatusServer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(record.get(), 0, sizeof(StatusRecord));
     std::strcpy(record->cookie, "k3y");
     TiXmlDocument request;
-    request.Parse(fuzz_support::text_of(data, size).c_str());
+    tinybind::parse_text(request, fuzz_support::text_of(data, size));
     const std::string answer = answer_for_record(request, *record, true);
     const TiXmlElement* root = request.Error() ? nullptr : request.RootElement();
     const char* cookie = root ? root->Attribute("cookie") : nullptr;

@@ -21,6 +21,7 @@
 #include "common/Progress.h"
 #include "common/ShmStatus.h"
 #include "common/error.h"
+#include "common/tinybind.h"
 #include "driver/Options.h"
 #include "driver/StatusReporter.h"
 #include "messages/CatalogText.h"
@@ -173,8 +174,10 @@ std::string read_status_request(int fd, int limitMs) {
 }
 
 std::string answer_status_request(const std::string& request, bool checkCookie) {
+    // Network input: the padded parse keeps a truncated multi-byte name from reading past the
+    // text, and a document nested too deep is refused before it is parsed.
     TiXmlDocument doc;
-    doc.Parse(request.c_str());
+    tinybind::parse_text(doc, request);
     if (doc.Error()) return "<error text=\"error parse request\" />";
     ShmStatus status;
     return answer_for_record(doc, status.record(), checkCookie);
