@@ -128,7 +128,12 @@ void TimeReport::save() {
     TiXmlDocument doc;
     bool usable = false;
     if (fileops::exists(file)) {
-        usable = doc.LoadFile(file) && doc.RootElement() && doc.RootElement()->ValueStr() == "reports";
+        try {
+            tinybind::load_file(doc, file);
+            usable = doc.RootElement() && doc.RootElement()->ValueStr() == "reports";
+        } catch (tinybind::err&) {
+            usable = false;
+        }
         if (!usable) {
             // Years of statistics must not be lost to one damaged file: keep it for a person to look at.
             const std::string aside = file + ".unreadable-" + timestamp;
