@@ -277,7 +277,15 @@ void MicroUpdateManager::applyPostMuActions(const std::string& productId, const 
         if (action->stage != "post-patch") continue;
         std::unique_ptr<Bootstrapper::Action> copy(action->clone());
         if (last) copy->substitute("$MICROUPDATE_VERSION", value);
-        copy->execute();
+        if (copy->execute()) continue;
+        // The patch is in place but its follow-up did not run: the step must not pass as a success.
+        if (!copy->critical) {
+            Log::Line(1) << "Warning: post-patch action of " << productId << " failed";
+            continue;
+        }
+        error e(4, 2, 2, 2);
+        e << "Post-patch action of " << productId << " failed after its patches were applied";
+        throw e;
     }
 }
 

@@ -158,3 +158,49 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Post-patch actions get the version of the patch just recorded; a failing one fails the step.
+TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
+    struct Case {
+        std::string cmd;
+        bool critical, succeeds;
+    } cases[] = {
+        {"echo $MICROUPDATE_VERSION > /tmp/post", true, true},
+        {"echo $MICROUPDATE_VERSION > /tmp/post; exit 1", false, true},
+        {"echo $MICROUPDATE_VERSION > /tmp/post; exit 1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            runtest::ProductFixture fx;
+            fx.release->state = Release::STATE_ACTUAL;
+            fx.release->updateMode = Release::MODE_UP2DATE;
+            fx.release->installedVersion = "17.5.3";
+            auto* base = fx.components->getBaseComponent("velmo");
+            base->installMode = QzComponent::UP2DATE;
+            base->installedVersion = base->availableVersion = "17.5.3-1";
+            auto* action = new Bootstrapper::Action_ExecCmd;
+            action->stage = "post-patch";
+            action->exec_cmd = c.cmd;
+            action->critical = c.critical;
+            fx.build->actions.push_back(action);
+            fx.write("p.xml", "<patches><product id='velmo' version='17.5.3'><patch version='7'/></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            if (c.succeeds) {
+                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr));
+            } else {
+                error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                EXPECT_NE(std::string::npos, e.getText().find("Post-patch action of velmo failed"));
+            }
+            EXPECT_EQ("7\n", slurp("/tmp/post"));
+            EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
+        });
+    }
+}
+
+}  // namespace
