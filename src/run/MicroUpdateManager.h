@@ -1,17 +1,92 @@
-// The patch manager of a run. So far it takes the builds whose patch lists are to be read, in
-// load order.
+// The patch manager of a run: reads the patch lists of the loaded builds, selects the patches due
+// for the installed product versions and runs the install-patches step.
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "common/ProgressValue.h"
+#include "run/MUPatch.h"
+#include "sources/FileFetcher.h"
+
 class Build;
+class BuildManager;
+class ComponentManager;
+class Installer;
+class MUEntityFile;
+class QzComponent;
+class Repository;
+class TiXmlElement;
 
 class MicroUpdateManager {
 public:
-    // Records the build of a loaded release; a build whose list names no patch list adds nothing.
-    void loadReleasePatches(std::weak_ptr<Build> build);
+    struct PatchOrder {
+        bool operator()(const std::shared_ptr<MUPatch>& a, const std::shared_ptr<MUPatch>& b) const {
+            return a->getVersion() < b->getVersion();
+        }
+    };
+    using PatchSet = std::set<std::shared_ptr<MUPatch>, PatchOrder>;
 
-    // The builds with patch lists, in load order.
-    std::vector<std::weak_ptr<Build>> releaseBuilds;
+    struct ProductPatches {
+        std::string productId;
+        std::string version;
+        PatchSet patches;
+    };
+
+    // Reasons of a visit: not installed yet; installed and reinstall forced; older than the installed
+    // one and reinstall of old patches forced.
+    enum { REASON_NEW = 0, REASON_REINSTALL = 1, REASON_OLD_REINSTALL = 2 };
+
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        virtual void visit(std::weak_ptr<MUPatch> patch, QzComponent* base, int reason) = 0;
+    };
+
+    class PatchesCheck : public Visitor {
+    public:
+        void visit(std::weak_ptr<MUPatch> patch, QzComponent* base, int reason) override;
+        bool hasNew = false;
+        bool hasReinstall = false;
+        bool hasOldReinstall = false;
+    };
+
+    MicroUpdateManager(FileFetcher* fetcher, ComponentManager* componentManager);
+    MicroUpdateManager(const MicroUpdateManager&) = delete;
+    MicroUpdateManager& operator=(const MicroUpdateManager&) = delete;
+    // Flushes the installed-patch database; failures are logged.
+    ~MicroUpdateManager();
+
+    // Sets the force-reinstall flag to the argument; force-old is set with it and never cleared.
+    void setForceReinstall(bool forceOld);
+    void accept(Visitor& visitor, const std::string& productId);
+    void markComponentsWithMicroUpdates();
+    bool needsPatch(const std::string& productId);
+    bool isPatchUnsafe();
+    void apply(const Installer* installer, const Repository* repository, const std::string& productId);
+    bool installPatches(Installer* installer, Repository* repository);
+    void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
+    void restartPanelService();
+    void cleanInstalledMUDB(const BuildManager* buildManager);
+    std::shared_ptr<MUPatch> getLatestPatch(const std::string& productId, const std::string& version) const;
+    PatchSet getPatches(const std::string& productId, const std::string& version) const;
+
+    void loadReleasePatches(std::weak_ptr<Build> build);
+    void parseUrl(std::weak_ptr<Build> build, const std::string& location);
+    bool isCompatible(TiXmlElement* product, std::weak_ptr<Build> build, std::string& id, std::string& version);
+    void parse_patch_items(const std::shared_ptr<MUPatch>& patch, TiXmlElement* element, const std::string& base);
+    void parse_file_entity(const std::shared_ptr<MUPatch>& patch, TiXmlElement* element, const std::string& base);
+    void parse_permissions(MUEntityFile& item, TiXmlElement* element);
+    ProductPatches& getProductPatches(const std::string& productId, const std::string& version);
+
+    FileFetcher* fetcher;
+    FileFetcher ownFetcher;
+    std::shared_ptr<ProgressValue<unsigned int>> patchingCounter;
+    std::shared_ptr<ProgressValue<unsigned int>> downloadCounter;
+    ComponentManager* componentManager;
+    std::vector<ProductPatches> table;
+    bool force_reinstall = false;
+    bool force_old = false;
 };

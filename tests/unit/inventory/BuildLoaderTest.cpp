@@ -161,7 +161,7 @@ protected:
     FileFetcher fetcher;
     std::unique_ptr<SourceManager> sources;
     std::unique_ptr<ParamManager> params = std::make_unique<ParamManager>();
-    MicroUpdateManager patches;
+    MicroUpdateManager patches{&fetcher, nullptr};
     std::vector<std::shared_ptr<ProductInf3FileGuard>> guards;
     std::unique_ptr<ComponentManager> tree;
     std::vector<std::shared_ptr<Release>> releases;

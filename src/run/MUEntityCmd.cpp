@@ -1,0 +1,41 @@
+#include "run/MUEntityCmd.h"
+
+#include <sys/wait.h>
+
+#include <sstream>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "messages/CatalogText.h"
+
+MUEntityCmd::MUEntityCmd(std::shared_ptr<ProgressValue<unsigned int>> counter, const std::string& command)
+    : MUEntity(std::move(counter)), cmd(command) {}
+
+void MUEntityCmd::check() {
+    ++patchingCounter->total;
+    patchingCounter->notify();
+    status = ST_CHECKED;
+}
+
+void MUEntityCmd::prepare() { status = ST_PREPARED; }
+
+void MUEntityCmd::apply() {
+    std::stringstream input, output, errors;
+    ++patchingCounter->value;
+    patchingCounter->text = catalog_text("mu_executing") + catalog_text("mu_total_progress") + cmd;
+    patchingCounter->notify();
+    int wait_status;
+    {
+        ChildProcess child(cmd, &input, &output, &errors);
+        wait_status = child.run(false);
+    }
+    const bool exited_ok = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+    status = (errors.str().empty() && exited_ok) ? ST_APPLIED : ST_FAILED;
+    Log::Line(3) << output.str() << errors.str();
+    if (!exited_ok) {
+        if (WIFSIGNALED(wait_status))
+            Log::Line(0) << "Command of a patch was killed by signal " << WTERMSIG(wait_status) << ": " << cmd;
+        else
+            Log::Line(0) << "Command of a patch exited with code " << WEXITSTATUS(wait_status) << ": " << cmd;
+    }
+}

@@ -1,0 +1,264 @@
+#include "run/MUInstalledDB.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/tinybind.h"
+#include "run/MUPatch.h"
+
+namespace pt = boost::posix_time;
+
+const char* const MUInstalledDB::SUMMARY_PATH = "/var/quorvatel/installed-patches";
+
+namespace {
+
+std::unique_ptr<MUInstalledDB> the_db;
+
+error save_error() { return error(4, 2, 2, 2); }
+
+// A unique file beside the target, for writing it whole before it is renamed over the target.
+std::string make_temp(const std::string& dir, const char* prefix) {
+    std::string temp = dir + "/" + prefix + "XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        Log::Line(3) << "DEBUG: mkstemp with template '" << temp << "' failed.";
+        error e = save_error();
+        e << "Can't generate unique file name with mkstemp: " << std::strerror(errno);
+        throw e;
+    }
+    if (::close(fd) != 0) {
+        error e = save_error();
+        e << "Can't close descriptor of tmp file: " << std::strerror(errno);
+        ::unlink(temp.c_str());
+        throw e;
+    }
+    return temp;
+}
+
+void sync_file(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void rename_over(const std::string& temp, const std::string& target) {
+    sync_file(temp);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error e = save_error();
+        e << "Can't overwrite " << target << ": " << std::strerror(errno);
+        ::unlink(temp.c_str());
+        throw e;
+    }
+}
+
+void write_summary(const std::string& text) {
+    const std::string dir = path_dirname(MUInstalledDB::SUMMARY_PATH);
+    try {
+        if (!fileops::exists(dir)) fileops::create_directory(dir);
+        const std::string temp = make_temp(dir, "summary");
+        int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC);
+        const bool written = fd >= 0 && fileops::write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+        const int saved = errno;
+        if (fd >= 0) ::close(fd);
+        if (!written) {
+            ::unlink(temp.c_str());
+            error e = save_error();
+            e << "Can't write " << temp << ": " << std::strerror(saved);
+            throw e;
+        }
+        // Readable by the panel, as the file it replaces was.
+        ::chmod(temp.c_str(), 0644);
+        rename_over(temp, MUInstalledDB::SUMMARY_PATH);
+    } catch (error& e) {
+        Log::Line(0) << "Unable to save installed patches summary: " << e.getText();
+    } catch (std::exception& e) {
+        Log::Line(0) << "Unable to save installed patches summary: " << e.what();
+    }
+}
+
+}  // namespace
+
+MUInstalledDB& MUInstalledDB::instance() {
+    if (!the_db) {
+        auto db = std::make_unique<MUInstalledDB>();
+        const std::string file = path();
+        if (fileops::exists(file)) db->load_db_from_file(file);
+        the_db = std::move(db);
+    }
+    return *the_db;
+}
+
+std::string MUInstalledDB::path() { return get_home_dir() + "/.setwright/microupdates.xml"; }
+
+void MUInstalledDB::load_db_from_file(const std::string& file) {
+    tinybind::Document doc(file);
+    tinybind::Element root(doc.root("patches"));
+    for (tinybind::child_iterator p(root, "product"); p; ++p) {
+        tinybind::Element product(*p);
+        pt::ptime at;
+        try {
+            at = pt::from_iso_string(tinybind::get_optional_attribute(product, "installed-at"));
+        } catch (std::exception&) {
+            // One damaged entry must not make every later run fail to load the rest.
+            Log::Line(1) << "Warning: skipping installed-patch entry with unreadable date"
+                         << tinybind::get_position_text(product) << " in " << file;
+            continue;
+        }
+        product_t& entry = prod(tinybind::get_optional_attribute(product, "id"),
+                                tinybind::get_optional_attribute(product, "version"), at);
+        for (tinybind::child_iterator c(product, "patch"); c; ++c) {
+            tinybind::Element patch(*c);
+            pt::ptime patchAt;
+            try {
+                patchAt = pt::from_iso_string(tinybind::get_optional_attribute(patch, "installed-at"));
+            } catch (std::exception&) {
+                Log::Line(1) << "Warning: skipping installed patch with unreadable date"
+                             << tinybind::get_position_text(patch) << " in " << file;
+                continue;
+            }
+            Version version(tinybind::get_optional_attribute(patch, "version"));
+            entry.patches.push_back(patch_t{version, tinybind::get_optional_attribute(patch, "timestamp"), patchAt});
+        }
+    }
+    dirty = false;
+}
+
+MUInstalledDB::products_t::iterator MUInstalledDB::find(const std::string& id, const std::string& version) {
+    for (auto it = products.begin(); it != products.end(); ++it)
+        if (it->id == id && it->version == version) return it;
+    return products.end();
+}
+
+const MUInstalledDB::product_t* MUInstalledDB::findConst(const std::string& id, const std::string& version) const {
+    for (const auto& p : products)
+        if (p.id == id && p.version == version) return &p;
+    return nullptr;
+}
+
+MUInstalledDB::product_t& MUInstalledDB::prod(const std::string& id, const std::string& version,
+                                              std::optional<pt::ptime> installedAt) {
+    auto it = find(id, version);
+    if (it != products.end()) return *it;
+    Log::Line(3) << "MUInstalledDB::prod new entry";
+    products.push_back(product_t{id, version, installedAt ? *installedAt : pt::second_clock::local_time(), {}});
+    return products.back();
+}
+
+void MUInstalledDB::addProduct(const std::string& id, const std::string& version) {
+    if (find(id, version) != products.end()) return;
+    prod(id, version);
+    dirty = true;
+}
+
+void MUInstalledDB::setInstalled(const MUPatch& patch) {
+    Log::Line(3) << "MUInstalledDB::setInstalled: append " << patch.getName();
+    product_t& entry = prod(patch.getProductId(), patch.getProductVersion());
+    entry.patches.push_back(patch_t{patch.getVersion(), patch.getTimestamp(), pt::second_clock::local_time()});
+    for (auto& p : products)
+        while (p.patches.size() > 1) p.patches.pop_front();
+    dirty = true;
+}
+
+const MUInstalledDB::patch_t* MUInstalledDB::lastPatch(const std::string& id, const std::string& version) const {
+    const product_t* p = findConst(id, version);
+    if (!p || p->patches.empty()) return nullptr;
+    return &p->patches.back();
+}
+
+pt::ptime MUInstalledDB::productInstalledAt(const std::string& id, const std::string& version) const {
+    const product_t* p = findConst(id, version);
+    return p ? p->installedAt : pt::ptime(pt::not_a_date_time);
+}
+
+bool MUInstalledDB::isInstalledOrSuperseded(const std::weak_ptr<MUPatch>& weak) const {
+    auto patch = weak.lock();
+    const product_t* p = findConst(patch->getProductId(), patch->getProductVersion());
+    if (!p) return false;
+    for (const auto& recorded : p->patches)
+        if (recorded.version > patch->getVersion() || recorded.version == patch->getVersion()) return true;
+    return false;
+}
+
+bool MUInstalledDB::isInstalled(const std::weak_ptr<MUPatch>& weak) const {
+    auto patch = weak.lock();
+    const product_t* p = findConst(patch->getProductId(), patch->getProductVersion());
+    if (!p) return false;
+    for (const auto& recorded : p->patches)
+        if (recorded.version == patch->getVersion()) return true;
+    return false;
+}
+
+void MUInstalledDB::flush() {
+    Log::Line(3) << "MUInstalledDB::flush entry";
+    if (!dirty) return;
+    save_db_to_file(path());
+    dirty = false;
+}
+
+void MUInstalledDB::save_db_to_file(const std::string& target) {
+    Log::Line(3) << "MUInstalledDB::save_db_to_file entry";
+    if (products.empty()) return;
+    const std::string dir = path_dirname(target);
+    if (fileops::exists(dir)) {
+        if (!fileops::is_directory(dir)) {
+            Log::Line(0) << "ERROR: path " << dir << " exists, but it is not directory";
+            return;
+        }
+    } else {
+        fileops::create_directory(dir);
+    }
+
+    std::map<std::string, std::string> greatest;
+    for (const auto& p : products) {
+        auto it = greatest.find(p.id);
+        if (it == greatest.end())
+            greatest[p.id] = p.version;
+        else if (Version(p.version) > Version(it->second))
+            it->second = p.version;
+    }
+
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    auto* root = new TiXmlElement("patches");
+    doc.LinkEndChild(root);
+    std::string summary;
+    for (const auto& p : products) {
+        if (greatest[p.id] != p.version) continue;
+        auto* product = new TiXmlElement("product");
+        product->SetAttribute("id", p.id);
+        product->SetAttribute("version", p.version);
+        product->SetAttribute("installed-at", pt::to_iso_string(p.installedAt));
+        for (const auto& patch : p.patches) {
+            auto* element = new TiXmlElement("patch");
+            element->SetAttribute("version", patch.version.asStringNoRelease());
+            element->SetAttribute("timestamp", patch.timestamp);
+            element->SetAttribute("installed-at", pt::to_iso_string(patch.installedAt));
+            product->LinkEndChild(element);
+            if (!summary.empty()) summary += " ";
+            summary += p.id + "-" + p.version + "-" + patch.version.asStringNoRelease();
+        }
+        root->LinkEndChild(product);
+    }
+
+    write_summary(summary);
+
+    const std::string temp = make_temp(dir, "mudb");
+    if (!doc.SaveFile(temp)) {
+        ::unlink(temp.c_str());
+        error e = save_error();
+        e << "Can't store installed patches DB to XML file " << temp;
+        throw e;
+    }
+    rename_over(temp, target);
+}

@@ -1,0 +1,53 @@
+// The process-wide record of installed patches: per product version, when it was first seen
+// installed and which patch was installed on it last. Kept in the home directory, with a one-line
+// summary for the control panel.
+#pragma once
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/Version.h"
+
+class MUPatch;
+
+class MUInstalledDB {
+public:
+    struct patch_t {
+        Version version;
+        std::string timestamp;
+        boost::posix_time::ptime installedAt;
+    };
+    struct product_t {
+        std::string id;
+        std::string version;
+        boost::posix_time::ptime installedAt;
+        std::list<patch_t> patches;
+    };
+    using products_t = std::list<product_t>;
+
+    static MUInstalledDB& instance();
+    static std::string path();
+    static const char* const SUMMARY_PATH;
+
+    void load_db_from_file(const std::string& file);
+    products_t::iterator find(const std::string& id, const std::string& version);
+    product_t& prod(const std::string& id, const std::string& version,
+                    std::optional<boost::posix_time::ptime> installedAt = std::nullopt);
+    void addProduct(const std::string& id, const std::string& version);
+    void setInstalled(const MUPatch& patch);
+    const patch_t* lastPatch(const std::string& id, const std::string& version) const;
+    boost::posix_time::ptime productInstalledAt(const std::string& id, const std::string& version) const;
+    bool isInstalledOrSuperseded(const std::weak_ptr<MUPatch>& patch) const;
+    bool isInstalled(const std::weak_ptr<MUPatch>& patch) const;
+    void flush();
+    void save_db_to_file(const std::string& target);
+
+    products_t products;
+    bool dirty = false;
+
+private:
+    const product_t* findConst(const std::string& id, const std::string& version) const;
+};

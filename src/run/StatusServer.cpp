@@ -1,0 +1,201 @@
+#include "run/StatusServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "common/ChildProcess.h"
+#include "common/Lock.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ShmStatus.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "driver/Options.h"
+#include "driver/StatusReporter.h"
+#include "messages/CatalogText.h"
+
+namespace {
+
+volatile sig_atomic_t status_server_stop = 0;
+volatile sig_atomic_t status_server_alarms = 0;
+
+// A client gets this long to send its request and take the answer; an idle one cannot hold the
+// server, which serves one connection at a time.
+constexpr int CONNECTION_LIMIT_MS = 5000;
+
+void on_status_server_term(int) { status_server_stop = 1; }
+
+void on_status_server_alarm(int) {
+    const int before = status_server_alarms;
+    status_server_alarms = before + 1;
+    if (before <= 20)
+        ::alarm(60);
+    else
+        status_server_stop = 1;
+}
+
+[[noreturn]] void fail(const char* what) {
+    error e(4, 2, 2, 2);
+    e << what << std::strerror(errno);
+    throw e;
+}
+
+template <std::size_t N>
+std::string text(const char (&field)[N]) {
+    return std::string(field, ::strnlen(field, N));
+}
+
+void handle(int signal, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    ::sigaction(signal, &sa, nullptr);
+}
+
+}  // namespace
+
+void start_status_server() {
+    Progress().setCookie(Options::instance().statusCookie);
+    if (int pid = Lock::holder(Lock::SLOT_STATUS_SERVER)) {
+        Log::Line(2) << "Server for reporting status is already running: pid=" << pid;
+        return;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        const std::string reason = std::strerror(errno);
+        Log::Line(2) << "Can't run server for reporting status: fork fails: " << reason;
+        error e(4, 1, 1, 2);
+        e << catalog_text("err_start_remote_monitor_server", reason);
+        throw e;
+    }
+    if (pid > 0) {
+        Log::Line(2) << "Server for reporting status run OK: pid=" << pid;
+        return;
+    }
+    try {
+        run_status_server();
+    } catch (error& e) {
+        std::cerr << e.getText() << "\n";
+    }
+    ::_exit(1);
+}
+
+void run_status_server() {
+    if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
+    Lock serving(Lock::SLOT_STATUS_SERVER, false);
+    detach_from_cgroups();
+
+    std::string cookie;
+    {
+        ShmStatus status;
+        cookie = text(status.record().cookie);
+    }
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) fail("ERROR opening socket: ");
+    // A server started right after the last one ended must not wait for its old connections.
+    int one = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(STATUS_SERVER_PORT);
+    // Without a cookie nothing tells a reader apart: only local programs may ask.
+    address.sin_addr.s_addr = htonl(cookie.empty() ? INADDR_LOOPBACK : INADDR_ANY);
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) fail("ERROR on binding: ");
+    if (::listen(sock, 5) < 0) fail("ERROR listen on socket: ");
+
+    handle(SIGALRM, on_status_server_alarm);
+    handle(SIGTERM, on_status_server_term);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGPIPE, SIG_IGN);
+    status_server_stop = 0;
+    status_server_alarms = 0;
+    ::alarm(3);
+
+    while (!status_server_stop) {
+        int client = ::accept(sock, nullptr, nullptr);
+        if (client < 0) {
+            if (errno == EINTR) continue;
+            fail("ERROR on accept: ");
+        }
+        timeval limit{CONNECTION_LIMIT_MS / 1000, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        const std::string answer = answer_status_request(read_status_request(client, CONNECTION_LIMIT_MS), true);
+        ssize_t written;
+        do {
+            written = ::write(client, answer.data(), answer.size());
+        } while (written < 0 && errno == EINTR);
+        ::close(client);
+    }
+    ::close(sock);
+    {
+        // The segment goes only when no installation can still publish into it.
+        ShmStatus status;
+        if (status.record().finished || Lock::holder(Lock::SLOT_INSTALLER) == 0) status.remove();
+    }
+    ::_exit(0);
+}
+
+std::string read_status_request(int fd, int limitMs) {
+    std::string request;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    char buffer[32];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::clog << "ERROR reading from socket: " << std::strerror(errno) << "\n";
+            break;
+        }
+        if (n == 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    return request;
+}
+
+std::string answer_status_request(const std::string& request, bool checkCookie) {
+    // Network input: the padded parse keeps a truncated multi-byte name from reading past the
+    // text, and a document nested too deep is refused before it is parsed.
+    TiXmlDocument doc;
+    tinybind::parse_text(doc, request);
+    if (doc.Error()) return "<error text=\"error parse request\" />";
+    ShmStatus status;
+    return answer_for_record(doc, status.record(), checkCookie);
+}
+
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie) {
+    if (request.Error()) return "<error text=\"error parse request\" />";
+    const std::string cookie = text(record.cookie);
+    if (checkCookie && !cookie.empty()) {
+        const TiXmlElement* root = request.RootElement();
+        const std::string* given = root ? root->Attribute(std::string("cookie")) : nullptr;
+        if (!given) return "<error text=\"not specified secure cookie in request\" />";
+        if (*given != cookie) return "<error text=\"secure cookie don't match\" />";
+    }
+    TiXmlElement progress = progress_element(record);
+    if (record.finished) status_server_stop = 1;
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    progress.Accept(&printer);
+    return printer.Str();
+}

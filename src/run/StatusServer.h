@@ -1,0 +1,22 @@
+// The status server: a daemon that answers one XML request per TCP connection on port 10108
+// with the progress that the running installation publishes in the shared-memory status record.
+#pragma once
+
+#include <string>
+
+class TiXmlDocument;
+struct StatusRecord;
+
+constexpr int STATUS_SERVER_PORT = 10108;
+
+// Publishes the options' status cookie and forks the server unless one already runs.
+void start_status_server();
+// The server process: detaches, serves until stopped and ends the process.
+[[noreturn]] void run_status_server();
+
+// Reads one request to its end of stream, or until the time limit (milliseconds) runs out.
+std::string read_status_request(int fd, int limitMs);
+// The answer to one request; with checkCookie a record's cookie must be given in the request.
+std::string answer_status_request(const std::string& request, bool checkCookie);
+// The same for a parsed request and a record that has been read already.
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie);

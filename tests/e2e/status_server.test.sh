@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The status server on port 10108, asked from other processes: the cookie rules, loopback only
+# without a cookie, an idle client that cannot block others, the end after a finished run and an
+# immediate restart, and the status segment kept while an installation still holds its lock.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly SERVER=$SETWRIGHT_BUILD_DIR/test-programs/status_server
+readonly STATUS=$SETWRIGHT_BUILD_DIR/test-programs/status_reader
+readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
+readonly SHM_KEY=321456
+segments() { awk -v key="$SHM_KEY" 'NR > 1 && $1 == key' /proc/sysvipc/shm; }
+listening() { port_listening 10108; }
+stopped() { ! port_listening 10108 && [[ $("$LOCK_HOLDER" holder 1) == 0 ]]; }
+ip addr add 10.20.30.40/32 dev lo
+
+# --- without a cookie: answered on loopback only ---------------------------------------------
+"$STATUS" stage 2 3 >/dev/null
+"$SERVER" start
+wait_until 10 listening
+answer=$("$SERVER" ask '<status/>')
+assert_eq '<progress><stage stage="2" stage_n="4" id="resolv" title="Resolving package" /><step step="0" step_n="3" id="" title="" /></progress>' \
+    "$answer" "progress answer"
+[[ $(ss -Hltn 'sport = :10108' | awk '{print $4}') == 127.0.0.1:10108 ]] || fail "not bound to loopback only"
+assert_status 3 "$SERVER" ask '<status/>' 10.20.30.40
+assert_eq '<error text="error parse request" />' "$("$SERVER" ask '')" "empty request"
+assert_eq '<error text="error parse request" />' "$("$SERVER" ask '<a>')" "broken request"
+"$SERVER" start
+assert_eq 1 "$(pgrep -c -f "$SERVER" || true)" "a second start runs no second server"
+
+# --- an idle client is dropped after the time limit, others are then served -----------------
+"$SERVER" idle 60 &
+idle=$!
+sleep 0.3
+start=$SECONDS
+answer=$(timeout 20 "$SERVER" ask '<status/>')
+assert_eq "<progress>" "${answer:0:10}" "answer after an idle client"
+((SECONDS - start < 15)) || fail "the idle client held the server for $((SECONDS - start)) s"
+kill "$idle" 2>/dev/null || true
+
+# --- a finished run: the answer says so and the server ends; the segment stays while an -----
+# --- installation holds its lock, and a new server starts on the port at once ---------------
+coproc HOLD { "$LOCK_HOLDER" hold 0; }
+read -r _ <&"${HOLD[0]}"
+"$STATUS" fail "disk full"
+assert_eq '<progress finished="true" failed="true"><error>disk full</error><stage stage="2" stage_n="4" id="resolv" title="Resolving package" /><step step="0" step_n="3" id="" title="" /></progress>' \
+    "$("$SERVER" ask '<status/>')" "answer of a failed run"
+wait_until 10 stopped
+"$STATUS" stage 3 1 >/dev/null
+"$SERVER" start
+wait_until 10 listening
+kill -TERM "$("$LOCK_HOLDER" holder 1)"
+wait_until 10 stopped
+[[ -n $(segments) ]] || fail "the segment was removed while the installer lock was held"
+exec {HOLD[1]}>&-
+wait "$HOLD_PID" || true
+
+# --- with a cookie: every request must carry it; any address may ask ------------------------
+export SETWRIGHT_STATUS_COOKIE="s3cret-$RANDOM"
+"$SERVER" start
+wait_until 10 listening
+assert_eq '<error text="not specified secure cookie in request" />' "$("$SERVER" ask '<status/>')" "no cookie"
+assert_eq '<error text="not specified secure cookie in request" />' "$("$SERVER" ask '<?xml version="1.0"?>')" \
+    "no root element"
+assert_eq '<error text="secure cookie don'"'"'t match" />' "$("$SERVER" ask '<status cookie="S3CRET"/>')" "wrong cookie"
+answer=$("$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" 10.20.30.40)
+assert_eq "<progress>" "${answer:0:10}" "right cookie from another address"
+"$STATUS" finish
+"$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" >/dev/null
+wait_until 10 stopped
+assert_eq "" "$(segments)" "segment removed after the finished run without an installer"

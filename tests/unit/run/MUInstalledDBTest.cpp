@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run/MUEntityCmd.h"
+#include "run/MUInstalledDB.h"
+#include "run/MicroUpdateManager.h"
+#include "run/RunTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtest::ProductFixture;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(InstalledPatchDBTest, EntriesWithUnreadableDatesAreSkippedNotFatal) {
+    runtest::isolated([] {
+        pkgtest::LogCapture log;
+        spit(MUInstalledDB::path(),
+             "<patches>"
+             "<product id='velmo' version='17.5.3' installed-at='20260101T101010'>"
+             "  <patch version='4' timestamp='a' installed-at='2026'/>"
+             "  <patch version='5' timestamp='b' installed-at='20260102T000000'/></product>"
+             "<product id='wvx' version='2.0' installed-at=''><patch version='1' installed-at='20260101T000000'/>"
+             "</product></patches>");
+        MUInstalledDB& db = MUInstalledDB::instance();
+        ASSERT_EQ(1u, db.products.size());
+        const auto* last = db.lastPatch("velmo", "17.5.3");
+        ASSERT_TRUE(last);
+        EXPECT_EQ("5", last->version.asString());
+        EXPECT_EQ("b", last->timestamp);
+        EXPECT_EQ(1u, db.products.front().patches.size());
+        EXPECT_EQ(2, log.count("Warning: skipping installed"));
+        EXPECT_TRUE(db.productInstalledAt("wvx", "2.0").is_not_a_date_time());
+        EXPECT_FALSE(db.dirty);
+    });
+}
+
+TEST(InstalledPatchDBTest, SaveWritesTheNewestVersionPerProductAndTheSummary) {
+    runtest::isolated([] {
+        MUInstalledDB& db = MUInstalledDB::instance();
+        db.flush();
+        EXPECT_FALSE(fs::exists(MUInstalledDB::path()));  // nothing to write yet
+        db.setInstalled(MUPatch("velmo", "17.5.2", "9", "", false, false, ""));
+        db.setInstalled(MUPatch("velmo", "17.5.3", "1:5-2", "ts", false, false, ""));
+        db.setInstalled(MUPatch("wvx-mn", "2.0-beta", "3", "", false, false, ""));
+        db.addProduct("velmo", "17.5.1");
+        db.flush();
+        EXPECT_FALSE(db.dirty);
+        EXPECT_EQ("velmo-17.5.3-1:5 wvx-mn-2.0-beta-3", slurp(MUInstalledDB::SUMMARY_PATH));
+        const std::string saved = slurp(MUInstalledDB::path());
+        EXPECT_NE(std::string::npos, saved.find("<patch version=\"1:5\" timestamp=\"ts\" installed-at=\""));
+        EXPECT_EQ(std::string::npos, saved.find("17.5.2"));
+        EXPECT_EQ((std::vector<std::string>{"microupdates.xml"}),
+                  names_in(fs::path(MUInstalledDB::path()).parent_path()));
+        EXPECT_EQ((std::vector<std::string>{"installed-patches"}), names_in("/var/quorvatel"));
+
+        MUInstalledDB reread;
+        reread.load_db_from_file(MUInstalledDB::path());
+        ASSERT_EQ(2u, reread.products.size());
+        EXPECT_EQ("1:5", reread.lastPatch("velmo", "17.5.3")->version.asString());
+        EXPECT_EQ(db.productInstalledAt("velmo", "17.5.3"), reread.productInstalledAt("velmo", "17.5.3"));
+    });
+}
+
+TEST(InstalledPatchDBTest, SaveFailuresAreReported) {
+    runtest::isolated([] {
+        pkgtest::LogCapture log;
+        MUInstalledDB& db = MUInstalledDB::instance();
+        db.setInstalled(MUPatch("velmo", "17.5.3", "2", "", false, false, ""));
+        // A summary that cannot be written is logged as an error; the database is still saved.
+        spit("/var/quorvatel", "not a directory");
+        db.flush();
+        EXPECT_TRUE(log.has("Unable to save installed patches summary: ")) << log.text();
+        EXPECT_TRUE(fs::exists(MUInstalledDB::path()));
+        // A database whose directory is a file is not written, and the save says so.
+        fs::remove_all(fs::path(MUInstalledDB::path()).parent_path());
+        spit(fs::path(MUInstalledDB::path()).parent_path(), "file");
+        db.dirty = true;
+        db.flush();
+        EXPECT_TRUE(log.has("exists, but it is not directory"));
+        // A target that cannot be replaced raises the error; the change stays to be saved.
+        fs::remove(fs::path(MUInstalledDB::path()).parent_path());
+        fs::create_directories(MUInstalledDB::path());
+        db.dirty = true;
+        error e = pkgtest::raised([&] { db.flush(); });
+        EXPECT_EQ(0u, e.getText().find("Can't overwrite " + MUInstalledDB::path() + ": ")) << e.getText();
+        EXPECT_TRUE(db.dirty);
+        EXPECT_EQ((std::vector<std::string>{"microupdates.xml"}),
+                  names_in(fs::path(MUInstalledDB::path()).parent_path()));
+        db.dirty = false;
+    });
+}
+
+// The whole step against the stand-in service script, which records its calls.
+TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
+    struct Case {
+        std::string cmd;
+        int restartExit;
+        bool succeeds, recorded, restarted;
+    } cases[] = {
+        {"touch /tmp/applied", 0, true, true, true},
+        {"touch /tmp/applied", 1, false, true, true},
+        {"touch /tmp/applied; exit 4", 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd + " / restart " + std::to_string(c.restartExit));
+        runtest::isolated([&] {
+            fs::copy_file(SETWRIGHT_TEST_FIXTURES "/../stand-ins/init.d/vmz", "/etc/init.d/vmz");
+            spit("/tmp/vmz-init.exit", std::to_string(c.restartExit));
+            pkgtest::LogCapture log;
+            ProductFixture fx;
+            fx.release->state = Release::STATE_ACTUAL;
+            fx.release->updateMode = Release::MODE_UP2DATE;
+            fx.release->installedVersion = "17.5.3";
+            auto* base = fx.components->getBaseComponent("velmo");
+            base->installMode = QzComponent::UP2DATE;
+            base->installedVersion = base->availableVersion = "17.5.3-1";
+            fx.write("p.xml",
+                     "<patches><product id='velmo' version='17.5.3'><patch version='2'><package>"
+                     "<shell cmd='" +
+                         c.cmd + "'/></package></patch></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            if (c.succeeds) {
+                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr));
+            } else {
+                pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+            }
+            EXPECT_TRUE(fs::exists("/tmp/applied"));
+            EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
+            EXPECT_EQ(c.restarted ? "restart\n" : "", slurp("/tmp/vmz-init.calls"));
+            EXPECT_EQ(c.recorded, MUInstalledDB::instance().lastPatch("velmo", "17.5.3") != nullptr);
+            EXPECT_EQ(c.recorded ? "velmo-17.5.3-2" : "", slurp(MUInstalledDB::SUMMARY_PATH));
+            // Recorded means not due again.
+            EXPECT_EQ(!c.recorded, mgr.needsPatch("velmo"));
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Post-patch actions get the version of the patch just recorded; a failing one fails the step.
+TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
+    struct Case {
+        std::string cmd;
+        bool critical, succeeds;
+    } cases[] = {
+        {"echo $MICROUPDATE_VERSION > /tmp/post", true, true},
+        {"echo $MICROUPDATE_VERSION > /tmp/post; exit 1", false, true},
+        {"echo $MICROUPDATE_VERSION > /tmp/post; exit 1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            runtest::ProductFixture fx;
+            fx.release->state = Release::STATE_ACTUAL;
+            fx.release->updateMode = Release::MODE_UP2DATE;
+            fx.release->installedVersion = "17.5.3";
+            auto* base = fx.components->getBaseComponent("velmo");
+            base->installMode = QzComponent::UP2DATE;
+            base->installedVersion = base->availableVersion = "17.5.3-1";
+            auto* action = new Bootstrapper::Action_ExecCmd;
+            action->stage = "post-patch";
+            action->exec_cmd = c.cmd;
+            action->critical = c.critical;
+            fx.build->actions.push_back(action);
+            fx.write("p.xml", "<patches><product id='velmo' version='17.5.3'><patch version='7'/></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            if (c.succeeds) {
+                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr));
+            } else {
+                error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                EXPECT_NE(std::string::npos, e.getText().find("Post-patch action of velmo failed"));
+            }
+            EXPECT_EQ("7\n", slurp("/tmp/post"));
+            EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
+        });
+    }
+}
+
+}  // namespace
