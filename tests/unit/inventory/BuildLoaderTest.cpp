@@ -20,6 +20,7 @@
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildLoader.h"
@@ -428,6 +429,40 @@ TEST_F(BuildLoaderTest, DescriptionWithoutDirectoryUsesTheRoot) {
     ASSERT_EQ(1u, one->examineScripts.size());
     EXPECT_EQ("/", one->examineScripts.front().base_dir);
     EXPECT_EQ(fetcher.mirrors.front() + "//ports.tgz", sources->getPortsArchive());
+}
+
+TEST_F(BuildLoaderTest, LoadOrderDecidesAttachmentButNotTheYumSource) {
+    auto store = release("store", "Store 1", "store/build.inf3");
+    auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+    // Applies to both: the first visited release takes it.
+    auto ext = addon("ext", "velmo", "addon/build.inf3");
+    ext->addCompatible("store", "0.1", "9.0");
+    auto bl = loader();
+    bl->visitRelease(store);
+    bl->visitRelease(velmo);
+    bl->visitAddon(ext.get());
+    bl->commit();
+
+    EXPECT_EQ(store, ext->builds.front()->getParent());
+    EXPECT_TRUE(log.has("Attach addon ext to release Store 1"));
+    EXPECT_FALSE(log.has("Attach addon ext to release Velmo 1"));
+    // The higher minimal version wins though it came first.
+    EXPECT_EQ("http://yum.example/b", sources->getYumSource());
+    EXPECT_EQ("3.10", sources->getYumMinimalVersion());
+    // The last release build loaded decides the feedback switch.
+    EXPECT_TRUE(is_feedback_allowed());
+    EXPECT_EQ(fetcher.mirrors.front() + "addon/ext-updates/ports.tgz", sources->getPortsArchive());
+}
+
+TEST_F(BuildLoaderTest, ExceptionsThatAreNoErrorsPassUnwrapped) {
+    auto newer = release("newer", "Newer", "newer/build.inf3");
+    Options::instance().disableSelfUpgrade = false;
+    auto bl = loader();
+    log.clear();
+    EXPECT_THROW(bl->visitRelease(newer), SelfUpgrade::NeedSelfUpgrade);
+    EXPECT_TRUE(log.has("DEBUG: BuildLoader: release visit failed (throwing an exception)."));
+    EXPECT_EQ(std::vector<std::shared_ptr<Release>>{newer}, bl->getReleases());
+    EXPECT_TRUE(bl->getBuilds().empty());
 }
 
 }  // namespace
