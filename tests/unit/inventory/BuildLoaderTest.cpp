@@ -465,4 +465,16 @@ TEST_F(BuildLoaderTest, ExceptionsThatAreNoErrorsPassUnwrapped) {
     EXPECT_TRUE(bl->getBuilds().empty());
 }
 
+TEST_F(BuildLoaderTest, SettingsWithoutASettingsOwnerFailTheRelease) {
+    auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+    BuildLoader bl(&repo, tree.get(), &fetcher, sources.get(), nullptr, &patches, &guards);
+    try {
+        bl.visitRelease(velmo);
+        ADD_FAILURE() << "the settings of \"web\" were dropped";
+    } catch (const BuildLoader::ErrLoadRelease& e) {
+        EXPECT_EQ(velmo, e.release.lock());
+        EXPECT_EQ(3, e.e_class);
+    }
+}
+
 }  // namespace
