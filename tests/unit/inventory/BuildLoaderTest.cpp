@@ -477,4 +477,20 @@ TEST_F(BuildLoaderTest, SettingsWithoutASettingsOwnerFailTheRelease) {
     }
 }
 
+TEST_F(BuildLoaderTest, ShowHiddenOptionMakesHiddenComponentsVisible) {
+    for (const bool show : {false, true}) {
+        Options::instance().showHiddenComponents = show;
+        auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+        auto bl = loader();
+        bl->visitRelease(velmo);
+        std::map<std::string, bool> hidden;
+        for (const BuildLoader::entry_t& entry : bl->getComponents())
+            hidden[entry.component->name] = entry.component->hidden;
+        EXPECT_EQ(!show, hidden.at("hidden")) << show;
+        EXPECT_FALSE(hidden.at("base")) << show;
+        bl->commit();
+    }
+    Options::instance().showHiddenComponents = false;
+}
+
 }  // namespace
