@@ -493,4 +493,18 @@ TEST_F(BuildLoaderTest, ShowHiddenOptionMakesHiddenComponentsVisible) {
     Options::instance().showHiddenComponents = false;
 }
 
+TEST_F(BuildLoaderTest, OwnFullTypeReplacesTheDefaultAndLaterReleasesAppend) {
+    auto first = release("own", "Own 1", "own/build.inf3");
+    auto second = release("own", "Own 2", "own/build.inf3");
+    auto bl = loader();
+    bl->visitRelease(first);
+    bl->visitRelease(second);
+    bl->commit();
+    EXPECT_EQ((std::vector<std::string>{"own(own): Full/list[one,] Two/list[two,] Custom/custom[] "
+                                        "Full/list[one,] Two/list[two,] Custom/custom[]"}),
+              describe_types(tree->instTypes));
+    const InstTypes::product_t& own = tree->instTypes.getProduct("own");
+    EXPECT_EQ(&own.types.front(), &own.getType("fULL"));
+}
+
 }  // namespace
