@@ -190,6 +190,12 @@ TEST_F(BuildLoaderTest, TwoReleasesWithAddonsMakeTheWholeTreeAndBuildSettings) {
         EXPECT_EQ(broken, e.release.lock());
         EXPECT_EQ(std::deque<std::string>{"  included components inside .build.inf3 temporary not supported"}, e.lines);
         EXPECT_EQ(0, e.e_class + e.e_rep + e.e_sys + e.e_supp);
+        // The included description is fetched before the load gives up.
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                      return line.rfind("FileFetcher: get file (", 0) == 0 &&
+                             line.find(")/broken/part.inf3") != std::string::npos;
+                  }));
     }
     // The walk goes on past the failed release, as a flow that drops it does.
     bl->visitRelease(store);
