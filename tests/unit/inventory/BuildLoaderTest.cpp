@@ -513,4 +513,24 @@ TEST_F(BuildLoaderTest, OwnFullTypeReplacesTheDefaultAndLaterReleasesAppend) {
     EXPECT_EQ(&own.types.front(), &own.getType("fULL"));
 }
 
+TEST(BuildLoaderTemplateNamesTest, ListedNamesStayOthersAreGenerated) {
+    auto release = buildstest::release(buildstest::product("velmo", "Velmo"), "r1", "R1", "1.0");
+    auto build = std::make_shared<Build>(release, "linux", "Debian", "12", "x86_64", "", "", "b.inf3", "");
+    struct Case {
+        std::string component;
+        std::vector<std::string> listed;
+        std::string prefix;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"base", {}, "vm", {"vm"}},        {"mail", {}, "vm", {"vm-mail"}},        {"base", {}, "", {"velmo8"}},
+        {"mail", {}, "", {"velmo8-mail"}}, {"mail", {"a", "b"}, "vm", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        QzComponent component(build, c.component, "", "", {});
+        BuildLoader::makeTemplateNames(component, c.listed, c.prefix);
+        EXPECT_EQ(c.expected, component.qvTemplates) << c.component << " '" << c.prefix << "'";
+    }
+}
+
 }  // namespace
