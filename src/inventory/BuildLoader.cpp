@@ -251,7 +251,8 @@ void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, int kind, 
         if (source)
             for (Package* package : record.bootstrapper_packages) source->addPackage(package);
         if (record.bootstrapper) Bootstrapper::readActions(component->actions, record.bootstrapper, component->name);
-        if (record.settings && paramManager) paramManager->loadSettings(component.get(), record.settings);
+        if (record.settings)
+            checked_pointer<ParamManager>(paramManager)->loadSettings(component.get(), record.settings);
         if (existing == components.end()) {
             components.push_back(entry_t{component, false});
         } else {

@@ -20,6 +20,7 @@
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildLoader.h"
@@ -189,6 +190,12 @@ TEST_F(BuildLoaderTest, TwoReleasesWithAddonsMakeTheWholeTreeAndBuildSettings) {
         EXPECT_EQ(broken, e.release.lock());
         EXPECT_EQ(std::deque<std::string>{"  included components inside .build.inf3 temporary not supported"}, e.lines);
         EXPECT_EQ(0, e.e_class + e.e_rep + e.e_sys + e.e_supp);
+        // The included description is fetched before the load gives up.
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                      return line.rfind("FileFetcher: get file (", 0) == 0 &&
+                             line.find(")/broken/part.inf3") != std::string::npos;
+                  }));
     }
     // The walk goes on past the failed release, as a flow that drops it does.
     bl->visitRelease(store);
@@ -428,6 +435,102 @@ TEST_F(BuildLoaderTest, DescriptionWithoutDirectoryUsesTheRoot) {
     ASSERT_EQ(1u, one->examineScripts.size());
     EXPECT_EQ("/", one->examineScripts.front().base_dir);
     EXPECT_EQ(fetcher.mirrors.front() + "//ports.tgz", sources->getPortsArchive());
+}
+
+TEST_F(BuildLoaderTest, LoadOrderDecidesAttachmentButNotTheYumSource) {
+    auto store = release("store", "Store 1", "store/build.inf3");
+    auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+    // Applies to both: the first visited release takes it.
+    auto ext = addon("ext", "velmo", "addon/build.inf3");
+    ext->addCompatible("store", "0.1", "9.0");
+    auto bl = loader();
+    bl->visitRelease(store);
+    bl->visitRelease(velmo);
+    bl->visitAddon(ext.get());
+    bl->commit();
+
+    EXPECT_EQ(store, ext->builds.front()->getParent());
+    EXPECT_TRUE(log.has("Attach addon ext to release Store 1"));
+    EXPECT_FALSE(log.has("Attach addon ext to release Velmo 1"));
+    // The higher minimal version wins though it came first.
+    EXPECT_EQ("http://yum.example/b", sources->getYumSource());
+    EXPECT_EQ("3.10", sources->getYumMinimalVersion());
+    // The last release build loaded decides the feedback switch.
+    EXPECT_TRUE(is_feedback_allowed());
+    EXPECT_EQ(fetcher.mirrors.front() + "addon/ext-updates/ports.tgz", sources->getPortsArchive());
+}
+
+TEST_F(BuildLoaderTest, ExceptionsThatAreNoErrorsPassUnwrapped) {
+    auto newer = release("newer", "Newer", "newer/build.inf3");
+    Options::instance().disableSelfUpgrade = false;
+    auto bl = loader();
+    log.clear();
+    EXPECT_THROW(bl->visitRelease(newer), SelfUpgrade::NeedSelfUpgrade);
+    EXPECT_TRUE(log.has("DEBUG: BuildLoader: release visit failed (throwing an exception)."));
+    EXPECT_EQ(std::vector<std::shared_ptr<Release>>{newer}, bl->getReleases());
+    EXPECT_TRUE(bl->getBuilds().empty());
+}
+
+TEST_F(BuildLoaderTest, SettingsWithoutASettingsOwnerFailTheRelease) {
+    auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+    BuildLoader bl(&repo, tree.get(), &fetcher, sources.get(), nullptr, &patches, &guards);
+    try {
+        bl.visitRelease(velmo);
+        ADD_FAILURE() << "the settings of \"web\" were dropped";
+    } catch (const BuildLoader::ErrLoadRelease& e) {
+        EXPECT_EQ(velmo, e.release.lock());
+        EXPECT_EQ(3, e.e_class);
+    }
+}
+
+TEST_F(BuildLoaderTest, ShowHiddenOptionMakesHiddenComponentsVisible) {
+    for (const bool show : {false, true}) {
+        Options::instance().showHiddenComponents = show;
+        auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
+        auto bl = loader();
+        bl->visitRelease(velmo);
+        std::map<std::string, bool> hidden;
+        for (const BuildLoader::entry_t& entry : bl->getComponents())
+            hidden[entry.component->name] = entry.component->hidden;
+        EXPECT_EQ(!show, hidden.at("hidden")) << show;
+        EXPECT_FALSE(hidden.at("base")) << show;
+        bl->commit();
+    }
+    Options::instance().showHiddenComponents = false;
+}
+
+TEST_F(BuildLoaderTest, OwnFullTypeReplacesTheDefaultAndLaterReleasesAppend) {
+    auto first = release("own", "Own 1", "own/build.inf3");
+    auto second = release("own", "Own 2", "own/build.inf3");
+    auto bl = loader();
+    bl->visitRelease(first);
+    bl->visitRelease(second);
+    bl->commit();
+    EXPECT_EQ((std::vector<std::string>{"own(own): Full/list[one,] Two/list[two,] Custom/custom[] "
+                                        "Full/list[one,] Two/list[two,] Custom/custom[]"}),
+              describe_types(tree->instTypes));
+    const InstTypes::product_t& own = tree->instTypes.getProduct("own");
+    EXPECT_EQ(&own.types.front(), &own.getType("fULL"));
+}
+
+TEST(BuildLoaderTemplateNamesTest, ListedNamesStayOthersAreGenerated) {
+    auto release = buildstest::release(buildstest::product("velmo", "Velmo"), "r1", "R1", "1.0");
+    auto build = std::make_shared<Build>(release, "linux", "Debian", "12", "x86_64", "", "", "b.inf3", "");
+    struct Case {
+        std::string component;
+        std::vector<std::string> listed;
+        std::string prefix;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"base", {}, "vm", {"vm"}},        {"mail", {}, "vm", {"vm-mail"}},        {"base", {}, "", {"velmo8"}},
+        {"mail", {}, "", {"velmo8-mail"}}, {"mail", {"a", "b"}, "vm", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        QzComponent component(build, c.component, "", "", {});
+        BuildLoader::makeTemplateNames(component, c.listed, c.prefix);
+        EXPECT_EQ(c.expected, component.qvTemplates) << c.component << " '" << c.prefix << "'";
+    }
 }
 
 }  // namespace
