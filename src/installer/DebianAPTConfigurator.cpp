@@ -36,7 +36,9 @@ Messages& messages() {
     return msgs;
 }
 
-std::string list_path() { return std::string(DebianAPTConfigurator::SOURCES_DIR) + "/" + DebianAPTConfigurator::LIST_FILE; }
+std::string list_path() {
+    return std::string(DebianAPTConfigurator::SOURCES_DIR) + "/" + DebianAPTConfigurator::LIST_FILE;
+}
 
 const boost::regex& header_expr() {
     static const boost::regex expr("^(\\S+):", boost::regex::perl);
@@ -211,7 +213,8 @@ void DebianAPTConfigurator::importGpgKeys() {
     for (const auto& source : sourceManager->getSources()) {
         const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
         if (!velmo || velmo->getKind() == 't' || velmo->getKind() == 'u') continue;
-        if (!velmo->isGpgCheck()) Log::Line(3) << "DEBUG: repository for source " << velmo->getName() << " is not signed";
+        if (!velmo->isGpgCheck())
+            Log::Line(3) << "DEBUG: repository for source " << velmo->getName() << " is not signed";
         allReposSigned = allReposSigned && velmo->isGpgCheck();
         if (!velmo->getGpgPublicKey().empty()) {
             keys->importKey(velmo->getGpgPublicKey());

@@ -31,8 +31,8 @@ public:
         std::set<std::string> sections;
     };
 
-    DebianAPTConfigurator(const std::string& location, ComponentManager* componentManager,
-                          SourceManager* sourceManager, Repository* repository);
+    DebianAPTConfigurator(const std::string& location, ComponentManager* componentManager, SourceManager* sourceManager,
+                          Repository* repository);
     ~DebianAPTConfigurator() override;
 
     void doReconfigureSystem() override;
