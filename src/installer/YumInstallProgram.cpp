@@ -56,7 +56,7 @@ def split_name(text):
 
 
 def parse(argv):
-    opts, args = getopt.getopt(argv, "i:r:e:spt:o:l:v", ["install=", "remove=", "enablerepo=", "solve", "perform",
+    opts, args = getopt.gnu_getopt(argv, "i:r:e:spt:o:l:v", ["install=", "remove=", "enablerepo=", "solve", "perform",
                                                          "tries=", "output=", "logfile=", "verbose"])
     request = {"install": list(), "remove": list(), "enable": list(), "solve": False, "perform": False,
                "tries": 3, "output": None, "logfile": None, "verbose": False}

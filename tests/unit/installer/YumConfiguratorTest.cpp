@@ -125,3 +125,25 @@ TEST(YumConfigurator, OnlyCentOS5NeedsItsYumChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YumInstallProgram, SolvesAndPerformsUnderPython3AgainstAStandInOfYum) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    char dir[] = "/tmp/yum-install-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string program = std::string(dir) + "/yum_install";
+    {
+        std::ofstream out(program);
+        out << YUM_INSTALL_PROGRAM;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string command = "python3 -m py_compile '" + program +
+                                "' && python3 '" SETWRIGHT_TEST_FIXTURES "/../unit/installer/yum_install_test.py' '" +
+                                program + "' '" SETWRIGHT_TEST_FIXTURES "/../stand-ins/yum' 2>&1";
+    const int status = std::system(command.c_str());
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
