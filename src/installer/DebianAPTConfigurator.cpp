@@ -117,7 +117,7 @@ std::string DebianAPTConfigurator::source_line(const std::string& location, cons
     return line;
 }
 
-std::string DebianAPTConfigurator::getSourceLine(std::string aptRepository, std::string aptSource,
+std::string DebianAPTConfigurator::getSourceLine(const std::string& aptRepository, const std::string& aptSource,
                                                  const std::string& buildDir) const {
     return source_line(sourceUrl.url, Opsys().vendor(), aptRepository, aptSource, buildDir);
 }
@@ -200,7 +200,8 @@ void DebianAPTConfigurator::setHttpProxy() {
     const std::string value = proxy_value(proxy.host, proxy.port, proxy.user, proxy.password);
     if (value.empty()) return;
     // The value may carry the proxy password: it is never logged.
-    if (::setenv("http_proxy", value.c_str(), 1) != 0) Log::Line(0) << messages().getMessage("err_set_proxyvar");
+    set_env("http_proxy", value);
+    if (get_env("http_proxy") != value) Log::Line(0) << messages().getMessage("err_set_proxyvar");
 }
 
 void DebianAPTConfigurator::importGpgKeys() {
@@ -325,8 +326,8 @@ const Package* DebianAPTConfigurator::doGetAvailablePackage(const std::string& n
         return cached->second;
     }
     Log::Line(3) << "DEBUG doGetAvailablePackage package not found in cache : " << name;
-    ::setenv("LC_ALL", "C", 1);
-    ::setenv("LANG", "C", 1);
+    set_env("LC_ALL", "C");
+    set_env("LANG", "C");
     std::string version;
     boost::smatch match;
     for (const std::string& line : get_command_output("apt-cache", "policy " + shell_quote(name) + " 2>/dev/null")) {

@@ -38,7 +38,8 @@ public:
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
 
-    std::string getSourceLine(std::string aptRepository, std::string aptSource, const std::string& buildDir) const;
+    std::string getSourceLine(const std::string& aptRepository, const std::string& aptSource,
+                              const std::string& buildDir) const;
 
     bool isAllReposSigned() const { return allReposSigned; }
     bool isCdromInSources() const { return cdromInSources; }

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "common/error.h"
@@ -46,7 +46,7 @@ std::string write_temp_file(const std::string& pathTemplate, const std::string& 
     const int fd = ::mkstemp(path.data());
     if (fd < 0) {
         error e(1, 1, 1, 2);
-        e << "Unable to create a temporary file " << pathTemplate << ": " << std::strerror(errno);
+        e << "Unable to create a temporary file " << pathTemplate << ": " << std::generic_category().message(errno);
         throw e;
     }
     const bool written = fileops::write_all(fd, text.data(), text.size()) && ::fchmod(fd, mode) == 0;
