@@ -284,8 +284,12 @@ std::string YumConfigurator::info_version_of(const std::vector<std::string>& lin
         const std::string value = match[2];
         if (key == "Name") {
             counting = value == name;
-            // A later record of the name replaces the earlier one whole.
-            if (counting) release.clear(), epoch.clear();
+            // A later record of the name replaces the earlier one whole, so no field mixes in.
+            if (counting) {
+                version.clear();
+                release.clear();
+                epoch.clear();
+            }
         } else if (counting && key == "Version") {
             version = value;
         } else if (counting && key == "Release") {

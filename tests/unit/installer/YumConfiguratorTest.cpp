@@ -84,6 +84,7 @@ TEST(YumConfigurator, BatchListingFillsTheCacheRecordByRecord) {
 }
 
 TEST(YumConfigurator, SingleQuestionReadsOnlyRecordsOfThatName) {
+    // the later record replaces the earlier one whole: its missing epoch does not come from it
     EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo-core"), "18.0.2-1.el7");
     EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo-web"), "2.0");
     EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo"), "");
