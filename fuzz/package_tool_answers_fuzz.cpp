@@ -12,6 +12,8 @@
 
 #include "FuzzSupport.h"
 #include "common/Opsys.h"
+#include "common/Version.h"
+#include "common/error.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/YumConfigurator.h"
 #include "packages/DebPackage.h"
@@ -23,11 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz_support::text_of(data, size);
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // As the command output reader hands them: cut at a NUL byte.
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\0')));
 
     std::map<std::string, const DebPackage*> apt;
     std::vector<std::unique_ptr<DebPackage>> debs;
-    DebianAPTConfigurator::read_policy_candidates(lines, apt, debs);
+    try {
+        DebianAPTConfigurator::read_policy_candidates(lines, apt, debs);
+    } catch (const error&) {
+        // A candidate that is no version is refused with an error: the flow reports it.
+    }
     for (const auto& [key, package] : apt) {
         if (!package) std::abort();
         const std::string name = package->name;
@@ -41,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& section : scan.sections) {
         if (section.find_first_of(",\r\n") != std::string::npos) std::abort();
     }
-    if (scan.cdrom != (text.find("cdrom://") != std::string::npos)) std::abort();
+    bool cdrom = false;
+    for (const std::string& line : lines) cdrom = cdrom || line.find("cdrom://") != std::string::npos;
+    if (scan.cdrom != cdrom) std::abort();
 
     std::map<std::string, const RPMPackage*> yum;
     std::vector<std::unique_ptr<RPMPackage>> rpms;
@@ -49,12 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, package] : yum) {
         if (!package || key != package->name) std::abort();
     }
-    // A name the single question finds is one the batch cached.
+    // A name the single question finds with a version is one the batch cached.
     for (const std::string& line : lines) {
         const std::string::size_type colon = line.find(": ");
         if (line.compare(0, 4, "Name") != 0 || colon == std::string::npos) continue;
         const std::string name = line.substr(colon + 2);
-        if (!YumConfigurator::info_version_of(lines, name).empty() && !yum.count(name)) std::abort();
+        const std::string version = YumConfigurator::info_version_of(lines, name);
+        if (version.empty()) continue;
+        try {
+            (void)Version(version);
+        } catch (const error&) {
+            continue;  // a garbled version is refused by both readings
+        }
+        if (!yum.count(name)) std::abort();
     }
     return 0;
 }

@@ -246,10 +246,18 @@ void YumConfigurator::read_info_records(const std::vector<std::string>& lines,
     std::string name, version, release, epoch;
     auto close = [&]() {
         if (!open) return;
-        RPMPackage* package = make_package_from_yum_info(name, version, release, epoch, owned);
+        open = false;
+        // A record whose version yum left out or garbled names no installable package; it must
+        // not spoil the other records.
+        RPMPackage* package = nullptr;
+        try {
+            package = make_package_from_yum_info(name, version, release, epoch, owned);
+        } catch (const error& e) {
+            Log::Line(3) << "DEBUG: prepareAvailablePackagesList record of " << name << " skipped: " << e.getText();
+            return;
+        }
         cache[name] = package;
         Log::Line(3) << "prepareAvailablePackagesList package found : " << *package;
-        open = false;
     };
     boost::smatch match;
     for (const std::string& line : lines) {

@@ -66,6 +66,8 @@ const std::vector<std::string> INFO = {
     "",
     "Name        : velmo-web",
     "Version     : 2.0",
+    "Name        : velmo-truncated",
+    "Release     : 1",
     "Name        : velmo-core",
     "Version     : 18.0.2",
     "Release     : 1.el7",
@@ -81,6 +83,7 @@ TEST(YumConfigurator, BatchListingFillsTheCacheRecordByRecord) {
     ASSERT_NE(cache["velmo-web"], nullptr);
     EXPECT_EQ(cache["velmo-web"]->getVersion()->asString(), "2.0");
     EXPECT_EQ(cache["velmo-missing"], nullptr);
+    EXPECT_EQ(cache.count("velmo-truncated"), 0u);  // no version: no package, and the others stay
 }
 
 TEST(YumConfigurator, SingleQuestionReadsOnlyRecordsOfThatName) {
