@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "messages/Messages.h"
+#include "packages/Package.h"
 
 SystemSpecificConfigurator::SystemSpecificConfigurator() = default;
 
@@ -9,26 +10,38 @@ SystemSpecificConfigurator::~SystemSpecificConfigurator() = default;
 
 void SystemSpecificConfigurator::prepareAvailablePackagesList(const std::vector<std::string>&) {}
 
+std::string SystemSpecificConfigurator::doCheckConfiguration() { return std::string(); }
+
+void SystemSpecificConfigurator::doPostConfigure() {}
+
 void SystemSpecificConfigurator::configureSystem() {
+    if (configured) throw INTERNAL_ERROR;
     doConfigureSystem();
     configured = true;
-    available.clear();
+}
+
+std::string SystemSpecificConfigurator::checkConfiguration() {
+    if (!configured) throw INTERNAL_ERROR;
+    if (!checkDone) {
+        checkResult = doCheckConfiguration();
+        checkDone = true;
+    }
+    return checkResult;
 }
 
 void SystemSpecificConfigurator::restoreSystem() {
     if (configured) doRestoreSystem();
 }
 
-const Package* SystemSpecificConfigurator::getAvailablePackage(const std::string& text) {
+const Package* SystemSpecificConfigurator::getAvailablePackage(const std::string& name) {
     if (!configured) {
         static Messages msgs;
         error e(3, 1, 1, 3);
         e << msgs.getMessage("err_sysconf_init");
         throw e;
     }
-    auto found = available.find(text);
-    if (found != available.end()) return found->second;
-    const Package* package = doGetAvailablePackage(text);
-    available.emplace(text, package);
-    return package;
+    for (const Package* package : availablePackages) {
+        if (package && package->name == name) return package;
+    }
+    return doGetAvailablePackage(name);
 }

@@ -2,7 +2,6 @@
 // sources, offers the packages the configured tool can install, and restores the system after.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,29 +12,45 @@ public:
     SystemSpecificConfigurator();
     SystemSpecificConfigurator(const SystemSpecificConfigurator&) = delete;
     SystemSpecificConfigurator& operator=(const SystemSpecificConfigurator&) = delete;
+    // Never restores: that is the holder's job.
     virtual ~SystemSpecificConfigurator();
 
     // Rewrites the package tool's source configuration for the sources now registered.
     virtual void doReconfigureSystem() = 0;
-    // Fills the cache of available packages for the key package names of all components.
+    // Asks the tool about many names at once, before single questions come.
     virtual void prepareAvailablePackagesList(const std::vector<std::string>& names);
 
-    // Configures the package tools once.
+    // Configures the package tools; a second call is an internal error.
     void configureSystem();
+    // The problem text of the configured package system (empty when usable); checked once.
+    std::string checkConfiguration();
     // Undoes the configuration when it was made.
     void restoreSystem();
     bool isConfigured() const { return configured; }
 
-    // The package the configured tool offers for the package text (path prefix included), from
-    // the cache or asked of the tool; null when none. Before configureSystem: err_sysconf_init.
-    const Package* getAvailablePackage(const std::string& text);
+    // The package the configured tool offers under the name, from the cache or asked of the
+    // tool; null when none. Before configureSystem: err_sysconf_init.
+    const Package* getAvailablePackage(const std::string& name);
 
 protected:
-    virtual const Package* doGetAvailablePackage(const std::string& text) = 0;
+    virtual const Package* doGetAvailablePackage(const std::string& name) = 0;
     virtual void doConfigureSystem() = 0;
+    virtual std::string doCheckConfiguration();
+    // One-time hook that nothing invokes yet.
+    virtual void doPostConfigure();
     virtual void doRestoreSystem() = 0;
+
+    // A configurator whose configuration already changed the system before it can fail sets
+    // this itself, so that the restore still runs.
+    void markConfigured() { configured = true; }
+
+    std::vector<const Package*> auxPackages;
+    // Searched by name before the tool is asked; the base never fills it.
+    std::vector<const Package*> availablePackages;
 
 private:
     bool configured = false;
-    std::map<std::string, const Package*> available;
+    bool postConfigured = false;
+    bool checkDone = false;
+    std::string checkResult;
 };

@@ -1,0 +1,401 @@
+#include "installer/DebianAPTConfigurator.h"
+
+#include <sys/wait.h>
+
+#include <boost/format.hpp>
+#include <boost/regex.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/Opsys.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "driver/Options.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
+#include "messages/Messages.h"
+#include "packages/DebPackage.h"
+#include "sources/Downloader.h"
+#include "sources/GpgKeyManager.h"
+#include "sources/SourceManager.h"
+#include "sources/SourceVelmo.h"
+
+const char* const DebianAPTConfigurator::SOURCES_DIR = "/etc/apt/sources.list.d";
+const char* const DebianAPTConfigurator::LIST_FILE = "50qx_setwright.list";
+const char* const DebianAPTConfigurator::SOURCES_LIST = "/etc/apt/sources.list";
+const char* const DebianAPTConfigurator::SOURCES_LIST_BACKUP = "/etc/apt/sources.list.qz_back";
+
+namespace {
+
+Messages& messages() {
+    static Messages msgs;
+    return msgs;
+}
+
+std::string list_path() {
+    return std::string(DebianAPTConfigurator::SOURCES_DIR) + "/" + DebianAPTConfigurator::LIST_FILE;
+}
+
+const boost::regex& header_expr() {
+    static const boost::regex expr("^(\\S+):", boost::regex::perl);
+    return expr;
+}
+const boost::regex& candidate_expr() {
+    static const boost::regex expr("Candidate: (.+)", boost::regex::perl);
+    return expr;
+}
+const boost::regex& release_expr() {
+    static const boost::regex expr("\\s*release.+v=(.+?),(.*)", boost::regex::perl);
+    return expr;
+}
+
+// The output lines of a command whose exit status does not matter.
+std::vector<std::string> lines_of(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        error e;
+        e << "Error in execution of '" << command << "'";
+        throw e;
+    }
+    std::vector<std::string> lines = read_output_lines(pipe);
+    ::pclose(pipe);
+    return lines;
+}
+
+}  // namespace
+
+DebianAPTConfigurator::DebianAPTConfigurator(const std::string& location, ComponentManager*,
+                                             SourceManager* sourceManager, Repository* repository)
+    : sourceManager(sourceManager), sourceUrl(location), repository(repository) {}
+
+DebianAPTConfigurator::~DebianAPTConfigurator() = default;
+
+std::string DebianAPTConfigurator::source_line(const std::string& location, const std::string& vendor,
+                                               const std::string& aptRepository, const std::string& aptSource,
+                                               const std::string& buildDir) {
+    std::string line;
+    if (!aptSource.empty()) {
+        line = "deb ";
+        if (SourceUrl::isLocal(location)) line += "file://";
+        std::string dir = SourceUrl::getDirUrl(location);
+        Log::Line(3) << "DEBUG: getSourceLine: src 1 = " << dir;
+        const std::string::size_type slash = aptSource.find('/');
+        // Without a "/" in apt_source there is nothing to cut the directory at.
+        if (!SourceUrl::getFileName(location).empty() && slash != std::string::npos) {
+            const std::string::size_type p = slash + 1;
+            std::string::size_type q = aptSource.find(' ');
+            const std::string stopBefore =
+                (q == std::string::npos || q < p) ? aptSource.substr(p) : aptSource.substr(p, q - p);
+            Log::Line(3) << "DEBUG: getSourceLine: variable stop_before=" << stopBefore;
+            const std::string::size_type at = dir.find(stopBefore);
+            if (at != std::string::npos) dir.erase(at);
+        }
+        line += dir;
+        if (!buildDir.empty()) line += buildDir + "/";
+        line += aptSource;
+    } else {
+        if (aptRepository.empty()) {
+            Log::Line(2) << "Warning: the build description names neither apt_source nor apt_repository; "
+                            "no APT source line for it";
+            return std::string();
+        }
+        Log::Line(2) << "Warning: deprecated attribute from config used: apt_repository";
+        const std::string distro = vendor == "Ubuntu" ? "ubuntu" : "debian";
+        if (SourceUrl::isLocal(location)) {
+            line = "deb file://" + location.substr(0, location.rfind('/')) + "/" + distro + " " + aptRepository + "/";
+        } else {
+            std::string base = location;
+            if (base.empty() || base.back() != '/') base += "/";
+            line = "deb " + base + distro + " " + aptRepository + "/";
+        }
+    }
+    Log::Line(2) << "Calculated source line is '" << line << "'";
+    return line;
+}
+
+std::string DebianAPTConfigurator::getSourceLine(const std::string& aptRepository, const std::string& aptSource,
+                                                 const std::string& buildDir) const {
+    return source_line(sourceUrl.url, Opsys().vendor(), aptRepository, aptSource, buildDir);
+}
+
+std::string DebianAPTConfigurator::trusted_line(const std::string& line) {
+    static const std::string prefix = "deb ";
+    if (line.compare(0, prefix.size(), prefix) != 0) return line;
+    return prefix + "[trusted=yes] " + line.substr(prefix.size());
+}
+
+std::string DebianAPTConfigurator::list_file_text(const std::vector<std::string>& lines) {
+    std::string text = "## This is temporary appended by Setwright for \n";
+    text += "## specify source of product's packages for APT.\n";
+    for (const std::string& line : lines) {
+        // A line break would let a build description add lines or options of its own.
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            error e;
+            e << "Can't configure APT sources: a source line holds a line break: " << line;
+            throw e;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+void DebianAPTConfigurator::restoreSourcesListBackup() {
+    if (!fileops::exists(SOURCES_LIST_BACKUP)) return;
+    fileops::remove(SOURCES_LIST);
+    fileops::rename(SOURCES_LIST_BACKUP, SOURCES_LIST);
+}
+
+void DebianAPTConfigurator::writeSourcesList() {
+    restoreSourcesListBackup();
+    const bool skipCheck = Options::instance().skipGpgCheck;
+    // Which distribution sources carry no key: only their own lines are trusted without one.
+    std::vector<bool> keyless;
+    for (const auto& source : sourceManager->getSources()) {
+        const auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get());
+        if (!dist) continue;
+        const std::shared_ptr<Build> build = dist->getBuild().lock();
+        if (!build || !build->infFile) continue;
+        keyless.push_back(skipCheck || !dist->isGpgCheck() || dist->getGpgPublicKey().empty());
+    }
+    const std::vector<SourceManager::DistSourceInfo> records = sourceManager->getDistSources();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::string line = getSourceLine(records[i].aptRepository, records[i].aptSource, records[i].productDir);
+        if (line.empty()) continue;
+        if (i < keyless.size() && keyless[i]) line = trusted_line(line);
+        lines.push_back(line);
+    }
+    if (!fileops::exists(SOURCES_DIR)) {
+        error e;
+        e << "Can't configure APT sources: " << SOURCES_DIR << " not found.";
+        throw e;
+    }
+    const std::string text = list_file_text(lines);
+    apt_conf_d_used = true;
+    for (const std::string& line : lines) Log::Line(1) << "add line '" << line << "' to source list";
+    std::ofstream out(list_path(), std::ios::out | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        error e(1, 1, 1, 2);
+        e << "Can't configure APT sources: unable to write " << list_path() << ".";
+        throw e;
+    }
+}
+
+std::string DebianAPTConfigurator::proxy_value(const std::string& host, int port, const std::string& user,
+                                               const std::string& password) {
+    if (host.empty()) return std::string();
+    std::string value = "http://";
+    if (!user.empty()) value += user + ":" + password + "@";
+    return value + host + ":" + std::to_string(port);
+}
+
+void DebianAPTConfigurator::setHttpProxy() {
+    const Downloader::Proxy& proxy = Downloader::getProxy();
+    const std::string value = proxy_value(proxy.host, proxy.port, proxy.user, proxy.password);
+    if (value.empty()) return;
+    // The value may carry the proxy password: it is never logged.
+    set_env("http_proxy", value);
+    if (get_env("http_proxy") != value) Log::Line(0) << messages().getMessage("err_set_proxyvar");
+}
+
+void DebianAPTConfigurator::importGpgKeys() {
+    allReposSigned = true;
+    if (Options::instance().skipGpgCheck) {
+        allReposSigned = false;
+        return;
+    }
+    std::unique_ptr<GpgKeyManager> keys = GpgKeyManager::create();
+    for (const auto& source : sourceManager->getSources()) {
+        const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
+        if (!velmo || velmo->getKind() == 't' || velmo->getKind() == 'u') continue;
+        if (!velmo->isGpgCheck())
+            Log::Line(3) << "DEBUG: repository for source " << velmo->getName() << " is not signed";
+        allReposSigned = allReposSigned && velmo->isGpgCheck();
+        if (!velmo->getGpgPublicKey().empty()) {
+            keys->importKey(velmo->getGpgPublicKey());
+        } else if (velmo->isGpgCheck()) {
+            Log::Line(3) << "DEBUG: gpg public key for source " << velmo->getName()
+                         << " is empty but gpgcheck is enabled: assume the key is installed in master product";
+        }
+    }
+    Log::Line(3) << "DEBUG: all products repos are signed: " << (allReposSigned ? "true" : "false");
+}
+
+void DebianAPTConfigurator::updatePackageIndex(bool echo) {
+    Log::Line(0) << messages().getMessage("process_apt_get_update");
+    if (check_exit_status("apt-get update", echo, false) != 0) {
+        Log::Line(0) << "Warning: there are errors in 'apt-get update'";
+    }
+}
+
+void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
+    Log::Line(0) << boost::str(boost::format(messages().getMessage("dpkg_register_new_arch")) % arch);
+    if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
+        error e(1, 2, 1, 2);
+        e << boost::str(boost::format(messages().getMessage("err_dpkg_arch_register")) % arch % arch);
+        throw e;
+    }
+}
+
+bool DebianAPTConfigurator::needs_i386(const Opsys& host) {
+    if (host.arch() != "x86_64") return false;
+    const std::string major = host.version().substr(0, host.version().find('.'));
+    // A version that does not start with a number is not compared: no registration.
+    if (major.empty() || major.find_first_not_of("0123456789") != std::string::npos || major.size() > 6) return false;
+    const int number = std::stoi(major);
+    return (host.vendor() == "Debian" && number > 6) || (host.vendor() == "Ubuntu" && number > 13);
+}
+
+void DebianAPTConfigurator::doConfigureSystem() {
+    setHttpProxy();
+    writeSourcesList();
+    markConfigured();
+    importGpgKeys();
+    if (needs_i386(Opsys())) registerArchitecture("i386");
+    updatePackageIndex(true);
+    checkSourceForCurrentRelease();
+}
+
+void DebianAPTConfigurator::doReconfigureSystem() {
+    writeSourcesList();
+    importGpgKeys();
+    updatePackageIndex(true);
+}
+
+void DebianAPTConfigurator::doRestoreSystem() {
+    Log::Line(3) << "~DebianAPTConfigurator: apt_conf_d_used=" << (apt_conf_d_used ? "true" : "false");
+    if (apt_conf_d_used && fileops::exists(list_path())) fileops::remove(list_path());
+}
+
+void DebianAPTConfigurator::read_policy_candidates(const std::vector<std::string>& lines,
+                                                   std::map<std::string, const DebPackage*>& cache,
+                                                   std::vector<std::unique_ptr<DebPackage>>& owned) {
+    std::string current;
+    boost::smatch match;
+    for (const std::string& line : lines) {
+        if (boost::regex_match(line, match, header_expr())) {
+            current = match[1];
+        } else if (boost::regex_match(line, match, candidate_expr())) {
+            const std::string version = match[1];
+            if (version == "(none)") {
+                current.clear();
+                continue;
+            }
+            const std::string name = current.substr(0, current.find(':'));
+            owned.push_back(std::make_unique<DebPackage>(name, new DebVersion(version)));
+            DebPackage* package = owned.back().get();
+            package->setFileName("package_from_apt_cache");
+            package->setType('u');
+            cache[name] = package;
+            Log::Line(3) << "prepareAvailablePackagesList package found (" << name << ") : " << *package;
+            if (current != name) {
+                cache[current] = package;
+                Log::Line(3) << "prepareAvailablePackagesList package found (" << current << ") : " << *package;
+            }
+        }
+    }
+}
+
+void DebianAPTConfigurator::prepareAvailablePackagesList(const std::vector<std::string>& names) {
+    Log::Line(2) << "DebianAPTConfigurator::prepareAvailablePackagesList()";
+    std::string arguments = "LANG=C LC_ALL=C apt-cache policy ";
+    for (const std::string& name : names) {
+        availableCache[name] = nullptr;
+        arguments += shell_quote(name) + " ";
+    }
+    arguments += "2>/dev/null";
+    Log::Line(3) << "DEBUG: prepareAvailablePackagesList cmd = env " << arguments;
+    read_policy_candidates(get_command_output("env", arguments), availableCache, madePackages);
+}
+
+const Package* DebianAPTConfigurator::doGetAvailablePackage(const std::string& name) {
+    const auto cached = availableCache.find(name);
+    if (cached != availableCache.end()) {
+        if (!cached->second) {
+            Log::Line(3) << "DEBUG DebianAPTConfigurator package '" << name << "' is present in cache but NULL";
+            return nullptr;
+        }
+        Log::Line(3) << "DEBUG DebianAPTConfigurator package '" << name
+                     << "' is available from cache: " << *cached->second;
+        return cached->second;
+    }
+    Log::Line(3) << "DEBUG doGetAvailablePackage package not found in cache : " << name;
+    set_env("LC_ALL", "C");
+    set_env("LANG", "C");
+    std::string version;
+    boost::smatch match;
+    for (const std::string& line : get_command_output("apt-cache", "policy " + shell_quote(name) + " 2>/dev/null")) {
+        if (boost::regex_match(line, match, candidate_expr())) {
+            version = match[1];
+            break;
+        }
+    }
+    if (version == "(none)") version.clear();
+    if (version.empty()) {
+        Log::Line(2) << "Package " << name << " not found in apt-cache";
+        return nullptr;
+    }
+    madePackages.push_back(std::make_unique<DebPackage>(name, new DebVersion(version)));
+    DebPackage* package = madePackages.back().get();
+    package->setFileName("package_from_apt_cache");
+    package->setType('u');
+    Log::Line(2) << "Package " << name << " with version '" << version << "' is available from apt";
+    return package;
+}
+
+void DebianAPTConfigurator::scan_release_line(const std::string& line, const Opsys& host, ReleaseScan& scan) {
+    if (!scan.cdrom && line.find("cdrom://") != std::string::npos) scan.cdrom = true;
+    boost::smatch match;
+    if (!boost::regex_match(line, match, release_expr())) return;
+    const std::string version = match[1];
+    const std::string rest = match[2];
+    Log::Line(3) << "DEBUG: checkSourceForCurrentRelease: " << version;
+    if (host.matches(Opsys("", "", version, "", ""), true)) scan.found = true;
+    const std::string::size_type c = rest.find("c=");
+    if (c != std::string::npos) {
+        std::string section = rest.substr(c + 2);
+        section = section.substr(0, section.find_first_of(",\r\n"));
+        Log::Line(3) << "DEBUG: checkSourceForCurrentRelease: add found section '" << section << "'";
+        scan.sections.insert(section);
+    }
+}
+
+std::vector<std::string> DebianAPTConfigurator::missing_section_warnings(const std::string& vendor,
+                                                                         const std::set<std::string>& sections) {
+    std::vector<std::string> expected;
+    if (vendor == "Ubuntu") expected = {"universe", "multiverse"};
+    if (vendor == "Debian") expected = {"contrib", "non-free"};
+    std::vector<std::string> warnings;
+    for (const std::string& section : expected) {
+        if (!sections.count(section)) {
+            warnings.push_back("Warning: not connected '" + section + "' repository section");
+        }
+    }
+    return warnings;
+}
+
+void DebianAPTConfigurator::checkSourceForCurrentRelease() {
+    const Opsys host;
+    Log::Line(3) << "DEBUG: checkSourceForCurrentRelease: find source compatible with OS release " << host.version();
+    ReleaseScan scan;
+    scan.cdrom = cdromInSources;
+    for (const std::string& line : lines_of("apt-cache policy")) scan_release_line(line, host, scan);
+    cdromInSources = scan.cdrom;
+    if (scan.found) {
+        for (const std::string& warning : missing_section_warnings(host.vendor(), scan.sections)) {
+            Log::Line(0) << warning;
+        }
+        return;
+    }
+    error e;
+    e << "Not found source for system packages (release " << host.version()
+      << ") in APT software sources configuration:\n";
+    for (const std::string& line : lines_of("apt-cache policy")) e << line << "\n";
+    throw e;
+}

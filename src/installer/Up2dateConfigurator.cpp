@@ -1,0 +1,235 @@
+#include "installer/Up2dateConfigurator.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/Opsys.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "driver/Options.h"
+#include "installer/RepoSourceText.h"
+#include "messages/Messages.h"
+#include "sources/SourceManager.h"
+#include "sources/SourceUrl.h"
+#include "sources/SourceVelmo.h"
+
+const char* const Up2dateConfigurator::SOURCES = "/etc/sysconfig/rhn/sources";
+const char* const Up2dateConfigurator::SOURCES_BACKUP = "/etc/sysconfig/rhn/sources.qzback";
+const char* const Up2dateConfigurator::SYSTEM_ID = "/etc/sysconfig/rhn/systemid";
+const char* const Up2dateConfigurator::PYTHON = "/usr/bin/python";
+
+const char* const Up2dateConfigurator::CONFIGURE_SCRIPT = R"PY(#!/usr/bin/python
+# Adapts the up2date client's settings to an installation of the product:
+#   setwright_up2date_configure.py [skip-dummy-selinux] [debug]
+import sys
+
+CONFIG_PATH = "/etc/sysconfig/rhn/up2date"
+RHN_LIBRARY = "/usr/share/rhn"
+DUMMY_SELINUX = "dummy-selinux-*"
+
+try:
+    TEXT_TYPES = (basestring,)  # noqa: F821 (Python 2)
+except NameError:
+    TEXT_TYPES = (str,)
+
+
+def load_config(module, path):
+    # up2date ships one of two configuration classes, depending on its version.
+    cls = getattr(module, "Up2dateConfig", None) or getattr(module, "ConfigFile", None)
+    if cls is None:
+        raise RuntimeError("no configuration class in up2date's config module")
+    cfg = cls()
+    cfg.load(path)
+    return cfg
+
+
+def value(cfg, key):
+    try:
+        return cfg[key]
+    except KeyError:
+        return None
+
+
+def skip_list(current):
+    if current is None:
+        return []
+    if isinstance(current, TEXT_TYPES):
+        if current:
+            return [current]
+        return []
+    return list(current)
+
+
+def configure(cfg, skip_dummy_selinux, debug, out):
+    if value(cfg, "noReplaceConfig") in (1, "1"):
+        out.write("Notice: turning off the up2date option noReplaceConfig for the installation\n")
+        cfg.set("noReplaceConfig", 0)
+    skips = skip_list(value(cfg, "pkgSkipList"))
+    if skip_dummy_selinux:
+        if DUMMY_SELINUX not in skips:
+            skips.append(DUMMY_SELINUX)
+    else:
+        while DUMMY_SELINUX in skips:
+            skips.remove(DUMMY_SELINUX)
+    cfg.set("pkgSkipList", skips)
+    if debug:
+        cfg.set("debug", 2)
+
+
+def main(argv):
+    sys.path.insert(0, RHN_LIBRARY)
+    from up2date_client import config
+    cfg = load_config(config, CONFIG_PATH)
+    configure(cfg, "skip-dummy-selinux" in argv[1:], "debug" in argv[1:], sys.stdout)
+    cfg.save()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
+)PY";
+
+namespace {
+
+Messages& messages() {
+    static Messages msgs;
+    return msgs;
+}
+
+}  // namespace
+
+RHNChecker::RHNChecker() {
+    try {
+        const Opsys host;
+        if (host.vendor() != "RedHat") {
+            Log::Line(3) << "DEBUG: RHNChecker: os vendor not RedHat: " << host.vendor();
+            return;
+        }
+        if (fileops::exists(Up2dateConfigurator::SYSTEM_ID)) {
+            Log::Line(2) << "Notice: seems up2date is configured and ready to use.";
+            up2dateConfigured = true;
+        } else {
+            Log::Line(2) << "Notice: seems up2date is not configured: absent " << Up2dateConfigurator::SYSTEM_ID;
+        }
+    } catch (const error& e) {
+        Log::Line(2) << "Error in check RedHat Network up2date configuration: " << e.getText();
+        up2dateConfigured = false;
+    }
+}
+
+bool RHNChecker::needs_up2date(const Opsys& host) {
+    const std::string& version = host.version();
+    return host.vendor() == "RedHat" && version.size() > 2 && version.compare(0, 2, "el") == 0 && version[2] < '5';
+}
+
+bool RHNChecker::needsUp2date() const { return needs_up2date(Opsys()); }
+
+Up2dateConfigurator::Up2dateConfigurator(const std::string& location, SourceManager* sourceManager,
+                                         Repository* repository)
+    : sourceUrl(location), sourceManager(sourceManager), repository(repository) {
+    restoreSourcesBackup();
+}
+
+Up2dateConfigurator::~Up2dateConfigurator() = default;
+
+std::string Up2dateConfigurator::source_line(bool localSource, const std::string& name, char kind,
+                                             const std::string& baseUrl) {
+    repo_source::refuse_line_break(name, "up2date's sources");
+    repo_source::refuse_line_break(baseUrl, "up2date's sources");
+    const std::string line = std::string(localSource ? "dir" : "yum") + " " + name + "-" +
+                             repo_source::source_kind_name(kind) + "-rpms" + " " + baseUrl;
+    return trim_copy(line);
+}
+
+std::vector<std::string> Up2dateConfigurator::new_lines(const std::vector<std::string>& existing,
+                                                        const std::vector<std::string>& wanted) {
+    std::set<std::string> present;
+    for (const std::string& line : existing) present.insert(trim_copy(line));
+    std::vector<std::string> result;
+    for (const std::string& line : wanted) {
+        if (!present.count(line)) result.push_back(line);
+    }
+    return result;
+}
+
+std::string Up2dateConfigurator::script_arguments(const std::string& environment, bool debug) {
+    std::string arguments;
+    if (environment != "kx") arguments += " skip-dummy-selinux";
+    if (debug) arguments += " debug";
+    return arguments;
+}
+
+void Up2dateConfigurator::restoreSourcesBackup() {
+    if (!fileops::exists(SOURCES_BACKUP)) return;
+    fileops::remove(SOURCES);
+    fileops::rename(SOURCES_BACKUP, SOURCES);
+}
+
+void Up2dateConfigurator::runConfigureScript() {
+    // A private file of a fresh name: a fixed name in /tmp could be planted by another user.
+    const std::string script =
+        repo_source::write_temp_file("/tmp/setwright_up2date_configure.XXXXXX", CONFIGURE_SCRIPT, 0600);
+    const std::string command = std::string(PYTHON) + " " + shell_quote(script) +
+                                script_arguments(Opsys().environment(), Options::instance().debug);
+    try {
+        check_exit_status(command, true, true);
+    } catch (...) {
+        ::unlink(script.c_str());
+        throw;
+    }
+    ::unlink(script.c_str());
+}
+
+void Up2dateConfigurator::doConfigureSystem() {
+    try {
+        runConfigureScript();
+        if (fileops::exists(SOURCES)) {
+            if (fileops::exists(SOURCES_BACKUP)) fileops::remove(SOURCES_BACKUP);
+            fileops::copy_file(SOURCES, SOURCES_BACKUP);
+        }
+        std::vector<std::string> existing;
+        {
+            std::ifstream in(SOURCES);
+            std::string line;
+            while (std::getline(in, line)) existing.push_back(line);
+        }
+        const bool local = SourceUrl::isLocal(sourceUrl);
+        std::vector<std::string> wanted;
+        for (const auto& source : checked_pointer<SourceManager>(sourceManager)->getSources()) {
+            const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
+            if (!velmo || velmo->getKind() == 'u') continue;
+            wanted.push_back(source_line(local, velmo->getName(), velmo->getKind(), repo_source::base_url(*velmo)));
+        }
+        const std::vector<std::string> lines = new_lines(existing, wanted);
+        if (lines.empty()) return;
+        std::ofstream out(SOURCES, std::ios::app);
+        out << "\n## This is temporary appended by Setwright in order to \n"
+            << "## specify source of product's packages for up2date.\n";
+        for (const std::string& line : lines) {
+            Log::Line(1) << "add line '" << line << "' to up2date's sources";
+            out << line << "\n";
+        }
+        out.close();
+        if (!out) {
+            error e(1, 1, 1, 2);
+            e << "Unable to write " << SOURCES << ".";
+            throw e;
+        }
+    } catch (error& e) {
+        e.appendLine() << messages().getMessage("err_up2date_configure_failed");
+        throw;
+    }
+}
+
+void Up2dateConfigurator::doReconfigureSystem() {
+    restoreSourcesBackup();
+    doConfigureSystem();
+}
+
+void Up2dateConfigurator::doRestoreSystem() { restoreSourcesBackup(); }

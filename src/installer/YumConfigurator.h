@@ -1,0 +1,87 @@
+// The configurator of RedHat-family hosts that use yum: a repository file with one disabled
+// repository per product source, the sources' keys, the yum_install program for the back end,
+// and yum's answers about installable packages.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "installer/SystemSpecificConfigurator.h"
+
+class Opsys;
+class Repository;
+class RPMPackage;
+class SourceManager;
+
+class YumConfigurator : public SystemSpecificConfigurator {
+public:
+    static const char* const REPO_FILE;
+    static const char* const PROGRAM_PATH;
+    static const char* const YUM;
+
+    // What the repository file needs of one product source.
+    struct RepoSource {
+        char kind;
+        std::string name;
+        bool gpgCheck;
+        std::string baseUrl;
+    };
+
+    YumConfigurator(const std::string& location, SourceManager* sourceManager, Repository* repository);
+    ~YumConfigurator() override;
+
+    // Makes sure yum is installed, and on CentOS 5 recent enough, updating it by the system.
+    void checkSystemYum();
+
+    void doReconfigureSystem() override;
+    void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
+
+    const std::set<std::string>& getRepoIds() const { return repoIds; }
+
+    // "name-kind".
+    static std::string repository_id(const RepoSource& source);
+    // The repository file for the sources (updates left out, each id once); fills ids. A value
+    // holding a line break is refused.
+    static std::string repo_file_text(const std::vector<RepoSource>& sources, bool gpgCheckWanted,
+                                      std::set<std::string>& ids);
+    // "version-release", with "epoch:" in front when there is an epoch.
+    static std::string yum_version_text(const std::string& version, const std::string& release,
+                                        const std::string& epoch);
+    // Reads "yum info" records into the cache, replacing earlier answers.
+    static void read_info_records(const std::vector<std::string>& lines,
+                                  std::map<std::string, const RPMPackage*>& cache,
+                                  std::vector<std::unique_ptr<RPMPackage>>& owned);
+    // The version text of the record of exactly that name (the last one wins); empty when none.
+    static std::string info_version_of(const std::vector<std::string>& lines, const std::string& name);
+    // The warning text of the configuration check for the program's wait status.
+    static std::string check_result_text(int status, const std::string& errors);
+    // The log line for a child's wait status; empty for success.
+    static std::string child_exit_line(int status, const std::string& tag, const std::string& command,
+                                       const std::string& text);
+    // Whether yum must be updated by the system on such a host before use.
+    static bool old_centos(const Opsys& host);
+
+protected:
+    const Package* doGetAvailablePackage(const std::string& name) override;
+    void doConfigureSystem() override;
+    std::string doCheckConfiguration() override;
+    void doRestoreSystem() override;
+
+private:
+    std::vector<RepoSource> productSources() const;
+    std::string enableRepoOptions() const;
+    void installProgram();
+    void updateYumBySystem();
+
+    SourceManager* sourceManager;
+    Repository* repository;
+    std::set<std::string> repoIds;
+    std::map<std::string, const RPMPackage*> availableCache;
+    std::vector<std::unique_ptr<RPMPackage>> madePackages;
+};
+
+// The text of the yum_install program that the yum back end runs.
+extern const char* const YUM_INSTALL_PROGRAM;

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# APT configured for real for a run: product repositories built with dpkg-deb and apt-ftparchive
+# and signed with a key made here, beside a signed "host" repository of release 12. The product
+# line goes into the run's own list file, APT answers which packages it can install, and the list
+# file is gone after success and after failure; a leftover sources.list backup is put back. A
+# product source without a key has only its own line trusted: an unsigned OS repository stays
+# refused.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly CONFIGURE=$SETWRIGHT_BUILD_DIR/test-programs/apt_configure
+readonly LIST=/etc/apt/sources.list.d/50qx_setwright.list
+work=$(mktemp -d)
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
+    --quick-gen-key "Velmo Test <test@velmo.example>" rsa2048 sign never 2>/dev/null
+gpg --batch --armor --export "Velmo Test <test@velmo.example>" >"$work/key.asc"
+
+# make_deb <dir> <name> <version>: a small architecture-independent package.
+make_deb() {
+    local root=$work/debroot/$2
+    mkdir -p "$root/DEBIAN" "$root/usr/share/doc/$2" "$1"
+    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <t@velmo.example>\nDescription: test %s\n' \
+        "$2" "$3" "$2" >"$root/DEBIAN/control"
+    echo "$2" >"$root/usr/share/doc/$2/README"
+    dpkg-deb --root-owner-group --build "$root" "$1/$2_$3_all.deb" >/dev/null
+}
+
+# make_repo <repo dir> <suite> <version> <sign: yes|no> <components...>: indexes of the pool.
+make_repo() {
+    local repo=$1 suite=$2 version=$3 sign=$4 component
+    shift 4
+    (
+        cd "$repo"
+        for component in "$@"; do
+            mkdir -p "dists/$suite/$component/binary-amd64"
+            apt-ftparchive packages "pool/$component" >"dists/$suite/$component/binary-amd64/Packages"
+        done
+        apt-ftparchive -o APT::FTPArchive::Release::Suite="$suite" \
+            -o APT::FTPArchive::Release::Codename="$suite" -o APT::FTPArchive::Release::Version="$version" \
+            -o APT::FTPArchive::Release::Architectures="amd64" \
+            -o APT::FTPArchive::Release::Components="$*" release "dists/$suite" >"$work/Release"
+        mv "$work/Release" "dists/$suite/Release"
+        if [[ $sign == yes ]]; then
+            gpg --batch --yes --clearsign -o "dists/$suite/InRelease" "dists/$suite/Release"
+        fi
+    )
+}
+
+# --- the host's own repositories: signed release 12, and an unsigned one ------------------------
+make_deb /srv/host/pool/main hostpkg 12.1
+make_deb /srv/host/pool/contrib hostcontrib 1.0
+make_deb /srv/host/pool/non-free hostnonfree 1.0
+make_repo /srv/host bookworm 12 yes main contrib non-free
+make_deb /srv/unsigned/pool/main osunsigned 1.0
+make_repo /srv/unsigned bookworm 12 no main
+gpg --batch --export "Velmo Test <test@velmo.example>" >/etc/apt/trusted.gpg.d/host-test.gpg
+rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
+printf 'deb file:///srv/host bookworm main contrib non-free\ndeb file:///srv/unsigned bookworm main\n' \
+    >/etc/apt/sources.list
+cp /etc/apt/sources.list "$work/sources.list.orig"
+
+# --- the installation source: a signed product build and an unsigned extra one ----------------
+# APT reads file: sources as its own unprivileged user, so the source lies outside the private work dir.
+src=/srv/src
+make_deb "$src/velmo/18.0/apt/pool/main" velmo-core 18.0.1
+make_repo "$src/velmo/18.0/apt" bookworm 18.0 yes main
+make_deb "$src/extra/1.0/apt/pool/main" velmo-extra 1.0-2
+make_repo "$src/extra/1.0/apt" bookworm 1.0 no main
+touch "$src/inventory.inf3"
+
+# description <file> <apt_source> <gpgcheck> [key file]
+description() {
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo "<build_1 os_name=\"linux\" os_vendor=\"Debian\" os_version=\"12\" os_arch=\"x86_64\" environment=\"\""
+        echo "         os_release_name=\"bookworm\" apt_source=\"$2\" gpgcheck=\"$3\" build_dir=\"apt\">"
+        echo '  <product id="velmo"><release id="VELMO_18_0_1"/></product>'
+        if [[ -n ${4:-} ]]; then
+            echo '  <gpg_public_key>'
+            cat "$4"
+            echo '  </gpg_public_key>'
+        fi
+        echo '  <component name="base" description="Velmo core">'
+        echo '    <keypackages><keypackage name="velmo-core"/></keypackages>'
+        echo '  </component>'
+        echo '</build_1>'
+    } >"$1"
+}
+description "$work/velmo.inf3" "apt bookworm main" yes "$work/key.asc"
+description "$work/extra.inf3" "apt bookworm main" no
+builds=("velmo/18.0:$work/velmo.inf3" "extra/1.0:$work/extra.inf3")
+names=(velmo-core velmo-extra hostpkg osunsigned velmo-missing)
+
+run() {
+    "$CONFIGURE" "$@" >"$work/out" 2>"$work/log"
+}
+
+# --- a whole run: configured, queried, restored -----------------------------------------------
+run "$src/inventory.inf3" /root/target "${builds[@]}" -- "${names[@]}" ||
+    fail "configuring APT: $(cat "$work/out") $(tail -40 "$work/log")"
+for expected in "package velmo-core 18.0.1" "package velmo-extra 1.0-2" "package hostpkg 12.1" \
+    "package osunsigned none" "package velmo-missing none" "single velmo-core 18.0.1" "single osunsigned none" \
+    "single velmo-missing none" "signed=false" "cdrom=false" "done"; do
+    assert_file_contains "$work/out" "$expected"
+done
+assert_file_contains "$work/log" "add line 'deb file://$src/velmo/18.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb [trusted=yes] file://$src/extra/1.0/apt bookworm main' to source list"
+assert_file_not_contains "$work/log" "Warning: not connected"
+assert_no_file "$LIST"
+cmp -s /etc/apt/sources.list "$work/sources.list.orig" || fail "sources.list changed"
+apt-config dump | grep -qi 'AllowUnauthenticated "1"\|AllowInsecureRepositories "1"' &&
+    fail "authentication switched off globally"
+
+# --- a failure after the configuration still removes the list ---------------------------------
+assert_status 1 run --fail-after-configure "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core
+assert_file_contains "$work/out" "configured"
+assert_file_contains "$work/out" "error=failing on purpose"
+assert_no_file "$LIST"
+
+# --- a leftover backup of sources.list is put back ---------------------------------------------
+cp /etc/apt/sources.list /etc/apt/sources.list.qz_back
+echo "deb file:///nowhere bookworm main" >>/etc/apt/sources.list
+run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core || fail "with a backup: $(cat "$work/out")"
+assert_no_file /etc/apt/sources.list.qz_back
+cmp -s /etc/apt/sources.list "$work/sources.list.orig" || fail "the backup was not put back"
+
+# --- skipping the check trusts only the product lines ------------------------------------------
+run --skip-gpg-check "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core osunsigned ||
+    fail "skipping the check: $(cat "$work/out")"
+assert_file_contains "$work/out" "signed=false"
+assert_file_contains "$work/out" "package osunsigned none"
+assert_file_contains "$work/log" "add line 'deb [trusted=yes] file://$src/velmo/18.0/apt bookworm main'"
+
+# --- a value with a line break never reaches the list -----------------------------------------
+description "$work/evil.inf3" "apt bookworm main&#10;deb [trusted=yes] file:///srv/unsigned bookworm main" yes \
+    "$work/key.asc"
+assert_status 1 run "$src/inventory.inf3" /root/target "velmo/18.0:$work/evil.inf3" -- osunsigned
+assert_file_contains "$work/out" "line break"
+assert_no_file "$LIST"
+
+# --- without a source of the host's release the configuration fails, and the list goes --------
+echo "deb file:///srv/unsigned bookworm main" >/etc/apt/sources.list
+rm -f /var/lib/apt/lists/*_srv_host_* 2>/dev/null || true
+assert_status 1 run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core
+assert_file_contains "$work/out" "error=Not found source for system packages (release 12"
+assert_no_file "$LIST"
+echo ok

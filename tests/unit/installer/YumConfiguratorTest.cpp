@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/Opsys.h"
+#include "common/error.h"
+#include "installer/YumConfigurator.h"
+#include "packages/RPMPackage.h"
+
+namespace {
+
+const std::string HEAD =
+    "\n## This is a temporary yum configuration file added by Velmo Installer.\n"
+    "## It specifies sources of products' packages for yum.\n";
+
+TEST(YumConfigurator, RepositoryFileHasOneDisabledSectionPerProductRepository) {
+    const std::vector<YumConfigurator::RepoSource> sources = {
+        {'b', "velmo", true, "/srv/src/velmo/18.0/dist"},
+        {'u', "velmo", true, "/srv/src/velmo/18.0/updates"},
+        {'t', "velmo", false, "http://mirror.test/velmo/18.0/thirdparty"},
+        {'b', "velmo", true, "/elsewhere"},  // same id: skipped
+    };
+    std::set<std::string> ids;
+    EXPECT_EQ(YumConfigurator::repo_file_text(sources, true, ids),
+              HEAD +
+                  "[velmo-dist]\nname=velmo dist\nbaseurl=file:///srv/src/velmo/18.0/dist\nenabled=0\ngpgcheck=1\n\n"
+                  "[velmo-thirdparty]\nname=velmo thirdparty\nbaseurl=http://mirror.test/velmo/18.0/thirdparty\n"
+                  "enabled=0\ngpgcheck=0\n\n");
+    EXPECT_EQ(ids, (std::set<std::string>{"velmo-dist", "velmo-thirdparty"}));
+
+    // Without a key (or with the check skipped) no repository is checked.
+    const std::string unchecked = YumConfigurator::repo_file_text(sources, false, ids);
+    EXPECT_EQ(unchecked.find("gpgcheck=1"), std::string::npos);
+    EXPECT_EQ(YumConfigurator::repo_file_text({}, true, ids), HEAD);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST(YumConfigurator, RepositoryFileRefusesValuesWithLineBreaks) {
+    std::set<std::string> ids;
+    EXPECT_THROW(YumConfigurator::repo_file_text({{'b', "velmo]\ngpgcheck=0\n[x", true, "/srv"}}, true, ids), error);
+    EXPECT_THROW(YumConfigurator::repo_file_text({{'b', "velmo", true, "/srv\nenabled=1"}}, true, ids), error);
+}
+
+TEST(YumConfigurator, VersionTextOfAYumInfoRecord) {
+    EXPECT_EQ(YumConfigurator::yum_version_text("2.0", "3.el6", "1"), "1:2.0-3.el6");
+    EXPECT_EQ(YumConfigurator::yum_version_text("2.0", "3.el6", ""), "2.0-3.el6");
+    EXPECT_EQ(YumConfigurator::yum_version_text("2.0", "", ""), "2.0");
+}
+
+const std::vector<std::string> INFO = {
+    "Available Packages",
+    "Name        : velmo-core",
+    "Arch        : x86_64",
+    "Epoch       : 1",
+    "Version     : 18.0.1",
+    "Release     : 3.el7",
+    "Summary     : core: of the panel",
+    "",
+    "Name        : velmo-web",
+    "Version     : 2.0",
+    "Name        : velmo-truncated",
+    "Release     : 1",
+    "Name        : velmo-core",
+    "Version     : 18.0.2",
+    "Release     : 1.el7",
+};
+
+TEST(YumConfigurator, BatchListingFillsTheCacheRecordByRecord) {
+    std::map<std::string, const RPMPackage*> cache = {{"velmo-missing", nullptr}};
+    std::vector<std::unique_ptr<RPMPackage>> owned;
+    YumConfigurator::read_info_records(INFO, cache, owned);
+    ASSERT_NE(cache["velmo-core"], nullptr);
+    EXPECT_EQ(cache["velmo-core"]->getVersion()->asString(), "18.0.2-1.el7");  // the later record wins
+    EXPECT_EQ(cache["velmo-core"]->getFileName(), "package_from_yum_info");
+    ASSERT_NE(cache["velmo-web"], nullptr);
+    EXPECT_EQ(cache["velmo-web"]->getVersion()->asString(), "2.0");
+    EXPECT_EQ(cache["velmo-missing"], nullptr);
+    EXPECT_EQ(cache.count("velmo-truncated"), 0u);  // no version: no package, and the others stay
+}
+
+TEST(YumConfigurator, SingleQuestionReadsOnlyRecordsOfThatName) {
+    // the later record replaces the earlier one whole: its missing epoch does not come from it
+    EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo-core"), "18.0.2-1.el7");
+    EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo-web"), "2.0");
+    EXPECT_EQ(YumConfigurator::info_version_of(INFO, "velmo"), "");
+}
+
+TEST(YumConfigurator, ConfigurationCheckTextByExitStatus) {
+    struct Case {
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0 << 8, "a warning"},
+        {2 << 8, "There are no enabled Yum repositories. Installation is not possible."},
+        {1 << 8,
+         "Failed to check system configuration - Yum utility finished with errors. Installation may fail.\n"
+         "a warning"},
+        {9, "Failed to check system configuration - Yum utility was terminated by signal 9.\na warning"},
+        {0x137f,
+         "Failed to check system configuration - Yum utility didn't exit cleanly. Installation may fail.\n"
+         "a warning"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(YumConfigurator::check_result_text(c.status, "a warning"), c.text) << c.status;
+}
+
+TEST(YumConfigurator, ChildExitLineByWaitStatus) {
+    EXPECT_EQ(YumConfigurator::child_exit_line(0, "tag", "cmd", "out"), "");
+    EXPECT_EQ(YumConfigurator::child_exit_line(3 << 8, "tag", "cmd", "out"),
+              "tag: 'cmd' finished with errors (rc = 3)\nout");
+    EXPECT_EQ(YumConfigurator::child_exit_line(15, "tag", "cmd", "out"), "tag: 'cmd' was terminated by signal 15");
+}
+
+TEST(YumConfigurator, OnlyCentOS5NeedsItsYumChecked) {
+    EXPECT_TRUE(YumConfigurator::old_centos(Opsys("", "CentOS", "5.11", "x86_64", "")));
+    EXPECT_TRUE(YumConfigurator::old_centos(Opsys("", "CentOS", "5.0", "x86_64", "")));
+    EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "CentOS", "6.10", "x86_64", "")));
+    EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "CentOS", "4.9", "x86_64", "")));
+    EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "RedHat", "5.11", "x86_64", "")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YumInstallProgram, SolvesAndPerformsUnderPython3AgainstAStandInOfYum) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    char dir[] = "/tmp/yum-install-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string program = std::string(dir) + "/yum_install";
+    {
+        std::ofstream out(program);
+        out << YUM_INSTALL_PROGRAM;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string command = "python3 -m py_compile '" + program +
+                                "' && python3 '" SETWRIGHT_TEST_FIXTURES "/../unit/installer/yum_install_test.py' '" +
+                                program + "' '" SETWRIGHT_TEST_FIXTURES "/../stand-ins/yum' 2>&1";
+    const int status = std::system(command.c_str());
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
