@@ -169,6 +169,7 @@ std::string read_status_request(int fd, int limitMs) {
         }
         if (n == 0) break;
         request.append(buffer, static_cast<std::size_t>(n));
+        if (request.size() > STATUS_REQUEST_LIMIT) break;
     }
     return request;
 }

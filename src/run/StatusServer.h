@@ -2,6 +2,7 @@
 // with the progress that the running installation publishes in the shared-memory status record.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TiXmlDocument;
@@ -14,7 +15,11 @@ void start_status_server();
 // The server process: detaches, serves until stopped and ends the process.
 [[noreturn]] void run_status_server();
 
-// Reads one request to its end of stream, or until the time limit (milliseconds) runs out.
+// A request is one small XML element; a client may not make the server hold more than this.
+constexpr std::size_t STATUS_REQUEST_LIMIT = 64 * 1024;
+
+// Reads one request to its end of stream, until the time limit (milliseconds) runs out, or until
+// it exceeds STATUS_REQUEST_LIMIT, which leaves a text that does not parse.
 std::string read_status_request(int fd, int limitMs);
 // The answer to one request; with checkCookie a record's cookie must be given in the request.
 std::string answer_status_request(const std::string& request, bool checkCookie);

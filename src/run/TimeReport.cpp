@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/Version.h"
+#include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
 #include "components/ComponentManager.h"
@@ -154,9 +155,13 @@ void TimeReport::save() {
     }
     TiXmlElement* reports = doc.FirstChildElement("reports");
     reports->InsertEndChild(action);
+    // Written beside the file and renamed over it: a full disk or a crash while writing must not
+    // leave the statistics of earlier runs truncated.
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
     try {
-        if (!doc.SaveFile(file)) throw tinybind::err(doc.ErrorId(), doc.ErrorDesc());
-    } catch (tinybind::err& e) {
-        Log::Line(2) << "Unable to save time statistics to file: " << e.text;
+        fileops::replace_file(file, printer.Str(), 0644);
+    } catch (error& e) {
+        Log::Line(2) << "Unable to save time statistics to file: " << e.getText();
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,27 @@ TEST(TimeReportTest, FailuresAreLoggedAndLeaveTheFileAlone) {
         TimeReport().report(&inventory, fx.components.get(), true);
         EXPECT_TRUE(log.has("Unable to save time statistics to file - unexpected releases quantity"));
         EXPECT_EQ(before, slurp(TimeReport::getFileName()));
+    });
+}
+
+TEST(TimeReportTest, FullDiskKeepsTheEarlierStatistics) {
+    runtest::isolated([] {
+        fs::create_directories("/var/log/velmo/install");
+        // One page of room: the file fits, the file with one more action does not.
+        ASSERT_EQ(0, ::mount("tmpfs", "/var/log/velmo/install", "tmpfs", 0, "size=4k"));
+        std::string before = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<reports>\n";
+        while (before.size() < 3900) before += "    <action version=\"1.0.0\" status=\"success\" />\n";
+        before += "</reports>\n";
+        std::ofstream(TimeReport::getFileName()) << before;
+        pkgtest::LogCapture log;
+        BuildManager inventory;
+        add_release(inventory, "velmo", "17.5.3", Release::MODE_UP2DATE, true, true);
+        TimeReport().report(&inventory, nullptr, true);
+        EXPECT_TRUE(log.has("Unable to save time statistics to file: "));
+        EXPECT_EQ(before, slurp(TimeReport::getFileName()));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("/var/log/velmo/install")) names.push_back(e.path().filename());
+        EXPECT_EQ(std::vector<std::string>{"qz_action_time.xml"}, names);
     });
 }
 
