@@ -121,10 +121,14 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
         {"touch /tmp/applied", 1, false, true, true},
         {"touch /tmp/applied; exit 4", 0, false, false, false},
     };
+    // Read before the isolation: the checkout may lie under /tmp, which the child gets fresh.
+    const std::string script = slurp(SETWRIGHT_TEST_FIXTURES "/../stand-ins/init.d/vmz");
+    ASSERT_FALSE(script.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cmd + " / restart " + std::to_string(c.restartExit));
         runtest::isolated([&] {
-            fs::copy_file(SETWRIGHT_TEST_FIXTURES "/../stand-ins/init.d/vmz", "/etc/init.d/vmz");
+            spit("/etc/init.d/vmz", script);
+            fs::permissions("/etc/init.d/vmz", fs::perms(0755));
             spit("/tmp/vmz-init.exit", std::to_string(c.restartExit));
             pkgtest::LogCapture log;
             ProductFixture fx;
