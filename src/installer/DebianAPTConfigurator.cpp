@@ -2,7 +2,6 @@
 
 #include <sys/wait.h>
 
-#include <boost/format.hpp>
 #include <boost/regex.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/DebPackage.h"
 #include "sources/Downloader.h"
@@ -30,11 +30,6 @@ const char* const DebianAPTConfigurator::SOURCES_LIST = "/etc/apt/sources.list";
 const char* const DebianAPTConfigurator::SOURCES_LIST_BACKUP = "/etc/apt/sources.list.qz_back";
 
 namespace {
-
-Messages& messages() {
-    static Messages msgs;
-    return msgs;
-}
 
 std::string list_path() {
     return std::string(DebianAPTConfigurator::SOURCES_DIR) + "/" + DebianAPTConfigurator::LIST_FILE;
@@ -201,7 +196,7 @@ void DebianAPTConfigurator::setHttpProxy() {
     if (value.empty()) return;
     // The value may carry the proxy password: it is never logged.
     set_env("http_proxy", value);
-    if (get_env("http_proxy") != value) Log::Line(0) << messages().getMessage("err_set_proxyvar");
+    if (get_env("http_proxy") != value) Log::Line(0) << catalog_text("err_set_proxyvar");
 }
 
 void DebianAPTConfigurator::importGpgKeys() {
@@ -228,17 +223,17 @@ void DebianAPTConfigurator::importGpgKeys() {
 }
 
 void DebianAPTConfigurator::updatePackageIndex(bool echo) {
-    Log::Line(0) << messages().getMessage("process_apt_get_update");
+    Log::Line(0) << catalog_text("process_apt_get_update");
     if (check_exit_status("apt-get update", echo, false) != 0) {
         Log::Line(0) << "Warning: there are errors in 'apt-get update'";
     }
 }
 
 void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
-    Log::Line(0) << boost::str(boost::format(messages().getMessage("dpkg_register_new_arch")) % arch);
+    Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
         error e(1, 2, 1, 2);
-        e << boost::str(boost::format(messages().getMessage("err_dpkg_arch_register")) % arch % arch);
+        e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;
     }
 }

@@ -14,6 +14,7 @@
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "installer/RepoSourceText.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
@@ -94,15 +95,6 @@ def main(argv):
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
 )PY";
-
-namespace {
-
-Messages& messages() {
-    static Messages msgs;
-    return msgs;
-}
-
-}  // namespace
 
 RHNChecker::RHNChecker() {
     try {
@@ -222,7 +214,7 @@ void Up2dateConfigurator::doConfigureSystem() {
             throw e;
         }
     } catch (error& e) {
-        e.appendLine() << messages().getMessage("err_up2date_configure_failed");
+        e.appendLine() << catalog_text("err_up2date_configure_failed");
         throw;
     }
 }

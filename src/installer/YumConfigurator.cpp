@@ -18,6 +18,7 @@
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "installer/RepoSourceText.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
 #include "packages/RPMPackage.h"
@@ -31,11 +32,6 @@ const char* const YumConfigurator::PROGRAM_PATH = "/opt/vmz/bin/yum_install";
 const char* const YumConfigurator::YUM = "/usr/bin/yum";
 
 namespace {
-
-Messages& messages() {
-    static Messages msgs;
-    return msgs;
-}
 
 const boost::regex& info_expr() {
     static const boost::regex expr("^([[:alpha:]]+) *: (.+)$", boost::regex::perl);
@@ -206,7 +202,7 @@ std::string YumConfigurator::child_exit_line(int status, const std::string& tag,
 std::string YumConfigurator::check_result_text(int status, const std::string& errors) {
     if (WIFEXITED(status)) {
         if (WEXITSTATUS(status) == 0) return errors;
-        if (WEXITSTATUS(status) == 2) return messages().getMessage("err_yum_no_repos");
+        if (WEXITSTATUS(status) == 2) return catalog_text("err_yum_no_repos");
         return "Failed to check system configuration - Yum utility finished with errors. Installation may fail.\n" +
                errors;
     }
@@ -368,7 +364,7 @@ bool YumConfigurator::old_centos(const Opsys& host) {
 }
 
 void YumConfigurator::updateYumBySystem() {
-    Log::Line(0) << messages().getMessage("process_update_yum");
+    Log::Line(0) << catalog_text("process_update_yum");
     if (check_exit_status("yum -y install yum", false, false) != 0) {
         Log::Line(2) << "Warning: Attemt to update Yum utility failed.\n";
     }
@@ -377,7 +373,7 @@ void YumConfigurator::updateYumBySystem() {
 void YumConfigurator::checkSystemYum() {
     if (!fileops::exists(YUM)) {
         error e(1, 1, 1, 2);
-        e << messages().getMessage("err_yum_not_found");
+        e << catalog_text("err_yum_not_found");
         throw e;
     }
     if (!old_centos(Opsys())) return;
@@ -390,7 +386,7 @@ void YumConfigurator::checkSystemYum() {
     if (Version(now) < Version("3.2.22")) {
         Log::Line(2) << "Yum version " << now << " not supported\n";
         error e(1, 1, 1, 2);
-        e << messages().getMessage("err_yum_version_unsupported");
+        e << catalog_text("err_yum_version_unsupported");
         throw e;
     }
 }
