@@ -60,7 +60,7 @@ void load_file(TiXmlDocument& document, const std::string& path) {
     }
     // As the library's own loader: CR LF and a lone CR become LF, and the text ends at a NUL.
     std::string text;
-    text.reserve(raw.size());
+    text.reserve(raw.size() + 8);
     for (std::string::size_type i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
         if (raw[i] == '\r') {
             text += '\n';
@@ -71,7 +71,9 @@ void load_file(TiXmlDocument& document, const std::string& path) {
     }
     if (const auto excess = nesting::xml_excess(text))
         throw parse_err(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, excess->text, excess->line, excess->column);
-    parse_padded(document, text);
+    // The text is ours: pad it in place rather than copy a large file once more.
+    text.append(8, '\0');
+    document.Parse(text.c_str());
     if (document.Error())
         throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
 }
