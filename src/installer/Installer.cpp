@@ -1,0 +1,152 @@
+#include "installer/Installer.h"
+
+#include "common/Bootstrapper.h"
+#include "common/Log.h"
+#include "common/ProductsProgress.h"
+#include "common/Progress.h"
+#include "common/Regexp.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "components/ComponentManager.h"
+#include "installer/DebianAPTConfigurator.h"
+#include "installer/YumConfigurator.h"
+#include "messages/CatalogText.h"
+#include "packages/DependencyLogical.h"
+#include "packages/Repository.h"
+#include "sources/ExtensionPackagesManager.h"
+
+namespace {
+
+std::string printed(const Package& package) {
+    std::ostringstream os;
+    os << package;
+    return os.str();
+}
+
+// The APT and yum tools decide downgrades themselves; elsewhere an older package is refused.
+bool checks_downgrades(const SystemSpecificConfigurator* configurator) {
+    return configurator == nullptr || (dynamic_cast<const DebianAPTConfigurator*>(configurator) == nullptr &&
+                                       dynamic_cast<const YumConfigurator*>(configurator) == nullptr);
+}
+
+}  // namespace
+
+Installer::Installer(Repository* repository_, ComponentManager* componentManager_,
+                     SystemSpecificConfigurator* configurator_)
+    : repository(repository_), componentManager(componentManager_), configurator(configurator_) {
+    Log::Line(3) << "Installer::Installer: create ProductsProgress";
+    productsProgress = std::make_unique<ProductsProgress>();
+}
+
+Installer::~Installer() = default;
+
+void Installer::install(bool systemOnly) {
+    downloadPackages();
+
+    Progress progress;
+    progress.stage(Progress::STAGE_INST, 1);
+    const std::string title = catalog_text("installling_pkgs");
+    progress.step("install_start", title);
+    Log::Line(0) << title;
+
+    ExtensionPackagesManager extensions(repository);
+    const bool fullRun = !systemOnly || ignoreSystemOnly;
+    if (fullRun) installPrep();
+    extensions.remove(resolvedList);
+    try {
+        installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
+    } catch (const error&) {
+        Log::Line(3) << "DEBUG: Bootstrapper::performPkgsFailureActions";
+        Bootstrapper::rollbackPackages(*checked_pointer(componentManager));
+        throw;
+    }
+    if (fullRun) installPost();
+    if (!systemOnly) extensions.install(resolvedList);
+    Log::Line(1) << "Install command successfully completed";
+}
+
+void Installer::installPrep() {
+    if (!bootstrapPackages.empty()) installPackages(bootstrapPackages, false);
+    Log::Line(3) << "installPrep: Perform PREP actions";
+    if (!Bootstrapper::performStage(*checked_pointer(componentManager), "prep")) {
+        throw error(4, 0, 2, 2) << catalog_text("err_prep_actions_failed");
+    }
+}
+
+void Installer::installPost() {
+    Log::Line(3) << "installPost: Perform POST actions";
+    if (!Bootstrapper::performStage(*checked_pointer(componentManager), "post")) {
+        throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
+    }
+}
+
+void Installer::downloadPackages() { checked_pointer(repository)->downloadPackages(resolvedList); }
+
+void Installer::checkPackageSet(const std::vector<std::string>& holdList) {
+    Log::Line(1) << "Check package set before installation";
+    std::vector<Regexp> held;
+    held.reserve(holdList.size());
+    for (const std::string& pattern : holdList) held.emplace_back(pattern.c_str());
+    const auto isHeld = [&held](const std::string& name) { return match_any_regexp(held, name); };
+
+    Repository* repo = &*checked_pointer(repository);
+    for (const Package* p : resolvedList) {
+        if (p->getType() == 's') continue;
+        for (std::size_t i = 0; const DependencyPtr d = p->getObsolete(i); ++i) {
+            if (dynamic_cast<const DependencyLogical*>(d.get()) == nullptr) continue;
+            const std::string name = d->getName();
+            if (isHeld(name)) {
+                Log::Line(1) << "Package " << name << " cannot be removed"
+                             << " because its name matches with one from holded packages regexpr list";
+                throw error(5, 1, 1, 1) << catalog_text("err_rmhold", name);
+            }
+        }
+        const Package* installed = repo->findInstalled(p->name);
+        if (installed == nullptr) continue;
+        if (checks_downgrades(configurator) && *p->getVersion() < *installed->getVersion()) {
+            Log::Line(1) << "Package " << *p << " is within installation list\nbut newer package " << *installed
+                         << " is already installed in system.";
+            throw error(5, 1, 1, 2) << catalog_text("err_downgrade", installed->name);
+        }
+        if (isHeld(installed->name) && !(*p->getVersion() == *installed->getVersion())) {
+            Log::Line(1) << "Package " << *installed << " can't be upgraded"
+                         << "  because installed package " << *p
+                         << " is holded (it's name matches with hold list regexpr).";
+            throw error(5, 1, 1, 1) << catalog_text("err_hold_replace", printed(*installed));
+        }
+    }
+}
+
+void Installer::updateSystemRepository(const cpkgs_t& group) {
+    Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
+    Repository* repo = &*checked_pointer(repository);
+    for (const Package* p : group) {
+        for (Package* old : repo->findObsoleted(p)) {
+            if (old->getType() != 's') continue;
+            Log::Line(3) << "DEBUG: The package " << *old
+                         << " was removed from the system because it was replaced (obsoleted) with package " << *p;
+            old->setType('z');
+        }
+    }
+    for (const Package* p : group) {
+        for (Package* old : repo->findByName(p->name)) {
+            if (old->getType() != 's' || !(*old->getVersion() < *p->getVersion())) continue;
+            Log::Line(3) << "DEBUG: The package " << *old
+                         << " was removed from the system because it was replaced with the newer package " << *p;
+            old->setType('z');
+        }
+    }
+    for (const Package* p : group) {
+        // The repository owns its packages; the lists only hold them read-only.
+        const_cast<Package*>(p)->setType('s');
+        Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
+    }
+    repo->purgeRemoved();
+}
+
+bool Installer::hasKernelToInstall() const {
+    for (const Package* p : resolvedList) {
+        if (p->getType() != 's' && p->isKernel()) return true;
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+// The package-system back end of a run: the flows resolve the packages to install and remove,
+// check the set against the hold list, and install it (download, "prep" actions, packages,
+// "post" actions, extensions). Back ends replace single steps; only resolve is their own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packages/Package.h"
+
+class ComponentManager;
+class ProductsProgress;
+class Repository;
+class SystemSpecificConfigurator;
+
+class Installer {
+public:
+    // The configurator may be null. Creates the process-wide ProductsProgress, owned here.
+    Installer(Repository* repository, ComponentManager* componentManager, SystemSpecificConfigurator* configurator);
+    Installer(const Installer&) = delete;
+    Installer& operator=(const Installer&) = delete;
+    virtual ~Installer();
+
+    // Fills resolvedList (and bootstrapPackages) and returns it.
+    virtual cpkgs_t& resolve() = 0;
+    // Refuses held packages and downgrades; each entry of the hold list is a POSIX extended
+    // expression searched anywhere in a name.
+    virtual void checkPackageSet(const std::vector<std::string>& holdList);
+    virtual void install(bool systemOnly);
+    // The rpm step for one install group.
+    virtual void installGroup(const cpkgs_t& group);
+    virtual void installPrep();
+    // Installs the list group by group.
+    virtual void installPackages(const cpkgs_t& list, bool skipBuildPackages);
+    virtual void installPost();
+    virtual void downloadPackages();
+
+    // Records in the repository that the group is installed: what it replaces or obsoletes is
+    // removed, the group itself becomes installed.
+    void updateSystemRepository(const cpkgs_t& group);
+    cpkgs_t& getResolvedList() { return resolvedList; }
+    bool hasKernelToInstall() const;
+    unsigned getRequiredSpaceKb() const { return requiredSpaceKb; }
+
+protected:
+    // Empties the group and fills it with the next packages of the install list that must go
+    // into the system together.
+    void prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, Repository& tinyRepository);
+
+    Repository* repository;
+    ComponentManager* componentManager;
+    SystemSpecificConfigurator* configurator;
+    cpkgs_t bootstrapPackages;
+    cpkgs_t resolvedList;
+    unsigned requiredSpaceKb = 0;
+    std::unique_ptr<ProductsProgress> productsProgress;
+    bool ignoreSystemOnly = false;
+};
