@@ -209,7 +209,8 @@ void Installer::installGroup(const cpkgs_t& group) {
     const bool hasRemover = std::any_of(group.begin(), group.end(), is_remover);
     if (hasRemover) {
         if (group.size() > 1) {
-            // rpm cannot erase and install in one command line; such a group is only reported.
+            // rpm cannot erase and install in one command line. The group is reported and refused:
+            // counting it done would record removals that never happened.
             std::string title = catalog_text("install_remove");
             for (const Package* p : group) title += std::string(p->name) + " ";
             progress.step("removing", title);
@@ -222,7 +223,7 @@ void Installer::installGroup(const cpkgs_t& group) {
                 ReportError::makeMessage(0) << line.str();
             }
             Log::Line(0) << catalog_text("err_no_librpm");
-            return;
+            throw error(6, 1, 1, 3) << catalog_text("err_no_librpm");
         }
         command = "rpm -e --allmatches " + verbose;
         Log::Line(3) << "installPackages: removers found in installGroup, use 'rpm -e'";

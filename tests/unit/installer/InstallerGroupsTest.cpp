@@ -141,12 +141,18 @@ TEST_F(InstallGroupsTest, KernelPackagesGoInAlone) {
     EXPECT_EQ(1u, installer.commands.size());
 }
 
-// rpm cannot erase and install in one run: such a group is only reported and then counted done.
-TEST_F(InstallGroupsTest, AGroupOfSeveralRemoversIsOnlyReported) {
+// rpm cannot erase and install in one run: such a group is reported and refused, never counted done.
+TEST_F(InstallGroupsTest, AGroupOfSeveralRemoversIsReportedAndRefused) {
     scenario.load("#@ s\n" + record("x", "1") + record("y", "1"));
     Package* rx = scenario.repository.addRemoverFor("x");
     Package* ry = scenario.repository.addRemoverFor("y");
-    installer.installGroup({rx, ry});
+    try {
+        installer.installGroup({rx, ry});
+        FAIL() << "a group of several removers counted as done";
+    } catch (const error& e) {
+        EXPECT_EQ(catalog_text("err_no_librpm") + "\n", e.getText());
+        EXPECT_EQ(6, e.e_class);
+    }
     EXPECT_TRUE(installer.commands.empty());
     EXPECT_TRUE(scenario.log.has(catalog_text("err_no_librpm")));
     const std::string report = ReportError::messages.str();
