@@ -45,8 +45,9 @@ const char* const YumConfigurator::YUM = "/usr/bin/yum";
 
 namespace {
 
-// The name index of the repository is keyed by interned names.
-const char* const YUM_PACKAGE = "yum";
+// The name of yum's package and of the product that installs it. The repository's name index is
+// keyed by interned names.
+const char* const YUM_NAME = "yum";
 
 const boost::regex& info_expr() {
     static const boost::regex expr("^([[:alpha:]]+) *: (.+)$", boost::regex::perl);
@@ -397,7 +398,7 @@ void YumConfigurator::checkSystemYum() {
     }
     if (!old_centos(Opsys())) return;
     Repository& repo = *checked_pointer<Repository>(repository);
-    const Package* installed = repo.findInstalled(StringPool::intern(YUM_PACKAGE));
+    const Package* installed = repo.findInstalled(StringPool::intern(YUM_NAME));
     if (!installed) return;
     if (!(*installed->getVersion() < Version("3.2.22"))) return;
     updateYumBySystem();
@@ -421,7 +422,7 @@ void YumConfigurator::ensureYumReady() {
 
 void YumConfigurator::checkYumMinimalVersion() {
     const std::string minimal = checked_pointer(sourceManager)->getYumMinimalVersion();
-    const Package* installed = checked_pointer(repository)->findInstalled(StringPool::intern(YUM_PACKAGE));
+    const Package* installed = checked_pointer(repository)->findInstalled(StringPool::intern(YUM_NAME));
     if (installed && !(*installed->getVersion() < Version(minimal))) {
         Log::Line(3) << "DEBUG: yum version is satisfied to minimal required.";
         return;
@@ -441,22 +442,37 @@ void YumConfigurator::installYumFromSource() {
             ParamManager* const owner = ParamManager::current;
             ~KeepSettingsOwner() { ParamManager::current = owner; }
         } keepSettingsOwner;
-        Repository systemRepository;
+        // A repository keeps its packages to the end of the process; this one and its packages go
+        // once yum is installed, those that the full read replaces included.
+        struct OwningRepository : Repository {
+            std::set<Package*> owned;
+            void own() {
+                owned.insert(packages.begin(), packages.end());
+                owned.insert(removed.begin(), removed.end());
+                for (const auto& [name, remover] : removers) owned.insert(remover);
+            }
+            ~OwningRepository() {
+                own();
+                for (Package* package : owned) delete package;
+            }
+        } systemRepository;
         SourceSysRPM installed(&systemRepository);
         systemRepository.getBriefInfo();
+        systemRepository.own();
         const SourceUrl location(runSources.getYumSource());
         FileFetcher fetcher(SourceUrl::getDirUrl(location.getUrl()), options.target);
         BuildManager builds(fetcher, SourceUrl::getFileName(location.getUrl()));
         builds.calculateReleasesState(&systemRepository);
         builds.removeNotActualReleases();
-        builds.selectRelease(YUM, builds.getLatestReleaseId(YUM));
+        builds.selectRelease(YUM_NAME, builds.getLatestReleaseId(YUM_NAME));
 
         ComponentManager components;
         SourceManager sources(&systemRepository);
         ParamManager params;
         MicroUpdateManager patches(&fetcher, &components);
+        BuildLoader::guards_t guards;
         {
-            BuildLoader loader(&systemRepository, &components, &fetcher, &sources, &params, &patches, nullptr);
+            BuildLoader loader(&systemRepository, &components, &fetcher, &sources, &params, &patches, &guards);
             builds.accept(loader);
             loader.commit();
         }
