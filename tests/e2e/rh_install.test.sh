@@ -21,7 +21,7 @@ cp -r "$STAND_INS/rhn/up2date_client" /usr/share/rhn/
 export YUM_STANDIN_SCENARIO=$work/scenario.json
 
 src=/srv/src
-mkdir -p "$src/velmo/18.0/dist"
+mkdir -p "$src/velmo/18.0/dist" "$src/velmo/18.0/thirdparty"
 touch "$src/inventory.inf3"
 package() { # name version release arch
     echo "<package name='$1' file='$1-$2-$3.$4.rpm' version='$2' release='$3' arch='$4'" \
@@ -34,6 +34,7 @@ cat >"$work/velmo.inf3" <<XML
   <component name="core" description="Velmo core">$(package velmo-core 18.0.1 1 x86_64)</component>
   <component name="channel" description="Velmo updates">$(package vmz-updates-velmo 1.0 1 x86_64)</component>
   <component name="mta" description="Old mail">$(package old-mta 1.0 1 noarch)</component>
+  <thirdparty thirdparty_dir="thirdparty"/>
 </build_1>
 XML
 build="velmo/18.0:$work/velmo.inf3"
@@ -65,7 +66,7 @@ echo '{"enabled": ["base"], "available": ["velmo-core", "vmz-updates-velmo"], "i
        "conflicts": [["velmo-core", "old-lib"]]}' >"$work/scenario.json"
 run yum CentOS 7 "$work/installed.cache" +core +channel -mta ||
     fail "yum: $(cat "$work/out") $(tail -40 "$work/log")"
-head=" -e VELMO_18_0_1-dist"
+head=" -e VELMO_18_0_1-dist -e VELMO_18_0_1-thirdparty"
 names="-i velmo-core.x86_64 -i vmz-updates-velmo.x86_64"
 assert_eq "/opt/vmz/bin/yum_install$head -s -l  $names -r old-mta --tries=3" "$(calls_of -s | grep -- ' -i ')" \
     "the solve"
