@@ -165,8 +165,8 @@ def with_retries(yum, tries, log, action):
 
 
 def remove_name(base, name, request, log):
-    installed = [text for text in request["install"]]
-    if name in [split_name(text)[0] for text in installed]:
+    if name in [split_name(text)[0] for text in request["install"]]:
+        log.message("Removing %s to resolve a conflict failed: it is to be installed" % name)
         return False
     try:
         for member in list(base.tsInfo.getMembers()):

@@ -57,9 +57,13 @@ class YumInstallTest(unittest.TestCase):
             result, log = self.run_program(scenario, "-s", "-e", "velmo-dist", *args)
             if output is None:
                 self.assertEqual(result.returncode, 1, name)
+                if "conflicts" in extra:
+                    self.assertIn("Removing velmo-web to resolve a conflict failed", log)
             else:
                 self.assertEqual(result.returncode, 0, (name, result.stderr))
                 self.assertEqual(result.stdout, output, name)
+                if "conflicts" in extra:
+                    self.assertIn("Removing old-mta to resolve a conflict succeeded", log)
         result, log = self.run_program(dict(base, mark_failures=3), "-s", "-i", "velmo-core", "-t", "3")
         self.assertIn("retries is exceeded", log)
 
