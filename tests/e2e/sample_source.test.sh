@@ -109,7 +109,7 @@ for expected in "package velmo-core 18.5.0-1" "package velmo-web 18.5.0-1" "pack
     "package velmo-stats 18.5.0-1" "package velmo-backup none" "signed=true" "done"; do
     assert_file_contains "$work/out" "$expected"
 done
-assert_file_contains "$work/log" "add line 'deb ${SAMPLE_URL%products.inf3}velmo/18.5.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb ${SAMPLE_BASE_URL}velmo/18.5.0/apt bookworm main' to source list"
 # The older release with its add-on; the directory comes last, for the installation below.
 for location in "$SAMPLE_URL" "$SAMPLE_DIR/products.inf3"; do
     base=${location%products.inf3}
