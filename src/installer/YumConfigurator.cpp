@@ -12,6 +12,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/Progress.h"
+#include "common/ReportError.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -386,13 +387,13 @@ bool YumConfigurator::old_centos(const Opsys& host) {
 void YumConfigurator::updateYumBySystem() {
     Log::Line(0) << catalog_text("process_update_yum");
     if (check_exit_status("yum -y install yum", false, false) != 0) {
-        Log::Line(2) << "Warning: Attemt to update Yum utility failed.\n";
+        ReportError::makeMessage(2) << "Warning: Attemt to update Yum utility failed.\n";
     }
 }
 
 void YumConfigurator::checkSystemYum() {
     if (!fileops::exists(YUM)) {
-        error e(1, 1, 1, 2);
+        error e(4, 1, 1, 2);
         e << catalog_text("err_yum_not_found");
         throw e;
     }
@@ -404,8 +405,8 @@ void YumConfigurator::checkSystemYum() {
     updateYumBySystem();
     const std::string now = repo.getPkgVersionFromSystemDirectly("yum");
     if (Version(now) < Version("3.2.22")) {
-        Log::Line(2) << "Yum version " << now << " not supported\n";
-        error e(1, 1, 1, 2);
+        ReportError::makeMessage(2) << "Yum version " << now << " not supported\n";
+        error e(4, 1, 1, 2);
         e << catalog_text("err_yum_version_unsupported");
         throw e;
     }

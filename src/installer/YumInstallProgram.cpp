@@ -237,6 +237,14 @@ class ActionDisplay(object):
         pass
 
 
+def download_problems(problems):
+    lines = ["Error downloading packages:"]
+    for package in problems:
+        for text in problems[package]:
+            lines.append("  %s: %s" % (package, text))
+    return "\n".join(lines)
+
+
 def return_code(result):
     if result is None:
         return 0
@@ -258,7 +266,10 @@ def perform(yum, request, log):
             code, messages = base.buildTransaction()
             if code not in (0, 2):
                 raise Failure("Yum could not resolve the request:\n" + "\n".join(str(m) for m in messages))
-            base.downloadPkgs([m.po for m in base.tsInfo.getMembers() if m.ts_state in ("i", "u")])
+            # yum answers a failed download with the problems it met, not with an error
+            problems = base.downloadPkgs([m.po for m in base.tsInfo.getMembers() if m.ts_state in ("i", "u")])
+            if problems:
+                raise yum.Errors.YumBaseError(download_problems(problems))
             downloaded = True
             result = base.processTransaction(rpmDisplay=ActionDisplay())
             if return_code(result):

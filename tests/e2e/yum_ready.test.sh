@@ -115,13 +115,20 @@ assert_file_not_contains "$work/log" "Yum was successfully installed/upgraded."
 # --- no update source: the system's yum ------------------------------------------------------------
 run CentOS 7 /root/target || fail "CentOS 7: $(cat "$work/out")"
 assert_no_file /tmp/yum-standin-calls
-# on CentOS 5 an old yum is updated by yum itself; one that stays too old is refused
+# on CentOS 5 an old yum is updated by yum itself; one that stays too old is refused, and both
+# the failed update and the refusal reach the error report
 reinstall 3.2.19
+export YUM_STANDIN_EXIT=1
 assert_status 1 run CentOS 5.11 /root/target
+unset YUM_STANDIN_EXIT
 assert_eq "-y install yum" "$(cat /tmp/yum-standin-calls)" "yum's own update"
 assert_file_contains "$work/out" "error=An unsupported version of Yum detected (at least 3.2.22 is required)."
+assert_file_contains "$work/out" "class=system"
 assert_file_contains "$work/log" "Yum version 3.2.19 not supported"
+assert_file_contains "$work/out" "report=Warning: Attemt to update Yum utility failed."
+assert_file_contains "$work/out" "Yum version 3.2.19 not supported"
 rm /usr/bin/yum
 assert_status 1 run CentOS 7 /root/target
 assert_file_contains "$work/out" "error=The Yum utility is not installed in your system."
+assert_file_contains "$work/out" "class=system"
 echo ok

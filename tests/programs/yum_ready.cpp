@@ -3,11 +3,13 @@
 //
 // Usage: yum_ready VENDOR VERSION TARGET [YUM_SOURCE MINIMAL_VERSION]
 // Prints "before VERSION|none" with the installed yum the run's repository knows, "after
-// VERSION|none" once the configurator is ready, then "done"; an error prints "error=".
+// VERSION|none" once the configurator is ready, then "done"; an error prints "error=", "class="
+// with its class name and "report=" with the error report's messages.
 #include <iostream>
 #include <string>
 
 #include "common/Log.h"
+#include "common/ReportError.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "installer/YumConfigurator.h"
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
         yum.ensureYumReady();
         std::cout << "after " << installed_yum(*repository) << "\n";
     } catch (const error& e) {
-        std::cout << "error=" << e.getText() << std::flush;
+        std::cout << "error=" << e.getText() << "class=" << e.getClassName() << "\n"
+                  << "report=" << ReportError::messages.str() << std::flush;
         return 1;
     }
     (void)installed;

@@ -66,6 +66,7 @@ TEST_F(YumConfiguratorReadyTest, WithoutAnUpdateSourceTheSystemYumMustBeThere) {
     YumConfigurator yum("", &sources, &repo);
     const error e = pkgtest::raised([&] { yum.ensureYumReady(); });
     EXPECT_EQ(e.getText(), "The Yum utility is not installed in your system.\n");
+    EXPECT_STREQ(e.getClassName(), "system");
     EXPECT_FALSE(log.has("Notice: seems yum is ready to use."));
 }
 

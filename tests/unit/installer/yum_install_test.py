@@ -98,8 +98,15 @@ class YumInstallTest(unittest.TestCase):
             ("nothing to mark", {}, ["-i", "not-there"], 0),
         ]
         for name, extra, args, status in cases:
-            result, _ = self.run_program(dict(base, **extra), "-p", *args)
+            result, log = self.run_program(dict(base, **extra), "-p", *args)
             self.assertEqual(result.returncode, status, (name, result.stderr))
+            if "download_failures" in extra:
+                # a failed download is yum's own error before the transaction: tried again
+                self.assertIn("Error downloading packages:", log, name)
+                self.assertIn("trying again", log, name)
+                if status:
+                    self.assertIn("retries is exceeded", log, name)
+                    self.assertNotIn("Installing:", result.stdout, name)
         result, _ = self.run_program(base, "-p", "-i", "velmo-core", "-r", "old-mta")
         self.assertEqual(result.stdout, "Installing: velmo-core [1/2]\nErasing: old-mta [2/2]\n")
 

@@ -2,9 +2,9 @@
 # comes from the JSON file named by YUM_STANDIN_SCENARIO:
 #   enabled: repository ids enabled in the system; available: names that can be installed;
 #   installed: installed names; conflicts: [a, b] pairs, a problem while a is being installed and
-#   b is installed and not erased; mark_failures / download_failures: how many times marking or
-#   downloading fails with a yum error first (error_text: the error's text); transaction_rc: the
-#   transaction's return code.
+#   b is installed and not erased; mark_failures: how many times marking fails with a yum error
+#   first (error_text: the error's text); download_failures: how many times downloading reports
+#   problems first; transaction_rc: the transaction's return code.
 import json
 import os
 
@@ -103,9 +103,11 @@ class YumBase(object):
         return 2, ["Success - deps resolved"]
 
     def downloadPkgs(self, packages):
+        # as yum does: the problems met, by package, rather than an error
         if _counters["download"] > 0:
             _counters["download"] -= 1
-            raise Errors.YumBaseError("failure downloading packages")
+            return dict((po, ["failure downloading packages"]) for po in packages)
+        return {}
 
     def processTransaction(self, rpmDisplay=None):
         members = self.tsInfo.getMembers()
