@@ -145,8 +145,14 @@ std::string DebianAPTConfigurator::list_file_text(const std::vector<std::string>
 
 void DebianAPTConfigurator::restoreSourcesListBackup() {
     if (!fileops::exists(SOURCES_LIST_BACKUP)) return;
-    fileops::remove(SOURCES_LIST);
-    fileops::rename(SOURCES_LIST_BACKUP, SOURCES_LIST);
+    // One rename replaces the list: removing it first could leave APT without one.
+    try {
+        fileops::rename(SOURCES_LIST_BACKUP, SOURCES_LIST);
+    } catch (const std::exception& e) {
+        error failure(4, 1, 1, 2);
+        failure << "Can't put " << SOURCES_LIST_BACKUP << " back as " << SOURCES_LIST << ": " << e.what();
+        throw failure;
+    }
 }
 
 void DebianAPTConfigurator::writeSourcesList() {
