@@ -1,6 +1,7 @@
 #include "installer/InstallDeb.h"
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -201,14 +202,24 @@ cpkgs_t& InstallDeb::resolve() {
     try {
         SystemCmd apt(command, SystemCmd::READ, true);
         char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, apt.file) != nullptr) {
+        for (;;) {
+            if (std::fgets(buffer, sizeof buffer, apt.file) == nullptr) {
+                // The installer's signal handlers do not restart reads: a stop request ends one.
+                if (!std::ferror(apt.file) || errno != EINTR) break;
+                std::clearerr(apt.file);
+                check_interruption();
+                continue;
+            }
             output += buffer;
             trim_in_place(buffer);
             Log::Line(3) << "DEBUG: output: " << buffer;
             addResolvedLine(buffer);
         }
+        check_interruption();
         apt.finish();
     } catch (const error& e) {
+        // A stop request is no failure of apt's to report.
+        if (is_interrupted()) throw;
         ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " + e.getText() +
                                             "\nCommand line: " + command + "\nOutput:\n" + output + "\n";
         Log::Line(0) << "---X--- `apt-get` output ---------------------\n"

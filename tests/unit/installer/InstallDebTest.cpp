@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ReportError.h"
+#include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/utils.h"
 #include "components/ComponentsTestSupport.h"
@@ -43,6 +48,8 @@ public:
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
               "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo --; } "
               ">>\"$d/apt-get.calls\"\n"
+              "if [ -e \"$d/apt-get.wait\" ]; then touch \"$d/apt-get.started\"; i=0; "
+              "while [ ! -e \"$d/apt-get.release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; fi\n"
               "cat \"$d/apt-get.out\" 2>/dev/null\n"
               "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
         write("debconf-set-selections",
@@ -339,6 +346,32 @@ TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
     EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND=noninteractive"), std::string::npos);
     EXPECT_NE(report.find("Installed in system packages:"), std::string::npos);
     EXPECT_TRUE(log.has("---X--- `apt-get` output ---------------------"));
+}
+
+TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+    tools.dir.file("apt-get.wait", "");
+    // As the installer routes SIGINT: recorded, and reads are not restarted.
+    struct sigaction action = {}, old = {};
+    action.sa_handler = [](int number) { request_interruption(number); };
+    ::sigaction(SIGINT, &action, &old);
+    const pthread_t reader = ::pthread_self();
+    std::thread user([&] {
+        while (!std::filesystem::exists(tools.dir.path + "/apt-get.started")) ::usleep(5000);
+        ::pthread_kill(reader, SIGINT);
+        tools.dir.file("apt-get.release", "");
+    });
+    const error e = raised([&] { deb->resolve(); });
+    user.join();
+    ::sigaction(SIGINT, &old, nullptr);
+    EXPECT_TRUE(is_interrupted());
+    reset_interruption();
+    EXPECT_EQ(e.getText().find(message("err_installation_stopped")), std::string::npos) << e.getText();
+    EXPECT_EQ(ReportError::messages.str().find("Apt failed to resolve packages:"), std::string::npos);
 }
 
 TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
