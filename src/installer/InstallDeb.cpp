@@ -111,6 +111,8 @@ std::string InstallDeb::getAptGetCommand() const {
     return apt_get_command(Options::instance().downloadRetryCount, baseReleaseName());
 }
 
+// The arguments follow "--" in the commands: a name from a build description that begins with
+// '-' stays a package name and never becomes an option of apt-get.
 std::string InstallDeb::makePackagesArgs(const cpkgs_t& list, bool skipBuildPackages) const {
     std::string args;
     for (const Package* p : list) {
@@ -197,7 +199,8 @@ cpkgs_t& InstallDeb::resolve() {
     Progress().step("checking_deps", title);
     Log::Line(0) << title;
 
-    const std::string command = getAptGetCommand() + " --just-print install " + makePackagesArgs(resolvedList, false);
+    const std::string command =
+        getAptGetCommand() + " --just-print install -- " + makePackagesArgs(resolvedList, false);
     std::string output;
     try {
         SystemCmd apt(command, SystemCmd::READ, true);
@@ -289,7 +292,7 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
-        command = getAptGetCommand() + " install " + arguments;
+        command = getAptGetCommand() + " install -- " + arguments;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
             status = check_exit_status(command, true, false, &output);
