@@ -310,7 +310,8 @@ void DebianAPTConfigurator::read_policy_candidates(const std::vector<std::string
 
 void DebianAPTConfigurator::prepareAvailablePackagesList(const std::vector<std::string>& names) {
     Log::Line(2) << "DebianAPTConfigurator::prepareAvailablePackagesList()";
-    std::string arguments = "LANG=C LC_ALL=C apt-cache policy ";
+    // After "--" a name that begins with '-' cannot become an option of apt-cache.
+    std::string arguments = "LANG=C LC_ALL=C apt-cache policy -- ";
     for (const std::string& name : names) {
         availableCache[name] = nullptr;
         arguments += shell_quote(name) + " ";
@@ -336,7 +337,7 @@ const Package* DebianAPTConfigurator::doGetAvailablePackage(const std::string& n
     set_env("LANG", "C");
     std::string version;
     boost::smatch match;
-    for (const std::string& line : get_command_output("apt-cache", "policy " + shell_quote(name) + " 2>/dev/null")) {
+    for (const std::string& line : get_command_output("apt-cache", "policy -- " + shell_quote(name) + " 2>/dev/null")) {
         if (boost::regex_match(line, match, candidate_expr())) {
             version = match[1];
             break;
