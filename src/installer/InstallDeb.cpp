@@ -328,6 +328,12 @@ void InstallDeb::recordInstalled(const cpkgs_t& list) {
             old->setType('z');
         }
     }
-    // Release states and the patch step read the installed state from the repository.
-    updateSystemRepository(list);
+    // Release states and the patch step read the installed state from the repository. Dummy
+    // packages stay dummies, so that a later run of the same process still hands its removers to
+    // apt-get as removals; extensions are installed by their own step.
+    cpkgs_t installed;
+    for (const Package* p : list) {
+        if (p->getType() != 'd' && dynamic_cast<const ExtCatalogPackage*>(p) == nullptr) installed.push_back(p);
+    }
+    updateSystemRepository(installed);
 }
