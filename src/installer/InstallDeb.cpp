@@ -180,9 +180,8 @@ void InstallDeb::addResolvedLine(const std::string& line) {
         if (p->getProperty(APT_ARCH) != found.arch) const_cast<Package*>(p)->setProperty(APT_ARCH, "");
         return;
     }
-    const bool known = checked_pointer(repository)->removers.count(found.name) != 0;
-    Package* remover = repository->addRemoverFor(found.name);
-    if (!known && !found.arch.empty()) remover->setProperty(APT_ARCH, found.arch);
+    Package* remover = checked_pointer(repository)->addRemoverFor(found.name);
+    remover->setProperty(APT_ARCH, found.arch);
     Log::Line(2) << "  add to remove list " << *remover;
     resolvedList.push_back(remover);
 }
