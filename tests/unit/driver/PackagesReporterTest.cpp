@@ -129,6 +129,12 @@ TEST_F(PackagesReporterTest, ObsoletingAPackageOfTheSameNameIsAnUpgradeNotARemov
         put(false));
 }
 
+TEST_F(PackagesReporterTest, RemovingAKernelAsksForNoNewOne) {
+    add("kernel", "5.10-1", 's', 10, nullptr, true);
+    remover("kernel");
+    EXPECT_EQ("  1. [R] kernel-5.10-1.x86_64\n", put(false));
+}
+
 TEST_F(PackagesReporterTest, NothingToChangeSaysNoPackagesAreRequired) {
     const std::string none = msg("packages_no_reqpackages") + "\n";
     EXPECT_EQ(none, put(false));

@@ -137,6 +137,9 @@ TEST_F(ReleasesReporterTest, UpdatesListingLeavesOutUpToDateReleasesAndGradesThe
         EXPECT_NE(std::string::npos, xml.find("<release id=\"VELMO_18_1\" action=\"update\" update_grade=\"major\">"))
             << xml;
         EXPECT_NE(std::string::npos, xml.find("<release id=\"WM_2_0\" action=\"install\">")) << xml;
+        // The plain listing carries no grade.
+        EXPECT_NE(std::string::npos,
+                  put(ReleasesReporter::LIST_PLAIN).find("<release id=\"VELMO_18_1\" action=\"update\"><description>"));
 
         inventory.bm.releases[1]->componentUpdates = false;
         inventory.bm.releases[1]->microUpdates = true;

@@ -88,11 +88,24 @@ TEST_F(ToInstallReporterTest, UncalculatedStatesAndMissingObjectsFailAfterWhatWa
     EXPECT_THROW(ToInstallReporter(&tree.inventory.bm, &tree.components).put(out), error);
     EXPECT_EQ("==== Releases ======================\n", out.str());
 
-    std::ostringstream noTree;
-    EXPECT_EQ(3, raised_error([&] { ToInstallReporter(&tree.inventory.bm, nullptr).put(noTree); }).e_class);
-    EXPECT_EQ(std::string::npos, noTree.str().find("VELMO"));
-
+    // With the release state known, a missing model shows after the headings, a missing inventory
+    // after the first one.
     r->state = Release::STATE_ACTUAL;
+    struct Case {
+        const BuildManager* inventory;
+        const ComponentManager* components;
+        std::string written;
+    } cases[] = {
+        {&tree.inventory.bm, nullptr, HEADINGS},
+        {nullptr, &tree.components, "==== Releases ======================\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream missing;
+        const error e = raised_error([&] { ToInstallReporter(c.inventory, c.components).put(missing); });
+        EXPECT_EQ(0u, e.getText().rfind("Try of use NULL pointer: ", 0)) << e.getText();
+        EXPECT_EQ(c.written, missing.str());
+    }
+
     tree.add(r, "unchecked", QzComponent::NOT_CHECKED, QzComponent::REQ_LEAVE);
     std::ostringstream unchecked;
     EXPECT_EQ(3, raised_error([&] { ToInstallReporter(&tree.inventory.bm, &tree.components).put(unchecked); }).e_class);
