@@ -5,12 +5,16 @@
 //
 // Usage: yum_bench --work DIR LIST...
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/tinybind.h"
+#include "packages/DependencyFile.h"
 #include "packages/Repository.h"
 #include "sources/SourceRepodata.h"
 #include "sources/SourceSysStd.h"
@@ -45,6 +50,87 @@ RunResult median_run(const std::vector<std::string>& argv, const std::string& in
     const RunResult result = launcher->medianRun(command);
     if (result.exitCode != 0) throw std::runtime_error(argv[0] + " failed with " + std::to_string(result.exitCode));
     return result;
+}
+
+// SHA-256 over the fields fed in, each ended by a NUL so that no two sequences run together.
+class Digest {
+public:
+    Digest() : context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context, EVP_sha256(), nullptr); }
+    ~Digest() { EVP_MD_CTX_free(context); }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    Digest& operator<<(const std::string& field) {
+        EVP_DigestUpdate(context, field.c_str(), field.size() + 1);
+        return *this;
+    }
+    Digest& operator<<(long long number) { return *this << std::to_string(number); }
+
+    std::string hex() {
+        unsigned char bytes[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(context, bytes, &size);
+        std::ostringstream os;
+        for (unsigned int i = 0; i < size; ++i) os << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+        return os.str();
+    }
+
+private:
+    EVP_MD_CTX* context;
+};
+
+// What the reader made of the metadata: the packages in repository order with every field it
+// sets and every dependency as printed (file entries with their mode), and the checksum map.
+struct Contents {
+    std::size_t packages = 0;
+    std::size_t dependencies = 0;
+    std::size_t files = 0;
+    std::string digest;
+};
+
+Contents contents_of(const Repository& repository, const SourceRepodata& source) {
+    Contents result;
+    Digest digest;
+    std::map<const Package*, std::size_t> position;
+    for (const Package* p : repository.packages) {
+        position[p] = position.size();
+        digest << p->name << p->version->asString() << p->arch << p->getType() << p->size << p->getBuildTime()
+               << p->installTime << p->getFileName() << (p->source == &source);
+        for (const auto* list : {&p->provideList, &p->conflictList, &p->obsoleteList, &p->requireList}) {
+            digest << static_cast<long long>(list->size());
+            for (const DependencyPtr& d : *list) {
+                if (const auto* file = dynamic_cast<const DependencyFile*>(d.get())) {
+                    digest << "file" << file->directory << file->baseName << file->mode << file->digestText;
+                    ++result.files;
+                } else {
+                    digest << to_string(*d);
+                    ++result.dependencies;
+                }
+                if (d->owner != p) digest << "foreign owner";
+            }
+        }
+    }
+    for (const auto& [checksum, package] : source.packagesByChecksum) {
+        const auto found = position.find(package);
+        digest << checksum << (found == position.end() ? -1LL : static_cast<long long>(found->second));
+    }
+    result.packages = repository.packages.size();
+    result.digest = digest.hex();
+    return result;
+}
+
+// The links that resolveRequires made from those contents, by package position.
+std::string links_digest(const Repository& repository) {
+    std::map<const Package*, std::size_t> position;
+    for (const Package* p : repository.packages) position[p] = position.size();
+    const auto at = [&](const Package* p) {
+        const auto found = position.find(p);
+        return found == position.end() ? -1LL : static_cast<long long>(found->second);
+    };
+    Digest digest;
+    for (const auto& [from, to] : repository.required) digest << at(from) << at(to);
+    for (const auto& [package, dependency] : repository.unresolved) digest << at(package) << to_string(*dependency);
+    return digest.hex();
 }
 
 void row(const std::string& label, double seconds, long memoryKb, const std::string& note = "") {
@@ -111,7 +197,11 @@ int main(int argc, char** argv) {
         const Measure full = measure([&] { source->getFull(); });
         if (repository.packages.size() != files.packages)
             throw std::runtime_error("SourceRepodata read " + std::to_string(repository.packages.size()) + " packages");
+        const Contents read = contents_of(repository, *source);
+        if (read.files != files.fileEntries)
+            throw std::runtime_error("SourceRepodata read " + std::to_string(read.files) + " file entries");
         const Measure links = measure([&] { repository.resolveRequires(); });
+        const std::string linksDigest = links_digest(repository);
 
         // The peer on the same metadata, uncompressed, and zcat alone for what our side spends on it.
         const RunResult zcat = median_run({"zcat", root + "/" + files.primaryHref}, "");
@@ -132,6 +222,9 @@ int main(int argc, char** argv) {
                   << ratio(brief.seconds + full.seconds, solvAll.seconds) << ", memory "
                   << ratio(std::max(brief.peakKb, full.peakKb) - brief.baseKb, solvAll.maxRssKb) << "\n"
                   << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n\n";
+        // The same figures before and after a change of the reader mean the same packages.
+        std::cout << "Read: " << read.packages << " packages, " << read.dependencies << " dependencies, " << read.files
+                  << " files\n  contents digest " << read.digest << "\n  links digest    " << linksDigest << "\n\n";
 
         // The installed-package reader on this machine's dpkg database.
         Repository installed;
