@@ -3,8 +3,10 @@
 // metadata in the same run; and the installed-package reader on this machine's dpkg database,
 // against the bare dpkg-query listing it is built on.
 //
-// Usage: yum_bench --work DIR LIST...
+// Usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.
+// The digests (or their leading digits) of an earlier run check that the reader still makes the
+// same packages and checksum map from the same lists; a difference fails the run.
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -25,7 +27,6 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "packages/DependencyFile.h"
 #include "packages/Repository.h"
 #include "sources/SourceRepodata.h"
 #include "sources/SourceSysStd.h"
@@ -52,85 +53,36 @@ RunResult median_run(const std::vector<std::string>& argv, const std::string& in
     return result;
 }
 
-// SHA-256 over the fields fed in, each ended by a NUL so that no two sequences run together.
-class Digest {
-public:
-    Digest() : context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context, EVP_sha256(), nullptr); }
-    ~Digest() { EVP_MD_CTX_free(context); }
-    Digest(const Digest&) = delete;
-    Digest& operator=(const Digest&) = delete;
+// label -> digest prefix given with --expect; a mismatch fails the run at its end.
+std::map<std::string, std::string> expected;
+bool mismatch = false;
 
-    Digest& operator<<(const std::string& field) {
-        EVP_DigestUpdate(context, field.c_str(), field.size() + 1);
-        return *this;
+void check_expected(const std::string& label, const std::string& digest) {
+    const auto it = expected.find(label);
+    if (it == expected.end()) return;
+    if (!it->second.empty() && digest.compare(0, it->second.size(), it->second) == 0) {
+        std::cout << "  " << label << " as expected\n";
+        return;
     }
-    Digest& operator<<(long long number) { return *this << std::to_string(number); }
-
-    std::string hex() {
-        unsigned char bytes[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(context, bytes, &size);
-        std::ostringstream os;
-        for (unsigned int i = 0; i < size; ++i) os << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
-        return os.str();
-    }
-
-private:
-    EVP_MD_CTX* context;
-};
-
-// What the reader made of the metadata: the packages in repository order with every field it
-// sets and every dependency as printed (file entries with their mode), and the checksum map.
-struct Contents {
-    std::size_t packages = 0;
-    std::size_t dependencies = 0;
-    std::size_t files = 0;
-    std::string digest;
-};
-
-Contents contents_of(const Repository& repository, const SourceRepodata& source) {
-    Contents result;
-    Digest digest;
-    std::map<const Package*, std::size_t> position;
-    for (const Package* p : repository.packages) {
-        position[p] = position.size();
-        digest << p->name << p->version->asString() << p->arch << p->getType() << p->size << p->getBuildTime()
-               << p->installTime << p->getFileName() << (p->source == &source);
-        for (const auto* list : {&p->provideList, &p->conflictList, &p->obsoleteList, &p->requireList}) {
-            digest << static_cast<long long>(list->size());
-            for (const DependencyPtr& d : *list) {
-                if (const auto* file = dynamic_cast<const DependencyFile*>(d.get())) {
-                    digest << "file" << file->directory << file->baseName << file->mode << file->digestText;
-                    ++result.files;
-                } else {
-                    digest << to_string(*d);
-                    ++result.dependencies;
-                }
-                if (d->owner != p) digest << "foreign owner";
-            }
-        }
-    }
-    for (const auto& [checksum, package] : source.packagesByChecksum) {
-        const auto found = position.find(package);
-        digest << checksum << (found == position.end() ? -1LL : static_cast<long long>(found->second));
-    }
-    result.packages = repository.packages.size();
-    result.digest = digest.hex();
-    return result;
+    std::cout << "  " << label << " DIFFERS from the expected digest " << it->second << "\n";
+    mismatch = true;
 }
 
-// The links that resolveRequires made from those contents, by package position.
-std::string links_digest(const Repository& repository) {
+// The source's checksum map as positions in the repository's package list.
+std::string checksum_map_digest(const Repository& repository, const SourceRepodata& source) {
     std::map<const Package*, std::size_t> position;
-    for (const Package* p : repository.packages) position[p] = position.size();
-    const auto at = [&](const Package* p) {
-        const auto found = position.find(p);
-        return found == position.end() ? -1LL : static_cast<long long>(found->second);
-    };
-    Digest digest;
-    for (const auto& [from, to] : repository.required) digest << at(from) << at(to);
-    for (const auto& [package, dependency] : repository.unresolved) digest << at(package) << to_string(*dependency);
-    return digest.hex();
+    for (const Package* p : repository.packages) position.emplace(p, position.size());
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    std::string text;
+    for (const auto& [checksum, package] : source.packagesByChecksum) {
+        const auto found = position.find(package);
+        text += checksum + "=" + (found == position.end() ? "-" : std::to_string(found->second)) + "\n";
+    }
+    EVP_Digest(text.data(), text.size(), bytes, &size, EVP_sha256(), nullptr);
+    std::ostringstream os;
+    for (unsigned int i = 0; i < size; ++i) os << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+    return os.str();
 }
 
 void row(const std::string& label, double seconds, long memoryKb, const std::string& note = "") {
@@ -146,13 +98,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> lists;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--work" && i + 1 < argc)
+        if (a == "--work" && i + 1 < argc) {
             work = argv[++i];
-        else
+        } else if (a == "--expect" && i + 1 < argc) {
+            const std::string e = argv[++i];
+            const auto equals = e.find('=');
+            expected[e.substr(0, equals)] = equals == std::string::npos ? "" : e.substr(equals + 1);
+        } else {
             lists.push_back(a);
+        }
     }
     if (work.empty() || lists.empty()) {
-        std::cerr << "usage: yum_bench --work DIR LIST...\n";
+        std::cerr << "usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -197,11 +154,11 @@ int main(int argc, char** argv) {
         const Measure full = measure([&] { source->getFull(); });
         if (repository.packages.size() != files.packages)
             throw std::runtime_error("SourceRepodata read " + std::to_string(repository.packages.size()) + " packages");
-        const Contents read = contents_of(repository, *source);
+        const std::string checksums = checksum_map_digest(repository, *source);
+        const Measure links = measure([&] { repository.resolveRequires(); });
+        const bench::RepositorySummary read = bench::summarize(repository);
         if (read.files != files.fileEntries)
             throw std::runtime_error("SourceRepodata read " + std::to_string(read.files) + " file entries");
-        const Measure links = measure([&] { repository.resolveRequires(); });
-        const std::string linksDigest = links_digest(repository);
 
         // The peer on the same metadata, uncompressed, and zcat alone for what our side spends on it.
         const RunResult zcat = median_run({"zcat", root + "/" + files.primaryHref}, "");
@@ -223,8 +180,11 @@ int main(int argc, char** argv) {
                   << ratio(std::max(brief.peakKb, full.peakKb) - brief.baseKb, solvAll.maxRssKb) << "\n"
                   << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n\n";
         // The same figures before and after a change of the reader mean the same packages.
-        std::cout << "Read: " << read.packages << " packages, " << read.dependencies << " dependencies, " << read.files
-                  << " files\n  contents digest " << read.digest << "\n  links digest    " << linksDigest << "\n\n";
+        std::cout << "Read: " << bench::to_string(read) << "\n  contents digest " << read.digest
+                  << "\n  checksum map digest " << checksums << "\n";
+        check_expected("contents", read.digest);
+        check_expected("map", checksums);
+        std::cout << "\n";
 
         // The installed-package reader on this machine's dpkg database.
         Repository installed;
@@ -246,5 +206,5 @@ int main(int argc, char** argv) {
         std::cerr << "yum_bench: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return mismatch ? 1 : 0;
 }
