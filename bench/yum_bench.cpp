@@ -7,6 +7,7 @@
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.
 // The digests (or their leading digits) of an earlier run check that the reader still makes the
 // same packages and checksum map from the same lists; a difference fails the run.
+#include <malloc.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
         const double generateSeconds = seconds_since(generateStart);
         records.clear();
         records.shrink_to_fit();
+        // Freed heap pages would otherwise be reused without showing as growth of the readers.
+        malloc_trim(0);
 
         std::cout << "Yum metadata from the APT lists: " << files.packages << " packages, " << files.dependencyEntries
                   << " dependency entries, " << files.fileEntries << " file entries (written in " << std::fixed
