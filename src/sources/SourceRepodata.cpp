@@ -23,7 +23,7 @@
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
-#include "sources/SourceRepodataStream.h"
+#include "sources/RepodataStream.h"
 #include "sources/SourceUrl.h"
 
 namespace {
@@ -59,7 +59,7 @@ void drop_temporary(const Unpacked& file) {
     if (!file.temporary.empty()) fileops::remove(file.temporary);
 }
 
-void read_document(repodata::XmlStream& reader, const Unpacked& file) {
+void read_document(RepodataStream& reader, const Unpacked& file) {
     try {
         reader.read(file.path);
     } catch (const tinybind::parse_err&) {
@@ -129,7 +129,7 @@ struct Child {
 };
 
 // What tinybind::get_child_element and get_text said of the child.
-const std::string& required_text(const repodata::XmlStream& stream, const Child& child, const char* name,
+const std::string& required_text(const RepodataStream& stream, const Child& child, const char* name,
                                  const char* parent) {
     if (!child.present)
         throw tinybind::notfound(std::string("There is no child element '") + name + "' in tag '" + parent + "'");
@@ -143,8 +143,8 @@ const std::string& required_text(const repodata::XmlStream& stream, const Child&
 }
 
 // A decimal attribute of a size or time element, as the primary file's reader requires it.
-std::int32_t number_attribute(const repodata::XmlStream& stream, const Child& child, const char* element,
-                              const char* name, const char* value, const std::string& file) {
+std::int32_t number_attribute(const RepodataStream& stream, const Child& child, const char* element, const char* name,
+                              const char* value, const std::string& file) {
     if (!value)
         throw tinybind::err(1, std::string("There is no attribute '") + name + "' in element " + element +
                                    stream.rowColText(child.offset));
@@ -262,7 +262,7 @@ struct OptionalText {
 
 // The primary list. A package element, once read to its end, becomes an RPMPackage with the
 // first of each child element that the package needs, as the whole document's reader took them.
-class PrimaryReader : public repodata::XmlStream {
+class PrimaryReader : public RepodataStream {
 public:
     PrimaryReader(SourceRepodata& source, const std::string& file)
         : source(source), file(file), repository(source.fetcher.mirrors.front()) {}
@@ -481,7 +481,7 @@ private:
 
 // The file lists: the files of each package element are added to the primary package of its
 // pkgid when the element ends.
-class FilelistsReader : public repodata::XmlStream {
+class FilelistsReader : public RepodataStream {
 public:
     explicit FilelistsReader(SourceRepodata& source) : source(source) {}
 

@@ -9,7 +9,7 @@
 #include "TestServer.h"
 #include "common/nesting.h"
 #include "common/tinybind.h"
-#include "sources/SourceRepodataStream.h"
+#include "sources/RepodataStream.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ std::ostream& operator<<(std::ostream& os, const Seen& seen) {
 }
 
 // Collects the text nodes and positions of every element named "t" (they must not nest).
-class Recorder : public repodata::XmlStream {
+class Recorder : public RepodataStream {
 public:
     std::vector<Seen> read(const std::string& path) {
         seen.clear();
         offsets.clear();
-        XmlStream::read(path);
+        RepodataStream::read(path);
         for (std::size_t i = 0; i < seen.size(); ++i) {
             const Position p = position(offsets[i]);
             seen[i].row = p.row;
@@ -86,7 +86,7 @@ std::vector<Seen> tinyxml_reading(const std::string& path) {
     return out;
 }
 
-class XmlStreamTest : public ::testing::Test {
+class RepodataStreamTest : public ::testing::Test {
 protected:
     std::string write(const std::string& content) {
         const std::string path = scratch.path + "/doc" + std::to_string(++files) + ".xml";
@@ -98,7 +98,7 @@ protected:
     int files = 0;
 };
 
-TEST_F(XmlStreamTest, TextNodesAndPositionsAreWhatTinyXmlMadeOfTheSameFile) {
+TEST_F(RepodataStreamTest, TextNodesAndPositionsAreWhatTinyXmlMadeOfTheSameFile) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const struct {
         const char* what;
@@ -130,7 +130,7 @@ TEST_F(XmlStreamTest, TextNodesAndPositionsAreWhatTinyXmlMadeOfTheSameFile) {
     }
 }
 
-TEST_F(XmlStreamTest, DocumentsNestedTooDeeplyAreRefusedWhereTheLoaderRefusedThem) {
+TEST_F(RepodataStreamTest, DocumentsNestedTooDeeplyAreRefusedWhereTheLoaderRefusedThem) {
     const int limit = nesting::MAX_DEPTH;
     std::string deep = "<?xml version=\"1.0\"?>\n<r>\n";
     for (int i = 1; i < limit + 10; ++i) deep += (i % 50 == 0 ? "\n" : "") + std::string("<a>");
@@ -173,7 +173,7 @@ TEST_F(XmlStreamTest, DocumentsNestedTooDeeplyAreRefusedWhereTheLoaderRefusedThe
     EXPECT_THROW(Recorder().read(write(hostile)), tinybind::parse_err);
 }
 
-TEST_F(XmlStreamTest, UnreadableDocumentsRaiseWhatLoadingThemRaised) {
+TEST_F(RepodataStreamTest, UnreadableDocumentsRaiseWhatLoadingThemRaised) {
     const std::string missing = scratch.path + "/missing.xml";
     try {
         Recorder().read(missing);
@@ -218,8 +218,8 @@ TEST_F(XmlStreamTest, UnreadableDocumentsRaiseWhatLoadingThemRaised) {
 }
 
 // A handler's failure stops the read and comes out unchanged.
-TEST_F(XmlStreamTest, HandlerFailuresPassUnchanged) {
-    class Failing : public repodata::XmlStream {
+TEST_F(RepodataStreamTest, HandlerFailuresPassUnchanged) {
+    class Failing : public RepodataStream {
     protected:
         void startElement(const char* name, const char**) override {
             ++started;

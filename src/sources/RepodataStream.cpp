@@ -1,4 +1,4 @@
-#include "sources/SourceRepodataStream.h"
+#include "sources/RepodataStream.h"
 
 #include <expat.h>
 #include <fcntl.h>
@@ -15,8 +15,6 @@
 #include "common/nesting.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
-
-namespace repodata {
 
 namespace {
 
@@ -112,13 +110,13 @@ private:
 
 }  // namespace
 
-XmlStream::XmlStream() = default;
+RepodataStream::RepodataStream() = default;
 
-XmlStream::~XmlStream() {
+RepodataStream::~RepodataStream() {
     if (parser) XML_ParserFree(parser);
 }
 
-void XmlStream::read(const std::string& file) {
+void RepodataStream::read(const std::string& file) {
     path = file;
     if (!fileops::exists(path)) throw tinybind::err(-1, "File " + path + " not exists");
     if (fileops::is_directory(path)) throw tinybind::err(-1, path + " is directory, xml file expected.");
@@ -170,15 +168,17 @@ void XmlStream::read(const std::string& file) {
     raise_tinyxml_error(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
 }
 
-std::uint64_t XmlStream::elementOffset() const { return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser)); }
+std::uint64_t RepodataStream::elementOffset() const {
+    return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser));
+}
 
-void XmlStream::fail() {
+void RepodataStream::fail() {
     failure = std::current_exception();
     XML_StopParser(parser, XML_FALSE);
 }
 
-void XmlStream::onStart(void* data, const char* name, const char** attributes) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onStart(void* data, const char* name, const char** attributes) {
+    auto* self = static_cast<RepodataStream*>(data);
     if (!self->live()) return;
     try {
         self->endTextNode();
@@ -212,8 +212,8 @@ void XmlStream::onStart(void* data, const char* name, const char** attributes) {
     }
 }
 
-void XmlStream::onEnd(void* data, const char*) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onEnd(void* data, const char*) {
+    auto* self = static_cast<RepodataStream*>(data);
     if (!self->live()) return;
     try {
         self->endTextNode();
@@ -228,8 +228,8 @@ void XmlStream::onEnd(void* data, const char*) {
     }
 }
 
-void XmlStream::onText(void* data, const char* text, int length) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onText(void* data, const char* text, int length) {
+    auto* self = static_cast<RepodataStream*>(data);
     if (!self->live() || self->level != self->textLevel) return;
     try {
         if (!self->nodeOpen) {
@@ -254,7 +254,7 @@ void XmlStream::onText(void* data, const char* text, int length) {
     }
 }
 
-void XmlStream::appendLiteral(const char* text, int length) {
+void RepodataStream::appendLiteral(const char* text, int length) {
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
         if (blank(c)) {
@@ -268,7 +268,7 @@ void XmlStream::appendLiteral(const char* text, int length) {
     }
 }
 
-bool XmlStream::startsReference() const {
+bool RepodataStream::startsReference() const {
     int offset = 0;
     int size = 0;
     const char* context = XML_GetInputContext(parser, &offset, &size);
@@ -276,7 +276,7 @@ bool XmlStream::startsReference() const {
     return false;
 }
 
-bool XmlStream::emptyElementTag() const {
+bool RepodataStream::emptyElementTag() const {
     int offset = 0;
     int size = 0;
     const char* context = XML_GetInputContext(parser, &offset, &size);
@@ -284,7 +284,7 @@ bool XmlStream::emptyElementTag() const {
     return context && count >= 2 && offset + count <= size && context[offset + count - 2] == '/';
 }
 
-void XmlStream::endTextNode() {
+void RepodataStream::endTextNode() {
     if (!nodeOpen) return;
     nodeOpen = false;
     if (!nodeCdata) {
@@ -295,10 +295,10 @@ void XmlStream::endTextNode() {
     textNode(node);
 }
 
-void XmlStream::onMarkup(void* data, const char*, const char*) { onComment(data, nullptr); }
+void RepodataStream::onMarkup(void* data, const char*, const char*) { onComment(data, nullptr); }
 
-void XmlStream::onComment(void* data, const char*) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onComment(void* data, const char*) {
+    auto* self = static_cast<RepodataStream*>(data);
     if (!self->live()) return;
     try {
         self->endTextNode();
@@ -307,8 +307,8 @@ void XmlStream::onComment(void* data, const char*) {
     }
 }
 
-void XmlStream::onCdataStart(void* data) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onCdataStart(void* data) {
+    auto* self = static_cast<RepodataStream*>(data);
     if (!self->live()) return;
     try {
         self->endTextNode();
@@ -322,10 +322,10 @@ void XmlStream::onCdataStart(void* data) {
     }
 }
 
-void XmlStream::onCdataEnd(void* data) { onComment(data, nullptr); }
+void RepodataStream::onCdataEnd(void* data) { onComment(data, nullptr); }
 
-void XmlStream::onDeclaration(void* data, const char* version, const char* encoding, int) {
-    auto* self = static_cast<XmlStream*>(data);
+void RepodataStream::onDeclaration(void* data, const char* version, const char* encoding, int) {
+    auto* self = static_cast<RepodataStream*>(data);
     // Only the document's own declaration says how TinyXML counted columns.
     if (!version) return;
     const auto starts = [](const char* text, const char* prefix) {
@@ -337,7 +337,7 @@ void XmlStream::onDeclaration(void* data, const char* version, const char* encod
     self->utf8 = self->utf8 || !encoding || !*encoding || starts(encoding, "UTF-8") || starts(encoding, "UTF8");
 }
 
-XmlStream::Position XmlStream::position(std::uint64_t offset) const {
+RepodataStream::Position RepodataStream::position(std::uint64_t offset) const {
     // TinyXML's cursor: a tab moves to the next multiple of four; in a UTF-8 document a character
     // is one column whatever its length, and a byte-order mark none.
     constexpr int TAB = 4;
@@ -389,14 +389,12 @@ XmlStream::Position XmlStream::position(std::uint64_t offset) const {
     return {row + 1, col + 1};
 }
 
-std::string XmlStream::rowColText(std::uint64_t offset) const {
+std::string RepodataStream::rowColText(std::uint64_t offset) const {
     const Position p = position(offset);
     return " (row:" + std::to_string(p.row) + " col:" + std::to_string(p.column) + ")";
 }
 
-std::string XmlStream::lineColumnText(std::uint64_t offset) const {
+std::string RepodataStream::lineColumnText(std::uint64_t offset) const {
     const Position p = position(offset);
     return " (line " + std::to_string(p.row) + " column " + std::to_string(p.column) + ")";
 }
-
-}  // namespace repodata

@@ -11,14 +11,12 @@
 
 struct XML_ParserStruct;
 
-namespace repodata {
-
-class XmlStream {
+class RepodataStream {
 public:
-    XmlStream();
-    virtual ~XmlStream();
-    XmlStream(const XmlStream&) = delete;
-    XmlStream& operator=(const XmlStream&) = delete;
+    RepodataStream();
+    virtual ~RepodataStream();
+    RepodataStream(const RepodataStream&) = delete;
+    RepodataStream& operator=(const RepodataStream&) = delete;
 
     // Reads the file up to the end of its root element; what follows is not looked at. The text
     // ends at a NUL byte, and CR LF and a lone CR read as LF, as TinyXML loads a file. A missing,
@@ -89,5 +87,3 @@ private:
     // TinyXML counts a column per UTF-8 character when the document says it is UTF-8, else per byte.
     bool utf8 = false;
 };
-
-}  // namespace repodata
