@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t CHUNK = 256 * 1024;
+constexpr std::size_t CHUNK = std::size_t{256} * 1024;
 
 // TinyXML's own text for one of its error numbers.
 std::string tinyxml_error_text(int id) {
