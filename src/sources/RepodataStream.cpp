@@ -262,6 +262,11 @@ void RepodataStream::appendLiteral(const char* text, int length) {
             if (!node.empty()) pendingBlank = true;
             continue;
         }
+        // In a UTF-8 document TinyXML skips zero-width no-break spaces with the leading blanks.
+        if (utf8 && node.empty() && i + 2 < length && std::memcmp(text + i, "\xEF\xBB\xBF", 3) == 0) {
+            i += 2;
+            continue;
+        }
         if (pendingBlank) node += ' ';
         pendingBlank = false;
         node += c;

@@ -109,6 +109,12 @@ TEST_F(RepodataStreamTest, TextNodesAndPositionsAreWhatTinyXmlMadeOfTheSameFile)
         {"entities decoded", decl + "<r><t>a &amp; b &lt;c&gt; &quot;d&apos;</t></r>"},
         {"blanks written as references kept", decl + "<r><t>x&#32;&#32;y &#10; z&#x9;</t></r>"},
         {"blank text nodes dropped", decl + "<r><t>   </t><t>&#32;</t><t/></r>"},
+        {"leading zero-width no-break spaces dropped",
+         decl + "<r><t> \xEF\xBB\xBF\n\xEF\xBB\xBF"
+                "a\xEF\xBB\xBF b</t><t>\xEF\xBB\xBF</t><t>&#32;\xEF\xBB\xBF</t></r>"},
+        {"zero-width no-break spaces kept without a UTF-8 declaration",
+         "<r><t>\xEF\xBB\xBF"
+         "a</t></r>"},
         {"CDATA kept verbatim", decl + "<r><t><![CDATA[  raw  <x> &amp; ]]></t><t><![CDATA[]]></t></r>"},
         {"comments, instructions and elements split text", decl + "<r><t>a<!-- c -->b<?pi x?>c<u>inner</u> d </t></r>"},
         {"text before and after CDATA", decl + "<r><t>a <![CDATA[ b ]]> c</t></r>"},
