@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,8 +12,16 @@
 #include <cstring>
 #include <fstream>
 #include <iomanip>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
+
+#include "packages/DependencyFile.h"
+#include "packages/DependencyLogical.h"
+#include "packages/Repository.h"
+#include "packages/StringPool.h"
 
 extern char** environ;
 
@@ -243,6 +252,150 @@ RunResult Launcher::medianRun(const Command& command) {
     for (int i = 0; i < 3; ++i) runs.push_back(run(command));
     std::sort(runs.begin(), runs.end(), [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
     return runs[1];
+}
+
+}  // namespace bench
+
+namespace bench {
+
+namespace {
+
+// Feeds fields into SHA-256, each ended by a separator that no field holds.
+class Digest {
+public:
+    Digest() : context(EVP_MD_CTX_new()) {
+        if (!context || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 is not available");
+    }
+    ~Digest() { EVP_MD_CTX_free(context); }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    Digest& operator<<(const std::string& text) {
+        buffer.append(text).push_back('\x1f');
+        if (buffer.size() > 65536) flush();
+        return *this;
+    }
+    Digest& operator<<(const char* text) { return *this << std::string(text ? text : "(null)"); }
+    Digest& operator<<(long long number) { return *this << std::to_string(number); }
+
+    std::string hex() {
+        flush();
+        unsigned char bytes[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(context, bytes, &size);
+        std::ostringstream os;
+        for (unsigned int i = 0; i < size; ++i) os << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+        return os.str();
+    }
+
+private:
+    void flush() {
+        EVP_DigestUpdate(context, buffer.data(), buffer.size());
+        buffer.clear();
+    }
+
+    EVP_MD_CTX* context;
+    std::string buffer;
+};
+
+void add_version(Digest& d, const Version* v) {
+    if (!v) {
+        d << "-";
+        return;
+    }
+    d << typeid(*v).name() << v->asString() << static_cast<long long>(v->hasEpoch) << static_cast<long long>(v->epoch)
+      << v->version << v->release;
+}
+
+void add_dependency(Digest& d, const Dependency& dep, const std::map<const Package*, std::size_t>& position) {
+    d << typeid(dep).name() << to_string(dep);
+    auto owner = position.find(dep.owner);
+    d << (owner == position.end() ? -1LL : static_cast<long long>(owner->second));
+    if (const auto* logical = dynamic_cast<const DependencyLogical*>(&dep)) {
+        d << logical->name << static_cast<long long>(logical->relation);
+        add_version(d, logical->version.get());
+    } else if (const auto* file = dynamic_cast<const DependencyFile*>(&dep)) {
+        d << file->directory << file->baseName << static_cast<long long>(file->mode) << file->md5Text()
+          << file->digestText;
+    }
+}
+
+// Where a capability stands: its owner's position and its place in the owner's provides.
+std::string capability_place(const Dependency* capability, const std::map<const Package*, std::size_t>& position) {
+    if (!capability) return "gone";
+    auto owner = position.find(capability->owner);
+    std::string place = owner == position.end() ? "?" : std::to_string(owner->second);
+    const auto& provides = capability->owner->provideList;
+    for (std::size_t i = 0; i < provides.size(); ++i)
+        if (provides[i].get() == capability) return place + "/" + std::to_string(i);
+    return place + "/self";
+}
+
+}  // namespace
+
+RepositorySummary summarize(Repository& repository) {
+    RepositorySummary summary;
+    Digest d;
+    std::map<const Package*, std::size_t> position;
+    std::map<const Source*, std::size_t> sources;
+    for (const Package* p : repository.packages) position.emplace(p, position.size());
+    auto packages_text = [&](const std::vector<Package*>& list) {
+        std::string text;
+        for (const Package* p : list) text += std::to_string(position.count(p) ? position.at(p) : -1) + ",";
+        return text;
+    };
+
+    summary.packages = repository.packages.size();
+    for (const Package* p : repository.packages) {
+        d << "package" << typeid(*p).name() << static_cast<long long>(p->type) << p->name << p->arch;
+        add_version(d, p->version.get());
+        d << p->getFileName() << static_cast<long long>(p->size) << static_cast<long long>(p->buildTime)
+          << static_cast<long long>(p->installTime) << std::string(reinterpret_cast<const char*>(p->md5), 16);
+        d << static_cast<long long>(sources.emplace(p->source, sources.size()).first->second);
+        for (const auto& [key, value] : p->getProperties()) d << key << value;
+        const std::pair<const char*, const std::vector<DependencyPtr>*> lists[] = {
+            {"R", &p->requireList}, {"P", &p->provideList}, {"C", &p->conflictList}, {"O", &p->obsoleteList}};
+        for (const auto& [tag, list] : lists) {
+            d << tag << static_cast<long long>(list->size());
+            summary.dependencies += list->size();
+            for (const DependencyPtr& dep : *list) {
+                add_dependency(d, *dep, position);
+                if (*tag == 'P' && dynamic_cast<const DependencyFile*>(dep.get())) ++summary.files;
+                // The resolver's links of a requirement.
+                if (*tag == 'R') {
+                    for (const auto& link : dep->resolvers) d << capability_place(link.lock().get(), position);
+                }
+            }
+        }
+    }
+    d << "unresolved";
+    for (const auto& [p, dep] : repository.unresolved) d << static_cast<long long>(position.at(p)) << to_string(*dep);
+
+    // The indexes, in the order their lookups give.
+    std::set<const char*> names;
+    std::set<std::pair<std::string, const char*>> keys;
+    for (Package* p : repository.packages) {
+        if (names.insert(p->name).second) d << "name" << p->name << packages_text(repository.findByName(p->name));
+        for (const DependencyPtr& provide : p->provideList) {
+            const Dependency& entry = *provide;
+            if (!keys.emplace(typeid(entry).name(), StringPool::intern(entry.getName())).second) continue;
+            d << "providers" << provide->getName();
+            for (const DependencyPtr& entry : repository.findProviders(provide))
+                d << capability_place(entry.get(), position);
+        }
+    }
+    for (Package* p : repository.packages) {
+        d << "links" << packages_text(repository.findConflicts(p)) << packages_text(repository.findObsoleted(p))
+          << packages_text(repository.findRequired(p)) << packages_text(repository.findRequirers(p));
+    }
+    summary.digest = d.hex();
+    return summary;
+}
+
+std::string to_string(const RepositorySummary& summary) {
+    return std::to_string(summary.packages) + " packages, " + std::to_string(summary.dependencies) +
+           " dependencies, " + std::to_string(summary.files) + " files, digest " + summary.digest.substr(0, 16);
 }
 
 }  // namespace bench

@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
+
+class Repository;
 
 namespace bench {
 
@@ -81,5 +84,21 @@ private:
 
 // ours/theirs as "1.23x".
 std::string ratio(double ours, double theirs);
+
+// What a reader put into a repository: counts and a SHA-256 over every package field, every
+// dependency, the resolver's links and the indexes, in list order, so that a faster reader can
+// be checked to build exactly the same repository. Builds the lazy indexes it reads.
+struct RepositorySummary {
+    std::size_t packages = 0;
+    // Requires, provides, conflicts and obsoletes entries.
+    std::size_t dependencies = 0;
+    // File entries among the provides.
+    std::size_t files = 0;
+    std::string digest;
+};
+RepositorySummary summarize(Repository& repository);
+
+// "N packages, N dependencies, N files, digest HEX"
+std::string to_string(const RepositorySummary& summary);
 
 }  // namespace bench

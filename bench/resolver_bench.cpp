@@ -23,6 +23,7 @@
 #include "common/error.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
+#include "sources/SourceSysStd.h"
 
 namespace {
 
@@ -34,6 +35,21 @@ using bench::RunResult;
 using bench::seconds_since;
 
 bench::Launcher* launcher = nullptr;
+
+// label -> digest given with --expect; a mismatch fails the run at its end.
+std::map<std::string, std::string> expected;
+bool mismatch = false;
+
+void check_expected(const std::string& label, const bench::RepositorySummary& summary) {
+    auto it = expected.find(label);
+    if (it == expected.end()) return;
+    if (summary.digest.compare(0, it->second.size(), it->second) == 0 && !it->second.empty()) {
+        std::cout << "  " << label << " contents as expected\n";
+        return;
+    }
+    std::cout << "  " << label << " CONTENTS DIFFER from the expected digest " << it->second << "\n";
+    mismatch = true;
+}
 
 bench::Command peer(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
     bench::Command command;
@@ -241,11 +257,15 @@ int main(int argc, char** argv) {
             aptConfig = argv[++i];
         else if (a == "--arch" && i + 1 < argc)
             arch = argv[++i];
+        else if (a == "--expect" && i + 1 < argc) {
+            const std::string e = argv[++i];
+            expected[e.substr(0, e.find('='))] = e.find('=') == std::string::npos ? "" : e.substr(e.find('=') + 1);
+        }
         else
             lists.push_back(a);
     }
     if (work.empty() || statusPath.empty() || aptConfig.empty() || lists.empty()) {
-        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] LIST...\n";
+        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect LABEL=DIGEST]... LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -316,6 +336,24 @@ int main(int argc, char** argv) {
                   << repository.packages.size() << " packages, " << repository.unresolved.size()
                   << " with unresolved requirements; peak RSS +" << (peak - rssBefore) / 1024 << " MiB (total "
                   << peak / 1024 << " MiB)\n";
+        const bench::RepositorySummary loaded = bench::summarize(repository);
+        std::cout << "  contents: " << bench::to_string(loaded) << "\n";
+        check_expected("cache", loaded);
+
+        // The installed-package reader on this machine's dpkg database, against dpkg-query alone.
+        {
+            Repository installed;
+            SourceSysDeb reader(&installed);
+            const bench::Measure deb = bench::measure([&] { reader.getFull(); });
+            const RunResult query =
+                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
+            const bench::RepositorySummary read = bench::summarize(installed);
+            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
+                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
+                      << " MiB); ratio " << ratio(deb.seconds, query.seconds) << "\n  contents: "
+                      << bench::to_string(read) << "\n";
+            check_expected("dpkg", read);
+        }
 
         // apt-get builds its binary cache once; the requests then reuse it.
         const std::vector<std::string> aptEnv = {"APT_CONFIG=" + aptConfig};
@@ -381,5 +419,5 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return mismatch ? 1 : 0;
 }

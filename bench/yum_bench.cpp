@@ -3,14 +3,21 @@
 // metadata in the same run; and the installed-package reader on this machine's dpkg database,
 // against the bare dpkg-query listing it is built on.
 //
-// Usage: yum_bench --work DIR LIST...
+// Usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.
+// The digests (or their leading digits) of an earlier run check that the reader still makes the
+// same packages and checksum map from the same lists; a difference fails the run.
+#include <malloc.h>
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +54,38 @@ RunResult median_run(const std::vector<std::string>& argv, const std::string& in
     return result;
 }
 
+// label -> digest prefix given with --expect; a mismatch fails the run at its end.
+std::map<std::string, std::string> expected;
+bool mismatch = false;
+
+void check_expected(const std::string& label, const std::string& digest) {
+    const auto it = expected.find(label);
+    if (it == expected.end()) return;
+    if (!it->second.empty() && digest.compare(0, it->second.size(), it->second) == 0) {
+        std::cout << "  " << label << " as expected\n";
+        return;
+    }
+    std::cout << "  " << label << " DIFFERS from the expected digest " << it->second << "\n";
+    mismatch = true;
+}
+
+// The source's checksum map as positions in the repository's package list.
+std::string checksum_map_digest(const Repository& repository, const SourceRepodata& source) {
+    std::map<const Package*, std::size_t> position;
+    for (const Package* p : repository.packages) position.emplace(p, position.size());
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    std::string text;
+    for (const auto& [checksum, package] : source.packagesByChecksum) {
+        const auto found = position.find(package);
+        text += checksum + "=" + (found == position.end() ? "-" : std::to_string(found->second)) + "\n";
+    }
+    EVP_Digest(text.data(), text.size(), bytes, &size, EVP_sha256(), nullptr);
+    std::ostringstream os;
+    for (unsigned int i = 0; i < size; ++i) os << std::hex << std::setw(2) << std::setfill('0') << int(bytes[i]);
+    return os.str();
+}
+
 void row(const std::string& label, double seconds, long memoryKb, const std::string& note = "") {
     std::cout << "  " << std::left << std::setw(44) << label << std::right << std::fixed << std::setprecision(3)
               << std::setw(9) << seconds << " s " << std::setw(9) << memoryKb / 1024.0 << " MiB"
@@ -60,13 +99,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> lists;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--work" && i + 1 < argc)
+        if (a == "--work" && i + 1 < argc) {
             work = argv[++i];
-        else
+        } else if (a == "--expect" && i + 1 < argc) {
+            const std::string e = argv[++i];
+            const auto equals = e.find('=');
+            expected[e.substr(0, equals)] = equals == std::string::npos ? "" : e.substr(equals + 1);
+        } else {
             lists.push_back(a);
+        }
     }
     if (work.empty() || lists.empty()) {
-        std::cerr << "usage: yum_bench --work DIR LIST...\n";
+        std::cerr << "usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -93,6 +137,8 @@ int main(int argc, char** argv) {
         const double generateSeconds = seconds_since(generateStart);
         records.clear();
         records.shrink_to_fit();
+        // Freed heap pages would otherwise be reused without showing as growth of the readers.
+        malloc_trim(0);
 
         std::cout << "Yum metadata from the APT lists: " << files.packages << " packages, " << files.dependencyEntries
                   << " dependency entries, " << files.fileEntries << " file entries (written in " << std::fixed
@@ -111,7 +157,11 @@ int main(int argc, char** argv) {
         const Measure full = measure([&] { source->getFull(); });
         if (repository.packages.size() != files.packages)
             throw std::runtime_error("SourceRepodata read " + std::to_string(repository.packages.size()) + " packages");
+        const std::string checksums = checksum_map_digest(repository, *source);
         const Measure links = measure([&] { repository.resolveRequires(); });
+        const bench::RepositorySummary read = bench::summarize(repository);
+        if (read.files != files.fileEntries)
+            throw std::runtime_error("SourceRepodata read " + std::to_string(read.files) + " file entries");
 
         // The peer on the same metadata, uncompressed, and zcat alone for what our side spends on it.
         const RunResult zcat = median_run({"zcat", root + "/" + files.primaryHref}, "");
@@ -132,6 +182,12 @@ int main(int argc, char** argv) {
                   << ratio(brief.seconds + full.seconds, solvAll.seconds) << ", memory "
                   << ratio(std::max(brief.peakKb, full.peakKb) - brief.baseKb, solvAll.maxRssKb) << "\n"
                   << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n\n";
+        // The same figures before and after a change of the reader mean the same packages.
+        std::cout << "Read: " << bench::to_string(read) << "\n  contents digest " << read.digest
+                  << "\n  checksum map digest " << checksums << "\n";
+        check_expected("contents", read.digest);
+        check_expected("map", checksums);
+        std::cout << "\n";
 
         // The installed-package reader on this machine's dpkg database.
         Repository installed;
@@ -153,5 +209,5 @@ int main(int argc, char** argv) {
         std::cerr << "yum_bench: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    return mismatch ? 1 : 0;
 }

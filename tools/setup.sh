@@ -6,7 +6,7 @@ packages=(
     build-essential g++ cmake ninja-build pkg-config git
     libboost-program-options1.74-dev libboost-regex1.74-dev libboost-filesystem1.74-dev
     libboost-thread1.74-dev libboost-date-time1.74-dev libboost-system1.74-dev libboost1.74-dev
-    libtinyxml-dev libcurl4-openssl-dev libssl-dev libpam0g-dev
+    libtinyxml-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libpam0g-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-tidy-14
     util-linux iproute2 procps python3 dpkg-dev locales

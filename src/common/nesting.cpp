@@ -29,6 +29,8 @@ bool starts_element(char c) {
 
 }  // namespace
 
+std::string xml_excess_text(int limit) { return excess_at({}, 0, "Elements", limit).text; }
+
 std::optional<Excess> xml_excess(std::string_view text, int limit) {
     constexpr auto npos = std::string_view::npos;
     int depth = 0;

@@ -23,6 +23,9 @@ struct Excess {
 // sections, declarations and quoted attribute values do not count.
 std::optional<Excess> xml_excess(std::string_view text, int limit = MAX_DEPTH);
 
+// The text of an Excess found in XML, for readers that meet the nesting as they go.
+std::string xml_excess_text(int limit = MAX_DEPTH);
+
 // Array and object nesting of a JSON text; brackets inside strings do not count.
 std::optional<Excess> json_excess(std::string_view text, int limit = MAX_DEPTH);
 

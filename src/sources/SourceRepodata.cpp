@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <boost/format.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
+#include "sources/RepodataStream.h"
 #include "sources/SourceUrl.h"
 
 namespace {
@@ -50,17 +53,105 @@ Unpacked unpack(const std::string& fetched, const char* tmpPrefix, const char* e
     return result;
 }
 
-// Removes the uncompressed copy once the document holds it; a copy that failed to parse stays
+// Removes the uncompressed copy once the document is read; a copy that failed to parse stays
 // for a look.
 void drop_temporary(const Unpacked& file) {
     if (!file.temporary.empty()) fileops::remove(file.temporary);
 }
 
-std::int32_t number_attribute(const tinybind::Element& element, const char* name, const std::string& file) {
+void read_document(RepodataStream& reader, const Unpacked& file) {
     try {
-        return string_to_int(tinybind::get_attribute(element, name));
+        reader.read(file.path);
+    } catch (const tinybind::parse_err&) {
+        throw;
+    } catch (...) {
+        try {
+            drop_temporary(file);
+        } catch (...) {
+            // The failure of the read is the one to report.
+        }
+        throw;
+    }
+    drop_temporary(file);
+}
+
+// The dependency text of one rpm:entry from its attributes (absent ones empty).
+void dependency_text(const std::string& repository, const std::string& name, const std::string& flags,
+                     const std::string& epoch, const std::string& ver, const std::string& rel, std::string& text) {
+    if (name.empty()) throw error(1, 1, 1, 2) << catalog_text("err_repodata_depname", repository);
+    text = name;
+    if (flags.empty()) return;
+
+    static const std::pair<const char*, const char*> relations[] = {
+        {"LE", " <= "}, {"LT", " < "}, {"GE", " >= "}, {"GT", " > "}, {"EQ", " = "}};
+    const char* relation = nullptr;
+    for (const auto& r : relations)
+        if (flags == r.first) relation = r.second;
+    if (!relation) throw error(1, 1, 1, 2) << catalog_text("err_repodata_badcond", repository, flags);
+
+    text += relation;
+    if (!epoch.empty()) text.append(epoch).push_back(':');
+    text.append(ver).append("-").append(rel);
+}
+
+// The value of the named attribute in expat's name/value list; null when absent.
+const char* attribute(const char** attributes, const char* name) {
+    for (; *attributes; attributes += 2)
+        if (std::strcmp(attributes[0], name) == 0) return attributes[1];
+    return nullptr;
+}
+
+void assign_attribute(std::string& target, const char** attributes, const char* name) {
+    const char* value = attribute(attributes, name);
+    if (value)
+        target.assign(value);
+    else
+        target.clear();
+}
+
+// A child element that a reader takes the first of: whether there was one, where it starts,
+// and its text nodes (the first kept).
+struct Child {
+    bool present = false;
+    std::uint64_t offset = 0;
+    int texts = 0;
+    std::string text;
+
+    void start(std::uint64_t at) {
+        present = true;
+        offset = at;
+        texts = 0;
+        text.clear();
+    }
+    void addText(const std::string& node) {
+        if (++texts == 1) text = node;
+    }
+};
+
+// What tinybind::get_child_element and get_text said of the child.
+const std::string& required_text(const RepodataStream& stream, const Child& child, const char* name,
+                                 const char* parent) {
+    if (!child.present)
+        throw tinybind::notfound(std::string("There is no child element '") + name + "' in tag '" + parent + "'");
+    if (child.texts > 1)
+        throw tinybind::err(
+            1, std::string("There is not only text node in element '") + name + "'" + stream.rowColText(child.offset));
+    if (child.texts == 0)
+        throw tinybind::err(
+            1, std::string("Text node not found in element '") + name + "'" + stream.rowColText(child.offset));
+    return child.text;
+}
+
+// A decimal attribute of a size or time element, as the primary file's reader requires it.
+std::int32_t number_attribute(const RepodataStream& stream, const Child& child, const char* element, const char* name,
+                              const char* value, const std::string& file) {
+    if (!value)
+        throw tinybind::err(1, std::string("There is no attribute '") + name + "' in element " + element +
+                                   stream.rowColText(child.offset));
+    try {
+        return string_to_int(value);
     } catch (error& e) {
-        e.append(1, 1, 1, 2) << catalog_text("err_repodata_badnumber", file, tinybind::get_position_text(element));
+        e.append(1, 1, 1, 2) << catalog_text("err_repodata_badnumber", file, stream.lineColumnText(child.offset));
         throw;
     }
 }
@@ -145,78 +236,349 @@ SourceRepodata::SourceRepodata(Repository* repository, const std::string& locati
 SourceRepodata::~SourceRepodata() = default;
 
 std::string SourceRepodata::makeDependencyText(const tinybind::Element& entry) const {
-    const std::string name = tinybind::get_optional_attribute(entry, "name");
-    const std::string flags = tinybind::get_optional_attribute(entry, "flags");
-    if (name.empty()) throw error(1, 1, 1, 2) << catalog_text("err_repodata_depname", fetcher.mirrors.front());
-    if (flags.empty()) return name;
-
-    static const std::pair<const char*, const char*> relations[] = {
-        {"LE", " <= "}, {"LT", " < "}, {"GE", " >= "}, {"GT", " > "}, {"EQ", " = "}};
-    const char* relation = nullptr;
-    for (const auto& r : relations)
-        if (flags == r.first) relation = r.second;
-    if (!relation) throw error(1, 1, 1, 2) << catalog_text("err_repodata_badcond", fetcher.mirrors.front(), flags);
-
-    std::string text = name + relation;
-    const std::string epoch = tinybind::get_optional_attribute(entry, "epoch");
-    if (!epoch.empty()) text += epoch + ":";
-    text += tinybind::get_optional_attribute(entry, "ver") + "-" + tinybind::get_optional_attribute(entry, "rel");
+    std::string text;
+    dependency_text(fetcher.mirrors.front(), tinybind::get_optional_attribute(entry, "name"),
+                    tinybind::get_optional_attribute(entry, "flags"), tinybind::get_optional_attribute(entry, "epoch"),
+                    tinybind::get_optional_attribute(entry, "ver"), tinybind::get_optional_attribute(entry, "rel"),
+                    text);
     return text;
 }
+
+namespace {
+
+// An attribute that may be missing.
+struct OptionalText {
+    bool present = false;
+    std::string value;
+
+    void assign(const char* text) {
+        present = text != nullptr;
+        if (present)
+            value.assign(text);
+        else
+            value.clear();
+    }
+};
+
+// The primary list. A package element, once read to its end, becomes an RPMPackage with the
+// first of each child element that the package needs, as the whole document's reader took them.
+class PrimaryReader : public RepodataStream {
+public:
+    PrimaryReader(SourceRepodata& source, const std::string& file)
+        : source(source), file(file), repository(source.fetcher.mirrors.front()) {}
+
+protected:
+    void startElement(const char* name, const char** attributes) override {
+        switch (depth()) {
+            case 1:
+                if (std::strcmp(name, "metadata") != 0) throw tinybind::err(1, "Root element name not match");
+                return;
+            case 2:
+                inPackage = std::strcmp(name, "package") == 0;
+                if (inPackage) clearPackage();
+                return;
+            case 3:
+                if (inPackage) packageChild(name, attributes);
+                return;
+            case 4:
+                list = nullptr;
+                if (!inFormat) return;
+                for (std::size_t i = 0; i < std::size(LISTS); ++i) {
+                    if (!lists[i].seen && std::strcmp(name, LISTS[i].element) == 0) {
+                        lists[i].seen = true;
+                        list = &lists[i];
+                    }
+                }
+                return;
+            case 5:
+                if (list && std::strcmp(name, "rpm:entry") == 0) list->add(attributes);
+                return;
+            default:
+                return;
+        }
+    }
+
+    void endElement() override {
+        switch (depth()) {
+            case 2:
+                if (inPackage) finishPackage();
+                inPackage = false;
+                return;
+            case 3:
+                inFormat = false;
+                text = nullptr;
+                return;
+            case 4:
+                list = nullptr;
+                return;
+            default:
+                return;
+        }
+    }
+
+    void textNode(const std::string& node) override {
+        if (text) text->addText(node);
+    }
+
+private:
+    struct Entry {
+        std::string name, flags, epoch, ver, rel;
+    };
+    // The entries of one dependency list of the package; kept from package to package so that
+    // their strings are reused.
+    struct EntryList {
+        bool seen = false;
+        std::size_t used = 0;
+        std::vector<Entry> entries;
+
+        void add(const char** attributes) {
+            if (used == entries.size()) entries.emplace_back();
+            Entry& e = entries[used++];
+            e.name.clear();
+            e.flags.clear();
+            e.epoch.clear();
+            e.ver.clear();
+            e.rel.clear();
+            for (; *attributes; attributes += 2) {
+                const char* key = attributes[0];
+                std::string* target = std::strcmp(key, "name") == 0    ? &e.name
+                                      : std::strcmp(key, "flags") == 0 ? &e.flags
+                                      : std::strcmp(key, "epoch") == 0 ? &e.epoch
+                                      : std::strcmp(key, "ver") == 0   ? &e.ver
+                                      : std::strcmp(key, "rel") == 0   ? &e.rel
+                                                                       : nullptr;
+                if (target) target->assign(attributes[1]);
+            }
+        }
+    };
+    struct ListKind {
+        const char* element;
+        std::vector<DependencyPtr> Package::*list;
+        void (Package::*add)(const char*);
+    };
+    static constexpr ListKind LISTS[] = {{"rpm:provides", &Package::provideList, &Package::addProvide},
+                                         {"rpm:conflicts", &Package::conflictList, &Package::addConflict},
+                                         {"rpm:obsoletes", &Package::obsoleteList, &Package::addObsolete},
+                                         {"rpm:requires", &Package::requireList, &Package::addRequire}};
+
+    void clearPackage() {
+        nameChild.present = archChild.present = checksumChild.present = false;
+        sizeChild.present = timeChild.present = false;
+        versionSeen = locationSeen = formatSeen = inFormat = false;
+        text = nullptr;
+        list = nullptr;
+        for (auto& l : lists) {
+            l.seen = false;
+            l.used = 0;
+        }
+    }
+
+    void collect(Child& child) {
+        if (child.present) return;
+        child.start(elementOffset());
+        collectText();
+        text = &child;
+    }
+
+    void packageChild(const char* name, const char** attributes) {
+        if (std::strcmp(name, "name") == 0) {
+            collect(nameChild);
+        } else if (std::strcmp(name, "arch") == 0) {
+            collect(archChild);
+        } else if (std::strcmp(name, "checksum") == 0) {
+            collect(checksumChild);
+        } else if (std::strcmp(name, "version") == 0) {
+            if (versionSeen) return;
+            versionSeen = true;
+            assign_attribute(epoch, attributes, "epoch");
+            assign_attribute(ver, attributes, "ver");
+            assign_attribute(rel, attributes, "rel");
+        } else if (std::strcmp(name, "size") == 0) {
+            if (sizeChild.present) return;
+            sizeChild.start(elementOffset());
+            sizePackage.assign(attribute(attributes, "package"));
+        } else if (std::strcmp(name, "time") == 0) {
+            if (timeChild.present) return;
+            timeChild.start(elementOffset());
+            timeBuild.assign(attribute(attributes, "build"));
+            timeFile.assign(attribute(attributes, "file"));
+        } else if (std::strcmp(name, "location") == 0) {
+            if (locationSeen) return;
+            locationSeen = true;
+            assign_attribute(href, attributes, "href");
+        } else if (std::strcmp(name, "format") == 0) {
+            if (formatSeen) return;
+            formatSeen = inFormat = true;
+        }
+    }
+
+    static void require(bool present, const char* name) {
+        if (!present)
+            throw tinybind::notfound(std::string("There is no child element '") + name + "' in tag 'package'");
+    }
+
+    std::int32_t number(const Child& child, const char* element, const char* name, const OptionalText& value) const {
+        return number_attribute(*this, child, element, name, value.present ? value.value.c_str() : nullptr, file);
+    }
+
+    void finishPackage() {
+        const std::string& name = required_text(*this, nameChild, "name", "package");
+        require(versionSeen, "version");
+        std::string versionText;
+        if (!epoch.empty() && !(epoch == "0" && !listed(zeroEpochNames, name))) versionText.append(epoch).append(":");
+        versionText.append(ver).append("-").append(rel);
+
+        // Owned here until the repository takes it, so a malformed entry leaks nothing.
+        auto owned = std::make_unique<RPMPackage>(name, versionText);
+        RPMPackage* package = owned.get();
+        package->setType('u');
+        package->setArch(required_text(*this, archChild, "arch", "package"));
+        const std::string& checksum = required_text(*this, checksumChild, "checksum", "package");
+        require(sizeChild.present, "size");
+        package->size = number(sizeChild, "size", "package", sizePackage);
+        require(timeChild.present, "time");
+        package->setBuildTime(number(timeChild, "time", "build", timeBuild));
+        package->installTime = number(timeChild, "time", "file", timeFile);
+        require(locationSeen, "location");
+        package->setFileName(href);
+        require(formatSeen, "format");
+
+        for (std::size_t i = 0; i < std::size(LISTS); ++i) {
+            const EntryList& entries = lists[i];
+            (package->*LISTS[i].list).reserve(entries.used);
+            for (std::size_t k = 0; k < entries.used; ++k) {
+                const Entry& e = entries.entries[k];
+                dependency_text(repository, e.name, e.flags, e.epoch, e.ver, e.rel, dependency);
+                (package->*LISTS[i].add)(dependency.c_str());
+            }
+        }
+
+        source.repository->addPackage(owned.release(), &source);
+        Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(&source) << "): add " << *package;
+        source.packagesByChecksum[checksum] = package;
+    }
+
+    SourceRepodata& source;
+    const std::string file;
+    const std::string repository;
+    const std::vector<std::string>* const zeroEpochNames = zero_epoch_names(Opsys());
+
+    bool inPackage = false;
+    Child nameChild, archChild, checksumChild, sizeChild, timeChild;
+    bool versionSeen = false;
+    std::string epoch, ver, rel;
+    OptionalText sizePackage, timeBuild, timeFile;
+    bool locationSeen = false;
+    std::string href;
+    bool formatSeen = false;
+    bool inFormat = false;
+    EntryList lists[std::size(LISTS)];
+    // The child whose text is read now, the list whose entries are read now.
+    Child* text = nullptr;
+    EntryList* list = nullptr;
+    std::string dependency;
+};
+
+// The file lists: the files of each package element are added to the primary package of its
+// pkgid when the element ends.
+class FilelistsReader : public RepodataStream {
+public:
+    explicit FilelistsReader(SourceRepodata& source) : source(source) {}
+
+protected:
+    void startElement(const char* name, const char** attributes) override {
+        switch (depth()) {
+            case 1:
+                if (std::strcmp(name, "filelists") != 0) throw tinybind::err(1, "Root element name not match");
+                return;
+            case 2:
+                current = nullptr;
+                if (std::strcmp(name, "package") == 0) startPackage(attributes);
+                return;
+            case 3:
+                if (current && std::strcmp(name, "file") == 0) {
+                    if (used == files.size()) files.emplace_back();
+                    FileEntry& f = files[used++];
+                    const char* type = attribute(attributes, "type");
+                    f.mode = !type                             ? 0
+                             : std::strcmp(type, "dir") == 0   ? 0x4000
+                             : std::strcmp(type, "ghost") == 0 ? 0xA000
+                                                               : 0;
+                    f.child.start(elementOffset());
+                    collectText();
+                    text = &f.child;
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    void endElement() override {
+        if (depth() == 3) text = nullptr;
+        if (depth() != 2 || !current) return;
+        Package* package = current;
+        current = nullptr;
+        package->provideList.reserve(package->provideList.size() + used);
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::string& path = required_text(*this, files[i].child, "file", "package");
+            package->addProvide(DependencyPtr(new DependencyFile(path, files[i].mode, "", package)));
+        }
+    }
+
+    void textNode(const std::string& node) override {
+        if (text) text->addText(node);
+    }
+
+private:
+    struct FileEntry {
+        int mode = 0;
+        Child child;
+    };
+
+    void startPackage(const char** attributes) {
+        const char* pkgidText = attribute(attributes, "pkgid");
+        const char* nameText = attribute(attributes, "name");
+        const std::string pkgid = pkgidText ? pkgidText : "";
+        auto found = source.packagesByChecksum.find(pkgid);
+        if (found == source.packagesByChecksum.end())
+            throw error(1, 1, 1, 2) << catalog_text("err_repodata_sync", source.primaryLocation,
+                                                    source.filelistsLocation);
+        Package* package = found->second;
+        // The repository refused it (an ignore pattern): it takes no part in the run.
+        if (package->source == nullptr) return;
+        if (package->source != &source) {
+            // An internal error of one line of its own, in place of the general internal-error text.
+            error e(3, 1, 1, 2);
+            e << "pkgid " << pkgid << " comes not from this source!"
+              << " (this " << static_cast<const void*>(&source) << " pkgfromsource "
+              << static_cast<const void*>(package->source);
+            throw e;
+        }
+        if (StringPool::intern(nameText ? nameText : "") != package->name)
+            throw error(1, 1, 1, 2) << catalog_text("err_repodata_sync2", source.primaryLocation,
+                                                    source.filelistsLocation);
+        current = package;
+        used = 0;
+    }
+
+    SourceRepodata& source;
+    Package* current = nullptr;
+    // The file elements of the current package; kept from package to package.
+    std::vector<FileEntry> files;
+    std::size_t used = 0;
+    Child* text = nullptr;
+};
+
+}  // namespace
 
 void SourceRepodata::doGetBrief() {
     // An index without a primary list names no packages at all: say so rather than fetch nothing.
     if (primaryLocation.empty()) throw tinybind::notfound("There is no data element of type 'primary' in tag 'repomd'");
     const Unpacked file =
         unpack(fetcher.getFile(primaryLocation, "", ""), TMP_PRIMARY, "err_ungzip_repodata_primary", 4);
-    tinybind::Document document(file.path);
-    drop_temporary(file);
-    TiXmlElement* root = document.root("metadata");
-
-    const std::vector<std::string>* zeroEpochNames = zero_epoch_names(Opsys());
-    static const struct {
-        const char* element;
-        void (Package::*add)(const char*);
-    } lists[] = {{"rpm:provides", &Package::addProvide},
-                 {"rpm:conflicts", &Package::addConflict},
-                 {"rpm:obsoletes", &Package::addObsolete},
-                 {"rpm:requires", &Package::addRequire}};
-
-    for (tinybind::child_iterator it(root, "package"); it; ++it) {
-        const tinybind::Element element(*it);
-        const std::string name = tinybind::get_text(tinybind::get_child_element(element, "name"), false);
-        const tinybind::Element version = tinybind::get_child_element(element, "version");
-        std::string epoch = tinybind::get_optional_attribute(version, "epoch");
-        if (epoch == "0" && !listed(zeroEpochNames, name)) epoch.clear();
-        std::string versionText = epoch.empty() ? std::string() : epoch + ":";
-        versionText +=
-            tinybind::get_optional_attribute(version, "ver") + "-" + tinybind::get_optional_attribute(version, "rel");
-
-        // Owned here until the repository takes it, so a malformed entry leaks nothing.
-        auto owned = std::make_unique<RPMPackage>(name, versionText);
-        RPMPackage* package = owned.get();
-        package->setType('u');
-        package->setArch(tinybind::get_text(tinybind::get_child_element(element, "arch"), false));
-        const std::string checksum = tinybind::get_text(tinybind::get_child_element(element, "checksum"), false);
-        package->size = number_attribute(tinybind::get_child_element(element, "size"), "package", file.path);
-        const tinybind::Element time = tinybind::get_child_element(element, "time");
-        package->setBuildTime(number_attribute(time, "build", file.path));
-        package->installTime = number_attribute(time, "file", file.path);
-        package->setFileName(
-            tinybind::get_optional_attribute(tinybind::get_child_element(element, "location"), "href"));
-
-        const tinybind::Element format = tinybind::get_child_element(element, "format");
-        for (const auto& list : lists) {
-            TiXmlElement* child = format.element->FirstChildElement(list.element);
-            if (!child) continue;
-            for (tinybind::child_iterator entry(child, "rpm:entry"); entry; ++entry)
-                (package->*list.add)(makeDependencyText(*entry).c_str());
-        }
-
-        repository->addPackage(owned.release(), this);
-        Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
-        packagesByChecksum[checksum] = package;
-    }
+    PrimaryReader reader(*this, file.path);
+    read_document(reader, file);
 }
 
 void SourceRepodata::doGetFull() {
@@ -226,38 +588,8 @@ void SourceRepodata::doGetFull() {
     }
     const Unpacked file =
         unpack(fetcher.getFile(filelistsLocation, "", ""), TMP_FILELIST, "err_ungzip_repodata_filelist", 1);
-    tinybind::Document document(file.path);
-    drop_temporary(file);
-    TiXmlElement* root = document.root("filelists");
-
-    for (tinybind::child_iterator it(root, "package"); it; ++it) {
-        const tinybind::Element element(*it);
-        const std::string pkgid = tinybind::get_optional_attribute(element, "pkgid");
-        const std::string name = tinybind::get_optional_attribute(element, "name");
-        auto found = packagesByChecksum.find(pkgid);
-        if (found == packagesByChecksum.end())
-            throw error(1, 1, 1, 2) << catalog_text("err_repodata_sync", primaryLocation, filelistsLocation);
-        Package* package = found->second;
-        // The repository refused it (an ignore pattern): it takes no part in the run.
-        if (package->source == nullptr) continue;
-        if (package->source != this) {
-            // An internal error of one line of its own, in place of the general internal-error text.
-            error e(3, 1, 1, 2);
-            e << "pkgid " << pkgid << " comes not from this source!"
-              << " (this " << static_cast<const void*>(this) << " pkgfromsource "
-              << static_cast<const void*>(package->source);
-            throw e;
-        }
-        if (StringPool::intern(name) != package->name)
-            throw error(1, 1, 1, 2) << catalog_text("err_repodata_sync2", primaryLocation, filelistsLocation);
-
-        for (tinybind::child_iterator entry(element, "file"); entry; ++entry) {
-            const std::string type = tinybind::get_optional_attribute(*entry, "type");
-            const int mode = type == "dir" ? 0x4000 : type == "ghost" ? 0xA000 : 0;
-            package->addProvide(
-                DependencyPtr(new DependencyFile(tinybind::get_text(*entry, false), mode, "", package)));
-        }
-    }
+    FilelistsReader reader(*this);
+    read_document(reader, file);
 }
 
 void SourceRepodata::downloadPackage(const Package* package) {

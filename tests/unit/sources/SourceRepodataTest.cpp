@@ -1,5 +1,3 @@
-#include "sources/SourceRepodata.h"
-
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 #include "sources/SourceConfig.h"
+#include "sources/SourceRepodata.h"
 
 using namespace sources_test;
 
@@ -534,6 +533,150 @@ TEST_F(HandWrittenMetadata, RemoteLocationsCannotWriteOutsideTheTargetDirectory)
     for (const Package* p : repository.packages) EXPECT_THROW(source.downloadPackage(p), error) << p->getFileName();
     EXPECT_FALSE(fs::exists(scratch.path + "/escape.rpm"));
     EXPECT_FALSE(fs::exists(scratch.path + "/escape.xml"));
+}
+
+// Texts are read as the whole-document reader read them: blanks trimmed and condensed,
+// references decoded, CDATA verbatim.
+TEST_F(HandWrittenMetadata, TextsAreReadAsTinyXmlKeptThem) {
+    index({{"primary", "repodata/primary.xml"}, {"filelists", "repodata/filelists.xml"}});
+    primary("<package type=\"rpm\"><name>\n    p&amp;q\n  </name><arch> noarch </arch>" +
+            standard(R"(ver="1" rel="1")", "1", "<format/>") + "<checksum>\n c1 \n</checksum></package>\n");
+    filelists(
+        "<package pkgid=\"c1\" name=\"p&amp;q\">\n"
+        "  <file>\n    /usr/share/My  Doc\t </file>\n"
+        "  <file><![CDATA[/usr/share/raw  name ]]></file>\n"
+        "  <file>/usr/share/a&#32;&#32;b</file>\n"
+        "</package>");
+    auto source = open();
+    source->getFull();
+    ASSERT_EQ(1u, repository.packages.size());
+    const Package* p = repository.packages[0];
+    EXPECT_STREQ("p&q", p->name);
+    EXPECT_STREQ("noarch", p->arch);
+    EXPECT_EQ(1u, source->packagesByChecksum.count("c1"));
+    EXPECT_EQ(
+        (std::map<std::string, int>{{"/usr/share/My Doc", 0}, {"/usr/share/raw  name ", 0}, {"/usr/share/a  b", 0}}),
+        file_entries(p));
+}
+
+// Failures name the element where the whole document's TinyXML put it.
+TEST_F(HandWrittenMetadata, FailuresNameTheElementsPosition) {
+    index({{"primary", "repodata/primary.xml"}, {"filelists", "repodata/filelists.xml"}});
+    const std::string ok = package("ok", "c0", standard(R"(ver="1" rel="1")", "1", "<format/>"));
+    const std::string time = R"(<time file="1" build="1"/>)";
+    const std::string rest = R"(<location href="p.rpm"/><format/>)";
+    struct Case {
+        const char* what;
+        std::string line;
+        int column;
+        std::string wanted;
+    } cases[] = {
+        {"size without its number", package("p", "c1", R"(<version ver="1" rel="1"/>)" + time + "<size/>" + rest), 106,
+         "There is no attribute 'package' in element size (row:4 col:"},
+        {"time without build",
+         package("p", "c1", R"(<version ver="1" rel="1"/><time file="1"/><size package="1"/>)" + rest), 80,
+         "There is no attribute 'build' in element time (row:4 col:"},
+        {"bad number", package("p", "c1", R"(<version ver="1" rel="1"/>)" + time + R"(<size package="x"/>)" + rest),
+         106, "Invalid number format in the file " + root + "repodata/primary.xml,   (line 4 column "},
+        // TinyXML counts a tab up to the next multiple of four.
+        {"name without text", "<package>\t<name/></package>\n", 13,
+         "Text node not found in element 'name' (row:4 col:"},
+        {"name of two texts", "<package>\t<name>a<!-- -->b</name></package>\n", 13,
+         "There is not only text node in element 'name' (row:4 col:"},
+    };
+    for (const auto& c : cases) {
+        primary(ok + c.line);
+        const std::string wanted = c.wanted + std::to_string(c.column) + ")";
+        Repository local;
+        {
+            SourceRepodata source(&local, root, "", "", scratch.path + "/target");
+            try {
+                source.getBrief();
+                ADD_FAILURE() << c.what << ": read";
+            } catch (const error& e) {
+                EXPECT_NE(std::string::npos, e.getText().find(wanted)) << c.what << ": " << e.getText();
+            } catch (const tinybind::err& e) {
+                EXPECT_EQ(wanted, e.text) << c.what;
+            }
+            EXPECT_EQ(1u, local.packages.size()) << c.what << ": the package before stays";
+        }
+        keep_alive(local);
+    }
+
+    primary(ok);
+    filelists("<package pkgid=\"c0\" name=\"ok\"><file>/a</file>\n  <file/><file>/b</file></package>");
+    auto source = open();
+    try {
+        source->getFull();
+        ADD_FAILURE() << "a file without a path was read";
+    } catch (const tinybind::err& e) {
+        EXPECT_EQ("Text node not found in element 'file' (row:4 col:3)", e.text);
+    }
+    EXPECT_EQ((std::map<std::string, int>{{"/a", 0}}), file_entries(repository.packages[0]))
+        << "the files before it stay";
+}
+
+// The lists are read as they stream by: what came before a fault stays, as after any failure of
+// a read; an uncompressed copy that is no XML stays for a look, any other is removed.
+TEST_F(HandWrittenMetadata, ReadingStopsAtTheFirstFaultOfTheDocument) {
+    index({{"primary", "repodata/primary.xml.gz"}});
+    const std::string first = package("p", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>"));
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::size_t packages;
+        bool parseError;
+        bool copyStays;
+    } cases[] = {
+        {"not well-formed after a package", "<metadata>" + first + "<package><name>q</nam></package></metadata>", 1,
+         true, true},
+        {"truncated after a package", "<metadata>" + first + "<package><name>q</name>", 1, true, true},
+        {"nested too deeply after a package", "<metadata>" + first + std::string(300, '<') + "</metadata>", 1, true,
+         true},
+        {"wrong root element", "<other>" + first + "</other>", 0, false, false},
+        {"bad number",
+         "<metadata>" + first + package("q", "c2", standard(R"(ver="1" rel="1")", "x", "<format/>")) + "</metadata>", 1,
+         false, false},
+    };
+    for (auto& c : cases) {
+        if (std::string(c.what).find("deeply") != std::string::npos) {
+            std::string deep;
+            for (int i = 0; i < 300; ++i) deep += "<a>";
+            c.xml = "<metadata>" + first + deep + "</metadata>";
+        }
+        write_file(root + "repodata/plain.xml", c.xml);
+        fs::remove(root + "repodata/primary.xml.gz");
+        gzip("repodata/plain.xml");
+        fs::rename(root + "repodata/plain.xml.gz", root + "repodata/primary.xml.gz");
+        const std::set<std::string> earlier = leftover_temporaries();
+        // Tests running in parallel share /tmp: this read's copy is the one holding this text.
+        const auto copies = [&] {
+            std::set<std::string> ours;
+            for (const std::string& name : leftover_temporaries())
+                if (!earlier.count(name) && read_file(name) == c.xml) ours.insert(name);
+            return ours;
+        };
+        Repository local;
+        {
+            SourceRepodata source(&local, root, "", "", scratch.path + "/target");
+            bool parseError = false;
+            try {
+                source.getBrief();
+                ADD_FAILURE() << c.what << ": read";
+            } catch (const tinybind::parse_err&) {
+                parseError = true;
+            } catch (const tinybind::err&) {
+            } catch (const error&) {
+            }
+            EXPECT_EQ(c.parseError, parseError) << c.what;
+            EXPECT_EQ(c.packages, local.packages.size()) << c.what;
+            EXPECT_FALSE(source.briefRead) << c.what;
+        }
+        keep_alive(local);
+        const std::set<std::string> left = copies();
+        EXPECT_EQ(c.copyStays ? 1u : 0u, left.size()) << c.what;
+        for (const std::string& name : left) fs::remove(name);
+    }
 }
 
 TEST(RepodataZeroEpoch, OldCentOsReleasesKeepTheZeroEpochOfTheirListedPackages) {
