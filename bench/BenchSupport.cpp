@@ -394,8 +394,8 @@ RepositorySummary summarize(Repository& repository) {
 }
 
 std::string to_string(const RepositorySummary& summary) {
-    return std::to_string(summary.packages) + " packages, " + std::to_string(summary.dependencies) +
-           " dependencies, " + std::to_string(summary.files) + " files, digest " + summary.digest.substr(0, 16);
+    return std::to_string(summary.packages) + " packages, " + std::to_string(summary.dependencies) + " dependencies, " +
+           std::to_string(summary.files) + " files, digest " + summary.digest.substr(0, 16);
 }
 
 }  // namespace bench

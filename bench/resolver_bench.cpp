@@ -260,12 +260,12 @@ int main(int argc, char** argv) {
         else if (a == "--expect" && i + 1 < argc) {
             const std::string e = argv[++i];
             expected[e.substr(0, e.find('='))] = e.find('=') == std::string::npos ? "" : e.substr(e.find('=') + 1);
-        }
-        else
+        } else
             lists.push_back(a);
     }
     if (work.empty() || statusPath.empty() || aptConfig.empty() || lists.empty()) {
-        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect LABEL=DIGEST]... LIST...\n";
+        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect "
+                     "LABEL=DIGEST]... LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -350,8 +350,8 @@ int main(int argc, char** argv) {
             const bench::RepositorySummary read = bench::summarize(installed);
             std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
                       << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
-                      << " MiB); ratio " << ratio(deb.seconds, query.seconds) << "\n  contents: "
-                      << bench::to_string(read) << "\n";
+                      << " MiB); ratio " << ratio(deb.seconds, query.seconds)
+                      << "\n  contents: " << bench::to_string(read) << "\n";
             check_expected("dpkg", read);
         }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/format.hpp>
+#include <cstring>
 
 #include "common/Log.h"
 #include "common/checked_pointer.h"
@@ -165,7 +166,7 @@ void Package::readFileAttributes() {
 
 void Package::addRequire(const char* text) {
     if (!text || !*text) return;
-    if (std::string(text).compare(0, 7, "rpmlib(") == 0) return;
+    if (std::strncmp(text, "rpmlib(", 7) == 0) return;
     requireList.push_back(makeDependency(text));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 #include "packages/InstalledPackageReader.h"
+#include "packages/PackageCache.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -284,27 +286,38 @@ void Repository::resolveRequires() {
     requiredBy.clear();
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
-    // The pairs of requiredBy, for a check that does not scan the requirers of popular packages.
-    std::set<std::pair<const Package*, const Package*>> reverse;
+    if (providesDirty) updateProvides();
+    // The requirers' links, gathered in the order of the scan and put into requiredBy at the end
+    // sorted by key: a tree insertion at a random key per link costs more than all the rest.
+    struct Back {
+        std::uint64_t key;
+        Package* q;
+        Package* g;
+    };
+    std::vector<Back> reverse;
+    // The packages already linked back to the package being scanned; a requirer is linked once.
+    std::vector<const Package*> linkedBack;
+    std::vector<DependencyPtr> candidates;
     for (Package* g : packages) {
         check_interruption();
+        linkedBack.clear();
         for (std::size_t j = 0;;) {
-            const DependencyPtr requirement = g->getRequire(j);
-            if (!requirement) break;
+            if (j >= g->requireList.size()) break;
+            const DependencyPtr& requirement = g->requireList[j];
             requirement->clearResolvers();
-            std::vector<DependencyPtr> candidates;
+            candidates.clear();
             bool selfSatisfied = false;
-            for (const DependencyPtr& capability : findProviders(requirement)) {
-                if (!requirement->matches(capability)) continue;
+            providesCache.visit(requirement, [&](const DependencyPtr& capability) {
+                if (!requirement->matches(capability)) return true;
                 Package* q = capability->owner;
                 if (q == g) {
                     selfSatisfied = true;
-                    break;
+                    return false;
                 }
                 // Another version of the same package never satisfies a requirement.
-                if (q->name == g->name) continue;
-                candidates.push_back(capability);
-            }
+                if (q->name != g->name) candidates.push_back(capability);
+                return true;
+            });
             if (selfSatisfied) {
                 g->removeRequire(j);
                 continue;
@@ -321,12 +334,19 @@ void Repository::resolveRequires() {
             for (const DependencyPtr& capability : candidates) {
                 Package* q = capability->owner;
                 requirement->addResolver(capability);
-                required.emplace(g, q);
-                if (reverse.emplace(q, g).second) requiredBy.emplace(q, g);
+                // The scan goes in key order as a rule, so the end is the place.
+                required.emplace_hint(required.end(), g, q);
+                if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
+                    linkedBack.push_back(q);
+                    reverse.push_back(Back{q->serial, q, g});
+                }
             }
             ++j;
         }
     }
+    // Stable: the requirers of one package keep the order of the scan, as single insertions give.
+    std::stable_sort(reverse.begin(), reverse.end(), [](const Back& a, const Back& b) { return a.key < b.key; });
+    for (const Back& link : reverse) requiredBy.emplace_hint(requiredBy.end(), link.q, link.g);
     requiresDirty = false;
 }
 
@@ -373,20 +393,15 @@ void Repository::readCache(std::FILE* stream, Package::type_t type, dups_mode_t 
     // replacement.
     std::unordered_map<const Package*, std::size_t> positions;
     int lineCounter = 0;
-    for (;;) {
-        const int c = std::fgetc(stream);
-        if (c == EOF) break;
-        check_interruption();
-        if (std::isspace(c)) continue;
-        std::ungetc(c, stream);
-
-        Package* record = Package::createFromCache(stream, lineCounter);
+    // Appended records are not put into the listed set one by one: the set no longer matches the
+    // list and is made afresh from it on its next use.
+    if (mode == DUPS_APPEND) listed.clear();
+    package_cache::read_records(stream, lineCounter, [&](Package* record) {
         record->setType(type);
         record->source = source;
         if (mode == DUPS_APPEND) {
             packages.push_back(record);
-            listed.insert(record);
-            continue;
+            return;
         }
 
         bool placed = false;
@@ -417,7 +432,7 @@ void Repository::readCache(std::FILE* stream, Package::type_t type, dups_mode_t 
             packages.push_back(record);
             listed.insert(record);
         }
-    }
+    });
 }
 
 Package* Repository::addRequirerFor(const std::string& component, const std::string& packageName, bool versioned) {
