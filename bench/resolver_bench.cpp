@@ -23,6 +23,7 @@
 #include "common/error.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
 #include "sources/SourceSysStd.h"
 
 namespace {
@@ -154,6 +155,30 @@ Outcome parse_apt(const RunResult& run) {
     return outcome;
 }
 
+// Why our outcome differs from testsolv's: the alternatives cut to the first, or the requested
+// packages' requirements that the package model leaves unresolved (its version order is RPM's,
+// where '~' sorts after the text before it, not before it as in Debian's).
+std::string why_different(Repository& repository, const Request& request, const Outcome& ours, const Outcome& solv,
+                          const Outcome& solvFirst) {
+    auto same = [](const Outcome& a, const Outcome& b) {
+        return a.solved == b.solved && (!a.solved || (a.install == b.install && a.remove == b.remove));
+    };
+    if (same(ours, solv)) return "";
+    if (same(ours, solvFirst)) return "alternatives cut to the first: testsolv agrees when it has only those";
+    std::ostringstream os;
+    for (const auto& name : request.names) {
+        for (Package* p : repository.findByName(StringPool::intern(name))) {
+            auto it = repository.unresolved.find(p);
+            if (it == repository.unresolved.end()) continue;
+            const std::string text = to_string(*it->second);
+            os << (os.tellp() > 0 ? "; " : "") << "model leaves " << *p << " requiring '" << text << "' unresolved"
+               << (text.find('~') != std::string::npos ? " ('~' in the model's RPM version order)" : "");
+        }
+    }
+    if (os.tellp() > 0) return os.str();
+    return "different choices among providers or versions (see the names above)";
+}
+
 // Agreement of two outcomes, with the names that differ.
 std::string compare(const Outcome& ours, const Outcome& peer) {
     if (!ours.solved || !peer.solved) {
@@ -210,9 +235,19 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
     Repository repository(base);
     cpkgs_t list;
     for (const auto& name : request.names) {
-        if (Package* p = repository.findNewest(name)) list.push_back(p);
+        Package* newest = repository.findNewest(name);
+        // Installed at the newest version: there is nothing to ask for.
+        const Package* installed = repository.findInstalled(StringPool::intern(name));
+        if (newest && installed && !(*newest->getVersion() > *installed->getVersion())) continue;
+        if (newest) list.push_back(newest);
     }
     const auto start = Clock::now();
+    if (list.empty()) {
+        seconds = seconds_since(start);
+        outcome.solved = true;
+        outcome.note = "nothing to install";
+        return outcome;
+    }
     try {
         PkgManager manager(repository, list, PkgManager::Options());
         manager.os_arch = arch;
@@ -274,10 +309,9 @@ int main(int argc, char** argv) {
     Log::open(work + "/resolver.log", true);
 
     const std::vector<Request> requests = {
-        {"small tool", {"nginx"}},
-        {"server stack", {"nginx", "mariadb-server", "php-fpm", "php-mysql", "postfix"}},
-        {"desktop", {"gnome-core"}},
-        {"unsatisfiable", {"postfix", "exim4-daemon-light"}},
+        {"small tool", {"nginx"}},   {"server stack", {"nginx", "mariadb-server", "php-fpm", "php-mysql", "postfix"}},
+        {"desktop", {"gnome-core"}}, {"unsatisfiable", {"postfix", "exim4-daemon-light"}},
+        {"installed", {"make"}},
     };
 
     try {
@@ -294,14 +328,17 @@ int main(int argc, char** argv) {
         }
         const double parseSeconds = seconds_since(start);
         start = Clock::now();
+        bench::Offers offers;
+        bench::add_offers(offers, data.installed);
+        bench::add_offers(offers, data.available);
         {
             std::ofstream out(work + "/installed.cache");
-            for (const auto& r : data.installed) bench::write_cache_record(out, r, true, stats);
+            for (const auto& r : data.installed) bench::write_cache_record(out, r, true, offers, stats);
         }
         bench::ConversionStats available;
         {
             std::ofstream out(cachePath);
-            for (const auto& r : data.available) bench::write_cache_record(out, r, false, available);
+            for (const auto& r : data.available) bench::write_cache_record(out, r, false, offers, available);
         }
         const double writeSeconds = seconds_since(start);
         for (const auto& r : data.installed) data.versions[r.name].insert(r.version);
@@ -342,9 +379,19 @@ int main(int argc, char** argv) {
 
         // The installed-package reader on this machine's dpkg database, against dpkg-query alone.
         {
+            // The median of three reads, as for the peer.
+            std::vector<bench::Measure> reads;
+            for (int i = 0; i < 3; ++i) {
+                Repository scratch;
+                SourceSysDeb reader(&scratch);
+                reads.push_back(bench::measure([&] { reader.getFull(); }));
+            }
+            std::sort(reads.begin(), reads.end(),
+                      [](const bench::Measure& a, const bench::Measure& b) { return a.seconds < b.seconds; });
+            const bench::Measure deb = reads[1];
             Repository installed;
             SourceSysDeb reader(&installed);
-            const bench::Measure deb = bench::measure([&] { reader.getFull(); });
+            reader.getFull();
             const RunResult query =
                 median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
             const bench::RepositorySummary read = bench::summarize(installed);
@@ -405,8 +452,10 @@ int main(int argc, char** argv) {
                                           std::to_string(ours.remove.size()) + " removals"
                                     : "no solution: " + ours.note)
                     << "\n  vs testsolv: " << compare(ours, solv)
-                    << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst)
-                    << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
+                    << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst);
+            const std::string why = why_different(repository, request, ours, solv, solvFirst);
+            if (!why.empty()) details << "\n  why: " << why;
+            details << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
                     << solvRun.maxRssKb / 1024 << " MiB, apt-get " << aptRun.maxRssKb / 1024 << " MiB\n";
         }
         std::cout << "\nMedians of 3 runs. (net) = testsolv time minus its no-job run; ratios use whole peer\n"
