@@ -126,7 +126,8 @@ void Package::readFromFile() {
 
 DependencyPtr Package::makeDependency(const std::string& text) {
     if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, "", this));
-    return DependencyPtr(new DependencyLogical(text, this));
+    // One allocation for the object and its count.
+    return std::make_shared<DependencyLogical>(text, this);
 }
 
 void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }

@@ -45,7 +45,40 @@ bool has_link(const Repository::PackageLinks& links, const Package* from, const 
 
 bool same_arch(const Package* a, const Package* b) { return std::strcmp(a->arch, b->arch) == 0; }
 
+bool key_before(const std::pair<const Package*, Package*>& a, const std::pair<const Package*, Package*>& b) {
+    return a.first->serial < b.first->serial;
+}
+
 }  // namespace
+
+void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
+    if (!std::is_sorted(links.begin(), links.end(), key_before)) {
+        // Sorted by a copy of the key's serial: the comparisons then touch no package.
+        struct Keyed {
+            std::uint64_t serial;
+            std::pair<const Package*, Package*> link;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(links.size());
+        for (const auto& link : links) keyed.push_back(Keyed{link.first->serial, link});
+        links.clear();
+        links.shrink_to_fit();
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.serial < b.serial; });
+        links.reserve(keyed.size());
+        for (const Keyed& k : keyed) links.push_back(k.link);
+    }
+    links.shrink_to_fit();
+    entries = std::move(links);
+}
+
+std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
+    const std::pair<const Package*, Package*> probe(key, nullptr);
+    auto first = std::lower_bound(entries.begin(), entries.end(), probe, key_before);
+    std::vector<Package*> result;
+    for (auto it = first; it != entries.end() && it->first == key; ++it) result.push_back(it->second);
+    return result;
+}
 
 Repository::Repository() : nameIndex(100), providesCache(262144) {}
 
@@ -287,14 +320,9 @@ void Repository::resolveRequires() {
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
     if (providesDirty) updateProvides();
-    // The requirers' links, gathered in the order of the scan and put into requiredBy at the end
-    // sorted by key: a tree insertion at a random key per link costs more than all the rest.
-    struct Back {
-        std::uint64_t key;
-        Package* q;
-        Package* g;
-    };
-    std::vector<Back> reverse;
+    // The links, gathered in the order of the scan and sorted by key at the end.
+    std::vector<std::pair<const Package*, Package*>> forward;
+    std::vector<std::pair<const Package*, Package*>> reverse;
     // The packages already linked back to the package being scanned; a requirer is linked once.
     std::vector<const Package*> linkedBack;
     std::vector<DependencyPtr> candidates;
@@ -334,30 +362,28 @@ void Repository::resolveRequires() {
             for (const DependencyPtr& capability : candidates) {
                 Package* q = capability->owner;
                 requirement->addResolver(capability);
-                // The scan goes in key order as a rule, so the end is the place.
-                required.emplace_hint(required.end(), g, q);
+                forward.emplace_back(g, q);
                 if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
                     linkedBack.push_back(q);
-                    reverse.push_back(Back{q->serial, q, g});
+                    reverse.emplace_back(q, g);
                 }
             }
             ++j;
         }
     }
-    // Stable: the requirers of one package keep the order of the scan, as single insertions give.
-    std::stable_sort(reverse.begin(), reverse.end(), [](const Back& a, const Back& b) { return a.key < b.key; });
-    for (const Back& link : reverse) requiredBy.emplace_hint(requiredBy.end(), link.q, link.g);
+    required.assign(std::move(forward));
+    requiredBy.assign(std::move(reverse));
     requiresDirty = false;
 }
 
 std::vector<Package*> Repository::findRequired(const Package* p) {
     if (requiresDirty) resolveRequires();
-    return targets(required, p);
+    return required.targets(p);
 }
 
 std::vector<Package*> Repository::findRequirers(const Package* q) {
     if (requiresDirty) resolveRequires();
-    return targets(requiredBy, q);
+    return requiredBy.targets(q);
 }
 
 // ---- changes
