@@ -294,6 +294,28 @@ TEST_F(RepositoryOperations, ResolvingRequirementsLinksProvidersAndRecordsWhatIs
     EXPECT_EQ(log.count("rpmlib("), 0);
 }
 
+TEST_F(RepositoryOperations, RequirementLinksGoByCreationAcrossPackagesAndByTheScanWithinOne) {
+    Package* lib = make("lib", "1.0");
+    lib->addProvide("cap");
+    lib->addProvide("libcap");
+    Package* alt = make("alt", "1.0");
+    alt->addProvide("cap");
+    Package* app = make("app", "1.0");
+    app->addRequire("cap");
+    app->addRequire("libcap");
+    Package* tool = make("tool", "1.0");
+    tool->addRequire("cap");
+    // Listed against the order of creation: the scan meets tool first.
+    for (Package* p : {tool, app, alt, lib}) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    repo.resolveRequires();
+    EXPECT_EQ(labels(repo.findRequired(app)), (Strings{"alt-1.0", "lib-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(lib)), Strings{});
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(app)), Strings{});
+}
+
 TEST_F(RepositoryOperations, ARequirementMetLaterIsNoLongerUnresolved) {
     load(record("app", "1.0", "R:plugin\n"));
     repo.resolveRequires();
