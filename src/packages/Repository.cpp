@@ -52,24 +52,31 @@ bool key_before(const std::pair<const Package*, Package*>& a, const std::pair<co
 }  // namespace
 
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
-    if (!std::is_sorted(links.begin(), links.end(), key_before)) {
-        // Sorted by a copy of the key's serial: the comparisons then touch no package.
-        struct Keyed {
-            std::uint64_t serial;
-            std::pair<const Package*, Package*> link;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(links.size());
-        for (const auto& link : links) keyed.push_back(Keyed{link.first->serial, link});
-        links.clear();
+    if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.serial < b.serial; });
-        links.reserve(keyed.size());
-        for (const Keyed& k : keyed) links.push_back(k.link);
+        entries = std::move(links);
+        return;
     }
-    links.shrink_to_fit();
-    entries = std::move(links);
+    // Serials are handed out one after the other, so the keys span a narrow range as a rule:
+    // a counting sort over that range, which keeps the links of a key in their order.
+    std::uint64_t low = links.front().first->serial;
+    std::uint64_t high = low;
+    for (const auto& link : links) {
+        low = std::min(low, link.first->serial);
+        high = std::max(high, link.first->serial);
+    }
+    if (high - low > 4 * links.size() + 1024) {
+        std::stable_sort(links.begin(), links.end(), key_before);
+        links.shrink_to_fit();
+        entries = std::move(links);
+        return;
+    }
+    std::vector<std::size_t> starts(high - low + 2, 0);
+    for (const auto& link : links) ++starts[link.first->serial - low + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<std::pair<const Package*, Package*>> sorted(links.size());
+    for (const auto& link : links) sorted[starts[link.first->serial - low]++] = link;
+    entries = std::move(sorted);
 }
 
 std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
