@@ -316,6 +316,25 @@ TEST_F(RepositoryOperations, RequirementLinksGoByCreationAcrossPackagesAndByTheS
     EXPECT_EQ(labels(repo.findRequirers(app)), Strings{});
 }
 
+TEST_F(RepositoryOperations, RequirementLinksKeepTheirOrderWhenThePackagesWereMadeFarApart) {
+    Package* lib = make("lib", "1.0");
+    lib->addProvide("cap");
+    // Thousands of packages made and dropped in between: the creation keys lie far apart.
+    for (int i = 0; i < 5000; ++i) Package("gone", "1.0");
+    Package* alt = make("alt", "1.0");
+    alt->addProvide("cap");
+    Package* app = make("app", "1.0");
+    app->addRequire("cap");
+    Package* tool = make("tool", "1.0");
+    tool->addRequire("cap");
+    for (Package* p : {tool, app, alt, lib}) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    repo.resolveRequires();
+    EXPECT_EQ(labels(repo.findRequired(app)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
+}
+
 TEST_F(RepositoryOperations, ARequirementMetLaterIsNoLongerUnresolved) {
     load(record("app", "1.0", "R:plugin\n"));
     repo.resolveRequires();
