@@ -33,13 +33,16 @@ error cache_error(const char* key) {
     return e;
 }
 
+// The blanks that trimming removes, whatever the locale says.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 bool is_white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string_view trimmed(std::string_view text) {
     std::size_t first = 0;
-    while (first < text.size() && is_white(text[first])) ++first;
+    while (first < text.size() && is_blank(text[first])) ++first;
     std::size_t last = text.size();
-    while (last > first && is_white(text[last - 1])) --last;
+    while (last > first && is_blank(text[last - 1])) --last;
     return text.substr(first, last - first);
 }
 

@@ -332,7 +332,8 @@ void Repository::resolveRequires() {
     std::vector<std::pair<const Package*, Package*>> reverse;
     // The packages already linked back to the package being scanned; a requirer is linked once.
     std::vector<const Package*> linkedBack;
-    std::vector<DependencyPtr> candidates;
+    // Into the providers index, which stays as it is during the pass.
+    std::vector<const DependencyPtr*> candidates;
     for (Package* g : packages) {
         check_interruption();
         linkedBack.clear();
@@ -350,7 +351,7 @@ void Repository::resolveRequires() {
                     return false;
                 }
                 // Another version of the same package never satisfies a requirement.
-                if (q->name != g->name) candidates.push_back(capability);
+                if (q->name != g->name) candidates.push_back(&capability);
                 return true;
             });
             if (selfSatisfied) {
@@ -366,9 +367,10 @@ void Repository::resolveRequires() {
                 ++j;
                 continue;
             }
-            for (const DependencyPtr& capability : candidates) {
-                Package* q = capability->owner;
-                requirement->addResolver(capability);
+            requirement->resolvers.reserve(candidates.size());
+            for (const DependencyPtr* capability : candidates) {
+                Package* q = (*capability)->owner;
+                requirement->addResolver(*capability);
                 forward.emplace_back(g, q);
                 if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
                     linkedBack.push_back(q);
