@@ -632,6 +632,33 @@ int main(int argc, char** argv) {
 
     try {
         std::cout << std::fixed << std::setprecision(3);
+        // The installed-package reader on this machine's dpkg database, against dpkg-query alone; read
+        // first, as at start-up, while the process is still small (the reader forks dpkg-query).
+        {
+            // The median of three reads, as for the peer.
+            std::vector<bench::Measure> reads;
+            for (int i = 0; i < 3; ++i) {
+                Repository scratch;
+                SourceSysDeb reader(&scratch);
+                reads.push_back(bench::measure([&] { reader.getFull(); }));
+            }
+            std::sort(reads.begin(), reads.end(),
+                      [](const bench::Measure& a, const bench::Measure& b) { return a.seconds < b.seconds; });
+            const bench::Measure deb = reads[1];
+            Repository installed;
+            SourceSysDeb reader(&installed);
+            reader.getFull();
+            const RunResult query =
+                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
+            const bench::RepositorySummary read = bench::summarize(installed);
+            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
+                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
+                      << " MiB); ratio " << ratio(deb.seconds, query.seconds)
+                      << "\n  contents: " << bench::to_string(read) << " (input: dpkg-query's listing "
+                      << bench::text_digest(query.out) << ")\n";
+            check_expected("dpkg", read);
+        }
+
         // Conversion: APT lists and dpkg status into the package-cache line format.
         Data data;
         bench::ConversionStats stats;
@@ -693,32 +720,6 @@ int main(int argc, char** argv) {
         std::cout << "  contents: " << bench::to_string(loaded) << " (input "
                   << bench::files_digest({work + "/installed.cache", cachePath}) << ")\n";
         check_expected("cache", loaded);
-
-        // The installed-package reader on this machine's dpkg database, against dpkg-query alone.
-        {
-            // The median of three reads, as for the peer.
-            std::vector<bench::Measure> reads;
-            for (int i = 0; i < 3; ++i) {
-                Repository scratch;
-                SourceSysDeb reader(&scratch);
-                reads.push_back(bench::measure([&] { reader.getFull(); }));
-            }
-            std::sort(reads.begin(), reads.end(),
-                      [](const bench::Measure& a, const bench::Measure& b) { return a.seconds < b.seconds; });
-            const bench::Measure deb = reads[1];
-            Repository installed;
-            SourceSysDeb reader(&installed);
-            reader.getFull();
-            const RunResult query =
-                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
-            const bench::RepositorySummary read = bench::summarize(installed);
-            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
-                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
-                      << " MiB); ratio " << ratio(deb.seconds, query.seconds)
-                      << "\n  contents: " << bench::to_string(read) << " (input: dpkg-query's listing "
-                      << bench::text_digest(query.out) << ")\n";
-            check_expected("dpkg", read);
-        }
 
         // apt-get builds its binary cache once; the requests then reuse it.
         const std::vector<std::string> aptEnv = {"APT_CONFIG=" + aptConfig};
