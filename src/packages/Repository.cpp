@@ -202,6 +202,9 @@ Package* Repository::findProviderPackage(const std::string& capability) {
 void Repository::updateProvides() {
     Log::Line(2) << "Regenerate packages provides cache.";
     providesCache.clear();
+    std::size_t provides = 0;
+    for (const Package* package : packages) provides += package->provideList.size();
+    providesCache.reserve(provides);
     for (Package* package : packages) {
         check_interruption();
         for (const DependencyPtr& provide : package->provideList) providesCache.insert(provide, provide);
