@@ -732,7 +732,10 @@ int main(int argc, char** argv) {
         write_testcase(work + "/load.t", data, arch, Request{"load", {}}, false);
         const RunResult solvLoad = median_run({"testsolv", "-r", work + "/load.t"});
         std::cout << "testsolv: reading the testcase (no job) " << solvLoad.seconds << " s ("
-                  << solvLoad.maxRssKb / 1024 << " MiB)\n\n";
+                  << solvLoad.maxRssKb / 1024 << " MiB)\n"
+                  << "  ratio ours (addFromCache + resolveRequires) / testsolv reading the same data: time "
+                  << ratio(loadSeconds + linkSeconds, solvLoad.seconds) << ", memory (our growth / its peak) "
+                  << ratio(peak - rssBefore, solvLoad.maxRssKb) << "\n\n";
 
         std::cout << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
                   << "testsolv s" << std::setw(10) << "(net)" << std::setw(10) << "apt s" << std::setw(14)
