@@ -5,6 +5,8 @@
 // Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH LIST...
 // DIR is a private directory for the converted data; FILE the dpkg status copy; the apt
 // configuration points apt-get at a private state over the same lists and status.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -279,6 +281,49 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
         outcome.install[name] = p->getVersion()->asString();
     }
     return outcome;
+}
+
+struct LoadFigures {
+    double loadSeconds = 0;
+    double linkSeconds = 0;
+    long growthKb = 0;
+};
+
+// addFromCache of the installed and the available packages, then resolveRequires.
+LoadFigures load_into(Repository& repository, const std::string& installedPath, const std::string& cachePath) {
+    LoadFigures figures;
+    reset_peak_rss();
+    const long before = proc_status_kb("VmRSS");
+    auto start = Clock::now();
+    std::FILE* in = std::fopen(installedPath.c_str(), "r");
+    std::FILE* av = std::fopen(cachePath.c_str(), "r");
+    if (!in || !av) throw std::runtime_error("cannot reopen the package cache");
+    repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
+    repository.addFromCache(av, 'u', Repository::DUPS_APPEND, nullptr);
+    std::fclose(in);
+    std::fclose(av);
+    figures.loadSeconds = seconds_since(start);
+    start = Clock::now();
+    repository.resolveRequires();
+    figures.linkSeconds = seconds_since(start);
+    figures.growthKb = proc_status_kb("VmHWM") - before;
+    return figures;
+}
+
+// The same in a fresh run of this program (--load-only), started by the launcher: a cold start
+// every time, as the peer has, in a process that holds nothing else.
+LoadFigures load_in_fresh_process(const std::string& work, const std::string& installedPath,
+                                  const std::string& cachePath) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) throw std::runtime_error("cannot find this program");
+    self[n] = '\0';
+    const RunResult result = run({self, "--load-only", work, installedPath, cachePath});
+    LoadFigures figures;
+    std::istringstream in(result.out);
+    if (result.exitCode != 0 || !(in >> figures.loadSeconds >> figures.linkSeconds >> figures.growthKb))
+        throw std::runtime_error("the loading run failed");
+    return figures;
 }
 
 // ---- the rpm path: the same packages as a yum repository, read by the repodata source
@@ -596,6 +641,18 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One load for the measurement: seconds of addFromCache and resolveRequires, RSS growth in kB.
+    if (argc == 5 && std::string(argv[1]) == "--load-only") {
+        try {
+            Log::open(std::string(argv[2]) + "/resolver-load.log", true);
+            Repository repository;
+            const LoadFigures figures = load_into(repository, argv[3], argv[4]);
+            std::cout << figures.loadSeconds << " " << figures.linkSeconds << " " << figures.growthKb << "\n";
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
     std::string work, statusPath, aptConfig, arch = "amd64";
     std::vector<std::string> lists;
     for (int i = 1; i < argc; ++i) {
@@ -693,29 +750,22 @@ int main(int argc, char** argv) {
                   << ", self-conflicts dropped: " << available.selfConflicts << "\n"
                   << "Conversion: read lists " << parseSeconds << " s, write package cache " << writeSeconds << " s\n";
 
-        // Loading into the repository, installed packages first as at start-up.
-        reset_peak_rss();
-        const long rssBefore = proc_status_kb("VmRSS");
+        // Loading into the repository, installed packages first as at start-up: three times in a
+        // fresh process each, then here for the requests.
+        std::vector<LoadFigures> trials;
+        for (int i = 0; i < 3; ++i) trials.push_back(load_in_fresh_process(work, work + "/installed.cache", cachePath));
+        std::sort(trials.begin(), trials.end(), [](const LoadFigures& a, const LoadFigures& b) {
+            return a.loadSeconds + a.linkSeconds < b.loadSeconds + b.linkSeconds;
+        });
+        const LoadFigures median = trials[1];
         Repository repository;
-        start = Clock::now();
-        {
-            std::FILE* in = std::fopen((work + "/installed.cache").c_str(), "r");
-            std::FILE* av = std::fopen(cachePath.c_str(), "r");
-            if (!in || !av) throw std::runtime_error("cannot reopen the package cache");
-            repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
-            repository.addFromCache(av, 'u', Repository::DUPS_APPEND, nullptr);
-            std::fclose(in);
-            std::fclose(av);
-        }
-        const double loadSeconds = seconds_since(start);
-        start = Clock::now();
-        repository.resolveRequires();
-        const double linkSeconds = seconds_since(start);
-        const long peak = proc_status_kb("VmHWM");
-        std::cout << "Load: addFromCache " << loadSeconds << " s, resolveRequires " << linkSeconds << " s, "
-                  << repository.packages.size() << " packages, " << repository.unresolved.size()
-                  << " with unresolved requirements; peak RSS +" << (peak - rssBefore) / 1024 << " MiB (total "
-                  << peak / 1024 << " MiB)\n";
+        const LoadFigures here = load_into(repository, work + "/installed.cache", cachePath);
+        const double loadSeconds = median.loadSeconds;
+        const double linkSeconds = median.linkSeconds;
+        std::cout << "Load (median of 3 fresh processes): addFromCache " << loadSeconds << " s, resolveRequires "
+                  << linkSeconds << " s, peak RSS +" << median.growthKb / 1024 << " MiB; here: " << here.loadSeconds
+                  << " s + " << here.linkSeconds << " s, " << repository.packages.size() << " packages, "
+                  << repository.unresolved.size() << " with unresolved requirements\n";
         const bench::RepositorySummary loaded = bench::summarize(repository);
         std::cout << "  contents: " << bench::to_string(loaded) << " (input "
                   << bench::files_digest({work + "/installed.cache", cachePath}) << ")\n";
@@ -735,7 +785,7 @@ int main(int argc, char** argv) {
                   << solvLoad.maxRssKb / 1024 << " MiB)\n"
                   << "  ratio ours (addFromCache + resolveRequires) / testsolv reading the same data: time "
                   << ratio(loadSeconds + linkSeconds, solvLoad.seconds) << ", memory (our growth / its peak) "
-                  << ratio(peak - rssBefore, solvLoad.maxRssKb) << "\n\n";
+                  << ratio(median.growthKb, solvLoad.maxRssKb) << "\n\n";
 
         std::cout << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
                   << "testsolv s" << std::setw(10) << "(net)" << std::setw(10) << "apt s" << std::setw(14)
