@@ -393,9 +393,27 @@ RepositorySummary summarize(Repository& repository) {
     return summary;
 }
 
+std::string text_digest(const std::string& text) {
+    Digest d;
+    d << text;
+    return d.hex().substr(0, 16);
+}
+
+std::string files_digest(const std::vector<std::string>& paths) {
+    Digest d;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        d << text.str();
+    }
+    return d.hex().substr(0, 16);
+}
+
 std::string to_string(const RepositorySummary& summary) {
-    return std::to_string(summary.packages) + " packages, " + std::to_string(summary.dependencies) +
-           " dependencies, " + std::to_string(summary.files) + " files, digest " + summary.digest.substr(0, 16);
+    return std::to_string(summary.packages) + " packages, " + std::to_string(summary.dependencies) + " dependencies, " +
+           std::to_string(summary.files) + " files, digest " + summary.digest.substr(0, 16);
 }
 
 }  // namespace bench

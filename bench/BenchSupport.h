@@ -98,6 +98,11 @@ struct RepositorySummary {
 };
 RepositorySummary summarize(Repository& repository);
 
+// The first 16 hexadecimal digits of the SHA-256 of the text, or of the files one after the other:
+// the input that a contents digest belongs to.
+std::string text_digest(const std::string& text);
+std::string files_digest(const std::vector<std::string>& paths);
+
 // "N packages, N dependencies, N files, digest HEX"
 std::string to_string(const RepositorySummary& summary);
 

@@ -157,7 +157,15 @@ std::vector<DebRecord> read_deb_index(const std::string& path, bool installedOnl
     return records;
 }
 
-void write_cache_record(std::ostream& out, const DebRecord& r, bool installed, ConversionStats& stats) {
+void add_offers(Offers& offers, const std::vector<DebRecord>& records) {
+    for (const DebRecord& r : records) {
+        offers[r.name].insert(r.name);
+        for (const DebRelation& p : r.provides) offers[p.name].insert(r.name);
+    }
+}
+
+void write_cache_record(std::ostream& out, const DebRecord& r, bool installed, const Offers& offers,
+                        ConversionStats& stats) {
     ++stats.packages;
     if (installed) {
         out << "F:" << r.name << "_installed.deb\nN:" << r.name << "\nV:" << r.version << "\nA:" << r.arch << "\n";
@@ -195,7 +203,10 @@ void write_cache_record(std::ostream& out, const DebRecord& r, bool installed, C
     if (!installed) {
         for (const DebRelation& c : r.conflicts) {
             ++stats.atoms;
-            if (own.count(c.name)) {
+            auto offered = offers.find(c.name);
+            const bool byOthers =
+                offered != offers.end() && (offered->second.size() > 1 || offered->second.count(r.name) == 0);
+            if (own.count(c.name) && !byOthers) {
                 ++stats.selfConflicts;
                 continue;
             }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,16 @@ struct ConversionStats {
     std::size_t atoms = 0;
     // Entries with more than one alternative, cut down to their first one.
     std::size_t cutAlternatives = 0;
-    // Conflicts with the package's own name or provides, which Debian ignores.
+    // Conflicts with the package's own name or provides that no other package offers: Debian
+    // ignores a package's conflict with itself, and nothing else can meet them.
     std::size_t selfConflicts = 0;
 };
+
+// Capability name -> the names of the packages that offer it (by their name or a provides entry).
+using Offers = std::map<std::string, std::set<std::string>>;
+
+// Adds the capabilities of the records to the offers.
+void add_offers(Offers& offers, const std::vector<DebRecord>& records);
 
 // Reads the stanzas of a Packages list; with installedOnly, of a dpkg status file, keeping
 // the packages whose status is "install ok installed".
@@ -54,7 +63,10 @@ std::vector<DebAlternatives> parse_relations(const std::string& field);
 // "<name>_installed.deb", the whole version in V, provides only); available ones carry E, V, L,
 // size, MD5, requires and conflicts. Both get a self provide "name = version", which the dpkg
 // database does not list but every requirement by name needs.
-void write_cache_record(std::ostream& out, const DebRecord& record, bool installed, ConversionStats& stats);
+// A conflict with one of the package's own capabilities stays when another package offers that
+// capability too (postfix and exim4 conflict through mail-transport-agent, which both provide).
+void write_cache_record(std::ostream& out, const DebRecord& record, bool installed, const Offers& offers,
+                        ConversionStats& stats);
 
 // One package in testtags form with its alternatives kept; with firstOnly, cut to the first
 // alternative as the package-cache form has to.

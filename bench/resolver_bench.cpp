@@ -5,12 +5,16 @@
 // Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH LIST...
 // DIR is a private directory for the converted data; FILE the dpkg status copy; the apt
 // configuration points apt-get at a private state over the same lists and status.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -19,10 +23,13 @@
 
 #include "BenchSupport.h"
 #include "DebIndex.h"
+#include "YumMetadata.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
+#include "sources/SourceRepodata.h"
 #include "sources/SourceSysStd.h"
 
 namespace {
@@ -154,6 +161,30 @@ Outcome parse_apt(const RunResult& run) {
     return outcome;
 }
 
+// Why our outcome differs from testsolv's: the alternatives cut to the first, or the requested
+// packages' requirements that the package model leaves unresolved (its version order is RPM's,
+// where '~' sorts after the text before it, not before it as in Debian's).
+std::string why_different(Repository& repository, const Request& request, const Outcome& ours, const Outcome& solv,
+                          const Outcome& solvFirst) {
+    auto same = [](const Outcome& a, const Outcome& b) {
+        return a.solved == b.solved && (!a.solved || (a.install == b.install && a.remove == b.remove));
+    };
+    if (same(ours, solv)) return "";
+    if (same(ours, solvFirst)) return "alternatives cut to the first: testsolv agrees when it has only those";
+    std::ostringstream os;
+    for (const auto& name : request.names) {
+        for (Package* p : repository.findByName(StringPool::intern(name))) {
+            auto it = repository.unresolved.find(p);
+            if (it == repository.unresolved.end()) continue;
+            const std::string text = to_string(*it->second);
+            os << (os.tellp() > 0 ? "; " : "") << "model leaves " << *p << " requiring '" << text << "' unresolved"
+               << (text.find('~') != std::string::npos ? " ('~' in the model's RPM version order)" : "");
+        }
+    }
+    if (os.tellp() > 0) return os.str();
+    return "different choices among providers or versions (see the names above)";
+}
+
 // Agreement of two outcomes, with the names that differ.
 std::string compare(const Outcome& ours, const Outcome& peer) {
     if (!ours.solved || !peer.solved) {
@@ -210,9 +241,19 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
     Repository repository(base);
     cpkgs_t list;
     for (const auto& name : request.names) {
-        if (Package* p = repository.findNewest(name)) list.push_back(p);
+        Package* newest = repository.findNewest(name);
+        // Installed at the newest version: there is nothing to ask for.
+        const Package* installed = repository.findInstalled(StringPool::intern(name));
+        if (newest && installed && !(*newest->getVersion() > *installed->getVersion())) continue;
+        if (newest) list.push_back(newest);
     }
     const auto start = Clock::now();
+    if (list.empty()) {
+        seconds = seconds_since(start);
+        outcome.solved = true;
+        outcome.note = "nothing to install";
+        return outcome;
+    }
     try {
         PkgManager manager(repository, list, PkgManager::Options());
         manager.os_arch = arch;
@@ -242,9 +283,376 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
     return outcome;
 }
 
+struct LoadFigures {
+    double loadSeconds = 0;
+    double linkSeconds = 0;
+    long growthKb = 0;
+};
+
+// addFromCache of the installed and the available packages, then resolveRequires.
+LoadFigures load_into(Repository& repository, const std::string& installedPath, const std::string& cachePath) {
+    LoadFigures figures;
+    reset_peak_rss();
+    const long before = proc_status_kb("VmRSS");
+    auto start = Clock::now();
+    std::FILE* in = std::fopen(installedPath.c_str(), "r");
+    std::FILE* av = std::fopen(cachePath.c_str(), "r");
+    if (!in || !av) throw std::runtime_error("cannot reopen the package cache");
+    repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
+    repository.addFromCache(av, 'u', Repository::DUPS_APPEND, nullptr);
+    std::fclose(in);
+    std::fclose(av);
+    figures.loadSeconds = seconds_since(start);
+    start = Clock::now();
+    repository.resolveRequires();
+    figures.linkSeconds = seconds_since(start);
+    figures.growthKb = proc_status_kb("VmHWM") - before;
+    return figures;
+}
+
+// The same in a fresh run of this program (--load-only), started by the launcher: a cold start
+// every time, as the peer has, in a process that holds nothing else.
+LoadFigures load_in_fresh_process(const std::string& work, const std::string& installedPath,
+                                  const std::string& cachePath) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) throw std::runtime_error("cannot find this program");
+    self[n] = '\0';
+    const RunResult result = run({self, "--load-only", work, installedPath, cachePath});
+    LoadFigures figures;
+    std::istringstream in(result.out);
+    if (result.exitCode != 0 || !(in >> figures.loadSeconds >> figures.linkSeconds >> figures.growthKb))
+        throw std::runtime_error("the loading run failed");
+    return figures;
+}
+
+// ---- the rpm path: the same packages as a yum repository, read by the repodata source
+
+struct Evr {
+    std::string epoch;
+    std::string version;
+    std::string release;
+};
+
+// Split as the yum metadata is written: epoch before ':', release after the last '-'.
+Evr split_evr(const std::string& debian) {
+    Evr evr;
+    evr.version = debian;
+    if (const auto colon = evr.version.find(':'); colon != std::string::npos) {
+        evr.epoch = evr.version.substr(0, colon);
+        evr.version.erase(0, colon + 1);
+    }
+    if (const auto dash = evr.version.rfind('-'); dash != std::string::npos) {
+        evr.release = evr.version.substr(dash + 1);
+        evr.version.erase(dash);
+    }
+    return evr;
+}
+
+std::string rpm_arch(const std::string& arch) {
+    if (arch == "all") return "noarch";
+    if (arch == "amd64") return "x86_64";
+    return arch;
+}
+
+std::string rpm_relation(const bench::DebRelation& r) {
+    if (r.op.empty()) return r.name;
+    const std::string op = r.op == "<<" ? "<" : r.op == ">>" ? ">" : r.op;
+    return r.name + " " + op + " " + r.version;
+}
+
+// rpm wants a release and no '-' in the version; a Debian native package has no revision, so
+// such installed packages cannot stand in an rpm database as they are in the repository.
+bool representable_in_rpm(const bench::DebRecord& r) {
+    const Evr evr = split_evr(r.version);
+    return !evr.release.empty() && evr.version.find('-') == std::string::npos;
+}
+
+// The installed package as SourceSysRPM's brief read gives it.
+void write_rpm_installed(std::ostream& out, const bench::DebRecord& r) {
+    const Evr evr = split_evr(r.version);
+    out << "F:system_installed_brief_" << r.name << "-" << evr.version << "-" << evr.release << ".rpm\nN:" << r.name
+        << "\n";
+    if (!evr.epoch.empty()) out << "E:" << evr.epoch << "\n";
+    out << "V:" << evr.version << "\nL:" << evr.release << "\nA:" << rpm_arch(r.arch) << "\nP:" << r.name << " = "
+        << r.version << "\n";
+    for (const auto& p : r.provides) out << "P:" << rpm_relation(p) << "\n";
+    out << "X:\n";
+}
+
+void write_rpm_testtags(std::ostream& out, const bench::DebRecord& r) {
+    const Evr evr = split_evr(r.version);
+    out << "#>=Pkg: " << r.name << " " << (evr.epoch.empty() ? "" : evr.epoch + ":") << evr.version << " "
+        << evr.release << " " << rpm_arch(r.arch) << "\n#>=Prv: " << r.name << " = " << r.version << "\n";
+    for (const auto& p : r.provides) out << "#>=Prv: " << rpm_relation(p) << "\n";
+}
+
+// One spec whose subpackages are the installed packages, each with its own version and provides.
+void write_installed_spec(const std::string& path, const std::vector<bench::DebRecord>& installed) {
+    std::ofstream out(path);
+    out << "Name: setwright-bench-installed\nVersion: 1\nRelease: 1\nSummary: s\nLicense: l\n%description\nd\n";
+    for (const auto& r : installed) {
+        const Evr evr = split_evr(r.version);
+        out << "%package -n " << r.name << "\nVersion: " << evr.version << "\nRelease: " << evr.release << "\n";
+        if (!evr.epoch.empty()) out << "Epoch: " << evr.epoch << "\n";
+        // A subpackage is built for the main package's (the host's) architecture or for noarch.
+        out << "Summary: s\n" << (rpm_arch(r.arch) == "noarch" ? "BuildArch: noarch\n" : "");
+        for (const auto& p : r.provides) out << "Provides: " << rpm_relation(p) << "\n";
+        out << "%description -n " << r.name << "\nd\n%files -n " << r.name << "\n";
+    }
+}
+
+// dnf's own copy of the repository: primary only, and a release "0" for the packages that have
+// none (Debian native packages), without which dnf fails while it prints the transaction.
+void write_dnf_repo(const std::string& primaryPlain, const std::string& repo) {
+    std::filesystem::create_directories(repo + "/repodata");
+    std::ifstream in(primaryPlain);
+    std::ofstream out(repo + "/repodata/primary.xml");
+    const std::string head = "  <version epoch=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, head.size(), head) == 0 && line.find(" rel=\"") == std::string::npos && line.size() > 2 &&
+            line.compare(line.size() - 2, 2, "/>") == 0)
+            line.insert(line.size() - 2, " rel=\"0\"");
+        out << line << "\n";
+    }
+    std::ofstream index(repo + "/repodata/repomd.xml");
+    index << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<repomd xmlns=\"http://linux.duke.edu/metadata/repo\">\n"
+          << "  <data type=\"primary\">\n    <location href=\"repodata/primary.xml\"/>\n  </data>\n</repomd>\n";
+}
+
+// dnf's release "0" of a package that has none in the repository.
+Outcome without_added_release(Outcome outcome, const Data& data) {
+    for (auto& [name, version] : outcome.install) {
+        const std::string bare = version.size() > 2 ? version.substr(0, version.size() - 2) : version;
+        auto known = data.versions.find(name);
+        if (version.size() > 2 && version.compare(version.size() - 2, 2, "-0") == 0 && known != data.versions.end() &&
+            known->second.count(bare))
+            version = bare;
+    }
+    return outcome;
+}
+
+std::string without_zero_epoch(const std::string& version) {
+    return version.compare(0, 2, "0:") == 0 ? version.substr(2) : version;
+}
+
+Outcome normalized(Outcome outcome) {
+    std::map<std::string, std::string> install;
+    for (const auto& [name, version] : outcome.install) install[name] = without_zero_epoch(version);
+    outcome.install = install;
+    return outcome;
+}
+
+// dnf --assumeno prints the transaction as a table; a name too long for its column stands on a
+// line of its own and the rest of the row follows on the next.
+Outcome parse_dnf(const RunResult& run) {
+    Outcome outcome;
+    std::istringstream in(run.out);
+    std::string line;
+    std::string section;
+    std::string pending;
+    bool resolved = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Dependencies resolved.", 0) == 0) resolved = true;
+        if (line.empty() || line[0] == '=') continue;
+        if (line[0] != ' ') {
+            section = line.back() == ':' ? line : "";
+            if (line.rfind("Transaction Summary", 0) == 0) section.clear();
+            continue;
+        }
+        if (section.empty()) continue;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0] == "replacing") continue;
+        if (w.size() == 1) {
+            pending = w[0];
+            continue;
+        }
+        if (!pending.empty()) {
+            w.insert(w.begin(), pending);
+            pending.clear();
+        }
+        if (w.size() < 3) continue;
+        if (section.rfind("Removing", 0) == 0)
+            outcome.remove.insert(w[0]);
+        else
+            outcome.install[w[0]] = w[2];
+    }
+    outcome.solved = resolved;
+    if (!resolved) outcome.note = "dnf exit " + std::to_string(run.exitCode) + ", no transaction";
+    return outcome;
+}
+
+void rpm_path(const Data& data, const std::vector<Request>& requests, const std::string& work) {
+    namespace fs = std::filesystem;
+    const std::string dir = work + "/rpm";
+    fs::create_directories(dir);
+    const std::string arch = "x86_64";
+    std::vector<bench::DebRecord> available;
+    {
+        std::set<std::string> seen;
+        for (const auto& r : data.available)
+            if (seen.insert(r.name + " " + r.version + " " + r.arch).second) available.push_back(r);
+    }
+    std::vector<bench::DebRecord> installed;
+    std::size_t leftOut = 0;
+    for (const auto& r : data.installed) {
+        if (representable_in_rpm(r))
+            installed.push_back(r);
+        else
+            ++leftOut;
+    }
+    auto start = Clock::now();
+    const bench::YumRepoFiles files = bench::write_yum_repo(available, dir + "/yumrepo", dir);
+    const double writeSeconds = seconds_since(start);
+    {
+        std::ofstream out(dir + "/installed.cache");
+        for (const auto& r : installed) write_rpm_installed(out, r);
+    }
+    std::cout << "\nThe rpm path: " << files.packages << " packages as a yum repository (written in " << writeSeconds
+              << " s), " << installed.size() << " installed as rpm packages; " << leftOut
+              << " installed Debian packages left out of every installed set here (no revision, or a '-' in the "
+                 "upstream version: no rpm release to give them)\n";
+
+    // Ours: the installed set as the rpm reader gives it, the repository through the repodata source.
+    Repository repository;
+    std::unique_ptr<SourceRepodata> source;
+    const bench::Measure load = bench::measure([&] {
+        std::FILE* in = std::fopen((dir + "/installed.cache").c_str(), "r");
+        if (!in) throw std::runtime_error("cannot reopen the installed packages");
+        repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
+        std::fclose(in);
+        source = std::make_unique<SourceRepodata>(&repository, dir + "/yumrepo", "", "", dir + "/target");
+        source->getBrief();
+        repository.resolveRequires();
+    });
+    std::cout << "  ours: installed cache + SourceRepodata brief read + resolveRequires " << load.seconds << " s, RSS +"
+              << (load.peakKb - load.baseKb) / 1024 << " MiB, " << repository.packages.size() << " packages\n";
+
+    // testsolv: the installed set in testtags, the repository as rpmmd2solv makes it of primary.xml.
+    const RunResult convert = launcher->run(bench::Command{{"rpmmd2solv"}, files.primaryPlain, {}, true});
+    {
+        std::ofstream out(dir + "/available.solv", std::ios::binary);
+        out << convert.out;
+    }
+    auto write_rpm_testcase = [&](const std::string& path, const Request& request) {
+        std::ofstream out(path);
+        out << "repo system 0 testtags <inline>\n";
+        for (const auto& r : installed) write_rpm_testtags(out, r);
+        // Relative to the testcase.
+        out << "repo available 0 solv available.solv\n";
+        out << "system " << arch << " rpm system\n";
+        for (const auto& name : request.names) out << "job install name " << name << "\n";
+        out << "result transaction,problems <inline>\n";
+    };
+    write_rpm_testcase(dir + "/load.t", Request{"load", {}});
+    const RunResult solvLoad = median_run({"testsolv", "-r", dir + "/load.t"});
+    std::cout << "  rpmmd2solv of primary.xml " << convert.seconds << " s (" << convert.maxRssKb / 1024
+              << " MiB); testsolv reading the installed set and the .solv (no job) " << solvLoad.seconds << " s ("
+              << solvLoad.maxRssKb / 1024 << " MiB)\n";
+
+    // dnf: an rpm database of the installed set in a private root, the repository as a local one.
+    bool dnfReady = false;
+    const std::string root = dir + "/root";
+    const std::string conf = dir + "/dnf.conf";
+    try {
+        write_installed_spec(dir + "/installed.spec", installed);
+        const RunResult build = run({"rpmbuild", "-bb", "--quiet", "--define", "_topdir " + dir + "/rpmbuild",
+                                     "--define", "_build_id_links none", dir + "/installed.spec"});
+        std::vector<std::string> rpms;
+        if (fs::exists(dir + "/rpmbuild/RPMS"))
+            for (const auto& entry : fs::recursive_directory_iterator(dir + "/rpmbuild/RPMS"))
+                if (entry.path().extension() == ".rpm") rpms.push_back(entry.path().string());
+        std::vector<std::string> install = {"rpm",      "--root",      root,           "-i",           "--justdb",
+                                            "--nodeps", "--noscripts", "--notriggers", "--ignorearch", "--ignoreos"};
+        install.insert(install.end(), rpms.begin(), rpms.end());
+        fs::create_directories(root);
+        const RunResult initdb = run({"rpm", "--root", root, "--initdb"});
+        const RunResult db = rpms.empty() ? RunResult{} : run(install);
+        write_dnf_repo(files.primaryPlain, dir + "/dnfrepo");
+        std::ofstream out(conf);
+        out << "[main]\ngpgcheck=0\nplugins=0\nreposdir=" << dir << "/no-repos\ncachedir=/var/cache/bench-dnf\n"
+            << "install_weak_deps=False\nbest=True\n[available]\nname=available\nbaseurl=file://" << dir
+            << "/dnfrepo\nenabled=1\ngpgcheck=0\n";
+        dnfReady = build.exitCode == 0 && initdb.exitCode == 0 && db.exitCode == 0 && rpms.size() == installed.size();
+        std::cout << "  dnf: rpm database of " << rpms.size() << " packages (rpmbuild exit " << build.exitCode
+                  << ", rpm exit " << db.exitCode << ")" << (dnfReady ? "" : " - not usable, dnf left out") << "\n";
+    } catch (const std::runtime_error& e) {
+        // rpmbuild, rpm or dnf missing: the other peers still run.
+        std::cout << "  dnf left out: " << e.what() << "\n";
+    }
+    auto dnf_args = [&](const Request& request) {
+        std::vector<std::string> args = {"dnf",          "-c", conf,         "--installroot", root,
+                                         "--releasever", "1",  "--assumeno", "install"};
+        args.insert(args.end(), request.names.begin(), request.names.end());
+        return args;
+    };
+    if (dnfReady) {
+        try {
+            // The first call turns the metadata into dnf's own cache; the requests then reuse it.
+            const RunResult cold = run(dnf_args(Request{"cold", {"make"}}));
+            std::cout << "  dnf first call (reads the metadata into its cache) " << cold.seconds << " s ("
+                      << cold.maxRssKb / 1024 << " MiB)\n";
+        } catch (const std::runtime_error& e) {
+            dnfReady = false;
+            std::cout << "  dnf left out: " << e.what() << "\n";
+        }
+    }
+
+    std::cout << "\n"
+              << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
+              << "testsolv s" << std::setw(10) << "dnf s" << std::setw(14) << "ours/solv" << std::setw(14) << "ours/dnf"
+              << "\n";
+    std::ostringstream details;
+    for (const Request& request : requests) {
+        std::vector<double> ourTimes(3);
+        Outcome ours;
+        for (double& t : ourTimes) ours = resolve_ours(repository, arch, request, t);
+        std::sort(ourTimes.begin(), ourTimes.end());
+        ours = normalized(ours);
+        const std::string testcase = dir + "/" + std::to_string(&request - &requests[0]) + ".t";
+        write_rpm_testcase(testcase, request);
+        const RunResult solvRun = median_run({"testsolv", "-r", testcase});
+        const Outcome solv = normalized(parse_testsolv(solvRun, data));
+        RunResult dnfRun;
+        Outcome dnf;
+        if (dnfReady) {
+            dnfRun = median_run(dnf_args(request));
+            dnf = without_added_release(normalized(parse_dnf(dnfRun)), data);
+        }
+        std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << ourTimes[1]
+                  << std::setw(12) << solvRun.seconds << std::setw(10) << dnfRun.seconds << std::setw(14)
+                  << ratio(ourTimes[1], solvRun.seconds) << std::setw(14) << ratio(ourTimes[1], dnfRun.seconds) << "\n";
+        details << request.label << ":\n  ours: "
+                << (ours.solved ? std::to_string(ours.install.size()) + " installs, " +
+                                      std::to_string(ours.remove.size()) + " removals"
+                                : "no solution: " + ours.note)
+                << "\n  vs testsolv: " << compare(ours, solv);
+        const std::string why = why_different(repository, request, ours, solv, solv);
+        if (!why.empty()) details << "\n  why: " << why;
+        if (dnfReady) details << "\n  vs dnf: " << compare(ours, dnf);
+        details << "\n  peak memory: testsolv " << solvRun.maxRssKb / 1024 << " MiB, dnf " << dnfRun.maxRssKb / 1024
+                << " MiB\n";
+    }
+    std::cout << "\n" << details.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One load for the measurement: seconds of addFromCache and resolveRequires, RSS growth in kB.
+    if (argc == 5 && std::string(argv[1]) == "--load-only") {
+        try {
+            Log::open(std::string(argv[2]) + "/resolver-load.log", true);
+            Repository repository;
+            const LoadFigures figures = load_into(repository, argv[3], argv[4]);
+            std::cout << figures.loadSeconds << " " << figures.linkSeconds << " " << figures.growthKb << "\n";
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
     std::string work, statusPath, aptConfig, arch = "amd64";
     std::vector<std::string> lists;
     for (int i = 1; i < argc; ++i) {
@@ -260,12 +668,12 @@ int main(int argc, char** argv) {
         else if (a == "--expect" && i + 1 < argc) {
             const std::string e = argv[++i];
             expected[e.substr(0, e.find('='))] = e.find('=') == std::string::npos ? "" : e.substr(e.find('=') + 1);
-        }
-        else
+        } else
             lists.push_back(a);
     }
     if (work.empty() || statusPath.empty() || aptConfig.empty() || lists.empty()) {
-        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect LABEL=DIGEST]... LIST...\n";
+        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect "
+                     "LABEL=DIGEST]... LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -274,14 +682,40 @@ int main(int argc, char** argv) {
     Log::open(work + "/resolver.log", true);
 
     const std::vector<Request> requests = {
-        {"small tool", {"nginx"}},
-        {"server stack", {"nginx", "mariadb-server", "php-fpm", "php-mysql", "postfix"}},
-        {"desktop", {"gnome-core"}},
-        {"unsatisfiable", {"postfix", "exim4-daemon-light"}},
+        {"small tool", {"nginx"}},   {"server stack", {"nginx", "mariadb-server", "php-fpm", "php-mysql", "postfix"}},
+        {"desktop", {"gnome-core"}}, {"unsatisfiable", {"postfix", "exim4-daemon-light"}},
+        {"installed", {"make"}},
     };
 
     try {
         std::cout << std::fixed << std::setprecision(3);
+        // The installed-package reader on this machine's dpkg database, against dpkg-query alone; read
+        // first, as at start-up, while the process is still small (the reader forks dpkg-query).
+        {
+            // The median of three reads, as for the peer.
+            std::vector<bench::Measure> reads;
+            for (int i = 0; i < 3; ++i) {
+                Repository scratch;
+                SourceSysDeb reader(&scratch);
+                reads.push_back(bench::measure([&] { reader.getFull(); }));
+            }
+            std::sort(reads.begin(), reads.end(),
+                      [](const bench::Measure& a, const bench::Measure& b) { return a.seconds < b.seconds; });
+            const bench::Measure deb = reads[1];
+            Repository installed;
+            SourceSysDeb reader(&installed);
+            reader.getFull();
+            const RunResult query =
+                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
+            const bench::RepositorySummary read = bench::summarize(installed);
+            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
+                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
+                      << " MiB); ratio " << ratio(deb.seconds, query.seconds)
+                      << "\n  contents: " << bench::to_string(read) << " (input: dpkg-query's listing "
+                      << bench::text_digest(query.out) << ")\n";
+            check_expected("dpkg", read);
+        }
+
         // Conversion: APT lists and dpkg status into the package-cache line format.
         Data data;
         bench::ConversionStats stats;
@@ -294,14 +728,17 @@ int main(int argc, char** argv) {
         }
         const double parseSeconds = seconds_since(start);
         start = Clock::now();
+        bench::Offers offers;
+        bench::add_offers(offers, data.installed);
+        bench::add_offers(offers, data.available);
         {
             std::ofstream out(work + "/installed.cache");
-            for (const auto& r : data.installed) bench::write_cache_record(out, r, true, stats);
+            for (const auto& r : data.installed) bench::write_cache_record(out, r, true, offers, stats);
         }
         bench::ConversionStats available;
         {
             std::ofstream out(cachePath);
-            for (const auto& r : data.available) bench::write_cache_record(out, r, false, available);
+            for (const auto& r : data.available) bench::write_cache_record(out, r, false, offers, available);
         }
         const double writeSeconds = seconds_since(start);
         for (const auto& r : data.installed) data.versions[r.name].insert(r.version);
@@ -313,47 +750,26 @@ int main(int argc, char** argv) {
                   << ", self-conflicts dropped: " << available.selfConflicts << "\n"
                   << "Conversion: read lists " << parseSeconds << " s, write package cache " << writeSeconds << " s\n";
 
-        // Loading into the repository, installed packages first as at start-up.
-        reset_peak_rss();
-        const long rssBefore = proc_status_kb("VmRSS");
+        // Loading into the repository, installed packages first as at start-up: three times in a
+        // fresh process each, then here for the requests.
+        std::vector<LoadFigures> trials;
+        for (int i = 0; i < 3; ++i) trials.push_back(load_in_fresh_process(work, work + "/installed.cache", cachePath));
+        std::sort(trials.begin(), trials.end(), [](const LoadFigures& a, const LoadFigures& b) {
+            return a.loadSeconds + a.linkSeconds < b.loadSeconds + b.linkSeconds;
+        });
+        const LoadFigures median = trials[1];
         Repository repository;
-        start = Clock::now();
-        {
-            std::FILE* in = std::fopen((work + "/installed.cache").c_str(), "r");
-            std::FILE* av = std::fopen(cachePath.c_str(), "r");
-            if (!in || !av) throw std::runtime_error("cannot reopen the package cache");
-            repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
-            repository.addFromCache(av, 'u', Repository::DUPS_APPEND, nullptr);
-            std::fclose(in);
-            std::fclose(av);
-        }
-        const double loadSeconds = seconds_since(start);
-        start = Clock::now();
-        repository.resolveRequires();
-        const double linkSeconds = seconds_since(start);
-        const long peak = proc_status_kb("VmHWM");
-        std::cout << "Load: addFromCache " << loadSeconds << " s, resolveRequires " << linkSeconds << " s, "
-                  << repository.packages.size() << " packages, " << repository.unresolved.size()
-                  << " with unresolved requirements; peak RSS +" << (peak - rssBefore) / 1024 << " MiB (total "
-                  << peak / 1024 << " MiB)\n";
+        const LoadFigures here = load_into(repository, work + "/installed.cache", cachePath);
+        const double loadSeconds = median.loadSeconds;
+        const double linkSeconds = median.linkSeconds;
+        std::cout << "Load (median of 3 fresh processes): addFromCache " << loadSeconds << " s, resolveRequires "
+                  << linkSeconds << " s, peak RSS +" << median.growthKb / 1024 << " MiB; here: " << here.loadSeconds
+                  << " s + " << here.linkSeconds << " s, " << repository.packages.size() << " packages, "
+                  << repository.unresolved.size() << " with unresolved requirements\n";
         const bench::RepositorySummary loaded = bench::summarize(repository);
-        std::cout << "  contents: " << bench::to_string(loaded) << "\n";
+        std::cout << "  contents: " << bench::to_string(loaded) << " (input "
+                  << bench::files_digest({work + "/installed.cache", cachePath}) << ")\n";
         check_expected("cache", loaded);
-
-        // The installed-package reader on this machine's dpkg database, against dpkg-query alone.
-        {
-            Repository installed;
-            SourceSysDeb reader(&installed);
-            const bench::Measure deb = bench::measure([&] { reader.getFull(); });
-            const RunResult query =
-                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
-            const bench::RepositorySummary read = bench::summarize(installed);
-            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
-                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
-                      << " MiB); ratio " << ratio(deb.seconds, query.seconds) << "\n  contents: "
-                      << bench::to_string(read) << "\n";
-            check_expected("dpkg", read);
-        }
 
         // apt-get builds its binary cache once; the requests then reuse it.
         const std::vector<std::string> aptEnv = {"APT_CONFIG=" + aptConfig};
@@ -366,7 +782,10 @@ int main(int argc, char** argv) {
         write_testcase(work + "/load.t", data, arch, Request{"load", {}}, false);
         const RunResult solvLoad = median_run({"testsolv", "-r", work + "/load.t"});
         std::cout << "testsolv: reading the testcase (no job) " << solvLoad.seconds << " s ("
-                  << solvLoad.maxRssKb / 1024 << " MiB)\n\n";
+                  << solvLoad.maxRssKb / 1024 << " MiB)\n"
+                  << "  ratio ours (addFromCache + resolveRequires) / testsolv reading the same data: time "
+                  << ratio(loadSeconds + linkSeconds, solvLoad.seconds) << ", memory (our growth / its peak) "
+                  << ratio(median.growthKb, solvLoad.maxRssKb) << "\n\n";
 
         std::cout << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
                   << "testsolv s" << std::setw(10) << "(net)" << std::setw(10) << "apt s" << std::setw(14)
@@ -405,13 +824,16 @@ int main(int argc, char** argv) {
                                           std::to_string(ours.remove.size()) + " removals"
                                     : "no solution: " + ours.note)
                     << "\n  vs testsolv: " << compare(ours, solv)
-                    << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst)
-                    << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
+                    << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst);
+            const std::string why = why_different(repository, request, ours, solv, solvFirst);
+            if (!why.empty()) details << "\n  why: " << why;
+            details << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
                     << solvRun.maxRssKb / 1024 << " MiB, apt-get " << aptRun.maxRssKb / 1024 << " MiB\n";
         }
         std::cout << "\nMedians of 3 runs. (net) = testsolv time minus its no-job run; ratios use whole peer\n"
                   << "times, which include reading the data (apt-get: its warm binary cache).\n\n"
                   << details.str();
+        rpm_path(data, requests, work);
     } catch (const error& e) {
         std::cerr << "error: " << e.getText() << "\n";
         return 1;

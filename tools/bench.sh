@@ -3,7 +3,10 @@
 # APT lists: the package-model and resolver benchmark against testsolv and apt-get --simulate, and
 # the package-source benchmark (yum metadata made from the same lists against rpmmd2solv, and the
 # dpkg database reader against dpkg-query).
-# Writes only into build-bench and a private temporary directory.
+# Writes only into build-bench and a private temporary directory. The resolver benchmark also
+# runs the requests on the same packages as a yum repository, against testsolv and dnf.
+# SETWRIGHT_BENCH_EXPECT="cache=HEX dpkg=HEX" checks the readers' contents digests (printed by a
+# run of the code before a change, on the same input) and fails the run when one differs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,7 +61,8 @@ Debug::NoLocking "true";
 CONF
 
 "$root/build-bench/bench/resolver_bench" --work "$work" --status "$work/status" \
-    --apt-config "$apt/apt.conf" --arch "$arch" "${lists[@]}"
+    --apt-config "$apt/apt.conf" --arch "$arch" \
+    $(for e in ${SETWRIGHT_BENCH_EXPECT:-}; do printf -- '--expect %s ' "$e"; done) "${lists[@]}"
 
 mkdir -p "$work/yum"
 echo

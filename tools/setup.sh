@@ -11,6 +11,8 @@ packages=(
     clang libclang-rt-14-dev clang-tidy-14
     util-linux iproute2 procps python3 dpkg-dev locales
     libsolv-tools apt apt-utils lz4 rpm createrepo-c gnupg openssl ca-certificates
+    # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
+    dnf
 )
 
 missing=()

@@ -59,6 +59,10 @@ public:
         count = 0;
     }
 
+    // Room for that many keys, so that a bulk insertion does not rehash on the way; the order of
+    // the entries does not depend on it.
+    void reserve(std::size_t keys) { chains.reserve(keys); }
+
     std::size_t size() const { return count; }
     std::size_t bucketCount() const { return buckets; }
 

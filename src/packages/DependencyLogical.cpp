@@ -1,5 +1,7 @@
 #include "packages/DependencyLogical.h"
 
+#include <typeinfo>
+
 #include "common/Log.h"
 #include "common/error.h"
 #include "packages/Package.h"
@@ -48,6 +50,13 @@ int compare_for_match(const Version& a, const Version& b) {
     if (e != 0) return e;
     if (!a.release.empty() && !b.release.empty()) return a.compareRelease(b);
     return 0;
+}
+
+// The entry as a logical dependency, or null; the exact class is checked first, which is
+// cheaper than the cast and by far the most frequent case in the resolver's scans.
+const DependencyLogical* as_logical(const Dependency* entry) {
+    if (entry && typeid(*entry) == typeid(DependencyLogical)) return static_cast<const DependencyLogical*>(entry);
+    return dynamic_cast<const DependencyLogical*>(entry);
 }
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
@@ -115,7 +124,7 @@ DependencyLogical::~DependencyLogical() = default;
 Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }
 
 bool DependencyLogical::matches(const Dependency* capability) const {
-    auto* b = dynamic_cast<const DependencyLogical*>(capability);
+    auto* b = as_logical(capability);
     if (!b || b->name != name) return false;
     if (relation == NONE && b->relation == NONE) return true;
     if (!version || !b->version) return true;
@@ -134,7 +143,7 @@ std::uint32_t DependencyLogical::hash() const {
 }
 
 bool DependencyLogical::sameKey(const Dependency* other) const {
-    auto* b = dynamic_cast<const DependencyLogical*>(other);
+    auto* b = as_logical(other);
     return b && b->name == name;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <boost/format.hpp>
+#include <cstring>
 
 #include "common/Log.h"
 #include "common/checked_pointer.h"
@@ -125,7 +126,8 @@ void Package::readFromFile() {
 
 DependencyPtr Package::makeDependency(const std::string& text) {
     if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, "", this));
-    return DependencyPtr(new DependencyLogical(text, this));
+    // One allocation for the object and its count.
+    return std::make_shared<DependencyLogical>(text, this);
 }
 
 void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }
@@ -165,7 +167,7 @@ void Package::readFileAttributes() {
 
 void Package::addRequire(const char* text) {
     if (!text || !*text) return;
-    if (std::string(text).compare(0, 7, "rpmlib(") == 0) return;
+    if (std::strncmp(text, "rpmlib(", 7) == 0) return;
     requireList.push_back(makeDependency(text));
 }
 

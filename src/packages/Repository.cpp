@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 #include "packages/InstalledPackageReader.h"
+#include "packages/PackageCache.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -43,7 +45,47 @@ bool has_link(const Repository::PackageLinks& links, const Package* from, const 
 
 bool same_arch(const Package* a, const Package* b) { return std::strcmp(a->arch, b->arch) == 0; }
 
+bool key_before(const std::pair<const Package*, Package*>& a, const std::pair<const Package*, Package*>& b) {
+    return a.first->serial < b.first->serial;
+}
+
 }  // namespace
+
+void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
+    if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
+        links.shrink_to_fit();
+        entries = std::move(links);
+        return;
+    }
+    // Serials are handed out one after the other, so the keys span a narrow range as a rule:
+    // a counting sort over that range, which keeps the links of a key in their order.
+    std::uint64_t low = links.front().first->serial;
+    std::uint64_t high = low;
+    for (const auto& link : links) {
+        low = std::min(low, link.first->serial);
+        high = std::max(high, link.first->serial);
+    }
+    if (high - low > 4 * links.size() + 1024) {
+        std::stable_sort(links.begin(), links.end(), key_before);
+        links.shrink_to_fit();
+        entries = std::move(links);
+        return;
+    }
+    std::vector<std::size_t> starts(high - low + 2, 0);
+    for (const auto& link : links) ++starts[link.first->serial - low + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<std::pair<const Package*, Package*>> sorted(links.size());
+    for (const auto& link : links) sorted[starts[link.first->serial - low]++] = link;
+    entries = std::move(sorted);
+}
+
+std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
+    const std::pair<const Package*, Package*> probe(key, nullptr);
+    auto first = std::lower_bound(entries.begin(), entries.end(), probe, key_before);
+    std::vector<Package*> result;
+    for (auto it = first; it != entries.end() && it->first == key; ++it) result.push_back(it->second);
+    return result;
+}
 
 Repository::Repository() : nameIndex(100), providesCache(262144) {}
 
@@ -160,6 +202,9 @@ Package* Repository::findProviderPackage(const std::string& capability) {
 void Repository::updateProvides() {
     Log::Line(2) << "Regenerate packages provides cache.";
     providesCache.clear();
+    std::size_t provides = 0;
+    for (const Package* package : packages) provides += package->provideList.size();
+    providesCache.reserve(provides);
     for (Package* package : packages) {
         check_interruption();
         for (const DependencyPtr& provide : package->provideList) providesCache.insert(provide, provide);
@@ -284,27 +329,34 @@ void Repository::resolveRequires() {
     requiredBy.clear();
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
-    // The pairs of requiredBy, for a check that does not scan the requirers of popular packages.
-    std::set<std::pair<const Package*, const Package*>> reverse;
+    if (providesDirty) updateProvides();
+    // The links, gathered in the order of the scan and sorted by key at the end.
+    std::vector<std::pair<const Package*, Package*>> forward;
+    std::vector<std::pair<const Package*, Package*>> reverse;
+    // The packages already linked back to the package being scanned; a requirer is linked once.
+    std::vector<const Package*> linkedBack;
+    // Into the providers index, which stays as it is during the pass.
+    std::vector<const DependencyPtr*> candidates;
     for (Package* g : packages) {
         check_interruption();
+        linkedBack.clear();
         for (std::size_t j = 0;;) {
-            const DependencyPtr requirement = g->getRequire(j);
-            if (!requirement) break;
+            if (j >= g->requireList.size()) break;
+            const DependencyPtr& requirement = g->requireList[j];
             requirement->clearResolvers();
-            std::vector<DependencyPtr> candidates;
+            candidates.clear();
             bool selfSatisfied = false;
-            for (const DependencyPtr& capability : findProviders(requirement)) {
-                if (!requirement->matches(capability)) continue;
+            providesCache.visit(requirement, [&](const DependencyPtr& capability) {
+                if (!requirement->matches(capability)) return true;
                 Package* q = capability->owner;
                 if (q == g) {
                     selfSatisfied = true;
-                    break;
+                    return false;
                 }
                 // Another version of the same package never satisfies a requirement.
-                if (q->name == g->name) continue;
-                candidates.push_back(capability);
-            }
+                if (q->name != g->name) candidates.push_back(&capability);
+                return true;
+            });
             if (selfSatisfied) {
                 g->removeRequire(j);
                 continue;
@@ -318,26 +370,32 @@ void Repository::resolveRequires() {
                 ++j;
                 continue;
             }
-            for (const DependencyPtr& capability : candidates) {
-                Package* q = capability->owner;
-                requirement->addResolver(capability);
-                required.emplace(g, q);
-                if (reverse.emplace(q, g).second) requiredBy.emplace(q, g);
+            requirement->resolvers.reserve(candidates.size());
+            for (const DependencyPtr* capability : candidates) {
+                Package* q = (*capability)->owner;
+                requirement->addResolver(*capability);
+                forward.emplace_back(g, q);
+                if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
+                    linkedBack.push_back(q);
+                    reverse.emplace_back(q, g);
+                }
             }
             ++j;
         }
     }
+    required.assign(std::move(forward));
+    requiredBy.assign(std::move(reverse));
     requiresDirty = false;
 }
 
 std::vector<Package*> Repository::findRequired(const Package* p) {
     if (requiresDirty) resolveRequires();
-    return targets(required, p);
+    return required.targets(p);
 }
 
 std::vector<Package*> Repository::findRequirers(const Package* q) {
     if (requiresDirty) resolveRequires();
-    return targets(requiredBy, q);
+    return requiredBy.targets(q);
 }
 
 // ---- changes
@@ -373,20 +431,15 @@ void Repository::readCache(std::FILE* stream, Package::type_t type, dups_mode_t 
     // replacement.
     std::unordered_map<const Package*, std::size_t> positions;
     int lineCounter = 0;
-    for (;;) {
-        const int c = std::fgetc(stream);
-        if (c == EOF) break;
-        check_interruption();
-        if (std::isspace(c)) continue;
-        std::ungetc(c, stream);
-
-        Package* record = Package::createFromCache(stream, lineCounter);
+    // Appended records are not put into the listed set one by one: the set no longer matches the
+    // list and is made afresh from it on its next use.
+    if (mode == DUPS_APPEND) listed.clear();
+    package_cache::read_records(stream, lineCounter, [&](Package* record) {
         record->setType(type);
         record->source = source;
         if (mode == DUPS_APPEND) {
             packages.push_back(record);
-            listed.insert(record);
-            continue;
+            return;
         }
 
         bool placed = false;
@@ -417,7 +470,7 @@ void Repository::readCache(std::FILE* stream, Package::type_t type, dups_mode_t 
             packages.push_back(record);
             listed.insert(record);
         }
-    }
+    });
 }
 
 Package* Repository::addRequirerFor(const std::string& component, const std::string& packageName, bool versioned) {

@@ -39,6 +39,19 @@ public:
     // package -> package, in key (creation) order, then in insertion order within a key.
     using PackageLinks = std::multimap<const Package*, Package*, PackageOrder>;
 
+    // The same order for links made all at once: one sorted array, a quarter of a tree's size.
+    class LinkArray {
+    public:
+        // Replaces the links; those of one key keep the order they come in.
+        void assign(std::vector<std::pair<const Package*, Package*>> links);
+        void clear() { entries.clear(); }
+        std::vector<Package*> targets(const Package* key) const;
+        std::size_t size() const { return entries.size(); }
+
+    private:
+        std::vector<std::pair<const Package*, Package*>> entries;
+    };
+
     struct DependencyKeyHash {
         std::size_t operator()(const DependencyPtr& d) const { return d->hash(); }
     };
@@ -140,8 +153,8 @@ public:
     std::set<Package*, PackageOrder> removed;
     std::map<std::string, Package*> removers;
 
-    PackageLinks required;
-    PackageLinks requiredBy;
+    LinkArray required;
+    LinkArray requiredBy;
     bool requiresDirty = true;
     PackageLinks conflicts;
     PackageLinks backConflicts;

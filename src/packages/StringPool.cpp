@@ -101,7 +101,7 @@ const char* StringPool::add(const char* text) {
     if (!text) text = "";
     const std::uint32_t h = hashText(text);
     for (Node* n = buckets[h % buckets.size()]; n; n = n->next) {
-        if (std::strcmp(n->text, text) == 0) return n->text;
+        if (n->hash == h && std::strcmp(n->text, text) == 0) return n->text;
     }
     const char* copy = store(text, std::strlen(text) + 1);
     if (count + 1 > buckets.size()) grow(count + 1);

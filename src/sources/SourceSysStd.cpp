@@ -1,6 +1,7 @@
 #include "sources/SourceSysStd.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include <ext/stdio_sync_filebuf.h>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ChildProcess.h"
@@ -31,14 +35,10 @@ const char* const RPM_BRIEF_QUERY =
 const char* const RPM_FULL_QUERY =
     R"cmd(rpm -qa --queryformat 'F:system_installed_%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm\nN:%{NAME}\nE:%{EPOCH}\nV:%{VERSION}\nL:%{RELEASE}\nA:%{ARCH}\nf:%{INSTALLTIME}\nB:%{BUILDTIME}\n[R:%{REQUIRENAME} %{REQUIREFLAGS:depflags} %{REQUIREVERSION}\n][P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\n][P:%{FILENAMES}\nm:%{FILEMODES}\n5:%{FILEMD5S}%{FILELINKTOS}\n][C:%{CONFLICTNAME} %{CONFLICTFLAGS:depflags} %{CONFLICTVERSION}\n][O:%{OBSOLETENAME} %{OBSOLETEFLAGS:depflags} %{OBSOLETEVERSION}\n]X:\n')cmd";
 
-// dpkg-query's blocks of the installed packages (wanted for install or held), each provides
-// entry on a line of its own, a versioned one written "name = version" as the dependency
-// parser reads it, not as dpkg's "name (= version)". The status of a pipeline is that of its last command, so
-// dpkg-query's own exit code travels to the last awk on a "Q:" line and becomes its exit code.
+// dpkg-query's blocks of every package in its database; the reader keeps those wanted for
+// install or held and writes their provides one entry a line (dpkg_records).
 const char* const DPKG_BRIEF_QUERY =
-    R"cmd({ dpkg-query --show '--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n'; echo "Q:$?"; })cmd"
-    R"cmd(| awk '/^Q:/ { print; next } /^s:(install|hold) ok/,/^X:/ { if (!/^s:/) print $0 }')cmd"
-    R"cmd(| awk -F ', ' '/^Q:/ { rc = substr($0, 3) + 0; next } /^P:, / { for (i=2; i<=NF && $i; i++) { e = $i; if (sub(/ \(/, " ", e)) sub(/\)$/, "", e); print "P:" e }; next } 1; END { exit rc }')cmd";
+    R"cmd(dpkg-query --show '--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n')cmd";
 
 Messages& msgs() {
     static Messages instance;
@@ -81,6 +81,48 @@ FilePtr create_cache_file() {
     FilePtr file(::fdopen(fd, "w+"));
     if (!file) ::close(fd);
     return file;
+}
+
+// The package-cache records of dpkg-query's blocks: the lines from a status wanted for install or
+// held ("s:install ok", "s:hold ok") through the next X line, the status line left out; each
+// entry of the comma-separated provides on a line of its own ("P:name" or "P:name = version",
+// dpkg's "name (= version)" written as the dependency parser reads it), up to the first empty one.
+std::string dpkg_records(const std::string& output) {
+    std::string records;
+    records.reserve(output.size());
+    bool kept = false;
+    std::string::size_type start = 0;
+    while (start < output.size()) {
+        std::string::size_type end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string_view line(output.data() + start, end - start);
+        start = end + 1;
+        if (!kept) {
+            kept = line.rfind("s:install ok", 0) == 0 || line.rfind("s:hold ok", 0) == 0;
+            continue;
+        }
+        if (line.rfind("X:", 0) == 0) kept = false;
+        if (line.rfind("s:", 0) == 0) continue;
+        if (line.rfind("P:, ", 0) != 0) {
+            records.append(line).push_back('\n');
+            continue;
+        }
+        std::string_view rest = line.substr(4);
+        for (;;) {
+            const std::string_view::size_type comma = rest.find(", ");
+            std::string entry(rest.substr(0, comma));
+            if (entry.empty()) break;
+            const std::string::size_type open = entry.find(" (");
+            if (open != std::string::npos) {
+                entry.erase(open + 1, 1);
+                if (entry.back() == ')') entry.pop_back();
+            }
+            records.append("P:").append(entry).push_back('\n');
+            if (comma == std::string_view::npos) break;
+            rest = rest.substr(comma + 2);
+        }
+    }
+    return records;
 }
 
 // Version splits a text at its first '-'; dpkg takes the revision from after the last one, so
@@ -178,17 +220,30 @@ void SourceSysDeb::doGetBrief() {
         }
     };
     try {
-        // The exit code is judged here, with the message of this reader.
-        SystemCmd command(DPKG_BRIEF_QUERY, SystemCmd::READ, false);
-        try {
-            repository->addFromCache(command.file, 's', Repository::DUPS_APPEND, this);
-        } catch (...) {
-            splitVersions();
-            throw;
+        std::istringstream input;
+        std::ostringstream output;
+        std::ostringstream errors;
+        int status = 0;
+        {
+            ChildProcess query(DPKG_BRIEF_QUERY, &input, &output, &errors);
+            status = query.run(false);
+        }
+        const std::string errorText = errors.str();
+        if (!errorText.empty()) log_child_output(errorText.data(), errorText.size());
+        std::string records = dpkg_records(output.str());
+        if (!records.empty()) {
+            FilePtr stream(::fmemopen(records.data(), records.size(), "r"));
+            if (!stream) throw error(4, 2, 2, 2) << "dpkg-query command failed";
+            try {
+                repository->addFromCache(stream.get(), 's', Repository::DUPS_APPEND, this);
+            } catch (...) {
+                splitVersions();
+                throw;
+            }
         }
         splitVersions();
-        if (command.wait() != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
-        command.finish();
+        // The exit code is judged here, with the message of this reader.
+        if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
     } catch (error& e) {
         e.appendLine() << msgs().getMessage("err_deb_info_brief");
         throw;

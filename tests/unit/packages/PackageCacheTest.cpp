@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "packages/DependencyLogical.h"
 #include "packages/Package.h"
 #include "packages/RPMPackage.h"
+#include "packages/Repository.h"
 
 using pkgtest::raised;
 using pkgtest::TextStream;
@@ -222,4 +226,121 @@ TEST(PackageCache, LongLinesAreReadWhole) {
     EXPECT_EQ(p->getRequire(0)->getName(), std::string(1020, 'a') + "X:");
     EXPECT_EQ(to_string(*p->getProvide(0)), provide);
     EXPECT_EQ(counter, 5);
+}
+
+namespace {
+
+// Everything a record reader puts into a package, as text.
+std::string described(const Package& p) {
+    std::ostringstream os;
+    os << p << " " << typeid(p).name() << " " << p.fileName << " " << p.size << " " << p.buildTime << " "
+       << p.installTime << " " << std::string(reinterpret_cast<const char*>(p.md5), 16);
+    const std::pair<char, const std::vector<DependencyPtr>*> lists[] = {
+        {'R', &p.requireList}, {'P', &p.provideList}, {'C', &p.conflictList}, {'O', &p.obsoleteList}};
+    for (const auto& [tag, list] : lists) {
+        for (const DependencyPtr& d : *list) {
+            const Dependency& entry = *d;
+            os << "\n  " << tag << " " << typeid(entry).name() << " " << entry;
+            if (const auto* file = dynamic_cast<const DependencyFile*>(&entry))
+                os << " " << file->mode << " " << file->md5Text();
+        }
+    }
+    return os.str();
+}
+
+struct ReadOutcome {
+    std::vector<std::string> packages;
+    std::string error;
+};
+
+// Record by record from the stream, with blanks between records skipped.
+ReadOutcome read_record_by_record(const std::string& text) {
+    ReadOutcome outcome;
+    TextStream in(text);
+    int counter = 0;
+    try {
+        for (int c; (c = std::fgetc(in.get())) != EOF;) {
+            if (std::isspace(c)) continue;
+            std::ungetc(c, in.get());
+            std::unique_ptr<Package> p(Package::createFromCache(in.get(), counter));
+            outcome.packages.push_back(described(*p));
+        }
+    } catch (const error& e) {
+        outcome.error = e.getText();
+    }
+    return outcome;
+}
+
+ReadOutcome read_by_repository(const std::string& text) {
+    ReadOutcome outcome;
+    TextStream in(text);
+    Repository repository;
+    try {
+        repository.addFromCache(in.get(), 'u', Repository::DUPS_APPEND, nullptr);
+    } catch (const error& e) {
+        outcome.error = e.getText();
+    }
+    for (Package* p : repository.packages) {
+        outcome.packages.push_back(described(*p));
+        delete p;
+    }
+    return outcome;
+}
+
+void expect_same_reading(const std::string& text) {
+    testing::internal::CaptureStderr();
+    const ReadOutcome expected = read_record_by_record(text);
+    const ReadOutcome actual = read_by_repository(text);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(actual.error, expected.error);
+    ASSERT_EQ(actual.packages.size(), expected.packages.size());
+    for (std::size_t i = 0; i < actual.packages.size(); ++i) EXPECT_EQ(actual.packages[i], expected.packages[i]);
+}
+
+}  // namespace
+
+// The repository reads its records through a read-ahead buffer of its own; whatever the text,
+// it must get the packages, the error and the error's line that the record reader gets.
+TEST(PackageCache, RepositoryReadsAsTheRecordReader) {
+    pkgtest::LogCapture log;
+    const std::string cases[] = {
+        kExample,
+        std::string(kExample) + "\n  \n# between\n" + kExample + "  \n",
+        "F:a.deb\nN:a\nV:1 (none)\nA:(none)amd64\nR:b (none)\nX:",
+        "N:a\nV:1\nR:b\0tail\nR:c\nX:\n",
+        "N:a\r\nV:1\r\nR:b >= 2\r\nX:\r\n",
+        "N:a\nN:b\nV:1\nX:\n",
+        "N:a\nV:1\nR:a\nN:b\nX:\n",
+        "V:1\nP:/x\nm:rwx\nX:\n",
+        "V:1\nP:/x\nm:33188\n5:abc\nX:\n",
+        "V:1\nP:/x",
+        "V:1\nP:/x\nm:0\n5:",
+        std::string(kExample) + "V:1\nR:a\n",
+        "N:" + std::string(200000, 'n') + "\nV:1\nR:" + std::string(70000, 'r') + "\nX:\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        expect_same_reading(text);
+    }
+}
+
+TEST(PackageCache, RepositoryReadsRecordsAcrossItsBuffer) {
+    pkgtest::LogCapture log;
+    // A provides line, or the detail lines of a file entry, and the faulty line after them fall
+    // on each side of the 64 KiB read-ahead in turn: the error must still name its own line.
+    const std::string records[] = {"N:a\nV:1\nP:/usr/bin/a\nm:33261\n5:0123456789abcdef0123456789abcdef\nm:rwx\nX:\n",
+                                   "N:a\nV:1\nP:a = -1\nX:\n"};
+    for (const std::string& record : records) {
+        for (std::size_t shift = 0; shift < record.size() + 2; ++shift) {
+            SCOPED_TRACE(shift);
+            const std::size_t pad = 65536 - record.size() + shift - 1;
+            expect_same_reading("#" + std::string(pad - 2, 'c') + "\n" + record + "#" + std::string(70000, 't') + "\n");
+        }
+    }
+    // Thousands of records: many refills, records cut anywhere.
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "F:p" + std::to_string(i) + ".rpm\nN:p" + std::to_string(i) + "\nV:1." + std::to_string(i) + "\nR:p" +
+                std::to_string(i + 1) + " >= 1\nP:/usr/share/p" + std::to_string(i) + "\nm:16877\nX:\n\n";
+    expect_same_reading(many);
 }

@@ -294,6 +294,47 @@ TEST_F(RepositoryOperations, ResolvingRequirementsLinksProvidersAndRecordsWhatIs
     EXPECT_EQ(log.count("rpmlib("), 0);
 }
 
+TEST_F(RepositoryOperations, RequirementLinksGoByCreationAcrossPackagesAndByTheScanWithinOne) {
+    Package* lib = make("lib", "1.0");
+    lib->addProvide("cap");
+    lib->addProvide("libcap");
+    Package* alt = make("alt", "1.0");
+    alt->addProvide("cap");
+    Package* app = make("app", "1.0");
+    app->addRequire("cap");
+    app->addRequire("libcap");
+    Package* tool = make("tool", "1.0");
+    tool->addRequire("cap");
+    // Listed against the order of creation: the scan meets tool first.
+    for (Package* p : {tool, app, alt, lib}) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    repo.resolveRequires();
+    EXPECT_EQ(labels(repo.findRequired(app)), (Strings{"alt-1.0", "lib-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(lib)), Strings{});
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(app)), Strings{});
+}
+
+TEST_F(RepositoryOperations, RequirementLinksKeepTheirOrderWhenThePackagesWereMadeFarApart) {
+    Package* lib = make("lib", "1.0");
+    lib->addProvide("cap");
+    // Thousands of packages made and dropped in between: the creation keys lie far apart.
+    for (int i = 0; i < 5000; ++i) Package("gone", "1.0");
+    Package* alt = make("alt", "1.0");
+    alt->addProvide("cap");
+    Package* app = make("app", "1.0");
+    app->addRequire("cap");
+    Package* tool = make("tool", "1.0");
+    tool->addRequire("cap");
+    for (Package* p : {tool, app, alt, lib}) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    repo.resolveRequires();
+    EXPECT_EQ(labels(repo.findRequired(app)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"alt-1.0", "lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"tool-1.0", "app-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
+}
+
 TEST_F(RepositoryOperations, ARequirementMetLaterIsNoLongerUnresolved) {
     load(record("app", "1.0", "R:plugin\n"));
     repo.resolveRequires();
