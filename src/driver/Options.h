@@ -212,6 +212,15 @@ public:
     void onUpdateCommand();
     void onAddRemoveCommand();
 
+    // Selector stage of the command syntax, once the inventory of the run is loaded: classifies
+    // the free arguments and turns them into release selectors, product requests and the command.
+    void interpretSelectors(const BuildManager& inventory);
+    void interpretList(const BuildManager& inventory);
+    void interpretInstall(const BuildManager& inventory);
+    void interpretUpgrade(const BuildManager& inventory);
+    void interpretUpdate(const BuildManager& inventory);
+    void interpretAddRemove(const BuildManager& inventory);
+
     std::map<std::string, std::map<std::string, std::string>> componentSettings;
     int workMode = WM_TEXT_UI;
     int command = CMD_NONE;

@@ -1,0 +1,277 @@
+// The selector stage of the command syntax: the free arguments are classified against the loaded
+// inventory, then the command's handler turns them into release selectors, product requests and
+// the command code.
+#include <algorithm>
+#include <boost/format.hpp>
+#include <map>
+#include <set>
+
+#include "common/Log.h"
+#include "driver/OptionErrors.h"
+#include "driver/Options.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Product.h"
+#include "inventory/Release.h"
+
+using namespace options_detail;
+
+namespace {
+
+const char* const DEFAULT_PRODUCT = "velmo";
+const char* const DEBUG_PREFIX = "Options::interpretSelectors(): ";
+
+// Two catalog texts as one message, filled with the arguments in order.
+template <class... Args>
+error selector_error(const char* first, const char* second, const Args&... args) {
+    boost::format f(message(first) + message(second));
+    (f % ... % args);
+    error e = user_error();
+    e << f.str();
+    return e;
+}
+
+template <class List>
+std::string quoted_items(const List& items) {
+    std::string text;
+    for (const std::string& item : items) text += " '" + item + "'";
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        if (!text.empty()) text += ", ";
+        text += item;
+    }
+    return text;
+}
+
+// The ids of the installed products, each once, in inventory order: two installed releases of one
+// product are still one product.
+std::vector<std::string> installed_products(const BuildManager& inventory) {
+    std::vector<std::string> ids;
+    for (const std::string& id : inventory.getInstalledProductIds()) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
+}
+
+// The one product to upgrade: the named one, else the only installed one, else none.
+std::string product_to_upgrade(const std::string& selected, const BuildManager& inventory) {
+    if (!selected.empty()) return selected;
+    const std::vector<std::string> installed = installed_products(inventory);
+    return installed.size() == 1 ? installed.front() : std::string();
+}
+
+bool switch_on(const boost::program_options::variables_map& vm, const char* name) {
+    return vm.count(name) != 0 && vm[name].as<bool>();
+}
+
+}  // namespace
+
+void Options::interpretSelectors(const BuildManager& inventory) {
+    std::set<std::string> productIds, tags, releaseIdSet, versions;
+    for (const auto& release : inventory.releases) {
+        if (release->product) productIds.insert(release->product->id);
+        tags.insert(release->tags.begin(), release->tags.end());
+        releaseIdSet.insert(release->id);
+        versions.insert(release->version.asString());
+    }
+    Log::Line(3) << DEBUG_PREFIX << "valid product ids:" << quoted_items(productIds);
+    Log::Line(3) << DEBUG_PREFIX << "valid tags (tiers):" << quoted_items(tags);
+    Log::Line(3) << DEBUG_PREFIX << "valid release ids:" << quoted_items(releaseIdSet);
+    Log::Line(3) << DEBUG_PREFIX << "valid versions:" << quoted_items(versions);
+
+    std::vector<std::string> givenProducts, givenTags, givenReleases, givenVersions;
+    for (const std::string& argument : commandArgs) {
+        const bool isProduct = productIds.count(argument) != 0;
+        const bool isTag = argument == "all" || tags.count(argument) != 0;
+        const bool isRelease = releaseIdSet.count(argument) != 0;
+        const bool isVersion = versions.count(argument) != 0;
+        const int matches = int(isProduct) + int(isTag) + int(isRelease) + int(isVersion);
+        if (matches == 0) throw selector_error("err_opt_selector_no_match", "err_opt_selector_use_list", argument);
+        if (matches > 1) throw selector_error("err_opt_selector_ambigous", "err_opt_selector_use_list", argument);
+        if (isProduct) givenProducts.push_back(argument);
+        if (isTag) givenTags.push_back(argument);
+        if (isRelease) givenReleases.push_back(argument);
+        if (isVersion) givenVersions.push_back(argument);
+    }
+    Log::Line(3) << DEBUG_PREFIX << "classified selectors: "
+                 << "prod_ids = (" << quoted_items(givenProducts) << "), tags = (" << quoted_items(givenTags) << "), "
+                 << "rel_ids = (" << quoted_items(givenReleases) << "), versions = (" << quoted_items(givenVersions)
+                 << ")";
+
+    if (givenProducts.size() > 1)
+        throw selector_error("err_opt_selector_multiple_prod_ids", "err_opt_selector_only_one", joined(givenProducts));
+    if (givenReleases.size() > 1)
+        throw selector_error("err_opt_selector_multiple_rel_ids", "err_opt_selector_only_one", joined(givenReleases));
+    if (givenVersions.size() > 1)
+        throw selector_error("err_opt_selector_multiple_versions", "err_opt_selector_only_one", joined(givenVersions));
+    if (!givenReleases.empty() && !givenVersions.empty()) {
+        throw selector_error("err_opt_selector_rel_id_and_version", "err_opt_selector_only_one", givenReleases.front(),
+                             givenVersions.front());
+    }
+
+    if (!givenProducts.empty()) selectedProductId = givenProducts.front();
+    if (!givenReleases.empty()) selectedReleaseId = givenReleases.front();
+    if (!givenVersions.empty()) selectedVersion = givenVersions.front();
+    Log::Line(3) << DEBUG_PREFIX << "prod_id_selector=" << selectedProductId << ", "
+                 << "rel_id_selector=" << selectedReleaseId << ", "
+                 << "version_selector=" << selectedVersion;
+
+    bool allTiers = false;
+    for (const std::string& tag : givenTags) allTiers = allTiers || tag == "all";
+    if (allTiers) {
+        setTiers("");
+    } else if (!givenTags.empty()) {
+        tiers = givenTags;
+        tiersDefaulted = false;
+    }
+
+    using Stage = void (Options::*)(const BuildManager&);
+    static const std::map<std::string, Stage> stages = {
+        {"list", &Options::interpretList},       {"install", &Options::interpretInstall},
+        {"upgrade", &Options::interpretUpgrade}, {"update", &Options::interpretUpdate},
+        {"add", &Options::interpretAddRemove},   {"remove", &Options::interpretAddRemove},
+    };
+    const auto stage = stages.find(commandName);
+    if (stage != stages.end()) (this->*stage->second)(inventory);
+
+    if (!commandName.empty()) {
+        applyServiceTiers();
+        checkConsistency();
+    }
+}
+
+void Options::interpretList(const BuildManager& inventory) {
+    if (!selectedReleaseId.empty() || !selectedVersion.empty()) {
+        resolveSelectedVersion(inventory);
+        addSelector(Selector::BY_ID, selectedProductId, selectedReleaseId);
+        releaseIds.push_back(selectedReleaseId);
+        setCommand(commandName, switch_on(commandOptions, "presets") ? CMD_INSTALL_TYPES : CMD_COMPONENTS);
+        return;
+    }
+    if (switch_on(commandOptions, "presets") || switch_on(commandOptions, "components") ||
+        switch_on(commandOptions, "options")) {
+        throw user_error() << message("err_opt_list_requires_exact_release");
+    }
+    if (selectedProductId.empty()) {
+        if (tiersDefaulted) {
+            setCommand(commandName, CMD_PRODUCTS);
+            return;
+        }
+        selectedProductId = DEFAULT_PRODUCT;
+    }
+    setCommand(commandName, CMD_RELEASES);
+    addSelector(Selector::INSTALLED, selectedProductId, "");
+}
+
+void Options::interpretInstall(const BuildManager& inventory) {
+    resolveSelectedVersion(inventory);
+    if (selectedProductId.empty()) selectedProductId = DEFAULT_PRODUCT;
+    const std::string product = selectedProductId;
+    if (!selectedReleaseId.empty()) {
+        addSelector(Selector::BY_ID, product, selectedReleaseId);
+        releaseIds.push_back(selectedReleaseId);
+    } else {
+        addSelector(Selector::LATEST, product, "");
+    }
+
+    if (commandOptions.count("preset") != 0) {
+        setProductAction(product, commandName, ProductRequest::INSTALL_TYPE);
+        ProductRequest& request = productRequests[product];
+        request.installationType = commandOptions["preset"].as<std::string>();
+        request.componentsToInstall = getListOption(commandOptions, "with");
+        request.componentsToRemove = getListOption(commandOptions, "without");
+    } else if (commandOptions.count("components") != 0) {
+        setProductAction(product, commandName, ProductRequest::EXPLICIT);
+        productRequests[product].componentsToInstall = getListOption(commandOptions, "components");
+    } else {
+        setProductAction(product, commandName, ProductRequest::INSTALL_TYPE);
+        productRequests[product].installationType = "Custom";
+    }
+
+    if (commandOptions.count("options") != 0) {
+        for (const std::string& setting : commandOptions["options"].as<std::vector<std::string>>())
+            setComponentOption(product, setting);
+    }
+}
+
+void Options::interpretUpgrade(const BuildManager& inventory) {
+    const std::string product = product_to_upgrade(selectedProductId, inventory);
+    // The release to upgrade to, when one is named by id or by version.
+    std::shared_ptr<Release> target;
+    if (!selectedReleaseId.empty()) {
+        target = inventory.findRelease(selectedReleaseId);
+        if (!target) throw user_error() << formatted("err_opt_no_rel_id", selectedReleaseId);
+    } else if (!selectedVersion.empty()) {
+        if (product.empty()) {
+            setCommand(commandName, CMD_PRODUCTS);
+        } else {
+            target = inventory.findReleaseByVersion(product, selectedVersion);
+            if (!target)
+                throw user_error() << formatted("err_opt_no_rel_for_version_in_prod_id", selectedVersion, product);
+        }
+    } else if (product.empty()) {
+        setCommand(commandName, CMD_PRODUCTS);
+    } else if (tiersDefaulted) {
+        setCommand(commandName, CMD_RELEASES);
+        addSelector(Selector::INSTALLED, product, "");
+    } else {
+        setCommand(commandName, CMD_CHANGE);
+        setProductAction(product, commandName, ProductRequest::UPGRADE_INSTALLED);
+        addSelector(Selector::LATEST, product, "");
+    }
+    if (target) {
+        const std::string targetProduct = target->product ? target->product->id : std::string();
+        setCommand(commandName, CMD_CHANGE);
+        setProductAction(targetProduct, commandName, ProductRequest::UPGRADE_INSTALLED);
+        addSelector(Selector::BY_ID, targetProduct, target->id);
+        releaseIds.push_back(target->id);
+    }
+    if (switch_on(commandOptions, "dry-run") && command == CMD_CHANGE) setCommand(commandName, CMD_PACKAGES);
+}
+
+void Options::interpretUpdate(const BuildManager& inventory) {
+    const bool panelOnly = switch_on(commandOptions, "panel-only");
+    if (panelOnly) {
+        if (!selectedProductId.empty() && selectedProductId != DEFAULT_PRODUCT) {
+            throw user_error() << formatted("err_opt_panel_only_requires_velmo", DEFAULT_PRODUCT, selectedProductId);
+        }
+        selectedProductId = DEFAULT_PRODUCT;
+    }
+    if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
+        throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
+
+    std::vector<std::string> products;
+    if (!selectedProductId.empty()) {
+        products.push_back(selectedProductId);
+    } else {
+        products = installed_products(inventory);
+        if (products.empty()) throw user_error() << message("err_opt_no_installed_prods");
+        if (products.size() == 1) selectedProductId = products.front();
+    }
+    for (const std::string& product : products) {
+        setProductAction(product, commandName, ProductRequest::UPGRADE_INSTALLED);
+        addSelector(Selector::INSTALLED, product, "");
+        if (panelOnly) productRequests[product].componentClasses = {"aspect=panel"};
+    }
+}
+
+void Options::interpretAddRemove(const BuildManager& inventory) {
+    if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
+        throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
+    if (selectedProductId.empty()) {
+        const std::vector<std::string> installed = installed_products(inventory);
+        if (installed.empty()) throw user_error() << message("err_opt_no_installed_prods");
+        if (installed.size() > 1) throw user_error() << formatted("err_opt_need_prod_id", joined(installed));
+        selectedProductId = installed.front();
+    }
+    setProductAction(selectedProductId, commandName, ProductRequest::EXPLICIT);
+    addSelector(Selector::INSTALLED, selectedProductId, "");
+    ProductRequest& request = productRequests[selectedProductId];
+    if (commandName == "add")
+        request.componentsToInstall = getListOption(commandOptions, "components");
+    else
+        request.componentsToRemove = getListOption(commandOptions, "components");
+}
