@@ -43,10 +43,20 @@ public:
     bool hasKernelToInstall() const;
     unsigned getRequiredSpaceKb() const { return requiredSpaceKb; }
 
+    // What the grouping of the package step cost: resolvers made and resolution attempts.
+    struct GroupingStats {
+        unsigned long resolvers = 0;
+        unsigned long attempts = 0;
+    };
+    const GroupingStats& getGroupingStats() const { return groupingStats; }
+
 protected:
     // Empties the group and fills it with the next packages of the install list that must go
     // into the system together.
     void prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, Repository& tinyRepository);
+    // Runs one package-tool command through the shell and returns its exit code (128 + the
+    // signal when one ended it); standard output and error are collected into output.
+    virtual int runCommand(const std::string& command, std::string& output);
 
     Repository* repository;
     ComponentManager* componentManager;
@@ -56,4 +66,5 @@ protected:
     unsigned requiredSpaceKb = 0;
     std::unique_ptr<ProductsProgress> productsProgress;
     bool ignoreSystemOnly = false;
+    GroupingStats groupingStats;
 };
