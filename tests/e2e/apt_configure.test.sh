@@ -6,46 +6,13 @@
 # product source without a key has only its own line trusted: an unsigned OS repository stays
 # refused.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$E2E_DIR/sample_source.sh"
 
 readonly CONFIGURE=$SETWRIGHT_BUILD_DIR/test-programs/apt_configure
 readonly LIST=/etc/apt/sources.list.d/50qx_setwright.list
 work=$(mktemp -d)
 export GNUPGHOME=$work/gnupg
-mkdir -m 700 "$GNUPGHOME"
-gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
-    --quick-gen-key "Velmo Test <test@velmo.example>" rsa2048 sign never 2>/dev/null
-gpg --batch --armor --export "Velmo Test <test@velmo.example>" >"$work/key.asc"
-
-# make_deb <dir> <name> <version>: a small architecture-independent package.
-make_deb() {
-    local root=$work/debroot/$2
-    mkdir -p "$root/DEBIAN" "$root/usr/share/doc/$2" "$1"
-    printf 'Package: %s\nVersion: %s\nArchitecture: all\nMaintainer: Test <t@velmo.example>\nDescription: test %s\n' \
-        "$2" "$3" "$2" >"$root/DEBIAN/control"
-    echo "$2" >"$root/usr/share/doc/$2/README"
-    dpkg-deb --root-owner-group --build "$root" "$1/$2_$3_all.deb" >/dev/null
-}
-
-# make_repo <repo dir> <suite> <version> <sign: yes|no> <components...>: indexes of the pool.
-make_repo() {
-    local repo=$1 suite=$2 version=$3 sign=$4 component
-    shift 4
-    (
-        cd "$repo"
-        for component in "$@"; do
-            mkdir -p "dists/$suite/$component/binary-amd64"
-            apt-ftparchive packages "pool/$component" >"dists/$suite/$component/binary-amd64/Packages"
-        done
-        apt-ftparchive -o APT::FTPArchive::Release::Suite="$suite" \
-            -o APT::FTPArchive::Release::Codename="$suite" -o APT::FTPArchive::Release::Version="$version" \
-            -o APT::FTPArchive::Release::Architectures="amd64" \
-            -o APT::FTPArchive::Release::Components="$*" release "dists/$suite" >"$work/Release"
-        mv "$work/Release" "dists/$suite/Release"
-        if [[ $sign == yes ]]; then
-            gpg --batch --yes --clearsign -o "dists/$suite/InRelease" "dists/$suite/Release"
-        fi
-    )
-}
+make_key "$GNUPGHOME" "Velmo Test <test@velmo.example>" "$work/key.asc"
 
 # --- the host's own repositories: signed release 12, and an unsigned one ------------------------
 make_deb /srv/host/pool/main hostpkg 12.1

@@ -18,6 +18,7 @@
 #include "driver/Options.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "sources/FileFetcher.h"
@@ -51,6 +52,14 @@ int main(int argc, char** argv) {
     const std::string target = argv[i++];
     const LogToStderr log;
     std::vector<std::shared_ptr<Build>> builds;
+    // The descriptions' packages and element copies are left to their reader.
+    struct DescriptionsOwner {
+        std::vector<std::shared_ptr<Build>>& builds;
+        ~DescriptionsOwner() {
+            for (const auto& build : builds)
+                if (build->infFile) build->infFile->deleteOwnedObjects();
+        }
+    } descriptionsOwner{builds};
     std::vector<std::string> specs;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) specs.push_back(argv[i]);
     std::vector<std::string> names;

@@ -1,0 +1,65 @@
+# shellcheck shell=bash disable=SC2034  # the SAMPLE_* variables are for the scripts that source this
+# The sample installation source for end-to-end tests (tests/fixtures/sample-source/README.md).
+# Source it after lib.sh:
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+#   source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+#   sample_source_make /srv/sample          # the source, once per test
+#   sample_host_repo                        # APT sees the host's own release 12
+#   sample_source_serve /srv/sample         # $SAMPLE_URL is its products.inf3 over HTTP
+# It also gives make_deb, make_repo and make_key of the fixture's apt_repo.sh.
+
+SAMPLE_FIXTURE_DIR=$SETWRIGHT_SOURCE_DIR/tests/fixtures/sample-source
+# shellcheck source=SCRIPTDIR/../fixtures/sample-source/apt_repo.sh
+source "$SAMPLE_FIXTURE_DIR/apt_repo.sh"
+
+# Set by the functions below.
+SAMPLE_DIR=""
+SAMPLE_URL=""
+SAMPLE_SERVER_PID=""
+SAMPLE_SERVER_LOG=""
+
+# sample_source_make [dir]: generates the source into dir (default /srv/sample). APT reads file:
+# sources as an unprivileged user, so the directory must not lie below a private one.
+sample_source_make() {
+    SAMPLE_DIR=${1:-/srv/sample}
+    "$SAMPLE_FIXTURE_DIR/make_source.sh" "$SAMPLE_DIR" || fail "cannot make the sample source in $SAMPLE_DIR"
+}
+
+# sample_host_repo [dir]: the host's own package source, a signed repository of release 12
+# (suite bookworm, components main, contrib and non-free) in dir (default /srv/sample-host),
+# becomes APT's only source, its key trusted; the package index is updated. Its packages:
+# hostpkg 12.1 (main), hostcontrib 1.0 (contrib), hostnonfree 1.0 (non-free).
+sample_host_repo() {
+    local repo=${1:-/srv/sample-host} keys
+    keys=$(mktemp -d)
+    (
+        export GNUPGHOME=$keys/gnupg
+        make_key "$GNUPGHOME" "Velmo Host Test <host@velmo.example>" "$keys/host.asc"
+        make_deb "$repo/pool/main" hostpkg 12.1
+        make_deb "$repo/pool/contrib" hostcontrib 1.0
+        make_deb "$repo/pool/non-free" hostnonfree 1.0
+        make_repo "$repo" bookworm 12 yes main contrib non-free
+        gpg --batch --export "Velmo Host Test <host@velmo.example>" >/etc/apt/trusted.gpg.d/sample-host.gpg
+        gpgconf --homedir "$GNUPGHOME" --kill all 2>/dev/null || true
+    ) || fail "cannot make the host repository in $repo"
+    rm -rf "$keys"
+    chmod -R a+rX "$repo"
+    rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
+    echo "deb file://$repo bookworm main contrib non-free" >/etc/apt/sources.list
+    apt-get update -qq >/dev/null 2>&1 || fail "apt-get update of the host repository failed"
+}
+
+# sample_source_serve [dir]: serves dir (default: the generated source) over HTTP on loopback;
+# sets SAMPLE_URL to its products.inf3, SAMPLE_SERVER_PID and SAMPLE_SERVER_LOG (one line per
+# request: "METHOD PATH proxied=0|1 auth=0|1"). The server ends with the sandbox.
+sample_source_serve() {
+    local dir=${1:-$SAMPLE_DIR} state
+    [[ -d $dir ]] || fail "no sample source in '$dir'"
+    state=$(mktemp -d)
+    SAMPLE_SERVER_LOG=$state/requests.log
+    python3 "$SETWRIGHT_SOURCE_DIR/tests/stand-ins/http_server.py" --root "$dir" \
+        --port-file "$state/port" --log "$SAMPLE_SERVER_LOG" >"$state/server.out" 2>&1 &
+    SAMPLE_SERVER_PID=$!
+    wait_until 20 test -s "$state/port"
+    SAMPLE_URL="http://127.0.0.1:$(<"$state/port")/files/products.inf3"
+}
