@@ -14,6 +14,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "driver/Options.h"
+#include "installer/InstallDeb.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "messages/CatalogText.h"
@@ -68,6 +69,10 @@ DebianAPTConfigurator::DebianAPTConfigurator(const std::string& location, Compon
     : sourceManager(sourceManager), sourceUrl(location), repository(repository) {}
 
 DebianAPTConfigurator::~DebianAPTConfigurator() = default;
+
+std::unique_ptr<Installer> DebianAPTConfigurator::createInstaller(ComponentManager* componentManager) {
+    return std::make_unique<InstallDeb>(repository, componentManager, this);
+}
 
 std::string DebianAPTConfigurator::source_line(const std::string& location, const std::string& vendor,
                                                const std::string& aptRepository, const std::string& aptSource,

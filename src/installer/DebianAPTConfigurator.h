@@ -37,6 +37,8 @@ public:
 
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
+    // The apt-get back end for this configurator.
+    std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
 
     std::string getSourceLine(const std::string& aptRepository, const std::string& aptSource,
                               const std::string& buildDir) const;

@@ -1,6 +1,7 @@
 #include "installer/SystemSpecificConfigurator.h"
 
 #include "common/error.h"
+#include "installer/Installer.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
 
@@ -9,6 +10,8 @@ SystemSpecificConfigurator::SystemSpecificConfigurator() = default;
 SystemSpecificConfigurator::~SystemSpecificConfigurator() = default;
 
 void SystemSpecificConfigurator::prepareAvailablePackagesList(const std::vector<std::string>&) {}
+
+std::unique_ptr<Installer> SystemSpecificConfigurator::createInstaller(ComponentManager*) { return nullptr; }
 
 std::string SystemSpecificConfigurator::doCheckConfiguration() { return std::string(); }
 

@@ -2,9 +2,12 @@
 // sources, offers the packages the configured tool can install, and restores the system after.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class ComponentManager;
+class Installer;
 class Package;
 
 class SystemSpecificConfigurator {
@@ -19,6 +22,9 @@ public:
     virtual void doReconfigureSystem() = 0;
     // Asks the tool about many names at once, before single questions come.
     virtual void prepareAvailablePackagesList(const std::vector<std::string>& names);
+    // The back end that goes with this configurator, owned by the caller; null when it has none
+    // (the driver then falls back to the rpm back end).
+    virtual std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager);
 
     // Configures the package tools; a second call is an internal error.
     void configureSystem();

@@ -1,0 +1,302 @@
+#include "installer/InstallDeb.h"
+
+#include <boost/regex.hpp>
+#include <cstdio>
+#include <sstream>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
+#include "common/ProductsProgress.h"
+#include "common/Progress.h"
+#include "common/ReportError.h"
+#include "common/RunState.h"
+#include "common/SystemCmd.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
+#include "driver/Options.h"
+#include "installer/DebianAPTConfigurator.h"
+#include "installer/RepoSourceText.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
+#include "messages/CatalogText.h"
+#include "packages/DebPackage.h"
+#include "packages/DebVersion.h"
+#include "packages/ExtCatalogPackage.h"
+#include "packages/Repository.h"
+#include "packages/StringPool.h"
+
+const char* const InstallDeb::DEBCONF_ANSWERS_TEMPLATE = "/tmp/setwright3_debconf_answ.XXXXXX";
+const char* const InstallDeb::DEBCONF_ANSWERS =
+    "j2re1.4 j2re1.4/license boolean true\n"
+    "j2sdk1.4 j2sdk1.4/license boolean true\n"
+    "sun-java5-jre shared/accepted-sun-dlj-v1-1 boolean true\n"
+    "\n";
+const char* const InstallDeb::APT_ARCH = "apt_arch";
+
+namespace {
+
+// apt's own notation: "Inst name (version release [arch])", likewise Conf. apt 2.6 writes its
+// removals as "Remv name [version]" (Purg with --purge), which the first form never matches.
+const boost::regex& action_expr() {
+    static const boost::regex expr(
+        "(Inst|Conf|Remv|Purg) ([a-z0-9+.-]+)(?::([a-z0-9-]+))? \\(([A-Za-z0-9.+:~-]+) .+\\)", boost::regex::perl);
+    return expr;
+}
+const boost::regex& removal_expr() {
+    static const boost::regex expr(
+        "(Remv|Purg) ([a-z0-9+.-]+)(?::([a-z0-9-]+))?(?: \\[([A-Za-z0-9.+:~-]+)\\])?(?=\\s|$)", boost::regex::perl);
+    return expr;
+}
+
+// The name as apt knows the package: with the architecture apt gave it.
+std::string apt_name(const Package& package) {
+    const std::string arch = package.getProperty(InstallDeb::APT_ARCH);
+    return arch.empty() ? std::string(package.name) : std::string(package.name) + ":" + arch;
+}
+
+bool is_remover(const Package* package) { return package->getType() == 'd' && package->getObsolete(0) != nullptr; }
+
+// Standard output of a diagnostic command; its exit code does not matter.
+std::string output_of(const std::string& command) {
+    std::ostringstream output;
+    try {
+        check_exit_status(command, false, false, &output);
+    } catch (const error& e) {
+        output << e.getText();
+    }
+    return output.str();
+}
+
+}  // namespace
+
+InstallDeb::InstallDeb(Repository* repository_, ComponentManager* componentManager_,
+                       SystemSpecificConfigurator* configurator_)
+    : Installer(repository_, componentManager_, configurator_) {
+    aptConfigurator = dynamic_cast<DebianAPTConfigurator*>(configurator_);
+    if (aptConfigurator == nullptr) throw error(3, 1, 1, 3) << catalog_text("err_deb_initobj");
+    if (!fileops::exists("/usr/bin/apt-get")) throw error(4, 1, 1, 2) << catalog_text("err_no_apt");
+}
+
+InstallDeb::~InstallDeb() = default;
+
+void InstallDeb::downloadPackages() {}
+
+std::string InstallDeb::apt_get_command(int retryCount, const std::string& releaseName) {
+    std::string command =
+        "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
+        "-o APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold ";
+    // Never switched on: a product source without a key is trusted on its own line of the list
+    // file, so the operating system's repositories keep their authentication.
+    command += " -o APT::Get::AllowUnauthenticated=false";
+    command += " -o Acquire::Retries=" + std::to_string(retryCount) + " ";
+    if (!releaseName.empty()) command += " -t " + shell_quote(releaseName + "*") + " ";
+    return command;
+}
+
+std::string InstallDeb::baseReleaseName() const {
+    const QzComponent* base = checked_pointer(componentManager)->getBaseComponent("");
+    if (base == nullptr || !base->build || !base->build->infFile) {
+        Log::Line(1) << "The base component has no build description: apt-get gets no target release";
+        return std::string();
+    }
+    return base->build->infFile->config.os_release_name;
+}
+
+std::string InstallDeb::getAptGetCommand() const {
+    return apt_get_command(Options::instance().downloadRetryCount, baseReleaseName());
+}
+
+std::string InstallDeb::makePackagesArgs(const cpkgs_t& list, bool skipBuildPackages) const {
+    std::string args;
+    for (const Package* p : list) {
+        if (dynamic_cast<const ExtCatalogPackage*>(p) != nullptr) continue;
+        if (p->getType() == 'd') {
+            if (const DependencyPtr required = p->getRequire(0)) {
+                args += shell_quote(required->getName()) + " ";
+            } else if (const DependencyPtr obsoleted = p->getObsolete(0)) {
+                const std::string name = obsoleted->getName();
+                const Package* installed = checked_pointer(repository)->findInstalled(StringPool::intern(name));
+                if (dynamic_cast<const ExtCatalogPackage*>(installed) != nullptr) continue;
+                const std::string arch = p->getProperty(APT_ARCH);
+                // The trailing hyphen asks apt-get to remove the package.
+                args += shell_quote((arch.empty() ? name : name + ":" + arch) + "-") + " ";
+            }
+            continue;
+        }
+        if (p->getType() == 'b') {
+            if (skipBuildPackages) continue;
+            if (!p->getVersion()->version.empty()) {
+                args += shell_quote(std::string(p->name) + "=" + p->getVersion()->asString()) + " ";
+                continue;
+            }
+        }
+        args += shell_quote(apt_name(*p)) + " ";
+    }
+    return args;
+}
+
+bool InstallDeb::parse_apt_line(const std::string& line, AptAction& action) {
+    boost::smatch match;
+    if (!boost::regex_search(line, match, action_expr()) && !boost::regex_search(line, match, removal_expr()))
+        return false;
+    action.action = match[1];
+    action.name = match[2];
+    action.arch = match[3];
+    action.version = match[4];
+    return true;
+}
+
+void InstallDeb::addResolvedLine(const std::string& line) {
+    AptAction found;
+    if (!parse_apt_line(line, found)) return;
+    Log::Line(3) << "DEBUG: resolve with apt: " << found.action << " " << found.name;
+    const std::string wanted = found.arch.empty() ? found.name : found.name + ":" + found.arch;
+    if (found.action == "Inst" || found.action == "Conf") {
+        for (const Package* p : resolvedList) {
+            if (p->getType() != 'd' && apt_name(*p) == wanted) return;
+        }
+        auto package = std::make_unique<DebPackage>(found.name, new DebVersion(found.version));
+        package->setType('u');
+        if (!found.arch.empty()) {
+            package->setArch(found.arch);
+            package->setProperty(APT_ARCH, found.arch);
+        }
+        Log::Line(2) << "  add to install list " << *package;
+        resolvedList.push_back(package.get());
+        madePackages.push_back(std::move(package));
+        return;
+    }
+    for (const Package* p : resolvedList) {
+        if (!is_remover(p) || p->getObsolete(0)->getName() != found.name) continue;
+        // One remover per name: when apt removes the name in several architectures, the plain
+        // name is given and apt removes the others by its own resolution again.
+        if (p->getProperty(APT_ARCH) != found.arch) const_cast<Package*>(p)->setProperty(APT_ARCH, "");
+        return;
+    }
+    const bool known = checked_pointer(repository)->removers.count(found.name) != 0;
+    Package* remover = repository->addRemoverFor(found.name);
+    if (!known && !found.arch.empty()) remover->setProperty(APT_ARCH, found.arch);
+    Log::Line(2) << "  add to remove list " << *remover;
+    resolvedList.push_back(remover);
+}
+
+cpkgs_t& InstallDeb::resolve() {
+    ComponentManager& components = *checked_pointer(componentManager);
+    components.getBootstrapperPackagesToInstall(bootstrapPackages, repository);
+    if (!resolvedList.empty()) throw internal_error("InstallDeb", 83);
+    resolvedList = bootstrapPackages;
+    components.getPackagesToInstall(resolvedList, repository, configurator);
+    if (resolvedList.empty()) return resolvedList;
+
+    const std::string title = catalog_text("checking_deps");
+    Progress().step("checking_deps", title);
+    Log::Line(0) << title;
+
+    const std::string command = getAptGetCommand() + " --just-print install " + makePackagesArgs(resolvedList, false);
+    std::string output;
+    try {
+        SystemCmd apt(command, SystemCmd::READ, true);
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, apt.file) != nullptr) {
+            output += buffer;
+            trim_in_place(buffer);
+            Log::Line(3) << "DEBUG: output: " << buffer;
+            addResolvedLine(buffer);
+        }
+        apt.finish();
+    } catch (const error& e) {
+        ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " + e.getText() +
+                                            "\nCommand line: " + command + "\nOutput:\n" + output + "\n";
+        Log::Line(0) << "---X--- `apt-get` output ---------------------\n"
+                     << output << "\n---------------------- `apt-get` output ---X---";
+        ReportError::makeMessage(0) << catalog_text("process_collecting_error_details") + "\n";
+        ReportError::makeMessage(1) << "Sources list:\n" + output_of("cat /etc/apt/sources.list") + "\n";
+        ReportError::makeMessage(1) << "Installed in system packages:\n" + output_of("dpkg -l") + "\n";
+        throw error(5, 1, 1, 3) << catalog_text("err_installation_stopped") << "\n\n"
+                                << catalog_text("err_installation_stopped_apt_error") << "\n"
+                                << output;
+    }
+    return resolvedList;
+}
+
+void InstallDeb::setJavaDebconfSelections() {
+    Log::Line(1) << "Need to install java, set default selections for j2re1.4 and j2sdk1.4";
+    // A private file of our own: a fixed name in /tmp could be planted by another user.
+    const std::string path = repo_source::write_temp_file(DEBCONF_ANSWERS_TEMPLATE, DEBCONF_ANSWERS, 0600);
+    int status = -1;
+    try {
+        status = check_exit_status("debconf-set-selections " + shell_quote(path), false, false);
+    } catch (...) {
+        fileops::remove(path);
+        throw;
+    }
+    fileops::remove(path);
+    if (status != 0) throw error(4, 1, 1, 3) << catalog_text("err_deb_options");
+}
+
+void InstallDeb::keepMadePackages(const cpkgs_t& list) {
+    Repository& repo = *checked_pointer(repository);
+    for (const Package* p : list) {
+        for (auto it = madePackages.begin(); it != madePackages.end(); ++it) {
+            if (it->get() != p) continue;
+            // The repository keeps its packages to the end of the run.
+            if (repo.addPackage(it->get(), nullptr)) {
+                it->release();
+                madePackages.erase(it);
+            }
+            break;
+        }
+    }
+}
+
+void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
+    {
+        Log::Line line(3);
+        line << "DEBUG:  installing packages: ";
+        if (list.empty()) line << "(empty)";
+        for (const Package* p : list) line << *p << " ";
+    }
+    if (list.empty()) return;
+    const std::string arguments = makePackagesArgs(list, skipBuildPackages);
+    if (arguments.empty()) return;
+
+    int status = -1;
+    std::string command;
+    std::ostringstream output;
+    try {
+        for (const Package* p : list) {
+            const std::string name = p->name;
+            if (name == "j2re1.4" || name == "j2sdk1.4" || name == "sun-java6-jdk" || name == "sun-java6-jre") {
+                setJavaDebconfSelections();
+                break;
+            }
+        }
+        if (aptConfigurator->isCdromInSources()) {
+            Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
+        }
+        command = getAptGetCommand() + " install " + arguments;
+        try {
+            if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
+            status = check_exit_status(command, true, false, &output);
+        } catch (error& e) {
+            if (is_interrupted()) throw;
+            e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
+            throw;
+        }
+        if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
+        Log::Line(3) << "DEBUG:  installed packages: " << arguments;
+    } catch (const error& e) {
+        if (is_interrupted()) throw;
+        ReportError::makeMessage(-1) << "Apt failed to install packages:\nError: " + e.getText() +
+                                            "\nCommand line: " + command + "\nReturn code: " + std::to_string(status) +
+                                            "\nOutput:\n" + output.str() + "\n";
+        throw;
+    }
+    // Release states and the patch step read the installed state from the repository.
+    keepMadePackages(list);
+    updateSystemRepository(list);
+}

@@ -1,0 +1,62 @@
+// The back end of Debian and Ubuntu hosts: apt-get itself resolves the selection (asked with
+// --just-print) and installs it in one command, with the product sources the APT configurator set up.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installer/Installer.h"
+
+class DebianAPTConfigurator;
+class Package;
+
+class InstallDeb : public Installer {
+public:
+    // Template of the private file that carries the debconf answers to debconf-set-selections.
+    static const char* const DEBCONF_ANSWERS_TEMPLATE;
+    static const char* const DEBCONF_ANSWERS;
+    // Property of a package or remover that apt named with an architecture ("name:arch").
+    static const char* const APT_ARCH;
+
+    // One action of apt-get's --just-print answer.
+    struct AptAction {
+        std::string action;
+        std::string name;
+        // The architecture apt wrote after the name, empty when none.
+        std::string arch;
+        // Empty for a removal that apt printed without its version.
+        std::string version;
+    };
+
+    // The configurator must be the APT one (err_deb_initobj); apt-get must exist (err_no_apt).
+    InstallDeb(Repository* repository, ComponentManager* componentManager, SystemSpecificConfigurator* configurator);
+    ~InstallDeb() override;
+
+    cpkgs_t& resolve() override;
+    // Installs the list with one apt-get command and records the result in the repository.
+    void installPackages(const cpkgs_t& list, bool skipBuildPackages) override;
+    // apt-get fetches the packages itself.
+    void downloadPackages() override;
+
+    // The apt-get prefix for the run's retry count and the base component's release name.
+    std::string getAptGetCommand() const;
+    std::string makePackagesArgs(const cpkgs_t& list, bool skipBuildPackages) const;
+    // Applies one line of the --just-print answer to the resolved list.
+    void addResolvedLine(const std::string& line);
+
+    // The prefix for these values; an empty release name leaves out the target release.
+    static std::string apt_get_command(int retryCount, const std::string& releaseName);
+    // Reads an Inst, Conf, Remv or Purg action out of a line; false for any other line.
+    static bool parse_apt_line(const std::string& line, AptAction& action);
+
+private:
+    void setJavaDebconfSelections();
+    std::string baseReleaseName() const;
+    // Hands the packages made here that the list holds over to the repository.
+    void keepMadePackages(const cpkgs_t& list);
+
+    DebianAPTConfigurator* aptConfigurator = nullptr;
+    // Packages made from apt's answer, until an installation hands them to the repository.
+    std::vector<std::unique_ptr<Package>> madePackages;
+};

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/ReportError.h"
+#include "common/auto_configurator.h"
+#include "common/utils.h"
+#include "components/ComponentsTestSupport.h"
+#include "installer/DebianAPTConfigurator.h"
+#include "installer/InstallDeb.h"
+#include "packages/DebPackage.h"
+#include "packages/DebVersion.h"
+#include "packages/ExtCatalogPackage.h"
+#include "packages/StringPool.h"
+
+using comptest::pkg;
+using pkgtest::message;
+using pkgtest::raised;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// apt-get and debconf-set-selections stand-ins found through PATH: each records its call and
+// answers with the output and exit code the test left beside it.
+class FakeTools {
+public:
+    FakeTools() : oldPath(get_env("PATH")) {
+        write("apt-get",
+              "#!/bin/sh\nd=$(dirname \"$0\")\n"
+              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo --; } "
+              ">>\"$d/apt-get.calls\"\n"
+              "cat \"$d/apt-get.out\" 2>/dev/null\n"
+              "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
+        write("debconf-set-selections",
+              "#!/bin/sh\nd=$(dirname \"$0\")\n"
+              "echo \"$1\" >\"$d/debconf.path\"; cat \"$1\" >\"$d/debconf.answers\"; stat -c %a \"$1\" "
+              ">\"$d/debconf.mode\"\n"
+              "exit \"$(cat \"$d/debconf.status\" 2>/dev/null || echo 0)\"\n");
+        set_env("PATH", dir.path + ":" + oldPath);
+    }
+    ~FakeTools() { set_env("PATH", oldPath); }
+
+    void answer(const std::string& tool, const std::string& output, int status) {
+        dir.file(tool + ".out", output);
+        dir.file(tool + ".status", std::to_string(status));
+    }
+    // The arguments of each call, one text per call.
+    Names calls(const std::string& tool) const {
+        Names out;
+        std::istringstream in(read_file(dir.path + "/" + tool + ".calls"));
+        std::string line, call;
+        while (std::getline(in, line)) {
+            if (line == "--") {
+                out.push_back(call);
+                call.clear();
+            } else {
+                call += (call.empty() ? "" : " ") + line;
+            }
+        }
+        return out;
+    }
+    std::string file(const std::string& name) const { return read_file(dir.path + "/" + name); }
+
+    pkgtest::ScratchDir dir;
+
+private:
+    void write(const std::string& name, const std::string& script) { ::chmod(dir.file(name, script).c_str(), 0755); }
+    std::string oldPath;
+};
+
+class InstallDebTest : public comptest::ComponentTree {
+protected:
+    InstallDebTest() {
+        ReportError::messages.str("");
+        apt = std::make_unique<DebianAPTConfigurator>("", tree.get(), nullptr, &repo);
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+    }
+    ~InstallDebTest() override {
+        deb.reset();
+        ReportError::messages.str("");
+    }
+
+    DebPackage* installed(const std::string& name, const std::string& version) {
+        auto* p = new DebPackage(name, new DebVersion(version));
+        p->setType('s');
+        repo.addPackage(p, nullptr);
+        return p;
+    }
+    void feed(const Names& lines) {
+        for (const std::string& line : lines) deb->addResolvedLine(line);
+    }
+    Names listed() const {
+        Names out;
+        for (const Package* p : deb->getResolvedList()) {
+            std::ostringstream os;
+            os << *p << "/" << static_cast<char>(p->getType());
+            out.push_back(os.str());
+        }
+        return out;
+    }
+
+    std::unique_ptr<DebianAPTConfigurator> apt;
+    std::unique_ptr<InstallDeb> deb;
+};
+
+// ---- apt-get's answer
+
+TEST(InstallDebLines, ReadsEveryActionFormOfApt) {
+    struct Case {
+        const char* line;
+        bool matches;
+        const char* action;
+        const char* name;
+        const char* arch;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"Inst foo (1.0-1 Debian:12/bookworm [all])", true, "Inst", "foo", "", "1.0-1"},
+        {"Conf foo (1.0-1 Debian:12/bookworm [all])", true, "Conf", "foo", "", "1.0-1"},
+        {"Inst libfoo2:i386 (2:1.0~rc1+dfsg-3 Debian:12/bookworm [i386])", true, "Inst", "libfoo2", "i386",
+         "2:1.0~rc1+dfsg-3"},
+        {"Conf g++-12:amd64 (12.2.0-14 Debian:12/bookworm [amd64])", true, "Conf", "g++-12", "amd64", "12.2.0-14"},
+        // apt 2.6 writes removals with the old version in brackets.
+        {"Remv bar [1.0]", true, "Remv", "bar", "", "1.0"},
+        {"Purg bar [1:1.0-2]", true, "Purg", "bar", "", "1:1.0-2"},
+        {"Purg bar:amd64 [1.0-2]", true, "Purg", "bar", "amd64", "1.0-2"},
+        {"Remv bar", true, "Remv", "bar", "", ""},
+        {"Remv bar (1.0 Debian:12/bookworm [all])", true, "Remv", "bar", "", "1.0"},
+        // An upgrade's Inst line: the Conf line that follows it names the package.
+        {"Inst foo [1.0] (2.0 Debian:12/bookworm [all])", false, "", "", "", ""},
+        {"Conf foo(1.0 Debian:12/bookworm [all])", false, "", "", "", ""},
+        {"Remv Bar [1.0]", false, "", "", "", ""},
+        {"Remv bar[1.0]", false, "", "", "", ""},
+        {"Removing bar (1.0)", false, "", "", "", ""},
+        {"NOTE: This is only a simulation!", false, "", "", "", ""},
+        {"The following packages will be REMOVED:", false, "", "", "", ""},
+        {"", false, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        InstallDeb::AptAction action;
+        ASSERT_EQ(InstallDeb::parse_apt_line(c.line, action), c.matches);
+        if (!c.matches) continue;
+        EXPECT_EQ(action.action, c.action);
+        EXPECT_EQ(action.name, c.name);
+        EXPECT_EQ(action.arch, c.arch);
+        EXPECT_EQ(action.version, c.version);
+    }
+}
+
+TEST_F(InstallDebTest, AptsAnswerFillsTheInstallAndRemovalListsOnce) {
+    feed({"Inst foo (1.0-1 Debian:12/bookworm [all])", "Inst dep (2.0 Debian:12/bookworm [all])",
+          "Conf foo (1.0-1 Debian:12/bookworm [all])", "Remv old [0.9]", "Purg old [0.9]", "Purg gone:amd64 [3]",
+          "Inst lib:i386 (1.1 Debian:12/bookworm [i386])", "Conf lib:i386 (1.1 Debian:12/bookworm [i386])",
+          "Conf dep (2.0 Debian:12/bookworm [all])", "Inst foo [1.0-1] (1.0-2 Debian:12/bookworm [all])"});
+    EXPECT_EQ(listed(), (Names{"foo-1.0-1/u", "dep-2.0/u", "dummy_obsoleter_old-0.0/d", "dummy_obsoleter_gone-0.0/d",
+                               "lib-1.1.i386/u"}));
+    EXPECT_EQ(deb->makePackagesArgs(deb->getResolvedList(), false), "'foo' 'dep' 'old-' 'gone:amd64-' 'lib:i386' ");
+    EXPECT_TRUE(log.has("  add to remove list dummy_obsoleter_old-0.0"));
+    EXPECT_TRUE(log.has("  add to install list dep-2.0"));
+    // Made packages stay out of the repository until they are installed.
+    EXPECT_EQ(repo.findByName(StringPool::intern("foo")).size(), 0u);
+}
+
+TEST_F(InstallDebTest, ARemovalInTwoArchitecturesNamesThePlainPackage) {
+    feed({"Remv lib:i386 [1.0]", "Remv lib:amd64 [1.0]"});
+    EXPECT_EQ(deb->makePackagesArgs(deb->getResolvedList(), false), "'lib-' ");
+}
+
+TEST_F(InstallDebTest, AptsOwnRemovalsMeetTheHoldList) {
+    installed("keep-me", "1.0");
+    struct Case {
+        const char* line;
+        std::vector<std::string> hold;
+        const char* refused;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"Remv keep-me [1.0]", {"^keep-me$"}, "err_rmhold"},
+        {"Purg keep-me:amd64 [1.0]", {"^keep-me$"}, "err_rmhold"},
+        {"Purg keep-me [1.0]", {"keep"}, "err_rmhold"},
+        {"Purg keep-me [1.0]", {"^other$"}, ""},
+        {"Purg keep-me [1.0]", {}, ""},
+        // An upgrade of a held package that apt chose on its own.
+        {"Conf keep-me (2.0 Debian:12/bookworm [all])", {"^keep-me$"}, "err_hold_replace"},
+        {"Conf keep-me (1.0 Debian:12/bookworm [all])", {"^keep-me$"}, ""},
+        // apt may pick an older version: no downgrade check with the APT configurator.
+        {"Conf keep-me (0.5 Debian:12/bookworm [all])", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        feed({c.line});
+        if (std::string(c.refused).empty()) {
+            EXPECT_NO_THROW(deb->checkPackageSet(c.hold));
+            continue;
+        }
+        const error e = raised([&] { deb->checkPackageSet(c.hold); });
+        EXPECT_NE(e.getText().find(message(c.refused).substr(0, 20)), std::string::npos) << e.getText();
+        EXPECT_NE(e.getText().find("keep-me"), std::string::npos) << e.getText();
+    }
+}
+
+// ---- command assembly
+
+TEST(InstallDebCommand, PrefixKeepsAuthenticationAndQuotesTheRelease) {
+    EXPECT_EQ(InstallDeb::apt_get_command(3, "bookworm"),
+              "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
+              "-o APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold  "
+              "-o APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*' ");
+    EXPECT_NE(InstallDeb::apt_get_command(-1, "x").find(" -o Acquire::Retries=-1 "), std::string::npos);
+    EXPECT_NE(InstallDeb::apt_get_command(0, "it's; rm -rf /").find(" -t 'it'\\''s; rm -rf /*' "), std::string::npos);
+    EXPECT_EQ(InstallDeb::apt_get_command(3, "").find(" -t "), std::string::npos);
+}
+
+TEST_F(InstallDebTest, EveryCommandKeepsAuthenticationWhateverTheSourcesAre) {
+    // Keyless product sources are trusted on their own lines of the list file; the switch for all
+    // repositories stays off, signed or not (the configurator is unconfigured here: signed).
+    EXPECT_TRUE(apt->isAllReposSigned());
+    EXPECT_NE(deb->getAptGetCommand().find("AllowUnauthenticated=false"), std::string::npos);
+    EXPECT_EQ(deb->getAptGetCommand().find("AllowUnauthenticated=true"), std::string::npos);
+}
+
+TEST_F(InstallDebTest, PackageArgumentsFollowThePackageKinds) {
+    auto* build = installed("b-pkg", "1:2.0-3");
+    build->setType('b');
+    auto* noVersion = new Package("b-any", new Version("x"));
+    noVersion->version->version.clear();
+    noVersion->setType('b');
+    repo.addPackage(noVersion, nullptr);
+    auto* requirer = new Package("dummy_requirer", "1.0");
+    requirer->setType('d');
+    requirer->addRequire("needed-pkg >= 1.0");
+    requirer->addRequire("second-pkg");
+    repo.addPackage(requirer, nullptr);
+    Package* remover = repo.addRemoverFor("old-pkg");
+    auto* extension = new ExtCatalogPackage("ext-one", "1.0");
+    extension->setType('s');
+    repo.addPackage(extension, nullptr);
+    Package* extRemover = repo.addRemoverFor("ext-one");
+    auto* empty = new Package("dummy_empty", "1.0");
+    empty->setType('d');
+    repo.addPackage(empty, nullptr);
+    auto* odd = installed("we'ird", "1.0");
+    odd->setType('u');
+
+    const cpkgs_t list = {build, noVersion, requirer, remover, extension, extRemover, empty, odd};
+    EXPECT_EQ(deb->makePackagesArgs(list, false), "'b-pkg=1:2.0-3' 'b-any' 'needed-pkg' 'old-pkg-' 'we'\\''ird' ");
+    // Without build packages the removers and other packages still go.
+    EXPECT_EQ(deb->makePackagesArgs(list, true), "'needed-pkg' 'old-pkg-' 'we'\\''ird' ");
+    EXPECT_EQ(deb->makePackagesArgs({extension}, false), "");
+}
+
+TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
+    auto_configurator::DummyConfigurator dummy;
+    for (SystemSpecificConfigurator* configurator :
+         {static_cast<SystemSpecificConfigurator*>(nullptr), static_cast<SystemSpecificConfigurator*>(&dummy)}) {
+        const error e = raised([&] { InstallDeb(&repo, tree.get(), configurator); });
+        EXPECT_EQ(e.getText(), message("err_deb_initobj"));
+        pkgtest::expect_class(e, 3, 1, 1, 3);
+    }
+    const std::unique_ptr<Installer> made = apt->createInstaller(tree.get());
+    EXPECT_NE(dynamic_cast<InstallDeb*>(made.get()), nullptr);
+}
+
+// ---- resolving and installing with apt-get
+
+class InstallDebRunTest : public InstallDebTest {
+protected:
+    FakeTools tools;
+};
+
+TEST_F(InstallDebRunTest, AnEmptySelectionAsksAptNothing) {
+    EXPECT_TRUE(deb->resolve().empty());
+    EXPECT_TRUE(tools.calls("apt-get").empty());
+    EXPECT_FALSE(log.has(message("checking_deps")));
+    const error e = raised([&] { deb->resolve(); });
+    EXPECT_EQ(e.e_class, 3);
+}
+
+TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get",
+                 "NOTE: This is only a simulation!\n"
+                 "Remv old-web [1.0]\n"
+                 "Inst web-pkg (2-1 velmo:18/bookworm [all])\n"
+                 "Inst web-lib:i386 (1.0 velmo:18/bookworm [i386])\n"
+                 "Conf web-pkg (2-1 velmo:18/bookworm [all])\n"
+                 "Conf web-lib:i386 (1.0 velmo:18/bookworm [i386])\n",
+                 0);
+    installed("old-web", "1.0");
+    const cpkgs_t& list = deb->resolve();
+    EXPECT_EQ(listed(), (Names{"web-pkg-2-1.x86_64/b", "dummy_obsoleter_old-web-0.0/d", "web-lib-1.0.i386/u"}));
+    EXPECT_EQ(&list, &deb->getResolvedList());
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0],
+              "DEBIAN_FRONTEND=noninteractive --assume-yes --show-upgraded --purge --no-reinstall -o "
+              "APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o "
+              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install web-pkg=2-1");
+    EXPECT_TRUE(log.has(message("checking_deps")));
+}
+
+TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get",
+                 "Some packages could not be installed.\nThe following packages have unmet dependencies:\n"
+                 " web-pkg : Conflicts: other\n",
+                 100);
+    const error e = raised([&] { deb->resolve(); });
+    pkgtest::expect_class(e, 5, 1, 1, 3);
+    EXPECT_NE(e.getText().find(message("err_installation_stopped")), std::string::npos);
+    EXPECT_NE(e.getText().find(" web-pkg : Conflicts: other"), std::string::npos) << e.getText();
+    const std::string report = ReportError::messages.str();
+    EXPECT_NE(report.find("Apt failed to resolve packages:"), std::string::npos);
+    EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND=noninteractive"), std::string::npos);
+    EXPECT_NE(report.find("Installed in system packages:"), std::string::npos);
+    EXPECT_TRUE(log.has("---X--- `apt-get` output ---------------------"));
+}
+
+TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
+    installed("up-pkg", "1.0");
+    installed("old-pkg", "3.0");
+    installed("stay-pkg", "1.0");
+    auto* build = installed("up-pkg", "2.0");
+    build->setType('b');
+    feed({"Inst new-dep (0.5 velmo:18/bookworm [all])", "Conf new-dep (0.5 velmo:18/bookworm [all])",
+          "Purg old-pkg [3.0]"});
+    cpkgs_t list = {build};
+    list.insert(list.end(), deb->getResolvedList().begin(), deb->getResolvedList().end());
+    tools.answer("apt-get", "Setting up up-pkg (2.0) ...\n", 0);
+
+    deb->installPackages(list, false);
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(" install up-pkg=2.0 new-dep old-pkg-"), std::string::npos) << calls[0];
+    for (const auto& [name, version] :
+         std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {
+        const Package* now = repo.findInstalled(StringPool::intern(name));
+        ASSERT_NE(now, nullptr) << name;
+        EXPECT_EQ(now->getVersion()->asString(), version);
+    }
+    EXPECT_EQ(repo.findInstalled(StringPool::intern("old-pkg")), nullptr);
+    for (const Package* p : repo.packages) {
+        EXPECT_FALSE(std::string(p->name) == "up-pkg" && p->getVersion()->asString() == "1.0") << "replaced yet listed";
+    }
+}
+
+TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
+    installed("up-pkg", "1.0");
+    feed({"Conf up-pkg (2.0 velmo:18/bookworm [all])"});
+    tools.answer("apt-get", "dpkg: error processing package up-pkg (--configure)\n", 100);
+    const cpkgs_t list = deb->getResolvedList();
+    const error e = raised([&] { deb->installPackages(list, false); });
+    EXPECT_EQ(e.getText(), message("err_debinstall"));
+    pkgtest::expect_class(e, 6, 1, 3, 3);
+    const std::string report = ReportError::messages.str();
+    EXPECT_NE(report.find("Apt failed to install packages:"), std::string::npos);
+    EXPECT_NE(report.find("Return code: 100"), std::string::npos);
+    EXPECT_NE(report.find("Output:\ndpkg: error processing package up-pkg"), std::string::npos) << report;
+    EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND"), std::string::npos);
+    EXPECT_EQ(repo.findInstalled(StringPool::intern("up-pkg"))->getVersion()->asString(), "1.0");
+}
+
+TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
+    auto* extension = new ExtCatalogPackage("ext-one", "1.0");
+    repo.addPackage(extension, nullptr);
+    deb->installPackages({}, false);
+    deb->installPackages({extension}, false);
+    EXPECT_TRUE(tools.calls("apt-get").empty());
+    EXPECT_TRUE(log.has("DEBUG:  installing packages: (empty)"));
+}
+
+TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
+    feed({"Inst sun-java6-jre (6.26 velmo:18/bookworm [all])", "Inst j2re1.4 (1.4 velmo:18/bookworm [all])"});
+    deb->installPackages(deb->getResolvedList(), false);
+    EXPECT_EQ(tools.file("debconf.answers"),
+              "j2re1.4 j2re1.4/license boolean true\nj2sdk1.4 j2sdk1.4/license boolean true\n"
+              "sun-java5-jre shared/accepted-sun-dlj-v1-1 boolean true\n\n");
+    EXPECT_EQ(tools.file("debconf.mode"), "600\n");
+    const std::string path = trim_copy(tools.file("debconf.path"));
+    EXPECT_EQ(path.rfind("/tmp/setwright3_debconf_answ.", 0), 0u) << path;
+    EXPECT_NE(path, "/tmp/setwright3_debconf_answ");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(tools.calls("apt-get").size(), 1u);
+}
+
+TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
+    feed({"Inst sun-java6-jdk (6.26 velmo:18/bookworm [all])"});
+    tools.dir.file("debconf.status", "1");
+    const error e = raised([&] { deb->installPackages(deb->getResolvedList(), false); });
+    EXPECT_EQ(e.getText(), message("err_deb_options"));
+    pkgtest::expect_class(e, 4, 1, 1, 3);
+    EXPECT_TRUE(tools.calls("apt-get").empty());
+    const std::string report = ReportError::messages.str();
+    EXPECT_NE(report.find("Command line: \nReturn code: -1\n"), std::string::npos) << report;
+    EXPECT_FALSE(std::filesystem::exists(trim_copy(tools.file("debconf.path"))));
+}
+
+}  // namespace
