@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ReportError.h"
+#include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/utils.h"
 #include "components/ComponentsTestSupport.h"
@@ -41,8 +46,10 @@ public:
     FakeTools() : oldPath(get_env("PATH")) {
         write("apt-get",
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
-              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo --; } "
+              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
               ">>\"$d/apt-get.calls\"\n"
+              "if [ -e \"$d/apt-get.wait\" ]; then touch \"$d/apt-get.started\"; i=0; "
+              "while [ ! -e \"$d/apt-get.release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; fi\n"
               "cat \"$d/apt-get.out\" 2>/dev/null\n"
               "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
         write("debconf-set-selections",
@@ -64,7 +71,7 @@ public:
         std::istringstream in(read_file(dir.path + "/" + tool + ".calls"));
         std::string line, call;
         while (std::getline(in, line)) {
-            if (line == "--") {
+            if (line == "==end==") {
                 out.push_back(call);
                 call.clear();
             } else {
@@ -227,6 +234,7 @@ TEST(InstallDebCommand, PrefixKeepsAuthenticationAndQuotesTheRelease) {
 }
 
 TEST_F(InstallDebTest, EveryCommandKeepsAuthenticationWhateverTheSourcesAre) {
+    describe(comptest::keyed("base", "1-1"));
     // Keyless product sources are trusted on their own lines of the list file; the switch for all
     // repositories stays off, signed or not (the configurator is unconfigured here: signed).
     EXPECT_TRUE(apt->isAllReposSigned());
@@ -269,7 +277,7 @@ TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
     for (SystemSpecificConfigurator* configurator :
          {static_cast<SystemSpecificConfigurator*>(nullptr), static_cast<SystemSpecificConfigurator*>(&dummy)}) {
         const error e = raised([&] { InstallDeb(&repo, tree.get(), configurator); });
-        EXPECT_EQ(e.getText(), message("err_deb_initobj"));
+        EXPECT_EQ(e.getText(), message("err_deb_initobj") + "\n");
         pkgtest::expect_class(e, 3, 1, 1, 3);
     }
     const std::unique_ptr<Installer> made = apt->createInstaller(tree.get());
@@ -280,6 +288,9 @@ TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
 
 class InstallDebRunTest : public InstallDebTest {
 protected:
+    // The base component whose build names the target release.
+    void base() { describe(comptest::keyed("base", "1-1")); }
+
     FakeTools tools;
 };
 
@@ -287,8 +298,6 @@ TEST_F(InstallDebRunTest, AnEmptySelectionAsksAptNothing) {
     EXPECT_TRUE(deb->resolve().empty());
     EXPECT_TRUE(tools.calls("apt-get").empty());
     EXPECT_FALSE(log.has(message("checking_deps")));
-    const error e = raised([&] { deb->resolve(); });
-    EXPECT_EQ(e.e_class, 3);
 }
 
 TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
@@ -313,8 +322,10 @@ TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
     EXPECT_EQ(calls[0],
               "DEBIAN_FRONTEND=noninteractive --assume-yes --show-upgraded --purge --no-reinstall -o "
               "APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o "
-              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install web-pkg=2-1");
+              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install -- web-pkg=2-1");
     EXPECT_TRUE(log.has(message("checking_deps")));
+    // One resolution per back end.
+    pkgtest::expect_class(raised([&] { deb->resolve(); }), 3, 1, 1, 3);
 }
 
 TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
@@ -337,14 +348,43 @@ TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
     EXPECT_TRUE(log.has("---X--- `apt-get` output ---------------------"));
 }
 
+TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+    tools.dir.file("apt-get.wait", "");
+    // As the installer routes SIGINT: recorded, and reads are not restarted.
+    struct sigaction action = {}, old = {};
+    action.sa_handler = [](int number) { request_interruption(number); };
+    ::sigaction(SIGINT, &action, &old);
+    const pthread_t reader = ::pthread_self();
+    std::thread user([&] {
+        while (!std::filesystem::exists(tools.dir.path + "/apt-get.started")) ::usleep(5000);
+        ::pthread_kill(reader, SIGINT);
+        tools.dir.file("apt-get.release", "");
+    });
+    const error e = raised([&] { deb->resolve(); });
+    user.join();
+    ::sigaction(SIGINT, &old, nullptr);
+    EXPECT_TRUE(is_interrupted());
+    reset_interruption();
+    EXPECT_EQ(e.getText().find(message("err_installation_stopped")), std::string::npos) << e.getText();
+    EXPECT_EQ(ReportError::messages.str().find("Apt failed to resolve packages:"), std::string::npos);
+}
+
 TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
+    base();
     installed("up-pkg", "1.0");
     installed("old-pkg", "3.0");
     installed("stay-pkg", "1.0");
     auto* build = installed("up-pkg", "2.0");
     build->setType('b');
+    installed("multi", "1.0")->setArch("amd64");
+    installed("multi", "1.0")->setArch("i386");
     feed({"Inst new-dep (0.5 velmo:18/bookworm [all])", "Conf new-dep (0.5 velmo:18/bookworm [all])",
-          "Purg old-pkg [3.0]"});
+          "Purg old-pkg [3.0]", "Remv multi:i386 [1.0]"});
     cpkgs_t list = {build};
     list.insert(list.end(), deb->getResolvedList().begin(), deb->getResolvedList().end());
     tools.answer("apt-get", "Setting up up-pkg (2.0) ...\n", 0);
@@ -352,7 +392,7 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     deb->installPackages(list, false);
     const Names calls = tools.calls("apt-get");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find(" install up-pkg=2.0 new-dep old-pkg-"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(" install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[0];
     for (const auto& [name, version] :
          std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {
         const Package* now = repo.findInstalled(StringPool::intern(name));
@@ -360,18 +400,24 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
         EXPECT_EQ(now->getVersion()->asString(), version);
     }
     EXPECT_EQ(repo.findInstalled(StringPool::intern("old-pkg")), nullptr);
+    Names multi;
+    for (const Package* p : repo.packages) {
+        if (std::string(p->name) == "multi" && p->getType() == 's') multi.push_back(p->arch);
+    }
+    EXPECT_EQ(multi, (Names{"amd64"}));
     for (const Package* p : repo.packages) {
         EXPECT_FALSE(std::string(p->name) == "up-pkg" && p->getVersion()->asString() == "1.0") << "replaced yet listed";
     }
 }
 
 TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
+    base();
     installed("up-pkg", "1.0");
     feed({"Conf up-pkg (2.0 velmo:18/bookworm [all])"});
     tools.answer("apt-get", "dpkg: error processing package up-pkg (--configure)\n", 100);
     const cpkgs_t list = deb->getResolvedList();
     const error e = raised([&] { deb->installPackages(list, false); });
-    EXPECT_EQ(e.getText(), message("err_debinstall"));
+    EXPECT_EQ(e.getText(), message("err_debinstall") + "\n");
     pkgtest::expect_class(e, 6, 1, 3, 3);
     const std::string report = ReportError::messages.str();
     EXPECT_NE(report.find("Apt failed to install packages:"), std::string::npos);
@@ -381,7 +427,19 @@ TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
     EXPECT_EQ(repo.findInstalled(StringPool::intern("up-pkg"))->getVersion()->asString(), "1.0");
 }
 
+TEST_F(InstallDebRunTest, ANameLikeAnOptionStaysAPackageName) {
+    base();
+    auto* odd = installed("-oDpkg::Pre-Invoke::=touch /tmp/x", "1.0");
+    odd->setType('u');
+    tools.answer("apt-get", "", 0);
+    deb->installPackages({odd}, false);
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(" install -- -oDpkg::Pre-Invoke::=touch /tmp/x"), std::string::npos) << calls[0];
+}
+
 TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
+    base();
     auto* extension = new ExtCatalogPackage("ext-one", "1.0");
     repo.addPackage(extension, nullptr);
     deb->installPackages({}, false);
@@ -391,6 +449,7 @@ TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
 }
 
 TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
+    base();
     feed({"Inst sun-java6-jre (6.26 velmo:18/bookworm [all])", "Inst j2re1.4 (1.4 velmo:18/bookworm [all])"});
     deb->installPackages(deb->getResolvedList(), false);
     EXPECT_EQ(tools.file("debconf.answers"),
@@ -405,10 +464,11 @@ TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
 }
 
 TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
+    base();
     feed({"Inst sun-java6-jdk (6.26 velmo:18/bookworm [all])"});
     tools.dir.file("debconf.status", "1");
     const error e = raised([&] { deb->installPackages(deb->getResolvedList(), false); });
-    EXPECT_EQ(e.getText(), message("err_deb_options"));
+    EXPECT_EQ(e.getText(), message("err_deb_options") + "\n");
     pkgtest::expect_class(e, 4, 1, 1, 3);
     EXPECT_TRUE(tools.calls("apt-get").empty());
     const std::string report = ReportError::messages.str();
