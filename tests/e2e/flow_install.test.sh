@@ -56,6 +56,18 @@ assert_file_contains "$STATS" '<component name="velmo/web" mode="I"'
 assert_file_contains "$STATS" '<release version="VELMO_18_0_0" mode="mu_install"'
 for file in "$LOG" "$work/out" "$work/err"; do assert_file_not_contains "$file" "$SECRET"; done
 
+# Requests that do not fit an installed product are refused before anything changes.
+run 1 install velmo 18.0.0 --components base
+assert_file_contains "$work/out" "Version 18.0.0 of the product 'velmo' is already installed."
+run 1 --select-product-id velmo --select-release-current --installation-type Web
+assert_file_contains "$work/out" "An installation type can be selected only for a product that is not installed yet."
+# A change that would install packages, with major updates forbidden: nothing is installed.
+[[ ! -e $LOG ]] || : >"$LOG"
+run 0 --select-product-id velmo --select-release-current --install-component mail --disable-major-updates
+assert_file_contains "$LOG" "Available updates were not installed because they are major updates"
+assert_file_not_contains "$LOG" "The changes were applied successfully."
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+
 # --- add and remove a component ---------------------------------------------------------------------
 run 0 add --components mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"

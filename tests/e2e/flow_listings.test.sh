@@ -129,6 +129,20 @@ xml_check 'root.getAttribute("status") == "error" and "127.0.0.1:9" in root.getA
 run 1 --show-releases --source /srv/nowhere/products.inf3
 assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
 
+# The Custom installation type is for the command syntax and the wizard only.
+run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"
+assert_file_contains "$work/out" "ERROR: --installation-type Custom isn't allowed in non interacrive mode."
+# A change that resolves to nothing on a server without any installed product: refused, and with
+# XML output the refusal is the status document.
+run 1 --select-product-id velmo --select-release-latest --install-component nosuch --source "$LOCAL"
+assert_file_contains "$LOG" "There are no products installed in the system. Installation will not continue."
+run 0 --select-product-id velmo --select-release-latest --install-component nosuch --source "$LOCAL" \
+    --enable-xml-output --no-daemon
+xml_check 'root.getAttribute("status") != "install_ok" and "There are no products installed" in root.getAttribute("error_message")'
+# Updating a product that is not installed.
+run 1 upgrade velmo 18.5.0 --source "$LOCAL"
+assert_file_contains "$work/out" "The product 'velmo' is not installed yet."
+
 # No release selected for a listing that needs one.
 run 1 --show-components --source "$LOCAL"
 assert_file_contains "$work/out" "ERROR: No product version was selected."
