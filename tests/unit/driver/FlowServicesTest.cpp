@@ -468,3 +468,20 @@ TEST_F(BackEndChoiceTest, DebianPackagesWithoutConfiguratorGetNoBackEnd) {
     auto_configurator::DummyConfigurator dummy;
     EXPECT_EQ(create_installer(&repo, tree.get(), &dummy), nullptr);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Web loop record
+
+TEST(WebPagesTest, PendingErrorIsRaisedAsInternalOnlyWhenThere) {
+    driver::WebPages pages;
+    EXPECT_NO_THROW(pages.throwPendingError());
+    pages.pendingError = "the page went away";
+    try {
+        pages.throwPendingError();
+        ADD_FAILURE() << "no error was raised";
+    } catch (const error& e) {
+        EXPECT_EQ(e.e_class, 3);
+        EXPECT_EQ(e.e_supp, 3);
+        EXPECT_EQ(e.lines.front(), "the page went away");
+    }
+}
