@@ -96,7 +96,12 @@ assert root.getAttribute("error_class") == "dependencies", root.toxml()
 assert "velmo-altmail : Conflicts: velmo-mail" in root.getAttribute("error_message"), root.toxml()
 PY
 apt-mark unhold velmo-mail >/dev/null
-run 0 remove --components mail
+
+# --- a package named for removal goes through a dummy remover: listed, then removed -----------------
+run 0 --select-product-id velmo --select-release-current --remove-package velmo-mail --show-packages
+grep -qE "^ +1\. \[R\] velmo-mail-18\.0\.0-1\.all$" "$work/out" || fail "removal not listed: $(cat "$work/out")"
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
+run 0 --select-product-id velmo --select-release-current --remove-package velmo-mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
 
 # --- an examination before the upgrade: a critical finding stops it, a clean one lets it pass --------
