@@ -104,6 +104,11 @@ run 0 list --source "http://127.0.0.1:$proxy_port/files/products.inf3" --proxy-h
 assert_file_contains "$work/out" "velmo        (Velmo Panel)"
 assert_eq "" "$(grep -v 'proxied=1' "$work/proxy/log")" "requests that bypassed the proxy"
 assert_file_contains "$work/proxy/log" "GET /files/velmo.inf3 proxied=1"
+# The environment's proxy of the downloads, when the options give none.
+: >"$work/proxy/log"
+http_proxy="http://bob:pw-hunter2@127.0.0.1:$proxy_port" run 0 list --source "http://127.0.0.1:$proxy_port/files/products.inf3"
+assert_file_contains "$work/out" "velmo        (Velmo Panel)"
+assert_eq "" "$(grep -v 'proxied=1' "$work/proxy/log")" "requests that bypassed the environment's proxy"
 # The same from the rc file, whose proxy a wrong password makes the proxy refuse.
 printf 'PROXY_HOST=127.0.0.1\nPROXY_PORT=%s\nPROXY_USER=bob\nPROXY_PASSWORD=wrong-hunter2\n' "$proxy_port" >/root/.setwrightrc
 chmod 0600 /root/.setwrightrc
