@@ -69,7 +69,16 @@ assert_file_not_contains "$LOG" "The changes were applied successfully."
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
 
 # --- add and remove a component ---------------------------------------------------------------------
-run 0 add --components mail
+# With a proxy given: the package tools get it in their environment (the sources here are local, so
+# nothing goes through it), and its password shows nowhere.
+echo 'DPkg::Pre-Invoke {"env >/tmp/dpkg-env";};' >/etc/apt/apt.conf.d/99-show-env
+[[ ! -e $LOG ]] || : >"$LOG"
+run 0 add --components mail --proxy-host 127.0.0.1 --proxy-port 3128 --proxy-user bob --proxy-password "pw-$SECRET"
+rm /etc/apt/apt.conf.d/99-show-env
+assert_file_contains /tmp/dpkg-env "http_proxy=http://bob:pw-$SECRET@127.0.0.1:3128"
+assert_file_contains /tmp/dpkg-env "HTTP_PROXY=127.0.0.1:3128"
+assert_file_contains /tmp/dpkg-env "HTTP_PROXY_AUTH=bob:pw-$SECRET"
+for file in "$LOG" "$work/out" "$work/err"; do assert_file_not_contains "$file" "pw-$SECRET"; done
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
 run 0 remove --components mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
