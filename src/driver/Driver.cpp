@@ -25,6 +25,7 @@
 #include "common/tinybind.h"
 #include "common/utils.h"
 #include "driver/AddSourceReporters.h"
+#include "driver/FlowServices.h"
 #include "driver/LogSetup.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
@@ -207,6 +208,7 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         // Released when this block is left, before a failure is printed.
         Lock lock(Lock::SLOT_INSTALLER, false);
         setup_log_file(start);
+        apply_proxy_settings(options.proxy);
         Progress progress;
         install_termination_handlers();
         switch (options.workMode) {
@@ -246,8 +248,6 @@ bool is_missing_on_default_source(const error& e) {
 
 void driver::work_interactive() { throw flow_not_available("text wizard"); }
 
-void driver::work_non_interactive() { throw flow_not_available("command-line installation flow"); }
-
 void driver::web_ui() { throw flow_not_available("web interface"); }
 
 void driver::run_reported_flow(Progress& progress, void (*flow)()) {
@@ -286,12 +286,14 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     } catch (const driver::SystemExit&) {
         throw;
     } catch (const std::exception& e) {
+        log_selinux_state();
         const char* type = typeid(e).name();
         if (*type == '*') ++type;
         const std::string message = std::string("Unexpected '") + type + "' caught: " + e.what();
         Log::Line(1) << message;
         print_failure(message, "");
     } catch (...) {
+        log_selinux_state();
         Log::Line(1) << "Unexpected exception caught";
         print_failure("Unexpected exception caught", "");
     }

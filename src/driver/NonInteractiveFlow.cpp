@@ -1,0 +1,524 @@
+// The flow of the command line: the run's objects, the inventory and the release selection, the
+// listings, and the selection of components and their installation.
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/DiskSpace.h"
+#include "common/Feedback.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ReportError.h"
+#include "common/Reporter.h"
+#include "common/auto_configurator.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/ComponentsChangeset.h"
+#include "components/LazyAddonProcessor.h"
+#include "components/ParamManager.h"
+#include "components/QzComponent.h"
+#include "driver/ComponentsReporter.h"
+#include "driver/Driver.h"
+#include "driver/FlowServices.h"
+#include "driver/InstallationTypesReporter.h"
+#include "driver/OSListReporter.h"
+#include "driver/Options.h"
+#include "driver/PackagesReporter.h"
+#include "driver/ProductsReporter.h"
+#include "driver/ReleasesReporter.h"
+#include "driver/SelfUpgrade.h"
+#include "driver/ToInstallReporter.h"
+#include "installer/Installer.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
+#include "inventory/BuildLoader.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Product.h"
+#include "inventory/ProductInf3FileGuard.h"
+#include "inventory/Release.h"
+#include "inventory/ReleasesCompatibilityChecker.h"
+#include "messages/CatalogText.h"
+#include "packages/Repository.h"
+#include "packages/Source.h"
+#include "run/ComponentsExamine.h"
+#include "run/MicroUpdateManager.h"
+#include "run/StatusServer.h"
+#include "run/TimeReport.h"
+#include "sources/FileFetcher.h"
+#include "sources/SourceManager.h"
+#include "sources/SourceUrl.h"
+
+namespace {
+
+// The sources still registered with the repository when the component model and the source
+// manager are gone are the repository's own (the installed-package reader); they go then, with
+// the packages they read, which a source only takes out of the repository, and with the dummy
+// packages the repository made. The build descriptions' packages are still there to be looked at.
+struct RepositoryCleanup {
+    std::unique_ptr<Repository>& holder;
+    ~RepositoryCleanup() {
+        Repository* repository = holder.get();
+        if (repository == nullptr) return;
+        while (!repository->sources.empty()) {
+            Source* source = *repository->sources.begin();
+            std::vector<Package*> read;
+            for (Package* package : repository->packages)
+                if (package->source == source) read.push_back(package);
+            for (Package* package : repository->removed)
+                if (package->source == source) read.push_back(package);
+            if (source == system_package_reader) system_package_reader = nullptr;
+            delete source;
+            for (Package* package : read) {
+                repository->removed.erase(package);
+                delete package;
+            }
+        }
+        std::set<Package*> removers;
+        for (const auto& entry : repository->removers) removers.insert(entry.second);
+        repository->removers.clear();
+        for (Package* remover : removers) {
+            repository->removed.erase(remover);
+            delete remover;
+        }
+    }
+};
+
+// The inventory of the run. The packages and copies that a loaded build description made are
+// left to their reader; they go with the inventory, once the component model is gone.
+struct InventoryHolder : std::unique_ptr<BuildManager> {
+    static void release(const BuildList& builds) {
+        for (const auto& build : builds)
+            if (build && build->infFile) build->infFile->deleteOwnedObjects();
+    }
+    ~InventoryHolder() {
+        if (!get()) return;
+        for (const auto& release : get()->releases) InventoryHolder::release(release->builds);
+        for (const auto& addon : get()->addons) InventoryHolder::release(addon->builds);
+    }
+};
+
+// The objects of one run. Members go in the reverse of the order in which they must be
+// destroyed: the changeset first, the repository last; the configurator holder restores the
+// package tools' configuration while it goes.
+struct RunObjects {
+    std::unique_ptr<Repository> repository;
+    std::unique_ptr<FileFetcher> fetcher;
+    InventoryHolder inventory;
+    RepositoryCleanup repositoryCleanup{repository};
+    std::unique_ptr<ComponentManager> components;
+    std::unique_ptr<SourceManager> sources;
+    std::unique_ptr<ParamManager> params;
+    BuildLoader::guards_t fileGuards;
+    std::unique_ptr<ComponentsExamine> examine;
+    std::unique_ptr<Installer> installer;
+    std::unique_ptr<MicroUpdateManager> patches;
+    std::string source;
+    std::string target;
+    std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
+    std::unique_ptr<auto_configurator> configurator;
+    std::unique_ptr<ComponentsChangeset> changeset;
+};
+
+void debug(const std::string& text) { Log::Line(3) << text; }
+
+// " 'a' 'b'", the way lists appear in the log.
+std::string quoted_list(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += " '" + item + "'";
+    return text;
+}
+
+[[noreturn]] void print_and_succeed(const Reporter& reporter) {
+    reporter.put(std::cout);
+    std::cout.flush();
+    exit_with_success();
+}
+
+// The flow's refusals that end the run themselves still leave one status for the caller.
+[[noreturn]] void print_and_fail(const std::string& text) {
+    Reporter(Reporter::CODE_ERROR, text, "").put(std::cout);
+    std::cout.flush();
+    exit_with_error();
+}
+
+error request_error(const std::string& text, int support) {
+    error e(2, 1, 1, support);
+    e << text;
+    return e;
+}
+
+// The inventory or a description demands another version of this program: fetch it and run it.
+[[noreturn]] void restart_into_required_version(const std::string& source) {
+    SelfUpgrade::get_new_version(SourceUrl(source));
+    SelfUpgrade::restart(saved_argv);
+}
+
+void run_feedback_command(const Options& options) {
+    switch (options.command) {
+        case Options::CMD_ENABLE_FEEDBACK:
+            set_feedback_enabled(true);
+            break;
+        case Options::CMD_DISABLE_FEEDBACK:
+            set_feedback_enabled(false);
+            break;
+        case Options::CMD_FEEDBACK_PRODUCT:
+            set_feedback_product(options.feedbackProduct);
+            break;
+        case Options::CMD_FEEDBACK_GROUP_ID:
+            set_feedback_group_id(options.feedbackGroupId);
+            break;
+        default:
+            return;
+    }
+    exit_with_success();
+}
+
+void check_host_name() {
+    try {
+        check_hostname();
+    } catch (const error& e) {
+        Log::Line(0) << catalog_text("ignored_hostname_chk", e.getText());
+        set_env("VELMO_DISABLE_HOSTNAME_CHECKING", "1");
+    }
+}
+
+void select_releases(RunObjects& run, const Options& options) {
+    try {
+        select_releases_from_options(run.inventory.get());
+        for (const auto& release : run.inventory->releases) {
+            if (release->selected)
+                ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
+        }
+    } catch (const error&) {
+        // The releases listing is shown although a selector is not satisfied.
+        if (options.command != Options::CMD_RELEASES) throw;
+        print_and_succeed(ReleasesReporter(run.inventory.get(), nullptr, ReleasesReporter::LIST_PLAIN));
+    }
+}
+
+void check_compatibility(RunObjects& run) {
+    run.compatibility = std::make_unique<ReleasesCompatibilityChecker>(*run.inventory, run.repository.get());
+    run.inventory->accept(*run.compatibility);
+    const std::string warning = run.compatibility->getWarningText();
+    if (!warning.empty()) Log::Line(0) << "Warning: " << warning;
+    const std::string failure = run.compatibility->getErrorText();
+    if (!failure.empty()) throw request_error(failure, 1);
+}
+
+void load_builds(RunObjects& run) {
+    try {
+        BuildLoader loader(run.repository.get(), run.components.get(), run.fetcher.get(), run.sources.get(),
+                           run.params.get(), run.patches.get(), &run.fileGuards);
+        loader.webmolderSelected = run.inventory->isProductSelected("webmolder");
+        run.inventory->accept(loader);
+        loader.commit();
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        restart_into_required_version(run.source);
+    }
+}
+
+void set_up_package_system(RunObjects& run, const Options& options) {
+    run.sources->addExtensionsSource(run.components.get());
+    run.sources->addAdditionalSources(options.additionalSources, run.target);
+    run.configurator = std::make_unique<auto_configurator>(
+        create_system_configurator(run.repository.get(), run.fetcher.get(), run.source, run.components.get(),
+                                   run.sources.get()),
+        !options.skipCleanup);
+    (*run.configurator)->configureSystem();
+    run.repository->getBriefInfo();
+
+    ComponentManager::PreparePackagesList names;
+    run.components->accept(names);
+    (*run.configurator)->prepareAvailablePackagesList(names.names);
+    ComponentManager::CheckInstalled installed(run.repository.get(), run.configurator->get());
+    run.components->accept(installed);
+    {
+        ComponentManager::ShriveledRadioGroupsRemover remover(run.components.get());
+        run.components->accept(remover);
+        remover.finish();
+    }
+    run.patches->markComponentsWithMicroUpdates();
+}
+
+// Part one: everything up to the listings.
+void prepare_run(RunObjects& run, const Options& options) {
+    start_status_server();
+    run_feedback_command(options);
+    allow_feedback_when_unset();
+    check_host_name();
+
+    run.repository = std::make_unique<Repository>();
+    create_system_package_reader(run.repository.get(), true);
+    run.source = options.source.getUrl();
+    ReportError::set_source_url(run.source);
+    run.target = options.target;
+
+    try {
+        run.fetcher = std::make_unique<FileFetcher>(SourceUrl(SourceUrl::getDirUrl(run.source)).getUrl(), run.target);
+        run.inventory.reset(new BuildManager(*run.fetcher, SourceUrl::getFileName(run.source)));
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        restart_into_required_version(run.source);
+    }
+
+    run.repository->getBriefInfo();
+    run.inventory->calculateReleasesState(run.repository.get());
+    Options::instance().interpretSelectors(*run.inventory);
+
+    if (options.command == Options::CMD_ALL_RELEASES) {
+        run.inventory->cropReleasesByTags({}, {});
+        print_and_succeed(ReleasesReporter(run.inventory.get(), nullptr, ReleasesReporter::LIST_PLAIN));
+    }
+    if (options.command == Options::CMD_PRODUCTS) {
+        run.inventory->removeNotActualReleases();
+        print_and_succeed(ProductsReporter(&run.inventory->releases));
+    }
+    if (options.command != Options::CMD_OS_LIST) {
+        run.inventory->removeNotActualReleases();
+        run.inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
+    }
+    if (options.selectors.empty()) throw request_error(catalog_text("releases_no_selected"), 2);
+    select_releases(run, options);
+    if (options.command == Options::CMD_OS_LIST) print_and_succeed(OSListReporter(run.inventory.get()));
+
+    check_compatibility(run);
+    run.components = std::make_unique<ComponentManager>();
+    run.sources = std::make_unique<SourceManager>(run.repository.get());
+    run.params = std::make_unique<ParamManager>();
+    run.patches = std::make_unique<MicroUpdateManager>(run.fetcher.get(), run.components.get());
+    load_builds(run);
+    if (options.command == Options::CMD_INSTALL_TYPES)
+        print_and_succeed(InstallationTypesReporter(&run.components->instTypes));
+
+    set_up_package_system(run, options);
+    switch (options.command) {
+        case Options::CMD_COMPONENTS:
+            if (options.showOptions) run.params->loadFromOptions();
+            print_and_succeed(ComponentsReporter(run.inventory.get(), run.components.get(), run.params.get()));
+        case Options::CMD_RELEASES:
+            print_and_succeed(ReleasesReporter(run.inventory.get(), run.patches.get(), ReleasesReporter::LIST_PLAIN));
+        case Options::CMD_CHECK_UPDATES:
+            print_and_succeed(ReleasesReporter(run.inventory.get(), run.patches.get(), ReleasesReporter::LIST_UPDATES));
+        default:
+            break;
+    }
+}
+
+void check_product_request(const BuildManager& inventory, const std::string& productId, int verb) {
+    const std::string installed = inventory.getInstalledVersion(productId);
+    if (verb == 1 && !installed.empty())
+        throw request_error(catalog_text("err_prod_ver_already_installed", installed, productId), 1);
+    if (verb == 3) {
+        if (installed.empty()) throw request_error(catalog_text("err_prod_nocurrent", productId), 1);
+        if (installed == inventory.getSelectedVersion(productId))
+            throw request_error(catalog_text("err_prod_ver_already_installed", installed, productId), 1);
+    }
+}
+
+void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
+                int request) {
+    ComponentManager::MarkSpecifiedNamesComponents marker(&components, productId, names, request);
+    components.accept(marker);
+    marker.finish();
+}
+
+void apply_product_request(RunObjects& run, const Options& options, const std::string& productId,
+                           const Options::ProductRequest& request) {
+    ComponentManager& components = *run.components;
+    check_product_request(*run.inventory, productId, options.commandVerb);
+    debug("Determining components selection from command line options for product '" + productId + "'");
+    switch (request.action) {
+        case Options::ProductRequest::INSTALL_ALL:
+            debug("All components selected to install");
+            set_product_components_request(components.nodes.begin(), components.nodes.end(), QzComponent::REQ_INSTALL,
+                                           "", false);
+            break;
+        case Options::ProductRequest::REMOVE_ALL:
+            debug("All components selected to remove");
+            set_product_components_request(components.nodes.begin(), components.nodes.end(), QzComponent::REQ_REMOVE,
+                                           "", false);
+            break;
+        case Options::ProductRequest::UPGRADE_INSTALLED: {
+            debug("The following components selected for upgrade: " + quoted_list(request.componentClasses));
+            ComponentManager::MarkComponentsForUpgrade upgrade(request.componentClasses);
+            components.accept(upgrade);
+            upgrade.apply(&components);
+            break;
+        }
+        case Options::ProductRequest::INSTALL_TYPE: {
+            if (!run.inventory->getInstalledVersion(productId).empty())
+                throw request_error(catalog_text("err_no_inst_types"), 1);
+            debug("Components from preset '" + request.installationType + "' are selected");
+            const InstTypes::insttype_t& type =
+                components.instTypes.getProduct(productId).getType(request.installationType);
+            if (type.kind == InstTypes::KIND_CUSTOM && options.commandName.empty())
+                throw request_error(catalog_text("err_custom_installation_in_non_interactive_mode"), 1);
+            select_components_by_install_type(&components, request.installationType, productId);
+            if (!request.componentsToInstall.empty() || !request.componentsToRemove.empty()) {
+                ComponentManager::MarkSpecifiedNamesComponents add(&components, productId, request.componentsToInstall,
+                                                                   QzComponent::REQ_INSTALL);
+                ComponentManager::MarkSpecifiedNamesComponents leave(&components, productId, request.componentsToRemove,
+                                                                     QzComponent::REQ_LEAVE);
+                components.accept(add);
+                components.accept(leave);
+                ComponentsChangeset changes;
+                components.getCurrentChanges(&changes);
+                components.resolveAndApplyChangeset(changes);
+                add.finish();
+                leave.finish();
+            }
+            break;
+        }
+        case Options::ProductRequest::EXPLICIT:
+            debug("Components selected for installation: " + quoted_list(request.componentsToInstall));
+            mark_names(components, productId, request.componentsToInstall, QzComponent::REQ_INSTALL);
+            debug("Components selected for remove: " + quoted_list(request.componentsToRemove));
+            mark_names(components, productId, request.componentsToRemove, QzComponent::REQ_REMOVE);
+            break;
+        default:
+            throw request_error(catalog_text("err_no_command"), 2);
+    }
+}
+
+void select_components(RunObjects& run, const Options& options) {
+    for (const auto& [productId, request] : options.productRequests)
+        apply_product_request(run, options, productId, request);
+    for (const std::string& name : options.packagesToRemove)
+        run.components->additionalPackages.push_back(run.repository->addRemoverFor(name));
+    run.changeset = std::make_unique<ComponentsChangeset>();
+    run.components->getCurrentChanges(run.changeset.get());
+    ComponentManager::MarkNeedForChecked needed(run.components.get());
+    run.components->accept(needed);
+    LazyAddonProcessor lazy(run.repository.get(), run.fetcher.get(), run.sources.get(), run.configurator->get());
+    run.components->accept(lazy);
+    lazy.finish();
+}
+
+void examine_components(RunObjects& run, const Options& options) {
+    run.examine = std::make_unique<ComponentsExamine>(run.components.get(), run.fetcher.get());
+    if (options.skipExamine || run.examine->doPreExamineAndCheckForCriticalIssues()) return;
+    error e(6, 1, 1, 3);
+    e << catalog_text("examine_unpassed") << "\n" << ExamineResultFormatter().format(run.examine->pre_results);
+    throw e;
+}
+
+std::string components_list(const std::vector<QzComponent*>& components) {
+    std::string text;
+    for (const QzComponent* component : components) {
+        if (!text.empty()) text += ", ";
+        text += component->description + " (" + component->name + ")";
+    }
+    return text;
+}
+
+void report_disk_space(RunObjects& run, const Options& options) {
+    std::map<std::string, std::int64_t> required;
+    const unsigned downloadKb = run.installer->getRequiredSpaceKb();
+    if (!SourceUrl::isLocal(run.source) && downloadKb != 0) required[run.target] = downloadKb;
+    run.components->getDiskSpaceRequirements(required);
+    if (required.empty()) return;
+    disk_requirement_t requirement;
+    for (const auto& [dir, kb] : required) requirement[dir] = static_cast<std::uint32_t>(kb);
+    // The report is what counts here; a shortage does not stop the run.
+    check_disk_space(requirement, std::cout);
+    (void)options;
+}
+
+// Nothing resolved: pending patches, or nothing to do at all.
+void finish_without_packages(RunObjects& run, const Options& options) {
+    if (options.command == Options::CMD_PACKAGES)
+        print_and_succeed(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), xmlOutput));
+    if (run.patches->installPatches(run.installer.get(), run.repository.get())) return;
+    for (const auto& release : run.inventory->releases) {
+        if (release->isInstalled()) {
+            Log::Line(0) << catalog_text("components_allready_installed");
+            return;
+        }
+    }
+    const std::string text = catalog_text("err_no_installed_product");
+    Log::Line(0) << text;
+    print_and_fail(text);
+}
+
+void install_selection(RunObjects& run, const Options& options) {
+    Progress progress;
+    select_components(run, options);
+    examine_components(run, options);
+    run.params->init(run.components.get());
+    run.params->loadFromOptions();
+    ReportError::set_to_install_report(ToInstallReporter(run.inventory.get(), run.components.get()));
+    progress.stage(Progress::STAGE_RESOLV, 3);
+
+    run.installer = create_installer(run.repository.get(), run.components.get(), run.configurator->get());
+    // A host whose package system fits no back end cannot go on to the resolution.
+    if (!run.installer) {
+        error e(4, 1, 1, 2);
+        e << catalog_text("err_unkn_pkgsys");
+        throw e;
+    }
+    run.components->checkRadioGroupSelection(*run.changeset);
+    cpkgs_t& resolved = run.installer->resolve();
+    ReportError::set_packages_report(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
+    if (resolved.empty()) return finish_without_packages(run, options);
+
+    run.patches->setForceReinstall(false);
+    if (!run.patches->needsPatch("") && run.patches->isPatchUnsafe() && !options.reinstallPatch && !options.skipPatch) {
+        const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
+        print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
+                       catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
+    }
+    if (options.command == Options::CMD_PACKAGES)
+        print_and_succeed(PackagesReporter(&resolved, run.repository.get(), xmlOutput));
+    if (options.disableMajorUpdates) {
+        Log::Line(0) << catalog_text("major_updates_skipped");
+        return;
+    }
+    run.installer->checkPackageSet(options.holdPackages);
+
+    const std::vector<std::string> added = run.components->needAlsoInstall(resolved);
+    if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
+    const std::vector<QzComponent*> removed = run.components->needAlsoRemove(resolved, run.repository.get(), nullptr);
+    if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
+
+    if (run.installer->hasKernelToInstall() && !options.allowKernelInstall) {
+        error e(5, 1, 1, 2);
+        e << catalog_text("err_kern_inst");
+        throw e;
+    }
+    if (options.checkDiskSpace) report_disk_space(run, options);
+    run.params->exportToFiles();
+    ReportError::install_report_tool();
+
+    Stopwatch stopwatch;
+    stopwatch.start();
+    TimeReport installReport;
+    try {
+        run.installer->install(options.installSystemOnly);
+    } catch (...) {
+        installReport.report(run.inventory.get(), run.components.get(), false);
+        throw;
+    }
+    installReport.report(run.inventory.get(), run.components.get(), true);
+    run.inventory->calculateReleasesState(run.repository.get());
+    run.patches->cleanInstalledMUDB(run.inventory.get());
+    TimeReport patchReport;
+    if (run.patches->installPatches(run.installer.get(), run.repository.get()))
+        patchReport.report(run.inventory.get(), nullptr, true);
+    const double seconds = stopwatch.stop();
+    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    Log::Line(0) << catalog_text("install_ok");
+}
+
+}  // namespace
+
+void driver::work_non_interactive() {
+    const Options& options = Options::instance();
+    RunObjects run;
+    prepare_run(run, options);
+    install_selection(run, options);
+}
