@@ -130,7 +130,9 @@ std::string InstallDeb::makePackagesArgs(const cpkgs_t& list, bool skipBuildPack
             }
             continue;
         }
-        if (p->getType() == 'b') {
+        // The bootstrapper packages come again in the resolved list after their own command: they
+        // keep their build's version, or apt would take its newest candidate.
+        if (p->getType() == 'b' || installedBuildPackages.count(p) != 0) {
             if (skipBuildPackages) continue;
             if (!p->getVersion()->version.empty()) {
                 args += shell_quote(std::string(p->name) + "=" + p->getVersion()->asString()) + " ";
@@ -332,6 +334,7 @@ void InstallDeb::recordInstalled(const cpkgs_t& list) {
     // apt-get as removals; extensions are installed by their own step.
     cpkgs_t installed;
     for (const Package* p : list) {
+        if (p->getType() == 'b') installedBuildPackages.insert(p);
         if (p->getType() != 'd' && dynamic_cast<const ExtCatalogPackage*>(p) == nullptr) installed.push_back(p);
     }
     updateSystemRepository(installed);

@@ -413,6 +413,23 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     }
 }
 
+TEST_F(InstallDebRunTest, ABuildPackageInstalledEarlierKeepsItsVersionInALaterCommand) {
+    base();
+    // As the bootstrapper packages go: first on their own, then again at the head of the whole list.
+    auto* boot = installed("boot-pkg", "1.0");
+    boot->setType('b');
+    tools.answer("apt-get", "", 0);
+    deb->installPackages({boot}, false);
+    ASSERT_EQ(boot->getType(), 's');
+    deb->installPackages({boot}, false);
+    deb->installPackages({boot}, true);
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 2u);
+    for (const std::string& call : calls) {
+        EXPECT_NE(call.find(" install -- boot-pkg=1.0"), std::string::npos) << call;
+    }
+}
+
 TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
     base();
     installed("up-pkg", "1.0");
