@@ -5,7 +5,9 @@
 #include <boost/regex.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -158,14 +160,17 @@ void DebianAPTConfigurator::restoreSourcesListBackup() {
 void DebianAPTConfigurator::writeSourcesList() {
     restoreSourcesListBackup();
     const bool skipCheck = Options::instance().skipGpgCheck;
-    // Which distribution sources carry no key: only their own lines are trusted without one.
+    // Which distribution sources go unchecked (unsigned, or the check skipped): only their own
+    // lines are trusted without a signature.
     std::vector<bool> keyless;
     for (const auto& source : sourceManager->getSources()) {
         const auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get());
         if (!dist) continue;
         const std::shared_ptr<Build> build = dist->getBuild().lock();
         if (!build || !build->infFile) continue;
-        keyless.push_back(skipCheck || !dist->isGpgCheck() || dist->getGpgPublicKey().empty());
+        // A signed source without a key of its own relies on a key already installed (the master
+        // product's): APT still checks it.
+        keyless.push_back(skipCheck || !dist->isGpgCheck());
     }
     const std::vector<SourceManager::DistSourceInfo> records = sourceManager->getDistSources();
     std::vector<std::string> lines;
@@ -187,6 +192,9 @@ void DebianAPTConfigurator::writeSourcesList() {
     out << text;
     out.close();
     if (!out) {
+        // A partly written list must not outlive a configuration that failed before it counted.
+        std::error_code ignored;
+        std::filesystem::remove(list_path(), ignored);
         error e(1, 1, 1, 2);
         e << "Can't configure APT sources: unable to write " << list_path() << ".";
         throw e;
@@ -243,7 +251,7 @@ void DebianAPTConfigurator::updatePackageIndex(bool echo) {
 void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
-        error e(1, 2, 1, 2);
+        error e(4, 2, 1, 2);
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,4 +62,6 @@ private:
     DebianAPTConfigurator* aptConfigurator = nullptr;
     // Packages made from apt's answer, until an installation hands them to the repository.
     std::vector<std::unique_ptr<Package>> madePackages;
+    // Build packages an earlier command of this back end installed (recorded as installed since).
+    std::set<const Package*> installedBuildPackages;
 };

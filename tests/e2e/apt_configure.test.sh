@@ -113,6 +113,42 @@ assert_file_contains "$work/out" "package velmo-core 18.0.1"
 assert_file_contains "$work/out" "package $odd none"
 assert_file_contains "$work/out" "single velmo-core 18.0.1"
 
+# --- a signed source without a key of its own relies on the key installed: APT still checks it ---
+make_deb "$src/addon/2.0/apt/pool/main" velmo-addon 2.0
+make_repo "$src/addon/2.0/apt" bookworm 2.0 yes main
+description "$work/addon.inf3" "apt bookworm main" yes
+# It claims a signature yet its repository has none.
+make_deb "$src/forged/1.0/apt/pool/main" velmo-forged 1.0
+make_repo "$src/forged/1.0/apt" bookworm 1.0 no main
+description "$work/forged.inf3" "apt bookworm main" yes
+run "$src/inventory.inf3" /root/target "${builds[0]}" "addon/2.0:$work/addon.inf3" "forged/1.0:$work/forged.inf3" \
+    -- velmo-addon velmo-forged || fail "signed sources without keys: $(cat "$work/out")"
+assert_file_contains "$work/out" "signed=true"
+assert_file_contains "$work/out" "package velmo-addon 2.0"
+assert_file_contains "$work/out" "package velmo-forged none"
+assert_file_contains "$work/log" "add line 'deb file://$src/addon/2.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb file://$src/forged/1.0/apt bookworm main' to source list"
+assert_no_file "$LIST"
+
+# --- dpkg refusing the i386 architecture stops the configuration as a system error; the list goes -
+assert_file_contains "$work/log" "Registering i386 architecture support"
+mv /usr/bin/dpkg /usr/bin/dpkg.real
+printf '#!/bin/sh\n[ "$1" = --add-architecture ] && exit 2\nexec /usr/bin/dpkg.real "$@"\n' >/usr/bin/dpkg
+chmod 755 /usr/bin/dpkg
+assert_status 1 run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core
+mv /usr/bin/dpkg.real /usr/bin/dpkg
+assert_file_contains "$work/out" "error=Unable to add i386 architecture"
+assert_file_contains "$work/out" "class=system"
+assert_no_file "$LIST"
+
+# --- a list file that cannot be written whole is not left behind ------------------------------
+mount -t tmpfs -o size=4k tmpfs /etc/apt/sources.list.d
+head -c 4096 /dev/zero >/etc/apt/sources.list.d/filler 2>/dev/null || true
+assert_status 1 run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core
+assert_file_contains "$work/out" "error=Can't configure APT sources: unable to write $LIST"
+assert_no_file "$LIST"
+umount /etc/apt/sources.list.d
+
 # --- without a source of the host's release the configuration fails, and the list goes --------
 echo "deb file:///srv/unsigned bookworm main" >/etc/apt/sources.list
 rm -f /var/lib/apt/lists/*_srv_host_* 2>/dev/null || true

@@ -6,7 +6,8 @@
 // Each DESCRIPTION is "build directory:path of the build description". Prints "configured",
 // "signed=true|false", "cdrom=true|false", one "package NAME VERSION" or "package NAME none" per
 // name (asked once in a batch, then once more singly: "single NAME VERSION|none"), then "done";
-// an error prints "error=" with its text. The exit code is 0, or 1 after an error.
+// an error prints "error=" with its text and "class=" with its class name. The exit code is 0, or 1
+// after an error.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
             std::cout << "single " << name << " " << (package ? package->getVersion()->asString() : "none") << "\n";
         }
     } catch (const error& e) {
-        std::cout << "error=" << e.getText() << std::flush;
+        std::cout << "error=" << e.getText() << "class=" << e.getClassName() << "\n" << std::flush;
         return 1;
     }
     std::cout << "done\n";

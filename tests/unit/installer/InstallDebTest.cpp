@@ -343,7 +343,8 @@ TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
     EXPECT_NE(e.getText().find(" web-pkg : Conflicts: other"), std::string::npos) << e.getText();
     const std::string report = ReportError::messages.str();
     EXPECT_NE(report.find("Apt failed to resolve packages:"), std::string::npos);
-    EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND=noninteractive"), std::string::npos);
+    EXPECT_NE(report.find("\nCommand line: DEBIAN_FRONTEND=noninteractive"), std::string::npos);
+    EXPECT_EQ(report.find("\n\nCommand line:"), std::string::npos) << report;
     EXPECT_NE(report.find("Installed in system packages:"), std::string::npos);
     EXPECT_TRUE(log.has("---X--- `apt-get` output ---------------------"));
 }
@@ -413,6 +414,23 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     }
 }
 
+TEST_F(InstallDebRunTest, ABuildPackageInstalledEarlierKeepsItsVersionInALaterCommand) {
+    base();
+    // As the bootstrapper packages go: first on their own, then again at the head of the whole list.
+    auto* boot = installed("boot-pkg", "1.0");
+    boot->setType('b');
+    tools.answer("apt-get", "", 0);
+    deb->installPackages({boot}, false);
+    ASSERT_EQ(boot->getType(), 's');
+    deb->installPackages({boot}, false);
+    deb->installPackages({boot}, true);
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 2u);
+    for (const std::string& call : calls) {
+        EXPECT_NE(call.find(" install -- boot-pkg=1.0"), std::string::npos) << call;
+    }
+}
+
 TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
     base();
     installed("up-pkg", "1.0");
@@ -475,7 +493,9 @@ TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
     pkgtest::expect_class(e, 4, 1, 1, 3);
     EXPECT_TRUE(tools.calls("apt-get").empty());
     const std::string report = ReportError::messages.str();
-    EXPECT_NE(report.find("Command line: \nReturn code: -1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Error: " + message("err_deb_options") + "\nCommand line: \nReturn code: -1\n"),
+              std::string::npos)
+        << report;
     EXPECT_FALSE(std::filesystem::exists(trim_copy(tools.file("debconf.path"))));
 }
 
