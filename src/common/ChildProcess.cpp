@@ -1,5 +1,6 @@
 #include "common/ChildProcess.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,8 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "common/Log.h"
 #include "common/ReportError.h"
@@ -24,6 +28,49 @@
 #include "messages/Messages.h"
 
 namespace {
+
+// The processes below root, read from /proc: every process's parent is the fourth field of its
+// stat line, after the command name in parentheses (which may itself hold blanks and ')').
+std::vector<pid_t> descendants_of(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    if (DIR* proc = ::opendir("/proc")) {
+        while (const dirent* entry = ::readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0') continue;
+            std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 1));
+            std::string state;
+            long parent = 0;
+            if (rest >> state >> parent) children[static_cast<pid_t>(parent)].push_back(static_cast<pid_t>(pid));
+        }
+        ::closedir(proc);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> todo{root};
+    while (!todo.empty()) {
+        const pid_t next = todo.back();
+        todo.pop_back();
+        for (pid_t child : children[next]) {
+            found.push_back(child);
+            todo.push_back(child);
+        }
+    }
+    return found;
+}
+
+// The shell may be waiting for the command it runs: a signal to the shell alone would leave
+// that command running (a package tool holding its database lock) after the run gave up on it.
+// So the whole tree below the shell gets the signal, as a terminal's interrupt key would do.
+void signal_process_tree(pid_t root, int signal_number) {
+    const std::vector<pid_t> below = descendants_of(root);
+    ::kill(root, signal_number);
+    for (pid_t pid : below) ::kill(pid, signal_number);
+}
 
 Messages& messages() {
     static Messages msgs;
@@ -192,7 +239,7 @@ int ChildProcess::Impl::run(bool echo) {
 
         if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
-            ::kill(pid, SIGTERM);
+            signal_process_tree(pid, SIGTERM);
         }
 
         int status = 0;

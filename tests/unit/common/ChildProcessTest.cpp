@@ -275,6 +275,33 @@ TEST_F(ChildProcessTest, CancelSendsTheChildOneSigtermAndEndsInTheUserCancelErro
     EXPECT_NE(logged().find("stopped working (signal number 2)."), std::string::npos) << logged();
 }
 
+// A process ended or waiting to be reaped by its new parent.
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST_F(ChildProcessTest, CancelAlsoStopsTheCommandTheShellWaitsFor) {
+    CancelHandler handler;
+    std::istringstream in;
+    std::ostringstream out, err;
+    // The shell stays the parent of the long command: a signal to the shell alone would leave it.
+    ChildProcess child("sleep 30 & echo $!; kill -INT $PPID; wait", &in, &out, &err);
+    child.setTerminateOnCancel(true);
+    child.run(false);
+    const pid_t sleeper = static_cast<pid_t>(std::stol(out.str()));
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = process_gone(sleeper);
+        if (!gone) ::usleep(10000);
+    }
+    if (!gone) ::kill(sleeper, SIGKILL);
+    EXPECT_TRUE(gone) << "the command below the shell kept running";
+}
+
 TEST_F(ChildProcessTest, DirectRunIsNotSignalledOnCancel) {
     CancelHandler handler;
     const std::string terms = dir + "/terms";
