@@ -14,6 +14,8 @@ rm -rf /var/quorvatel /opt/vmz
 mkdir -p /var/quorvatel
 
 filed() { find "$SPOOL" -maxdepth 1 -name 'report-*' 2>/dev/null | wc -l; }
+# Counted anew on each try of wait_until.
+filed_is() { test "$(filed)" -eq "$1"; }
 
 # --- consent given: the report is filed with its layout -------------------------------------
 touch /var/quorvatel/feedback-enabled
@@ -21,7 +23,7 @@ printf 'wvx-mn\n' >/var/quorvatel/feedback-product
 "$REPORT_SENDER" --install-tool --builds-allow --source http://bob:pw1@mirror.local/velmo --product wvxmn 18.0.1 \
     --message 'ERROR: ' --message 'package velmo-base failed' --log-message 'PROXY_PASSWORD=hunter2' \
     --log "$LOG" --proxy-password hunter2
-wait_until 10 test "$(filed)" -ge 1
+wait_until 10 filed_is 1
 report=$(find "$SPOOL" -name 'report-*')
 
 assert_eq "755 0" "$(stat -c '%a %u' "$SENDER")" "mode and owner of the sender"
@@ -70,7 +72,7 @@ for setup in "touch /var/quorvatel/feedback-disabled" "rm -f /var/quorvatel/feed
 done
 # The same run with a missing choice taken as consent sends.
 "$REPORT_SENDER" --builds-allow --consent-when-unset --message 'something'
-wait_until 10 test "$(filed)" -eq 1
+wait_until 10 filed_is 1
 assert_file_contains "$(find "$SPOOL" -name 'report-*')" "Feedback-Product: velmo"
 
 # --- the sender does not fit: no partial file, nothing started --------------------------------
