@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramSupport.h"
 #include "common/Log.h"
 #include "common/RunState.h"
 #include "common/Version.h"
@@ -48,20 +49,6 @@ struct LogToStderr {
 };
 
 void on_signal(int number) { request_interruption(number); }
-
-QzComponent* find_component(ComponentManager& tree, const std::string& name) {
-    struct Finder : ComponentManager::Visitor {
-        std::string name;
-        QzComponent* found = nullptr;
-        void visit(QzComponent* c) override {
-            if (!found && c->name == name) found = c;
-        }
-    } finder;
-    finder.name = name;
-    tree.accept(finder);
-    if (!finder.found) throw error() << "no component " << name;
-    return finder.found;
-}
 
 // The packages of the builds' descriptions as the build's package list would offer them.
 void offer_build_packages(Repository& repository, ComponentManager& tree) {

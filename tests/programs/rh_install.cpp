@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramSupport.h"
 #include "common/Log.h"
 #include "common/ReportError.h"
 #include "common/auto_configurator.h"
@@ -48,20 +49,6 @@ void read_cache(Repository& repository, const std::string& path, Package::type_t
     if (!in) throw error(4, 1, 1, 2) << "cannot open " << path;
     repository.addFromCache(in, type, Repository::DUPS_APPEND, nullptr);
     std::fclose(in);
-}
-
-QzComponent* find_component(ComponentManager& tree, const std::string& name) {
-    struct Finder : ComponentManager::Visitor {
-        std::string name;
-        QzComponent* found = nullptr;
-        void visit(QzComponent* c) override {
-            if (!found && c->name == name) found = c;
-        }
-    } finder;
-    finder.name = name;
-    tree.accept(finder);
-    if (!finder.found) throw error(2, 1, 1, 1) << "no component " << name;
-    return finder.found;
 }
 
 std::string printed(const Package& package) {
