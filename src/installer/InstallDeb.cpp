@@ -296,7 +296,24 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
                                             "\nOutput:\n" + output.str() + "\n";
         throw;
     }
-    // Release states and the patch step read the installed state from the repository.
+    recordInstalled(list);
+}
+
+void InstallDeb::recordInstalled(const cpkgs_t& list) {
     keepMadePackages(list);
+    Repository& repo = *checked_pointer(repository);
+    // dpkg's packages provide no capability of their own name, so a remover's obsoletes never
+    // reach them through the repository's links: what apt removed is found by name.
+    for (const Package* p : list) {
+        if (!is_remover(p)) continue;
+        const std::string arch = p->getProperty(APT_ARCH);
+        for (Package* old : repo.findByName(StringPool::intern(p->getObsolete(0)->getName()))) {
+            if (old->getType() != 's' || dynamic_cast<const ExtCatalogPackage*>(old) != nullptr) continue;
+            if (!arch.empty() && arch != old->arch) continue;
+            Log::Line(3) << "DEBUG: The package " << *old << " was removed from the system by apt-get";
+            old->setType('z');
+        }
+    }
+    // Release states and the patch step read the installed state from the repository.
     updateSystemRepository(list);
 }

@@ -55,6 +55,8 @@ private:
     std::string baseReleaseName() const;
     // Hands the packages made here that the list holds over to the repository.
     void keepMadePackages(const cpkgs_t& list);
+    // Records in the repository what an installation of the list changed.
+    void recordInstalled(const cpkgs_t& list);
 
     DebianAPTConfigurator* aptConfigurator = nullptr;
     // Packages made from apt's answer, until an installation hands them to the repository.

@@ -60,7 +60,8 @@ cpkgs_t& InstallRPM::resolve() {
         std::string report;
         if (!resolver.blackList.empty()) {
             report = resolver.reportDependencies();
-            e.prepend(5, 1, 1, 3) << report;
+            e.prepend(5, 1, 1, 3);
+            e.lines.front() = report;
             e.setFlag(error::FLAG_LOGGED);
         }
         ReportError::makeMessage(-1) << "Rpm failed to resolve packages:\n"
@@ -88,9 +89,16 @@ InstallRPM::NotCheckedToUpdates::~NotCheckedToUpdates() {
         std::set_difference(allPackages.begin(), allPackages.end(), requestedPackages.begin(), requestedPackages.end(),
                             std::back_inserter(notRequested));
         Repository* repo = &*checked_pointer(repository);
+        const auto inRepository = [repo](const Package* p) {
+            return repo->findPackage(p->name, *p->getVersion(), p->arch);
+        };
+        // Each build description has package objects of its own, so a package that a requested
+        // component shares is known by its repository package, not by the pointer.
+        std::set<const Package*> requested;
+        for (const Package* p : requestedPackages) requested.insert(inRepository(p));
         for (const Package* p : notRequested) {
-            Package* found = repo->findPackage(p->name, *p->getVersion(), p->arch);
-            if (found && found->getType() == 'b') found->setType('t');
+            Package* found = inRepository(p);
+            if (found && found->getType() == 'b' && requested.count(found) == 0) found->setType('t');
         }
     } catch (const error& e) {
         Log::Line(1) << "Error: " << e.getText();

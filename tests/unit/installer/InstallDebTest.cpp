@@ -227,6 +227,7 @@ TEST(InstallDebCommand, PrefixKeepsAuthenticationAndQuotesTheRelease) {
 }
 
 TEST_F(InstallDebTest, EveryCommandKeepsAuthenticationWhateverTheSourcesAre) {
+    describe(comptest::keyed("base", "1-1"));
     // Keyless product sources are trusted on their own lines of the list file; the switch for all
     // repositories stays off, signed or not (the configurator is unconfigured here: signed).
     EXPECT_TRUE(apt->isAllReposSigned());
@@ -269,7 +270,7 @@ TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
     for (SystemSpecificConfigurator* configurator :
          {static_cast<SystemSpecificConfigurator*>(nullptr), static_cast<SystemSpecificConfigurator*>(&dummy)}) {
         const error e = raised([&] { InstallDeb(&repo, tree.get(), configurator); });
-        EXPECT_EQ(e.getText(), message("err_deb_initobj"));
+        EXPECT_EQ(e.getText(), message("err_deb_initobj") + "\n");
         pkgtest::expect_class(e, 3, 1, 1, 3);
     }
     const std::unique_ptr<Installer> made = apt->createInstaller(tree.get());
@@ -280,6 +281,9 @@ TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
 
 class InstallDebRunTest : public InstallDebTest {
 protected:
+    // The base component whose build names the target release.
+    void base() { describe(comptest::keyed("base", "1-1")); }
+
     FakeTools tools;
 };
 
@@ -287,8 +291,6 @@ TEST_F(InstallDebRunTest, AnEmptySelectionAsksAptNothing) {
     EXPECT_TRUE(deb->resolve().empty());
     EXPECT_TRUE(tools.calls("apt-get").empty());
     EXPECT_FALSE(log.has(message("checking_deps")));
-    const error e = raised([&] { deb->resolve(); });
-    EXPECT_EQ(e.e_class, 3);
 }
 
 TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
@@ -315,6 +317,8 @@ TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
               "APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o "
               "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install web-pkg=2-1");
     EXPECT_TRUE(log.has(message("checking_deps")));
+    // One resolution per back end.
+    pkgtest::expect_class(raised([&] { deb->resolve(); }), 3, 1, 1, 3);
 }
 
 TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
@@ -338,13 +342,16 @@ TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
 }
 
 TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
+    base();
     installed("up-pkg", "1.0");
     installed("old-pkg", "3.0");
     installed("stay-pkg", "1.0");
     auto* build = installed("up-pkg", "2.0");
     build->setType('b');
+    installed("multi", "1.0")->setArch("amd64");
+    installed("multi", "1.0")->setArch("i386");
     feed({"Inst new-dep (0.5 velmo:18/bookworm [all])", "Conf new-dep (0.5 velmo:18/bookworm [all])",
-          "Purg old-pkg [3.0]"});
+          "Purg old-pkg [3.0]", "Remv multi:i386 [1.0]"});
     cpkgs_t list = {build};
     list.insert(list.end(), deb->getResolvedList().begin(), deb->getResolvedList().end());
     tools.answer("apt-get", "Setting up up-pkg (2.0) ...\n", 0);
@@ -352,7 +359,7 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     deb->installPackages(list, false);
     const Names calls = tools.calls("apt-get");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find(" install up-pkg=2.0 new-dep old-pkg-"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(" install up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[0];
     for (const auto& [name, version] :
          std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {
         const Package* now = repo.findInstalled(StringPool::intern(name));
@@ -360,18 +367,24 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
         EXPECT_EQ(now->getVersion()->asString(), version);
     }
     EXPECT_EQ(repo.findInstalled(StringPool::intern("old-pkg")), nullptr);
+    Names multi;
+    for (const Package* p : repo.packages) {
+        if (std::string(p->name) == "multi" && p->getType() == 's') multi.push_back(p->arch);
+    }
+    EXPECT_EQ(multi, (Names{"amd64"}));
     for (const Package* p : repo.packages) {
         EXPECT_FALSE(std::string(p->name) == "up-pkg" && p->getVersion()->asString() == "1.0") << "replaced yet listed";
     }
 }
 
 TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
+    base();
     installed("up-pkg", "1.0");
     feed({"Conf up-pkg (2.0 velmo:18/bookworm [all])"});
     tools.answer("apt-get", "dpkg: error processing package up-pkg (--configure)\n", 100);
     const cpkgs_t list = deb->getResolvedList();
     const error e = raised([&] { deb->installPackages(list, false); });
-    EXPECT_EQ(e.getText(), message("err_debinstall"));
+    EXPECT_EQ(e.getText(), message("err_debinstall") + "\n");
     pkgtest::expect_class(e, 6, 1, 3, 3);
     const std::string report = ReportError::messages.str();
     EXPECT_NE(report.find("Apt failed to install packages:"), std::string::npos);
@@ -382,6 +395,7 @@ TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
 }
 
 TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
+    base();
     auto* extension = new ExtCatalogPackage("ext-one", "1.0");
     repo.addPackage(extension, nullptr);
     deb->installPackages({}, false);
@@ -391,6 +405,7 @@ TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
 }
 
 TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
+    base();
     feed({"Inst sun-java6-jre (6.26 velmo:18/bookworm [all])", "Inst j2re1.4 (1.4 velmo:18/bookworm [all])"});
     deb->installPackages(deb->getResolvedList(), false);
     EXPECT_EQ(tools.file("debconf.answers"),
@@ -405,10 +420,11 @@ TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
 }
 
 TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
+    base();
     feed({"Inst sun-java6-jdk (6.26 velmo:18/bookworm [all])"});
     tools.dir.file("debconf.status", "1");
     const error e = raised([&] { deb->installPackages(deb->getResolvedList(), false); });
-    EXPECT_EQ(e.getText(), message("err_deb_options"));
+    EXPECT_EQ(e.getText(), message("err_deb_options") + "\n");
     pkgtest::expect_class(e, 4, 1, 1, 3);
     EXPECT_TRUE(tools.calls("apt-get").empty());
     const std::string report = ReportError::messages.str();

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InstallerTestSupport.h"
+#include "common/ReportError.h"
+#include "common/error.h"
+#include "driver/Options.h"
+#include "messages/CatalogText.h"
+#include "packages/PkgManagerScenario.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+using resolvertest::record;
+using resolvertest::Scenario;
+using Strings = std::vector<std::string>;
+
+// A product package with its file name "<name>.rpm" and the further tag lines.
+std::string offered(const std::string& name, const std::string& lines = "", const std::string& arch = "x86_64") {
+    return record(name, "1", "F:" + name + "." + arch + ".rpm\n" + lines + "P:" + name + "\n", arch);
+}
+
+// The options and the error report go back to their start after each test.
+struct CleanRun {
+    CleanRun() { ReportError::messages.str(""); }
+    ~CleanRun() {
+        Options::resetForTests();
+        ReportError::messages.str("");
+    }
+};
+
+class InstallGroupsTest : public ::testing::Test {
+protected:
+    // Installs the named packages (in that order) as the rpm back end's package step does.
+    void installNamed(const Strings& names, bool skipBuildPackages = false) {
+        for (const std::string& name : names) installer.resolved().push_back(scenario.pkg(name));
+        installer.installPackages(installer.resolved(), skipBuildPackages);
+    }
+
+    char typeOf(const std::string& printed) { return static_cast<char>(scenario.pkg(printed)->getType()); }
+
+    CleanRun clean;
+    Scenario scenario;
+    insttest::RecordingInstaller installer{&scenario.repository, nullptr, nullptr};
+};
+
+struct GroupCase {
+    const char* title;
+    std::string cache;
+    Strings installOrder;
+    Strings commands;
+};
+
+// Dependencies go in before what needs them; packages that need each other share one group.
+TEST(InstallGroupTables, GroupsFollowTheDependencies) {
+    CleanRun clean;
+    const std::vector<GroupCase> cases = {
+        {"chain",
+         "#@ b\n" + offered("a", "R:b\n") + offered("b", "R:c\n") + offered("c"),
+         {"a-1.x86_64", "b-1.x86_64", "c-1.x86_64"},
+         {"rpm -U 'c.x86_64.rpm' ", "rpm -U 'b.x86_64.rpm' ", "rpm -U 'a.x86_64.rpm' "}},
+        {"installed dependency",
+         "#@ s\n" + record("base", "1", "P:base\n") + "#@ b\n" + offered("a", "R:base\n"),
+         {"a-1.x86_64"},
+         {"rpm -U 'a.x86_64.rpm' "}},
+        {"two packages needing each other",
+         "#@ b\n" + offered("a", "R:b\n") + offered("b", "R:a\n"),
+         {"a-1.x86_64", "b-1.x86_64"},
+         {"rpm -U 'b.x86_64.rpm' 'a.x86_64.rpm' "}},
+        {"cycle of three behind a chain",
+         "#@ b\n" + offered("top", "R:a\n") + offered("a", "R:b\n") + offered("b", "R:c\n") + offered("c", "R:a\n"),
+         {"top-1.x86_64", "a-1.x86_64", "b-1.x86_64", "c-1.x86_64"},
+         {"rpm -U 'c.x86_64.rpm' 'a.x86_64.rpm' 'b.x86_64.rpm' ", "rpm -U 'top.x86_64.rpm' "}},
+        {"twins for two architectures",
+         "#@ b\n" + offered("lib") + offered("lib", "", "i686"),
+         {"lib-1.x86_64", "lib-1.i686"},
+         {"rpm -U 'lib.i686.rpm' 'lib.x86_64.rpm' "}},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Scenario local;
+        local.load(c.cache);
+        insttest::RecordingInstaller recording(&local.repository, nullptr, nullptr);
+        for (const std::string& name : c.installOrder) recording.resolved().push_back(local.pkg(name));
+        recording.installPackages(recording.resolved(), false);
+        EXPECT_EQ(c.commands, recording.commands);
+        for (const Package* p : recording.resolved()) EXPECT_EQ('s', p->getType()) << *p;
+    }
+}
+
+TEST_F(InstallGroupsTest, AnInstalledListGivesNoGroup) {
+    scenario.load("#@ s\n" + record("a", "1") + record("b", "1"));
+    installNamed({"a-1.x86_64", "b-1.x86_64"});
+    EXPECT_TRUE(installer.commands.empty());
+}
+
+TEST_F(InstallGroupsTest, SkippedBuildPackagesAndRequirersStayOut) {
+    scenario.load("#@ b\n" + offered("product") + "#@ u\n" + offered("update"));
+    Package* requirer = scenario.repository.addRequirerFor("web", "product", false);
+    installer.resolved().push_back(requirer);
+    installNamed({"product-1.x86_64", "update-1.x86_64"}, true);
+    EXPECT_EQ((Strings{"rpm -U 'update.x86_64.rpm' "}), installer.commands);
+    EXPECT_EQ('b', typeOf("product-1.x86_64"));
+    EXPECT_EQ('d', requirer->getType());
+}
+
+TEST_F(InstallGroupsTest, ARemoverAloneErasesWhatItObsoletes) {
+    scenario.load("#@ s\n" + record("old-tool", "1", "P:old-tool\n") + record("keep", "1", "P:keep\n"));
+    installer.resolved().push_back(scenario.repository.addRemoverFor("old-tool"));
+    installer.installPackages(installer.resolved(), false);
+    EXPECT_EQ((Strings{"rpm -e --allmatches 'old-tool'"}), installer.commands);
+    EXPECT_EQ(nullptr, scenario.repository.findInstalled(StringPool::intern("old-tool")));
+    EXPECT_EQ('s', typeOf("keep-1.x86_64"));
+}
+
+TEST_F(InstallGroupsTest, TheDebugOptionMakesEveryCommandVerbose) {
+    scenario.load("#@ s\n" + record("old", "1") + record("kernel", "1") + "#@ b\n" + offered("app") +
+                  record("kernel", "2", "F:kernel-2.rpm\n"));
+    Options::instance().debug = true;
+    installer.installGroup({scenario.pkg("app-1.x86_64")});
+    installer.installGroup({scenario.repository.addRemoverFor("old")});
+    installer.installGroup({scenario.pkg("kernel-2.x86_64")});
+    EXPECT_EQ((Strings{"rpm -U -v 'app.x86_64.rpm' ", "rpm -e --allmatches -v 'old'", "rpm -i -v 'kernel-2.rpm' "}),
+              installer.commands);
+}
+
+TEST_F(InstallGroupsTest, KernelPackagesGoInAlone) {
+    scenario.load("#@ s\n" + record("kernel", "1") + "#@ b\n" + record("kernel", "2", "F:kernel-2.rpm\n") +
+                  offered("app"));
+    installer.installGroup({scenario.pkg("kernel-2.x86_64")});
+    EXPECT_EQ((Strings{"rpm -i 'kernel-2.rpm' "}), installer.commands);
+    try {
+        installer.installGroup({scenario.pkg("kernel-2.x86_64"), scenario.pkg("app-1.x86_64")});
+        FAIL() << "a kernel mixed with another package was accepted";
+    } catch (const error& e) {
+        EXPECT_EQ(catalog_text("err_kernel_depsproblem") + "\n", e.getText());
+        EXPECT_EQ(5, e.e_class);
+    }
+    EXPECT_EQ(1u, installer.commands.size());
+}
+
+// rpm cannot erase and install in one run: such a group is only reported and then counted done.
+TEST_F(InstallGroupsTest, AGroupOfSeveralRemoversIsOnlyReported) {
+    scenario.load("#@ s\n" + record("x", "1") + record("y", "1"));
+    Package* rx = scenario.repository.addRemoverFor("x");
+    Package* ry = scenario.repository.addRemoverFor("y");
+    installer.installGroup({rx, ry});
+    EXPECT_TRUE(installer.commands.empty());
+    EXPECT_TRUE(scenario.log.has(catalog_text("err_no_librpm")));
+    const std::string report = ReportError::messages.str();
+    EXPECT_NE(std::string::npos, report.find("package dummy_obsoleter_x-0.0\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("package dummy_obsoleter_y-0.0\n")) << report;
+}
+
+TEST_F(InstallGroupsTest, NamesEnterTheCommandQuoted) {
+    scenario.load("#@ s\n" + record("odd'name", "1") + "#@ b\n" +
+                  record("evil", "1", "F:/tmp/a b';touch pwned;'.rpm\n"));
+    installer.installGroup({scenario.pkg("evil-1.x86_64")});
+    installer.installGroup({scenario.repository.addRemoverFor("odd'name")});
+    EXPECT_EQ((Strings{"rpm -U '/tmp/a b'\\'';touch pwned;'\\''.rpm' ", "rpm -e --allmatches 'odd'\\''name'"}),
+              installer.commands);
+}
+
+struct FailureCase {
+    const char* title;
+    int code;
+    const char* key;
+};
+
+// A failing rpm run is an error whose report carries the command, its status and output; the
+// failed group stays unrecorded while the groups before it stay installed.
+TEST(InstallGroupTables, AFailingRpmRunIsAnErrorAndLeavesItsGroupUnrecorded) {
+    CleanRun clean;
+    const std::vector<FailureCase> cases = {
+        {"rpm refuses", 1, "err_inst_rpms_cmd"},
+        {"rpm missing", 127, "err_inst_rpms_cmd_exec"},
+        {"rpm killed", 128 + 9, "err_inst_rpms_cmd"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        ReportError::messages.str("");
+        Scenario local;
+        local.load("#@ b\n" + offered("a", "R:b\n") + offered("b"));
+        insttest::RecordingInstaller recording(&local.repository, nullptr, nullptr);
+        recording.codes = {0, c.code};
+        recording.answer = "file /x conflicts\n";
+        recording.resolved() = local.list({"a-1.x86_64", "b-1.x86_64"});
+        try {
+            recording.installPackages(recording.resolved(), false);
+            FAIL() << "the failure was not reported";
+        } catch (const error& e) {
+            EXPECT_EQ(0u, e.getText().find(catalog_text(c.key))) << e.getText();
+        }
+        EXPECT_EQ('s', local.pkg("b-1.x86_64")->getType());
+        EXPECT_EQ('b', local.pkg("a-1.x86_64")->getType());
+        const std::string report = ReportError::messages.str();
+        EXPECT_NE(std::string::npos, report.find("Rpm failed to install packages:\nError: " + catalog_text(c.key)))
+            << report;
+        EXPECT_NE(std::string::npos, report.find("\nCommand line: rpm -U 'a.x86_64.rpm' \nReturn code: " +
+                                                 std::to_string(c.code) + "\nOutput:\nfile /x conflicts\n"))
+            << report;
+    }
+}
+
+TEST_F(InstallGroupsTest, AGroupStartingWithAnUnknownPackageTypeRunsNothing) {
+    scenario.load("");
+    Package* deb = Package::createFromFile("tool", "1.0", "tool_1.0_all.deb");
+    deb->setType('b');
+    scenario.repository.addPackage(deb, nullptr);
+    try {
+        installer.installGroup({deb});
+        FAIL() << "the package was accepted";
+    } catch (const error& e) {
+        EXPECT_EQ(catalog_text("err_unkn_pkgtype") + "\n", e.getText());
+        EXPECT_EQ(3, e.e_class);
+    }
+    EXPECT_TRUE(installer.commands.empty());
+    EXPECT_NE(std::string::npos, ReportError::messages.str().find("\nCommand line: \nReturn code: -1\nOutput:\n\n"))
+        << ReportError::messages.str();
+}
+
+TEST_F(InstallGroupsTest, TheCommandRunsThroughTheShellWithItsOutputCollected) {
+    scenario.load("");
+    installer.runForReal = true;
+    std::string output;
+    EXPECT_EQ(3, installer.runCommand("echo out; echo err >&2; exit 3", output));
+    EXPECT_NE(std::string::npos, output.find("out\n"));
+    EXPECT_NE(std::string::npos, output.find("err\n"));
+    EXPECT_EQ(128 + 15, installer.runCommand("kill -TERM $$", output));
+    EXPECT_EQ(0, installer.runCommand("true", output));
+}
+
+TEST_F(InstallGroupsTest, PrepareInstallStepNeedsAPackageToInstall) {
+    scenario.load("#@ s\n" + record("a", "1"));
+    cpkgs_t group;
+    Repository tiny;
+    EXPECT_THROW(installer.prepareInstallStep(group, scenario.list({"a-1.x86_64"}), tiny), error);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InstallerTestSupport.h"
+#include "common/Bootstrapper.h"
+#include "common/ProductsProgress.h"
+#include "common/auto_configurator.h"
+#include "common/error.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
+#include "installer/DebianAPTConfigurator.h"
+#include "installer/YumConfigurator.h"
+#include "inventory/Build.h"
+#include "inventory/Product.h"
+#include "inventory/Release.h"
+#include "messages/CatalogText.h"
+#include "packages/PkgManagerScenario.h"
+#include "packages/StringPool.h"
+
+namespace {
+
+using resolvertest::record;
+using resolvertest::Scenario;
+using Strings = std::vector<std::string>;
+
+std::string offered(const std::string& name, const std::string& version, const std::string& lines = "") {
+    return record(name, version, "F:" + name + "-" + version + ".rpm\n" + lines);
+}
+
+// --- package-set check -------------------------------------------------------------------------
+
+enum class Conf { None, Dummy, Apt, Yum };
+
+struct SetCase {
+    const char* title;
+    Strings hold;
+    Conf conf;
+    const char* package;   // printed form of an offered package, or "remover:NAME"
+    std::string expected;  // the error's text; empty when the set passes
+};
+
+TEST(InstallerPackageSet, HeldPackagesAndDowngradesAreRefused) {
+    const std::string cache = "#@ s\n" + record("lib", "2") + record("held-tool", "1") + "#@ b\n" +
+                              offered("lib", "1") + offered("held-tool", "2") + offered("held-tool", "1") +
+                              offered("fresh", "1", "O:held-tool\n");
+    const std::vector<SetCase> cases = {
+        {"an empty hold list refuses nothing", {}, Conf::None, "held-tool-2.x86_64", ""},
+        {"a plain word holds every name containing it",
+         {"tool"},
+         Conf::None,
+         "held-tool-2.x86_64",
+         catalog_text("err_hold_replace", "held-tool-1.x86_64")},
+        {"a reinstall of the held version is no replacement", {"held"}, Conf::None, "held-tool-1.x86_64", ""},
+        {"a held name is not removed",
+         {"^held-"},
+         Conf::None,
+         "remover:held-tool",
+         catalog_text("err_rmhold", "held-tool")},
+        {"an obsoleted held name is not removed",
+         {"^held-"},
+         Conf::None,
+         "fresh-1.x86_64",
+         catalog_text("err_rmhold", "held-tool")},
+        {"unheld names pass", {"^other$"}, Conf::None, "held-tool-2.x86_64", ""},
+        {"a downgrade without configurator", {}, Conf::None, "lib-1.x86_64", catalog_text("err_downgrade", "lib")},
+        {"a downgrade with the do-nothing configurator",
+         {},
+         Conf::Dummy,
+         "lib-1.x86_64",
+         catalog_text("err_downgrade", "lib")},
+        {"APT decides downgrades itself", {}, Conf::Apt, "lib-1.x86_64", ""},
+        {"yum decides downgrades itself", {}, Conf::Yum, "lib-1.x86_64", ""},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Scenario scenario;
+        scenario.load(cache);
+        std::unique_ptr<SystemSpecificConfigurator> conf;
+        if (c.conf == Conf::Dummy) conf = std::make_unique<auto_configurator::DummyConfigurator>();
+        if (c.conf == Conf::Apt)
+            conf = std::make_unique<DebianAPTConfigurator>("", nullptr, nullptr, &scenario.repository);
+        if (c.conf == Conf::Yum) conf = std::make_unique<YumConfigurator>("", nullptr, &scenario.repository);
+        insttest::RecordingInstaller installer(&scenario.repository, nullptr, conf.get());
+        const std::string package = c.package;
+        installer.resolved().push_back(package.rfind("remover:", 0) == 0
+                                           ? scenario.repository.addRemoverFor(package.substr(8))
+                                           : scenario.pkg(package));
+        std::string text;
+        try {
+            installer.checkPackageSet(c.hold);
+        } catch (const error& e) {
+            text = e.getText();
+            EXPECT_EQ(5, e.e_class);
+        }
+        EXPECT_EQ(c.expected.empty() ? "" : c.expected + "\n", text);
+    }
+}
+
+TEST(InstallerPackageSet, ABadHoldExpressionIsAnError) {
+    Scenario scenario;
+    scenario.load("#@ b\n" + offered("a", "1"));
+    insttest::RecordingInstaller installer(&scenario.repository, nullptr, nullptr);
+    installer.resolved().push_back(scenario.pkg("a-1.x86_64"));
+    EXPECT_THROW(installer.checkPackageSet({"("}), error);
+}
+
+// --- repository bookkeeping --------------------------------------------------------------------
+
+TEST(InstallerRepository, AnInstalledGroupReplacesWhatItObsoletesAndOlderVersions) {
+    Scenario scenario;
+    scenario.load("#@ s\n" + record("old", "1", "P:old\n") + record("lib", "1") + record("tool", "3") +
+                  record("other", "1") + "#@ b\n" + offered("new", "1", "O:old\n") + offered("lib", "2") +
+                  offered("tool", "2"));
+    insttest::RecordingInstaller installer(&scenario.repository, nullptr, nullptr);
+    Package* oldPkg = const_cast<Package*>(scenario.pkg("old-1.x86_64"));
+    Package* oldLib = const_cast<Package*>(scenario.pkg("lib-1.x86_64"));
+    const cpkgs_t group = scenario.list({"new-1.x86_64", "lib-2.x86_64", "tool-2.x86_64"});
+    installer.updateSystemRepository(group);
+
+    for (const Package* p : group) EXPECT_EQ('s', p->getType()) << *p;
+    EXPECT_EQ('z', oldPkg->getType());
+    EXPECT_EQ('z', oldLib->getType());
+    EXPECT_EQ(1u, scenario.repository.removed.count(oldPkg));
+    EXPECT_EQ(1u, scenario.repository.removed.count(oldLib));
+    for (const Package* p : scenario.repository.packages) EXPECT_NE('z', p->getType()) << *p;
+    EXPECT_EQ('s', scenario.pkg("tool-3.x86_64")->getType());
+    EXPECT_EQ('s', scenario.pkg("other-1.x86_64")->getType());
+}
+
+TEST(InstallerRepository, OnlyKernelsNotInstalledYetCount) {
+    Scenario scenario;
+    scenario.load("#@ s\n" + record("kernel", "1") + "#@ b\n" + offered("kernel", "2") + offered("app", "1"));
+    insttest::RecordingInstaller installer(&scenario.repository, nullptr, nullptr);
+    installer.resolved() = scenario.list({"kernel-1.x86_64", "app-1.x86_64"});
+    EXPECT_FALSE(installer.hasKernelToInstall());
+    installer.resolved().push_back(scenario.pkg("kernel-2.x86_64"));
+    EXPECT_TRUE(installer.hasKernelToInstall());
+}
+
+TEST(InstallerRepository, TheProgressRecordLivesAsLongAsTheBackEnd) {
+    Scenario scenario;
+    {
+        insttest::RecordingInstaller installer(&scenario.repository, nullptr, nullptr);
+        EXPECT_NE(nullptr, ProductsProgress::instance());
+    }
+    EXPECT_EQ(nullptr, ProductsProgress::instance());
+}
+
+// --- install sequence --------------------------------------------------------------------------
+
+// Every rpm run and every action is written to one journal, so the order of both shows.
+class JournalInstaller : public insttest::RecordingInstaller {
+public:
+    JournalInstaller(Repository* repository, ComponentManager* components, std::string journal)
+        : RecordingInstaller(repository, components, nullptr), journal(std::move(journal)) {}
+    int runCommand(const std::string& command, std::string& output) override {
+        std::ofstream(journal, std::ios::app) << command << "\n";
+        return RecordingInstaller::runCommand(command, output);
+    }
+    std::string journal;
+};
+
+class InstallSequenceTest : public ::testing::Test {
+protected:
+    InstallSequenceTest() {
+        journal = scratch.path + "/journal";
+        ::setenv("ACTIONS_LOG", journal.c_str(), 1);
+        ::unsetenv("PREP_EXIT");
+        ::unsetenv("POST_EXIT");
+        scenario.load("#@ b\n" + offered("prod", "1") + offered("boot", "1") + "#@ u\n" + offered("upd", "1"));
+
+        auto product = std::make_shared<Product>();
+        product->id = "p";
+        release = std::make_shared<Release>();
+        release->product = product;
+        release->id = "p-1";
+        auto build = std::make_shared<Build>();
+        build->parent = release;
+        TiXmlDocument actions;
+        actions.Parse(
+            "<bootstrapper>"
+            "<action sequence='prep' exec-cmd='echo prep >>\"$ACTIONS_LOG\"; exit ${PREP_EXIT:-0}'/>"
+            "<action sequence='post' exec-cmd='echo post >>\"$ACTIONS_LOG\"; exit ${POST_EXIT:-0}'/>"
+            "<action sequence='pkgs' stage='rollback' exec-cmd='echo pkgs-rollback >>\"$ACTIONS_LOG\"'/>"
+            "</bootstrapper>");
+        Bootstrapper::readActions(build->actions, actions.RootElement(), release->id);
+        auto* component = new QzComponent(build, "base", "base description");
+        component->request = QzComponent::REQ_INSTALL;
+        component->installMode = QzComponent::INSTALL;
+        components.addNode(component);
+    }
+    ~InstallSequenceTest() override { ::unsetenv("ACTIONS_LOG"); }
+
+    std::string journalText() const {
+        std::ifstream in(journal);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    Scenario scenario;
+    pkgtest::ScratchDir scratch;
+    std::string journal;
+    std::shared_ptr<Release> release;
+    ComponentManager components;
+};
+
+struct SequenceCase {
+    bool systemOnly;
+    bool ignoreSystemOnly;
+    std::string journal;
+};
+
+TEST_F(InstallSequenceTest, SystemOnlyRunsSkipActionsAndProductPackages) {
+    const std::string prod = "rpm -U 'prod-1.rpm' \n";
+    const std::string upd = "rpm -U 'upd-1.rpm' \n";
+    const std::vector<SequenceCase> cases = {
+        {false, false, "prep\n" + prod + upd + "post\n"},
+        {true, false, upd},
+        {true, true, "prep\n" + prod + upd + "post\n"},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(std::string("system-only ") + (c.systemOnly ? "on" : "off") + ", ignored " +
+                     (c.ignoreSystemOnly ? "yes" : "no"));
+        std::remove(journal.c_str());
+        for (const Package* p : scenario.list({"prod-1.x86_64", "upd-1.x86_64"}))
+            const_cast<Package*>(p)->setType(p->name == std::string("prod") ? 'b' : 'u');
+        JournalInstaller installer(&scenario.repository, &components, journal);
+        installer.setIgnoreSystemOnly(c.ignoreSystemOnly);
+        installer.resolved() = scenario.list({"prod-1.x86_64", "upd-1.x86_64"});
+        installer.install(c.systemOnly);
+        EXPECT_EQ(c.journal, journalText());
+        EXPECT_TRUE(scenario.log.has("Install command successfully completed"));
+    }
+}
+
+TEST_F(InstallSequenceTest, BootstrapperPackagesGoInBeforeThePrepActions) {
+    JournalInstaller installer(&scenario.repository, &components, journal);
+    installer.bootstrap() = scenario.list({"boot-1.x86_64"});
+    installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
+    installer.install(false);
+    EXPECT_EQ("rpm -U 'boot-1.rpm' \nprep\nrpm -U 'prod-1.rpm' \npost\n", journalText());
+}
+
+struct FailureCase {
+    const char* title;
+    const char* prepExit;
+    const char* postExit;
+    int rpmCode;
+    std::string journal;
+    std::string text;
+};
+
+// Only a failed package step runs the package rollback actions; the error is passed on unchanged.
+TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
+    const std::vector<FailureCase> cases = {
+        {"rpm fails", "0", "0", 1, "prep\nrpm -U 'prod-1.rpm' \npkgs-rollback\n",
+         catalog_text("err_inst_rpms_cmd") + "\nCommand (rpm) exited with non-zero status (1).\n"},
+        {"prep fails", "1", "0", 0, "prep\n", catalog_text("err_prep_actions_failed") + "\n"},
+        {"post fails", "0", "1", 0, "prep\nrpm -U 'prod-1.rpm' \npost\n",
+         catalog_text("err_post_actions_failed") + "\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::remove(journal.c_str());
+        const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+        ::setenv("PREP_EXIT", c.prepExit, 1);
+        ::setenv("POST_EXIT", c.postExit, 1);
+        JournalInstaller installer(&scenario.repository, &components, journal);
+        installer.codes = {c.rpmCode};
+        installer.resolved() = scenario.list({"prod-1.x86_64"});
+        try {
+            installer.install(false);
+            FAIL() << "the failure was not passed on";
+        } catch (const error& e) {
+            EXPECT_EQ(c.text, e.getText());
+        }
+        EXPECT_EQ(c.journal, journalText());
+    }
+}
+
+}  // namespace
