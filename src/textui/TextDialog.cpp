@@ -137,5 +137,6 @@ void TextDialog::showMessage(const std::string& text) {
     std::cout << catalog_text("message_press_enter") << " ";
     std::cout.flush();
     std::cin.ignore(std::numeric_limits<int>::max(), '\n');
-    if (!std::cin) user_lost();
+    // Input that ends before the newline is lost as well.
+    if (!std::cin || std::cin.eof()) user_lost();
 }

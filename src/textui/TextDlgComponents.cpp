@@ -17,7 +17,7 @@ namespace {
 std::string selected_of(ComponentManager* components, const std::string& productId) {
     ComponentManager::SelectedCounter counter(productId);
     components->accept(counter);
-    return format_text(catalog_text("components_page_num_selected"), counter.selected, counter.items);
+    return catalog_text("components_page_num_selected", counter.selected, counter.items);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void TextDlgComponents::show() {
                 ++number;
             }
         }
-        std::cout << "\n" << format_text(catalog_text("components_page_body2"), name) << "\n\n";
+        std::cout << "\n" << catalog_text("components_page_body2", name) << "\n\n";
     } else {
         showHeader(catalog_text("components_page_hdr") + " / " + openGroups.back()->name);
         std::cout << catalog_text("components_page_body3") << "\n";

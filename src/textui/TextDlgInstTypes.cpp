@@ -22,7 +22,7 @@ void TextDlgInstTypes::show() {
     const InstTypes::product_t& current = types->getProduct(currentProduct);
     int number = 1;
     if (chosenTypes.size() == 1) {
-        showHeader(format_text(catalog_text("insttypes_page_hdr1"), current.name));
+        showHeader(catalog_text("insttypes_page_hdr1", current.name));
         std::cout << catalog_text("insttypes_page_body") << "\n\n";
     } else {
         showHeader(catalog_text("insttypes_page_hdr"));
@@ -33,7 +33,7 @@ void TextDlgInstTypes::show() {
                       << " (" << product.getType(typeName).name << " installation"
                       << ")\n";
         }
-        std::cout << "\n" << format_text(catalog_text("insttypes_page_hdr1"), current.name) << ":\n\n";
+        std::cout << "\n" << catalog_text("insttypes_page_hdr1", current.name) << ":\n\n";
     }
     const std::string& chosenName = chosen(currentProduct);
     for (const InstTypes::insttype_t& type : current.types) {

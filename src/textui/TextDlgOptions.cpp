@@ -20,7 +20,7 @@ void TextDlgOptions::show() {
         std::cout << catalog_text("options_page_body4");
         mode = 0;
     } else {
-        std::cout << format_text(catalog_text("options_page_body2"), b - c);
+        std::cout << catalog_text("options_page_body2", b - c);
         mode = 2;
     }
     std::cout << "\n" << catalog_text("wizard_legend_header") << "\n";
@@ -100,7 +100,7 @@ void TextDlgOptions::Asker::end() {
 }
 
 void TextDlgOptions::Asker::componentDone() {
-    std::cout << format_text(catalog_text("options_page_body5"), component->getDescription()) << "\n";
+    std::cout << catalog_text("options_page_body5", component->getDescription()) << "\n";
     std::cout << catalog_text("wizard_legend_header") << "\n"
               << catalog_text("wizard_legend_f_forward") << "\n"
               << catalog_text("wizard_legend_r_redefine_params_one") << "\n\n";

@@ -39,9 +39,9 @@ bool DlgPackages::confirmKernel() {
 
 void TextDlgPackages::show() {
     showHeader(catalog_text("packages_page_hdr"));
-    std::cout << format_text(catalog_text("packages_page_body_install"), newCount) << "\n";
-    std::cout << format_text(catalog_text("packages_page_body_upgrade"), upgradeCount) << "\n";
-    if (removeCount > 0) std::cout << format_text(catalog_text("packages_page_body_remove"), removeCount) << "\n";
+    std::cout << catalog_text("packages_page_body_install", newCount) << "\n";
+    std::cout << catalog_text("packages_page_body_upgrade", upgradeCount) << "\n";
+    if (removeCount > 0) std::cout << catalog_text("packages_page_body_remove", removeCount) << "\n";
     if (kernel) std::cout << catalog_text("packages_install_kernel") << "\n";
     std::cout << "\n";
     for (const char* key : {"wizard_legend_header", "wizard_legend_f_forward", "wizard_legend_b_back",

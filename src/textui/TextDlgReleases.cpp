@@ -45,7 +45,7 @@ void TextDlgReleases::show() {
     if (inventory->releases.empty()) {
         std::ostringstream host;
         host << Opsys();
-        std::cout << format_text(catalog_text("releases_no_avail"), host.str()) << "\n\n\n";
+        std::cout << catalog_text("releases_no_avail", host.str()) << "\n\n\n";
     } else {
         std::cout << catalog_text("releases_page_body") << "\n";
         int number = 1;
