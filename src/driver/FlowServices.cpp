@@ -289,7 +289,7 @@ std::string get_system_configuration_problem(SystemSpecificConfigurator* configu
 std::unique_ptr<Installer> create_installer(Repository* repository, ComponentManager* components,
                                             SystemSpecificConfigurator* configurator) {
     if (configurator != nullptr) {
-        // TEMPFLOW if (std::unique_ptr<Installer> own = configurator->createInstaller(components)) return own;
+        if (std::unique_ptr<Installer> own = configurator->createInstaller(components)) return own;
     }
     if (base_holds(components, &QzComponent::isRpm))
         return std::make_unique<InstallRPM>(repository, components, configurator);

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
 #include "installer/Installer.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
 #include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -41,6 +45,7 @@
 #include "inventory/ReleasesCompatibilityChecker.h"
 #include "messages/CatalogText.h"
 #include "packages/Repository.h"
+#include "packages/Source.h"
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
 #include "run/StatusServer.h"
@@ -54,10 +59,58 @@ namespace {
 // The objects of one run. Members go in the reverse of the order in which they must be
 // destroyed: the changeset first, the repository last; the configurator holder restores the
 // package tools' configuration while it goes.
+// The sources still registered with the repository when the component model and the source
+// manager are gone are the repository's own (the installed-package reader); they go then, with
+// the packages they read, which a source only takes out of the repository, and with the dummy
+// packages the repository made. The build descriptions' packages are still there to be looked at.
+struct RepositoryCleanup {
+    std::unique_ptr<Repository>& holder;
+    ~RepositoryCleanup() {
+        Repository* repository = holder.get();
+        if (repository == nullptr) return;
+        while (!repository->sources.empty()) {
+            Source* source = *repository->sources.begin();
+            std::vector<Package*> read;
+            for (Package* package : repository->packages)
+                if (package->source == source) read.push_back(package);
+            for (Package* package : repository->removed)
+                if (package->source == source) read.push_back(package);
+            if (source == system_package_reader) system_package_reader = nullptr;
+            delete source;
+            for (Package* package : read) {
+                repository->removed.erase(package);
+                delete package;
+            }
+        }
+        std::set<Package*> removers;
+        for (const auto& entry : repository->removers) removers.insert(entry.second);
+        repository->removers.clear();
+        for (Package* remover : removers) {
+            repository->removed.erase(remover);
+            delete remover;
+        }
+    }
+};
+
+// The inventory of the run. The packages and copies that a loaded build description made are
+// left to their reader; they go with the inventory, once the component model is gone.
+struct InventoryHolder : std::unique_ptr<BuildManager> {
+    static void release(const BuildList& builds) {
+        for (const auto& build : builds)
+            if (build && build->infFile) build->infFile->deleteOwnedObjects();
+    }
+    ~InventoryHolder() {
+        if (!get()) return;
+        for (const auto& release : get()->releases) InventoryHolder::release(release->builds);
+        for (const auto& addon : get()->addons) InventoryHolder::release(addon->builds);
+    }
+};
+
 struct RunObjects {
     std::unique_ptr<Repository> repository;
     std::unique_ptr<FileFetcher> fetcher;
-    std::unique_ptr<BuildManager> inventory;
+    InventoryHolder inventory;
+    RepositoryCleanup repositoryCleanup{repository};
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
     std::unique_ptr<ParamManager> params;
@@ -208,7 +261,7 @@ void prepare_run(RunObjects& run, const Options& options) {
 
     try {
         run.fetcher = std::make_unique<FileFetcher>(SourceUrl(SourceUrl::getDirUrl(run.source)).getUrl(), run.target);
-        run.inventory = std::make_unique<BuildManager>(*run.fetcher, SourceUrl::getFileName(run.source));
+        run.inventory.reset(new BuildManager(*run.fetcher, SourceUrl::getFileName(run.source)));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         restart_into_required_version(run.source);
     }
