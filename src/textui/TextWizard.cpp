@@ -2,6 +2,7 @@
 // the user through the steps (welcome, releases, loading, installation types, components, disk
 // space, settings, packages, installation); the work of a step is redone only when an earlier
 // choice changed.
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@
 #include "driver/ToInstallReporter.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
 #include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -38,6 +42,7 @@
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/Repository.h"
+#include "packages/Source.h"
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
 #include "run/TimeReport.h"
@@ -85,6 +90,53 @@ std::string components_list(const std::vector<QzComponent*>& components) {
     return text;
 }
 
+// What the readers of the run made and the repository and inventory do not delete themselves:
+// the installed-package reader with what it read, the dummy packages, and the packages of the
+// loaded build descriptions. Released when the component model and the source manager are gone.
+void release_builds(const BuildList& builds) {
+    for (const auto& build : builds)
+        if (build && build->infFile) build->infFile->deleteOwnedObjects();
+}
+
+void release_inventory(BuildManager* inventory) {
+    if (inventory == nullptr) return;
+    for (const auto& release : inventory->releases) release_builds(release->builds);
+    for (const auto& addon : inventory->addons) release_builds(addon->builds);
+}
+
+void release_repository(Repository* repository) {
+    if (repository == nullptr) return;
+    while (!repository->sources.empty()) {
+        Source* source = *repository->sources.begin();
+        std::vector<Package*> read;
+        for (Package* package : repository->packages)
+            if (package->source == source) read.push_back(package);
+        for (Package* package : repository->removed)
+            if (package->source == source) read.push_back(package);
+        if (source == system_package_reader) system_package_reader = nullptr;
+        delete source;
+        for (Package* package : read) {
+            repository->removed.erase(package);
+            delete package;
+        }
+    }
+    std::set<Package*> removers;
+    for (const auto& entry : repository->removers) removers.insert(entry.second);
+    repository->removers.clear();
+    for (Package* remover : removers) {
+        repository->removed.erase(remover);
+        delete remover;
+    }
+}
+
+template <class T>
+struct Finally {
+    T action;
+    ~Finally() { action(); }
+};
+template <class T>
+Finally(T) -> Finally<T>;
+
 class Wizard {
 public:
     Wizard() : options(Options::instance()) {}
@@ -122,6 +174,10 @@ private:
     checked_autoclean_pointer<Repository> repository;
     checked_autoclean_pointer<FileFetcher> fetcher;
     checked_autoclean_pointer<BuildManager> inventory;
+    Finally<std::function<void()>> cleanup{[this] {
+        release_repository(repository.get());
+        release_inventory(inventory.get());
+    }};
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
     std::unique_ptr<ParamManager> params;
@@ -211,6 +267,8 @@ void Wizard::step1() {
 void Wizard::setUpInventory() {
     advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
     try {
+        // Nothing has been loaded from the inventory being replaced.
+        release_inventory(inventory.get());
         create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
         inventory->selectDefaultProductRelease();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
