@@ -1,6 +1,7 @@
-// What "apt-cache policy" and "yum info" print, read as the configurators read it: any text gives
-// packages cached under their own name (and APT's architecture-qualified one), sections without
-// separators, and versions that only the listed records supply.
+// What "apt-cache policy", "apt-get --just-print" and "yum info" print, read as the configurators
+// and the apt-get back end read it: any text gives packages cached under their own name (and APT's
+// architecture-qualified one), sections without separators, versions that only the listed records
+// supply, and apt actions whose name and architecture are plain words of the line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "common/Version.h"
 #include "common/error.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/InstallDeb.h"
 #include "installer/YumConfigurator.h"
 #include "packages/DebPackage.h"
 #include "packages/RPMPackage.h"
@@ -51,6 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool cdrom = false;
     for (const std::string& line : lines) cdrom = cdrom || line.find("cdrom://") != std::string::npos;
     if (scan.cdrom != cdrom) std::abort();
+
+    // An action names a package apt-get can be given back quoted: lower-case name characters only,
+    // written in the line right after the action word, the architecture after one colon.
+    for (const std::string& line : lines) {
+        InstallDeb::AptAction action;
+        if (!InstallDeb::parse_apt_line(line, action)) continue;
+        if (action.action != "Inst" && action.action != "Conf" && action.action != "Remv" && action.action != "Purg")
+            std::abort();
+        if (action.name.empty() ||
+            action.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+.-") != std::string::npos)
+            std::abort();
+        if (action.arch.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) std::abort();
+        const std::string named = action.action + " " + action.name + (action.arch.empty() ? "" : ":" + action.arch);
+        if (line.find(named) == std::string::npos) std::abort();
+        if ((action.action == "Inst" || action.action == "Conf") && action.version.empty()) std::abort();
+    }
 
     std::map<std::string, const RPMPackage*> yum;
     std::vector<std::unique_ptr<RPMPackage>> rpms;

@@ -20,7 +20,7 @@ public:
     auto_configurator(SystemSpecificConfigurator* configurator, bool restore);
     auto_configurator(const auto_configurator&) = delete;
     auto_configurator& operator=(const auto_configurator&) = delete;
-    // Restores (failures dropped) when the flag is set, then deletes.
+    // Restores (a failure is logged, not passed on) when the flag is set, then deletes.
     ~auto_configurator();
 
     // Restores the held one (failures passed on, the old one then stays), deletes it and holds p.

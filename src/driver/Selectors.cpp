@@ -77,10 +77,11 @@ void Options::interpretSelectors(const BuildManager& inventory) {
         releaseIdSet.insert(release->id);
         versions.insert(release->version.asString());
     }
-    Log::Line(3) << DEBUG_PREFIX << "valid product ids:" << quoted_items(productIds);
-    Log::Line(3) << DEBUG_PREFIX << "valid tags (tiers):" << quoted_items(tags);
-    Log::Line(3) << DEBUG_PREFIX << "valid release ids:" << quoted_items(releaseIdSet);
-    Log::Line(3) << DEBUG_PREFIX << "valid versions:" << quoted_items(versions);
+    // Each line is written as one text: the log marks an empty piece.
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid product ids:") + quoted_items(productIds);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid tags (tiers):") + quoted_items(tags);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid release ids:") + quoted_items(releaseIdSet);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid versions:") + quoted_items(versions);
 
     std::vector<std::string> givenProducts, givenTags, givenReleases, givenVersions;
     for (const std::string& argument : commandArgs) {
@@ -96,10 +97,9 @@ void Options::interpretSelectors(const BuildManager& inventory) {
         if (isRelease) givenReleases.push_back(argument);
         if (isVersion) givenVersions.push_back(argument);
     }
-    Log::Line(3) << DEBUG_PREFIX << "classified selectors: "
-                 << "prod_ids = (" << quoted_items(givenProducts) << "), tags = (" << quoted_items(givenTags) << "), "
-                 << "rel_ids = (" << quoted_items(givenReleases) << "), versions = (" << quoted_items(givenVersions)
-                 << ")";
+    Log::Line(3) << DEBUG_PREFIX + std::string("classified selectors: ") + "prod_ids = (" +
+                        quoted_items(givenProducts) + "), tags = (" + quoted_items(givenTags) + "), " + "rel_ids = (" +
+                        quoted_items(givenReleases) + "), versions = (" + quoted_items(givenVersions) + ")";
 
     if (givenProducts.size() > 1)
         throw selector_error("err_opt_selector_multiple_prod_ids", "err_opt_selector_only_one", joined(givenProducts));
@@ -115,9 +115,8 @@ void Options::interpretSelectors(const BuildManager& inventory) {
     if (!givenProducts.empty()) selectedProductId = givenProducts.front();
     if (!givenReleases.empty()) selectedReleaseId = givenReleases.front();
     if (!givenVersions.empty()) selectedVersion = givenVersions.front();
-    Log::Line(3) << DEBUG_PREFIX << "prod_id_selector=" << selectedProductId << ", "
-                 << "rel_id_selector=" << selectedReleaseId << ", "
-                 << "version_selector=" << selectedVersion;
+    Log::Line(3) << DEBUG_PREFIX + std::string("prod_id_selector=") + selectedProductId + ", " +
+                        "rel_id_selector=" + selectedReleaseId + ", " + "version_selector=" + selectedVersion;
 
     bool allTiers = false;
     for (const std::string& tag : givenTags) allTiers = allTiers || tag == "all";

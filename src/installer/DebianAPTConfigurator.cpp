@@ -145,8 +145,14 @@ std::string DebianAPTConfigurator::list_file_text(const std::vector<std::string>
 
 void DebianAPTConfigurator::restoreSourcesListBackup() {
     if (!fileops::exists(SOURCES_LIST_BACKUP)) return;
-    fileops::remove(SOURCES_LIST);
-    fileops::rename(SOURCES_LIST_BACKUP, SOURCES_LIST);
+    // One rename replaces the list: removing it first could leave APT without one.
+    try {
+        fileops::rename(SOURCES_LIST_BACKUP, SOURCES_LIST);
+    } catch (const std::exception& e) {
+        error failure(4, 1, 1, 2);
+        failure << "Can't put " << SOURCES_LIST_BACKUP << " back as " << SOURCES_LIST << ": " << e.what();
+        throw failure;
+    }
 }
 
 void DebianAPTConfigurator::writeSourcesList() {
@@ -304,7 +310,8 @@ void DebianAPTConfigurator::read_policy_candidates(const std::vector<std::string
 
 void DebianAPTConfigurator::prepareAvailablePackagesList(const std::vector<std::string>& names) {
     Log::Line(2) << "DebianAPTConfigurator::prepareAvailablePackagesList()";
-    std::string arguments = "LANG=C LC_ALL=C apt-cache policy ";
+    // After "--" a name that begins with '-' cannot become an option of apt-cache.
+    std::string arguments = "LANG=C LC_ALL=C apt-cache policy -- ";
     for (const std::string& name : names) {
         availableCache[name] = nullptr;
         arguments += shell_quote(name) + " ";
@@ -330,7 +337,7 @@ const Package* DebianAPTConfigurator::doGetAvailablePackage(const std::string& n
     set_env("LANG", "C");
     std::string version;
     boost::smatch match;
-    for (const std::string& line : get_command_output("apt-cache", "policy " + shell_quote(name) + " 2>/dev/null")) {
+    for (const std::string& line : get_command_output("apt-cache", "policy -- " + shell_quote(name) + " 2>/dev/null")) {
         if (boost::regex_match(line, match, candidate_expr())) {
             version = match[1];
             break;

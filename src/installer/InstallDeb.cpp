@@ -1,6 +1,7 @@
 #include "installer/InstallDeb.h"
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -110,6 +111,8 @@ std::string InstallDeb::getAptGetCommand() const {
     return apt_get_command(Options::instance().downloadRetryCount, baseReleaseName());
 }
 
+// The arguments follow "--" in the commands: a name from a build description that begins with
+// '-' stays a package name and never becomes an option of apt-get.
 std::string InstallDeb::makePackagesArgs(const cpkgs_t& list, bool skipBuildPackages) const {
     std::string args;
     for (const Package* p : list) {
@@ -196,19 +199,30 @@ cpkgs_t& InstallDeb::resolve() {
     Progress().step("checking_deps", title);
     Log::Line(0) << title;
 
-    const std::string command = getAptGetCommand() + " --just-print install " + makePackagesArgs(resolvedList, false);
+    const std::string command =
+        getAptGetCommand() + " --just-print install -- " + makePackagesArgs(resolvedList, false);
     std::string output;
     try {
         SystemCmd apt(command, SystemCmd::READ, true);
         char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, apt.file) != nullptr) {
+        for (;;) {
+            if (std::fgets(buffer, sizeof buffer, apt.file) == nullptr) {
+                // The installer's signal handlers do not restart reads: a stop request ends one.
+                if (!std::ferror(apt.file) || errno != EINTR) break;
+                std::clearerr(apt.file);
+                check_interruption();
+                continue;
+            }
             output += buffer;
             trim_in_place(buffer);
             Log::Line(3) << "DEBUG: output: " << buffer;
             addResolvedLine(buffer);
         }
+        check_interruption();
         apt.finish();
     } catch (const error& e) {
+        // A stop request is no failure of apt's to report.
+        if (is_interrupted()) throw;
         ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " + e.getText() +
                                             "\nCommand line: " + command + "\nOutput:\n" + output + "\n";
         Log::Line(0) << "---X--- `apt-get` output ---------------------\n"
@@ -278,7 +292,7 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
-        command = getAptGetCommand() + " install " + arguments;
+        command = getAptGetCommand() + " install -- " + arguments;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
             status = check_exit_status(command, true, false, &output);

@@ -106,6 +106,13 @@ assert_status 1 run "$src/inventory.inf3" /root/target "velmo/18.0:$work/evil.in
 assert_file_contains "$work/out" "line break"
 assert_no_file "$LIST"
 
+# --- a key-package name that looks like an option stays a name for apt-cache ---------------------
+odd=-oDir::Etc::sourceparts=/nonexistent
+run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core "$odd" || fail "an odd name: $(cat "$work/out")"
+assert_file_contains "$work/out" "package velmo-core 18.0.1"
+assert_file_contains "$work/out" "package $odd none"
+assert_file_contains "$work/out" "single velmo-core 18.0.1"
+
 # --- without a source of the host's release the configuration fails, and the list goes --------
 echo "deb file:///srv/unsigned bookworm main" >/etc/apt/sources.list
 rm -f /var/lib/apt/lists/*_srv_host_* 2>/dev/null || true

@@ -122,7 +122,7 @@ assert_eq "$(version_of velmo-lib)" "ii 1.0"
 assert_eq "$(version_of velmo-old)" "ii 1.0"
 assert_eq "$(version_of sun-java6-jre)" "ii 6.26"
 assert_file_contains "$work/log" "Need to install java, set default selections"
-assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false"
+assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*'  install -- "
 compgen -G "/tmp/setwright3_debconf_answ*" >/dev/null && fail "the debconf answers were left behind"
 sources_as_found
 
@@ -168,6 +168,31 @@ assert_file_contains "$work/log" "Unable to correct problems"
 assert_file_contains "$work/log" "---X--- \`apt-get\` output"
 assert_eq "$(version_of velmo-core)" "ii 18.5.0"
 [[ $(version_of velmo-clash) == ii* ]] && fail "velmo-clash was installed"
+sources_as_found
+
+# --- a product source without a key: only its own line is trusted, authentication stays on ------
+make_deb "$src/extra/apt/pool/main" velmo-extra 1.0-2
+make_repo "$src/extra/apt" bookworm 1.0 no main
+chmod -R a+rX "$src"
+extra_deb=$src/extra/apt/pool/main/velmo-extra_1.0-2_all.deb
+cat >"$work/extra.inf3" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<build os_name="linux" os_vendor="Debian" os_version="12" os_arch="x86_64" environment=""
+       os_release_name="bookworm" apt_source="apt bookworm main" gpgcheck="false" build_dir="apt">
+  <product id="extra"><release id="EXTRA_1" version="1.0"/></product>
+  <component name="extra" description="Extra">
+    <keypackages><keypackage name="velmo-extra"/></keypackages>
+    <package name="velmo-extra" file="pool/main/velmo-extra_1.0-2_all.deb" version="1.0" release="2" arch="all"
+             md5="$(md5sum "$extra_deb" | cut -d' ' -f1)" size="$(stat -c %s "$extra_deb")" buildtime="0"/>
+  </component>
+</build>
+XML
+run "$src/inventory.inf3" /root/target "extra:$work/extra.inf3" -- +extra -- velmo-extra ||
+    fail "unsigned source: $(cat "$work/out") $(tail -60 "$work/log")"
+assert_file_contains "$work/out" "repo velmo-extra 1.0-2"
+assert_file_contains "$work/log" "add line 'deb [trusted=yes] file://$src/extra/apt bookworm main' to source list"
+assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false"
+assert_eq "$(version_of velmo-extra)" "ii 1.0-2"
 sources_as_found
 
 # --- SIGINT while apt-get installs: the run stops and the sources are restored ------------------

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each work mode reaches its flow with the lock held, and a failure that leaves the flow is
 # logged once, printed once as the error status with its class, and ends the run with code 1
-# (0 with XML output). The flows of this build end with the internal error naming them.
+# (0 with XML output). The flows that this build lacks end with the internal error naming them;
+# the command-line flow fails here on an installation source that does not exist.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOG=/var/log/velmo/install/setwright3.log
@@ -25,17 +26,30 @@ expect_flow() {
 }
 
 expect_flow "text wizard"
-expect_flow "command-line installation flow" --show-releases
-expect_flow "command-line installation flow" list
 expect_flow "web interface" --web-interface
+
+readonly MISSING="Failed to read product information from the file : Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
+# expect_missing_source <args...>
+expect_missing_source() {
+    local rc=0
+    [[ ! -e $LOG ]] || : >"$LOG"
+    "$INSTALLER" "$@" --source /srv/nowhere/products.inf3 >"$work/out" 2>"$work/err" </dev/null || rc=$?
+    assert_eq 1 "$rc" "exit code of '$*'"
+    assert_eq "" "$(head -n1 "$work/out")" "blank line before the status of '$*'"
+    assert_eq "ERROR: $MISSING" "$(sed -n 2p "$work/out")" "error status of '$*'"
+    assert_eq 1 "$(grep -cF "] Error: $MISSING" "$LOG")" "log lines of the failure of '$*'"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after '$*'"
+}
+expect_missing_source --show-releases
+expect_missing_source list
 
 # The command-line flow's failure also marks the status record failed.
 "$INSTALLER" --query-status >"$work/query" 2>&1
-assert_file_contains "$work/query" "Setwright failed: The command-line installation flow is not available"
+assert_file_contains "$work/query" "Setwright failed: $MISSING"
 
 # With XML output: one document carrying the report and the class; the report also on stderr.
 rc=0
-"$INSTALLER" --show-releases --enable-xml-output >"$work/out" 2>"$work/err" || rc=$?
+"$INSTALLER" --show-releases --source /srv/nowhere/products.inf3 --enable-xml-output >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 0 "$rc" "exit code with XML output"
 assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
 python3 - "$work/out" <<'PY' || fail "status document: $(cat "$work/out")"
@@ -44,8 +58,7 @@ import xml.dom.minidom as minidom
 root = minidom.parse(sys.argv[1]).documentElement
 assert [a for a in root.attributes.keys()] == ["status", "error_message", "error_class"], root.attributes.keys()
 assert root.getAttribute("status") == "error"
-assert root.getAttribute("error_class") == "internal"
-assert root.getAttribute("error_message").startswith("The command-line installation flow is not available")
+assert root.getAttribute("error_message").startswith("Failed to read product information from the file")
 PY
-assert_file_contains "$work/err" "ERROR: The command-line installation flow is not available"
+assert_file_contains "$work/err" "ERROR: $MISSING"
 echo "flow failures ok"

@@ -44,9 +44,9 @@ assert_eq "$holder" "$("$LOCK_HOLDER" holder 0)" "holder of slot 0 after the ref
 exec {hold_fd}>&-
 wait "$holder"
 
-# With the lock free the run gets past the test (and ends in its flow).
+# With the lock free the run gets past the test (and ends in its flow, on a source that is missing).
 rc=0
-"$INSTALLER" --show-releases >"$work/out" 2>"$work/err" || rc=$?
+"$INSTALLER" --show-releases --source /srv/nowhere/products.inf3 >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 1 "$rc" "exit code once the lock is free"
 assert_file_not_contains "$work/out" "Installer is busy."
 assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "slot 0 is released at the end of the run"

@@ -18,7 +18,8 @@ subject_host() { mail_args | sed -n 2p | sed -n "s/^$1//p"; }
 
 # --- a failing run -----------------------------------------------------------------------------
 rc=0
-"$INSTALLER" --show-releases --notify-email ops@example.com --proxy-password hunter2 >"$work/out" 2>&1 || rc=$?
+"$INSTALLER" --show-releases --notify-email ops@example.com --proxy-password hunter2 \
+    --source /srv/nowhere/products.inf3 >"$work/out" 2>&1 || rc=$?
 assert_eq 1 "$rc" "exit code of the failing run"
 host=$(subject_host "Failed to update the Panel at ")
 [[ $host =~ ^[^[:space:]]+$ ]] || fail "subject of a failure: $(mail_args | sed -n 2p)"
@@ -27,7 +28,7 @@ Failed to update the Panel at $host
 ops@example.com" "$(mail_args)" "mail command of a failure"
 body=$MAIL_STANDIN_DIR/body
 assert_file_contains "$body" "Command line arguments: $INSTALLER --show-releases --notify-email ops@example.com --proxy-password ****** "
-assert_file_contains "$body" "Error: The command-line installation flow is not available in this build of the installer."
+assert_file_contains "$body" "Error: Failed to read product information from the file : Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
 assert_file_not_contains "$body" "hunter2"
 assert_eq $'\n---\nVelmo Installer.' "$(tail -n 3 "$body")" "end of the mail body"
 assert_file_contains "$LOG" "A message was sent to ops@example.com"

@@ -5,7 +5,7 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 #   sample_source_make /srv/sample          # the source, once per test
 #   sample_host_repo                        # APT sees the host's own release 12
-#   sample_source_serve /srv/sample         # $SAMPLE_URL is its products.inf3 over HTTP
+#   sample_source_serve                     # $SAMPLE_URL is its products.inf3 over HTTP
 # It also gives make_deb, make_repo and make_key of the fixture's apt_repo.sh.
 
 SAMPLE_FIXTURE_DIR=$SETWRIGHT_SOURCE_DIR/tests/fixtures/sample-source
@@ -15,6 +15,7 @@ source "$SAMPLE_FIXTURE_DIR/apt_repo.sh"
 # Set by the functions below.
 SAMPLE_DIR=""
 SAMPLE_URL=""
+SAMPLE_BASE_URL=""
 SAMPLE_SERVER_PID=""
 SAMPLE_SERVER_LOG=""
 
@@ -50,8 +51,9 @@ sample_host_repo() {
 }
 
 # sample_source_serve [dir]: serves dir (default: the generated source) over HTTP on loopback;
-# sets SAMPLE_URL to its products.inf3, SAMPLE_SERVER_PID and SAMPLE_SERVER_LOG (one line per
-# request: "METHOD PATH proxied=0|1 auth=0|1"). The server ends with the sandbox.
+# sets SAMPLE_URL to its products.inf3, SAMPLE_BASE_URL to its top directory (ending in "/"),
+# SAMPLE_SERVER_PID and SAMPLE_SERVER_LOG (one line per request: "METHOD PATH proxied=0|1 auth=0|1").
+# The server ends with the sandbox.
 sample_source_serve() {
     local dir=${1:-$SAMPLE_DIR} state
     [[ -d $dir ]] || fail "no sample source in '$dir'"
@@ -61,5 +63,6 @@ sample_source_serve() {
         --port-file "$state/port" --log "$SAMPLE_SERVER_LOG" >"$state/server.out" 2>&1 &
     SAMPLE_SERVER_PID=$!
     wait_until 20 test -s "$state/port"
-    SAMPLE_URL="http://127.0.0.1:$(<"$state/port")/files/products.inf3"
+    SAMPLE_BASE_URL="http://127.0.0.1:$(<"$state/port")/files/"
+    SAMPLE_URL=${SAMPLE_BASE_URL}products.inf3
 }

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/auto_configurator.h"
 #include "common/error.h"
 #include "components/ComponentsTestSupport.h"
 #include "driver/FlowServices.h"
 #include "driver/Options.h"
+#include "installer/InstallRPM.h"
+#include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/InventoryTestSupport.h"
 #include "messages/CatalogText.h"
@@ -405,3 +408,63 @@ TEST_F(InstallTypeSelectionTest, UnknownProductOrTypeIsRefused) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Back end for the host
+
+// Offers a back end of its own when asked to.
+class OwnBackEndConfigurator : public CountingConfigurator {
+public:
+    std::unique_ptr<Installer> createInstaller(ComponentManager* components) override {
+        ++asked;
+        if (!offer) return nullptr;
+        auto own = std::make_unique<InstallRPM>(repository, components, this);
+        made = own.get();
+        return own;
+    }
+    Repository* repository = nullptr;
+    bool offer = true;
+    int asked = 0;
+    const Installer* made = nullptr;
+};
+
+class BackEndChoiceTest : public comptest::ComponentTree {
+protected:
+    // A base component whose one package is a Debian package.
+    void describeDebian() {
+        describe(
+            "<component name='base' description='base part'><keypackages><keypackage name='base-pkg'/></keypackages>"
+            "<package name='base-pkg' file='base-pkg_1.0-1_all.deb' version='1.0' release='1' arch='all' "
+            "md5='00112233445566778899aabbccddeeff' size='1' buildtime='100'/></component>",
+            "velmo", "Debian");
+    }
+};
+
+TEST_F(BackEndChoiceTest, ConfiguratorsOwnBackEndComesFirst) {
+    describe(comptest::keyed("base", "1.0-1"));
+    OwnBackEndConfigurator configurator;
+    configurator.repository = &repo;
+    std::unique_ptr<Installer> installer = create_installer(&repo, tree.get(), &configurator);
+    EXPECT_EQ(configurator.asked, 1);
+    ASSERT_NE(installer, nullptr);
+    EXPECT_EQ(installer.get(), configurator.made);
+}
+
+TEST_F(BackEndChoiceTest, RpmPackagesWithoutOwnBackEndGetTheRpmBackEnd) {
+    describe(comptest::keyed("base", "1.0-1"));
+    OwnBackEndConfigurator declining;
+    declining.offer = false;
+    for (SystemSpecificConfigurator* configurator :
+         {static_cast<SystemSpecificConfigurator*>(&declining), static_cast<SystemSpecificConfigurator*>(nullptr)}) {
+        std::unique_ptr<Installer> installer = create_installer(&repo, tree.get(), configurator);
+        EXPECT_NE(dynamic_cast<InstallRPM*>(installer.get()), nullptr);
+    }
+    EXPECT_EQ(declining.asked, 1);
+}
+
+TEST_F(BackEndChoiceTest, DebianPackagesWithoutConfiguratorGetNoBackEnd) {
+    describeDebian();
+    EXPECT_EQ(create_installer(&repo, tree.get(), nullptr), nullptr);
+    auto_configurator::DummyConfigurator dummy;
+    EXPECT_EQ(create_installer(&repo, tree.get(), &dummy), nullptr);
+}

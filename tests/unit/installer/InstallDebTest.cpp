@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ReportError.h"
+#include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/utils.h"
 #include "components/ComponentsTestSupport.h"
@@ -41,8 +46,10 @@ public:
     FakeTools() : oldPath(get_env("PATH")) {
         write("apt-get",
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
-              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo --; } "
+              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
               ">>\"$d/apt-get.calls\"\n"
+              "if [ -e \"$d/apt-get.wait\" ]; then touch \"$d/apt-get.started\"; i=0; "
+              "while [ ! -e \"$d/apt-get.release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; fi\n"
               "cat \"$d/apt-get.out\" 2>/dev/null\n"
               "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
         write("debconf-set-selections",
@@ -64,7 +71,7 @@ public:
         std::istringstream in(read_file(dir.path + "/" + tool + ".calls"));
         std::string line, call;
         while (std::getline(in, line)) {
-            if (line == "--") {
+            if (line == "==end==") {
                 out.push_back(call);
                 call.clear();
             } else {
@@ -315,7 +322,7 @@ TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
     EXPECT_EQ(calls[0],
               "DEBIAN_FRONTEND=noninteractive --assume-yes --show-upgraded --purge --no-reinstall -o "
               "APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o "
-              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install web-pkg=2-1");
+              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install -- web-pkg=2-1");
     EXPECT_TRUE(log.has(message("checking_deps")));
     // One resolution per back end.
     pkgtest::expect_class(raised([&] { deb->resolve(); }), 3, 1, 1, 3);
@@ -341,6 +348,32 @@ TEST_F(InstallDebRunTest, AResolveFailureStopsWithAptsOutput) {
     EXPECT_TRUE(log.has("---X--- `apt-get` output ---------------------"));
 }
 
+TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+    tools.dir.file("apt-get.wait", "");
+    // As the installer routes SIGINT: recorded, and reads are not restarted.
+    struct sigaction action = {}, old = {};
+    action.sa_handler = [](int number) { request_interruption(number); };
+    ::sigaction(SIGINT, &action, &old);
+    const pthread_t reader = ::pthread_self();
+    std::thread user([&] {
+        while (!std::filesystem::exists(tools.dir.path + "/apt-get.started")) ::usleep(5000);
+        ::pthread_kill(reader, SIGINT);
+        tools.dir.file("apt-get.release", "");
+    });
+    const error e = raised([&] { deb->resolve(); });
+    user.join();
+    ::sigaction(SIGINT, &old, nullptr);
+    EXPECT_TRUE(is_interrupted());
+    reset_interruption();
+    EXPECT_EQ(e.getText().find(message("err_installation_stopped")), std::string::npos) << e.getText();
+    EXPECT_EQ(ReportError::messages.str().find("Apt failed to resolve packages:"), std::string::npos);
+}
+
 TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     base();
     installed("up-pkg", "1.0");
@@ -359,7 +392,7 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     deb->installPackages(list, false);
     const Names calls = tools.calls("apt-get");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find(" install up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(" install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[0];
     for (const auto& [name, version] :
          std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {
         const Package* now = repo.findInstalled(StringPool::intern(name));
@@ -392,6 +425,17 @@ TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
     EXPECT_NE(report.find("Output:\ndpkg: error processing package up-pkg"), std::string::npos) << report;
     EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND"), std::string::npos);
     EXPECT_EQ(repo.findInstalled(StringPool::intern("up-pkg"))->getVersion()->asString(), "1.0");
+}
+
+TEST_F(InstallDebRunTest, ANameLikeAnOptionStaysAPackageName) {
+    base();
+    auto* odd = installed("-oDpkg::Pre-Invoke::=touch /tmp/x", "1.0");
+    odd->setType('u');
+    tools.answer("apt-get", "", 0);
+    deb->installPackages({odd}, false);
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(" install -- -oDpkg::Pre-Invoke::=touch /tmp/x"), std::string::npos) << calls[0];
 }
 
 TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "packages/DebPackage.h"
+#include "packages/PackagesTestSupport.h"
 
 namespace {
 
@@ -163,11 +164,12 @@ TEST(AutoConfigurator, RestoresBeforeDeletingUnlessCleanupIsSkipped) {
     };
     const Case cases[] = {
         {true, false, {"configure", "restore", "deleted"}},
-        {true, true, {"configure", "restore", "deleted"}},  // the failure is dropped
+        {true, true, {"configure", "restore", "deleted"}},  // the failure is logged, not passed on
         {false, false, {"configure", "deleted"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> calls;
+        pkgtest::LogCapture log;
         {
             auto* configurator = new RecordingConfigurator(&calls);
             configurator->failRestore = c.failRestore;
@@ -175,6 +177,9 @@ TEST(AutoConfigurator, RestoresBeforeDeletingUnlessCleanupIsSkipped) {
             holder->configureSystem();
         }
         EXPECT_EQ(calls, c.calls) << "restore " << c.restore << " failing " << c.failRestore;
+        // A failed restore leaves the run's sources behind: it is never silent.
+        EXPECT_EQ(log.has("Warning: the package tools' configuration of this run was not restored: restore failed"),
+                  c.failRestore);
     }
 }
 

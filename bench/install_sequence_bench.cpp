@@ -1,0 +1,137 @@
+// Benchmark of the rpm package step's grouping: synthetic product repositories whose packages
+// form a chain (each needs the next) or a cycle (the last needs the first again), installed in
+// the resolver's order with the rpm runs replaced by a no-op. Prints per case the time, the
+// number of groups, the resolvers made and the resolution attempts.
+//
+// Usage: install_sequence_bench [SIZE]...   (default 100 300 1000)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "common/Log.h"
+#include "common/error.h"
+#include "installer/Installer.h"
+#include "packages/Repository.h"
+
+namespace {
+
+// The base back end with the start list set here and every rpm run a no-op.
+class NoRpmInstaller : public Installer {
+public:
+    using Installer::Installer;
+    cpkgs_t& resolve() override { return resolvedList; }
+    cpkgs_t& resolved() { return resolvedList; }
+    unsigned long groups = 0;
+
+protected:
+    int runCommand(const std::string&, std::string& output) override {
+        ++groups;
+        output.clear();
+        return 0;
+    }
+};
+
+// Package-cache text of n product packages p0 ... p(n-1), each needing the next; with the cycle
+// the last needs the first.
+std::string synthetic_cache(int n, bool cycle) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        text += "N:" + name + "\nV:1.0\nL:1\nA:x86_64\nF:" + name + "-1.0-1.x86_64.rpm\n";
+        if (i + 1 < n) text += "R:p" + std::to_string(i + 1) + "\n";
+        if (i + 1 == n && cycle) text += "R:p0\n";
+        text += "P:" + name + " = 1.0-1\nX:\n";
+    }
+    // Installed packages that the tiny repository carries along.
+    for (int i = 0; i < 50; ++i) {
+        text += "N:sys" + std::to_string(i) + "\nV:1\nA:x86_64\nP:sys" + std::to_string(i) + "\nX:\n";
+    }
+    return text;
+}
+
+void load(Repository& repository, const std::string& text) {
+    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (in == nullptr) throw std::runtime_error("fmemopen failed");
+    repository.addFromCache(in, 'b', Repository::DUPS_APPEND, nullptr);
+    std::fclose(in);
+    for (Package* p : repository.packages) {
+        if (std::string(p->name).rfind("sys", 0) == 0) p->setType('s');
+    }
+    repository.resolveRequires();
+}
+
+struct Result {
+    double seconds = 0;
+    unsigned long groups = 0;
+    Installer::GroupingStats stats;
+};
+
+Result run_case(int n, bool cycle) {
+    Repository repository;
+    load(repository, synthetic_cache(n, cycle));
+    Result result;
+    {
+        NoRpmInstaller installer(&repository, nullptr, nullptr);
+        for (const Package* p : repository.packages) {
+            if (p->getType() == 'b') installer.resolved().push_back(p);
+        }
+        const auto start = bench::Clock::now();
+        installer.installPackages(installer.resolved(), false);
+        result.seconds = bench::seconds_since(start);
+        result.groups = installer.groups;
+        result.stats = installer.getGroupingStats();
+        for (const Package* p : installer.resolved()) {
+            if (p->getType() != 's') throw std::runtime_error("a package was left out");
+        }
+    }
+    std::set<Package*> owned(repository.packages.begin(), repository.packages.end());
+    owned.insert(repository.removed.begin(), repository.removed.end());
+    for (Package* p : owned) delete p;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {100, 300, 1000};
+
+    char dir[] = "/tmp/install-sequence-bench-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    Log::open(std::string(dir) + "/bench.log", true);
+    Log::consoleLevel = -1;
+
+    std::cout << "case        packages   groups     seconds    resolvers   attempts\n";
+    int rc = 0;
+    for (const bool cycle : {false, true}) {
+        for (const int n : sizes) {
+            try {
+                const Result r = run_case(n, cycle);
+                std::cout << std::left << std::setw(12) << (cycle ? "cycle" : "chain") << std::setw(11) << n
+                          << std::setw(11) << r.groups << std::setw(11) << std::fixed << std::setprecision(3)
+                          << r.seconds << std::setw(12) << r.stats.resolvers << r.stats.attempts << "\n"
+                          << std::flush;
+            } catch (const error& e) {
+                std::cerr << (cycle ? "cycle " : "chain ") << n << ": " << e.getText();
+                rc = 1;
+            }
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+}
