@@ -71,7 +71,7 @@ assert_file_contains "$work/out" "You have just finished your session by pressin
 # --- an inventory that cannot be read -------------------------------------------------------
 # The question offers the settings page, where only Q is accepted; the run then fails with the
 # inventory's error instead of reporting success.
-wizard "http://127.0.0.1:9/missing/products.inf3" "" y b "" q
+wizard "/srv/nowhere/products.inf3" "" y b "" q
 assert_ne 0 "$rc" "exit status without an inventory"
 assert_file_contains "$work/out" "Would you like to view the current installer settings and how to change them?"
 assert_file_contains "$work/out" "Advanced Settings"
@@ -79,6 +79,6 @@ assert_file_contains "$work/out" "Select an action [Q]: Type one of the characte
 assert_file_contains "$work/out" "ERROR"
 assert_file_not_contains "$work/out" "(B) Go back"
 
-wizard "http://127.0.0.1:9/missing/products.inf3" "" n
+wizard "/srv/nowhere/products.inf3" "" n
 assert_ne 0 "$rc" "exit status without an inventory, settings declined"
 assert_file_not_contains "$work/out" "Advanced Settings"
