@@ -63,6 +63,21 @@ assert_eq 0 "$rc" "exit status after refused numbers"
 assert_eq 4 "$(grep -o 'Type a number or a character of the action from the legend above' "$work/out" | wc -l)" \
     "retries"
 
+# --- a host name that does not resolve -----------------------------------------------------
+# The sandbox has its own host name. Declining ends the run with success; an empty answer is
+# asked again; yes goes on to the releases.
+real_host=$(hostname)
+hostname wizard-unresolvable.invalid
+wizard "$SAMPLE_URL" "" "" n
+assert_eq 0 "$rc" "exit status after declining the host-name question"
+assert_file_contains "$work/out" "Your host name must resolve to the correct IP address of your server"
+assert_file_contains "$work/out" "Do you want to continue? [y/n]: Type Y for yes or N for no [y/n]: "
+assert_file_not_contains "$work/out" "Select the products to install and their versions"
+wizard "$SAMPLE_URL" "" y q
+assert_eq 0 "$rc" "exit status after accepting the host-name question"
+assert_file_contains "$work/out" "Select the products to install and their versions"
+hostname "$real_host"
+
 # --- the end of the input ---------------------------------------------------------------------
 wizard "$SAMPLE_URL" ""
 assert_ne 0 "$rc" "exit status when the input ends"
