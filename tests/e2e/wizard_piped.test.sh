@@ -31,13 +31,14 @@ assert_eq 1 "$(grep -c 'Would you like to help Velmo make better products' "$wor
 
 # --- quitting at each page: success, nothing installed ----------------------------------------
 # The answers, "|" between them (the feedback choice is recorded above); 3 on the installation
-# types page is Custom.
+# types page is Custom; the settings of the "Web" type need a password.
 declare -A quits=(
     [welcome]="q"
     [releases]="|q"
     [insttypes]="||q"
     [components]="||3||q"
     [settings]="||3|||q"
+    [packages]="|||f|||longsecret1|longsecret1||||||||q"
 )
 declare -A screens=(
     [welcome]="Select an action [F/q]: "
@@ -45,17 +46,16 @@ declare -A screens=(
     [insttypes]="Select the installation type for Velmo Panel"
     [components]="Main components list for Velmo Panel"
     [settings]="Components Parameters Specification"
+    [packages]="Preparing Your System for Product Installation"
 )
-for page in welcome releases insttypes components settings; do
+for page in welcome releases insttypes components settings packages; do
     IFS='|' read -r -a answers <<<"${quits[$page]}"
     wizard "$SAMPLE_URL" "${answers[@]}"
     assert_eq 0 "$rc" "exit status after quitting at the $page page"$'\n'"$(tail -n 12 "$work/out")"
     assert_file_contains "$work/out" "${screens[$page]}"
     assert_file_not_contains "$work/out" "ERROR"
-    assert_status 1 dpkg -s velmo-core
+    ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
 done
-# The releases page shows only after the host-name check and before any loading.
-assert_file_contains "$work/out" "The following product versions are available:"
 
 # --- refused numbers, also those beyond the integer range ----------------------------------
 wizard "$SAMPLE_URL" "" 9 4294967298 -1 2147483648 q
