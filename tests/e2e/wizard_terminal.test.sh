@@ -158,12 +158,17 @@ tmux send-keys -t wiz q
 await "Preparing Your System for Product Installation" 2
 answer b
 await "$COMPONENTS" 4
+# A changed selection is resolved again by a new back end, which replaces the old one.
+answer 2
+await "$COMPONENTS" 5
+screen | tail -n 20 | grep -qF " 2. [*] Statistics" || fail "Statistics is not selected"
 answer f
 await "Components Parameters Specification" 2
 screen | tail -n 12 | grep -qF "Parameters for all components have already been defined." ||
     fail "the settings are not counted as defined"
 answer f
 await "Preparing Your System for Product Installation" 3
+screen | tail -n 14 | grep -qF "There are 6 packages required" || fail "the new selection was not resolved"
 answer f
 wait_until 300 test -s "$work/exit"
 assert_eq 0 "$(cat "$work/exit")" "exit status of the installation"$'\n'"$(screen | tail -n 20)"$'\n'"$(tail -n 20 "$work/err")"
@@ -174,10 +179,10 @@ assert_file_contains "$work/screen" "Give a port number."
 assert_file_contains "$work/screen" "The administrator password is not valid."
 assert_file_not_contains "$work/screen" "$PASSWORD"
 assert_file_not_contains "$work/screen" "Sh0rt"
-for package in velmo-core velmo-common velmo-web velmo-dns velmo-altmail; do
+for package in velmo-core velmo-common velmo-web velmo-dns velmo-altmail velmo-stats; do
     dpkg -s "$package" >/dev/null 2>&1 || fail "$package is not installed"
 done
-for package in velmo-mail velmo-stats; do
+for package in velmo-mail velmo-backup; do
     ! dpkg -s "$package" >/dev/null 2>&1 || fail "$package is installed"
 done
 assert_file_contains "$work/err" "The changes were applied successfully."
