@@ -38,8 +38,9 @@ void TextDialog::showHeader(const std::string& title) {
         std::cout << "\n\n\n\n\n";
     } else {
         std::cout.flush();
-        // The screen is cleared as a courtesy; a missing "clear" changes nothing.
-        int ignored = std::system("clear");
+        // The screen is cleared as a courtesy; a missing "clear" changes nothing. Only the main
+        // thread runs the wizard.
+        int ignored = std::system("clear");  // NOLINT(concurrency-mt-unsafe)
         (void)ignored;
     }
     std::cout << title << "\n" << std::string(79, '=') << "\n\n";

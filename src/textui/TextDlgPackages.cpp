@@ -1,5 +1,6 @@
 #include "textui/TextDlgPackages.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -52,13 +53,22 @@ void TextDlgPackages::show() {
 
 namespace {
 
-// Hands the text to a pager reading its standard input and waits for it.
+// Hands the text to a pager reading its standard input and waits for it. A pager that the user
+// quits before the end takes no more of the listing: that must not kill the installer with
+// SIGPIPE, so the signal is ignored while this process writes (the pager keeps its own).
 void page_through(const std::string& command, const std::string& text) {
     std::cout.flush();
     FILE* pipe = ::popen(command.c_str(), "w");
     if (!pipe) return;
-    std::fwrite(text.data(), 1, text.size(), pipe);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool ignoring = ::sigaction(SIGPIPE, &ignore, &previous) == 0;
+    (void)std::fwrite(text.data(), 1, text.size(), pipe);
+    // The close flushes what is left and waits for the pager.
     ::pclose(pipe);
+    if (ignoring) ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include "components/ComponentsTestSupport.h"
 #include "textui/ConsoleTestSupport.h"
 #include "textui/TextDlgPackages.h"
@@ -94,4 +98,22 @@ TEST_F(TextDlgDiskSpaceTest, ForwardOnlyWithEnoughSpace) {
     EXPECT_EQ(Dialog::DLG_BACK, lacking.run());
     EXPECT_EQ(2, occurrences(output(), "You need to free up"));
     EXPECT_EQ(2, occurrences(output(), "Determining the amount of free disk space"));
+}
+
+// A pager that is left before it has read the whole listing.
+TEST_F(TextDlgPackagesTest, APagerQuitBeforeTheEndOfTheListingIsNoFailure) {
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += pkg("package-with-a-long-name-" + std::to_string(i), "1.0-1");
+    packages(many, 'b');
+    cpkgs_t list(repo.packages.begin(), repo.packages.end());
+    const std::string bin = scratch.file("less", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(0, ::chmod(bin.c_str(), 0755));
+    const std::string oldPath = ::getenv("PATH");
+    ::setenv("PATH", (bin.substr(0, bin.rfind('/')) + ":" + oldPath).c_str(), 1);
+    TextDlgPackages page(&list, &repo, false);
+    type("s\nq\n");
+    const int result = page.run();
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(Dialog::DLG_QUIT, result);
+    EXPECT_EQ(2, occurrences(output(), "Preparing Your System for Product Installation"));
 }
