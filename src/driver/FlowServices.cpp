@@ -272,7 +272,7 @@ SystemSpecificConfigurator* create_system_configurator(Repository* repository, F
     if (!inputs.nativePackageManagers) Log::Line(2) << catalog_text("system_native_pkg_managers_disabled");
     if (choice == ConfiguratorChoice::YUM) {
         auto yum = std::make_unique<YumConfigurator>(source, sources, repository);
-        // TEMPFLOW yum->ensureYumReady();
+        yum->ensureYumReady();
         return yum.release();
     }
     if (base_holds(components, &QzComponent::isDeb))

@@ -56,9 +56,6 @@
 
 namespace {
 
-// The objects of one run. Members go in the reverse of the order in which they must be
-// destroyed: the changeset first, the repository last; the configurator holder restores the
-// package tools' configuration while it goes.
 // The sources still registered with the repository when the component model and the source
 // manager are gone are the repository's own (the installed-package reader); they go then, with
 // the packages they read, which a source only takes out of the repository, and with the dummy
@@ -106,6 +103,9 @@ struct InventoryHolder : std::unique_ptr<BuildManager> {
     }
 };
 
+// The objects of one run. Members go in the reverse of the order in which they must be
+// destroyed: the changeset first, the repository last; the configurator holder restores the
+// package tools' configuration while it goes.
 struct RunObjects {
     std::unique_ptr<Repository> repository;
     std::unique_ptr<FileFetcher> fetcher;

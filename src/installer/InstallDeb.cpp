@@ -180,9 +180,8 @@ void InstallDeb::addResolvedLine(const std::string& line) {
         if (p->getProperty(APT_ARCH) != found.arch) const_cast<Package*>(p)->setProperty(APT_ARCH, "");
         return;
     }
-    const bool known = checked_pointer(repository)->removers.count(found.name) != 0;
-    Package* remover = repository->addRemoverFor(found.name);
-    if (!known && !found.arch.empty()) remover->setProperty(APT_ARCH, found.arch);
+    Package* remover = checked_pointer(repository)->addRemoverFor(found.name);
+    remover->setProperty(APT_ARCH, found.arch);
     Log::Line(2) << "  add to remove list " << *remover;
     resolvedList.push_back(remover);
 }
@@ -328,6 +327,12 @@ void InstallDeb::recordInstalled(const cpkgs_t& list) {
             old->setType('z');
         }
     }
-    // Release states and the patch step read the installed state from the repository.
-    updateSystemRepository(list);
+    // Release states and the patch step read the installed state from the repository. Dummy
+    // packages stay dummies, so that a later run of the same process still hands its removers to
+    // apt-get as removals; extensions are installed by their own step.
+    cpkgs_t installed;
+    for (const Package* p : list) {
+        if (p->getType() != 'd' && dynamic_cast<const ExtCatalogPackage*>(p) == nullptr) installed.push_back(p);
+    }
+    updateSystemRepository(installed);
 }

@@ -56,7 +56,7 @@ protected:
 
 private:
     bool configured = false;
-    bool postConfigured = false;
+    [[maybe_unused]] bool postConfigured = false;
     bool checkDone = false;
     std::string checkResult;
 };

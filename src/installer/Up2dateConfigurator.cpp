@@ -13,6 +13,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "driver/Options.h"
+#include "installer/InstallUp2date.h"
 #include "installer/RepoSourceText.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
@@ -225,3 +226,7 @@ void Up2dateConfigurator::doReconfigureSystem() {
 }
 
 void Up2dateConfigurator::doRestoreSystem() { restoreSourcesBackup(); }
+
+std::unique_ptr<Installer> Up2dateConfigurator::createInstaller(ComponentManager* componentManager) {
+    return std::make_unique<InstallUp2date>(repository, componentManager, this);
+}

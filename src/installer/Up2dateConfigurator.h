@@ -40,6 +40,7 @@ public:
     ~Up2dateConfigurator() override;
 
     void doReconfigureSystem() override;
+    std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
 
     // The source-list line of a product source; a value holding a line break is refused.
     static std::string source_line(bool localSource, const std::string& name, char kind, const std::string& baseUrl);

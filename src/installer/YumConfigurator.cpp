@@ -11,20 +11,32 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/Progress.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "driver/Options.h"
+#include "installer/InstallRPM.h"
+#include "installer/InstallYum.h"
 #include "installer/RepoSourceText.h"
+#include "inventory/BuildLoader.h"
+#include "inventory/BuildManager.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
+#include "run/MicroUpdateManager.h"
+#include "sources/FileFetcher.h"
 #include "sources/GpgKeyManager.h"
 #include "sources/SourceManager.h"
+#include "sources/SourceSysStd.h"
+#include "sources/SourceUrl.h"
 #include "sources/SourceVelmo.h"
 
 const char* const YumConfigurator::REPO_FILE = "/etc/yum.repos.d/setwright-sources.repo";
@@ -32,6 +44,10 @@ const char* const YumConfigurator::PROGRAM_PATH = "/opt/vmz/bin/yum_install";
 const char* const YumConfigurator::YUM = "/usr/bin/yum";
 
 namespace {
+
+// The name of yum's package and of the product that installs it. The repository's name index is
+// keyed by interned names.
+const char* const YUM_NAME = "yum";
 
 const boost::regex& info_expr() {
     static const boost::regex expr("^([[:alpha:]]+) *: (.+)$", boost::regex::perl);
@@ -181,6 +197,10 @@ void YumConfigurator::installProgram() {
 }
 
 void YumConfigurator::doReconfigureSystem() { doConfigureSystem(); }
+
+std::unique_ptr<Installer> YumConfigurator::createInstaller(ComponentManager* componentManager) {
+    return std::make_unique<InstallYum>(&*checked_pointer(repository), componentManager, this);
+}
 
 void YumConfigurator::doRestoreSystem() {
     if (fileops::exists(REPO_FILE)) fileops::remove(REPO_FILE);
@@ -378,7 +398,7 @@ void YumConfigurator::checkSystemYum() {
     }
     if (!old_centos(Opsys())) return;
     Repository& repo = *checked_pointer<Repository>(repository);
-    const Package* installed = repo.findInstalled("yum");
+    const Package* installed = repo.findInstalled(StringPool::intern(YUM_NAME));
     if (!installed) return;
     if (!(*installed->getVersion() < Version("3.2.22"))) return;
     updateYumBySystem();
@@ -389,4 +409,86 @@ void YumConfigurator::checkSystemYum() {
         e << catalog_text("err_yum_version_unsupported");
         throw e;
     }
+}
+
+void YumConfigurator::ensureYumReady() {
+    if (!checked_pointer(sourceManager)->getYumMinimalVersion().empty()) {
+        checkYumMinimalVersion();
+    } else {
+        checkSystemYum();
+    }
+    Log::Line(2) << "Notice: seems yum is ready to use.";
+}
+
+void YumConfigurator::checkYumMinimalVersion() {
+    const std::string minimal = checked_pointer(sourceManager)->getYumMinimalVersion();
+    const Package* installed = checked_pointer(repository)->findInstalled(StringPool::intern(YUM_NAME));
+    if (installed && !(*installed->getVersion() < Version(minimal))) {
+        Log::Line(3) << "DEBUG: yum version is satisfied to minimal required.";
+        return;
+    }
+    Log::Line(3) << "DEBUG: need install/upgrade yum.";
+    installYumFromSource();
+}
+
+void YumConfigurator::installYumFromSource() {
+    Log::Line(0) << catalog_text("process_update_yum");
+    SourceManager& runSources = *checked_pointer(sourceManager);
+    const Options& options = Options::instance();
+    {
+        // The installation of yum runs on objects of its own; the run's settings owner must stay
+        // the process-wide one once they are gone.
+        struct KeepSettingsOwner {
+            ParamManager* const owner = ParamManager::current;
+            ~KeepSettingsOwner() { ParamManager::current = owner; }
+        } keepSettingsOwner;
+        // A repository keeps its packages to the end of the process; this one and its packages go
+        // once yum is installed, those that the full read replaces included.
+        struct OwningRepository : Repository {
+            std::set<Package*> owned;
+            void own() {
+                owned.insert(packages.begin(), packages.end());
+                owned.insert(removed.begin(), removed.end());
+                for (const auto& [name, remover] : removers) owned.insert(remover);
+            }
+            ~OwningRepository() {
+                own();
+                for (Package* package : owned) delete package;
+            }
+        } systemRepository;
+        SourceSysRPM installed(&systemRepository);
+        systemRepository.getBriefInfo();
+        systemRepository.own();
+        const SourceUrl location(runSources.getYumSource());
+        FileFetcher fetcher(SourceUrl::getDirUrl(location.getUrl()), options.target);
+        BuildManager builds(fetcher, SourceUrl::getFileName(location.getUrl()));
+        builds.calculateReleasesState(&systemRepository);
+        builds.removeNotActualReleases();
+        builds.selectRelease(YUM_NAME, builds.getLatestReleaseId(YUM_NAME));
+
+        ComponentManager components;
+        SourceManager sources(&systemRepository);
+        ParamManager params;
+        MicroUpdateManager patches(&fetcher, &components);
+        BuildLoader::guards_t guards;
+        {
+            BuildLoader loader(&systemRepository, &components, &fetcher, &sources, &params, &patches, &guards);
+            builds.accept(loader);
+            loader.commit();
+        }
+        const std::string title = catalog_text("checking_comps_status");
+        Progress().step("checking_comps_status", title);
+        Log::Line(0) << title;
+        ComponentManager::CheckInstalled checker(&systemRepository, nullptr);
+        components.accept(checker);
+        set_product_components_request(components.nodes.begin(), components.nodes.end(), QzComponent::REQ_INSTALL, "",
+                                       false);
+
+        InstallRPM installer(&systemRepository, &components, nullptr);
+        installer.resolve();
+        installer.checkPackageSet(options.holdPackages);
+        installer.install(false);
+        Log::Line(0) << "Yum was successfully installed/upgraded.";
+    }
+    runSources.reloadSysRpmSource();
 }

@@ -33,11 +33,17 @@ public:
     YumConfigurator(const std::string& location, SourceManager* sourceManager, Repository* repository);
     ~YumConfigurator() override;
 
+    // Makes sure a usable yum is installed before the configurator is used: from the yum update
+    // source of the loaded builds when they name one, else the system's own.
+    void ensureYumReady();
     // Makes sure yum is installed, and on CentOS 5 recent enough, updating it by the system.
     void checkSystemYum();
+    // Installs yum from the update source when the installed one is older than the builds need.
+    void checkYumMinimalVersion();
 
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
+    std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
 
     const std::set<std::string>& getRepoIds() const { return repoIds; }
 
@@ -75,6 +81,7 @@ private:
     std::string enableRepoOptions() const;
     void installProgram();
     void updateYumBySystem();
+    void installYumFromSource();
 
     SourceManager* sourceManager;
     Repository* repository;

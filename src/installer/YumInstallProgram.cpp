@@ -4,6 +4,8 @@
 const char* const YUM_INSTALL_PROGRAM = R"PY(#!/usr/bin/python
 # Solves and performs one package request with yum's own library, for Setwright's yum back end.
 import getopt
+import os
+import re
 import sys
 import traceback
 
@@ -15,18 +17,34 @@ CONFLICT = " conflicts with "
 REPAIR_PASSES = 5
 
 
+URL_PASSWORD = re.compile(r"(://[^/@:\s]*:)[^@\s]*@")
+
+
+def masked(text):
+    # yum's errors may quote the proxy with its credentials, and the proxy password reaches this
+    # program in its environment: neither may show in a log.
+    text = URL_PASSWORD.sub(r"\1***@", text)
+    auth = os.environ.get("HTTP_PROXY_AUTH", "")
+    password = auth.split(":", 1)[1] if ":" in auth else ""
+    if password:
+        text = text.replace(password, "***")
+    return text
+
+
 class Logger(object):
     def __init__(self, path, verbose):
         self.verbose = verbose
         self.file = open(path, "a") if path else None
 
     def message(self, text):
+        text = masked(text)
         if self.file:
             self.file.write(text + "\n")
             self.file.flush()
         sys.stderr.write(text + "\n")
 
     def debug(self, text):
+        text = masked(text)
         if self.file:
             self.file.write("DEBUG: " + text + "\n")
             self.file.flush()
@@ -34,9 +52,9 @@ class Logger(object):
             sys.stderr.write("DEBUG: " + text + "\n")
 
     def failure(self, text, trace):
-        sys.stderr.write(text + "\n")
+        sys.stderr.write(masked(text) + "\n")
         if self.file:
-            self.file.write(text + "\n" + trace)
+            self.file.write(masked(text + "\n" + trace))
             self.file.flush()
 
 
@@ -147,8 +165,8 @@ def with_retries(yum, tries, log, action):
 
 
 def remove_name(base, name, request, log):
-    installed = [text for text in request["install"]]
-    if name in [split_name(text)[0] for text in installed]:
+    if name in [split_name(text)[0] for text in request["install"]]:
+        log.message("Removing %s to resolve a conflict failed: it is to be installed" % name)
         return False
     try:
         for member in list(base.tsInfo.getMembers()):

@@ -170,8 +170,14 @@ assert_eq "$(version_of velmo-core)" "ii 18.5.0"
 [[ $(version_of velmo-clash) == ii* ]] && fail "velmo-clash was installed"
 sources_as_found
 
-# --- a product source without a key: only its own line is trusted, authentication stays on ------
-make_deb "$src/extra/apt/pool/main" velmo-extra 1.0-2
+# --- a product source without a key: only its own line is trusted, authentication stays on; -------
+# --- apt-get gets the proxy with its password, which no log line shows ---------------------------
+# Its configuration notes the proxy that apt-get passed on.
+extra=$work/extra
+mkdir -p "$extra/DEBIAN"
+printf '#!/bin/sh\nprintf %%s "$http_proxy" >/run/extra-proxy\n' >"$extra/DEBIAN/postinst"
+chmod 755 "$extra/DEBIAN/postinst"
+make_deb -p "$extra" "$src/extra/apt/pool/main" velmo-extra 1.0-2
 make_repo "$src/extra/apt" bookworm 1.0 no main
 chmod -R a+rX "$src"
 extra_deb=$src/extra/apt/pool/main/velmo-extra_1.0-2_all.deb
@@ -187,8 +193,11 @@ cat >"$work/extra.inf3" <<XML
   </component>
 </build>
 XML
-run "$src/inventory.inf3" /root/target "extra:$work/extra.inf3" -- +extra -- velmo-extra ||
-    fail "unsigned source: $(cat "$work/out") $(tail -60 "$work/log")"
+run --proxy 127.0.0.1 3999 alice 'Pr0xy-S3cret' "$src/inventory.inf3" /root/target "extra:$work/extra.inf3" \
+    -- +extra -- velmo-extra || fail "unsigned source: $(cat "$work/out") $(tail -60 "$work/log")"
+assert_eq "$(cat /run/extra-proxy)" "http://alice:Pr0xy-S3cret@127.0.0.1:3999"
+assert_file_not_contains "$work/log" "Pr0xy-S3cret"
+assert_file_not_contains "$work/out" "Pr0xy-S3cret"
 assert_file_contains "$work/out" "repo velmo-extra 1.0-2"
 assert_file_contains "$work/log" "add line 'deb [trusted=yes] file://$src/extra/apt bookworm main' to source list"
 assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false"

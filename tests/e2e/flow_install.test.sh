@@ -56,8 +56,29 @@ assert_file_contains "$STATS" '<component name="velmo/web" mode="I"'
 assert_file_contains "$STATS" '<release version="VELMO_18_0_0" mode="mu_install"'
 for file in "$LOG" "$work/out" "$work/err"; do assert_file_not_contains "$file" "$SECRET"; done
 
+# Requests that do not fit an installed product are refused before anything changes.
+run 1 install velmo 18.0.0 --components base
+assert_file_contains "$work/out" "Version 18.0.0 of the product 'velmo' is already installed."
+run 1 --select-product-id velmo --select-release-current --installation-type Web
+assert_file_contains "$work/out" "An installation type can be selected only for a product that is not installed yet."
+# A change that would install packages, with major updates forbidden: nothing is installed.
+[[ ! -e $LOG ]] || : >"$LOG"
+run 0 --select-product-id velmo --select-release-current --install-component mail --disable-major-updates
+assert_file_contains "$LOG" "Available updates were not installed because they are major updates"
+assert_file_not_contains "$LOG" "The changes were applied successfully."
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+
 # --- add and remove a component ---------------------------------------------------------------------
-run 0 add --components mail
+# With a proxy given: the package tools get it in their environment (the sources here are local, so
+# nothing goes through it), and its password shows nowhere.
+echo 'DPkg::Pre-Invoke {"env >/tmp/dpkg-env";};' >/etc/apt/apt.conf.d/99-show-env
+[[ ! -e $LOG ]] || : >"$LOG"
+run 0 add --components mail --proxy-host 127.0.0.1 --proxy-port 3128 --proxy-user bob --proxy-password "pw-$SECRET"
+rm /etc/apt/apt.conf.d/99-show-env
+assert_file_contains /tmp/dpkg-env "http_proxy=http://bob:pw-$SECRET@127.0.0.1:3128"
+assert_file_contains /tmp/dpkg-env "HTTP_PROXY=127.0.0.1:3128"
+assert_file_contains /tmp/dpkg-env "HTTP_PROXY_AUTH=bob:pw-$SECRET"
+for file in "$LOG" "$work/out" "$work/err"; do assert_file_not_contains "$file" "pw-$SECRET"; done
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
 run 0 remove --components mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
@@ -84,7 +105,12 @@ assert root.getAttribute("error_class") == "dependencies", root.toxml()
 assert "velmo-altmail : Conflicts: velmo-mail" in root.getAttribute("error_message"), root.toxml()
 PY
 apt-mark unhold velmo-mail >/dev/null
-run 0 remove --components mail
+
+# --- a package named for removal goes through a dummy remover: listed, then removed -----------------
+run 0 --select-product-id velmo --select-release-current --remove-package velmo-mail --show-packages
+grep -qE "^ +1\. \[R\] velmo-mail-18\.0\.0-1\.all$" "$work/out" || fail "removal not listed: $(cat "$work/out")"
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
+run 0 --select-product-id velmo --select-release-current --remove-package velmo-mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
 
 # --- an examination before the upgrade: a critical finding stops it, a clean one lets it pass --------

@@ -104,6 +104,11 @@ run 0 list --source "http://127.0.0.1:$proxy_port/files/products.inf3" --proxy-h
 assert_file_contains "$work/out" "velmo        (Velmo Panel)"
 assert_eq "" "$(grep -v 'proxied=1' "$work/proxy/log")" "requests that bypassed the proxy"
 assert_file_contains "$work/proxy/log" "GET /files/velmo.inf3 proxied=1"
+# The environment's proxy of the downloads, when the options give none.
+: >"$work/proxy/log"
+http_proxy="http://bob:pw-hunter2@127.0.0.1:$proxy_port" run 0 list --source "http://127.0.0.1:$proxy_port/files/products.inf3"
+assert_file_contains "$work/out" "velmo        (Velmo Panel)"
+assert_eq "" "$(grep -v 'proxied=1' "$work/proxy/log")" "requests that bypassed the environment's proxy"
 # The same from the rc file, whose proxy a wrong password makes the proxy refuse.
 printf 'PROXY_HOST=127.0.0.1\nPROXY_PORT=%s\nPROXY_USER=bob\nPROXY_PASSWORD=wrong-hunter2\n' "$proxy_port" >/root/.setwrightrc
 chmod 0600 /root/.setwrightrc
@@ -128,6 +133,20 @@ run 0 --show-releases --source http://127.0.0.1:9/products.inf3 --download-retry
 xml_check 'root.getAttribute("status") == "error" and "127.0.0.1:9" in root.getAttribute("error_message")'
 run 1 --show-releases --source /srv/nowhere/products.inf3
 assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+
+# The Custom installation type is for the command syntax and the wizard only.
+run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"
+assert_file_contains "$work/out" "ERROR: --installation-type Custom isn't allowed in non interacrive mode."
+# A change that resolves to nothing on a server without any installed product: refused, and with
+# XML output the refusal is the status document.
+run 1 --select-product-id velmo --select-release-latest --install-component nosuch --source "$LOCAL"
+assert_file_contains "$LOG" "There are no products installed in the system. Installation will not continue."
+run 0 --select-product-id velmo --select-release-latest --install-component nosuch --source "$LOCAL" \
+    --enable-xml-output --no-daemon
+xml_check 'root.getAttribute("status") != "install_ok" and "There are no products installed" in root.getAttribute("error_message")'
+# Updating a product that is not installed.
+run 1 upgrade velmo 18.5.0 --source "$LOCAL"
+assert_file_contains "$work/out" "The product 'velmo' is not installed yet."
 
 # No release selected for a listing that needs one.
 run 1 --show-components --source "$LOCAL"

@@ -4,7 +4,8 @@
 // APT's sources at the end, also after a failure or an interruption (SIGINT is routed to the
 // interruption request, as the installer does).
 //
-// Usage: apt_install [--hold REGEX]... [--resolve-only] LOCATION TARGET DIR:DESCRIPTION... --
+// Usage: apt_install [--hold REGEX]... [--resolve-only] [--proxy HOST PORT USER PASSWORD]
+//            LOCATION TARGET DIR:DESCRIPTION... --
 //            [+COMPONENT|-COMPONENT]... [-- NAME...]
 // +C asks for the installation (or upgrade) of component C, -C for its removal. Prints
 // "resolved PACKAGE TYPE" per package of the resolved list, "installed" after the installation,
@@ -35,6 +36,7 @@
 #include "packages/Package.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
+#include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
 #include "sources/SourceSysStd.h"
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
             hold.push_back(argv[++i]);
         } else if (arg == "--resolve-only") {
             resolveOnly = true;
+        } else if (arg == "--proxy" && i + 4 < argc) {
+            // The downloaders' proxy as the options set it; the configurator hands it to apt-get.
+            Downloader::setProxy(argv[i + 1], std::stoi(argv[i + 2]));
+            Downloader::setProxyAuth(argv[i + 3], argv[i + 4]);
+            i += 4;
         } else {
             break;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,9 +19,12 @@
 #include "installer/InstallRPM.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "inventory/BuildManager.h"
 #include "inventory/InventoryTestSupport.h"
 #include "messages/CatalogText.h"
 #include "sources/Downloader.h"
+#include "sources/FileFetcher.h"
+#include "sources/SourceUrl.h"
 
 namespace {
 
@@ -467,4 +471,46 @@ TEST_F(BackEndChoiceTest, DebianPackagesWithoutConfiguratorGetNoBackEnd) {
     EXPECT_EQ(create_installer(&repo, tree.get(), nullptr), nullptr);
     auto_configurator::DummyConfigurator dummy;
     EXPECT_EQ(create_installer(&repo, tree.get(), &dummy), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Web loop record
+
+TEST(WebPagesTest, PendingErrorIsRaisedAsInternalOnlyWhenThere) {
+    driver::WebPages pages;
+    EXPECT_NO_THROW(pages.throwPendingError());
+    pages.pendingError = "the page went away";
+    try {
+        pages.throwPendingError();
+        ADD_FAILURE() << "no error was raised";
+    } catch (const error& e) {
+        EXPECT_EQ(e.e_class, 3);
+        EXPECT_EQ(e.e_supp, 3);
+        EXPECT_EQ(e.lines.front(), "the page went away");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inventory of a run
+
+TEST_F(ReleaseSelectionTest, SecondInventoryKeepsTheRepositoryAndReplacesFetcherAndInventory) {
+    const SourceUrl source(std::string(SETWRIGHT_TEST_FIXTURES) + "/inventory/load/vendors/products.inf3");
+    char target[] = "/tmp/setwright-flow-XXXXXX";
+    ASSERT_NE(mkdtemp(target), nullptr);
+    Repository* repository = new Repository();
+    checked_autoclean_pointer<Repository> repo(repository);
+    checked_autoclean_pointer<FileFetcher> fetcher;
+    checked_autoclean_pointer<BuildManager> inventory;
+    create_inventory(source, target, repo, fetcher, inventory);
+    const FileFetcher* firstFetcher = fetcher.get();
+    const BuildManager* firstInventory = inventory.get();
+    ASSERT_NE(firstInventory, nullptr);
+    ASSERT_NE(firstFetcher, nullptr);
+
+    create_inventory(source, target, repo, fetcher, inventory);
+    EXPECT_EQ(repo.get(), repository);
+    EXPECT_NE(fetcher.get(), firstFetcher);
+    EXPECT_NE(inventory.get(), firstInventory);
+    EXPECT_NE(inventory.get(), nullptr);
+    std::filesystem::remove_all(target);
 }

@@ -400,6 +400,9 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
         EXPECT_EQ(now->getVersion()->asString(), version);
     }
     EXPECT_EQ(repo.findInstalled(StringPool::intern("old-pkg")), nullptr);
+    // The removers stay removers: asked again, they still remove.
+    EXPECT_EQ(repo.addRemoverFor("old-pkg")->getType(), 'd');
+    EXPECT_EQ(deb->makePackagesArgs({repo.addRemoverFor("old-pkg")}, false), "'old-pkg-' ");
     Names multi;
     for (const Package* p : repo.packages) {
         if (std::string(p->name) == "multi" && p->getType() == 's') multi.push_back(p->arch);

@@ -12,13 +12,13 @@ LIBRARY = sys.argv.pop(1)
 
 
 class YumInstallTest(unittest.TestCase):
-    def run_program(self, scenario, *args):
+    def run_program(self, scenario, *args, **environment):
         with tempfile.TemporaryDirectory() as work:
             path = os.path.join(work, "scenario.json")
             with open(path, "w") as f:
                 json.dump(scenario, f)
             log = os.path.join(work, "log")
-            env = dict(os.environ, PYTHONPATH=LIBRARY, YUM_STANDIN_SCENARIO=path)
+            env = dict(os.environ, PYTHONPATH=LIBRARY, YUM_STANDIN_SCENARIO=path, **environment)
             result = subprocess.run([sys.executable, PROGRAM, "-l", log] + list(args), env=env,
                                     capture_output=True, text=True)
             with open(log) as f:
@@ -57,11 +57,26 @@ class YumInstallTest(unittest.TestCase):
             result, log = self.run_program(scenario, "-s", "-e", "velmo-dist", *args)
             if output is None:
                 self.assertEqual(result.returncode, 1, name)
+                if "conflicts" in extra:
+                    self.assertIn("Removing velmo-web to resolve a conflict failed", log)
             else:
                 self.assertEqual(result.returncode, 0, (name, result.stderr))
                 self.assertEqual(result.stdout, output, name)
+                if "conflicts" in extra:
+                    self.assertIn("Removing old-mta to resolve a conflict succeeded", log)
         result, log = self.run_program(dict(base, mark_failures=3), "-s", "-i", "velmo-core", "-t", "3")
         self.assertIn("retries is exceeded", log)
+
+    def test_proxy_credentials_never_reach_the_log(self):
+        scenario = {"enabled": ["base"], "available": ["velmo-core"], "mark_failures": 3,
+                    "error_text": "cannot reach http://ops:S3cret@proxy.test:3128/ (S3cret, Pr0xyPass)"}
+        result, log = self.run_program(scenario, "-s", "-i", "velmo-core", "-t", "2",
+                                       HTTP_PROXY_AUTH="ops:Pr0xyPass")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("http://ops:***@proxy.test:3128/", log)
+        for secret in ("S3cret@", "Pr0xyPass"):
+            self.assertNotIn(secret, log)
+            self.assertNotIn(secret, result.stderr)
 
     def test_solve_writes_to_the_output_file(self):
         with tempfile.TemporaryDirectory() as work:

@@ -3,7 +3,8 @@
 #   enabled: repository ids enabled in the system; available: names that can be installed;
 #   installed: installed names; conflicts: [a, b] pairs, a problem while a is being installed and
 #   b is installed and not erased; mark_failures / download_failures: how many times marking or
-#   downloading fails with a yum error first; transaction_rc: the transaction's return code.
+#   downloading fails with a yum error first (error_text: the error's text); transaction_rc: the
+#   transaction's return code.
 import json
 import os
 
@@ -72,7 +73,7 @@ class YumBase(object):
     def _fail_marking(self):
         if _counters["mark"] > 0:
             _counters["mark"] -= 1
-            raise Errors.YumBaseError("cannot retrieve repository metadata")
+            raise Errors.YumBaseError(_scenario.get("error_text", "cannot retrieve repository metadata"))
 
     def install(self, name, arch=None):
         self._fail_marking()
