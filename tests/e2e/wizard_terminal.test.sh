@@ -179,6 +179,8 @@ assert_file_contains "$work/screen" "Give a port number."
 assert_file_contains "$work/screen" "The administrator password is not valid."
 assert_file_not_contains "$work/screen" "$PASSWORD"
 assert_file_not_contains "$work/screen" "Sh0rt"
+# Nor in the log or the saved options.
+! grep -rqF -- "$PASSWORD" /var/log/velmo /root || fail "the password is stored in the clear: $(grep -rlF -- "$PASSWORD" /var/log/velmo /root)"
 for package in velmo-core velmo-common velmo-web velmo-dns velmo-altmail velmo-stats; do
     dpkg -s "$package" >/dev/null 2>&1 || fail "$package is not installed"
 done
