@@ -189,3 +189,20 @@ TEST_F(TextDlgComponentsTest, EndOfInputLeavesThePage) {
     type("");
     EXPECT_EQ(wiztest::USER_LOST, wiztest::Console::raised([&] { page->run(); }));
 }
+
+TEST_F(TextDlgComponentsTest, HiddenComponentsShownWhenInstalledTakeANumberOnlyThen) {
+    describe(keyed("base", "1") + keyed("agent", "1", "", "hidden='true' show_installed_hidden='true'") +
+             keyed("web", "1"));
+    releases.back()->product->name = "Velmo";
+    check();
+    makePage({"velmo"});
+    type("q\n");
+    page->run();
+    EXPECT_NE(std::string::npos, output().find(" 1.  *  base part\n 2. [ ] web part\n")) << output();
+
+    comp("agent")->installMode = QzComponent::UP2DATE;
+    type("q\n");
+    page->run();
+    EXPECT_NE(std::string::npos, output().find(" 1.  *  base part\n 2. [=] agent part\n 3. [ ] web part\n"))
+        << output();
+}
