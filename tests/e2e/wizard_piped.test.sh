@@ -83,6 +83,20 @@ wizard "$SAMPLE_URL" ""
 assert_ne 0 "$rc" "exit status when the input ends"
 assert_file_contains "$work/out" "You have just finished your session by pressing Ctrl + D."
 
+# --- an interruption while a page waits for its answer --------------------------------------------
+mkfifo "$work/fifo"
+rc=0
+"$INSTALLER" --no-clear --source "$SAMPLE_URL" <"$work/fifo" >"$work/out" 2>"$work/err" &
+pid=$!
+exec 3>"$work/fifo"
+wait_until 30 grep -qF "Select an action [F/q]: " "$work/out"
+kill -INT "$pid"
+wait "$pid" || rc=$?
+exec 3>&-
+assert_ne 0 "$rc" "exit status after SIGINT at a prompt"
+assert_file_contains "$work/out" "ERROR: Interrupted by user"
+assert_file_not_contains "$work/out" "Select the products to install and their versions"
+
 # --- an inventory that cannot be read -------------------------------------------------------
 # The question offers the settings page, where only Q is accepted; the run then fails with the
 # inventory's error instead of reporting success.
