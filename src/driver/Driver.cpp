@@ -246,8 +246,6 @@ bool is_missing_on_default_source(const error& e) {
 
 }  // namespace
 
-void driver::work_interactive() { throw flow_not_available("text wizard"); }
-
 void driver::web_ui() { throw flow_not_available("web interface"); }
 
 void driver::run_reported_flow(Progress& progress, void (*flow)()) {

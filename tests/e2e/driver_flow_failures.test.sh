@@ -25,7 +25,6 @@ expect_flow() {
     assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after '$*'"
 }
 
-expect_flow "text wizard"
 expect_flow "web interface" --web-interface
 
 readonly MISSING="Failed to read product information from the file : Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."

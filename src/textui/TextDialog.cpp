@@ -1,0 +1,143 @@
+#include "textui/TextDialog.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "common/Log.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "driver/Options.h"
+#include "messages/CatalogText.h"
+
+namespace {
+
+[[noreturn]] void user_lost() {
+    error e(4, 2, 1, 1);
+    e << catalog_text("err_user_lost");
+    throw e;
+}
+
+std::string read_line() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!std::cin) user_lost();
+    return line;
+}
+
+}  // namespace
+
+void TextDialog::showHeader(const std::string& title) {
+    if (noClearScreen) {
+        std::cout << "\n\n\n\n\n";
+    } else {
+        std::cout.flush();
+        // The screen is cleared as a courtesy; a missing "clear" changes nothing. Only the main
+        // thread runs the wizard.
+        int ignored = std::system("clear");  // NOLINT(concurrency-mt-unsafe)
+        (void)ignored;
+    }
+    std::cout << title << "\n" << std::string(79, '=') << "\n\n";
+}
+
+std::string TextDialog::actionHint(const std::string& letters, unsigned count) {
+    if (count == 0) return "b/q";
+    if (count == 1) return letters + "/1";
+    return letters + "/1-" + std::to_string(count);
+}
+
+TextDialog::Action TextDialog::parseAction(const std::string& line, char defaultLetter) {
+    Action action;
+    if (line.empty()) {
+        action.letter = defaultLetter;
+        return action;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(line[0]))) {
+        errno = 0;
+        const long value = std::strtol(line.c_str(), nullptr, 10);
+        action.isNumber = true;
+        // A number beyond the range of int is refused like any number that names no row.
+        if (errno != 0 || value > INT_MAX || value < INT_MIN)
+            action.number = -1;
+        else
+            action.number = static_cast<int>(value);
+        return action;
+    }
+    if (line.size() == 1)
+        action.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    else
+        action.letter = ACTION_WORD;
+    return action;
+}
+
+TextDialog::Action TextDialog::readAction(const std::string& hint, char defaultLetter) {
+    if (!hint.empty()) std::cout << " [" << hint << "]: ";
+    std::cout.flush();
+    std::string line;
+    std::getline(std::cin, line);
+    if (take_interruption_request()) {
+        std::cin.clear();
+        check_interruption();
+    }
+    if (!std::cin) user_lost();
+    return parseAction(line, defaultLetter);
+}
+
+std::string TextDialog::readString(const std::string& question, const std::string& defaultAnswer) {
+    std::cout << question;
+    if (!defaultAnswer.empty()) std::cout << " [" << defaultAnswer << "]";
+    std::cout << ": ";
+    std::cout.flush();
+    std::string line = read_line();
+    return line.empty() ? defaultAnswer : line;
+}
+
+std::string TextDialog::readHidden() {
+    std::cout.flush();
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (!std::cin) user_lost();
+    return line;
+}
+
+std::string TextDialog::readPassword(const std::string& question, const std::string& defaultAnswer) {
+    for (;;) {
+        std::cout << question;
+        if (!defaultAnswer.empty()) std::cout << " [" << std::string(defaultAnswer.size(), '*') << "]";
+        std::cout << ": ";
+        const std::string first = readHidden();
+        if (first.empty()) {
+            if (!defaultAnswer.empty()) return defaultAnswer;
+            continue;
+        }
+        std::cout << catalog_text("retype_password");
+        const std::string second = readHidden();
+        if (first == second) return first;
+        std::cout << catalog_text("err_passwds_missmatch") << "\n";
+    }
+}
+
+void TextDialog::showMessage(const std::string& text) {
+    std::cout << "\n\n" << text << "\n";
+    Log::Line(1) << text;
+    std::cout << catalog_text("message_press_enter") << " ";
+    std::cout.flush();
+    std::cin.ignore(std::numeric_limits<int>::max(), '\n');
+    // Input that ends before the newline is lost as well.
+    if (!std::cin || std::cin.eof()) user_lost();
+}

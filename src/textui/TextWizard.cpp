@@ -1,0 +1,683 @@
+// Work mode 0: the interactive wizard on the console. It owns every object of the run and walks
+// the user through the steps (welcome, releases, loading, installation types, components, disk
+// space, settings, packages, installation); the work of a step is redone only when an earlier
+// choice changed.
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ReportError.h"
+#include "common/RunState.h"
+#include "common/auto_configurator.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/LazyAddonProcessor.h"
+#include "components/ParamManager.h"
+#include "components/QzComponent.h"
+#include "driver/Driver.h"
+#include "driver/FlowServices.h"
+#include "driver/Options.h"
+#include "driver/PackagesReporter.h"
+#include "driver/SelfUpgrade.h"
+#include "driver/ToInstallReporter.h"
+#include "installer/Installer.h"
+#include "installer/SystemSpecificConfigurator.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
+#include "inventory/BuildLoader.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Product.h"
+#include "inventory/ProductInf3FileGuard.h"
+#include "inventory/Release.h"
+#include "messages/CatalogText.h"
+#include "packages/Repository.h"
+#include "packages/Source.h"
+#include "run/ComponentsExamine.h"
+#include "run/MicroUpdateManager.h"
+#include "run/TimeReport.h"
+#include "sources/FileFetcher.h"
+#include "sources/SourceManager.h"
+#include "sources/SourceUrl.h"
+#include "textui/Dialog.h"
+#include "textui/SimplePages.h"
+#include "textui/TextDlgComponents.h"
+#include "textui/TextDlgInstTypes.h"
+#include "textui/TextDlgReleases.h"
+
+namespace {
+
+// Shows the caution text of every selected release on a message page.
+class CautionCollector : public BuildManager::Visitor {
+public:
+    explicit CautionCollector(DlgMaker* maker) : maker(maker) {}
+    void visitRelease(std::shared_ptr<Release> release) override {
+        if (!release->selected || release->getCaution().empty()) return;
+        std::unique_ptr<Dialog> page(maker->makeMessage(release->getCaution()));
+        page->run();
+    }
+    void visitAddon(Addon*) override {}
+    void visitBuild(Build*) override {}
+
+    DlgMaker* maker;
+};
+
+// The inventory could not be read: the wizard ends with its error once the user has seen the
+// installer settings.
+struct InventoryFailed {
+    error cause;
+};
+
+std::string quoted_list(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += " '" + item + "'";
+    return text;
+}
+
+std::string components_list(const std::vector<QzComponent*>& components) {
+    std::string text;
+    for (const QzComponent* c : components) text += (text.empty() ? "" : ", ") + c->description + " (" + c->name + ")";
+    return text;
+}
+
+// What the readers of the run made and the repository and inventory do not delete themselves:
+// the installed-package reader with what it read, the dummy packages, and the packages of the
+// loaded build descriptions. Released when the component model and the source manager are gone.
+void release_builds(const BuildList& builds) {
+    for (const auto& build : builds)
+        if (build && build->infFile) build->infFile->deleteOwnedObjects();
+}
+
+void release_inventory(BuildManager* inventory) {
+    if (inventory == nullptr) return;
+    for (const auto& release : inventory->releases) release_builds(release->builds);
+    for (const auto& addon : inventory->addons) release_builds(addon->builds);
+}
+
+void release_repository(Repository* repository) {
+    if (repository == nullptr) return;
+    while (!repository->sources.empty()) {
+        Source* source = *repository->sources.begin();
+        std::vector<Package*> read;
+        for (Package* package : repository->packages)
+            if (package->source == source) read.push_back(package);
+        for (Package* package : repository->removed)
+            if (package->source == source) read.push_back(package);
+        if (source == system_package_reader) system_package_reader = nullptr;
+        delete source;
+        for (Package* package : read) {
+            repository->removed.erase(package);
+            delete package;
+        }
+    }
+    std::set<Package*> removers;
+    for (const auto& entry : repository->removers) removers.insert(entry.second);
+    repository->removers.clear();
+    for (Package* remover : removers) {
+        repository->removed.erase(remover);
+        delete remover;
+    }
+}
+
+template <class T>
+struct Finally {
+    T action;
+    ~Finally() { action(); }
+};
+template <class T>
+Finally(T) -> Finally<T>;
+
+class Wizard {
+public:
+    Wizard() : options(Options::instance()) {}
+    ~Wizard();
+
+    void run();
+
+private:
+    // Moves the index by the last result; false when the wizard ends.
+    bool dispatch();
+    void step1();
+    void step2();
+    void step3();
+    void step4();
+    void step5();
+    void step5Work();
+    void step6();
+    void step7();
+    void step8();
+    void step9();
+    void patchOnly();
+    void setUpInventory();
+    void loadBuilds();
+    [[noreturn]] void selfUpgrade();
+    int ask(Dialog* page);
+    // False when the wizard ends; true when it goes on at the releases step.
+    bool handle(error& e);
+
+    const Options& options;
+    Progress progress;
+    std::string source;
+    std::string target;
+
+    // Destroyed in the reverse order: the remembered choices first, the repository last.
+    checked_autoclean_pointer<Repository> repository;
+    checked_autoclean_pointer<FileFetcher> fetcher;
+    checked_autoclean_pointer<BuildManager> inventory;
+    Finally<std::function<void()>> cleanup{[this] {
+        release_repository(repository.get());
+        release_inventory(inventory.get());
+    }};
+    std::unique_ptr<ComponentManager> components;
+    std::unique_ptr<SourceManager> sources;
+    std::unique_ptr<ParamManager> params;
+    std::unique_ptr<auto_configurator> configurator;
+    BuildLoader::guards_t guards;
+    std::unique_ptr<ComponentsExamine> examine;
+    std::unique_ptr<Installer> installer;
+    std::unique_ptr<MicroUpdateManager> patches;
+    TextDlgMaker maker;
+    std::unique_ptr<Dialog> hello;
+    std::unique_ptr<Dialog> advSettings;
+    std::unique_ptr<TextDlgReleases> releases;
+    std::unique_ptr<TextDlgInstTypes> instTypes;
+    std::unique_ptr<TextDlgComponents> componentsPage;
+    std::unique_ptr<Dialog> optionsPage;
+    std::unique_ptr<Dialog> packagesPage;
+    std::unique_ptr<Dialog> diskSpace;
+    std::vector<std::string> chosenReleases;
+    std::vector<std::pair<std::string, std::string>> chosenTypes;
+    std::vector<std::string> chosenComponents;
+
+    std::set<std::string> customize;
+    bool customizeUsed = false;
+    int index = 1;
+    int last = 0;
+    int done = 0;
+    bool finished = false;
+};
+
+Wizard::~Wizard() {
+    if (params) {
+        try {
+            params->save();
+        } catch (const error& e) {
+            Log::Line(1) << "Unable to save the settings: " << e.getText();
+        }
+    }
+}
+
+int Wizard::ask(Dialog* page) {
+    std::unique_ptr<Dialog> owned(page);
+    return owned->run();
+}
+
+bool Wizard::dispatch() {
+    switch (last) {
+        case Dialog::DLG_FORWARD:
+            ++index;
+            return true;
+        case Dialog::DLG_BACK:
+            --index;
+            return true;
+        case Dialog::DLG_QUIT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void Wizard::selfUpgrade() {
+    const SourceUrl location(source);
+    SelfUpgrade::get_new_version(location);
+    char** argv = SelfUpgrade::get_arguments_with_state("textUI", location, target, Downloader::getProxy(), inventory);
+    SelfUpgrade::restart(argv);
+}
+
+void Wizard::step1() {
+    if (!hello) hello.reset(maker.makeHello());
+    last = hello->run();
+    if (last != Dialog::DLG_FORWARD) return;
+    if (done == 0) {
+        try {
+            check_hostname();
+        } catch (const error& e) {
+            Log::Line(1) << "Hostname check failed: " << e.getText();
+            if (ask(maker.makeYesNoNoDefault(catalog_text("hostname_check_failed") + "\n" +
+                                             catalog_text("question_continue"))) != Dialog::DLG_YES) {
+                finished = true;
+                return;
+            }
+            set_env("VELMO_DISABLE_HOSTNAME_CHECKING", "1");
+        }
+        done = 1;
+    }
+}
+
+void Wizard::setUpInventory() {
+    advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
+    try {
+        // Nothing has been loaded from the inventory being replaced.
+        release_inventory(inventory.get());
+        create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
+        inventory->selectDefaultProductRelease();
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        selfUpgrade();
+    } catch (const error& e) {
+        const int answer = ask(maker.makeYesNo(e.getText() + "\n" + catalog_text("question_show_settings")));
+        if (answer == Dialog::DLG_YES) {
+            auto* page = dynamic_cast<DlgAdvSettings*>(advSettings.get());
+            if (page) page->noBack = true;
+            advSettings->run();
+        }
+        throw InventoryFailed{e};
+    }
+    releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(inventory.get(), repository.get())));
+    releases->advSettings = advSettings.get();
+}
+
+void Wizard::step2() {
+    if (done <= 1) setUpInventory();
+    for (const std::string& warning : inventory->getWarnings()) ask(maker.makeMessage(warning));
+    last = releases->run();
+    if (last != Dialog::DLG_FORWARD) return;
+    const std::vector<std::string> ids = inventory->getSelectedReleaseIds();
+    if (ids == chosenReleases && done > 1) {
+        index = 3;
+        return;
+    }
+    if (ids != chosenReleases) done = 1;
+    chosenReleases = ids;
+    Log::Line(2) << "Product page: selected releases: " << quoted_list(ids);
+    for (const auto& release : inventory->releases)
+        if (release->selected)
+            ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
+    done = 2;
+    index = 3;
+}
+
+void Wizard::loadBuilds() {
+    try {
+        BuildLoader loader(repository.get(), components.get(), fetcher.get(), sources.get(), params.get(),
+                           patches.get(), &guards);
+        loader.webmolderSelected = inventory->isProductSelected("webmolder");
+        inventory->accept(loader);
+        loader.commit();
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        selfUpgrade();
+    }
+}
+
+void Wizard::step3() {
+    if (done > 2) return;
+    // What refers to the previous component model goes before it: the back end, the examination
+    // runner, and the configurator, which restores the package tools while its objects still exist.
+    installer.reset();
+    examine.reset();
+    configurator->reset(nullptr);
+    patches.reset();
+    params.reset();
+    sources.reset();
+    components = std::make_unique<ComponentManager>();
+    sources = std::make_unique<SourceManager>(repository.get());
+    params = std::make_unique<ParamManager>();
+    patches = std::make_unique<MicroUpdateManager>(fetcher.get(), components.get());
+    repository->keepSystemPackagesOnly();
+    loadBuilds();
+    CautionCollector cautions(&maker);
+    inventory->accept(cautions);
+    sources->addExtensionsSource(components.get());
+    sources->addAdditionalSources(options.additionalSources, options.target);
+    configurator->reset(
+        create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
+    (*configurator)->configureSystem();
+    const std::string problem = get_system_configuration_problem(configurator->get());
+    if (!problem.empty() &&
+        ask(maker.makeYesNo(problem + "\n" + catalog_text("question_continue"))) == Dialog::DLG_NO) {
+        error e(1, 1, 1, 2);
+        e << catalog_text("err_stopped_by_user");
+        e.setFlag(error::FLAG_EXPECTED);
+        throw e;
+    }
+    done = 3;
+}
+
+void Wizard::step4() {
+    if (done < 4) {
+        repository->getBriefInfo();
+        ComponentManager::PreparePackagesList names;
+        components->accept(names);
+        (*configurator)->prepareAvailablePackagesList(names.names);
+        ComponentManager::CheckInstalled installed(repository.get(), configurator->get());
+        components->accept(installed);
+        {
+            ComponentManager::ShriveledRadioGroupsRemover remover(components.get());
+            components->accept(remover);
+            remover.finish();
+        }
+        patches->markComponentsWithMicroUpdates();
+        QzComponent* base = components->getBaseComponent("");
+        if (base && base->getInstallMode() == QzComponent::UPGRADE) components->selectBaseComponent();
+        instTypes.reset(static_cast<TextDlgInstTypes*>(maker.makeInstTypes(0, &components->instTypes)));
+    }
+    if (instTypes->chosenTypes.empty()) {
+        customize = get_selected_install_product_ids(inventory.get());
+        return;
+    }
+    last = instTypes->run();
+    if (last != Dialog::DLG_FORWARD) return;
+    if (instTypes->chosenTypes == chosenTypes && !instTypes->customize && !customizeUsed && done > 3) {
+        index = 5;
+        return;
+    }
+    done = 3;
+    chosenTypes = instTypes->chosenTypes;
+    customize = get_selected_install_product_ids(inventory.get());
+    customizeUsed = false;
+    for (const auto& [productId, typeName] : chosenTypes) {
+        Log::Line(2) << "Installation types page: product: " << productId << ", installation type: " << typeName;
+        set_product_components_request(components->nodes.begin(), components->nodes.end(), QzComponent::REQ_LEAVE,
+                                       productId, false);
+        select_components_by_install_type(components.get(), typeName, productId);
+        if (components->instTypes.getProduct(productId).getType(typeName).kind == InstTypes::KIND_CUSTOM)
+            customize.insert(productId);
+        else
+            customize.erase(productId);
+        if (instTypes->customize) {
+            customize.insert(productId);
+            customizeUsed = true;
+        }
+    }
+    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    done = 4;
+    index = 5;
+}
+
+void Wizard::step5() {
+    if (done < 5)
+        componentsPage.reset(static_cast<TextDlgComponents*>(maker.makeComponents(components.get(), inventory.get())));
+    if (customize.empty()) {
+        if (done >= 5) return;
+    } else {
+        componentsPage->productIds = customize;
+        last = componentsPage->run();
+        if (last != Dialog::DLG_FORWARD) return;
+        const std::vector<std::string> selection = components->getSelection();
+        if (selection != chosenComponents) done = 4;
+        if (selection == chosenComponents && done > 4) {
+            index = 6;
+            return;
+        }
+    }
+    step5Work();
+    // Without a component page a declined question would come back at once: go back instead.
+    if (customize.empty() && last == Dialog::DLG_NO) last = Dialog::DLG_BACK;
+}
+
+void Wizard::step5Work() {
+    chosenComponents = components->getSelection();
+    Log::Line(2) << "The following components were selected: " << quoted_list(chosenComponents);
+    {
+        LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
+        components->accept(lazy);
+        lazy.finish();
+    }
+    // The back end refers to the examination runner's component model: both go before new ones come.
+    installer.reset();
+    examine.reset();
+    examine = std::make_unique<ComponentsExamine>(components.get(), fetcher.get());
+    if (!options.skipExamine && !examine->doPreExamine()) {
+        const std::string results = ExamineResultFormatter().format(examine->pre_results);
+        last = ask(maker.makeYesNoNoDefault(catalog_text("examine_unpassed") + "\n" + results + "\n" +
+                                            catalog_text("examine_skip_yesno") + "\n" +
+                                            catalog_text("question_continue")));
+        ReportError::makeMessage(-1) << catalog_text("examine_unpassed") << "\n"
+                                     << results << "\n"
+                                     << "User continued installation: " << (last == Dialog::DLG_NO ? "No" : "Yes")
+                                     << "\n";
+        ReportError::send_report(catalog_text("examine_unpassed") + "\n");
+        if (last == Dialog::DLG_NO) {
+            error e(4, 1, 1, 2);
+            e << catalog_text("err_stopped_by_user") + catalog_text("err_examine_stopped");
+            e.setFlag(error::FLAG_EXPECTED);
+            throw e;
+        }
+    }
+    params->init(components.get());
+    params->loadFromOptions();
+    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    installer = create_installer(repository.get(), components.get(), configurator->get());
+    if (!installer) {
+        error e(4, 1, 1, 2);
+        e << catalog_text("err_unkn_pkgsys");
+        throw e;
+    }
+    cpkgs_t& resolved = installer->resolve();
+    ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository.get(), false));
+    if (resolved.empty()) {
+        patchOnly();
+        return;
+    }
+    patches->setForceReinstall(false);
+    if (patches->needsPatch("") && patches->isPatchUnsafe()) {
+        last = ask(maker.makeYesNoNoDefault(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
+                                            catalog_text("confirm_reinstallation_of_old_patch")));
+        if (last == Dialog::DLG_YES) {
+            Log::Line(3) << "DEBUG: old patch reinstallation is confirmed";
+            patches->setForceReinstall(true);
+        } else {
+            Log::Line(3) << "DEBUG: old patch reinstallation is cancelled";
+        }
+    }
+    installer->checkPackageSet(options.holdPackages);
+    const std::vector<std::string> added = components->needAlsoInstall(resolved);
+    if (!added.empty()) {
+        std::string names;
+        for (const std::string& name : added) names += (names.empty() ? "" : ", ") + name;
+        ask(maker.makeMessage(catalog_text("need_also_message") + names));
+    }
+    bool denied = false;
+    const std::vector<QzComponent*> removed = components->needAlsoRemove(resolved, repository.get(), &denied);
+    if (!removed.empty()) {
+        const std::string text = catalog_text(denied ? "components_deny_implicit_remove" : "need_also_remove_message") +
+                                 "\n" + components_list(removed);
+        if (denied) {
+            ask(maker.makeMessage(text));
+            last = Dialog::DLG_NO;
+            return;
+        }
+        last = ask(maker.makeYesNo(text + "\n" + catalog_text("question_continue")));
+        if (last != Dialog::DLG_YES) return;
+        last = Dialog::DLG_FORWARD;
+    }
+    if (removed.empty() && last == Dialog::DLG_YES) last = Dialog::DLG_FORWARD;
+    done = 5;
+    if (last == Dialog::DLG_FORWARD) index = 6;
+}
+
+void Wizard::step6() {
+    if (done > 5) return;
+    std::map<std::string, int> required;
+    const unsigned downloadKb = installer->getRequiredSpaceKb();
+    if (!SourceUrl::isLocal(source) && downloadKb != 0) required[target] = static_cast<int>(downloadKb);
+    if (options.checkDiskSpace) {
+        std::map<std::string, std::int64_t> byComponents;
+        components->getDiskSpaceRequirements(byComponents);
+        for (const auto& [dir, kb] : byComponents)
+            if (!required.count(dir)) required[dir] = static_cast<int>(kb);
+    }
+    diskSpace.reset(maker.makeDiskSpace(required));
+    if (required.empty()) {
+        done = 6;
+        last = Dialog::DLG_FORWARD;
+        return;
+    }
+    last = diskSpace->run();
+    if (last == Dialog::DLG_FORWARD) done = 6;
+}
+
+void Wizard::step7() {
+    if (params->countComponentsWithParams() == 0) {
+        Log::Line(3) << "DEBUG: Skipping the component options page because no components need to be set up";
+        return;
+    }
+    Log::Line(2) << "Custom configuration page: create";
+    optionsPage.reset(maker.makeOptions(params.get(), repository.get()));
+    last = optionsPage->run();
+    Log::Line(2) << "Custom configuration page: close";
+}
+
+void Wizard::step8() {
+    packagesPage.reset(
+        maker.makePackages(&installer->getResolvedList(), repository.get(), installer->hasKernelToInstall()));
+    last = packagesPage->run();
+    // Back from the packages leads to the component page.
+    if (last == Dialog::DLG_BACK) index = 5;
+}
+
+void Wizard::step9() {
+    params->exportToFiles();
+    ReportError::install_report_tool();
+    Stopwatch stopwatch;
+    stopwatch.start();
+    TimeReport installReport;
+    try {
+        installer->install(options.installSystemOnly);
+    } catch (...) {
+        installReport.report(inventory.get(), components.get(), false);
+        throw;
+    }
+    installReport.report(inventory.get(), components.get(), true);
+    inventory->calculateReleasesState(repository.get());
+    patches->cleanInstalledMUDB(inventory.get());
+    TimeReport patchReport;
+    if (patches->installPatches(installer.get(), repository.get())) patchReport.report(inventory.get(), nullptr, true);
+    const double seconds = stopwatch.stop();
+    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    Log::Line(0) << catalog_text("install_ok");
+    fileops::remove("/tmp/setwright_system_packages.cache");
+    finished = true;
+}
+
+void Wizard::patchOnly() {
+    TimeReport report;
+    Stopwatch stopwatch;
+    stopwatch.start();
+    if (patches->installPatches(installer.get(), repository.get())) {
+        report.report(inventory.get(), nullptr, true);
+        Log::Line(0) << catalog_text("install_ok");
+    } else {
+        Log::Line(0) << catalog_text("components_allready_installed");
+    }
+    const double seconds = stopwatch.stop();
+    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    finished = true;
+}
+
+bool Wizard::handle(error& e) {
+    if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
+        ReportError::makeMessage(-1) << "ERROR: "
+                                     << "\n"
+                                     << e.getReport() << "\n";
+        ReportError::send_report(e.getText());
+    }
+    if (ProductInf3FileGuard::buildChanged) {
+        std::cout << e.getReport() << "\n";
+        if (ask(maker.makeYesNo(catalog_text("install_again"))) == Dialog::DLG_YES) {
+            Log::Line(2) << "The product configuration was changed. This could happen because there is a new "
+                            "version available.";
+            index = 2;
+            return last != Dialog::DLG_QUIT;
+        }
+        return false;
+    }
+    progress.fail(e.getReport());
+    return false;
+}
+
+void Wizard::run() {
+    progress.stage(Progress::STAGE_PREP, 10);
+    progress.step("check_system_packages", catalog_text("check_system_packages"));
+    configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
+    source = options.source.getUrl();
+    ReportError::set_source_url(source);
+    target = options.target;
+    if (options.interactionModeGiven) {
+        if (options.selectors.empty()) {
+            index = 2;
+            done = 1;
+            last = Dialog::DLG_FORWARD;
+        } else {
+            advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
+            create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
+            releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(inventory.get(), repository.get())));
+            releases->advSettings = advSettings.get();
+            select_releases_from_options(inventory.get());
+            index = 3;
+            done = 2;
+            last = Dialog::DLG_FORWARD;
+        }
+    }
+    while (!finished) {
+        try {
+            const int before = index;
+            switch (index) {
+                case 1:
+                    step1();
+                    break;
+                case 2:
+                    step2();
+                    break;
+                case 3:
+                    step3();
+                    break;
+                case 4:
+                    step4();
+                    break;
+                case 5:
+                    step5();
+                    break;
+                case 6:
+                    step6();
+                    break;
+                case 7:
+                    step7();
+                    break;
+                case 8:
+                    step8();
+                    break;
+                case 9:
+                    step9();
+                    break;
+                default:
+                    throw INTERNAL_ERROR;
+            }
+            if (finished) break;
+            if (index == before && !dispatch()) break;
+            if (index < 1) index = 1;
+        } catch (const InventoryFailed& failed) {
+            // Nothing can be installed without an inventory: the run ends with its error.
+            progress.fail(failed.cause.getReport());
+            throw failed.cause;
+        } catch (error& e) {
+            if (!handle(e)) throw;
+        }
+    }
+}
+
+}  // namespace
+
+void driver::work_interactive() {
+    Wizard wizard;
+    wizard.run();
+}

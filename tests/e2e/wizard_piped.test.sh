@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The text wizard with answers piped to standard input, against the sample source: quitting at each
+# page ends the run with success and changes nothing; the end of the input ends it with the lost
+# user's error; an inventory that cannot be read ends it with that error and a failure status.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$E2E_DIR/sample_source.sh"
+
+work=$(mktemp -d)
+sample_source_make /srv/sample
+sample_host_repo
+sample_source_serve
+
+# wizard <source> <answer>...: one run with the answers as input lines; sets rc, out and err.
+wizard() {
+    local source=$1
+    shift
+    rc=0
+    printf '%s\n' "$@" >"$work/in"
+    "$INSTALLER" --no-clear --source "$source" --target /root/target <"$work/in" >"$work/out" 2>"$work/err" || rc=$?
+}
+
+# --- going back and forward ----------------------------------------------------------------
+# Releases, back to welcome, forward, forward, the feedback question, installation types, back
+# to the releases page, forward (no second feedback question: the choice is recorded), quit.
+wizard "$SAMPLE_URL" "" b "" "" y b "" q
+assert_eq 0 "$rc" "exit status after walking back and forth"
+assert_eq 2 "$(grep -c 'The Velmo Installation and Upgrade Wizard will guide you through' "$work/out")" "welcome pages"
+assert_eq 3 "$(grep -c 'Select the products to install and their versions' "$work/out")" "releases pages"
+assert_eq 2 "$(grep -c 'Select the installation type for Velmo Panel' "$work/out")" "installation types pages"
+assert_eq 1 "$(grep -c 'Would you like to help Velmo make better products' "$work/out")" "feedback questions"
+
+# --- quitting at each page: success, nothing installed ----------------------------------------
+# The answers, "|" between them (the feedback choice is recorded above); 3 on the installation
+# types page is Custom; the settings of the "Web" type need a password.
+declare -A quits=(
+    [welcome]="q"
+    [releases]="|q"
+    [insttypes]="||q"
+    [components]="||3||q"
+    [settings]="||3|||q"
+    [packages]="|||f|||longsecret1|longsecret1||||||||q"
+)
+declare -A screens=(
+    [welcome]="Select an action [F/q]: "
+    [releases]="Select the products to install and their versions"
+    [insttypes]="Select the installation type for Velmo Panel"
+    [components]="Main components list for Velmo Panel"
+    [settings]="Components Parameters Specification"
+    [packages]="Preparing Your System for Product Installation"
+)
+for page in welcome releases insttypes components settings packages; do
+    IFS='|' read -r -a answers <<<"${quits[$page]}"
+    wizard "$SAMPLE_URL" "${answers[@]}"
+    assert_eq 0 "$rc" "exit status after quitting at the $page page"$'\n'"$(tail -n 12 "$work/out")"
+    assert_file_contains "$work/out" "${screens[$page]}"
+    assert_file_not_contains "$work/out" "ERROR"
+    ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
+done
+
+# --- refused numbers, also those beyond the integer range ----------------------------------
+wizard "$SAMPLE_URL" "" 9 4294967298 -1 2147483648 q
+assert_eq 0 "$rc" "exit status after refused numbers"
+assert_eq 4 "$(grep -o 'Type a number or a character of the action from the legend above' "$work/out" | wc -l)" \
+    "retries"
+
+# --- a host name that does not resolve -----------------------------------------------------
+# The sandbox has its own host name. Declining ends the run with success; an empty answer is
+# asked again; yes goes on to the releases.
+real_host=$(hostname)
+hostname wizard-unresolvable.invalid
+wizard "$SAMPLE_URL" "" "" n
+assert_eq 0 "$rc" "exit status after declining the host-name question"
+assert_file_contains "$work/out" "Your host name must resolve to the correct IP address of your server"
+assert_file_contains "$work/out" "Do you want to continue? [y/n]: Type Y for yes or N for no [y/n]: "
+assert_file_not_contains "$work/out" "Select the products to install and their versions"
+wizard "$SAMPLE_URL" "" y q
+assert_eq 0 "$rc" "exit status after accepting the host-name question"
+assert_file_contains "$work/out" "Select the products to install and their versions"
+hostname "$real_host"
+
+# --- the end of the input ---------------------------------------------------------------------
+wizard "$SAMPLE_URL" ""
+assert_ne 0 "$rc" "exit status when the input ends"
+assert_file_contains "$work/out" "You have just finished your session by pressing Ctrl + D."
+
+# --- an interruption while a page waits for its answer --------------------------------------------
+mkfifo "$work/fifo"
+rc=0
+"$INSTALLER" --no-clear --source "$SAMPLE_URL" <"$work/fifo" >"$work/out" 2>"$work/err" &
+pid=$!
+exec 3>"$work/fifo"
+wait_until 30 grep -qF "Select an action [F/q]: " "$work/out"
+kill -INT "$pid"
+wait "$pid" || rc=$?
+exec 3>&-
+assert_ne 0 "$rc" "exit status after SIGINT at a prompt"
+assert_file_contains "$work/out" "ERROR: Interrupted by user"
+assert_file_not_contains "$work/out" "Select the products to install and their versions"
+
+# --- an inventory that cannot be read -------------------------------------------------------
+# The question offers the settings page, where only Q is accepted; the run then fails with the
+# inventory's error instead of reporting success.
+wizard "/srv/nowhere/products.inf3" "" y b "" q
+assert_ne 0 "$rc" "exit status without an inventory"
+assert_file_contains "$work/out" "Would you like to view the current installer settings and how to change them?"
+assert_file_contains "$work/out" "Advanced Settings"
+assert_file_contains "$work/out" "Select an action [Q]: Type one of the characters from the legend above [Q]: "
+assert_file_contains "$work/out" "ERROR"
+assert_file_not_contains "$work/out" "(B) Go back"
+
+wizard "/srv/nowhere/products.inf3" "" n
+assert_ne 0 "$rc" "exit status without an inventory, settings declined"
+assert_file_not_contains "$work/out" "Advanced Settings"

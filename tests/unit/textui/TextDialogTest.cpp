@@ -1,0 +1,105 @@
+#include <climits>
+
+#include "common/error.h"
+#include "textui/ConsoleTestSupport.h"
+#include "textui/TextDialog.h"
+
+using wiztest::USER_LOST;
+
+class TextDialogTest : public wiztest::Console {};
+
+TEST_F(TextDialogTest, ActionAnswersAreReadAsLettersNumbersOrWords) {
+    struct Case {
+        const char* line;
+        bool isNumber;
+        int number;
+        char letter;
+    };
+    const Case cases[] = {
+        {"f", false, 0, 'F'},
+        {"F", false, 0, 'F'},
+        {"fw", false, 0, ACTION_WORD},
+        {"", false, 0, 'B'},
+        {"7", true, 7, 0},
+        {"   7", true, 7, 0},
+        {"-2", true, -2, 0},
+        {"12abc", true, 12, 0},
+        {"x1", false, 0, ACTION_WORD},
+        {"#", true, 0, 0},
+        {"2147483647", true, INT_MAX, 0},
+        // Beyond the range of the answer's integer: refused, not cut down to a row number.
+        {"2147483648", true, -1, 0},
+        {"4294967298", true, -1, 0},
+        {"-2147483649", true, -1, 0},
+        {"99999999999999999999999", true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const TextDialog::Action a = TextDialog::parseAction(c.line, 'B');
+        EXPECT_EQ(c.isNumber, a.isNumber) << c.line;
+        EXPECT_EQ(c.number, a.number) << c.line;
+        EXPECT_EQ(c.letter, a.letter) << c.line;
+    }
+}
+
+TEST_F(TextDialogTest, ActionHintNamesTheNumberRange) {
+    EXPECT_EQ("b/q", TextDialog::actionHint("F/b/q/s", 0));
+    EXPECT_EQ("F/b/q/s/1", TextDialog::actionHint("F/b/q/s", 1));
+    EXPECT_EQ("F/b/q/s/1-3", TextDialog::actionHint("F/b/q/s", 3));
+    EXPECT_EQ("F/b/q/1-12", TextDialog::actionHint("F/b/q", 12));
+}
+
+TEST_F(TextDialogTest, ActionPromptShowsTheHintInBrackets) {
+    type("f\n");
+    EXPECT_EQ('F', TextDialog::readAction("F/q", 'F').letter);
+    EXPECT_EQ(" [F/q]: ", output());
+    type("3\n");
+    EXPECT_EQ(3, TextDialog::readAction("", 'F').number);
+    EXPECT_EQ("", output());
+}
+
+TEST_F(TextDialogTest, EndOfInputAtAnyPromptIsTheLostUserError) {
+    type("");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readAction("F/q", 'F'); }));
+    type("");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readString("Name", "x"); }));
+    type("");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readPassword("Password", "x"); }));
+    type("");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::showMessage("Note"); }));
+    type("partial");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::showMessage("Note"); }));
+}
+
+TEST_F(TextDialogTest, StringPromptOffersTheDefault) {
+    type("\n");
+    EXPECT_EQ("root", TextDialog::readString("User", "root"));
+    EXPECT_EQ("User [root]: ", output());
+    type("  admin x\n");
+    EXPECT_EQ("  admin x", TextDialog::readString("User", ""));
+    EXPECT_EQ("User: ", output());
+}
+
+TEST_F(TextDialogTest, PasswordIsAskedTwiceAndStarsHideTheDefault) {
+    type("\n");
+    EXPECT_EQ("secret", TextDialog::readPassword("Password", "secret"));
+    EXPECT_EQ("Password [******]: ", output());
+
+    type("one\ntwo\nabc\nabc\n");
+    EXPECT_EQ("abc", TextDialog::readPassword("Password", ""));
+    EXPECT_EQ(
+        "Password: Retype password: The specified passwords do not match\n"
+        "Password: Retype password: ",
+        output());
+
+    // Without a default an empty password is asked again.
+    type("\nz\nz\n");
+    EXPECT_EQ("z", TextDialog::readPassword("Password", ""));
+    EXPECT_EQ("Password: Password: Retype password: ", output());
+}
+
+TEST_F(TextDialogTest, HeaderAndMessageLayout) {
+    type("anything\n");
+    TextDialog::showHeader("Title");
+    TextDialog::showMessage("Look");
+    EXPECT_EQ(header("Title") + "\n\nLook\n(press Enter to continue) ", output());
+}

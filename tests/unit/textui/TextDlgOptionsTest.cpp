@@ -1,0 +1,110 @@
+#include "components/ParamTypes.h"
+#include "components/ParamsTestSupport.h"
+#include "textui/ConsoleTestSupport.h"
+#include "textui/TextDlgOptions.h"
+
+using wiztest::occurrences;
+
+namespace {
+
+template <class T, class... Args>
+std::shared_ptr<T> setting(QzComponent* owner, const std::string& id, const std::string& name,
+                           const std::string& defaultValue, Args... args) {
+    auto param = std::make_shared<T>(owner, id, args...);
+    param->setTexts(name, name + " described", name + " refused");
+    if (!defaultValue.empty()) param->setDefault(defaultValue);
+    return param;
+}
+
+const std::string RETRY = "Type one of the characters from the legend above";
+
+}  // namespace
+
+class TextDlgOptionsTest : public wiztest::Console {
+protected:
+    // Component 1: a port, a password, a choice and a hidden value; component 2: a host name and
+    // a static text.
+    TextDlgOptionsTest() {
+        QzComponent* web = components.make("velmo");
+        QzComponent* mail = components.make("mail");
+        port = setting<ParamInteger>(web, "port", "HTTP port", "8880", "1", "65535");
+        password = setting<ParamPassword>(web, "pw", "Password", "", "8");
+        auto choice = setting<ParamEnum>(web, "php", "PHP", "");
+        choice->setChoices({{"fpm", "PHP-FPM"}, {"cgi", "CGI"}});
+        php = choice;
+        hidden = setting<ParamHidden>(web, "h", "Hidden", "inner");
+        host = setting<ParamHostname>(mail, "host", "Host name", "mx.example");
+        note = setting<ParamStatic>(mail, "note", "Note", "read me");
+        params.params_for_tests() = {port, password, php, hidden, host, note};
+    }
+
+    paramtest::Components components;
+    ParamManager params;
+    std::shared_ptr<Param> port, password, php, hidden, host, note;
+};
+
+TEST_F(TextDlgOptionsTest, EveryTypeIsAskedAndARedoStartsTheComponentAgain) {
+    TextDlgOptions page(&params, nullptr);
+    type("f\n70000\n\nabc\nabc\nlongpass1\nlongpass1\n\nr\n9000\n\n2\nf\n\nf\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    const std::string text = output();
+    EXPECT_EQ(0u, text.find(header("Components Parameters Specification") +
+                            "2 components selected for installation require that you specify certain settings.\n"
+                            "Now you need to define each parameter you will be asked for.\n"
+                            "\nAvailable actions:\n(F) Go forward and specify parameters for all components\n"
+                            "(B) Go back\n(Q) Cancel installation\n\nSelect an action [F/b/q]: "))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\n\n1) Component: part\n\n"
+                                           "HTTP port described\nHTTP port [8880]: HTTP port refused"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("Password described\nPassword: Retype password: Password refused")) << text;
+    EXPECT_NE(std::string::npos, text.find("PHP described\n 1. ( ) PHP-FPM\n 2. ( ) CGI\nSelect a number [1-2]: "))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\nComponent 'part': all required parameters were defined.\n\n"
+                                           "Available actions:\n(F) Go forward\n"
+                                           "(R) Redefine the values I just entered\n\nSelect an action [F/r]: "))
+        << text;
+    // The redo: numbered 1 again, with the values entered as defaults.
+    EXPECT_NE(std::string::npos, text.find("HTTP port [8880]: \n"
+                                           "Password described\nPassword [*********]: \n"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find(" 1. (*) PHP-FPM\n 2. ( ) CGI\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\n\n2) Component: part\n\nHost name described\n"
+                                           "Host name [mx.example]: \nNote described\nNote: read me\n\n"))
+        << text;
+    EXPECT_EQ(2, occurrences(text, "1) Component: part"));
+    EXPECT_EQ(std::string::npos, text.find("longpass1"));
+
+    EXPECT_EQ("9000", port->getValue());
+    EXPECT_EQ("longpass1", password->getValue());
+    EXPECT_EQ("cgi", php->getValue());
+    EXPECT_EQ("inner", hidden->getValue());
+    EXPECT_EQ("mx.example", host->getValue());
+    EXPECT_EQ("read me", note->getValue());
+}
+
+TEST_F(TextDlgOptionsTest, ModesOfferTheirLetters) {
+    TextDlgOptions page(&params, nullptr);
+    // Nothing defined: U and R are refused.
+    type("u\nr\nb\n");
+    EXPECT_EQ(Dialog::DLG_BACK, page.run());
+    EXPECT_EQ(2, occurrences(output(), RETRY));
+
+    // One component complete: U asks only what is missing.
+    host->setValue("mx.example");
+    note->setValue("read me");
+    type("u\n\nlongpass1\nlongpass1\n\nf\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    EXPECT_NE(std::string::npos, output().find("Parameters for 1 components require specification.\n"));
+    EXPECT_NE(std::string::npos, output().find("(U) "));
+    EXPECT_EQ(std::string::npos, output().find("Host name [")) << output();
+    EXPECT_EQ(1, occurrences(output(), "Component: part"));
+
+    // Everything defined: F leaves without asking, R asks again.
+    type("f\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    EXPECT_NE(std::string::npos, output().find("Parameters for all components have already been defined.\n"));
+    EXPECT_EQ(std::string::npos, output().find("Component: part"));
+    type("q\n");
+    EXPECT_EQ(Dialog::DLG_QUIT, page.run());
+}
