@@ -3,7 +3,9 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -19,6 +21,9 @@
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/Up2dateConfigurator.h"
 #include "installer/YumConfigurator.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildInfFile.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
@@ -301,4 +306,39 @@ void driver::WebPages::throwPendingError() const {
     error e(3, 1, 1, 3);
     e << pendingError;
     throw e;
+}
+
+void release_repository_readers(Repository* repository) {
+    if (repository == nullptr) return;
+    while (!repository->sources.empty()) {
+        Source* source = *repository->sources.begin();
+        std::vector<Package*> read;
+        for (Package* package : repository->packages)
+            if (package->source == source) read.push_back(package);
+        for (Package* package : repository->removed)
+            if (package->source == source) read.push_back(package);
+        if (source == system_package_reader) system_package_reader = nullptr;
+        delete source;
+        for (Package* package : read) {
+            repository->removed.erase(package);
+            delete package;
+        }
+    }
+    std::set<Package*> removers;
+    for (const auto& entry : repository->removers) removers.insert(entry.second);
+    repository->removers.clear();
+    for (Package* remover : removers) {
+        repository->removed.erase(remover);
+        delete remover;
+    }
+}
+
+void release_inventory_builds(BuildManager* inventory) {
+    if (inventory == nullptr) return;
+    const auto release = [](const BuildList& builds) {
+        for (const auto& build : builds)
+            if (build && build->infFile) build->infFile->deleteOwnedObjects();
+    };
+    for (const auto& r : inventory->releases) release(r->builds);
+    for (const auto& addon : inventory->addons) release(addon->builds);
 }

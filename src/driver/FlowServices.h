@@ -27,6 +27,15 @@ extern Source* system_package_reader;
 // Registers the installed-package reader of the host with the repository (none on "Apple").
 void create_system_package_reader(Repository* repository, bool warnIfPresent);
 
+// What the readers of a run made and the repository and inventory do not delete themselves.
+// The sources still registered with the repository once the component model and the source
+// manager are gone (the installed-package reader) go, with the packages they read (a source only
+// takes them out of the repository) and the dummy packages the repository made.
+void release_repository_readers(Repository* repository);
+// The packages and copies that the inventory's loaded build descriptions made; released once the
+// component model that uses them is gone.
+void release_inventory_builds(BuildManager* inventory);
+
 // Creates the repository (once), and a new fetcher and inventory for the source, filtered by the
 // options' tiers and release ids.
 void create_inventory(const SourceUrl& source, const std::string& target, checked_autoclean_pointer<Repository>& repo,

@@ -56,51 +56,16 @@
 
 namespace {
 
-// The sources still registered with the repository when the component model and the source
-// manager are gone are the repository's own (the installed-package reader); they go then, with
-// the packages they read, which a source only takes out of the repository, and with the dummy
-// packages the repository made. The build descriptions' packages are still there to be looked at.
+// The repository's own readers and the dummy packages go with the repository holder's cleanup.
 struct RepositoryCleanup {
     std::unique_ptr<Repository>& holder;
-    ~RepositoryCleanup() {
-        Repository* repository = holder.get();
-        if (repository == nullptr) return;
-        while (!repository->sources.empty()) {
-            Source* source = *repository->sources.begin();
-            std::vector<Package*> read;
-            for (Package* package : repository->packages)
-                if (package->source == source) read.push_back(package);
-            for (Package* package : repository->removed)
-                if (package->source == source) read.push_back(package);
-            if (source == system_package_reader) system_package_reader = nullptr;
-            delete source;
-            for (Package* package : read) {
-                repository->removed.erase(package);
-                delete package;
-            }
-        }
-        std::set<Package*> removers;
-        for (const auto& entry : repository->removers) removers.insert(entry.second);
-        repository->removers.clear();
-        for (Package* remover : removers) {
-            repository->removed.erase(remover);
-            delete remover;
-        }
-    }
+    ~RepositoryCleanup() { release_repository_readers(holder.get()); }
 };
 
 // The inventory of the run. The packages and copies that a loaded build description made are
 // left to their reader; they go with the inventory, once the component model is gone.
 struct InventoryHolder : std::unique_ptr<BuildManager> {
-    static void release(const BuildList& builds) {
-        for (const auto& build : builds)
-            if (build && build->infFile) build->infFile->deleteOwnedObjects();
-    }
-    ~InventoryHolder() {
-        if (!get()) return;
-        for (const auto& release : get()->releases) InventoryHolder::release(release->builds);
-        for (const auto& addon : get()->addons) InventoryHolder::release(addon->builds);
-    }
+    ~InventoryHolder() { release_inventory_builds(get()); }
 };
 
 // The objects of one run. Members go in the reverse of the order in which they must be

@@ -90,45 +90,6 @@ std::string components_list(const std::vector<QzComponent*>& components) {
     return text;
 }
 
-// What the readers of the run made and the repository and inventory do not delete themselves:
-// the installed-package reader with what it read, the dummy packages, and the packages of the
-// loaded build descriptions. Released when the component model and the source manager are gone.
-void release_builds(const BuildList& builds) {
-    for (const auto& build : builds)
-        if (build && build->infFile) build->infFile->deleteOwnedObjects();
-}
-
-void release_inventory(BuildManager* inventory) {
-    if (inventory == nullptr) return;
-    for (const auto& release : inventory->releases) release_builds(release->builds);
-    for (const auto& addon : inventory->addons) release_builds(addon->builds);
-}
-
-void release_repository(Repository* repository) {
-    if (repository == nullptr) return;
-    while (!repository->sources.empty()) {
-        Source* source = *repository->sources.begin();
-        std::vector<Package*> read;
-        for (Package* package : repository->packages)
-            if (package->source == source) read.push_back(package);
-        for (Package* package : repository->removed)
-            if (package->source == source) read.push_back(package);
-        if (source == system_package_reader) system_package_reader = nullptr;
-        delete source;
-        for (Package* package : read) {
-            repository->removed.erase(package);
-            delete package;
-        }
-    }
-    std::set<Package*> removers;
-    for (const auto& entry : repository->removers) removers.insert(entry.second);
-    repository->removers.clear();
-    for (Package* remover : removers) {
-        repository->removed.erase(remover);
-        delete remover;
-    }
-}
-
 template <class T>
 struct Finally {
     T action;
@@ -175,8 +136,8 @@ private:
     checked_autoclean_pointer<FileFetcher> fetcher;
     checked_autoclean_pointer<BuildManager> inventory;
     Finally<std::function<void()>> cleanup{[this] {
-        release_repository(repository.get());
-        release_inventory(inventory.get());
+        release_repository_readers(repository.get());
+        release_inventory_builds(inventory.get());
     }};
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
@@ -268,7 +229,7 @@ void Wizard::setUpInventory() {
     advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
     try {
         // Nothing has been loaded from the inventory being replaced.
-        release_inventory(inventory.get());
+        release_inventory_builds(inventory.get());
         create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
         inventory->selectDefaultProductRelease();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
