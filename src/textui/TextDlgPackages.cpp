@@ -1,8 +1,10 @@
 #include "textui/TextDlgPackages.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -116,6 +118,18 @@ int TextDlgPackages::run() {
         }
         std::cout << catalog_text("wizard_prompt_action_retry");
     }
+}
+
+std::map<std::string, int> disk_space_requirements(const std::string& target, std::uint64_t downloadKb,
+                                                   const std::map<std::string, std::int64_t>& byComponents) {
+    const auto capped = [](std::uint64_t kb) {
+        return static_cast<int>(std::min<std::uint64_t>(kb, std::numeric_limits<int>::max()));
+    };
+    std::map<std::string, int> required;
+    if (downloadKb != 0) required[target] = capped(downloadKb);
+    for (const auto& [dir, kb] : byComponents)
+        if (!required.count(dir)) required[dir] = kb < 0 ? 0 : capped(static_cast<std::uint64_t>(kb));
+    return required;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // and the consent to a new kernel), and the disk space needed against the space free.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -39,6 +40,12 @@ public:
 
     std::map<std::string, int> required;
 };
+
+// What the disk-space page checks: the download space (KiB, 0 for none) for the target directory,
+// then the components' directories not named yet. A size beyond the page's int is capped, not
+// wrapped, so it can never pass as a small or negative need.
+std::map<std::string, int> disk_space_requirements(const std::string& target, std::uint64_t downloadKb,
+                                                   const std::map<std::string, std::int64_t>& byComponents);
 
 class TextDlgDiskSpace : public DlgDiskSpace, public TextDialog {
 public:

@@ -53,6 +53,7 @@
 #include "textui/SimplePages.h"
 #include "textui/TextDlgComponents.h"
 #include "textui/TextDlgInstTypes.h"
+#include "textui/TextDlgPackages.h"
 #include "textui/TextDlgReleases.h"
 
 namespace {
@@ -468,15 +469,10 @@ void Wizard::step5Work() {
 
 void Wizard::step6() {
     if (done > 5) return;
-    std::map<std::string, int> required;
-    const unsigned downloadKb = installer->getRequiredSpaceKb();
-    if (!SourceUrl::isLocal(source) && downloadKb != 0) required[target] = static_cast<int>(downloadKb);
-    if (options.checkDiskSpace) {
-        std::map<std::string, std::int64_t> byComponents;
-        components->getDiskSpaceRequirements(byComponents);
-        for (const auto& [dir, kb] : byComponents)
-            if (!required.count(dir)) required[dir] = static_cast<int>(kb);
-    }
+    const unsigned downloadKb = SourceUrl::isLocal(source) ? 0 : installer->getRequiredSpaceKb();
+    std::map<std::string, std::int64_t> byComponents;
+    if (options.checkDiskSpace) components->getDiskSpaceRequirements(byComponents);
+    const std::map<std::string, int> required = disk_space_requirements(target, downloadKb, byComponents);
     diskSpace.reset(maker.makeDiskSpace(required));
     if (required.empty()) {
         done = 6;

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "components/ComponentsTestSupport.h"
@@ -98,6 +100,28 @@ TEST_F(TextDlgDiskSpaceTest, ForwardOnlyWithEnoughSpace) {
     EXPECT_EQ(Dialog::DLG_BACK, lacking.run());
     EXPECT_EQ(2, occurrences(output(), "You need to free up"));
     EXPECT_EQ(2, occurrences(output(), "Determining the amount of free disk space"));
+}
+
+TEST_F(TextDlgDiskSpaceTest, RequirementsKeepTheDownloadAndCapWhatTheIntCannotHold) {
+    using needs_t = std::map<std::string, std::int64_t>;
+    using page_t = std::map<std::string, int>;
+    struct Case {
+        const char* what;
+        std::uint64_t downloadKb;
+        needs_t components;
+        page_t page;
+    };
+    const Case cases[] = {
+        {"nothing", 0, {}, {}},
+        {"download only", 5000, {}, {{"/t", 5000}}},
+        {"components add their own directories", 5000, {{"/opt", 100}, {"/t", 7}}, {{"/opt", 100}, {"/t", 5000}}},
+        {"components without download", 0, {{"/t", 7}}, {{"/t", 7}}},
+        // Wrapped to an int these would be negative or small and pass the check.
+        {"component beyond int", 0, {{"/opt", 3000000000LL}}, {{"/opt", INT_MAX}}},
+        {"component sum beyond 32 bits", 0, {{"/opt", (1LL << 32) + 5}}, {{"/opt", INT_MAX}}},
+        {"download beyond int", 4294967295u, {}, {{"/t", INT_MAX}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.page, disk_space_requirements("/t", c.downloadKb, c.components)) << c.what;
 }
 
 // A pager that is left before it has read the whole listing.
