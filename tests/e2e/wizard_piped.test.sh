@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The text wizard with answers piped to standard input, against the sample source: quitting at each
-# page ends the run with success and changes nothing; the end of the input ends it with the lost
-# user's error; an inventory that cannot be read ends it with that error and a failure status.
+# page ends the run with success and changes nothing; a release caution is shown while the builds
+# load; the end of the input ends it with the lost user's error; an inventory that cannot be read
+# ends it with that error and a failure status.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 
@@ -56,6 +57,19 @@ for page in welcome releases insttypes components settings packages; do
     assert_file_not_contains "$work/out" "ERROR"
     ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
 done
+
+# --- the caution of a selected release: a message page while the builds load --------------------
+cp /srv/sample/velmo.inf3 "$work/velmo.inf3"
+sed -i '0,/<build /s//<caution>Wizard caution: read the notes first.<\/caution>\n    &/' /srv/sample/velmo.inf3
+grep -q "<caution>" /srv/sample/velmo.inf3 || fail "no caution in the sample inventory"
+wizard "$SAMPLE_URL" "" "" "" q
+assert_eq 0 "$rc" "exit status after the caution page"
+screen=$(<"$work/out")
+[[ $screen == *$'\n\nWizard caution: read the notes first.\n(press Enter to continue) '* ]] ||
+    fail "no caution page:"$'\n'"$(tail -n 20 "$work/out")"
+[[ ${screen#*Wizard caution: read the notes first.} == *"Select the installation type for Velmo Panel"* ]] ||
+    fail "no installation types after the caution page"
+cp "$work/velmo.inf3" /srv/sample/velmo.inf3
 
 # --- refused numbers, also those beyond the integer range ----------------------------------
 wizard "$SAMPLE_URL" "" 9 4294967298 -1 2147483648 q
