@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The text wizard with answers piped to standard input, against the sample source: quitting at each
 # page ends the run with success and changes nothing; a release caution is shown while the builds
-# load; the end of the input ends it with the lost user's error; an inventory that cannot be read
-# ends it with that error and a failure status.
+# load; a failed pre-installation check is asked about; the end of the input ends it with the lost
+# user's error; an inventory that cannot be read ends it with that error and a failure status.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 
@@ -70,6 +70,28 @@ screen=$(<"$work/out")
 [[ ${screen#*Wizard caution: read the notes first.} == *"Select the installation type for Velmo Panel"* ]] ||
     fail "no installation types after the caution page"
 cp "$work/velmo.inf3" /srv/sample/velmo.inf3
+
+# --- a pre-installation check that fails: asked without a default ----------------------------
+cp /srv/sample/velmo/18.5.0/build.inf3 "$work/build.inf3"
+sed -i '0,/<product id="velmo">/s//<examine scope="pre_any" name="Wizard check" script="no-such-check.sh"\/>\n  &/' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q "<examine" /srv/sample/velmo/18.5.0/build.inf3 || fail "no examination in the sample build"
+# An empty answer is asked again; no stops the run with the user's stop and the advice.
+wizard "$SAMPLE_URL" "" "" "" "" n
+assert_ne 0 "$rc" "exit status after declining the failed check"
+assert_file_contains "$work/out" "Components validation detected at least one important issue:"
+assert_file_contains "$work/out" "Wizard check"
+assert_file_contains "$work/out" "that were found can corrupt your data."
+assert_file_contains "$work/out" "Do you want to continue? [y/n]: Type Y for yes or N for no [y/n]: "
+assert_file_contains "$work/out" "The installation was stopped by a user's request."
+assert_file_contains "$work/out" "Resolve all found issues and run Velmo Installer again."
+assert_file_not_contains "$work/out" "Components Parameters Specification"
+# Yes goes on to the settings.
+wizard "$SAMPLE_URL" "" "" "" y q
+assert_eq 0 "$rc" "exit status after accepting the failed check"
+assert_file_contains "$work/out" "Components validation detected at least one important issue:"
+assert_file_contains "$work/out" "Components Parameters Specification"
+cp "$work/build.inf3" /srv/sample/velmo/18.5.0/build.inf3
 
 # --- refused numbers, also those beyond the integer range ----------------------------------
 wizard "$SAMPLE_URL" "" 9 4294967298 -1 2147483648 q
