@@ -24,10 +24,13 @@ namespace {
     throw e;
 }
 
+// A last line without its newline is the end of the input as well (Ctrl+D typed after text).
+bool input_lost() { return !std::cin || std::cin.eof(); }
+
 std::string read_line() {
     std::string line;
     std::getline(std::cin, line);
-    if (!std::cin) user_lost();
+    if (input_lost()) user_lost();
     return line;
 }
 
@@ -85,7 +88,7 @@ TextDialog::Action TextDialog::readAction(const std::string& hint, char defaultL
         std::cin.clear();
         check_interruption();
     }
-    if (!std::cin) user_lost();
+    if (input_lost()) user_lost();
     return parseAction(line, defaultLetter);
 }
 
@@ -111,7 +114,7 @@ std::string TextDialog::readHidden() {
     std::string line;
     std::getline(std::cin, line);
     if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (!std::cin) user_lost();
+    if (input_lost()) user_lost();
     return line;
 }
 
@@ -138,6 +141,5 @@ void TextDialog::showMessage(const std::string& text) {
     std::cout << catalog_text("message_press_enter") << " ";
     std::cout.flush();
     std::cin.ignore(std::numeric_limits<int>::max(), '\n');
-    // Input that ends before the newline is lost as well.
-    if (!std::cin || std::cin.eof()) user_lost();
+    if (input_lost()) user_lost();
 }

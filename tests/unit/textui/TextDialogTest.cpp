@@ -66,8 +66,15 @@ TEST_F(TextDialogTest, EndOfInputAtAnyPromptIsTheLostUserError) {
     EXPECT_EQ(USER_LOST, raised([] { TextDialog::readPassword("Password", "x"); }));
     type("");
     EXPECT_EQ(USER_LOST, raised([] { TextDialog::showMessage("Note"); }));
+    // An answer cut off by the end of the input is not taken.
     type("partial");
     EXPECT_EQ(USER_LOST, raised([] { TextDialog::showMessage("Note"); }));
+    type("q");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readAction("F/q", 'F'); }));
+    type("root");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readString("Name", "x"); }));
+    type("secret");
+    EXPECT_EQ(USER_LOST, raised([] { TextDialog::readPassword("Password", "x"); }));
 }
 
 TEST_F(TextDialogTest, StringPromptOffersTheDefault) {
