@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <climits>
 #include <cstdint>
@@ -95,6 +96,11 @@ TEST_F(TextDlgDiskSpaceTest, ForwardOnlyWithEnoughSpace) {
                             "The following disk space is required in the directories:\n" + path + ": 2.00 Mb.\n"))
         << output();
 
+    // The largest need the page can hold (2 TiB) is more than a scratch file system has free.
+    struct statvfs fs {};
+    ASSERT_EQ(0, ::statvfs(path.c_str(), &fs));
+    if (static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize / 1024 >= 2147483647ULL)
+        GTEST_SKIP() << path << " has more than 2 TiB free";
     TextDlgDiskSpace lacking({{path, 2147483647}});
     type("f\nb\n");
     EXPECT_EQ(Dialog::DLG_BACK, lacking.run());
