@@ -98,7 +98,7 @@ TEST_F(TextDlgDiskSpaceTest, ForwardOnlyWithEnoughSpace) {
 
     // The largest need the page can hold (2 TiB) is more than a scratch file system has free.
     struct statvfs fs {};
-    ASSERT_EQ(0, ::statvfs(path.c_str(), &fs));
+    ASSERT_EQ(0, ::statvfs(scratch.path.c_str(), &fs));
     if (static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize / 1024 >= 2147483647ULL)
         GTEST_SKIP() << path << " has more than 2 TiB free";
     TextDlgDiskSpace lacking({{path, 2147483647}});
