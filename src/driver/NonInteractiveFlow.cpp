@@ -389,8 +389,15 @@ void report_disk_space(RunObjects& run, const Options& options) {
     if (required.empty()) return;
     disk_requirement_t requirement;
     for (const auto& [dir, kb] : required) requirement[dir] = static_cast<std::uint32_t>(kb);
-    // The report is what counts here; a shortage does not stop the run.
-    check_disk_space(requirement, std::cout);
+    // The report is what counts here; a shortage does not stop the run. With XML output standard
+    // output carries the status document alone, so the report goes to the log.
+    if (!xmlOutput) {
+        check_disk_space(requirement, std::cout);
+        return;
+    }
+    std::ostringstream report;
+    check_disk_space(requirement, report);
+    Log::Line(2) << report.str();
     (void)options;
 }
 
