@@ -146,8 +146,9 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 
 # --- SIGINT while the packages are being installed -------------------------------------------------------
 # The build now states the disk space it needs: the report is on standard output as text, and in
-# the log with XML output, whose standard output holds the status document alone.
-sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/></diskspace>\n\1|' \
+# the log with XML output, whose standard output holds the status document alone. A negative need
+# is no need.
+sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/><directory_use path="/srv" value="-5M"/></diskspace>\n\1|' \
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
 # wait_for_dpkg <pid>: until dpkg is about to start for the run.
@@ -199,6 +200,8 @@ rm /etc/apt/apt.conf.d/99-hold-dpkg
 assert_eq 1 "$rc" "exit code of the interrupted run"
 grep -q "^ERROR: " "$work/out" || fail "no error status after the interruption: $(cat "$work/out")"
 assert_file_contains "$work/out" "The following disk space is required in the directories:"
+assert_file_contains "$work/out" "Total required: 3.00 Mb"
+assert_file_not_contains "$work/out" "/srv:"
 sources_as_found "the interrupted run without XML output"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 echo "flow install ok"
