@@ -1,5 +1,7 @@
 // The flow of the command line: the run's objects, the inventory and the release selection, the
 // listings, and the selection of components and their installation.
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -388,9 +390,19 @@ void report_disk_space(RunObjects& run, const Options& options) {
     run.components->getDiskSpaceRequirements(required);
     if (required.empty()) return;
     disk_requirement_t requirement;
-    for (const auto& [dir, kb] : required) requirement[dir] = static_cast<std::uint32_t>(kb);
-    // The report is what counts here; a shortage does not stop the run.
-    check_disk_space(requirement, std::cout);
+    // A size beyond the report's field is capped and a negative one needs nothing: wrapped, either
+    // would show a need that the build never stated.
+    for (const auto& [dir, kb] : required)
+        requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
+    // The report is what counts here; a shortage does not stop the run. With XML output standard
+    // output carries the status document alone, so the report goes to the log.
+    if (!xmlOutput) {
+        check_disk_space(requirement, std::cout);
+        return;
+    }
+    std::ostringstream report;
+    check_disk_space(requirement, report);
+    Log::Line(2) << report.str();
     (void)options;
 }
 

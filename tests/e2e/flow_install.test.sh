@@ -145,6 +145,12 @@ assert_file_contains "$LOG" "You already have the latest version of product(s) a
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 
 # --- SIGINT while the packages are being installed -------------------------------------------------------
+# The build now states the disk space it needs: the report is on standard output as text, and in
+# the log with XML output, whose standard output holds the status document alone. A negative need
+# is no need.
+sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/><directory_use path="/srv" value="-5M"/></diskspace>\n\1|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
 # wait_for_dpkg <pid>: until dpkg is about to start for the run.
 wait_for_dpkg() {
     local deadline=$((SECONDS + 120))
@@ -175,6 +181,8 @@ import xml.dom.minidom as minidom
 root = minidom.parse(sys.argv[1]).documentElement
 assert root.getAttribute("status") == "install_error", root.toxml()
 PY
+assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
+assert_file_contains "$LOG" "The following disk space is required in the directories:"
 sources_as_found "the interrupted run"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 assert_file_contains "$STATS" 'status="failed"'
@@ -191,6 +199,9 @@ rm /etc/apt/apt.conf.d/99-hold-dpkg
 ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
 assert_eq 1 "$rc" "exit code of the interrupted run"
 grep -q "^ERROR: " "$work/out" || fail "no error status after the interruption: $(cat "$work/out")"
+assert_file_contains "$work/out" "The following disk space is required in the directories:"
+assert_file_contains "$work/out" "Total required: 3.00 Mb"
+assert_file_not_contains "$work/out" "/srv:"
 sources_as_found "the interrupted run without XML output"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 echo "flow install ok"

@@ -59,6 +59,13 @@ run 0 --show-releases --source "$LOCAL"
 assert_file_contains "$work/out" "VELMO_18_5_0"
 assert_file_not_contains "$work/out" "VELMO_18_0_0"
 
+# A selector that names a release the source lacks: the releases listing is still shown, a
+# listing that needs the selected release fails with the selection error.
+run 0 --show-releases --select-product-id velmo --select-release-id VELMO_9_9 --source "$LOCAL"
+assert_file_contains "$work/out" "VELMO_18_5_0"
+run 1 --show-components --select-product-id velmo --select-release-id VELMO_9_9 --source "$LOCAL"
+assert_file_contains "$work/out" "ERROR: There is no release with ID 'VELMO_9_9' of product 'velmo'"
+
 run 0 list --source "$SAMPLE_URL" --xml
 xml_check 'root.getAttribute("status") == "ok" and ids("product") == ["velmo"]'
 run 0 list-all --source "$LOCAL" --xml
