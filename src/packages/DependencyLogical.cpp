@@ -1,6 +1,7 @@
 #include "packages/DependencyLogical.h"
 
 #include <typeinfo>
+#include <unordered_map>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -59,6 +60,14 @@ const DependencyLogical* as_logical(const Dependency* entry) {
     return dynamic_cast<const DependencyLogical*>(entry);
 }
 
+// Parsed versions by their text: a repository repeats the same few version texts across hundreds
+// of thousands of dependencies, and a parsed version is far larger than a pointer to a shared one.
+// Kept for the whole process, like the interned names.
+std::unordered_map<std::string, std::shared_ptr<const Version>>& parsed_versions() {
+    static auto* parsed = new std::unordered_map<std::string, std::shared_ptr<const Version>>;
+    return *parsed;
+}
+
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
 
@@ -108,14 +117,21 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
         return;
     }
     const std::string op = text.substr(opStart, last + 1 - opStart);
-    version.reset(createVersion(versionText));
+    auto& parsed = parsed_versions();
+    auto found = parsed.find(versionText);
+    if (found != parsed.end()) {
+        version = found->second;
+    } else {
+        version.reset(createVersion(versionText));
+        parsed.emplace(versionText, version);
+    }
     name = StringPool::intern(text.substr(0, nameEnd));
     relation = relation_of(op);
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
     : Dependency(owningPackage),
-      version(other.version ? new Version(*other.version) : nullptr),
+      version(other.version ? std::make_shared<const Version>(*other.version) : nullptr),
       name(other.name),
       relation(other.relation) {}
 

@@ -29,8 +29,9 @@ public:
     // Always a plain (RPM-ordered) version, whatever kind of package owns the dependency.
     virtual Version* createVersion(const std::string& text) const;
 
-    // Null exactly when there is no relation.
-    std::unique_ptr<Version> version;
+    // Null exactly when there is no relation. Dependencies read from the same version text share
+    // one object, which is never changed.
+    std::shared_ptr<const Version> version;
     // Interned.
     const char* name;
     int relation = NONE;
