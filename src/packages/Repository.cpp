@@ -49,6 +49,51 @@ bool key_before(const std::pair<const Package*, Package*>& a, const std::pair<co
     return a.first->serial < b.first->serial;
 }
 
+using Link = std::pair<const Package*, Package*>;
+
+// The requirer links (q, g) of the forward links (g, q), which come in the order of the scan with
+// one run per scanned package (ending at the given positions): within a run each q once, in the
+// order of its first link. Sorted by key straight into an array of the exact size when the keys
+// span a narrow range, so the pass never holds an unsorted copy besides the sorted one.
+std::vector<Link> reverse_links(const std::vector<Link>& forward, const std::vector<std::size_t>& runEnds) {
+    std::vector<const Package*> linkedBack;
+    auto eachLink = [&](auto emit) {
+        std::size_t start = 0;
+        for (const std::size_t end : runEnds) {
+            linkedBack.clear();
+            for (std::size_t k = start; k < end; ++k) {
+                const Package* q = forward[k].second;
+                if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) continue;
+                linkedBack.push_back(q);
+                emit(forward[k].second, forward[k].first);
+            }
+            start = end;
+        }
+    };
+    std::size_t count = 0;
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    eachLink([&](Package* q, const Package*) {
+        ++count;
+        low = std::min(low, q->serial);
+        high = std::max(high, q->serial);
+    });
+    std::vector<Link> links;
+    if (count == 0 || high - low > 4 * count + 1024) {
+        // Left to LinkArray::assign.
+        links.reserve(count);
+        eachLink([&](Package* q, const Package* g) { links.emplace_back(q, const_cast<Package*>(g)); });
+        return links;
+    }
+    std::vector<std::size_t> starts(high - low + 2, 0);
+    eachLink([&](Package* q, const Package*) { ++starts[q->serial - low + 1]; });
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    links.resize(count);
+    eachLink(
+        [&](Package* q, const Package* g) { links[starts[q->serial - low]++] = Link(q, const_cast<Package*>(g)); });
+    return links;
+}
+
 }  // namespace
 
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
@@ -332,14 +377,12 @@ void Repository::resolveRequires() {
     if (providesDirty) updateProvides();
     // The links, gathered in the order of the scan and sorted by key at the end.
     std::vector<std::pair<const Package*, Package*>> forward;
-    std::vector<std::pair<const Package*, Package*>> reverse;
-    // The packages already linked back to the package being scanned; a requirer is linked once.
-    std::vector<const Package*> linkedBack;
+    // Where the links of each package that has any end in `forward`.
+    std::vector<std::size_t> runEnds;
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (Package* g : packages) {
         check_interruption();
-        linkedBack.clear();
         for (std::size_t j = 0;;) {
             if (j >= g->requireList.size()) break;
             const DependencyPtr& requirement = g->requireList[j];
@@ -375,16 +418,16 @@ void Repository::resolveRequires() {
                 Package* q = (*capability)->owner;
                 requirement->addResolver(*capability);
                 forward.emplace_back(g, q);
-                if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
-                    linkedBack.push_back(q);
-                    reverse.emplace_back(q, g);
-                }
             }
             ++j;
         }
+        if (forward.size() != (runEnds.empty() ? 0 : runEnds.back())) runEnds.push_back(forward.size());
     }
+    // Trimmed before the requirer links are made, so the two copies of it never meet them.
+    forward.shrink_to_fit();
+    requiredBy.assign(reverse_links(forward, runEnds));
+    runEnds = std::vector<std::size_t>();
     required.assign(std::move(forward));
-    requiredBy.assign(std::move(reverse));
     requiresDirty = false;
 }
 
