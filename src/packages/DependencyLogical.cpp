@@ -1,10 +1,14 @@
 #include "packages/DependencyLogical.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "packages/BlockPool.h"
 #include "packages/Package.h"
 #include "packages/StringPool.h"
 
@@ -67,6 +71,65 @@ std::unordered_map<std::string, std::shared_ptr<const Version>>& parsed_versions
     static auto* parsed = new std::unordered_map<std::string, std::shared_ptr<const Version>>;
     return *parsed;
 }
+
+// Slots of one size taken from large blocks; a slot given back is reused by the next take. The
+// blocks stay for the whole process.
+template <std::size_t Size>
+class SlotPool {
+public:
+    static SlotPool& instance() {
+        static auto* pool = new SlotPool;
+        return *pool;
+    }
+
+    void* take() {
+        if (freed) {
+            FreeSlot* slot = freed;
+            freed = slot->next;
+            return slot;
+        }
+        return blocks.take();
+    }
+    void give(void* slot) noexcept { freed = new (slot) FreeSlot{freed}; }
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    static_assert(Size >= sizeof(FreeSlot));
+    BlockPool<Size, 8192, false> blocks;
+    FreeSlot* freed = nullptr;
+};
+
+// For allocate_shared: single objects from the pool of their size, anything else from the heap.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) {}
+
+    // Packed one after the other: a size is a multiple of the alignment, which the blocks exceed.
+    static constexpr std::size_t slot = sizeof(T);
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+
+    T* allocate(std::size_t n) {
+        if (n != 1) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(SlotPool<slot>::instance().take());
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) return std::allocator<T>().deallocate(p, n);
+        SlotPool<slot>::instance().give(p);
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const PooledAllocator<U>&) const {
+        return false;
+    }
+};
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
@@ -136,6 +199,10 @@ DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* ow
       relation(other.relation) {}
 
 DependencyLogical::~DependencyLogical() = default;
+
+DependencyPtr DependencyLogical::create(const std::string& text, Package* owningPackage) {
+    return std::allocate_shared<DependencyLogical>(PooledAllocator<DependencyLogical>(), text, owningPackage);
+}
 
 Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }
 

@@ -16,6 +16,10 @@ public:
     DependencyLogical(const std::string& text, Package* owner);
     ~DependencyLogical() override;
 
+    // As the constructor, the object and its counts in one slot of a pool: the readers make
+    // hundreds of thousands of them, and the pool spares each its own heap block.
+    static DependencyPtr create(const std::string& text, Package* owner);
+
     std::string getName() const override { return name; }
     using Dependency::matches;
     bool matches(const Dependency* capability) const override;
