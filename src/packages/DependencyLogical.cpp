@@ -67,8 +67,8 @@ const DependencyLogical* as_logical(const Dependency* entry) {
 // Parsed versions by their text: a repository repeats the same few version texts across hundreds
 // of thousands of dependencies, and a parsed version is far larger than a pointer to a shared one.
 // Kept for the whole process, like the interned names.
-std::unordered_map<std::string, std::shared_ptr<const Version>>& parsed_versions() {
-    static auto* parsed = new std::unordered_map<std::string, std::shared_ptr<const Version>>;
+std::unordered_map<std::string, std::unique_ptr<const Version>>& parsed_versions() {
+    static auto* parsed = new std::unordered_map<std::string, std::unique_ptr<const Version>>;
     return *parsed;
 }
 
@@ -183,20 +183,21 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
     auto& parsed = parsed_versions();
     auto found = parsed.find(versionText);
     if (found != parsed.end()) {
-        version = found->second;
+        version.share(found->second.get());
     } else {
-        version.reset(createVersion(versionText));
-        parsed.emplace(versionText, version);
+        std::unique_ptr<const Version> made(createVersion(versionText));
+        const Version* kept = made.get();
+        parsed.emplace(versionText, std::move(made));
+        version.share(kept);
     }
     name = StringPool::intern(text.substr(0, nameEnd));
     relation = relation_of(op);
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
-    : Dependency(owningPackage),
-      version(other.version ? std::make_shared<const Version>(*other.version) : nullptr),
-      name(other.name),
-      relation(other.relation) {}
+    : Dependency(owningPackage), name(other.name), relation(other.relation) {
+    if (other.version) version.own(new Version(*other.version));
+}
 
 DependencyLogical::~DependencyLogical() = default;
 
