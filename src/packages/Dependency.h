@@ -16,6 +16,34 @@ class Dependency;
 
 using DependencyPtr = std::shared_ptr<Dependency>;
 
+// The resolver links of a dependency, as a vector of weak pointers in two words: a repository holds
+// hundreds of thousands of entries, and most never get a link.
+class ResolverLinks {
+public:
+    using value_type = std::weak_ptr<Dependency>;
+
+    ResolverLinks() = default;
+    ResolverLinks(const ResolverLinks&) = delete;
+    ResolverLinks& operator=(const ResolverLinks&) = delete;
+    ~ResolverLinks();
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const value_type& operator[](std::size_t index) const { return items[index]; }
+    const value_type* begin() const { return items; }
+    const value_type* end() const { return items + count; }
+
+    // Keeps the room, as a vector does.
+    void clear();
+    void reserve(std::size_t wanted);
+    void emplace_back(const DependencyPtr& capability);
+
+private:
+    value_type* items = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t room = 0;
+};
+
 class Dependency {
 public:
     // Without an owning package the dependency belongs to the process-wide dummy master package.
@@ -57,7 +85,7 @@ public:
     // type 'd', made on first need and never deleted.
     static Package* dummyMaster();
 
-    std::vector<std::weak_ptr<Dependency>> resolvers;
+    ResolverLinks resolvers;
     Package* owner;
 };
 

@@ -1,9 +1,14 @@
 #include "packages/DependencyLogical.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "packages/BlockPool.h"
 #include "packages/Package.h"
 #include "packages/StringPool.h"
 
@@ -59,6 +64,73 @@ const DependencyLogical* as_logical(const Dependency* entry) {
     return dynamic_cast<const DependencyLogical*>(entry);
 }
 
+// Parsed versions by their text: a repository repeats the same few version texts across hundreds
+// of thousands of dependencies, and a parsed version is far larger than a pointer to a shared one.
+// Kept for the whole process, like the interned names.
+std::unordered_map<std::string, std::unique_ptr<const Version>>& parsed_versions() {
+    static auto* parsed = new std::unordered_map<std::string, std::unique_ptr<const Version>>;
+    return *parsed;
+}
+
+// Slots of one size taken from large blocks; a slot given back is reused by the next take. The
+// blocks stay for the whole process.
+template <std::size_t Size>
+class SlotPool {
+public:
+    static SlotPool& instance() {
+        static auto* pool = new SlotPool;
+        return *pool;
+    }
+
+    void* take() {
+        if (freed) {
+            FreeSlot* slot = freed;
+            freed = slot->next;
+            return slot;
+        }
+        return blocks.take();
+    }
+    void give(void* slot) noexcept { freed = new (slot) FreeSlot{freed}; }
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    static_assert(Size >= sizeof(FreeSlot));
+    BlockPool<Size, 8192, false> blocks;
+    FreeSlot* freed = nullptr;
+};
+
+// For allocate_shared: single objects from the pool of their size, anything else from the heap.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) {}
+
+    // Packed one after the other: a size is a multiple of the alignment, which the blocks exceed.
+    static constexpr std::size_t slot = sizeof(T);
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+
+    T* allocate(std::size_t n) {
+        if (n != 1) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(SlotPool<slot>::instance().take());
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n != 1) return std::allocator<T>().deallocate(p, n);
+        SlotPool<slot>::instance().give(p);
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const PooledAllocator<U>&) const {
+        return false;
+    }
+};
+
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
 
@@ -108,18 +180,30 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
         return;
     }
     const std::string op = text.substr(opStart, last + 1 - opStart);
-    version.reset(createVersion(versionText));
+    auto& parsed = parsed_versions();
+    auto found = parsed.find(versionText);
+    if (found != parsed.end()) {
+        version.share(found->second.get());
+    } else {
+        std::unique_ptr<const Version> made(createVersion(versionText));
+        const Version* kept = made.get();
+        parsed.emplace(versionText, std::move(made));
+        version.share(kept);
+    }
     name = StringPool::intern(text.substr(0, nameEnd));
     relation = relation_of(op);
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
-    : Dependency(owningPackage),
-      version(other.version ? new Version(*other.version) : nullptr),
-      name(other.name),
-      relation(other.relation) {}
+    : Dependency(owningPackage), name(other.name), relation(other.relation) {
+    if (other.version) version.own(new Version(*other.version));
+}
 
 DependencyLogical::~DependencyLogical() = default;
+
+DependencyPtr DependencyLogical::create(const std::string& text, Package* owningPackage) {
+    return std::allocate_shared<DependencyLogical>(PooledAllocator<DependencyLogical>(), text, owningPackage);
+}
 
 Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }
 

@@ -1,11 +1,46 @@
 // A dependency on a name, with an optional relation and version: 'perl >= 5.8', 'libc.so.6'.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "common/Version.h"
 #include "packages/Dependency.h"
+
+// The version of a logical dependency in one word: either shared by every dependency read from
+// the same text (kept for the whole process) or the dependency's own copy.
+class DependencyVersion {
+public:
+    DependencyVersion() = default;
+    DependencyVersion(const DependencyVersion&) = delete;
+    DependencyVersion& operator=(const DependencyVersion&) = delete;
+    ~DependencyVersion() { reset(); }
+
+    const Version* get() const { return reinterpret_cast<const Version*>(bits & ~std::uintptr_t(1)); }
+    const Version* operator->() const { return get(); }
+    const Version& operator*() const { return *get(); }
+    explicit operator bool() const { return bits != 0; }
+
+    // One of the shared versions, which outlive the dependency.
+    void share(const Version* version) {
+        reset();
+        bits = reinterpret_cast<std::uintptr_t>(version);
+    }
+    // A version of its own, deleted with the dependency.
+    void own(const Version* version) {
+        reset();
+        bits = reinterpret_cast<std::uintptr_t>(version) | (version ? 1 : 0);
+    }
+    void reset() {
+        if (bits & 1) delete get();
+        bits = 0;
+    }
+
+private:
+    // The pointer, with the lowest bit set when the version is owned.
+    std::uintptr_t bits = 0;
+};
 
 class DependencyLogical : public Dependency {
 public:
@@ -15,6 +50,10 @@ public:
     // internal error and a bad version text raises the version parser's error.
     DependencyLogical(const std::string& text, Package* owner);
     ~DependencyLogical() override;
+
+    // As the constructor, the object and its counts in one slot of a pool: the readers make
+    // hundreds of thousands of them, and the pool spares each its own heap block.
+    static DependencyPtr create(const std::string& text, Package* owner);
 
     std::string getName() const override { return name; }
     using Dependency::matches;
@@ -29,8 +68,9 @@ public:
     // Always a plain (RPM-ordered) version, whatever kind of package owns the dependency.
     virtual Version* createVersion(const std::string& text) const;
 
-    // Null exactly when there is no relation.
-    std::unique_ptr<Version> version;
+    // Null exactly when there is no relation. Dependencies read from the same version text share
+    // one object, which is never changed.
+    DependencyVersion version;
     // Interned.
     const char* name;
     int relation = NONE;

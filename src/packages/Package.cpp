@@ -126,8 +126,7 @@ void Package::readFromFile() {
 
 DependencyPtr Package::makeDependency(const std::string& text) {
     if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, "", this));
-    // One allocation for the object and its count.
-    return std::make_shared<DependencyLogical>(text, this);
+    return DependencyLogical::create(text, this);
 }
 
 void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }

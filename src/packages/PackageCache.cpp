@@ -238,7 +238,7 @@ Package* read_record(Lines& in, int& lineCounter) {
                         const int mode = string_to_int(modeText);
                         package->addProvide(DependencyPtr(new DependencyFile(path, mode, digestText, package.get())));
                     } else {
-                        package->addProvide(std::make_shared<DependencyLogical>(path, package.get()));
+                        package->addProvide(DependencyLogical::create(path, package.get()));
                     }
                     break;
                 }

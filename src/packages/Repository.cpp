@@ -49,9 +49,16 @@ bool key_before(const std::pair<const Package*, Package*>& a, const std::pair<co
     return a.first->serial < b.first->serial;
 }
 
+// Whether keys with serials from low to high are worth a table: about as many as the links.
+bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
+    return high - low <= 4 * links + 1024 && links < UINT32_MAX;
+}
+
 }  // namespace
 
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
+    tableStarts.clear();
+    tableTargets.clear();
     if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
         entries = std::move(links);
@@ -79,7 +86,88 @@ void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package
     entries = std::move(sorted);
 }
 
+void Repository::LinkArray::clear() {
+    entries.clear();
+    tableStarts.clear();
+    tableTargets.clear();
+}
+
+void Repository::LinkArray::assignRuns(const std::vector<Run>& runs, std::vector<Package*> linked) {
+    bool ascending = true;
+    for (std::size_t i = 1; i < runs.size() && ascending; ++i)
+        ascending = runs[i - 1].first->serial < runs[i].first->serial;
+    if (runs.empty() || !ascending ||
+        !narrow_keys(runs.front().first->serial, runs.back().first->serial, linked.size())) {
+        std::vector<std::pair<const Package*, Package*>> links;
+        links.reserve(linked.size());
+        std::size_t start = 0;
+        for (const Run& run : runs) {
+            for (std::size_t k = start; k < run.second; ++k) links.emplace_back(run.first, linked[k]);
+            start = run.second;
+        }
+        linked = std::vector<Package*>();
+        assign(std::move(links));
+        return;
+    }
+    clear();
+    tableLow = runs.front().first->serial;
+    tableStarts.assign(runs.back().first->serial - tableLow + 2, 0);
+    for (const Run& run : runs) tableStarts[run.first->serial - tableLow + 1] = static_cast<std::uint32_t>(run.second);
+    // Keys without links end where the key before them ends.
+    for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] = std::max(tableStarts[i], tableStarts[i - 1]);
+    linked.shrink_to_fit();
+    tableTargets = std::move(linked);
+}
+
+void Repository::LinkArray::assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked) {
+    std::vector<const Package*> linkedBack;
+    auto eachLink = [&](auto emit) {
+        std::size_t start = 0;
+        for (const Run& run : runs) {
+            linkedBack.clear();
+            for (std::size_t k = start; k < run.second; ++k) {
+                Package* q = linked[k];
+                if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) continue;
+                linkedBack.push_back(q);
+                emit(q, run.first);
+            }
+            start = run.second;
+        }
+    };
+    std::size_t count = 0;
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    eachLink([&](const Package* q, const Package*) {
+        ++count;
+        low = std::min(low, q->serial);
+        high = std::max(high, q->serial);
+    });
+    clear();
+    if (count == 0) return;
+    if (!narrow_keys(low, high, count)) {
+        std::vector<std::pair<const Package*, Package*>> links;
+        links.reserve(count);
+        eachLink([&](Package* q, const Package* g) { links.emplace_back(q, const_cast<Package*>(g)); });
+        assign(std::move(links));
+        return;
+    }
+    // A counting sort by key, which keeps the links of a key in their order.
+    tableLow = low;
+    tableStarts.assign(high - low + 2, 0);
+    eachLink([&](const Package* q, const Package*) { ++tableStarts[q->serial - low + 1]; });
+    for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
+    tableTargets.resize(count);
+    std::vector<std::uint32_t> next(tableStarts.begin(), tableStarts.end() - 1);
+    eachLink(
+        [&](const Package* q, const Package* g) { tableTargets[next[q->serial - low]++] = const_cast<Package*>(g); });
+}
+
 std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
+    if (!tableStarts.empty()) {
+        if (key->serial < tableLow || key->serial - tableLow + 1 >= tableStarts.size()) return {};
+        const std::size_t i = key->serial - tableLow;
+        return std::vector<Package*>(tableTargets.begin() + tableStarts[i], tableTargets.begin() + tableStarts[i + 1]);
+    }
     const std::pair<const Package*, Package*> probe(key, nullptr);
     auto first = std::lower_bound(entries.begin(), entries.end(), probe, key_before);
     std::vector<Package*> result;
@@ -331,15 +419,13 @@ void Repository::resolveRequires() {
     unresolved.clear();
     if (providesDirty) updateProvides();
     // The links, gathered in the order of the scan and sorted by key at the end.
-    std::vector<std::pair<const Package*, Package*>> forward;
-    std::vector<std::pair<const Package*, Package*>> reverse;
-    // The packages already linked back to the package being scanned; a requirer is linked once.
-    std::vector<const Package*> linkedBack;
+    std::vector<Package*> forward;
+    // Per package with links, where they end in `forward`.
+    std::vector<LinkArray::Run> runs;
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (Package* g : packages) {
         check_interruption();
-        linkedBack.clear();
         for (std::size_t j = 0;;) {
             if (j >= g->requireList.size()) break;
             const DependencyPtr& requirement = g->requireList[j];
@@ -374,17 +460,14 @@ void Repository::resolveRequires() {
             for (const DependencyPtr* capability : candidates) {
                 Package* q = (*capability)->owner;
                 requirement->addResolver(*capability);
-                forward.emplace_back(g, q);
-                if (std::find(linkedBack.begin(), linkedBack.end(), q) == linkedBack.end()) {
-                    linkedBack.push_back(q);
-                    reverse.emplace_back(q, g);
-                }
+                forward.push_back(q);
             }
             ++j;
         }
+        if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
-    required.assign(std::move(forward));
-    requiredBy.assign(std::move(reverse));
+    requiredBy.assignReversed(runs, forward);
+    required.assignRuns(runs, std::move(forward));
     requiresDirty = false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -42,13 +43,28 @@ public:
     // The same order for links made all at once: one sorted array, a quarter of a tree's size.
     class LinkArray {
     public:
+        // The links of one key, whose targets end at the given position of a target list that
+        // holds the runs one after the other.
+        using Run = std::pair<const Package*, std::size_t>;
+
         // Replaces the links; those of one key keep the order they come in.
         void assign(std::vector<std::pair<const Package*, Package*>> links);
-        void clear() { entries.clear(); }
+        // Replaces the links by those of the runs.
+        void assignRuns(const std::vector<Run>& runs, std::vector<Package*> linked);
+        // Replaces the links by the runs' links reversed: (target, key) once per run and target,
+        // in the order of the runs and of each target's first link in its run.
+        void assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked);
+        void clear();
         std::vector<Package*> targets(const Package* key) const;
-        std::size_t size() const { return entries.size(); }
+        std::size_t size() const { return entries.size() + tableTargets.size(); }
 
     private:
+        // Keys whose serials span a narrow range are held as a table: the targets of the key with
+        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]].
+        std::uint64_t tableLow = 0;
+        std::vector<std::uint32_t> tableStarts;
+        std::vector<Package*> tableTargets;
+        // Otherwise pairs sorted by key.
         std::vector<std::pair<const Package*, Package*>> entries;
     };
 

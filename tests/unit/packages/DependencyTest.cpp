@@ -207,6 +207,28 @@ TEST(Dependency, ResolverLinksAreWeakAndOrdered) {
     EXPECT_FALSE(want->getResolver(0));
 }
 
+TEST(DependencyLogical, PooledDependenciesStayWeakLinksAndTheirSlotsServeAgain) {
+    Package owner("owner", "1.0");
+    DependencyPtr want = DependencyLogical::create("foo", &owner);
+    const Dependency* goneAt = nullptr;
+    {
+        DependencyPtr gone = DependencyLogical::create("foo = 3", &owner);
+        goneAt = gone.get();
+        want->addResolver(gone);
+    }
+    // The link keeps the slot, so nothing made meanwhile passes for the gone capability.
+    DependencyPtr meanwhile = DependencyLogical::create("foo = 4", &owner);
+    EXPECT_NE(meanwhile.get(), goneAt);
+    EXPECT_FALSE(want->getResolver(0));
+    want->clearResolvers();
+    DependencyPtr again = DependencyLogical::create("bar >= 1.0-2", &owner);
+    EXPECT_EQ(again.get(), goneAt);
+    EXPECT_EQ(to_string(*again), "bar >= 1.0-2");
+    EXPECT_EQ(again->owner, &owner);
+    EXPECT_FALSE(again->getResolver(0));
+    EXPECT_TRUE(again->matches(DependencyLogical::create("bar = 1.0-3", nullptr)));
+}
+
 TEST(Dependency, SatisfiedByAProvideOrElseTheSelfProvide) {
     Package foo("foo", "2.0-1");
     Package bar("bar", "1.0");

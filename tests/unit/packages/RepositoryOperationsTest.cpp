@@ -335,6 +335,28 @@ TEST_F(RepositoryOperations, RequirementLinksKeepTheirOrderWhenThePackagesWereMa
     EXPECT_EQ(labels(repo.findRequirers(alt)), (Strings{"tool-1.0", "app-1.0"}));
 }
 
+TEST_F(RepositoryOperations, PackagesBesideTheLinkedOnesHaveNoRequirementLinks) {
+    Package* early = make("early", "1.0");
+    Package* lib = make("lib", "1.0");
+    lib->addProvide("cap");
+    Package* app = make("app", "1.0");
+    app->addRequire("cap");
+    Package* mid = make("mid", "1.0");
+    Package* tool = make("tool", "1.0");
+    tool->addRequire("cap");
+    Package* late = make("late", "1.0");
+    for (Package* p : {early, lib, app, mid, tool, late}) ASSERT_TRUE(repo.addPackage(p, nullptr));
+    Package* outsider = make("outsider", "1.0");
+    repo.resolveRequires();
+    EXPECT_EQ(labels(repo.findRequired(app)), (Strings{"lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequired(tool)), (Strings{"lib-1.0"}));
+    EXPECT_EQ(labels(repo.findRequirers(lib)), (Strings{"app-1.0", "tool-1.0"}));
+    for (Package* p : {early, lib, mid, late, outsider}) EXPECT_EQ(labels(repo.findRequired(p)), Strings{}) << p->name;
+    for (Package* p : {early, app, mid, tool, late, outsider}) {
+        EXPECT_EQ(labels(repo.findRequirers(p)), Strings{}) << p->name;
+    }
+}
+
 TEST_F(RepositoryOperations, ARequirementMetLaterIsNoLongerUnresolved) {
     load(record("app", "1.0", "R:plugin\n"));
     repo.resolveRequires();
