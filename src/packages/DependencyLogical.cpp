@@ -6,6 +6,18 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SETWRIGHT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SETWRIGHT_ASAN 1
+#endif
+#ifdef SETWRIGHT_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "common/Log.h"
 #include "common/error.h"
 #include "packages/BlockPool.h"
@@ -85,18 +97,31 @@ public:
     void* take() {
         if (freed) {
             FreeSlot* slot = freed;
+            unpoison(slot);
             freed = slot->next;
             return slot;
         }
         return blocks.take();
     }
-    void give(void* slot) noexcept { freed = new (slot) FreeSlot{freed}; }
+    void give(void* slot) noexcept {
+        freed = new (slot) FreeSlot{freed};
+        poison(slot);
+    }
 
 private:
     struct FreeSlot {
         FreeSlot* next;
     };
     static_assert(Size >= sizeof(FreeSlot));
+    // A slot given back stays unreachable to the sanitizer until it is taken again, so a use
+    // after free is caught as it would be with the heap.
+#ifdef SETWRIGHT_ASAN
+    static void poison(void* slot) { ASAN_POISON_MEMORY_REGION(slot, Size); }
+    static void unpoison(void* slot) { ASAN_UNPOISON_MEMORY_REGION(slot, Size); }
+#else
+    static void poison(void*) {}
+    static void unpoison(void*) {}
+#endif
     BlockPool<Size, 8192, false> blocks;
     FreeSlot* freed = nullptr;
 };

@@ -229,6 +229,33 @@ TEST(DependencyLogical, PooledDependenciesStayWeakLinksAndTheirSlotsServeAgain) 
     EXPECT_TRUE(again->matches(DependencyLogical::create("bar = 1.0-3", nullptr)));
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEPENDENCY_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DEPENDENCY_TEST_ASAN 1
+#endif
+#ifdef DEPENDENCY_TEST_ASAN
+// A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap.
+TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
+    const char* volatile name = nullptr;
+    EXPECT_DEATH(
+        {
+            Package owner("owner", "1.0");
+            const Dependency* stale = nullptr;
+            {
+                DependencyPtr gone = DependencyLogical::create("foo = 3", &owner);
+                stale = gone.get();
+            }
+            name = stale->owner->name;
+        },
+        "use-after-poison");
+    (void)name;
+}
+#endif
+
 TEST(Dependency, SatisfiedByAProvideOrElseTheSelfProvide) {
     Package foo("foo", "2.0-1");
     Package bar("bar", "1.0");
