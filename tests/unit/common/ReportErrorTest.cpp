@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/Feedback.h"
@@ -301,6 +302,9 @@ TEST(ErrorReport, ReportIsFiledByTheSenderWithItsLayout) {
         ReportError::send_report("Again.");
 
         std::vector<std::string> reports = filed_reports(2);
+        // The two detached senders run side by side: the order they file in is not the order sent.
+        if (reports.size() == 2 && reports[1].find("\nInstallation failed.\n") != std::string::npos)
+            std::swap(reports[0], reports[1]);
         struct stat st {};
         ::stat(SENDER.c_str(), &st);
         std::string sender = read_file(SENDER);
