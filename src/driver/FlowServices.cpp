@@ -76,9 +76,12 @@ ConfiguratorInputs host_inputs(SourceManager* sources) {
     return inputs;
 }
 
-bool base_holds(ComponentManager* components, bool (QzComponent::*test)() const) {
+enum class PackageKind { deb, rpm };
+
+bool base_holds(ComponentManager* components, PackageKind kind) {
     QzComponent* base = checked_pointer<ComponentManager>(components)->getBaseComponent("");
-    return base != nullptr && (base->*test)();
+    if (base == nullptr) return false;
+    return kind == PackageKind::deb ? base->isDeb() : base->isRpm();
 }
 
 }  // namespace
@@ -267,7 +270,7 @@ std::string configurator_key(const ConfiguratorInputs& in, bool baseIsDeb) {
 SystemSpecificConfigurator* create_system_configurator(Repository* repository, FileFetcher*, const std::string& source,
                                                        ComponentManager* components, SourceManager* sources) {
     const ConfiguratorInputs inputs = host_inputs(sources);
-    const std::string key = configurator_key(inputs, base_holds(components, &QzComponent::isDeb));
+    const std::string key = configurator_key(inputs, base_holds(components, PackageKind::deb));
     if (key != configuratorKey) {
         configurationProblem.reset();
         configuratorKey = key;
@@ -280,7 +283,7 @@ SystemSpecificConfigurator* create_system_configurator(Repository* repository, F
         yum->ensureYumReady();
         return yum.release();
     }
-    if (base_holds(components, &QzComponent::isDeb))
+    if (base_holds(components, PackageKind::deb))
         return new DebianAPTConfigurator(source, components, sources, repository);
     return nullptr;
 }
@@ -296,7 +299,7 @@ std::unique_ptr<Installer> create_installer(Repository* repository, ComponentMan
     if (configurator != nullptr) {
         if (std::unique_ptr<Installer> own = configurator->createInstaller(components)) return own;
     }
-    if (base_holds(components, &QzComponent::isRpm))
+    if (base_holds(components, PackageKind::rpm))
         return std::make_unique<InstallRPM>(repository, components, configurator);
     return nullptr;
 }
