@@ -13,30 +13,13 @@ sample_source_make /srv/sample
 readonly SRC=/srv/sample/products.inf3
 
 # The executable that the source offers: it tells its version, and otherwise what it was given.
-mkdir -p /srv/sample/bin
-cat >/srv/sample/bin/next-installer <<'EOF'
+sample_offer_installer /srv/sample <<'EOF'
 #!/bin/sh
 if [ "$1" = --print-version-of-this-binary ]; then echo 9.9.9; exit 0; fi
 printf '%s\n' "$*" >/tmp/restarted.args
 printf '%s\n' "${SETWRIGHT_PROXY_PASSWORD:-none}" >/tmp/restarted.password
 exit 7
 EOF
-chmod 0755 /srv/sample/bin/next-installer
-md5=$(md5sum /srv/sample/bin/next-installer | cut -d' ' -f1)
-readonly REQUIREMENT="<exact_required_setwright version=\"9.9.9\" binary_directory=\"bin\" binary_name=\"next-installer\" md5=\"$md5\"/>"
-
-# demand <file>: the description's root element asks for version 9.9.9.
-demand() {
-    python3 - "$1" "$REQUIREMENT" <<'PY'
-import re, sys
-path, element = sys.argv[1], sys.argv[2]
-text = open(path).read()
-# After the root element's start tag; comments may hold anything.
-match = re.search(r"<(vendors|product|build)\b[^>]*>", re.sub(r"<!--.*?-->", lambda m: " " * len(m.group()), text, flags=re.S))
-open(path, "w").write(text[:match.end()] + element + text[match.end():])
-PY
-    grep -q exact_required_setwright "$1" || fail "no requirement in $1"
-}
 
 # run <expected exit code> <args...>
 run() {
@@ -49,7 +32,7 @@ run() {
 
 # --- a build description demands it: the restart comes once the builds are loaded -------------------
 cp /srv/sample/velmo/18.5.0/build.inf3 "$work/build.inf3"
-demand /srv/sample/velmo/18.5.0/build.inf3
+sample_demand /srv/sample/velmo/18.5.0/build.inf3
 run 7 list velmo 18.5.0 --components --source "$SRC" --proxy-password pw-hunter2
 assert_eq "list velmo 18.5.0 --components --source $SRC" "$(cat /tmp/restarted.args)" "arguments of the new executable"
 assert_eq "pw-hunter2" "$(cat /tmp/restarted.password)" "password handed over in the environment"
@@ -60,7 +43,7 @@ assert_no_file /tmp/restarted.args
 cp "$work/build.inf3" /srv/sample/velmo/18.5.0/build.inf3
 
 # --- the top-level inventory demands it: the restart comes before anything else is read -------------
-demand "$SRC"
+sample_demand "$SRC"
 run 7 list --source "$SRC"
 assert_eq "list --source $SRC" "$(cat /tmp/restarted.args)" "arguments of the new executable"
 assert_eq "none" "$(cat /tmp/restarted.password)" "no password to hand over"

@@ -66,3 +66,27 @@ sample_source_serve() {
     SAMPLE_BASE_URL="http://127.0.0.1:$(<"$state/port")/files/"
     SAMPLE_URL=${SAMPLE_BASE_URL}products.inf3
 }
+
+# sample_offer_installer <source dir>: the executable read from standard input becomes the
+# source's bin/next-installer, and SAMPLE_REQUIREMENT the element that demands it (version 9.9.9).
+sample_offer_installer() {
+    mkdir -p "$1/bin"
+    cat >"$1/bin/next-installer"
+    chmod 0755 "$1/bin/next-installer"
+    local md5
+    md5=$(md5sum "$1/bin/next-installer" | cut -d' ' -f1)
+    SAMPLE_REQUIREMENT="<exact_required_setwright version=\"9.9.9\" binary_directory=\"bin\" binary_name=\"next-installer\" md5=\"$md5\"/>"
+}
+
+# sample_demand <file>: the description's root element asks for the offered executable.
+sample_demand() {
+    python3 - "$1" "$SAMPLE_REQUIREMENT" <<'PY'
+import re, sys
+path, element = sys.argv[1], sys.argv[2]
+text = open(path).read()
+# After the root element's start tag; comments may hold anything.
+match = re.search(r"<(vendors|product|build)\b[^>]*>", re.sub(r"<!--.*?-->", lambda m: " " * len(m.group()), text, flags=re.S))
+open(path, "w").write(text[:match.end()] + element + text[match.end():])
+PY
+    grep -q exact_required_setwright "$1" || fail "no requirement in $1"
+}

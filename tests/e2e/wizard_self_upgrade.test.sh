@@ -11,28 +11,12 @@ sample_host_repo
 readonly SRC=/srv/sample/products.inf3
 
 # The executable that the source offers: it tells its version, and otherwise what it was given.
-mkdir -p /srv/sample/bin
-cat >/srv/sample/bin/next-installer <<'EOF2'
+sample_offer_installer /srv/sample <<'EOF2'
 #!/bin/sh
 if [ "$1" = --print-version-of-this-binary ]; then echo 9.9.9; exit 0; fi
 printf '%s\n' "$@" >/tmp/restarted.args
 exit 7
 EOF2
-chmod 0755 /srv/sample/bin/next-installer
-md5=$(md5sum /srv/sample/bin/next-installer | cut -d' ' -f1)
-readonly REQUIREMENT="<exact_required_setwright version=\"9.9.9\" binary_directory=\"bin\" binary_name=\"next-installer\" md5=\"$md5\"/>"
-
-# demand <file>: the description's root element asks for version 9.9.9.
-demand() {
-    python3 - "$1" "$REQUIREMENT" <<'PY'
-import re, sys
-path, element = sys.argv[1], sys.argv[2]
-text = open(path).read()
-match = re.search(r"<(vendors|product|build)\b[^>]*>", re.sub(r"<!--.*?-->", lambda m: " " * len(m.group()), text, flags=re.S))
-open(path, "w").write(text[:match.end()] + element + text[match.end():])
-PY
-    grep -q exact_required_setwright "$1" || fail "no requirement in $1"
-}
 
 # wizard <expected exit code> <args> -- <answer>...
 wizard() {
@@ -52,7 +36,7 @@ wizard() {
 
 # --- a build description demands it: the restart comes when the builds are loaded ---------------
 cp /srv/sample/velmo/18.5.0/build.inf3 "$work/build.inf3"
-demand /srv/sample/velmo/18.5.0/build.inf3
+sample_demand /srv/sample/velmo/18.5.0/build.inf3
 wizard 7 --no-clear --source "$SRC" -- "" "" n
 assert_file_contains /tmp/restarted.args "textUI"
 assert_file_contains /tmp/restarted.args "$SRC"
@@ -67,7 +51,7 @@ assert_file_not_contains "$work/out" "Select the products to install and their v
 assert_file_contains "$work/out" "Select the installation type for Velmo Panel"
 
 # --- the top-level inventory demands it: the restart comes on the releases step --------------------
-demand "$SRC"
+sample_demand "$SRC"
 wizard 7 --no-clear --source "$SRC" -- ""
 assert_file_contains /tmp/restarted.args "textUI"
 assert_file_not_contains "$work/out" "Select the products to install and their versions"
