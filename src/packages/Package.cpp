@@ -221,8 +221,9 @@ bool Package::requiresPackage(const Package* package) const {
 }
 
 std::string Package::getProperty(const std::string& key) const {
-    auto it = properties.find(key);
-    return it == properties.end() ? std::string() : it->second;
+    if (!extras) return std::string();
+    auto it = extras->properties.find(key);
+    return it == extras->properties.end() ? std::string() : it->second;
 }
 
 std::string Package::evaluateString(const std::string& input) const {
@@ -234,6 +235,7 @@ std::string Package::evaluateString(const std::string& input) const {
         const std::string::size_type close = text.find(']', open);
         if (close == std::string::npos) break;
         const std::string key = text.substr(open + 1, close - open - 1);
+        const auto& properties = getProperties();
         auto it = properties.find(key);
         if (it == properties.end()) {
             Log::Line(3) << "debug: Package::evaluateString: undefined property " + key + " in expression " + text;
@@ -247,10 +249,23 @@ std::string Package::evaluateString(const std::string& input) const {
     return text;
 }
 
-TiXmlElement* Package::getXmlNode() const { return checked_pointer<TiXmlElement>(xmlNode).operator->(); }
+const std::map<std::string, std::string>& Package::getProperties() const {
+    static const std::map<std::string, std::string> none;
+    return extras ? extras->properties : none;
+}
+
+const std::vector<ActionsSequence*>& Package::getActions() const {
+    static const std::vector<ActionsSequence*> none;
+    return extras ? extras->actionList : none;
+}
+
+TiXmlElement* Package::getXmlNode() const {
+    return checked_pointer<TiXmlElement>(extras ? extras->xmlNode : nullptr).operator->();
+}
 
 void Package::parseRequires() {
-    if (!xmlNode) throw internal_error("Package", 572);
+    if (!hasXmlNode()) throw internal_error("Package", 572);
+    TiXmlElement* xmlNode = extras->xmlNode;
     Log::Line(3) << "debug: Package::parseRequires " + std::string(name) + " filename " + fileName;
     bool addSelfProvide = !fileName.empty();
     for (TiXmlElement* child = xmlNode->FirstChildElement(); child; child = child->NextSiblingElement()) {

@@ -102,17 +102,21 @@ public:
     // Whether one of the requirements is linked by the resolver to a provide of the package.
     bool requiresPackage(const Package* package) const;
 
-    void setProperty(const std::string& key, const std::string& value) { properties[key] = value; }
+    void setProperty(const std::string& key, const std::string& value) { ownExtras().properties[key] = value; }
     std::string getProperty(const std::string& key) const;
-    const std::map<std::string, std::string>& getProperties() const { return properties; }
+    // Empty when none was set.
+    const std::map<std::string, std::string>& getProperties() const;
+    void setProperties(const std::map<std::string, std::string>& all) { ownExtras().properties = all; }
     // Replaces each "[NAME]" whose NAME is a property by its value; an inserted value is not
     // searched again (but for its last character).
     std::string evaluateString(const std::string& text) const;
 
-    void addActions(ActionsSequence* actions) { actionList.push_back(actions); }
-    const std::vector<ActionsSequence*>& getActions() const { return actionList; }
+    void addActions(ActionsSequence* actions) { ownExtras().actionList.push_back(actions); }
+    // Empty when none was added.
+    const std::vector<ActionsSequence*>& getActions() const;
 
-    void setXmlNode(TiXmlElement* element) { xmlNode = element; }
+    void setXmlNode(TiXmlElement* element) { ownExtras().xmlNode = element; }
+    bool hasXmlNode() const { return extras && extras->xmlNode; }
     // Refuses a null element with the null-pointer error.
     TiXmlElement* getXmlNode() const;
     // Reads the requires, provides, conflicts and obsoletes children of the XML element; with an
@@ -130,9 +134,6 @@ public:
     mutable std::string fileName;
     std::int32_t installTime = 0;
     std::int32_t size = 0;
-    TiXmlElement* xmlNode = nullptr;
-    std::map<std::string, std::string> properties;
-    std::vector<ActionsSequence*> actionList;
     std::vector<DependencyPtr> requireList;
     std::vector<DependencyPtr> provideList;
     std::vector<DependencyPtr> conflictList;
@@ -143,6 +144,20 @@ public:
     // Order of creation in this process: the stable key that orders packages wherever no
     // property of their own decides, so that the same input gives the same result in every run.
     const std::uint64_t serial;
+
+private:
+    // What only build and catalog packages carry, apart so that the tens of thousands of
+    // repository packages do not pay for it.
+    struct Extras {
+        TiXmlElement* xmlNode = nullptr;
+        std::map<std::string, std::string> properties;
+        std::vector<ActionsSequence*> actionList;
+    };
+    Extras& ownExtras() {
+        if (!extras) extras = std::make_unique<Extras>();
+        return *extras;
+    }
+    std::unique_ptr<Extras> extras;
 };
 
 // Orders packages by creation; for ordered containers keyed by package pointers.

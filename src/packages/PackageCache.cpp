@@ -244,6 +244,11 @@ Package* read_record(Lines& in, int& lineCounter) {
                 }
                 case 'X':
                     if (!package) create();
+                    // The lists are complete: the room they grew into would stay unused.
+                    package->requireList.shrink_to_fit();
+                    package->provideList.shrink_to_fit();
+                    package->conflictList.shrink_to_fit();
+                    package->obsoleteList.shrink_to_fit();
                     return package.release();
                 default:
                     Log::Line(0) << "Warning: unknow tag in cache, whole line is: " + std::string(line) + "'";

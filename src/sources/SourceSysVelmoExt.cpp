@@ -45,10 +45,10 @@ void SourceSysVelmoExt::makeInstalledPackage(const ExtCatalogPackage* catalog,
     installed->addProvide(installed->getSelfProvide());
     installed->setArch(catalog->arch);
     installed->setType('s');
-    if (catalog->xmlNode) installed->keepXmlCopy(*catalog->xmlNode);
+    if (catalog->hasXmlNode()) installed->keepXmlCopy(*catalog->getXmlNode());
     installed->source = catalog->source;
     for (ActionsSequence* actions : catalog->getActions()) installed->addActions(actions);
-    installed->properties = catalog->getProperties();
+    installed->setProperties(catalog->getProperties());
     for (const DependencyPtr& entry : catalog->requireList) installed->addRequire(to_string(*entry).c_str());
     for (const DependencyPtr& entry : catalog->conflictList) installed->addConflict(to_string(*entry).c_str());
     for (const DependencyPtr& entry : catalog->obsoleteList) installed->addObsolete(to_string(*entry).c_str());

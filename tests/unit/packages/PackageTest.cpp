@@ -86,7 +86,7 @@ TEST(Package, FreshPackageIsUnclassifiedAndEmpty) {
     EXPECT_EQ(p.size, 0);
     EXPECT_EQ(md5_of(p), std::string(32, '0'));
     EXPECT_EQ(p.source, nullptr);
-    EXPECT_EQ(p.xmlNode, nullptr);
+    EXPECT_FALSE(p.hasXmlNode());
     EXPECT_EQ(printed(p), "foo-1.0-2");
     p.setArch("");
     EXPECT_EQ(p.arch, StringPool::intern("noarch"));
@@ -300,7 +300,7 @@ TEST(Package, XmlElementGivesAPackageOfTheFileKind) {
     EXPECT_EQ(p->buildTime, 1700000000);
     EXPECT_EQ(p->size, 4096);
     EXPECT_EQ(p->type, 'b');
-    EXPECT_EQ(p->xmlNode, nullptr);
+    EXPECT_FALSE(p->hasXmlNode());
     EXPECT_FALSE(p->getRequire(0));
 
     auto noRelease = from_xml(

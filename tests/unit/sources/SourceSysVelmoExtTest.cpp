@@ -1,5 +1,3 @@
-#include "sources/SourceSysVelmoExt.h"
-
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -18,6 +16,7 @@
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
 #include "sources/ExtensionPackagesManager.h"
+#include "sources/SourceSysVelmoExt.h"
 
 namespace {
 
@@ -159,9 +158,9 @@ TEST_F(SourceSysVelmoExtTest, InstalledExtensionBecomesInstalledPackageLikeItsCa
     // Dependencies are the installed package's own, not shared with the catalog entry.
     EXPECT_NE(c->requireList[0], p->requireList[0]);
     EXPECT_EQ(p, p->requireList[0]->owner);
-    ASSERT_NE(nullptr, p->xmlNode);
-    EXPECT_NE(c->xmlNode, p->xmlNode);
-    EXPECT_STREQ("ext-foo", p->xmlNode->Attribute("name"));
+    ASSERT_TRUE(p->hasXmlNode());
+    EXPECT_NE(c->getXmlNode(), p->getXmlNode());
+    EXPECT_STREQ("ext-foo", p->getXmlNode()->Attribute("name"));
     EXPECT_EQ(std::vector<ActionsSequence*>{&actions}, p->getActions());
     // The catalog entry is left as it was.
     EXPECT_EQ('e', c->getType());
