@@ -46,7 +46,7 @@ declare -A screens=(
     [releases]="Select the products to install and their versions"
     [insttypes]="Select the installation type for Velmo Panel"
     [components]="Main components list for Velmo Panel"
-    [settings]="Components Parameters Specification"
+    [settings]="Components Parameters"
     [packages]="Preparing Your System for Product Installation"
 )
 for page in welcome releases insttypes components settings packages; do
@@ -85,12 +85,12 @@ assert_file_contains "$work/out" "that were found can corrupt your data."
 assert_file_contains "$work/out" "Do you want to continue? [y/n]: Type Y for yes or N for no [y/n]: "
 assert_file_contains "$work/out" "The installation was stopped by a user's request."
 assert_file_contains "$work/out" "Resolve all found issues and run Velmo Installer again."
-assert_file_not_contains "$work/out" "Components Parameters Specification"
+assert_file_not_contains "$work/out" "Components Parameters"
 # Yes goes on to the settings.
 wizard "$SAMPLE_URL" "" "" "" y q
 assert_eq 0 "$rc" "exit status after accepting the failed check"
 assert_file_contains "$work/out" "Components validation detected at least one important issue:"
-assert_file_contains "$work/out" "Components Parameters Specification"
+assert_file_contains "$work/out" "Components Parameters"
 cp "$work/build.inf3" /srv/sample/velmo/18.5.0/build.inf3
 
 # --- refused numbers, also those beyond the integer range ----------------------------------

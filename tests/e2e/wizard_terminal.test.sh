@@ -98,7 +98,7 @@ await "$RETRY [F/b/q/a/d/1-6]: "
 answer f
 
 # --- settings: a refused port, a hidden password, a redo ----------------------------------------
-await "Components Parameters Specification"
+await "Components Parameters"
 answer f
 await "HTTP port [8880]: "
 answer 99999999
@@ -163,7 +163,7 @@ answer 2
 await "$COMPONENTS" 5
 screen | tail -n 20 | grep -qF " 2. [*] Statistics" || fail "Statistics is not selected"
 answer f
-await "Components Parameters Specification" 2
+await "Components Parameters" 2
 screen | tail -n 12 | grep -qF "Parameters for all components have already been defined." ||
     fail "the settings are not counted as defined"
 answer f

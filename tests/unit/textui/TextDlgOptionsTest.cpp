@@ -1,5 +1,6 @@
 #include "components/ParamTypes.h"
 #include "components/ParamsTestSupport.h"
+#include "messages/CatalogText.h"
 #include "textui/ConsoleTestSupport.h"
 #include "textui/TextDlgOptions.h"
 
@@ -48,7 +49,7 @@ TEST_F(TextDlgOptionsTest, EveryTypeIsAskedAndARedoStartsTheComponentAgain) {
     type("f\n70000\n\nabc\nabc\nlongpass1\nlongpass1\n\nr\n9000\n\n2\nf\n\nf\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
     const std::string text = output();
-    EXPECT_EQ(0u, text.find(header("Components Parameters Specification") +
+    EXPECT_EQ(0u, text.find(header(catalog_text("options_page_hdr")) +
                             "2 components selected for installation require that you specify certain settings.\n"
                             "Now you need to define each parameter you will be asked for.\n"
                             "\nAvailable actions:\n(F) Go forward and specify parameters for all components\n"
@@ -95,7 +96,7 @@ TEST_F(TextDlgOptionsTest, ModesOfferTheirLetters) {
     note->setValue("read me");
     type("u\n\nlongpass1\nlongpass1\n\nf\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
-    EXPECT_NE(std::string::npos, output().find("Parameters for 1 components require specification.\n"));
+    EXPECT_NE(std::string::npos, output().find(catalog_text("options_page_body2", 1)));
     EXPECT_NE(std::string::npos, output().find("(U) "));
     EXPECT_EQ(std::string::npos, output().find("Host name [")) << output();
     EXPECT_EQ(1, occurrences(output(), "Component: part"));
