@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramSupport.h"
 #include "common/Log.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
@@ -60,12 +61,8 @@ int main(int argc, char** argv) {
     };
     try {
         for (const std::string& spec : specs) {
-            const auto colon = spec.find(':');
             auto build = std::make_shared<Build>();
-            build->baseDir = spec.substr(0, colon);
-            build->infFile = std::make_shared<BuildInfFile>(spec.substr(colon + 1), location);
-            build->gpgCheck = build->infFile->config.gpgcheck;
-            build->gpgPublicKey = build->infFile->config.gpg_public_key;
+            read_build_spec(*build, spec, location);
             sources->addBuildSources(fetcher, build);
         }
         if (kind == "up2date") {

@@ -92,11 +92,7 @@ int main(int argc, char** argv) {
         release->updateMode = Release::MODE_UP2DATE;
         release->installedVersion = "18.0.1";
         auto build = std::make_shared<Build>(release, "linux", argv[2], argv[3], "x86_64", "", "", "", "");
-        const auto colon = spec.find(':');
-        build->baseDir = spec.substr(0, colon);
-        build->infFile = std::make_shared<BuildInfFile>(spec.substr(colon + 1), location);
-        build->gpgCheck = build->infFile->config.gpgcheck;
-        build->gpgPublicKey = build->infFile->config.gpg_public_key;
+        read_build_spec(*build, spec, location);
         sources->addBuildSources(fetcher, build);
         {
             BuildLoader loader(repository, tree, nullptr, nullptr, params, nullptr, nullptr);
