@@ -238,14 +238,7 @@ TEST_F(SettingsFiles, LogLinesCarryTheirLevels) {
          }) {
         SCOPED_TRACE(c.line);
         c.setUp();
-        Log::fileLevel = c.level - 1;
-        log.clear();
-        c.action();
-        EXPECT_FALSE(log.has(c.line)) << "shown below its level";
-        Log::fileLevel = c.level;
-        log.clear();
-        c.action();
-        EXPECT_TRUE(log.has(c.line));
+        log.expectWrittenAtLevel(c.level, c.line, c.action);
     }
 }
 

@@ -298,14 +298,7 @@ TEST_F(Settings, LogLinesCarryTheirLevels) {
              {define, 3, "DEBUG: ParamManager::get_localized_text_from_subnode. Find for lang=en_US"},
          }) {
         SCOPED_TRACE(c.line);
-        Log::fileLevel = c.level - 1;
-        log.clear();
-        c.action();
-        EXPECT_FALSE(log.has(c.line)) << "shown below its level";
-        Log::fileLevel = c.level;
-        log.clear();
-        c.action();
-        EXPECT_TRUE(log.has(c.line));
+        log.expectWrittenAtLevel(c.level, c.line, c.action);
     }
 }
 

@@ -1,6 +1,8 @@
 // Log lines and small inventory records for the tests of builds, add-ons and the release checks.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -34,6 +36,19 @@ public:
         return false;
     }
     void clear() { capture.clear(); }
+
+    // The action writes the line at the level, and not when the log is one level lower.
+    template <class Action>
+    void expectWrittenAtLevel(int level, const std::string& line, Action action) {
+        Log::fileLevel = level - 1;
+        clear();
+        action();
+        EXPECT_FALSE(has(line)) << "shown below its level";
+        Log::fileLevel = level;
+        clear();
+        action();
+        EXPECT_TRUE(has(line));
+    }
 
 private:
     pkgtest::LogCapture capture;
