@@ -162,18 +162,23 @@ wait_for_dpkg() {
 }
 # dpkg is held up before it starts, so that the signal comes while apt-get runs. The signal goes to
 # the run's process group, as a Ctrl-C on a terminal does.
-echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; sleep 30";};' >/etc/apt/apt.conf.d/99-hold-dpkg
-rm -f /tmp/dpkg-started
+# interrupted_run <installer args...>: the run is interrupted while dpkg is held up; its exit code
+# lands in rc, its output in $work/out and $work/err.
+interrupted_run() {
+    echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; sleep 30";};' >/etc/apt/apt.conf.d/99-hold-dpkg
+    rm -f /tmp/dpkg-started
+    setsid "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" &
+    local pid=$!
+    wait_for_dpkg "$pid"
+    kill -INT -- "-$pid"
+    rc=0
+    wait "$pid" || rc=$?
+    rm /etc/apt/apt.conf.d/99-hold-dpkg
+    ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
+}
 [[ ! -e $LOG ]] || : >"$LOG"
-setsid "$INSTALLER" --install-component dns --select-product-id velmo --select-release-current --source "$SRC" \
-    --enable-xml-output --no-daemon </dev/null >"$work/out" 2>"$work/err" &
-pid=$!
-wait_for_dpkg "$pid"
-kill -INT -- "-$pid"
-rc=0
-wait "$pid" || rc=$?
-rm /etc/apt/apt.conf.d/99-hold-dpkg
-! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
+interrupted_run --install-component dns --select-product-id velmo --select-release-current --source "$SRC" \
+    --enable-xml-output --no-daemon
 assert_eq 0 "$rc" "exit code of the interrupted run with XML output"
 python3 - "$work/out" <<'PY' || fail "status document of the interrupted run: $(cat "$work/out")"
 import sys
@@ -187,16 +192,7 @@ sources_as_found "the interrupted run"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 assert_file_contains "$STATS" 'status="failed"'
 # The same without XML output ends with code 1.
-echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; sleep 30";};' >/etc/apt/apt.conf.d/99-hold-dpkg
-rm -f /tmp/dpkg-started
-setsid "$INSTALLER" add --components dns --source "$SRC" </dev/null >"$work/out" 2>"$work/err" &
-pid=$!
-wait_for_dpkg "$pid"
-kill -INT -- "-$pid"
-rc=0
-wait "$pid" || rc=$?
-rm /etc/apt/apt.conf.d/99-hold-dpkg
-! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
+interrupted_run add --components dns --source "$SRC"
 assert_eq 1 "$rc" "exit code of the interrupted run"
 grep -q "^ERROR: " "$work/out" || fail "no error status after the interruption: $(cat "$work/out")"
 assert_file_contains "$work/out" "The following disk space is required in the directories:"
