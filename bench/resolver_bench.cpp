@@ -642,12 +642,14 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
 
 int main(int argc, char** argv) {
     // One load for the measurement: seconds of addFromCache and resolveRequires, RSS growth in kB.
-    if (argc == 5 && std::string(argv[1]) == "--load-only") {
+    // --load-summary adds the contents line, for checking a change to the readers on kept data.
+    if (argc == 5 && (std::string(argv[1]) == "--load-only" || std::string(argv[1]) == "--load-summary")) {
         try {
             Log::open(std::string(argv[2]) + "/resolver-load.log", true);
             Repository repository;
             const LoadFigures figures = load_into(repository, argv[3], argv[4]);
             std::cout << figures.loadSeconds << " " << figures.linkSeconds << " " << figures.growthKb << "\n";
+            if (std::string(argv[1]) == "--load-summary") std::cout << bench::to_string(bench::summarize(repository)) << "\n";
             return 0;
         } catch (...) {
             return 1;
