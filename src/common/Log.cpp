@@ -2,9 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <boost/date_time/posix_time/posix_time.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <locale>
 
@@ -55,12 +56,21 @@ void Log::resetForTests() {
 }
 
 std::string Log::timestamp() {
-    using namespace boost::posix_time;
-    ptime now = microsec_clock::local_time();
-    std::ostringstream os;
-    os.imbue(std::locale(os.getloc(), new time_facet("%Y-%m-%d %H:%M:%s")));
-    os << "[" << now << "] ";
-    return os.str();
+    // "[YYYY-MM-DD HH:MM:SS.uuuuuu] " in local time. Runs once per log line, so the date part is
+    // formatted once per second only.
+    static thread_local time_t cachedSecond = -1;
+    static thread_local char cachedDate[32];
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != cachedSecond) {
+        tm local{};
+        ::localtime_r(&now.tv_sec, &local);
+        if (std::strftime(cachedDate, sizeof cachedDate, "%Y-%m-%d %H:%M:%S", &local) == 0) cachedDate[0] = '\0';
+        cachedSecond = now.tv_sec;
+    }
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "[%s.%06ld] ", cachedDate, static_cast<long>(now.tv_nsec / 1000));
+    return stamp;
 }
 
 bool Log::progressLinesEnabled() {
@@ -107,7 +117,6 @@ Log::Line::Line(int lvl, int md) : level(lvl), mode(md), mutex(&Log::mutex) {
             std::string stamp = Log::timestamp();
             if (fileOpen()) {
                 *Log::stream << stamp << std::string(Log::nesting > 0 ? Log::nesting : 0, '#');
-                Log::stream->flush();
             } else {
                 Log::pending << stamp;
             }
@@ -130,8 +139,8 @@ void Log::Line::writeLogs(const std::string& text) {
     if (level <= Log::collectLevel) Log::collected << text;
     if (level <= Log::fileLevel) {
         if (fileOpen()) {
+            // Flushed when the line object ends: one system call for a line of many parts.
             *Log::stream << text;
-            Log::stream->flush();
         } else {
             Log::pending << text;
         }
@@ -217,6 +226,8 @@ Log::Line::~Line() {
                 if (level <= Log::fileLevel) Log::atLineStart = true;
             }
         }
+        // Whatever this line wrote, a partial line of child output too, is in the file now.
+        if (fileOpen()) Log::stream->flush();
     } catch (...) {
         // A log line must never end the process from a destructor.
     }

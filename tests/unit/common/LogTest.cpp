@@ -300,6 +300,8 @@ TEST_F(LogTest, OpenLineIsContinuedByTheNextLine) {
     Log::nesting = 1;
     testing::internal::CaptureStderr();
     Log::Line(0, 0) << "Downloading ... ";
+    // A reader of the file sees the unfinished line as soon as its writer is done with it.
+    EXPECT_EQ(withoutStamps(readFile(path)), "#Downloading ... ");
     Log::Line(0) << "done";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Downloading ... done\n");
     EXPECT_EQ(withoutStamps(readFile(path)), "#Downloading ... done\n");
