@@ -55,6 +55,7 @@ private:
 
     Block* block = nullptr;
 };
+// Every dependency carries one.
 static_assert(sizeof(ResolverLinks) == sizeof(void*));
 
 class Dependency {
