@@ -7,32 +7,84 @@
 #include <stdexcept>
 
 #include "packages/Package.h"
+#include "packages/SlotPool.h"
+
+ResolverLinks::Block* ResolverLinks::takeBlock(std::uint32_t room) {
+    void* bytes;
+    // Rooms of one and two links are nearly all; reserve and growth by doubling make the rest.
+    switch (room) {
+        case 1:
+            bytes = SlotPool<blockBytes(1)>::instance().take();
+            break;
+        case 2:
+            bytes = SlotPool<blockBytes(2)>::instance().take();
+            break;
+        case 3:
+            bytes = SlotPool<blockBytes(3)>::instance().take();
+            break;
+        case 4:
+            bytes = SlotPool<blockBytes(4)>::instance().take();
+            break;
+        default:
+            bytes = ::operator new(blockBytes(room));
+            break;
+    }
+    return new (bytes) Block{0, room};
+}
+
+void ResolverLinks::giveBlock(Block* block) noexcept {
+    switch (block->room) {
+        case 1:
+            SlotPool<blockBytes(1)>::instance().give(block);
+            break;
+        case 2:
+            SlotPool<blockBytes(2)>::instance().give(block);
+            break;
+        case 3:
+            SlotPool<blockBytes(3)>::instance().give(block);
+            break;
+        case 4:
+            SlotPool<blockBytes(4)>::instance().give(block);
+            break;
+        default:
+            ::operator delete(block);
+            break;
+    }
+}
 
 ResolverLinks::~ResolverLinks() {
+    if (!block) return;
     clear();
-    ::operator delete(items);
+    giveBlock(block);
 }
 
 void ResolverLinks::clear() {
-    std::destroy_n(items, count);
-    count = 0;
+    if (!block) return;
+    std::destroy_n(block->items(), block->count);
+    block->count = 0;
 }
 
 void ResolverLinks::reserve(std::size_t wanted) {
-    if (wanted <= room) return;
+    if (wanted <= (block ? block->room : 0)) return;
     if (wanted > UINT32_MAX) throw std::length_error("ResolverLinks::reserve");
-    auto* moved = static_cast<value_type*>(::operator new(wanted * sizeof(value_type)));
-    std::uninitialized_move_n(items, count, moved);
-    std::destroy_n(items, count);
-    ::operator delete(items);
-    items = moved;
-    room = static_cast<std::uint32_t>(wanted);
+    Block* moved = takeBlock(static_cast<std::uint32_t>(wanted));
+    if (block) {
+        std::uninitialized_move_n(block->items(), block->count, moved->items());
+        moved->count = block->count;
+        std::destroy_n(block->items(), block->count);
+        giveBlock(block);
+    }
+    block = moved;
 }
 
 void ResolverLinks::emplace_back(const DependencyPtr& capability) {
-    if (count == room) reserve(room == 0 ? 1 : 2 * std::size_t(room));
-    new (items + count) value_type(capability);
-    ++count;
+    if (!block) {
+        reserve(1);
+    } else if (block->count == block->room) {
+        reserve(2 * std::size_t(block->room));
+    }
+    new (block->items() + block->count) value_type(capability);
+    ++block->count;
 }
 
 Dependency::Dependency(Package* owningPackage) : owner(owningPackage ? owningPackage : dummyMaster()) {}

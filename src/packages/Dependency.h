@@ -16,8 +16,10 @@ class Dependency;
 
 using DependencyPtr = std::shared_ptr<Dependency>;
 
-// The resolver links of a dependency, as a vector of weak pointers in two words: a repository holds
-// hundreds of thousands of entries, and most never get a link.
+// The resolver links of a dependency, as a vector of weak pointers in one word: a repository holds
+// hundreds of thousands of entries, and most never get a link. The count and the room sit in
+// front of the links in one block; the small blocks, which nearly all linked entries have, come
+// from pools.
 class ResolverLinks {
 public:
     using value_type = std::weak_ptr<Dependency>;
@@ -27,11 +29,11 @@ public:
     ResolverLinks& operator=(const ResolverLinks&) = delete;
     ~ResolverLinks();
 
-    std::size_t size() const { return count; }
-    bool empty() const { return count == 0; }
-    const value_type& operator[](std::size_t index) const { return items[index]; }
-    const value_type* begin() const { return items; }
-    const value_type* end() const { return items + count; }
+    std::size_t size() const { return block ? block->count : 0; }
+    bool empty() const { return size() == 0; }
+    const value_type& operator[](std::size_t index) const { return block->items()[index]; }
+    const value_type* begin() const { return block ? block->items() : nullptr; }
+    const value_type* end() const { return block ? block->items() + block->count : nullptr; }
 
     // Keeps the room, as a vector does.
     void clear();
@@ -39,10 +41,22 @@ public:
     void emplace_back(const DependencyPtr& capability);
 
 private:
-    value_type* items = nullptr;
-    std::uint32_t count = 0;
-    std::uint32_t room = 0;
+    struct Block {
+        std::uint32_t count;
+        std::uint32_t room;
+        // The links follow the header.
+        value_type* items() { return reinterpret_cast<value_type*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(value_type) == 0);
+    static constexpr std::size_t blockBytes(std::size_t room) { return sizeof(Block) + room * sizeof(value_type); }
+
+    static Block* takeBlock(std::uint32_t room);
+    static void giveBlock(Block* block) noexcept;
+
+    Block* block = nullptr;
 };
+// Every dependency carries one.
+static_assert(sizeof(ResolverLinks) == sizeof(void*));
 
 class Dependency {
 public:

@@ -6,22 +6,10 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SETWRIGHT_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SETWRIGHT_ASAN 1
-#endif
-#ifdef SETWRIGHT_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "common/Log.h"
 #include "common/error.h"
-#include "packages/BlockPool.h"
 #include "packages/Package.h"
+#include "packages/SlotPool.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -83,78 +71,6 @@ std::unordered_map<std::string, std::unique_ptr<const Version>>& parsed_versions
     static auto* parsed = new std::unordered_map<std::string, std::unique_ptr<const Version>>;
     return *parsed;
 }
-
-// Slots of one size taken from large blocks; a slot given back is reused by the next take. The
-// blocks stay for the whole process.
-template <std::size_t Size>
-class SlotPool {
-public:
-    static SlotPool& instance() {
-        static auto* pool = new SlotPool;
-        return *pool;
-    }
-
-    void* take() {
-        if (freed) {
-            FreeSlot* slot = freed;
-            unpoison(slot);
-            freed = slot->next;
-            return slot;
-        }
-        return blocks.take();
-    }
-    void give(void* slot) noexcept {
-        freed = new (slot) FreeSlot{freed};
-        poison(slot);
-    }
-
-private:
-    struct FreeSlot {
-        FreeSlot* next;
-    };
-    static_assert(Size >= sizeof(FreeSlot));
-    // A slot given back stays unreachable to the sanitizer until it is taken again, so a use
-    // after free is caught as it would be with the heap.
-#ifdef SETWRIGHT_ASAN
-    static void poison(void* slot) { ASAN_POISON_MEMORY_REGION(slot, Size); }
-    static void unpoison(void* slot) { ASAN_UNPOISON_MEMORY_REGION(slot, Size); }
-#else
-    static void poison(void*) {}
-    static void unpoison(void*) {}
-#endif
-    BlockPool<Size, 8192, false> blocks;
-    FreeSlot* freed = nullptr;
-};
-
-// For allocate_shared: single objects from the pool of their size, anything else from the heap.
-template <class T>
-struct PooledAllocator {
-    using value_type = T;
-    PooledAllocator() = default;
-    template <class U>
-    PooledAllocator(const PooledAllocator<U>&) {}
-
-    // Packed one after the other: a size is a multiple of the alignment, which the blocks exceed.
-    static constexpr std::size_t slot = sizeof(T);
-    static_assert(alignof(T) <= alignof(std::max_align_t));
-
-    T* allocate(std::size_t n) {
-        if (n != 1) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(SlotPool<slot>::instance().take());
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n != 1) return std::allocator<T>().deallocate(p, n);
-        SlotPool<slot>::instance().give(p);
-    }
-    template <class U>
-    bool operator==(const PooledAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PooledAllocator<U>&) const {
-        return false;
-    }
-};
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
