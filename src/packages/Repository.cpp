@@ -289,20 +289,20 @@ Package* Repository::findProviderPackage(const std::string& capability) {
 
 void Repository::updateProvides() {
     Log::Line(2) << "Regenerate packages provides cache.";
-    providesCache.clear();
     std::size_t provides = 0;
     for (const Package* package : packages) provides += package->provideList.size();
-    providesCache.reserve(provides);
-    for (Package* package : packages) {
-        check_interruption();
-        for (const DependencyPtr& provide : package->provideList) providesCache.insert(provide, provide);
-    }
+    providesCache.build(provides, [&](auto add) {
+        for (const Package* package : packages) {
+            check_interruption();
+            for (const DependencyPtr& provide : package->provideList) add(provide);
+        }
+    });
     providesDirty = false;
 }
 
 std::vector<DependencyPtr> Repository::findProviders(const DependencyPtr& dependency) {
     if (providesDirty) updateProvides();
-    return providesCache.find(dependency);
+    return providesCache.find(*dependency);
 }
 
 // ---- conflicts cache
@@ -432,7 +432,7 @@ void Repository::resolveRequires() {
             requirement->clearResolvers();
             candidates.clear();
             bool selfSatisfied = false;
-            providesCache.visit(requirement, [&](const DependencyPtr& capability) {
+            providesCache.visit(*requirement, [&](const DependencyPtr& capability) {
                 if (!requirement->matches(capability)) return true;
                 Package* q = capability->owner;
                 if (q == g) {
