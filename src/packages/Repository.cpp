@@ -466,6 +466,10 @@ void Repository::resolveRequires() {
         }
         if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
+    // Fitted before the reversed links are made beside it, so that the copy it takes and their
+    // tables are never all held at once.
+    forward.shrink_to_fit();
+    runs.shrink_to_fit();
     requiredBy.assignReversed(runs, forward);
     required.assignRuns(runs, std::move(forward));
     requiresDirty = false;
