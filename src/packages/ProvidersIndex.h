@@ -51,6 +51,11 @@ public:
         }
     }
 
+    // A hint that the key is looked up soon: starts loading its place in the table.
+    void prefetch(const Dependency& key) const {
+        if (!slots.empty()) __builtin_prefetch(&slots[spread(key.hash(), shift)]);
+    }
+
     // Keeps the bucket count, as the chained table does.
     void clear() {
         entries = std::vector<DependencyPtr>();

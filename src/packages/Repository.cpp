@@ -424,8 +424,13 @@ void Repository::resolveRequires() {
     std::vector<LinkArray::Run> runs;
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
-    for (Package* g : packages) {
+    for (std::size_t n = 0; n < packages.size(); ++n) {
+        Package* g = packages[n];
         check_interruption();
+        // The next package's keys start loading while this one is resolved.
+        if (n + 1 < packages.size()) {
+            for (const DependencyPtr& next : packages[n + 1]->requireList) providesCache.prefetch(*next);
+        }
         for (std::size_t j = 0;;) {
             if (j >= g->requireList.size()) break;
             const DependencyPtr& requirement = g->requireList[j];
