@@ -488,7 +488,6 @@ void Repository::resolveRequires() {
     // Fitted before the reversed links are made beside it, so that the copy it takes and their
     // tables are never all held at once.
     forward.shrink_to_fit();
-    runs.shrink_to_fit();
     requiredBy.assignReversed(runs, forward);
     required.assignRuns(runs, std::move(forward));
     requiresDirty = false;
