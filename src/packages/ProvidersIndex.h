@@ -129,7 +129,8 @@ private:
     std::vector<DependencyPtr> entries;
     // The run of key k is entries[runStarts[k]] up to entries[runStarts[k + 1]].
     std::vector<std::uint32_t> runStarts;
-    // A power of two in size, at most three quarters used.
+    // A power of two in size, at most four fifths used: the probes of one key mostly stay in one
+    // cache line.
     std::vector<Slot> slots;
     unsigned shift = 64;
     std::size_t buckets;
@@ -146,7 +147,9 @@ void ProvidersIndex::build(std::size_t expected, Each each) {
     std::vector<std::uint32_t> counts;
     std::vector<std::size_t> growths;
     std::size_t capacity = 16;
-    while (capacity * 3 < expected * 4) capacity *= 2;
+    // Keys are fewer than entries as a rule (a name provided by several packages); the table grows
+    // should they come close.
+    while (capacity < expected) capacity *= 2;
     std::vector<Slot> table(capacity, Slot{0, 0});
     unsigned tableShift = shift_for(capacity);
     each([&](const DependencyPtr& entry) {
@@ -161,7 +164,7 @@ void ProvidersIndex::build(std::size_t expected, Each each) {
             firsts.push_back(entry.get());
             counts.push_back(0);
             table[i] = Slot{hash, static_cast<std::uint32_t>(firsts.size())};
-            if (firsts.size() * 4 > table.size() * 3) {
+            if (firsts.size() * 5 > table.size() * 4) {
                 std::vector<Slot> bigger(table.size() * 2, Slot{0, 0});
                 tableShift = shift_for(bigger.size());
                 for (const Slot& slot : table) {
