@@ -120,8 +120,18 @@ void Repository::LinkArray::assignRuns(const std::vector<Run>& runs, std::vector
 }
 
 void Repository::LinkArray::assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked) {
-    std::vector<const Package*> linkedBack;
-    auto eachLink = [&](auto emit) {
+    clear();
+    const std::size_t linkCount = runs.empty() ? 0 : runs.back().second;
+    if (linkCount == 0) return;
+    std::uint64_t low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (std::size_t k = 0; k < linkCount; ++k) {
+        low = std::min(low, linked[k]->serial);
+        high = std::max(high, linked[k]->serial);
+    }
+    if (!narrow_keys(low, high, linkCount) || runs.size() >= UINT32_MAX / 2) {
+        std::vector<std::pair<const Package*, Package*>> links;
+        std::vector<const Package*> linkedBack;
         std::size_t start = 0;
         for (const Run& run : runs) {
             linkedBack.clear();
@@ -129,37 +139,41 @@ void Repository::LinkArray::assignReversed(const std::vector<Run>& runs, const s
                 Package* q = linked[k];
                 if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) continue;
                 linkedBack.push_back(q);
-                emit(q, run.first);
+                links.emplace_back(q, const_cast<Package*>(run.first));
             }
             start = run.second;
         }
-    };
-    std::size_t count = 0;
-    std::uint64_t low = UINT64_MAX;
-    std::uint64_t high = 0;
-    eachLink([&](const Package* q, const Package*) {
-        ++count;
-        low = std::min(low, q->serial);
-        high = std::max(high, q->serial);
-    });
-    clear();
-    if (count == 0) return;
-    if (!narrow_keys(low, high, count)) {
-        std::vector<std::pair<const Package*, Package*>> links;
-        links.reserve(count);
-        eachLink([&](Package* q, const Package* g) { links.emplace_back(q, const_cast<Package*>(g)); });
         assign(std::move(links));
         return;
     }
+    // Per target, the last run that linked it, stamped differently in the two passes below: a
+    // target repeated within a run is taken once.
+    std::vector<std::uint32_t> lastRun(high - low + 1, 0);
+    auto eachLink = [&](std::uint32_t stampBase, auto emit) {
+        std::size_t start = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const auto stamp = static_cast<std::uint32_t>(stampBase + r + 1);
+            for (std::size_t k = start; k < runs[r].second; ++k) {
+                Package* q = linked[k];
+                std::uint32_t& last = lastRun[q->serial - low];
+                if (last == stamp) continue;
+                last = stamp;
+                emit(q->serial - low, runs[r].first);
+            }
+            start = runs[r].second;
+        }
+    };
     // A counting sort by key, which keeps the links of a key in their order.
     tableLow = low;
     tableStarts.assign(high - low + 2, 0);
-    eachLink([&](const Package* q, const Package*) { ++tableStarts[q->serial - low + 1]; });
+    eachLink(0, [&](std::uint64_t key, const Package*) { ++tableStarts[key + 1]; });
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
-    tableTargets.resize(count);
-    std::vector<std::uint32_t> next(tableStarts.begin(), tableStarts.end() - 1);
-    eachLink(
-        [&](const Package* q, const Package* g) { tableTargets[next[q->serial - low]++] = const_cast<Package*>(g); });
+    tableTargets.resize(tableStarts.back());
+    // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
+    eachLink(static_cast<std::uint32_t>(runs.size()),
+             [&](std::uint64_t key, const Package* g) { tableTargets[tableStarts[key]++] = const_cast<Package*>(g); });
+    for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
+    tableStarts[0] = 0;
 }
 
 std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
@@ -289,20 +303,20 @@ Package* Repository::findProviderPackage(const std::string& capability) {
 
 void Repository::updateProvides() {
     Log::Line(2) << "Regenerate packages provides cache.";
-    providesCache.clear();
     std::size_t provides = 0;
     for (const Package* package : packages) provides += package->provideList.size();
-    providesCache.reserve(provides);
-    for (Package* package : packages) {
-        check_interruption();
-        for (const DependencyPtr& provide : package->provideList) providesCache.insert(provide, provide);
-    }
+    providesCache.build(provides, [&](auto add) {
+        for (const Package* package : packages) {
+            check_interruption();
+            for (const DependencyPtr& provide : package->provideList) add(provide);
+        }
+    });
     providesDirty = false;
 }
 
 std::vector<DependencyPtr> Repository::findProviders(const DependencyPtr& dependency) {
     if (providesDirty) updateProvides();
-    return providesCache.find(dependency);
+    return providesCache.find(*dependency);
 }
 
 // ---- conflicts cache
@@ -424,15 +438,20 @@ void Repository::resolveRequires() {
     std::vector<LinkArray::Run> runs;
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
-    for (Package* g : packages) {
+    for (std::size_t n = 0; n < packages.size(); ++n) {
+        Package* g = packages[n];
         check_interruption();
+        // The next package's keys start loading while this one is resolved.
+        if (n + 1 < packages.size()) {
+            for (const DependencyPtr& next : packages[n + 1]->requireList) providesCache.prefetch(*next);
+        }
         for (std::size_t j = 0;;) {
             if (j >= g->requireList.size()) break;
             const DependencyPtr& requirement = g->requireList[j];
             requirement->clearResolvers();
             candidates.clear();
             bool selfSatisfied = false;
-            providesCache.visit(requirement, [&](const DependencyPtr& capability) {
+            providesCache.visit(*requirement, [&](const DependencyPtr& capability) {
                 if (!requirement->matches(capability)) return true;
                 Package* q = capability->owner;
                 if (q == g) {
@@ -466,6 +485,9 @@ void Repository::resolveRequires() {
         }
         if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
+    // Fitted before the reversed links are made beside it, so that the copy it takes and their
+    // tables are never all held at once.
+    forward.shrink_to_fit();
     requiredBy.assignReversed(runs, forward);
     required.assignRuns(runs, std::move(forward));
     requiresDirty = false;

@@ -20,6 +20,7 @@
 #include "packages/ChainedIndex.h"
 #include "packages/Dependency.h"
 #include "packages/Package.h"
+#include "packages/ProvidersIndex.h"
 #include "packages/Source.h"
 
 class Repository {
@@ -76,7 +77,6 @@ public:
     };
     // Keyed by interned name pointers.
     using NameIndex = ChainedIndex<const char*, Package*, std::hash<const char*>, std::equal_to<const char*>>;
-    using ProvidesIndex = ChainedIndex<DependencyPtr, DependencyPtr, DependencyKeyHash, DependencySameKey>;
 
     // Marks the copy a trial resolution works on.
     struct TrialCopy {};
@@ -180,7 +180,7 @@ public:
     bool obsoletesDirty = true;
     NameIndex nameIndex;
     bool namesDirty = true;
-    ProvidesIndex providesCache;
+    ProvidersIndex providesCache;
     bool providesDirty = true;
 
 private:
