@@ -165,8 +165,7 @@ void Package::readFileAttributes() {
 }
 
 void Package::addRequire(const char* text) {
-    if (!text || !*text) return;
-    if (std::strncmp(text, "rpmlib(", 7) == 0) return;
+    if (!text || !*text || isToolFeature(text)) return;
     requireList.push_back(makeDependency(text));
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Version.h"
@@ -85,6 +86,8 @@ public:
 
     // Texts beginning "rpmlib(" (the package tool's own features) and empty texts are ignored.
     void addRequire(const char* text);
+    // Whether a requirement names one of the package tool's own features.
+    static bool isToolFeature(std::string_view text) { return text.substr(0, 7) == "rpmlib("; }
     void addProvide(const char* text);
     void addProvide(const DependencyPtr& dependency);
     void addConflict(const char* text);
@@ -123,17 +126,18 @@ public:
     // 'actions' child or a file name the self provide is added to the provides.
     void parseRequires();
 
+    // The order of the fields leaves no padding: tens of thousands of packages are kept at once.
     // Interned.
     const char* name;
     std::unique_ptr<Version> version;
     type_t type = 'n';
+    std::int32_t buildTime = 0;
     // Interned; the empty text until set.
     const char* arch;
-    std::int32_t buildTime = 0;
     unsigned char md5[16] = {};
-    mutable std::string fileName;
     std::int32_t installTime = 0;
     std::int32_t size = 0;
+    mutable std::string fileName;
     std::vector<DependencyPtr> requireList;
     std::vector<DependencyPtr> provideList;
     std::vector<DependencyPtr> conflictList;
