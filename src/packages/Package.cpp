@@ -24,6 +24,12 @@
 
 namespace {
 
+// The interned empty text, looked up once: every package starts with it as its arch.
+const char* empty_text() {
+    static const char* const text = StringPool::intern("");
+    return text;
+}
+
 std::uint64_t next_serial() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
@@ -53,10 +59,7 @@ Package::Predicate::~Predicate() = default;
 bool Package::Predicate::operator()(const Package*) const { return true; }
 
 Package::Package(const std::string& packageName, Version* packageVersion)
-    : name(StringPool::intern(packageName)),
-      version(packageVersion),
-      arch(StringPool::intern("")),
-      serial(next_serial()) {}
+    : name(StringPool::intern(packageName)), version(packageVersion), arch(empty_text()), serial(next_serial()) {}
 
 Package::Package(const std::string& packageName, const std::string& versionText)
     : Package(packageName, new Version(versionText)) {}

@@ -77,6 +77,15 @@ std::string_view value_of(std::string_view line) {
     return line.substr(start);
 }
 
+// string_to_int, with a shortcut for the plain short numbers that nearly every record carries.
+int number_of(const std::string& text) {
+    if (text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return string_to_int(text);
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
+}
+
 // A line read by getline, cut at a NUL byte as a C string would be.
 std::string_view up_to_nul(const char* data, std::size_t size) {
     const void* nul = std::memchr(data, '\0', size);
@@ -232,9 +241,9 @@ Package* make_package(Tags& tags, std::string& versionText) {
                                                "dummy_filename_" + packageName + "-" + versionText + ".rpm")
                      : Package::createFromFile(packageName, versionText, file));
     package->setArch(arch.empty() ? noArch : arch);
-    if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = string_to_int(text);
-    if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(string_to_int(text));
-    if (const std::string& text = tags.get('s'); !text.empty()) package->setSize(text);
+    if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);
+    if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(number_of(text));
+    if (const std::string& text = tags.get('s'); !text.empty()) package->size = number_of(text);
     if (const std::string& text = tags.get('M'); !text.empty()) package->setMd5(text.c_str());
     return package.release();
 }
@@ -360,7 +369,7 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
                         (next == 'm' ? modeText : digestText) = detail;
                     }
                     if (!modeText.empty() || !digestText.empty()) {
-                        const int mode = string_to_int(modeText);
+                        const int mode = number_of(modeText);
                         lists.provideList.push_back(
                             DependencyPtr(new DependencyFile(path, mode, digestText, package.get())));
                     } else {

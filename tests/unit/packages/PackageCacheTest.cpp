@@ -128,6 +128,44 @@ TEST(PackageCache, MissingFieldsGetDefaults) {
     }
 }
 
+TEST(PackageCache, NumbersAcceptDigitsAndSignsOnly) {
+    struct Case {
+        std::string text;
+        int value;  // the install time, build time, size and mode all read it
+        bool refused;
+    } cases[] = {
+        {"0", 0, false},
+        {"007", 7, false},
+        {"999999999", 999999999, false},
+        {"2147483647", 2147483647, false},
+        {"+12", 12, false},
+        {"-12", -12, false},
+        {"1-2", 1, false},
+        {"2147483648", 0, true},
+        {"99999999999", 0, true},
+        {"12a", 0, true},
+        {"1.5", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string record =
+            "V:1\nf:" + c.text + "\nB:" + c.text + "\ns:" + c.text + "\nP:/x\nm:" + c.text + "\nX:\n";
+        if (c.refused) {
+            EXPECT_EQ(read_error(record).getText(), with_input_line("err_non_digit", 5, "P:/x"));
+            EXPECT_EQ(read_error("V:1\nP:/x\nm:" + c.text + "\nX:\n").getText(),
+                      with_input_line("err_non_digit", 3, "m:" + c.text));
+            continue;
+        }
+        auto p = read_one(record);
+        EXPECT_EQ(p->installTime, c.value);
+        EXPECT_EQ(p->buildTime, c.value);
+        EXPECT_EQ(p->size, c.value);
+        auto* entry = dynamic_cast<DependencyFile*>(p->getProvide(0).get());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->mode, c.value);
+    }
+}
+
 TEST(PackageCache, DebFileNameGivesADebPackage) {
     auto p = read_one("F:foo_installed.deb\nN:foo\nV:1.0~rc1\nL:1\nA:amd64\nX:\n");
     EXPECT_NE(dynamic_cast<DebPackage*>(p.get()), nullptr);
