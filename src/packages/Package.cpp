@@ -35,7 +35,7 @@ std::uint64_t next_serial() {
     return ++counter;
 }
 
-DependencyPtr entry_at(const std::vector<DependencyPtr>& list, std::size_t index) {
+DependencyPtr entry_at(const DependencyList& list, std::size_t index) {
     return index < list.size() ? list[index] : DependencyPtr();
 }
 

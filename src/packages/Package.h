@@ -15,6 +15,7 @@
 
 #include "common/Version.h"
 #include "packages/Dependency.h"
+#include "packages/DependencyList.h"
 
 class ActionsSequence;
 class Source;
@@ -138,10 +139,10 @@ public:
     std::int32_t installTime = 0;
     std::int32_t size = 0;
     mutable std::string fileName;
-    std::vector<DependencyPtr> requireList;
-    std::vector<DependencyPtr> provideList;
-    std::vector<DependencyPtr> conflictList;
-    std::vector<DependencyPtr> obsoleteList;
+    DependencyList requireList;
+    DependencyList provideList;
+    DependencyList conflictList;
+    DependencyList obsoleteList;
     // The source the package came from; set by the repository.
     const Source* source = nullptr;
     mutable DependencyPtr selfProvide;

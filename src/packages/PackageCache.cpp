@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -270,9 +269,9 @@ struct RecordLists {
     }
 
 private:
-    static void move_into(std::vector<DependencyPtr>& from, std::vector<DependencyPtr>& to) {
+    static void move_into(std::vector<DependencyPtr>& from, DependencyList& to) {
         to.reserve(to.size() + from.size());
-        std::move(from.begin(), from.end(), std::back_inserter(to));
+        for (DependencyPtr& entry : from) to.push_back(std::move(entry));
         from.clear();
     }
 };

@@ -273,7 +273,7 @@ std::string described(const Package& p) {
     std::ostringstream os;
     os << p << " " << typeid(p).name() << " " << p.fileName << " " << p.size << " " << p.buildTime << " "
        << p.installTime << " " << std::string(reinterpret_cast<const char*>(p.md5), 16);
-    const std::pair<char, const std::vector<DependencyPtr>*> lists[] = {
+    const std::pair<char, const DependencyList*> lists[] = {
         {'R', &p.requireList}, {'P', &p.provideList}, {'C', &p.conflictList}, {'O', &p.obsoleteList}};
     for (const auto& [tag, list] : lists) {
         for (const DependencyPtr& d : *list) {
