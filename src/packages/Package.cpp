@@ -153,6 +153,15 @@ void Package::setMd5(const char* text) {
     packages::parse_md5_text(text, md5);
 }
 
+void Package::setMd5(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return setMd5(text.c_str());
+    if (text.empty()) {
+        std::fill(std::begin(md5), std::end(md5), 0);
+        return;
+    }
+    packages::parse_md5_text(text, md5);
+}
+
 void Package::readFileAttributes() {
     const std::string& path = fileName;
     installTime = static_cast<std::int32_t>(fileops::last_write_time(path));

@@ -82,6 +82,9 @@ public:
     void setSize(const std::string& text);
     // 32 or 64 hexadecimal digits (only the first 32 are read); null or empty clears the MD5.
     void setMd5(const char* text);
+    // The same for a text held as a string (up to a NUL, as its C text would be read), without
+    // copying it.
+    void setMd5(const std::string& text);
     // Install time, MD5 and size of the package file named by the file name.
     void readFileAttributes();
 

@@ -243,7 +243,7 @@ Package* make_package(Tags& tags, std::string& versionText) {
     if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);
     if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(number_of(text));
     if (const std::string& text = tags.get('s'); !text.empty()) package->size = number_of(text);
-    if (const std::string& text = tags.get('M'); !text.empty()) package->setMd5(text.c_str());
+    if (const std::string& text = tags.get('M'); !text.empty()) package->setMd5(text);
     return package.release();
 }
 
