@@ -69,9 +69,9 @@ Package::~Package() = default;
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file) {
     std::unique_ptr<Package> package;
-    if (ends_with(file, ".rpm")) {
+    if (std::string_view(file).ends_with(".rpm")) {
         package.reset(new RPMPackage(packageName, versionText));
-    } else if (ends_with(file, ".deb")) {
+    } else if (std::string_view(file).ends_with(".deb")) {
         package.reset(new DebPackage(packageName, new DebVersion(versionText)));
     } else {
         error e;

@@ -113,6 +113,8 @@ public:
         if (c != EOF) std::ungetc(c, stream);
         return c;
     }
+    // Not known here: every line is looked at.
+    bool plain() const { return false; }
 
 private:
     std::FILE* stream;
@@ -133,7 +135,7 @@ public:
             if (newline) {
                 const std::size_t length = static_cast<const char*>(newline) - at;
                 position += length + 1;
-                line = up_to_nul(at, length);
+                line = plainText ? std::string_view(at, length) : up_to_nul(at, length);
                 return true;
             }
             scanned = end - position;
@@ -150,6 +152,9 @@ public:
         return static_cast<unsigned char>(buffer[position]);
     }
     void skip() { ++position; }
+    // Whether the buffered text has neither NUL bytes nor parentheses: its lines then have
+    // nothing to cut and no "(none)" to delete. One look per read instead of two per line.
+    bool plain() const { return plainText; }
 
 private:
     // Moves the unread rest to the front and reads more after it; false when nothing came.
@@ -167,6 +172,7 @@ private:
             return false;
         }
         end += n;
+        plainText = !std::memchr(buffer.data(), '\0', end) && !std::memchr(buffer.data(), '(', end);
         return true;
     }
 
@@ -175,6 +181,7 @@ private:
     std::size_t position = 0;
     std::size_t end = 0;
     bool atEnd = false;
+    bool plainText = false;
 };
 
 // The once-tags of the record being read, by their place in ONCE_TAGS. Kept from record to record,
@@ -312,7 +319,7 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
         ++lineCounter;
         std::string_view line = trimmed(raw);
         if (!line.empty() && line[0] == '#') continue;
-        line = without_none(line, buffers.storage);
+        if (!in.plain()) line = without_none(line, buffers.storage);
         try {
             const std::string_view value = value_of(line);
             const char tag = line[0];
@@ -362,7 +369,8 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
                         in.next(raw);
                         ++lineCounter;
                         // Kept past the look at the line after it, which may move the buffer.
-                        buffers.detailCopy.assign(without_none(trimmed(raw), buffers.storage));
+                        const std::string_view detailLine = trimmed(raw);
+                        buffers.detailCopy.assign(in.plain() ? detailLine : without_none(detailLine, buffers.storage));
                         line = buffers.detailCopy;
                         const std::string_view detail = value_of(line);
                         (next == 'm' ? modeText : digestText) = detail;

@@ -366,8 +366,11 @@ TEST(PackageCache, RepositoryReadsRecordsAcrossItsBuffer) {
     pkgtest::LogCapture log;
     // A provides line, or the detail lines of a file entry, and the faulty line after them fall
     // on each side of the 64 KiB read-ahead in turn: the error must still name its own line.
-    const std::string records[] = {"N:a\nV:1\nP:/usr/bin/a\nm:33261\n5:0123456789abcdef0123456789abcdef\nm:rwx\nX:\n",
-                                   "N:a\nV:1\nP:a = -1\nX:\n"};
+    // The marks that a line may carry, a NUL byte and "(none)", fall on each side too.
+    using namespace std::string_literals;
+    const std::string records[] = {
+        "N:a\nV:1\nP:/usr/bin/a\nm:33261\n5:0123456789abcdef0123456789abcdef\nm:rwx\nX:\n", "N:a\nV:1\nP:a = -1\nX:\n",
+        "N:a\nV:1\nA:(none)amd64\nR:b\0tail\nR:c (none)\nP:/x\nm:(none)\n5:(none)\0junk\nX:\n"s};
     for (const std::string& record : records) {
         for (std::size_t shift = 0; shift < record.size() + 2; ++shift) {
             SCOPED_TRACE(shift);
