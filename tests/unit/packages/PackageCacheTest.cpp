@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,6 +43,8 @@ std::string with_input_line(const char* key, int line, const std::string& conten
     return "Error in Package::createFromCache: input line  " + std::to_string(line) + ": " + content + "\n" +
            pkgtest::message(key) + "\n";
 }
+
+std::string described(const Package& p);
 
 const char* kExample =
     "F:foo-1.0-2.i386.rpm\nN:foo\nV:1.0\nL:2\nA:i386\nR:libc.so.6\nR:/bin/sh\nP:foo = 1.0-2\nP:/usr/bin/foo\n"
@@ -164,6 +167,40 @@ TEST(PackageCache, NumbersAcceptDigitsAndSignsOnly) {
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->mode, c.value);
     }
+}
+
+// The reader makes its packages without a tag map; a map given directly must give the same.
+TEST(PackageCache, TagMapGivesThePackageOfItsRecord) {
+    struct Case {
+        std::map<char, std::string> tags;
+        std::string record;
+    } cases[] = {
+        {{{'F', "foo-1.0-2.i386.rpm"},
+          {'N', "foo"},
+          {'E', "3"},
+          {'V', "1.0"},
+          {'L', "2"},
+          {'A', "i386"},
+          {'f', "16"},
+          {'B', "15"},
+          {'s', "2048"},
+          {'M', "0123456789abcdef0123456789abcdef"},
+          {'S', "x"}},
+         "F:foo-1.0-2.i386.rpm\nN:foo\nE:3\nV:1.0\nL:2\nA:i386\nf:16\nB:15\ns:2048\n"
+         "M:0123456789abcdef0123456789abcdef\nS:x\nX:\n"},
+        {{{'V', "1"}}, "V:1\nX:\n"},
+        {{{'F', "bar_1_all.deb"}, {'N', "bar"}, {'V', "1~rc"}}, "F:bar_1_all.deb\nN:bar\nV:1~rc\nX:\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::unique_ptr<Package> fromTags(Package::createFromTags(c.tags));
+        EXPECT_EQ(described(*fromTags), described(*read_one(c.record)));
+    }
+    // Without a version, every tag of the map is listed, letters the reader has no use for too.
+    pkgtest::LogCapture log;
+    error e = raised([] { std::unique_ptr<Package>(Package::createFromTags({{'N', "a"}, {'Z', "z"}, {'s', "1"}})); });
+    EXPECT_EQ(e.getText(), pkgtest::message("err_cache_pkgvers") + "\n");
+    EXPECT_EQ(log.count("]  'A=' 'E=' 'F=' 'L=' 'N=a' 'V=' 'Z=z' 's=1'\n"), 1) << log.text();
 }
 
 TEST(PackageCache, DebFileNameGivesADebPackage) {
