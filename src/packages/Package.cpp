@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <boost/format.hpp>
-#include <cstring>
 
 #include "common/Log.h"
 #include "common/checked_pointer.h"
