@@ -378,11 +378,12 @@ void expect_same_reading(const std::string& text) {
 // it must get the packages, the error and the error's line that the record reader gets.
 TEST(PackageCache, RepositoryReadsAsTheRecordReader) {
     pkgtest::LogCapture log;
+    using namespace std::string_literals;
     const std::string cases[] = {
         kExample,
         std::string(kExample) + "\n  \n# between\n" + kExample + "  \n",
         "F:a.deb\nN:a\nV:1 (none)\nA:(none)amd64\nR:b (none)\nX:",
-        "N:a\nV:1\nR:b\0tail\nR:c\nX:\n",
+        "N:a\nV:1\nR:b\0tail\nR:c\nX:\n"s,
         "N:a\r\nV:1\r\nR:b >= 2\r\nX:\r\n",
         "N:a\nN:b\nV:1\nX:\n",
         "N:a\nV:1\nR:a\nN:b\nX:\n",
