@@ -354,7 +354,7 @@ RepositorySummary summarize(Repository& repository) {
           << static_cast<long long>(p->installTime) << std::string(reinterpret_cast<const char*>(p->md5), 16);
         d << static_cast<long long>(sources.emplace(p->source, sources.size()).first->second);
         for (const auto& [key, value] : p->getProperties()) d << key << value;
-        const std::pair<const char*, const std::vector<DependencyPtr>*> lists[] = {
+        const std::pair<const char*, const DependencyList*> lists[] = {
             {"R", &p->requireList}, {"P", &p->provideList}, {"C", &p->conflictList}, {"O", &p->obsoleteList}};
         for (const auto& [tag, list] : lists) {
             d << tag << static_cast<long long>(list->size());

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <boost/format.hpp>
-#include <cstring>
 
 #include "common/Log.h"
 #include "common/checked_pointer.h"
@@ -24,12 +23,18 @@
 
 namespace {
 
+// The interned empty text, looked up once: every package starts with it as its arch.
+const char* empty_text() {
+    static const char* const text = StringPool::intern("");
+    return text;
+}
+
 std::uint64_t next_serial() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
-DependencyPtr entry_at(const std::vector<DependencyPtr>& list, std::size_t index) {
+DependencyPtr entry_at(const DependencyList& list, std::size_t index) {
     return index < list.size() ? list[index] : DependencyPtr();
 }
 
@@ -53,10 +58,7 @@ Package::Predicate::~Predicate() = default;
 bool Package::Predicate::operator()(const Package*) const { return true; }
 
 Package::Package(const std::string& packageName, Version* packageVersion)
-    : name(StringPool::intern(packageName)),
-      version(packageVersion),
-      arch(StringPool::intern("")),
-      serial(next_serial()) {}
+    : name(StringPool::intern(packageName)), version(packageVersion), arch(empty_text()), serial(next_serial()) {}
 
 Package::Package(const std::string& packageName, const std::string& versionText)
     : Package(packageName, new Version(versionText)) {}
@@ -66,9 +68,9 @@ Package::~Package() = default;
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file) {
     std::unique_ptr<Package> package;
-    if (ends_with(file, ".rpm")) {
+    if (std::string_view(file).ends_with(".rpm")) {
         package.reset(new RPMPackage(packageName, versionText));
-    } else if (ends_with(file, ".deb")) {
+    } else if (std::string_view(file).ends_with(".deb")) {
         package.reset(new DebPackage(packageName, new DebVersion(versionText)));
     } else {
         error e;
@@ -150,6 +152,15 @@ void Package::setMd5(const char* text) {
     packages::parse_md5_text(text, md5);
 }
 
+void Package::setMd5(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return setMd5(text.c_str());
+    if (text.empty()) {
+        std::fill(std::begin(md5), std::end(md5), 0);
+        return;
+    }
+    packages::parse_md5_text(text, md5);
+}
+
 void Package::readFileAttributes() {
     const std::string& path = fileName;
     installTime = static_cast<std::int32_t>(fileops::last_write_time(path));
@@ -165,8 +176,7 @@ void Package::readFileAttributes() {
 }
 
 void Package::addRequire(const char* text) {
-    if (!text || !*text) return;
-    if (std::strncmp(text, "rpmlib(", 7) == 0) return;
+    if (!text || !*text || isToolFeature(text)) return;
     requireList.push_back(makeDependency(text));
 }
 

@@ -10,10 +10,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Version.h"
 #include "packages/Dependency.h"
+#include "packages/DependencyList.h"
 
 class ActionsSequence;
 class Source;
@@ -80,11 +82,16 @@ public:
     void setSize(const std::string& text);
     // 32 or 64 hexadecimal digits (only the first 32 are read); null or empty clears the MD5.
     void setMd5(const char* text);
+    // The same for a text held as a string (up to a NUL, as its C text would be read), without
+    // copying it.
+    void setMd5(const std::string& text);
     // Install time, MD5 and size of the package file named by the file name.
     void readFileAttributes();
 
     // Texts beginning "rpmlib(" (the package tool's own features) and empty texts are ignored.
     void addRequire(const char* text);
+    // Whether a requirement names one of the package tool's own features.
+    static bool isToolFeature(std::string_view text) { return text.substr(0, 7) == "rpmlib("; }
     void addProvide(const char* text);
     void addProvide(const DependencyPtr& dependency);
     void addConflict(const char* text);
@@ -123,21 +130,22 @@ public:
     // 'actions' child or a file name the self provide is added to the provides.
     void parseRequires();
 
+    // The order of the fields leaves no padding: tens of thousands of packages are kept at once.
     // Interned.
     const char* name;
     std::unique_ptr<Version> version;
     type_t type = 'n';
+    std::int32_t buildTime = 0;
     // Interned; the empty text until set.
     const char* arch;
-    std::int32_t buildTime = 0;
     unsigned char md5[16] = {};
-    mutable std::string fileName;
     std::int32_t installTime = 0;
     std::int32_t size = 0;
-    std::vector<DependencyPtr> requireList;
-    std::vector<DependencyPtr> provideList;
-    std::vector<DependencyPtr> conflictList;
-    std::vector<DependencyPtr> obsoleteList;
+    mutable std::string fileName;
+    DependencyList requireList;
+    DependencyList provideList;
+    DependencyList conflictList;
+    DependencyList obsoleteList;
     // The source the package came from; set by the repository.
     const Source* source = nullptr;
     mutable DependencyPtr selfProvide;

@@ -2,6 +2,8 @@
 // field, ended by an X line.
 #include "packages/PackageCache.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +24,19 @@
 
 namespace {
 
-const char* const ONCE_TAGS = "FNEVLAfsBMS";
+constexpr std::string_view ONCE_TAGS = "FNEVLAfsBMS";
 
-bool is_once_tag(char tag) { return std::strchr(ONCE_TAGS, tag) != nullptr && tag != '\0'; }
+// The place of a once-tag in ONCE_TAGS, or -1 for any other letter.
+int once_slot(char tag) {
+    static const std::array<signed char, 256> slots = [] {
+        std::array<signed char, 256> table;
+        table.fill(-1);
+        for (std::size_t i = 0; i < ONCE_TAGS.size(); ++i)
+            table[static_cast<unsigned char>(ONCE_TAGS[i])] = static_cast<signed char>(i);
+        return table;
+    }();
+    return slots[static_cast<unsigned char>(tag)];
+}
 
 error cache_error(const char* key) {
     static Messages msgs;
@@ -46,10 +58,9 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first);
 }
 
-// Trimmed, with every "(none)" (rpm's mark of an absent value) deleted; the storage is used only
-// when there is something to delete.
-std::string_view clean_line(std::string_view raw, std::string& storage) {
-    std::string_view line = trimmed(raw);
+// The trimmed line with every "(none)" (rpm's mark of an absent value) deleted; the storage is used
+// only when there is something to delete.
+std::string_view without_none(std::string_view line, std::string& storage) {
     if (line.find("(none)") == std::string_view::npos) return line;
     storage.assign(line);
     for (std::string::size_type pos; (pos = storage.find("(none)")) != std::string::npos;) storage.erase(pos, 6);
@@ -63,6 +74,15 @@ std::string_view value_of(std::string_view line) {
     std::string_view::size_type start = 2;
     while (start < line.size() && is_white(line[start])) ++start;
     return line.substr(start);
+}
+
+// string_to_int, with a shortcut for the plain short numbers that nearly every record carries.
+int number_of(const std::string& text) {
+    if (text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return string_to_int(text);
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
 }
 
 // A line read by getline, cut at a NUL byte as a C string would be.
@@ -93,6 +113,8 @@ public:
         if (c != EOF) std::ungetc(c, stream);
         return c;
     }
+    // Not known here: every line is looked at.
+    bool plain() const { return false; }
 
 private:
     std::FILE* stream;
@@ -113,7 +135,7 @@ public:
             if (newline) {
                 const std::size_t length = static_cast<const char*>(newline) - at;
                 position += length + 1;
-                line = up_to_nul(at, length);
+                line = plainText ? std::string_view(at, length) : up_to_nul(at, length);
                 return true;
             }
             scanned = end - position;
@@ -130,6 +152,9 @@ public:
         return static_cast<unsigned char>(buffer[position]);
     }
     void skip() { ++position; }
+    // Whether the buffered text has neither NUL bytes nor parentheses: its lines then have
+    // nothing to cut and no "(none)" to delete. One look per read instead of two per line.
+    bool plain() const { return plainText; }
 
 private:
     // Moves the unread rest to the front and reads more after it; false when nothing came.
@@ -147,6 +172,7 @@ private:
             return false;
         }
         end += n;
+        plainText = !std::memchr(buffer.data(), '\0', end) && !std::memchr(buffer.data(), '(', end);
         return true;
     }
 
@@ -155,26 +181,136 @@ private:
     std::size_t position = 0;
     std::size_t end = 0;
     bool atEnd = false;
+    bool plainText = false;
+};
+
+// The once-tags of the record being read, by their place in ONCE_TAGS. Kept from record to record,
+// so that the room of the values is reused.
+struct OnceTags {
+    std::string values[ONCE_TAGS.size()];
+    bool seen[ONCE_TAGS.size()] = {};
+
+    const std::string& get(char tag) const { return values[ONCE_TAGS.find(tag)]; }
+    // What createFromTags lists of its map when the version is missing: the tags seen and those it
+    // looked up before, in letter order.
+    std::string listing() const {
+        std::string text;
+        for (char tag : std::string_view("ABEFLMNSVfs")) {
+            const std::size_t slot = ONCE_TAGS.find(tag);
+            if (seen[slot] || std::string_view("FNEVLA").find(tag) != std::string_view::npos)
+                text += " '" + std::string(1, tag) + "=" + values[slot] + "'";
+        }
+        return text;
+    }
+    void reset() {
+        for (std::string& value : values) value.clear();
+        std::fill(std::begin(seen), std::end(seen), false);
+    }
+};
+
+// The tag map that createFromTags is given; a look-up adds the tag, as operator[] does.
+struct TagMap {
+    std::map<char, std::string>& tags;
+
+    const std::string& get(char tag) { return tags[tag]; }
+    std::string listing() const {
+        std::string text;
+        for (const auto& [tag, value] : tags) text += " '" + std::string(1, tag) + "=" + value + "'";
+        return text;
+    }
+};
+
+// The package of a record's once-tags, for the reader and for createFromTags alike.
+template <class Tags>
+Package* make_package(Tags& tags, std::string& versionText) {
+    static const std::string nameless = "nameless";
+    static const std::string noArch = "all";
+    const std::string& file = tags.get('F');
+    const std::string& name = tags.get('N');
+    const std::string& epoch = tags.get('E');
+    const std::string& upstream = tags.get('V');
+    const std::string& release = tags.get('L');
+    const std::string& arch = tags.get('A');
+
+    const std::string& packageName = name.empty() ? nameless : name;
+    if (upstream.empty()) {
+        Log::Line(1) << tags.listing();
+        throw cache_error("err_cache_pkgvers");
+    }
+    versionText.clear();
+    if (!epoch.empty()) versionText.append(epoch).push_back(':');
+    versionText += upstream;
+    if (!release.empty()) versionText.append(1, '-').append(release);
+
+    std::unique_ptr<Package> package(
+        file.empty() ? Package::createFromFile(packageName, versionText,
+                                               "dummy_filename_" + packageName + "-" + versionText + ".rpm")
+                     : Package::createFromFile(packageName, versionText, file));
+    package->setArch(arch.empty() ? noArch : arch);
+    if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);
+    if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(number_of(text));
+    if (const std::string& text = tags.get('s'); !text.empty()) package->size = number_of(text);
+    if (const std::string& text = tags.get('M'); !text.empty()) package->setMd5(text);
+    return package.release();
+}
+
+// The dependency lists of the record being read. The package takes them at its X line, each in a
+// block of its exact size; their room is reused by the next record.
+struct RecordLists {
+    std::vector<DependencyPtr> requireList;
+    std::vector<DependencyPtr> provideList;
+    std::vector<DependencyPtr> conflictList;
+    std::vector<DependencyPtr> obsoleteList;
+
+    void clear() {
+        requireList.clear();
+        provideList.clear();
+        conflictList.clear();
+        obsoleteList.clear();
+    }
+    void handOver(Package& package) {
+        move_into(requireList, package.requireList);
+        move_into(provideList, package.provideList);
+        move_into(conflictList, package.conflictList);
+        move_into(obsoleteList, package.obsoleteList);
+    }
+
+private:
+    static void move_into(std::vector<DependencyPtr>& from, DependencyList& to) {
+        to.reserve(to.size() + from.size());
+        for (DependencyPtr& entry : from) to.push_back(std::move(entry));
+        from.clear();
+    }
+};
+
+// What reading a record needs besides the lines; kept across the records of a stream.
+struct RecordBuffers {
+    OnceTags tags;
+    RecordLists lists;
+    std::string storage;
+    std::string text;
+    std::string path;
+    std::string lineCopy;
+    std::string detailCopy;
+    std::string modeText;
+    std::string digestText;
+    std::string versionText;
 };
 
 // One record up to and including its X line.
 template <class Lines>
-Package* read_record(Lines& in, int& lineCounter) {
-    // The once-tags seen, by letter; the map createFromTags takes is made of them.
-    std::string tagValues[11];
-    bool tagSeen[11] = {};
-    std::string tagOrder;
+Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
+    OnceTags& tags = buffers.tags;
+    RecordLists& lists = buffers.lists;
+    tags.reset();
     std::unique_ptr<Package> package;
-    auto create = [&] {
-        std::map<char, std::string> tags;
-        for (char tag : tagOrder) tags.emplace(tag, std::move(tagValues[std::strchr(ONCE_TAGS, tag) - ONCE_TAGS]));
-        package.reset(Package::createFromTags(std::move(tags)));
-    };
+    // Entries that the package has not taken go before the package they name as owner.
+    struct ListsGuard {
+        RecordLists& lists;
+        ~ListsGuard() { lists.clear(); }
+    } guard{lists};
+    auto create = [&] { package.reset(make_package(tags, buffers.versionText)); };
     std::string_view raw;
-    std::string storage;
-    std::string text;
-    std::string lineCopy;
-    std::string detailCopy;
     for (;;) {
         if (!in.next(raw)) {
             Log::Line(1) << "createFromCache(): package must terminated with 'X'";
@@ -183,45 +319,49 @@ Package* read_record(Lines& in, int& lineCounter) {
         ++lineCounter;
         std::string_view line = trimmed(raw);
         if (!line.empty() && line[0] == '#') continue;
-        line = clean_line(line, storage);
+        if (!in.plain()) line = without_none(line, buffers.storage);
         try {
             const std::string_view value = value_of(line);
             const char tag = line[0];
-            if (is_once_tag(tag)) {
+            const int slot = once_slot(tag);
+            if (slot >= 0) {
                 if (package) {
                     Log::Line(1) << "Invalid cache format: multi-occured fields mixed with single-occured fields";
                     Log::Line(2) << "Error in Package::createFromCache: input line  " << lineCounter << ':' << line;
                     throw cache_error("err_cache_semicolon");
                 }
-                const std::size_t slot = std::strchr(ONCE_TAGS, tag) - ONCE_TAGS;
-                if (tagSeen[slot] && !tagValues[slot].empty()) {
+                if (tags.seen[slot] && !tags.values[slot].empty()) {
                     Log::Line(1) << "Invalid cache format: tag '" + std::string(1, tag) +
                                         "' occured twice, second in '" + std::string(line) + "'";
                     throw cache_error("err_cache_multitag");
                 }
-                if (!tagSeen[slot]) tagOrder.push_back(tag);
-                tagSeen[slot] = true;
-                tagValues[slot].assign(value);
+                tags.seen[slot] = true;
+                tags.values[slot].assign(value);
                 continue;
             }
             switch (tag) {
                 case 'R':
                 case 'C':
-                case 'O':
+                case 'O': {
                     if (!package) create();
-                    text.assign(value);
-                    if (tag == 'R') package->addRequire(text.c_str());
-                    if (tag == 'C') package->addConflict(text.c_str());
-                    if (tag == 'O') package->addObsolete(text.c_str());
+                    // Empty texts and the package tool's own features are skipped, as addRequire does.
+                    if (value.empty() || (tag == 'R' && Package::isToolFeature(value))) break;
+                    buffers.text.assign(value);
+                    auto& list = tag == 'R' ? lists.requireList : tag == 'C' ? lists.conflictList : lists.obsoleteList;
+                    list.push_back(package->makeDependency(buffers.text));
                     break;
+                }
                 case 'P': {
                     // The line must outlive the look at the next one.
-                    lineCopy.assign(line);
-                    line = lineCopy;
+                    buffers.lineCopy.assign(line);
+                    line = buffers.lineCopy;
                     if (!package) create();
-                    const std::string path(value_of(line));
-                    std::string modeText;
-                    std::string digestText;
+                    std::string& path = buffers.path;
+                    path.assign(value_of(line));
+                    std::string& modeText = buffers.modeText;
+                    std::string& digestText = buffers.digestText;
+                    modeText.clear();
+                    digestText.clear();
                     for (;;) {
                         const int next = in.peek();
                         if (next == EOF) throw cache_error("err_cache_descend");
@@ -229,26 +369,24 @@ Package* read_record(Lines& in, int& lineCounter) {
                         in.next(raw);
                         ++lineCounter;
                         // Kept past the look at the line after it, which may move the buffer.
-                        detailCopy.assign(clean_line(raw, storage));
-                        line = detailCopy;
+                        const std::string_view detailLine = trimmed(raw);
+                        buffers.detailCopy.assign(in.plain() ? detailLine : without_none(detailLine, buffers.storage));
+                        line = buffers.detailCopy;
                         const std::string_view detail = value_of(line);
                         (next == 'm' ? modeText : digestText) = detail;
                     }
                     if (!modeText.empty() || !digestText.empty()) {
-                        const int mode = string_to_int(modeText);
-                        package->addProvide(DependencyPtr(new DependencyFile(path, mode, digestText, package.get())));
+                        const int mode = number_of(modeText);
+                        lists.provideList.push_back(
+                            DependencyPtr(new DependencyFile(path, mode, digestText, package.get())));
                     } else {
-                        package->addProvide(DependencyLogical::create(path, package.get()));
+                        lists.provideList.push_back(DependencyLogical::create(path, package.get()));
                     }
                     break;
                 }
                 case 'X':
                     if (!package) create();
-                    // The lists are complete: the room they grew into would stay unused.
-                    package->requireList.shrink_to_fit();
-                    package->provideList.shrink_to_fit();
-                    package->conflictList.shrink_to_fit();
-                    package->obsoleteList.shrink_to_fit();
+                    lists.handOver(*package);
                     return package.release();
                 default:
                     Log::Line(0) << "Warning: unknow tag in cache, whole line is: " + std::string(line) + "'";
@@ -267,6 +405,7 @@ namespace package_cache {
 
 void read_records(std::FILE* stream, int& lineCounter, const std::function<void(Package*)>& take) {
     BufferedLines in(stream);
+    RecordBuffers buffers;
     for (;;) {
         const int c = in.peek();
         if (c == EOF) break;
@@ -275,7 +414,7 @@ void read_records(std::FILE* stream, int& lineCounter, const std::function<void(
             in.skip();
             continue;
         }
-        take(read_record(in, lineCounter));
+        take(read_record(in, lineCounter, buffers));
     }
 }
 
@@ -283,35 +422,12 @@ void read_records(std::FILE* stream, int& lineCounter, const std::function<void(
 
 Package* Package::createFromCache(std::FILE* stream, int& lineCounter) {
     StreamLines in(stream);
-    return read_record(in, lineCounter);
+    RecordBuffers buffers;
+    return read_record(in, lineCounter, buffers);
 }
 
 Package* Package::createFromTags(std::map<char, std::string> tags) {
-    const std::string file = tags['F'];
-    std::string packageName = tags['N'];
-    const std::string epoch = tags['E'];
-    const std::string upstream = tags['V'];
-    const std::string release = tags['L'];
-    std::string architecture = tags['A'];
-
-    if (packageName.empty()) packageName = "nameless";
-    if (upstream.empty()) {
-        std::string listing;
-        for (const auto& [tag, value] : tags) listing += " '" + std::string(1, tag) + "=" + value + "'";
-        Log::Line(1) << listing;
-        throw cache_error("err_cache_pkgvers");
-    }
-    std::string versionText = upstream;
-    if (!epoch.empty()) versionText = epoch + ":" + versionText;
-    if (!release.empty()) versionText += "-" + release;
-    if (architecture.empty()) architecture = "all";
-    const std::string fileName = file.empty() ? "dummy_filename_" + packageName + "-" + versionText + ".rpm" : file;
-
-    std::unique_ptr<Package> package(createFromFile(packageName, versionText, fileName));
-    package->setArch(architecture);
-    if (!tags['f'].empty()) package->installTime = string_to_int(tags['f']);
-    if (!tags['B'].empty()) package->setBuildTime(string_to_int(tags['B']));
-    if (!tags['s'].empty()) package->setSize(tags['s']);
-    if (!tags['M'].empty()) package->setMd5(tags['M'].c_str());
-    return package.release();
+    TagMap map{tags};
+    std::string versionText;
+    return make_package(map, versionText);
 }

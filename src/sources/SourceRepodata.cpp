@@ -353,7 +353,7 @@ private:
     };
     struct ListKind {
         const char* element;
-        std::vector<DependencyPtr> Package::*list;
+        DependencyList Package::*list;
         void (Package::*add)(const char*);
     };
     static constexpr ListKind LISTS[] = {{"rpm:provides", &Package::provideList, &Package::addProvide},

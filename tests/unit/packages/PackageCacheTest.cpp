@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,6 +43,8 @@ std::string with_input_line(const char* key, int line, const std::string& conten
     return "Error in Package::createFromCache: input line  " + std::to_string(line) + ": " + content + "\n" +
            pkgtest::message(key) + "\n";
 }
+
+std::string described(const Package& p);
 
 const char* kExample =
     "F:foo-1.0-2.i386.rpm\nN:foo\nV:1.0\nL:2\nA:i386\nR:libc.so.6\nR:/bin/sh\nP:foo = 1.0-2\nP:/usr/bin/foo\n"
@@ -126,6 +129,78 @@ TEST(PackageCache, MissingFieldsGetDefaults) {
         EXPECT_EQ(p->fileName, c.fileName);
         EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
     }
+}
+
+TEST(PackageCache, NumbersAcceptDigitsAndSignsOnly) {
+    struct Case {
+        std::string text;
+        int value;  // the install time, build time, size and mode all read it
+        bool refused;
+    } cases[] = {
+        {"0", 0, false},
+        {"007", 7, false},
+        {"999999999", 999999999, false},
+        {"2147483647", 2147483647, false},
+        {"+12", 12, false},
+        {"-12", -12, false},
+        {"1-2", 1, false},
+        {"2147483648", 0, true},
+        {"99999999999", 0, true},
+        {"12a", 0, true},
+        {"1.5", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string record =
+            "V:1\nf:" + c.text + "\nB:" + c.text + "\ns:" + c.text + "\nP:/x\nm:" + c.text + "\nX:\n";
+        if (c.refused) {
+            EXPECT_EQ(read_error(record).getText(), with_input_line("err_non_digit", 5, "P:/x"));
+            EXPECT_EQ(read_error("V:1\nP:/x\nm:" + c.text + "\nX:\n").getText(),
+                      with_input_line("err_non_digit", 3, "m:" + c.text));
+            continue;
+        }
+        auto p = read_one(record);
+        EXPECT_EQ(p->installTime, c.value);
+        EXPECT_EQ(p->buildTime, c.value);
+        EXPECT_EQ(p->size, c.value);
+        auto* entry = dynamic_cast<DependencyFile*>(p->getProvide(0).get());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->mode, c.value);
+    }
+}
+
+// The reader makes its packages without a tag map; a map given directly must give the same.
+TEST(PackageCache, TagMapGivesThePackageOfItsRecord) {
+    struct Case {
+        std::map<char, std::string> tags;
+        std::string record;
+    } cases[] = {
+        {{{'F', "foo-1.0-2.i386.rpm"},
+          {'N', "foo"},
+          {'E', "3"},
+          {'V', "1.0"},
+          {'L', "2"},
+          {'A', "i386"},
+          {'f', "16"},
+          {'B', "15"},
+          {'s', "2048"},
+          {'M', "0123456789abcdef0123456789abcdef"},
+          {'S', "x"}},
+         "F:foo-1.0-2.i386.rpm\nN:foo\nE:3\nV:1.0\nL:2\nA:i386\nf:16\nB:15\ns:2048\n"
+         "M:0123456789abcdef0123456789abcdef\nS:x\nX:\n"},
+        {{{'V', "1"}}, "V:1\nX:\n"},
+        {{{'F', "bar_1_all.deb"}, {'N', "bar"}, {'V', "1~rc"}}, "F:bar_1_all.deb\nN:bar\nV:1~rc\nX:\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        std::unique_ptr<Package> fromTags(Package::createFromTags(c.tags));
+        EXPECT_EQ(described(*fromTags), described(*read_one(c.record)));
+    }
+    // Without a version, every tag of the map is listed, letters the reader has no use for too.
+    pkgtest::LogCapture log;
+    error e = raised([] { std::unique_ptr<Package>(Package::createFromTags({{'N', "a"}, {'Z', "z"}, {'s', "1"}})); });
+    EXPECT_EQ(e.getText(), pkgtest::message("err_cache_pkgvers") + "\n");
+    EXPECT_EQ(log.count("]  'A=' 'E=' 'F=' 'L=' 'N=a' 'V=' 'Z=z' 's=1'\n"), 1) << log.text();
 }
 
 TEST(PackageCache, DebFileNameGivesADebPackage) {
@@ -235,7 +310,7 @@ std::string described(const Package& p) {
     std::ostringstream os;
     os << p << " " << typeid(p).name() << " " << p.fileName << " " << p.size << " " << p.buildTime << " "
        << p.installTime << " " << std::string(reinterpret_cast<const char*>(p.md5), 16);
-    const std::pair<char, const std::vector<DependencyPtr>*> lists[] = {
+    const std::pair<char, const DependencyList*> lists[] = {
         {'R', &p.requireList}, {'P', &p.provideList}, {'C', &p.conflictList}, {'O', &p.obsoleteList}};
     for (const auto& [tag, list] : lists) {
         for (const DependencyPtr& d : *list) {
@@ -303,11 +378,12 @@ void expect_same_reading(const std::string& text) {
 // it must get the packages, the error and the error's line that the record reader gets.
 TEST(PackageCache, RepositoryReadsAsTheRecordReader) {
     pkgtest::LogCapture log;
+    using namespace std::string_literals;
     const std::string cases[] = {
         kExample,
         std::string(kExample) + "\n  \n# between\n" + kExample + "  \n",
         "F:a.deb\nN:a\nV:1 (none)\nA:(none)amd64\nR:b (none)\nX:",
-        "N:a\nV:1\nR:b\0tail\nR:c\nX:\n",
+        "N:a\nV:1\nR:b\0tail\nR:c\nX:\n"s,
         "N:a\r\nV:1\r\nR:b >= 2\r\nX:\r\n",
         "N:a\nN:b\nV:1\nX:\n",
         "N:a\nV:1\nR:a\nN:b\nX:\n",
@@ -328,8 +404,11 @@ TEST(PackageCache, RepositoryReadsRecordsAcrossItsBuffer) {
     pkgtest::LogCapture log;
     // A provides line, or the detail lines of a file entry, and the faulty line after them fall
     // on each side of the 64 KiB read-ahead in turn: the error must still name its own line.
-    const std::string records[] = {"N:a\nV:1\nP:/usr/bin/a\nm:33261\n5:0123456789abcdef0123456789abcdef\nm:rwx\nX:\n",
-                                   "N:a\nV:1\nP:a = -1\nX:\n"};
+    // The marks that a line may carry, a NUL byte and "(none)", fall on each side too.
+    using namespace std::string_literals;
+    const std::string records[] = {
+        "N:a\nV:1\nP:/usr/bin/a\nm:33261\n5:0123456789abcdef0123456789abcdef\nm:rwx\nX:\n", "N:a\nV:1\nP:a = -1\nX:\n",
+        "N:a\nV:1\nA:(none)amd64\nR:b\0tail\nR:c (none)\nP:/x\nm:(none)\n5:(none)\0junk\nX:\n"s};
     for (const std::string& record : records) {
         for (std::size_t shift = 0; shift < record.size() + 2; ++shift) {
             SCOPED_TRACE(shift);

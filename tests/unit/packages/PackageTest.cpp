@@ -250,12 +250,20 @@ TEST(Package, Md5TextHas32Or64HexDigits) {
         // Only the first 32 of 64 digits are read and checked.
         {d + std::string(32, 'z'), "00112233445566778899aabbccddeeff"},
         {"", std::string(32, '0')},
+        // The text ends at a NUL.
+        {d + std::string(1, '\0') + "tail", "00112233445566778899aabbccddeeff"},
+        {std::string(1, '\0') + d, std::string(32, '0')},
     };
     for (const auto& c : cases) {
-        Package p("foo", "1.0");
-        p.md5[0] = 0x77;
-        p.setMd5(c.text.c_str());
-        EXPECT_EQ(md5_of(p), c.stored) << c.text;
+        for (bool asString : {false, true}) {
+            Package p("foo", "1.0");
+            p.md5[0] = 0x77;
+            if (asString)
+                p.setMd5(c.text);
+            else
+                p.setMd5(c.text.c_str());
+            EXPECT_EQ(md5_of(p), c.stored) << c.text << " as string " << asString;
+        }
     }
     Package p("foo", "1.0");
     p.setMd5(d.c_str());
@@ -264,9 +272,11 @@ TEST(Package, Md5TextHas32Or64HexDigits) {
     for (const std::string& bad : {std::string(31, '0'), std::string(33, '0'), std::string(31, '0') + "x"}) {
         testing::internal::CaptureStderr();
         error e = raised([&] { p.setMd5(bad.c_str()); });
+        error fromString = raised([&] { p.setMd5(bad); });
         testing::internal::GetCapturedStderr();
         pkgtest::expect_class(e, 3, 1, 1, 3);
         EXPECT_EQ(e.getText().rfind("MD5 string ", 0), 0u) << e.getText();
+        EXPECT_EQ(fromString.getText(), e.getText());
     }
 }
 

@@ -35,7 +35,7 @@ std::string text_of(const DependencyPtr& dependency) {
     return os.str();
 }
 
-std::vector<std::string> texts(const std::vector<DependencyPtr>& list) {
+std::vector<std::string> texts(const DependencyList& list) {
     std::vector<std::string> result;
     for (const auto& d : list)
         if (!dynamic_cast<const DependencyFile*>(d.get())) result.push_back(text_of(d));

@@ -36,7 +36,7 @@ protected:
     void doGetFull() override {}
 };
 
-std::vector<std::string> printed(const std::vector<DependencyPtr>& list) {
+std::vector<std::string> printed(const DependencyList& list) {
     std::vector<std::string> result;
     for (const DependencyPtr& d : list) result.push_back(to_string(*d));
     return result;
