@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packages/StringPool.h"
@@ -46,25 +47,66 @@ TEST(StringPool, HashTakesBytesAsSignedValues) {
     EXPECT_EQ(StringPool::intern("caf\xc3\xa9"), StringPool::intern("caf\xc3\xa9"));
 }
 
-TEST(StringPool, TableGrowsPastItsSizeAndKeepsEveryText) {
+TEST(StringPool, TableGrowsPastThreeQuartersAndKeepsEveryText) {
     StringPool pool;
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    EXPECT_EQ(pool.slotCount(), 256u);
     std::vector<const char*> kept;
-    for (int i = 0; i < 193; ++i) kept.push_back(pool.add(("name-" + std::to_string(i)).c_str()));
-    EXPECT_EQ(pool.size(), 193u);
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    for (int i = 0; i < 192; ++i) kept.push_back(pool.add(("name-" + std::to_string(i)).c_str()));
+    EXPECT_EQ(pool.size(), 192u);
+    EXPECT_EQ(pool.slotCount(), 256u);
     // A text already present adds nothing and never grows the table.
     EXPECT_EQ(pool.add("name-0"), kept[0]);
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    EXPECT_EQ(pool.slotCount(), 256u);
 
     pool.add("one more");
-    EXPECT_EQ(pool.size(), 194u);
-    EXPECT_EQ(pool.bucketCount(), 389u);
-    for (int i = 0; i < 193; ++i) {
+    EXPECT_EQ(pool.size(), 193u);
+    EXPECT_EQ(pool.slotCount(), 512u);
+    for (int i = 0; i < 192; ++i) {
         EXPECT_EQ(pool.add(("name-" + std::to_string(i)).c_str()), kept[i]) << i;
         EXPECT_EQ(std::string(kept[i]), "name-" + std::to_string(i));
     }
-    EXPECT_EQ(pool.size(), 194u);
+    EXPECT_EQ(pool.size(), 193u);
+}
+
+TEST(StringPool, TextsOfEqualHashStayApart) {
+    StringPool pool;
+    // 5 * 97 + 70 = 5 * 98 + 65 = 5 * 99 + 60
+    const char* texts[] = {"aF", "bA", "c<"};
+    for (const char* t : texts) ASSERT_EQ(StringPool::hashText(t), 555u) << t;
+    std::vector<const char*> kept;
+    for (const char* t : texts) kept.push_back(pool.add(t));
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_NE(kept[1], kept[2]);
+    EXPECT_NE(kept[0], kept[2]);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_STREQ(kept[i], texts[i]);
+        EXPECT_EQ(pool.add(texts[i]), kept[i]);
+    }
+    // Found through a view as well; a longer text is another one.
+    EXPECT_EQ(pool.add(std::string_view("aFx", 2)), kept[0]);
+    EXPECT_NE(pool.add("aFx"), kept[0]);
+    EXPECT_EQ(pool.size(), 4u);
+}
+
+TEST(StringPool, ViewsReadUpToTheirEndOrTheirFirstNul) {
+    const std::string withNul("libfoo\0bar", 10);
+    const char* plain = StringPool::intern("libfoo");
+    struct Case {
+        std::string_view text;
+        const char* same;
+    } cases[] = {
+        {std::string_view("libfoobar").substr(0, 6), plain},
+        {withNul, plain},
+        {std::string_view(), StringPool::intern("")},
+        {std::string_view("xlibfoo").substr(1), plain},
+        {std::string_view("libfo"), StringPool::intern("libfo")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(StringPool::intern(c.text), c.same);
+    }
+    EXPECT_NE(StringPool::intern("libfo"), plain);
+    EXPECT_EQ(StringPool::intern(withNul), plain);
 }
 
 TEST(StringPool, TextsLongerThanAChunkAreStoredWhole) {
