@@ -99,14 +99,19 @@ public:
     // The version of the text, parsed when the text is first seen; a text the parser rejects
     // raises its error and is not kept.
     const Version* get(std::string_view text) {
+        // A package often names one version several times in a row (its own and its
+        // companions'); the last entry is then at hand without a probe of the table.
+        if (last && last->holds(text)) return &last->version;
         const std::uint32_t hash = hash_bytes(text.data(), text.size());
         const std::size_t mask = slots.size() - 1;
         std::size_t i = first_slot(hash);
         for (; slots[i].place; i = (i + 1) & mask) {
             if (slots[i].hash != hash) continue;
             const Entry* entry = entryAt(slots[i].place);
-            if (entry->length == text.size() && std::memcmp(entry->text(), text.data(), text.size()) == 0)
+            if (entry->holds(text)) {
+                last = entry;
                 return &entry->version;
+            }
         }
         const Version parsed{std::string(text)};
         // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
@@ -114,20 +119,23 @@ public:
             grow();
             i = freeSlot(hash);
         }
-        const std::uint32_t place = store(parsed, text, hash);
+        const std::uint32_t place = store(parsed, text);
         slots[i] = Slot{hash, place};
         ++count;
-        return &entryAt(place)->version;
+        last = entryAt(place);
+        return &last->version;
     }
 
 private:
     // The version and its text, one after the other in a chunk.
     struct Entry {
         Version version;
-        std::uint32_t hash;
         std::uint32_t length;
         char* text() { return reinterpret_cast<char*>(this + 1); }
         const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+        bool holds(std::string_view other) const {
+            return length == other.size() && std::memcmp(text(), other.data(), length) == 0;
+        }
     };
     // As in the string pool: the hash and the entry's chunk number (from 1; 0 is an empty slot)
     // and offset, so that a probe looks at an entry only when the hashes are equal.
@@ -140,7 +148,7 @@ private:
 
     ParsedVersions() : slots(1024, Slot{0, 0}), shift(32 - 10), chunks(1, nullptr) {}
 
-    std::size_t first_slot(std::uint32_t hash) const { return static_cast<std::uint32_t>(hash * 2654435769u) >> shift; }
+    std::size_t first_slot(std::uint32_t hash) const { return hash >> shift; }
     Entry* entryAt(std::uint32_t place) const {
         return reinterpret_cast<Entry*>(chunks[place >> 16] + (place & 0xFFFF));
     }
@@ -153,7 +161,7 @@ private:
         return static_cast<std::uint32_t>(chunks.size() - 1);
     }
 
-    std::uint32_t store(const Version& version, std::string_view text, std::uint32_t hash) {
+    std::uint32_t store(const Version& version, std::string_view text) {
         const std::size_t bytes = (sizeof(Entry) + text.size() + alignof(Entry) - 1) & ~(alignof(Entry) - 1);
         std::uint32_t place;
         if (bytes > kChunkSize) {
@@ -169,7 +177,7 @@ private:
             remaining -= static_cast<std::uint32_t>(bytes);
         }
         Entry* entry =
-            new (chunks[place >> 16] + (place & 0xFFFF)) Entry{version, hash, static_cast<std::uint32_t>(text.size())};
+            new (chunks[place >> 16] + (place & 0xFFFF)) Entry{version, static_cast<std::uint32_t>(text.size())};
         if (!text.empty()) std::memcpy(entry->text(), text.data(), text.size());
         return place;
     }
@@ -197,6 +205,7 @@ private:
     std::uint32_t current = 0;
     std::uint32_t offset = 0;
     std::uint32_t remaining = 0;
+    const Entry* last = nullptr;
 };
 
 // Slots of one size taken from large blocks; a slot given back is reused by the next take. The

@@ -33,19 +33,8 @@ char* take_chunk(std::size_t bytes) {
     return chunk;
 }
 
-std::size_t first_slot(std::uint32_t hash, int shift) {
-    return static_cast<std::uint32_t>(hash * 2654435769u) >> shift;
-}
-
-}  // namespace
-
-std::size_t next_table_prime(std::size_t n) {
-    const std::size_t* end = kPrimes + sizeof(kPrimes) / sizeof(kPrimes[0]);
-    const std::size_t* p = std::lower_bound(kPrimes, end, n);
-    return p == end ? *(end - 1) : *p;
-}
-
-namespace {
+// The top bits of the hash, which are mixed from every byte of the text.
+std::size_t first_slot(std::uint32_t hash, int shift) { return hash >> shift; }
 
 std::uint64_t load64(const char* p) {
     std::uint64_t v;
@@ -67,6 +56,12 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 }
 
 }  // namespace
+
+std::size_t next_table_prime(std::size_t n) {
+    const std::size_t* end = kPrimes + sizeof(kPrimes) / sizeof(kPrimes[0]);
+    const std::size_t* p = std::lower_bound(kPrimes, end, n);
+    return p == end ? *(end - 1) : *p;
+}
 
 std::uint32_t hash_bytes(const char* data, std::size_t size) {
     std::uint64_t h = size * kMultiplier;
@@ -159,8 +154,9 @@ const char* StringPool::find(const char* text, std::size_t length, std::uint32_t
 }
 
 const char* StringPool::insert(const char* text, std::size_t length, std::uint32_t hash) {
-    // At most three quarters full, so that a probe for a missing text soon meets an empty slot.
-    if ((count + 1) * 4 > slots.size() * 3) grow();
+    // At most seven eighths full: a probe for a missing text still meets an empty slot within a
+    // few cache lines, since a slot is only eight bytes, and the table stays small.
+    if ((count + 1) * 8 > slots.size() * 7) grow();
     const std::uint32_t place = store(text, length);
     const std::size_t mask = slots.size() - 1;
     std::size_t i = first_slot(hash, shift);

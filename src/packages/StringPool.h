@@ -24,7 +24,7 @@ public:
     const char* add(std::string_view text);
 
     std::size_t size() const { return count; }
-    // Slots of the table, a power of two; it doubles before it is more than three quarters full.
+    // Slots of the table, a power of two; it doubles before it is more than seven eighths full.
     std::size_t slotCount() const { return slots.size(); }
 
     // The one pool of the process.
@@ -57,8 +57,7 @@ private:
     const char* textAt(std::uint32_t place) const { return chunks[place >> 16] + (place & 0xFFFF); }
 
     std::vector<Slot> slots;
-    // The slot a hash starts at is taken from the hash's product with a large odd constant,
-    // shifted right by this; the name hash alone would put similar names into runs of slots.
+    // A hash's probe starts at the slot numbered by its top bits: 32 less this many.
     int shift = 0;
     std::size_t count = 0;
     // This pool's chunks by number; number 0 stands for none.
@@ -68,8 +67,9 @@ private:
     std::uint32_t arenaRemaining = 0;
 };
 
-// A hash of the bytes for the tables of interned texts; quicker than the name hash on long texts,
-// and its bits are spread well enough for a table whose size is a power of two.
+// A hash of the bytes for the tables of interned texts: quicker than the name hash, which goes a
+// byte at a time, and every byte changes its top bits, which number the slots of a table whose
+// size is a power of two.
 std::uint32_t hash_bytes(const char* data, std::size_t size);
 
 // The smallest prime of the classic SGI hash-table size list that is not below n (the largest

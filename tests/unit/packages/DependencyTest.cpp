@@ -107,6 +107,7 @@ TEST(DependencyLogical, DependenciesOfOneVersionTextShareOneParsedVersion) {
         {"foo = 1.0", "foo = 0:1.0", false},
         {"foo = 1.0", "foo = 1.0-", false},
         {"foo = 1.0", "foo = 1.00", false},
+        {"foo = 1.0", "foo = 1.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
