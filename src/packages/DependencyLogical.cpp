@@ -96,9 +96,10 @@ public:
         return *table;
     }
 
-    // The version of the text, parsed when the text is first seen; a text the parser rejects
-    // raises its error and is not kept.
-    const Version* get(std::string_view text) {
+    // The version of the text, made by parse (text) -> new Version when the text is first seen; a
+    // text the parser rejects raises its error and is not kept.
+    template <class Parse>
+    const Version* get(std::string_view text, Parse parse) {
         // A package often names one version several times in a row (its own and its
         // companions'); the last entry is then at hand without a probe of the table.
         if (last && last->holds(text)) return &last->version;
@@ -113,13 +114,13 @@ public:
                 return &entry->version;
             }
         }
-        const Version parsed{std::string(text)};
+        const std::unique_ptr<const Version> parsed(parse(std::string(text)));
         // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
         if ((count + 1) * 2 > slots.size()) {
             grow();
             i = freeSlot(hash);
         }
-        const std::uint32_t place = store(parsed, text);
+        const std::uint32_t place = store(*parsed, text);
         slots[i] = Slot{hash, place};
         ++count;
         last = entryAt(place);
@@ -127,7 +128,8 @@ public:
     }
 
 private:
-    // The version and its text, one after the other in a chunk.
+    // The version (always a plain one, as createVersion makes in a constructor) and its text, one
+    // after the other in a chunk.
     struct Entry {
         Version version;
         std::uint32_t length;
@@ -327,7 +329,8 @@ DependencyLogical::DependencyLogical(std::string_view text, Package* owningPacka
         name = StringPool::intern(text);
         return;
     }
-    version.share(ParsedVersions::instance().get(text.substr(blank + 1)));
+    version.share(ParsedVersions::instance().get(
+        text.substr(blank + 1), [this](const std::string& versionText) { return createVersion(versionText); }));
     name = StringPool::intern(text.substr(0, nameEnd));
     relation = relation_of(text.substr(opStart, last + 1 - opStart));
 }
