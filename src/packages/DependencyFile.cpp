@@ -1,7 +1,9 @@
 #include "packages/DependencyFile.h"
 
+#include <array>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -28,12 +30,17 @@ std::uint32_t rotl(std::uint32_t v, int bits) { return (v << bits) | (v >> (32 -
 
 std::uint32_t address_bits(const char* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, or -1.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    for (auto& v : values) v = -1;
+    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<signed char>(c - 'A' + 10);
+    return values;
+}();
+
+int hex_value(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // File types (bits 12 to 15 of the mode) whose digest position holds no MD5.
 bool has_no_content_digest(int mode) {
@@ -60,22 +67,21 @@ bool has_no_content_digest(int mode) {
     throw e;
 }
 
-void check_md5_length(const std::string& text) {
+void check_md5_length(std::string_view text) {
     if (text.size() != 32 && text.size() != 64) {
         error e(3, 1, 1, 3);
-        e << "MD5 string size is not 32- " << text.size() << " " << text;
+        e << "MD5 string size is not 32- " << text.size() << " " << std::string(text);
         throw e;
     }
 }
 
-void parse_md5_into(const std::string& text, unsigned char* out, DependencyFile::md5rep_t* record) {
+void parse_md5_into(std::string_view text, unsigned char* out, DependencyFile::md5rep_t* record) {
     check_md5_length(text);
     for (std::size_t i = 0; i < 16; ++i) {
         const int high = hex_value(text[2 * i]);
-        if (high < 0) bad_digit(text[2 * i], record);
         const int low = hex_value(text[2 * i + 1]);
-        if (low < 0) bad_digit(text[2 * i + 1], record);
-        out[i] = static_cast<unsigned char>(high * 16 + low);
+        if ((high | low) < 0) bad_digit(text[high < 0 ? 2 * i : 2 * i + 1], record);
+        out[i] = static_cast<unsigned char>(high << 4 | low);
     }
 }
 
@@ -83,7 +89,7 @@ void parse_md5_into(const std::string& text, unsigned char* out, DependencyFile:
 
 namespace packages {
 
-void parse_md5_text(const std::string& text, unsigned char* out) { parse_md5_into(text, out, nullptr); }
+void parse_md5_text(std::string_view text, unsigned char* out) { parse_md5_into(text, out, nullptr); }
 
 }  // namespace packages
 

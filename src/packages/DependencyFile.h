@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "packages/Dependency.h"
 
@@ -68,6 +69,6 @@ namespace packages {
 // Reads the first 32 digits of a 32- or 64-digit hexadecimal MD5 text into 16 bytes, the first
 // digit of each pair in the high half. A text of another length, or a non-hexadecimal digit,
 // raises error (3, 1, 1, 3); bytes before a bad digit may already be written.
-void parse_md5_text(const std::string& text, unsigned char* out);
+void parse_md5_text(std::string_view text, unsigned char* out);
 
 }  // namespace packages

@@ -1,10 +1,14 @@
 #include "packages/DependencyLogical.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string_view>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -18,7 +22,13 @@ std::uint32_t rotl(std::uint32_t v, int bits) { return (v << bits) | (v >> (32 -
 
 bool is_operator_char(char c) { return c == '<' || c == '=' || c == '>'; }
 
-int relation_of(const std::string& op) {
+// As text.rfind(' ', before - 1), with the C library's search, which is quicker on longer texts.
+std::size_t last_blank(std::string_view text, std::size_t before) {
+    const void* found = memrchr(text.data(), ' ', before);
+    return found ? static_cast<const char*>(found) - text.data() : std::string_view::npos;
+}
+
+int relation_of(std::string_view op) {
     if (op.size() == 1) {
         switch (op[0]) {
             case '<':
@@ -64,21 +74,137 @@ const DependencyLogical* as_logical(const Dependency* entry) {
     return dynamic_cast<const DependencyLogical*>(entry);
 }
 
-// Parsed versions by their text: a repository repeats the same few version texts across hundreds
-// of thousands of dependencies, and a parsed version is far larger than a pointer to a shared one.
+// Parsed versions by their text: a repository repeats the same version texts across hundreds of
+// thousands of dependencies, and a parsed version is far larger than a pointer to a shared one.
 // Kept for the whole process, like the interned names.
-std::unordered_map<std::string, std::unique_ptr<const Version>>& parsed_versions() {
-    static auto* parsed = new std::unordered_map<std::string, std::unique_ptr<const Version>>;
-    return *parsed;
-}
+class ParsedVersions {
+public:
+    static ParsedVersions& instance() {
+        static auto* table = new ParsedVersions;
+        return *table;
+    }
+
+    // The version of the text, made by parse (text) -> new Version when the text is first seen; a
+    // text the parser rejects raises its error and is not kept.
+    template <class Parse>
+    const Version* get(std::string_view text, Parse parse) {
+        // A package often names one version several times in a row (its own and its
+        // companions'); the last entry is then at hand without a probe of the table.
+        if (last && last->holds(text)) return &last->version;
+        const std::uint32_t hash = hash_bytes(text.data(), text.size());
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = first_slot(hash);
+        for (; slots[i].place; i = (i + 1) & mask) {
+            if (slots[i].hash != hash) continue;
+            const Entry* entry = entryAt(slots[i].place);
+            if (entry->holds(text)) {
+                last = entry;
+                return &entry->version;
+            }
+        }
+        const std::unique_ptr<const Version> parsed(parse(std::string(text)));
+        // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
+        if ((count + 1) * 2 > slots.size()) {
+            grow();
+            i = freeSlot(hash);
+        }
+        const std::uint32_t place = store(*parsed, text);
+        slots[i] = Slot{hash, place};
+        ++count;
+        last = entryAt(place);
+        return &last->version;
+    }
+
+private:
+    // The version (always a plain one, as createVersion makes in a constructor) and its text, one
+    // after the other in a chunk.
+    struct Entry {
+        Version version;
+        std::uint32_t length;
+        char* text() { return reinterpret_cast<char*>(this + 1); }
+        const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+        bool holds(std::string_view other) const {
+            return length == other.size() && std::memcmp(text(), other.data(), length) == 0;
+        }
+    };
+    // As in the string pool: the hash and the entry's chunk number (from 1; 0 is an empty slot)
+    // and offset, so that a probe looks at an entry only when the hashes are equal.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t place;
+    };
+    static constexpr std::size_t kChunkSize = 65536;
+    static constexpr std::size_t kMaxChunks = 65535;
+
+    ParsedVersions() : slots(1024, Slot{0, 0}), shift(32 - 10), chunks(1, nullptr) {}
+
+    std::size_t first_slot(std::uint32_t hash) const { return hash >> shift; }
+    Entry* entryAt(std::uint32_t place) const {
+        return reinterpret_cast<Entry*>(chunks[place >> 16] + (place & 0xFFFF));
+    }
+
+    std::uint32_t addChunk(std::size_t bytes) {
+        if (chunks.size() > kMaxChunks) throw std::length_error("version table full");
+        char* chunk = static_cast<char*>(std::malloc(bytes));
+        if (!chunk) throw std::bad_alloc();
+        chunks.push_back(chunk);
+        return static_cast<std::uint32_t>(chunks.size() - 1);
+    }
+
+    std::uint32_t store(const Version& version, std::string_view text) {
+        const std::size_t bytes = (sizeof(Entry) + text.size() + alignof(Entry) - 1) & ~(alignof(Entry) - 1);
+        std::uint32_t place;
+        if (bytes > kChunkSize) {
+            place = addChunk(bytes) << 16;
+        } else {
+            if (remaining < bytes) {
+                current = addChunk(kChunkSize);
+                offset = 0;
+                remaining = kChunkSize;
+            }
+            place = current << 16 | offset;
+            offset += static_cast<std::uint32_t>(bytes);
+            remaining -= static_cast<std::uint32_t>(bytes);
+        }
+        Entry* entry =
+            new (chunks[place >> 16] + (place & 0xFFFF)) Entry{version, static_cast<std::uint32_t>(text.size())};
+        if (!text.empty()) std::memcpy(entry->text(), text.data(), text.size());
+        return place;
+    }
+
+    std::size_t freeSlot(std::uint32_t hash) const {
+        std::size_t i = first_slot(hash);
+        while (slots[i].place) i = (i + 1) & (slots.size() - 1);
+        return i;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2, Slot{0, 0});
+        old.swap(slots);
+        --shift;
+        for (const Slot& slot : old) {
+            if (slot.place) slots[freeSlot(slot.hash)] = slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    int shift;
+    std::size_t count = 0;
+    // The chunks by number, never freed; the list keeps them reachable for leak checkers.
+    std::vector<char*> chunks;
+    std::uint32_t current = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t remaining = 0;
+    const Entry* last = nullptr;
+};
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
 
 }  // namespace
 
-DependencyLogical::DependencyLogical(const std::string& text, Package* owningPackage)
-    : Dependency(owningPackage), name(StringPool::intern("")) {
+DependencyLogical::DependencyLogical(std::string_view text, Package* owningPackage)
+    : Dependency(owningPackage), name(nullptr) {
     if (text.empty()) {
         {
             Log::Line line(0);
@@ -88,12 +214,11 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
         throw internal_error("DependencyLogical", 30);
     }
 
-    const std::size_t blank = text.rfind(' ');
-    if (blank == std::string::npos || blank == 0) {
+    const std::size_t blank = last_blank(text, text.size());
+    if (blank == std::string_view::npos || blank == 0) {
         name = StringPool::intern(text);
         return;
     }
-    const std::string versionText = text.substr(blank + 1);
     std::size_t last = blank;
     while (last > 0 && text[last] == ' ') --last;
     if (last == 0 || !is_operator_char(text[last])) {
@@ -104,8 +229,8 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
     // name runs straight into it ('foo>= 1.0'), it stops at the first character that is not
     // part of an operator.
     std::size_t opStart = last;
-    const std::size_t blankBefore = text.rfind(' ', last);
-    if (blankBefore != std::string::npos) {
+    const std::size_t blankBefore = last_blank(text, last + 1);
+    if (blankBefore != std::string_view::npos) {
         opStart = blankBefore + 1;
     } else {
         while (opStart > 0 && is_operator_char(text[opStart - 1])) --opStart;
@@ -120,19 +245,10 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owningPac
         name = StringPool::intern(text);
         return;
     }
-    const std::string op = text.substr(opStart, last + 1 - opStart);
-    auto& parsed = parsed_versions();
-    auto found = parsed.find(versionText);
-    if (found != parsed.end()) {
-        version.share(found->second.get());
-    } else {
-        std::unique_ptr<const Version> made(createVersion(versionText));
-        const Version* kept = made.get();
-        parsed.emplace(versionText, std::move(made));
-        version.share(kept);
-    }
+    version.share(ParsedVersions::instance().get(
+        text.substr(blank + 1), [this](const std::string& versionText) { return createVersion(versionText); }));
     name = StringPool::intern(text.substr(0, nameEnd));
-    relation = relation_of(op);
+    relation = relation_of(text.substr(opStart, last + 1 - opStart));
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
@@ -142,7 +258,7 @@ DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* ow
 
 DependencyLogical::~DependencyLogical() = default;
 
-DependencyPtr DependencyLogical::create(const std::string& text, Package* owningPackage) {
+DependencyPtr DependencyLogical::create(std::string_view text, Package* owningPackage) {
     return std::allocate_shared<DependencyLogical>(PooledAllocator<DependencyLogical>(), text, owningPackage);
 }
 

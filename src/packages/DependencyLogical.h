@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/Version.h"
 #include "packages/Dependency.h"
@@ -47,13 +48,14 @@ public:
     enum Relation { NONE = 0, EQ = 1, LT = 2, LE = 3, GE = 4, GT = 5 };
 
     // Parses 'name', or 'name op version' with blanks around the operator; an empty text is an
-    // internal error and a bad version text raises the version parser's error.
-    DependencyLogical(const std::string& text, Package* owner);
+    // internal error and a bad version text raises the version parser's error. The name ends at
+    // the first NUL, if the text holds one.
+    DependencyLogical(std::string_view text, Package* owner);
     ~DependencyLogical() override;
 
     // As the constructor, the object and its counts in one slot of a pool: the readers make
     // hundreds of thousands of them, and the pool spares each its own heap block.
-    static DependencyPtr create(const std::string& text, Package* owner);
+    static DependencyPtr create(std::string_view text, Package* owner);
 
     std::string getName() const override { return name; }
     using Dependency::matches;

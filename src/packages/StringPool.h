@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class StringPool {
@@ -13,41 +14,63 @@ public:
     StringPool();
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
-    // Frees the bucket table and chain nodes; the texts stay, since pointers to them may outlive
-    // the pool.
-    ~StringPool();
+    // Frees the slot table; the texts stay, since pointers to them may outlive the pool.
+    ~StringPool() = default;
 
     // The pool's copy of the text; the same text always yields the same pointer, valid until the
     // process ends.
     const char* add(const char* text);
+    // The same for the text up to its first NUL, if it holds one (as its c_str() would read).
+    const char* add(std::string_view text);
 
     std::size_t size() const { return count; }
-    std::size_t bucketCount() const { return buckets.size(); }
+    // Slots of the table, a power of two; it doubles before it is more than seven eighths full.
+    std::size_t slotCount() const { return slots.size(); }
 
     // The one pool of the process.
     static StringPool& instance();
     static const char* intern(const char* text) { return instance().add(text); }
     static const char* intern(const std::string& text) { return instance().add(text.c_str()); }
+    static const char* intern(std::string_view text) { return instance().add(text); }
 
     // h = 5 * h + c over the characters taken as signed bytes; also the name hash of the
     // repository's name index.
     static std::uint32_t hashText(const char* text);
 
 private:
-    struct Node {
-        Node* next;
-        const char* text;
+    // A text by its hash and where it is stored: the chunk's number in the high half and the
+    // offset within it in the low half. Half the size of a pointer and its hash, and a probe
+    // compares texts only when the hashes are equal. Chunks are numbered from 1, so a slot whose
+    // place is 0 is empty.
+    struct Slot {
         std::uint32_t hash;
+        std::uint32_t place;
     };
 
-    char* store(const char* text, std::size_t bytes);
-    void grow(std::size_t wanted);
+    const char* addBytes(const char* text, std::size_t length);
+    const char* find(const char* text, std::size_t length, std::uint32_t hash) const;
+    const char* insert(const char* text, std::size_t length, std::uint32_t hash);
+    std::uint32_t store(const char* text, std::size_t length);
+    std::uint32_t addChunk(std::size_t bytes);
+    void grow();
 
-    std::vector<Node*> buckets;
+    const char* textAt(std::uint32_t place) const { return chunks[place >> 16] + (place & 0xFFFF); }
+
+    std::vector<Slot> slots;
+    // A hash's probe starts at the slot numbered by its top bits: 32 less this many.
+    int shift = 0;
     std::size_t count = 0;
-    char* arenaPosition = nullptr;
+    // This pool's chunks by number; number 0 stands for none.
+    std::vector<char*> chunks;
+    std::uint32_t arenaChunk = 0;
+    std::uint32_t arenaOffset = 0;
     std::uint32_t arenaRemaining = 0;
 };
+
+// A hash of the bytes for the tables of interned texts: quicker than the name hash, which goes a
+// byte at a time, and every byte changes its top bits, which number the slots of a table whose
+// size is a power of two.
+std::uint32_t hash_bytes(const char* data, std::size_t size);
 
 // The smallest prime of the classic SGI hash-table size list that is not below n (the largest
 // 32-bit prime of the list when n is beyond it).

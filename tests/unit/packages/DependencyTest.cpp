@@ -94,6 +94,47 @@ TEST(DependencyLogical, BadVersionTextRaisesTheVersionError) {
     EXPECT_EQ(e.getText(), pkgtest::message("err_empty_version") + "\n");
 }
 
+TEST(DependencyLogical, DependenciesOfOneVersionTextShareOneParsedVersion) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool shared;
+    } cases[] = {
+        {"foo = 1.0-1", "bar >= 1.0-1", true},
+        {"foo = 1.0-1", "foo=  1.0-1", true},
+        // Equal as versions, yet other texts.
+        {"foo = 1.0", "foo = 01.0", false},
+        {"foo = 1.0", "foo = 0:1.0", false},
+        {"foo = 1.0", "foo = 1.0-", false},
+        {"foo = 1.0", "foo = 1.00", false},
+        {"foo = 1.0", "foo = 1.1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        auto a = DependencyLogical::create(c.a, nullptr);
+        auto b = DependencyLogical::create(c.b, nullptr);
+        auto* va = static_cast<DependencyLogical*>(a.get())->version.get();
+        auto* vb = static_cast<DependencyLogical*>(b.get())->version.get();
+        ASSERT_TRUE(va && vb);
+        EXPECT_EQ(va == vb, c.shared);
+    }
+
+    // Thousands of texts: each keeps its one version while the table grows.
+    std::vector<const Version*> first;
+    for (int i = 0; i < 5000; ++i) first.push_back(logical("many >= 7." + std::to_string(i) + "-1")->version.get());
+    for (int i = 0; i < 5000; ++i) {
+        auto again = logical("other < 7." + std::to_string(i) + "-1");
+        ASSERT_EQ(again->version.get(), first[i]) << i;
+        ASSERT_EQ(again->version->asString(), "7." + std::to_string(i) + "-1");
+    }
+
+    // A text the version parser rejects is rejected every time.
+    for (int i = 0; i < 2; ++i) {
+        error e = raised([] { DependencyLogical d("x = -1", nullptr); });
+        EXPECT_EQ(e.getText(), pkgtest::message("err_empty_version") + "\n");
+    }
+}
+
 TEST(DependencyLogical, MatchesWhenSomeVersionLiesInBothRanges) {
     struct Case {
         const char* want;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packages/StringPool.h"
@@ -46,25 +47,67 @@ TEST(StringPool, HashTakesBytesAsSignedValues) {
     EXPECT_EQ(StringPool::intern("caf\xc3\xa9"), StringPool::intern("caf\xc3\xa9"));
 }
 
-TEST(StringPool, TableGrowsPastItsSizeAndKeepsEveryText) {
+TEST(StringPool, TableGrowsPastSevenEighthsAndKeepsEveryText) {
     StringPool pool;
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    EXPECT_EQ(pool.slotCount(), 256u);
     std::vector<const char*> kept;
-    for (int i = 0; i < 193; ++i) kept.push_back(pool.add(("name-" + std::to_string(i)).c_str()));
-    EXPECT_EQ(pool.size(), 193u);
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    for (int i = 0; i < 224; ++i) kept.push_back(pool.add(("name-" + std::to_string(i)).c_str()));
+    EXPECT_EQ(pool.size(), 224u);
+    EXPECT_EQ(pool.slotCount(), 256u);
     // A text already present adds nothing and never grows the table.
     EXPECT_EQ(pool.add("name-0"), kept[0]);
-    EXPECT_EQ(pool.bucketCount(), 193u);
+    EXPECT_EQ(pool.slotCount(), 256u);
 
     pool.add("one more");
-    EXPECT_EQ(pool.size(), 194u);
-    EXPECT_EQ(pool.bucketCount(), 389u);
-    for (int i = 0; i < 193; ++i) {
+    EXPECT_EQ(pool.size(), 225u);
+    EXPECT_EQ(pool.slotCount(), 512u);
+    for (int i = 0; i < 224; ++i) {
         EXPECT_EQ(pool.add(("name-" + std::to_string(i)).c_str()), kept[i]) << i;
         EXPECT_EQ(std::string(kept[i]), "name-" + std::to_string(i));
     }
-    EXPECT_EQ(pool.size(), 194u);
+    EXPECT_EQ(pool.size(), 225u);
+}
+
+TEST(StringPool, TextsOfEqualHashStayApart) {
+    // Pairs with equal table hashes, and (5 * 97 + 70 = 5 * 98 + 65) equal name hashes.
+    ASSERT_EQ(hash_bytes("lib122636", 9), hash_bytes("lib156614", 9));
+    ASSERT_EQ(hash_bytes("lib19748", 8), hash_bytes("lib197115", 9));
+    ASSERT_EQ(StringPool::hashText("aF"), StringPool::hashText("bA"));
+    const char* texts[] = {"lib122636", "lib156614", "lib19748", "lib197115", "aF", "bA"};
+    StringPool pool;
+    std::vector<const char*> kept;
+    for (const char* t : texts) kept.push_back(pool.add(t));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_STREQ(kept[i], texts[i]);
+        EXPECT_EQ(pool.add(texts[i]), kept[i]);
+        EXPECT_EQ(pool.add(std::string_view(texts[i])), kept[i]);
+    }
+    EXPECT_EQ(pool.size(), 6u);
+    // A shorter view of a kept text is another text.
+    EXPECT_NE(pool.add(std::string_view("lib1226369", 8)), kept[0]);
+    EXPECT_EQ(pool.size(), 7u);
+}
+
+TEST(StringPool, ViewsReadUpToTheirEndOrTheirFirstNul) {
+    const std::string withNul("libfoo\0bar", 10);
+    const char* plain = StringPool::intern("libfoo");
+    struct Case {
+        std::string_view text;
+        const char* same;
+    } cases[] = {
+        {std::string_view("libfoobar").substr(0, 6), plain},
+        {withNul, plain},
+        {std::string_view(), StringPool::intern("")},
+        {std::string_view("xlibfoo").substr(1), plain},
+        {std::string_view("libfo"), StringPool::intern("libfo")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(StringPool::intern(c.text), c.same);
+    }
+    EXPECT_NE(StringPool::intern("libfo"), plain);
+    EXPECT_EQ(StringPool::intern(withNul), plain);
 }
 
 TEST(StringPool, TextsLongerThanAChunkAreStoredWhole) {
