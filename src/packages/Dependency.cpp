@@ -9,47 +9,37 @@
 #include "packages/Package.h"
 #include "packages/SlotPool.h"
 
-ResolverLinks::Block* ResolverLinks::takeBlock(std::uint32_t room) {
-    void* bytes;
-    // Rooms of one and two links are nearly all; reserve and growth by doubling make the rest.
+// Calls use(pool) with the slot pool of the room's block size and returns true; false for the
+// rooms whose blocks come from the heap. Rooms of one and two links are nearly all; reserve and
+// growth by doubling make the rest.
+template <class Use>
+bool ResolverLinks::withPool(std::uint32_t room, Use use) {
     switch (room) {
         case 1:
-            bytes = SlotPool<blockBytes(1)>::instance().take();
-            break;
+            use(SlotPool<blockBytes(1)>::instance());
+            return true;
         case 2:
-            bytes = SlotPool<blockBytes(2)>::instance().take();
-            break;
+            use(SlotPool<blockBytes(2)>::instance());
+            return true;
         case 3:
-            bytes = SlotPool<blockBytes(3)>::instance().take();
-            break;
+            use(SlotPool<blockBytes(3)>::instance());
+            return true;
         case 4:
-            bytes = SlotPool<blockBytes(4)>::instance().take();
-            break;
+            use(SlotPool<blockBytes(4)>::instance());
+            return true;
         default:
-            bytes = ::operator new(blockBytes(room));
-            break;
+            return false;
     }
+}
+
+ResolverLinks::Block* ResolverLinks::takeBlock(std::uint32_t room) {
+    void* bytes = nullptr;
+    if (!withPool(room, [&](auto& pool) { bytes = pool.take(); })) bytes = ::operator new(blockBytes(room));
     return new (bytes) Block{0, room};
 }
 
 void ResolverLinks::giveBlock(Block* block) noexcept {
-    switch (block->room) {
-        case 1:
-            SlotPool<blockBytes(1)>::instance().give(block);
-            break;
-        case 2:
-            SlotPool<blockBytes(2)>::instance().give(block);
-            break;
-        case 3:
-            SlotPool<blockBytes(3)>::instance().give(block);
-            break;
-        case 4:
-            SlotPool<blockBytes(4)>::instance().give(block);
-            break;
-        default:
-            ::operator delete(block);
-            break;
-    }
+    if (!withPool(block->room, [&](auto& pool) { pool.give(block); })) ::operator delete(block);
 }
 
 ResolverLinks::~ResolverLinks() {

@@ -50,6 +50,8 @@ private:
     static_assert(sizeof(Block) % alignof(value_type) == 0);
     static constexpr std::size_t blockBytes(std::size_t room) { return sizeof(Block) + room * sizeof(value_type); }
 
+    template <class Use>
+    static bool withPool(std::uint32_t room, Use use);
     static Block* takeBlock(std::uint32_t room);
     static void giveBlock(Block* block) noexcept;
 
