@@ -59,12 +59,6 @@ std::string apt_name(const Package& package) {
     return arch.empty() ? std::string(package.name) : std::string(package.name) + ":" + arch;
 }
 
-// The report gives each item one line end; an error's text brings one of its own.
-std::string without_final_newlines(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
 bool is_remover(const Package* package) { return package->getType() == 'd' && package->getObsolete(0) != nullptr; }
 
 // Standard output of a diagnostic command; its exit code does not matter.
@@ -230,9 +224,8 @@ cpkgs_t& InstallDeb::resolve() {
     } catch (const error& e) {
         // A stop request is no failure of apt's to report.
         if (is_interrupted()) throw;
-        ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " +
-                                            without_final_newlines(e.getText()) + "\nCommand line: " + command +
-                                            "\nOutput:\n" + output + "\n";
+        ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " + reportedErrorText(e) +
+                                            "\nCommand line: " + command + "\nOutput:\n" + output + "\n";
         Log::Line(0) << "---X--- `apt-get` output ---------------------\n"
                      << output << "\n---------------------- `apt-get` output ---X---";
         ReportError::makeMessage(0) << catalog_text("process_collecting_error_details") + "\n";
@@ -313,10 +306,9 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
     } catch (const error& e) {
         if (is_interrupted()) throw;
-        ReportError::makeMessage(-1) << "Apt failed to install packages:\nError: " +
-                                            without_final_newlines(e.getText()) + "\nCommand line: " + command +
-                                            "\nReturn code: " + std::to_string(status) + "\nOutput:\n" + output.str() +
-                                            "\n";
+        ReportError::makeMessage(-1) << "Apt failed to install packages:\nError: " + reportedErrorText(e) +
+                                            "\nCommand line: " + command + "\nReturn code: " + std::to_string(status) +
+                                            "\nOutput:\n" + output.str() + "\n";
         throw;
     }
     recordInstalled(list);

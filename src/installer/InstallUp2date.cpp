@@ -33,12 +33,6 @@ std::string names_of(const cpkgs_t& packages) {
     return names;
 }
 
-// An error's text ends its last line; the report adds its own line ends.
-std::string without_final_newlines(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 InstallUp2date::InstallUp2date(Repository* repository_, ComponentManager* componentManager_,
@@ -141,7 +135,7 @@ void InstallUp2date::installPackages(const cpkgs_t& list, bool) {
         if (!is_interrupted()) {
             ReportError::makeMessage(-1) << "Up2data failed to install packages:"
                                          << "\n"
-                                         << "Error: " << without_final_newlines(e.getText()) << "\n"
+                                         << "Error: " << reportedErrorText(e) << "\n"
                                          << "Command line: " << command << "\n"
                                          << "Return code: " << code << "\n"
                                          << "Output:\n"

@@ -21,16 +21,6 @@
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
 
-namespace {
-
-// An error's text ends its last line; the report adds its own line ends.
-std::string without_final_newlines(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-}  // namespace
-
 InstallYum::InstallYum(Repository* repository_, ComponentManager* componentManager_,
                        SystemSpecificConfigurator* configurator_)
     : Installer(repository_, componentManager_, configurator_) {
@@ -108,7 +98,7 @@ cpkgs_t& InstallYum::resolve() {
                                                                 : error(6, 1, 3, 3) << catalog_text("err_pkginst_yum");
         ReportError::makeMessage(-1) << "Yum failed to resolve packages:"
                                      << "\n"
-                                     << "Error: " << without_final_newlines(e.getText()) << "\n"
+                                     << "Error: " << reportedErrorText(e) << "\n"
                                      << "Command line: " << command << "\n"
                                      << "Input:\n"
                                      << "\n"
@@ -147,7 +137,7 @@ void InstallYum::installPackages(const cpkgs_t& list, bool) {
         e.append(4, 1, 1, 2) << catalog_text("err_pkginst_yum_exec");
         ReportError::makeMessage(-1) << "Yum failed to install packages:"
                                      << "\n"
-                                     << "Error: " << without_final_newlines(e.getText()) << "\n"
+                                     << "Error: " << reportedErrorText(e) << "\n"
                                      << "Command line: " << command << "\n"
                                      << "Output:\n"
                                      << output.str() << "\n";

@@ -7,6 +7,7 @@
 #include "common/Regexp.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/fileops.h"
 #include "components/ComponentManager.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/YumConfigurator.h"
@@ -149,4 +150,10 @@ bool Installer::hasKernelToInstall() const {
         if (p->getType() != 's' && p->isKernel()) return true;
     }
     return false;
+}
+
+std::string Installer::reportedErrorText(const error& failure) {
+    std::string text = failure.getText();
+    strip_trailing_chars(text, '\n');
+    return text;
 }

@@ -10,6 +10,7 @@
 #include "packages/Package.h"
 
 class ComponentManager;
+class error;
 class ProductsProgress;
 class Repository;
 class SystemSpecificConfigurator;
@@ -57,6 +58,9 @@ protected:
     // Runs one package-tool command through the shell and returns its exit code (128 + the
     // signal when one ended it); standard output and error are collected into output.
     virtual int runCommand(const std::string& command, std::string& output);
+    // An error's text for a failure report, whose items each end with their own line end: the
+    // text without its final line ends.
+    static std::string reportedErrorText(const error& failure);
 
     Repository* repository;
     ComponentManager* componentManager;

@@ -55,11 +55,6 @@ PkgManager::Options resolver_options() {
     return result;
 }
 
-std::string without_final_newlines(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
@@ -275,7 +270,7 @@ void Installer::installGroup(const cpkgs_t& group) {
     } catch (const error& e) {
         if (!is_interrupted()) {
             ReportError::makeMessage(-1) << "Rpm failed to install packages:\n"
-                                         << "Error: " << without_final_newlines(e.getText()) << "\n"
+                                         << "Error: " << reportedErrorText(e) << "\n"
                                          << "Command line: " << ranCommand << "\n"
                                          << "Return code: " << returnCode << "\n"
                                          << "Output:\n"
