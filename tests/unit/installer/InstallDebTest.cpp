@@ -19,6 +19,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallDeb.h"
+#include "installer/InstallerTestSupport.h"
 #include "packages/DebPackage.h"
 #include "packages/DebVersion.h"
 #include "packages/ExtCatalogPackage.h"
@@ -32,12 +33,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using insttest::read_file;
 
 // apt-get and debconf-set-selections stand-ins found through PATH: each records its call and
 // answers with the output and exit code the test left beside it.

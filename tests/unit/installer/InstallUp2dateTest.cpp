@@ -10,6 +10,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "driver/Options.h"
 #include "installer/InstallUp2date.h"
+#include "installer/InstallerTestSupport.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using comptest::pkg;
 using comptest::pkg_element;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using insttest::read_file;
 
 // up2date-nox and rpm found first on the PATH: each records its command line in /tmp/calls and
 // exits with the next code of TOOL_EXITS (0 once they run out).

@@ -12,6 +12,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "driver/Options.h"
 #include "installer/InstallYum.h"
+#include "installer/InstallerTestSupport.h"
 #include "installer/YumConfigurator.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/StringPool.h"
@@ -21,12 +22,7 @@ namespace {
 using comptest::pkg;
 using comptest::pkg_element;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using insttest::read_file;
 
 class InstallYumTest : public comptest::ComponentTree {
 protected:

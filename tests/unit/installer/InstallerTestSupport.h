@@ -3,12 +3,22 @@
 #pragma once
 
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "installer/Installer.h"
 
 namespace insttest {
+
+// The whole text of a file; empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class RecordingInstaller : public Installer {
 public:
