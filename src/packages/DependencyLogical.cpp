@@ -1,18 +1,16 @@
 #include "packages/DependencyLogical.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
 #include "packages/Package.h"
+#include "packages/PlacedRecords.h"
 #include "packages/SlotPool.h"
 #include "packages/StringPool.h"
 
@@ -92,32 +90,22 @@ public:
         // companions'); the last entry is then at hand without a probe of the table.
         if (last && last->holds(text)) return &last->version;
         const std::uint32_t hash = hash_bytes(text.data(), text.size());
-        const std::size_t mask = slots.size() - 1;
-        std::size_t i = first_slot(hash);
-        for (; slots[i].place; i = (i + 1) & mask) {
-            if (slots[i].hash != hash) continue;
-            const Entry* entry = entryAt(slots[i].place);
-            if (entry->holds(text)) {
-                last = entry;
-                return &entry->version;
-            }
+        if (char* found = entries.find(
+                hash, [&](const char* entry) { return reinterpret_cast<const Entry*>(entry)->holds(text); })) {
+            last = reinterpret_cast<const Entry*>(found);
+            return &last->version;
         }
         const std::unique_ptr<const Version> parsed(parse(std::string(text)));
-        // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
-        if ((count + 1) * 2 > slots.size()) {
-            grow();
-            i = freeSlot(hash);
-        }
-        const std::uint32_t place = store(*parsed, text);
-        slots[i] = Slot{hash, place};
-        ++count;
-        last = entryAt(place);
+        char* room = entries.add(hash, sizeof(Entry) + text.size(), alignof(Entry));
+        auto* entry = new (room) Entry{*parsed, static_cast<std::uint32_t>(text.size())};
+        if (!text.empty()) std::memcpy(entry->text(), text.data(), text.size());
+        last = entry;
         return &last->version;
     }
 
 private:
     // The version (always a plain one, as createVersion makes in a constructor) and its text, one
-    // after the other in a chunk.
+    // after the other.
     struct Entry {
         Version version;
         std::uint32_t length;
@@ -127,74 +115,11 @@ private:
             return length == other.size() && std::memcmp(text(), other.data(), length) == 0;
         }
     };
-    // As in the string pool: the hash and the entry's chunk number (from 1; 0 is an empty slot)
-    // and offset, so that a probe looks at an entry only when the hashes are equal.
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t place;
-    };
-    static constexpr std::size_t kChunkSize = 65536;
-    static constexpr std::size_t kMaxChunks = 65535;
 
-    ParsedVersions() : slots(1024, Slot{0, 0}), shift(32 - 10), chunks(1, nullptr) {}
+    // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
+    ParsedVersions() : entries(1024, 4) {}
 
-    std::size_t first_slot(std::uint32_t hash) const { return hash >> shift; }
-    Entry* entryAt(std::uint32_t place) const {
-        return reinterpret_cast<Entry*>(chunks[place >> 16] + (place & 0xFFFF));
-    }
-
-    std::uint32_t addChunk(std::size_t bytes) {
-        if (chunks.size() > kMaxChunks) throw std::length_error("version table full");
-        char* chunk = static_cast<char*>(std::malloc(bytes));
-        if (!chunk) throw std::bad_alloc();
-        chunks.push_back(chunk);
-        return static_cast<std::uint32_t>(chunks.size() - 1);
-    }
-
-    std::uint32_t store(const Version& version, std::string_view text) {
-        const std::size_t bytes = (sizeof(Entry) + text.size() + alignof(Entry) - 1) & ~(alignof(Entry) - 1);
-        std::uint32_t place;
-        if (bytes > kChunkSize) {
-            place = addChunk(bytes) << 16;
-        } else {
-            if (remaining < bytes) {
-                current = addChunk(kChunkSize);
-                offset = 0;
-                remaining = kChunkSize;
-            }
-            place = current << 16 | offset;
-            offset += static_cast<std::uint32_t>(bytes);
-            remaining -= static_cast<std::uint32_t>(bytes);
-        }
-        Entry* entry =
-            new (chunks[place >> 16] + (place & 0xFFFF)) Entry{version, static_cast<std::uint32_t>(text.size())};
-        if (!text.empty()) std::memcpy(entry->text(), text.data(), text.size());
-        return place;
-    }
-
-    std::size_t freeSlot(std::uint32_t hash) const {
-        std::size_t i = first_slot(hash);
-        while (slots[i].place) i = (i + 1) & (slots.size() - 1);
-        return i;
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots.size() * 2, Slot{0, 0});
-        old.swap(slots);
-        --shift;
-        for (const Slot& slot : old) {
-            if (slot.place) slots[freeSlot(slot.hash)] = slot;
-        }
-    }
-
-    std::vector<Slot> slots;
-    int shift;
-    std::size_t count = 0;
-    // The chunks by number, never freed; the list keeps them reachable for leak checkers.
-    std::vector<char*> chunks;
-    std::uint32_t current = 0;
-    std::uint32_t offset = 0;
-    std::uint32_t remaining = 0;
+    PlacedRecords entries;
     const Entry* last = nullptr;
 };
 

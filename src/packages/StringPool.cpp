@@ -1,16 +1,10 @@
 #include "packages/StringPool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 namespace {
 
-// Within a chunk an offset fits the low half of a slot's place.
-const std::size_t kChunkSize = 65536;
-const std::size_t kMaxChunks = 65535;
 const std::size_t kFirstSlots = 256;
 
 const std::size_t kPrimes[] = {5ul,         53ul,        97ul,         193ul,        389ul,       769ul,
@@ -18,23 +12,6 @@ const std::size_t kPrimes[] = {5ul,         53ul,        97ul,         193ul,   
                                98317ul,     196613ul,    393241ul,     786433ul,     1572869ul,   3145739ul,
                                6291469ul,   12582917ul,  25165843ul,   50331653ul,   100663319ul, 201326611ul,
                                402653189ul, 805306457ul, 1610612741ul, 3221225473ul, 4294967291ul};
-
-// Chunks of text are never freed: the pointers handed out stay valid until the process ends. The
-// list keeps them reachable for leak checkers.
-std::vector<char*>& chunk_list() {
-    static auto* chunks = new std::vector<char*>;
-    return *chunks;
-}
-
-char* take_chunk(std::size_t bytes) {
-    char* chunk = static_cast<char*>(std::malloc(bytes));
-    if (!chunk) throw std::bad_alloc();
-    chunk_list().push_back(chunk);
-    return chunk;
-}
-
-// The top bits of the hash, which are mixed from every byte of the text.
-std::size_t first_slot(std::uint32_t hash, int shift) { return hash >> shift; }
 
 std::uint64_t load64(const char* p) {
     std::uint64_t v;
@@ -87,83 +64,15 @@ std::uint32_t StringPool::hashText(const char* text) {
     return h;
 }
 
-StringPool::StringPool() : slots(kFirstSlots, Slot{0, 0}), shift(32 - 8), chunks(1, nullptr) {}
+// Seven eighths full at the most: a probe for a missing text still meets an empty slot within a few
+// cache lines, since a slot is only eight bytes, and the table stays small.
+StringPool::StringPool() : texts(kFirstSlots, 7) {}
 
 StringPool& StringPool::instance() {
     // Never destroyed: interned pointers are used by objects that live until the process ends,
     // static ones included.
     static auto* pool = new StringPool;
     return *pool;
-}
-
-std::uint32_t StringPool::addChunk(std::size_t bytes) {
-    if (chunks.size() > kMaxChunks) throw std::length_error("string pool full");
-    chunks.push_back(take_chunk(bytes));
-    return static_cast<std::uint32_t>(chunks.size() - 1);
-}
-
-std::uint32_t StringPool::store(const char* text, std::size_t length) {
-    const std::size_t bytes = length + 1;
-    // A text too long for a chunk gets a chunk of its own; the current chunk stays in use.
-    if (bytes > kChunkSize) {
-        const std::uint32_t own = addChunk(bytes);
-        std::memcpy(chunks[own], text, length);
-        chunks[own][length] = '\0';
-        return own << 16;
-    }
-    if (arenaRemaining < bytes) {
-        arenaChunk = addChunk(kChunkSize);
-        arenaOffset = 0;
-        arenaRemaining = kChunkSize;
-    }
-    const std::uint32_t place = arenaChunk << 16 | arenaOffset;
-    char* copy = chunks[arenaChunk] + arenaOffset;
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    const std::uint32_t step =
-        static_cast<std::uint32_t>(std::min<std::size_t>((bytes + 3) & ~std::size_t(3), arenaRemaining));
-    arenaOffset += step;
-    arenaRemaining -= step;
-    return place;
-}
-
-void StringPool::grow() {
-    std::vector<Slot> table(slots.size() * 2, Slot{0, 0});
-    const int wider = shift - 1;
-    const std::size_t mask = table.size() - 1;
-    for (const Slot& slot : slots) {
-        if (!slot.place) continue;
-        std::size_t i = first_slot(slot.hash, wider);
-        while (table[i].place) i = (i + 1) & mask;
-        table[i] = slot;
-    }
-    slots.swap(table);
-    shift = wider;
-}
-
-const char* StringPool::find(const char* text, std::size_t length, std::uint32_t hash) const {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = first_slot(hash, shift);; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (!slot.place) return nullptr;
-        if (slot.hash != hash) continue;
-        // The stored text ends at its NUL, so the compare never reads past it.
-        const char* kept = textAt(slot.place);
-        if (std::strncmp(kept, text, length) == 0 && kept[length] == '\0') return kept;
-    }
-}
-
-const char* StringPool::insert(const char* text, std::size_t length, std::uint32_t hash) {
-    // At most seven eighths full: a probe for a missing text still meets an empty slot within a
-    // few cache lines, since a slot is only eight bytes, and the table stays small.
-    if ((count + 1) * 8 > slots.size() * 7) grow();
-    const std::uint32_t place = store(text, length);
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = first_slot(hash, shift);
-    while (slots[i].place) i = (i + 1) & mask;
-    slots[i] = Slot{hash, place};
-    ++count;
-    return textAt(place);
 }
 
 const char* StringPool::add(const char* text) {
@@ -179,6 +88,12 @@ const char* StringPool::add(std::string_view text) {
 
 const char* StringPool::addBytes(const char* text, std::size_t length) {
     const std::uint32_t hash = hash_bytes(text, length);
-    if (const char* kept = find(text, length, hash)) return kept;
-    return insert(text, length, hash);
+    // A kept text ends at its NUL, so the compare never reads past it.
+    const char* kept = texts.find(
+        hash, [&](const char* other) { return std::strncmp(other, text, length) == 0 && other[length] == '\0'; });
+    if (kept) return kept;
+    char* copy = texts.add(hash, length + 1, 4);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "packages/PlacedRecords.h"
+
 class StringPool {
 public:
     StringPool();
@@ -23,9 +25,9 @@ public:
     // The same for the text up to its first NUL, if it holds one (as its c_str() would read).
     const char* add(std::string_view text);
 
-    std::size_t size() const { return count; }
+    std::size_t size() const { return texts.size(); }
     // Slots of the table, a power of two; it doubles before it is more than seven eighths full.
-    std::size_t slotCount() const { return slots.size(); }
+    std::size_t slotCount() const { return texts.slotCount(); }
 
     // The one pool of the process.
     static StringPool& instance();
@@ -38,33 +40,10 @@ public:
     static std::uint32_t hashText(const char* text);
 
 private:
-    // A text by its hash and where it is stored: the chunk's number in the high half and the
-    // offset within it in the low half. Half the size of a pointer and its hash, and a probe
-    // compares texts only when the hashes are equal. Chunks are numbered from 1, so a slot whose
-    // place is 0 is empty.
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t place;
-    };
-
     const char* addBytes(const char* text, std::size_t length);
-    const char* find(const char* text, std::size_t length, std::uint32_t hash) const;
-    const char* insert(const char* text, std::size_t length, std::uint32_t hash);
-    std::uint32_t store(const char* text, std::size_t length);
-    std::uint32_t addChunk(std::size_t bytes);
-    void grow();
 
-    const char* textAt(std::uint32_t place) const { return chunks[place >> 16] + (place & 0xFFFF); }
-
-    std::vector<Slot> slots;
-    // A hash's probe starts at the slot numbered by its top bits: 32 less this many.
-    int shift = 0;
-    std::size_t count = 0;
-    // This pool's chunks by number; number 0 stands for none.
-    std::vector<char*> chunks;
-    std::uint32_t arenaChunk = 0;
-    std::uint32_t arenaOffset = 0;
-    std::uint32_t arenaRemaining = 0;
+    // Each text with its NUL; a probe compares texts only when the hashes are equal.
+    PlacedRecords texts;
 };
 
 // A hash of the bytes for the tables of interned texts: quicker than the name hash, which goes a
