@@ -74,8 +74,6 @@ std::string error::getReport() const {
     return report;
 }
 
-const char* program_revision() { return SETWRIGHT_REVISION_TEXT; }
-
 error internal_error(const char* file, int line) {
     std::string name(file ? file : "");
     std::string::size_type slash = name.rfind('/');

@@ -36,9 +36,6 @@
 #include "packages/PkgManager.h"
 #include "sources/Downloader.h"
 
-const char* const PROGRAM_VERSION = SETWRIGHT_VERSION_TEXT;
-const char* const PROGRAM_BUILD_DATE = SETWRIGHT_BUILD_DATE_TEXT;
-
 namespace {
 
 const std::string& text(const char* key) {
