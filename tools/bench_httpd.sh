@@ -112,27 +112,10 @@ measure() {
         END { printf "%.0f %.3f %.3f\n", rps, p50, p99 }'
 }
 
-printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
-for res in small.css large.bin; do
-    for scheme in http https; do
-        declare -A rps=() p50=() p99=()
-        for server in shttpd nginx lighttpd; do
-            port=$([ $scheme = http ] && echo "${http[$server]}" || echo "${https[$server]}")
-            read -r rps[$server] p50[$server] p99[$server] < <(measure "$scheme://127.0.0.1:$port/$res")
-        done
-        for server in shttpd nginx lighttpd; do
-            ratio=$(awk -v a="${rps[$server]}" -v b="${rps[nginx]}" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
-            p99x=$(awk -v a="${p99[$server]}" -v b="${p99[nginx]}" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
-            printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
-                "${p50[$server]}" "${p99[$server]}" "$ratio" "$p99x"
-        done
-    done
-done
-
 # Idle connections: memory each, the most held, and an active client's rate while 1,000 wait.
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status"; }
 cat >"$work/idle.py" <<'PY'
-import socket, ssl, sys, time
+import os, socket, ssl, sys, time
 port, count, use_tls = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "tls"
 ctx = ssl.create_default_context(); ctx.check_hostname = False; ctx.verify_mode = ssl.CERT_NONE
 held = []
@@ -147,13 +130,14 @@ for _ in range(count):
 time.sleep(1.5)
 alive = 0
 for s in held:
-    s.setblocking(False)
+    raw = socket.socket(fileno=os.dup(s.fileno()))
     try:
-        alive += 0 if s.recv(1, socket.MSG_PEEK) == b"" else 1
-    except (BlockingIOError, ssl.SSLWantReadError):
+        alive += 0 if raw.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b"" else 1
+    except BlockingIOError:
         alive += 1
     except OSError:
         pass
+    raw.close()
 print(alive, flush=True)
 sys.stdin.read()
 PY
@@ -178,3 +162,21 @@ read -r most <&"${MOST[0]}"
 exec {MOST[1]}>&-
 wait "$MOST_PID" 2>/dev/null || true
 echo "most connections held: $most of 6000 tried"
+
+printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
+for res in small.css large.bin; do
+    for scheme in http https; do
+        declare -A rps=() p50=() p99=()
+        for server in shttpd nginx lighttpd; do
+            port=$([ $scheme = http ] && echo "${http[$server]}" || echo "${https[$server]}")
+            read -r rps[$server] p50[$server] p99[$server] < <(measure "$scheme://127.0.0.1:$port/$res")
+        done
+        for server in shttpd nginx lighttpd; do
+            ratio=$(awk -v a="${rps[$server]}" -v b="${rps[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+            p99x=$(awk -v a="${p99[$server]}" -v b="${p99[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+            printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
+                "${p50[$server]}" "${p99[$server]}" "$ratio" "$p99x"
+        done
+    done
+done
+

@@ -46,7 +46,35 @@ bool ensure_remote_space(connection* c) {
     return io.reserve(io.size == 0 ? std::min(kFirstReadBuffer, cap) : std::min(io.size * 2, cap));
 }
 
-bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
+// Page reply spaces are large; a few are kept per worker instead of being returned to the
+// system after every request, which costs page faults on every reply.
+constexpr size_t kPagePoolSize = 64;
+
+bool ensure_local_space(connection* c, size_t size) {
+    io_buffer& io = c->loc.io;
+    if (size == kPageBuffer && io.size < size && io.data_len() == 0 && !c->owner->page_pool.empty()) {
+        std::free(io.buf);
+        io.buf = c->owner->page_pool.back();
+        io.size = kPageBuffer;
+        io.head = io.tail = 0;
+        c->owner->page_pool.pop_back();
+        return true;
+    }
+    return io.reserve(size);
+}
+
+void release_local(connection* c) {
+    io_buffer& io = c->loc.io;
+    if (io.size == kPageBuffer && c->owner->page_pool.size() < kPagePoolSize) {
+        c->owner->page_pool.push_back(io.buf);
+        io.buf = nullptr;
+        io.size = io.head = io.tail = 0;
+        io.total = 0;
+        return;
+    }
+    io.clear();
+    io.release();
+}
 
 void touch(connection* c) { c->expiry = current_time + c->ctx->limits.idle_timeout; }
 
@@ -545,6 +573,7 @@ void connection_destructor(connection* c) {
         w->connections.remove(c);
         --w->num_conns;
         --c->ctx->total_connections;
+        release_local(c);
         delete c;
         return;
     }
@@ -568,8 +597,7 @@ void connection_destructor(connection* c) {
     c->loc.content_len = 0;
     c->length_known = false;
     c->loc.headers_len = 0;
-    c->loc.io.clear();
-    c->loc.io.release();
+    release_local(c);
     c->loc.chan = {};
     if (c->rem.io.data_len() == 0) c->rem.io.release();
     c->has_query = false;

@@ -121,6 +121,10 @@ struct worker {
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
+    std::vector<char*> page_pool;  // reply spaces of ended page requests, for reuse
+    ~worker() {
+        for (char* buf : page_pool) std::free(buf);
+    }
 };
 
 // Nonce counts seen per server nonce, so that a Digest response cannot be replayed.

@@ -2,6 +2,7 @@
 // handing them to workers, and the client-side channels (plain socket and TLS).
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -257,6 +258,10 @@ void add_socket(worker* w, int sock, bool is_ssl) {
         c->loc_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
                                                         : reinterpret_cast<sockaddr_in&>(local).sin_port);
     ::fcntl(sock, F_SETFD, FD_CLOEXEC);
+    // A reply goes out in several writes; the last one must not wait for the client's
+    // delayed acknowledgement.
+    int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
     c->rem.flags = FLAG_R | FLAG_W;

@@ -211,10 +211,10 @@ void log_error(int level, connection* conn, const char* fmt, ...) {
         std::strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &local);
         const std::string request =
             conn->request.empty() ? std::string("-") : masked_request_line(conn->request.c_str());
-        char line[16384];
-        std::snprintf(line, sizeof line, "[%s] [error] [client %s] \"%s\" %s", date, client_address(conn).c_str(),
-                      request.c_str(), msg);
-        std::fprintf(conn->ctx->error_log, "%s\n", line);
+        std::string line =
+            std::string("[") + date + "] [error] [client " + client_address(conn) + "] \"" + request + "\" " + msg;
+        if (line.size() > 16383) line.resize(16383);
+        std::fprintf(conn->ctx->error_log, "%s\n", line.c_str());
         std::fflush(conn->ctx->error_log);
     }
     if (level == 1) std::exit(1);
