@@ -61,6 +61,12 @@ void ParamManager::create(checked_pointer<QzComponent> component, TiXmlElement* 
     }
 }
 
+void ParamManager::dropSettingsOf(const QzComponent* component) {
+    std::erase_if(params, [component](const std::shared_ptr<Param>& param) {
+        return param->getComponents().front().get() == component;
+    });
+}
+
 std::shared_ptr<Param> ParamManager::createSetting(checked_pointer<QzComponent> component, TiXmlElement* element) {
     const std::string id = tinybind::get_optional_attribute(element, "id");
     const std::string type = tinybind::get_optional_attribute(element, "type");
