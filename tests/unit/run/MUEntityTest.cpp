@@ -22,17 +22,20 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The exit status decides; what a successful command wrote on standard error is a warning.
 TEST(PatchCommandTest, OutcomeOfACommand) {
     struct Case {
         std::string cmd;
         int status;
+        bool warned;
     } cases[] = {
-        {"echo fine", MUEntity::ST_APPLIED},       {"", MUEntity::ST_APPLIED},
-        {"echo warning >&2", MUEntity::ST_FAILED}, {"exit 1", MUEntity::ST_FAILED},
-        {"kill -9 $$", MUEntity::ST_FAILED},
+        {"echo fine", MUEntity::ST_APPLIED, false},      {"", MUEntity::ST_APPLIED, false},
+        {"echo notice >&2", MUEntity::ST_APPLIED, true}, {"echo broken >&2; exit 2", MUEntity::ST_FAILED, false},
+        {"exit 1", MUEntity::ST_FAILED, false},          {"kill -9 $$", MUEntity::ST_FAILED, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cmd);
+        pkgtest::LogCapture log;
         auto count = counter();
         MUEntityCmd item(count, c.cmd);
         item.check();
@@ -42,6 +45,8 @@ TEST(PatchCommandTest, OutcomeOfACommand) {
         item.apply();
         EXPECT_EQ(c.status, item.status);
         EXPECT_EQ(1u, count->value);
+        EXPECT_EQ(c.warned, log.has("Warning: command of a patch wrote on standard error: " + c.cmd + ": notice\n"))
+            << log.text();
     }
 }
 
@@ -203,6 +208,7 @@ TEST(PatchApplyTest, PatchWithAFailedItemIsNotRecorded) {
         {{}, true, "0 items applied, 0 items skipped, 0 items failed."},
         {{"true", "true"}, true, "2 items applied, 0 items skipped, 0 items failed."},
         {{"true", "exit 3", "true"}, false, "2 items applied, 0 items skipped, 1 items failed."},
+        {{"echo notice >&2", "true"}, true, "2 items applied, 0 items skipped, 0 items failed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.summary);
