@@ -124,9 +124,14 @@ void ParamManager::saveTo(const std::string& path) {
     ParamFileSaver saver;
     accept(saver, nullptr, true);
 
-    // Products of this run get their section from this run alone; the others keep theirs.
+    // A product that has settings the user could set in this run gets its section from this run
+    // alone; the others keep theirs, so that a listing or an update of installed components does
+    // not forget what an earlier installation saved.
     std::set<std::string> touched;
-    for (const std::shared_ptr<Param>& param : params) touched.insert(param->getComponents().front()->getProductId());
+    for (const std::shared_ptr<Param>& param : params) {
+        if (param->isInactive() || param->is_readonly()) continue;
+        touched.insert(param->getComponents().front()->getProductId());
+    }
     std::map<std::string, std::string> sections;
     for (const auto& [product, lines] : read_sections(path)) {
         if (product.empty() || touched.count(product)) continue;

@@ -496,6 +496,21 @@ void install_selection(RunObjects& run, const Options& options) {
 void driver::work_non_interactive() {
     const Options& options = Options::instance();
     RunObjects run;
+    // Every run that made the settings owner keeps the values it was given for the next run,
+    // whether it ends with success, a listing or an error.
+    struct SaveSettings {
+        RunObjects& run;
+        ~SaveSettings() {
+            if (!run.params) return;
+            try {
+                run.params->save();
+            } catch (const error& e) {
+                Log::Line(1) << "Unable to save the settings: " << e.getText();
+            } catch (const std::exception& e) {
+                Log::Line(1) << "Unable to save the settings: " << e.what();
+            }
+        }
+    } saveSettings{run};
     prepare_run(run, options);
     install_selection(run, options);
 }
