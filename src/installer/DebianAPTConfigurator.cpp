@@ -414,3 +414,7 @@ void DebianAPTConfigurator::checkSourceForCurrentRelease() {
     for (const std::string& line : lines_of("apt-cache policy")) e << line << "\n";
     throw e;
 }
+
+std::unique_ptr<Package> DebianAPTConfigurator::releaseMadePackage(const Package* package) {
+    return release_from(madePackages, package);
+}

@@ -39,6 +39,7 @@ public:
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
     // The apt-get back end for this configurator.
     std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
+    std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
 
     std::string getSourceLine(const std::string& aptRepository, const std::string& aptSource,
                               const std::string& buildDir) const;

@@ -493,3 +493,7 @@ void YumConfigurator::installYumFromSource() {
     }
     runSources.reloadSysRpmSource();
 }
+
+std::unique_ptr<Package> YumConfigurator::releaseMadePackage(const Package* package) {
+    return release_from(madePackages, package);
+}

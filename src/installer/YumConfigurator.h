@@ -44,6 +44,7 @@ public:
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
     std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
+    std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
 
     const std::set<std::string>& getRepoIds() const { return repoIds; }
 
