@@ -23,8 +23,8 @@ run() {
 }
 
 rm -rf /root/.setwright
-run 0 install velmo 18.0.0 --components base web --options port=8080 "admin-password=$SECRET" \
-    --set-option site-name=Mine
+run 0 --select-product-id velmo --select-release-id VELMO_18_0_0 --install-component base --install-component web \
+    --set-option port=8080 --set-option "admin-password=$SECRET" --set-option site-name=Mine
 readonly SAVED=$'[velmo]\nport="8080"\nsite-name="Mine"\n\n\n\n.'
 assert_eq "$SAVED" "$(cat "$FILE"; echo .)" "options file after the installation"
 assert_file_not_contains "$FILE" "$SECRET"
