@@ -7,6 +7,7 @@
 #include <boost/program_options/variables_map.hpp>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,9 @@ public:
     void interpretAddRemove(const BuildManager& inventory);
 
     std::map<std::string, std::map<std::string, std::string>> componentSettings;
+    // The setting ids of componentSettings given on the command line, per product: those must name
+    // a setting of the release, while the options file may keep settings of other releases.
+    std::map<std::string, std::set<std::string>> commandLineSettings;
     int workMode = WM_TEXT_UI;
     int command = CMD_NONE;
     int commandVerb = 0;
