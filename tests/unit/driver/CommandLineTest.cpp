@@ -273,7 +273,7 @@ TEST_F(CommandLineTest, SyntaxErrorsOfTheParser) {
 // A flag is never the value of the option before it: taken as one, "--dry-run" would vanish and the
 // run would change the system, or "--source" would be ignored.
 TEST_F(CommandLineTest, FlagAfterAnOptionWithoutValueIsNotItsValue) {
-    const std::vector<std::initializer_list<std::string>> missing = {
+    const std::vector<std::vector<std::string>> missing = {
         {"remove", "velmo", "--components", "--dry-run", "stats"},
         {"install", "--components", "--dry-run", "base"},
         {"add", "--components", "--source", "http://example.net/products.inf3"},
@@ -284,9 +284,15 @@ TEST_F(CommandLineTest, FlagAfterAnOptionWithoutValueIsNotItsValue) {
         {"install", "--compon", "--dry-run", "base"},
         {"install", "--components"},
     };
-    for (const auto& args : missing) {
-        const std::string text = syntaxError(args);
-        EXPECT_NE(text.find("is missing"), std::string::npos) << *(args.begin() + 1) << ": " << text;
+    for (const std::vector<std::string>& args : missing) {
+        Args a(args);
+        std::string text;
+        try {
+            Options o(a.argc(), a.argv());
+        } catch (const po::error& e) {
+            text = e.what();
+        }
+        EXPECT_NE(text.find("is missing"), std::string::npos) << args[1] << ": " << text;
     }
     // Values and flags in their places, and a value joined by '=' that begins with "--", stay as they are.
     Options o = build({"remove", "velmo", "--components", "stats", "--dry-run"});
