@@ -111,7 +111,9 @@ void run_status_server() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(STATUS_SERVER_PORT);
-    // Without a cookie nothing tells a reader apart: only local programs may ask.
+    // Without a cookie nothing tells a reader apart: only local programs may ask. The cookie is
+    // kept from here on: a later run that rewrites the record's cookie (or clears it) cannot open a
+    // server bound to all addresses to readers without one.
     address.sin_addr.s_addr = htonl(cookie.empty() ? INADDR_LOOPBACK : INADDR_ANY);
     if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) fail("ERROR on binding: ");
     if (::listen(sock, 5) < 0) fail("ERROR listen on socket: ");
@@ -133,7 +135,8 @@ void run_status_server() {
         }
         timeval limit{CONNECTION_LIMIT_MS / 1000, 0};
         ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        const std::string answer = answer_status_request(read_status_request(client, CONNECTION_LIMIT_MS), true);
+        const std::string answer =
+            answer_status_request(read_status_request(client, CONNECTION_LIMIT_MS), true, cookie);
         ssize_t written;
         do {
             written = ::write(client, answer.data(), answer.size());
@@ -174,19 +177,20 @@ std::string read_status_request(int fd, int limitMs) {
     return request;
 }
 
-std::string answer_status_request(const std::string& request, bool checkCookie) {
+std::string answer_status_request(const std::string& request, bool checkCookie, const std::string& serverCookie) {
     // Network input: the padded parse keeps a truncated multi-byte name from reading past the
     // text, and a document nested too deep is refused before it is parsed.
     TiXmlDocument doc;
     tinybind::parse_text(doc, request);
     if (doc.Error()) return "<error text=\"error parse request\" />";
     ShmStatus status;
-    return answer_for_record(doc, status.record(), checkCookie);
+    return answer_for_record(doc, status.record(), checkCookie, serverCookie);
 }
 
-std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie) {
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
+                              const std::string& serverCookie) {
     if (request.Error()) return "<error text=\"error parse request\" />";
-    const std::string cookie = text(record.cookie);
+    const std::string cookie = serverCookie.empty() ? text(record.cookie) : serverCookie;
     if (checkCookie && !cookie.empty()) {
         const TiXmlElement* root = request.RootElement();
         const std::string* given = root ? root->Attribute(std::string("cookie")) : nullptr;
