@@ -86,6 +86,9 @@ private:
     SourceManager* sourceManager;
     Repository* repository;
     std::set<std::string> repoIds;
+    // Keys the run put into rpm's database: they vouch for every repository, so they go again
+    // when the run ends.
+    std::set<std::string> importedKeys;
     std::map<std::string, const RPMPackage*> availableCache;
     std::vector<std::unique_ptr<RPMPackage>> madePackages;
 };
