@@ -31,6 +31,7 @@
 #include "driver/SelfUpgrade.h"
 #include "driver/StatusReporter.h"
 #include "driver/Usage.h"
+#include "installer/DebianAPTConfigurator.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
@@ -208,6 +209,8 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         apply_proxy_settings(options.proxy);
         Progress progress;
         install_termination_handlers();
+        // With the lock held no other run is using them: these are from a run that was killed.
+        DebianAPTConfigurator::removeLeftovers();
         switch (options.workMode) {
             case Options::WM_TEXT_UI:
                 Log::textMode = true;
@@ -387,4 +390,7 @@ void install_termination_handlers() {
     action.sa_flags = 0;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // What timeout(1) and service managers send: the run stops the same way, its child tree
+    // signalled and the package tools' configuration restored.
+    ::sigaction(SIGTERM, &action, nullptr);
 }

@@ -296,6 +296,7 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         command = getAptGetCommand() + " install -- " + arguments;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
+            aptConfigurator->noteInstallStarted();
             status = check_exit_status(command, true, false, &output);
         } catch (error& e) {
             if (is_interrupted()) throw;
