@@ -198,8 +198,13 @@ void Up2dateConfigurator::doConfigureSystem() {
     try {
         runConfigureScript();
         if (fileops::exists(SOURCES)) {
-            if (fileops::exists(SOURCES_BACKUP)) fileops::remove(SOURCES_BACKUP);
-            fileops::copy_file(SOURCES, SOURCES_BACKUP);
+            // The backup is put back over the file at the end: it keeps the file's mode, which
+            // may keep a mirror's password from other users, and is never readable by more.
+            std::ifstream in(SOURCES, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), {});
+            struct stat st;
+            const unsigned mode = ::stat(SOURCES, &st) == 0 ? (st.st_mode & 07777) : 0600;
+            fileops::replace_file(SOURCES_BACKUP, content, mode);
         }
         std::vector<std::string> existing;
         {

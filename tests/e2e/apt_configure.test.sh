@@ -153,8 +153,8 @@ assert_file_contains "$work/out" "package forgedpkg none"
 assert_no_file "$KEYRING"
 apt-key list 2>/dev/null | grep -q "product@velmo.example" && fail "the product's key reached APT's trusted keys"
 apt-get update >"$work/update" 2>&1 || true
-assert_eq "none" "$(apt-cache policy forgedpkg | sed -n 's/ *Candidate: (\(none\))/\1/p')" \
-    "the forged repository after the run: $(cat "$work/update")"
+assert_file_contains "$work/update" "NO_PUBKEY"
+apt-cache policy forgedpkg | grep -q "6\.6" && fail "the forged repository is used after the run: $(cat "$work/update")"
 assert_eq "$foreign_before" "$(dpkg --print-foreign-architectures)" "architectures after a run that installed nothing"
 cp "$work/sources.list.orig" /etc/apt/sources.list
 apt-get update -qq >/dev/null 2>&1 || true

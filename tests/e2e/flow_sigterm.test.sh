@@ -55,6 +55,6 @@ rm /etc/apt/apt.conf.d/99-hold-dpkg
 assert_eq 1 "$rc" "exit code of the terminated run"
 assert_file_contains "$LOG" "(signal number 15)"
 grep -q "^ERROR: " "$work/out" || fail "no error status after SIGTERM: $(cat "$work/out")"
-wait_until 30 bash -c '! pgrep -x apt-get >/dev/null && ! pgrep -f "sleep 60" >/dev/null'
+wait_until 30 bash -c '! pgrep -x apt-get >/dev/null && ! pgrep -f "^sleep 60$" >/dev/null'
 as_found "the terminated run"
 echo "sigterm ok"

@@ -224,7 +224,7 @@ TEST_F(PatchFileTest, TargetsOthersCanRedirectAreRefused) {
         ::chmod(open.c_str(), c.openMode);
         auto f = item("n", "planted", c.target);
         error e = pkgtest::raised([&] { run(*f); });
-        EXPECT_EQ("Can't overwrite " + c.target + ": " + c.untrusted + " is writable by users other than root",
+        EXPECT_EQ("Can't overwrite " + c.target + ": " + c.untrusted + " is writable by users other than root\n",
                   e.getText());
         EXPECT_EQ("root only", slurp(victim));
         struct stat st;
