@@ -339,7 +339,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
                 const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
                 if (fd < 0) {
                     error e(4, 1, 1, 2);
-                    e << catalog_text("err_filewrite1", copy, std::strerror(errno));
+                    e << catalog_text("err_filewrite1", copy, errno_text(errno));
                     throw e;
                 }
                 ::close(fd);
@@ -352,7 +352,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
                     }
                     if (::rename(copy.c_str(), target.c_str()) != 0) {
                         error e(4, 1, 1, 2);
-                        e << catalog_text("err_filewrite2", target, std::strerror(errno));
+                        e << catalog_text("err_filewrite2", target, errno_text(errno));
                         throw e;
                     }
                 } catch (...) {

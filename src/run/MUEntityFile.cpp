@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
@@ -40,7 +41,7 @@ bool lookup_name(const std::string& name, Entry& entry, std::vector<char>& buffe
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (rc != 0) throw INTERNAL_ERROR << "lookup of '" << name << "' failed: " << std::strerror(rc);
+        if (rc != 0) throw INTERNAL_ERROR << "lookup of '" << name << "' failed: " << errno_text(rc);
         return found != nullptr;
     }
 }
@@ -150,14 +151,15 @@ void MUEntityFile::replaceFile(const std::string& fetched) {
     std::string temp = path_dirname(target) + "/updateXXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
+        const int err = errno;
         error e = system_error();
-        e << "Can't generate unique file name with mkstemp: " << std::strerror(errno);
+        e << "Can't generate unique file name with mkstemp: " << errno_text(err);
         throw e;
     }
     ::close(fd);
     // The target is untouched until the rename; a half-made replacement is not left beside it.
     auto fail = [&](const std::string& text) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason = errno_text(errno);
         ::unlink(temp.c_str());
         error e = system_error();
         e << text << reason;

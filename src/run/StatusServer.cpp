@@ -20,6 +20,7 @@
 #include "common/Log.h"
 #include "common/Progress.h"
 #include "common/ShmStatus.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "driver/Options.h"
@@ -47,8 +48,9 @@ void on_status_server_alarm(int) {
 }
 
 [[noreturn]] void fail(const char* what) {
+    const int err = errno;
     error e(4, 2, 2, 2);
-    e << what << std::strerror(errno);
+    e << what << errno_text(err);
     throw e;
 }
 
@@ -62,7 +64,8 @@ void handle(int signal, void (*handler)(int)) {
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    ::sigaction(signal, &sa, nullptr);
+    // Without its handlers the server could neither stop on SIGTERM nor end when idle.
+    if (::sigaction(signal, &sa, nullptr) != 0) fail("ERROR setting signal handler: ");
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ void start_status_server() {
     }
     pid_t pid = ::fork();
     if (pid < 0) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason = errno_text(errno);
         Log::Line(2) << "Can't run server for reporting status: fork fails: " << reason;
         error e(4, 1, 1, 2);
         e << catalog_text("err_start_remote_monitor_server", reason);
@@ -118,9 +121,10 @@ void run_status_server() {
 
     handle(SIGALRM, on_status_server_alarm);
     handle(SIGTERM, on_status_server_term);
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
-    ::signal(SIGPIPE, SIG_IGN);
+    handle(SIGINT, SIG_DFL);
+    handle(SIGHUP, SIG_DFL);
+    // A client that goes away mid-answer must not end the server.
+    handle(SIGPIPE, SIG_IGN);
     status_server_stop = 0;
     status_server_alarms = 0;
     ::alarm(3);
@@ -164,7 +168,7 @@ std::string read_status_request(int fd, int limitMs) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            std::clog << "ERROR reading from socket: " << std::strerror(errno) << "\n";
+            std::clog << "ERROR reading from socket: " << errno_text(errno) << "\n";
             break;
         }
         if (n == 0) break;
