@@ -12,7 +12,9 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/Lock.h"
@@ -21,6 +23,7 @@
 #include "common/ReportError.h"
 #include "common/Reporter.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
@@ -81,15 +84,15 @@ void serve_service_mode() {
         return;
     }
     generate_web_secret();
-    // The detached copy inherits the environment with the proxy password in it.
+    // The detached copy inherits the environment with the arguments in it.
     const std::string command = get_service_command_line();
     try {
         run_detached(command, nullptr);
     } catch (...) {
-        unset_env(HANDED_PROXY_PASSWORD);
+        unset_env(HANDED_ARGUMENTS);
         throw;
     }
-    unset_env(HANDED_PROXY_PASSWORD);
+    unset_env(HANDED_ARGUMENTS);
     sleep_seconds(1);
     const std::string secret = get_env("WEB_SECRET");
     if (xmlOutput) {
@@ -195,7 +198,7 @@ void continue_in_background() {
         // Going on in the foreground would run the installation where nobody waits for it.
         int err = errno;
         error e(4, 1, 1, 2);
-        e << "Unable to continue the installation in the background: " << std::strerror(err);
+        e << "Unable to continue the installation in the background: " << errno_text(err);
         report_error(e);
     }
 }
@@ -308,6 +311,13 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
 }
 
 [[noreturn]] void driver::run(int argc, char** argv) {
+    // A detached service-mode copy finds its arguments in the environment.
+    static std::vector<std::string> arguments = take_handed_arguments(argc, argv);
+    static std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = pointers.data();
     set_env("SETWRIGHT_VERSION", PROGRAM_VERSION);
     saved_argc = argc;
     saved_argv = argv;
