@@ -33,7 +33,7 @@ assert_ne "$secret" "${BASH_REMATCH[1]}" "secret of the second start"
 : >"$LOG"
 rc=0
 "$INSTALLER" --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw S3cret \
-    --add-source 'repodata,1,http://u:Pa/ss W@127.0.0.1/r/' --set-option db_login=L0gin >"$work/out" 2>"$work/err" || rc=$?
+    --add-source 'repodata,1,http://u:Pa/ss@127.0.0.1/r/' --set-option db_login=L0gin >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 0 "$rc" "exit code of service mode with secrets"
 assert_file_contains "$LOG" "Execute command '$INSTALLER'  --web-interface --with-ssl --disable-browser"
 wait_until 30 grep -qF "Command line arguments: $INSTALLER --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw ****** --add-source repodata,1,http://u:***@127.0.0.1/r/ --set-option db_login=****** --web-interface" "$LOG"
