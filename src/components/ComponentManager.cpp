@@ -239,8 +239,7 @@ void ComponentManager::MarkSpecifiedNamesComponents::enterRadioGroup(QzRadioGrou
 
 // ---- installed state
 
-ComponentManager::CheckInstalled::CheckInstalled(Repository* r, SystemSpecificConfigurator* c)
-    : repository(r), configurator(c) {
+ComponentManager::CheckInstalled::CheckInstalled(Repository* r, AvailablePackages* c) : repository(r), configurator(c) {
     static Messages msgs;
     const std::string& title = msgs.getMessage("checking_comps_status");
     Progress().step("checking_comps_status", title);

@@ -2,8 +2,8 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "components/AvailablePackages.h"
 #include "components/QzComponent.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
@@ -17,7 +17,7 @@ bool same_build(const std::weak_ptr<Build>& a, const std::weak_ptr<Build>& b) {
 
 }  // namespace
 
-LazyAddonProcessor::LazyAddonProcessor(Repository* r, FileFetcher* f, SourceManager* s, SystemSpecificConfigurator* c)
+LazyAddonProcessor::LazyAddonProcessor(Repository* r, FileFetcher* f, SourceManager* s, AvailablePackages* c)
     : repository(r), fetcher(f), sources(s), configurator(c) {
     Log::Line(3) << "DEBUG: Determining components that need to be obtained from additional repositories...";
 }

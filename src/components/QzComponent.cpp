@@ -7,9 +7,9 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "components/AvailablePackages.h"
 #include "components/ComponentsChangeset.h"
 #include "components/QzGroup.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/Product.h"
@@ -288,7 +288,7 @@ const Package* QzComponent::findLatestLazy(Repository* repository, const std::st
 }
 
 const Package* QzComponent::findKeyPackage(const std::string& text, Repository* repository,
-                                           checked_pointer<SystemSpecificConfigurator> configurator, bool lazy) const {
+                                           checked_pointer<AvailablePackages> configurator, bool lazy) const {
     const std::string wanted = base_name(text);
     const Package* candidates[3] = {nullptr, nullptr, nullptr};
     for (const Package* own : packages) {
@@ -328,7 +328,7 @@ struct StateRecord {
 
 class ComponentStatusChecker {
 public:
-    ComponentStatusChecker(const QzComponent& c, Repository* r, SystemSpecificConfigurator* cfg)
+    ComponentStatusChecker(const QzComponent& c, Repository* r, AvailablePackages* cfg)
         : component(c), repository(r), configurator(cfg) {}
 
     void checkKeypackages() {
@@ -455,7 +455,7 @@ public:
 
     const QzComponent& component;
     Repository* repository;
-    SystemSpecificConfigurator* configurator;
+    AvailablePackages* configurator;
     StateRecord installedRecord;
     StateRecord availableRecord;
     std::vector<Package*> missed;
@@ -464,7 +464,7 @@ public:
     bool isAvailable = false;
 };
 
-void QzComponent::checkInstalled(Repository* repository, SystemSpecificConfigurator* configurator) {
+void QzComponent::checkInstalled(Repository* repository, AvailablePackages* configurator) {
     Log::Line(3) << "Check installation state for component " << getFullName() << ":";
     if (installMode == ERROR) return;
     checked_pointer<Repository> repo(repository);

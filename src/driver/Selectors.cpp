@@ -7,7 +7,7 @@
 #include <set>
 
 #include "common/Log.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"

@@ -12,10 +12,10 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/InstallDeb.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -159,7 +159,7 @@ void DebianAPTConfigurator::restoreSourcesListBackup() {
 
 void DebianAPTConfigurator::writeSourcesList() {
     restoreSourcesListBackup();
-    const bool skipCheck = Options::instance().skipGpgCheck;
+    const bool skipCheck = OptionValues::instance().skipGpgCheck;
     // Which distribution sources go unchecked (unsigned, or the check skipped): only their own
     // lines are trusted without a signature.
     std::vector<bool> keyless;
@@ -220,7 +220,7 @@ void DebianAPTConfigurator::setHttpProxy() {
 
 void DebianAPTConfigurator::importGpgKeys() {
     allReposSigned = true;
-    if (Options::instance().skipGpgCheck) {
+    if (OptionValues::instance().skipGpgCheck) {
         allReposSigned = false;
         return;
     }

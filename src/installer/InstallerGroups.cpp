@@ -8,6 +8,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
@@ -15,7 +16,6 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/Installer.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
@@ -47,7 +47,7 @@ const Package* find_twin(const Package* p, const cpkgs_t& installList) {
 }
 
 PkgManager::Options resolver_options() {
-    const Options& options = Options::instance();
+    const OptionValues& options = OptionValues::instance();
     PkgManager::Options result;
     result.mode = 1;
     result.upgradeSystemPackages = options.upgradeSystemPackages;
@@ -195,7 +195,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
 }
 
 void Installer::installGroup(const cpkgs_t& group) {
-    const bool debug = Options::instance().debug;
+    const bool debug = OptionValues::instance().debug;
     const std::string verbose = debug ? "-v " : "";
     std::string command = "rpm -U " + verbose;
     std::string fileList;

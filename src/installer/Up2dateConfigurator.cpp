@@ -8,11 +8,11 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/InstallUp2date.h"
 #include "installer/RepoSourceText.h"
 #include "messages/CatalogText.h"
@@ -169,7 +169,7 @@ void Up2dateConfigurator::runConfigureScript() {
     const std::string script =
         repo_source::write_temp_file("/tmp/setwright_up2date_configure.XXXXXX", CONFIGURE_SCRIPT, 0600);
     const std::string command = std::string(PYTHON) + " " + shell_quote(script) +
-                                script_arguments(Opsys().environment(), Options::instance().debug);
+                                script_arguments(Opsys().environment(), OptionValues::instance().debug);
     try {
         check_exit_status(command, true, true);
     } catch (...) {

@@ -99,7 +99,7 @@ void SourceManager::addBuildSources(const FileFetcher& fetcher, const std::share
     auto dist = std::make_shared<SourceDistVelmo>(repository, fetcher, build);
     dist->setGpgCheck(b.gpgCheck, b.gpgPublicKey);
     sources.push_back(dist);
-    if (!info.updates.dir.empty() && Options::instance().useVelmoUpdates)
+    if (!info.updates.dir.empty() && OptionValues::instance().useVelmoUpdates)
         sources.push_back(std::make_shared<SourceVelmo>(repository, fetcher, build, 'u'));
     if (!info.thirdparty.dir.empty()) sources.push_back(std::make_shared<SourceVelmo>(repository, fetcher, build, 't'));
 }
@@ -108,8 +108,9 @@ void SourceManager::addExtensionsSource(ComponentManager* componentManager) {
     sources.push_back(std::make_shared<SourceSysVelmoExt>(repository, componentManager));
 }
 
-void SourceManager::addAdditionalSources(const std::vector<Options::SourceSpec>& specs, const std::string& targetDir) {
-    const int useYum = Options::instance().useYum;
+void SourceManager::addAdditionalSources(const std::vector<OptionValues::SourceSpec>& specs,
+                                         const std::string& targetDir) {
+    const int useYum = OptionValues::instance().useYum;
     const bool yumInUse = useYum == 1 || (useYum != 0 && repodata);
     if (yumInUse) {
         if (!specs.empty())
@@ -117,7 +118,7 @@ void SourceManager::addAdditionalSources(const std::vector<Options::SourceSpec>&
                             "will be ignored.";
         return;
     }
-    for (const Options::SourceSpec& spec : specs) {
+    for (const OptionValues::SourceSpec& spec : specs) {
         std::shared_ptr<Source> source;
         if (spec.type == "repodata" || spec.type == "repomd") {
             source = std::make_shared<SourceRepodata>(repository, spec.url, spec.user, spec.password,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/Options.h"
+#include "common/OptionValues.h"
 
 class Build;
 class ComponentManager;
@@ -64,7 +64,7 @@ public:
     void addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<Build>& build);
     void addExtensionsSource(ComponentManager* componentManager);
     // Nothing is created while yum is in use; an unknown type raises err_malfrm_src.
-    void addAdditionalSources(const std::vector<Options::SourceSpec>& specs, const std::string& targetDir);
+    void addAdditionalSources(const std::vector<OptionValues::SourceSpec>& specs, const std::string& targetDir);
     std::vector<DistSourceInfo> getDistSources() const;
     // Drops every product source of the build (or of no build, when the reference is empty).
     void dropAddonSources(const std::weak_ptr<Build>& build);

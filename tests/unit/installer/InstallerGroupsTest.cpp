@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/error.h"
-#include "driver/Options.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManagerScenario.h"
 #include "packages/StringPool.h"
@@ -26,7 +26,7 @@ std::string offered(const std::string& name, const std::string& lines = "", cons
 struct CleanRun {
     CleanRun() { ReportError::messages.str(""); }
     ~CleanRun() {
-        Options::resetForTests();
+        OptionValues::resetForTests();
         ReportError::messages.str("");
     }
 };
@@ -118,7 +118,7 @@ TEST_F(InstallGroupsTest, ARemoverAloneErasesWhatItObsoletes) {
 TEST_F(InstallGroupsTest, TheDebugOptionMakesEveryCommandVerbose) {
     scenario.load("#@ s\n" + record("old", "1") + record("kernel", "1") + "#@ b\n" + offered("app") +
                   record("kernel", "2", "F:kernel-2.rpm\n"));
-    Options::instance().debug = true;
+    OptionValues::instance().debug = true;
     installer.installGroup({scenario.pkg("app-1.x86_64")});
     installer.installGroup({scenario.repository.addRemoverFor("old")});
     installer.installGroup({scenario.pkg("kernel-2.x86_64")});
