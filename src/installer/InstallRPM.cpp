@@ -11,6 +11,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "components/QzComponent.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"

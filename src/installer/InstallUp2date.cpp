@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
