@@ -274,13 +274,15 @@ void WebLoop::dropModel() {
     components.reset(nullptr);
 }
 
+// The repository's readers go before the packages of the loaded builds, which the repository may
+// still list, as at the end of the run.
 void WebLoop::dropAll() {
     job.reset(nullptr);
     dropModel();
+    release_repository_readers(repository.get());
     release_inventory_builds(inventory.get());
     inventory.reset(nullptr);
     fetcher.reset(nullptr);
-    release_repository_readers(repository.get());
     repository.reset(nullptr);
 }
 
@@ -937,10 +939,8 @@ void WebLoop::cmdSetPreferences(const tinybind::Element& request) {
         driver::pages_reset(pages);
         return;
     }
-    dropModel();
-    release_inventory_builds(inventory.get());
-    inventory.reset(nullptr);
-    fetcher.reset(nullptr);
+    // The repository goes too: it may still list packages of the builds being dropped.
+    dropAll();
     reinstallAnswered = reinstallConfirmed = false;
     examinationPassed = componentsChosen = false;
     apply_proxy_settings(proxy);

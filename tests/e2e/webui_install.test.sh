@@ -31,7 +31,7 @@ start_web() {
 
 # ask <command | request XML> [attribute=value...]: one request; the answer in $answer.
 ask() {
-    answer=$("$CLIENT" --wait "$@") || fail "request '$1' got no answer"
+    answer=$("$CLIENT" --wait "$@") || fail "request '$1' got no answer; stderr: $(tail -n 40 "$work/err")"
 }
 xpath() { xmllint --xpath "$1" - <<<"$answer" 2>/dev/null || true; }
 status() { xpath 'string(/setwright/@status)'; }
@@ -102,6 +102,7 @@ settings() {
 }
 
 # --- the protocol's refusals before anything is chosen --------------------------------------------
+echo "--- the protocol's refusals before anything is chosen --------------------------------------------" >&2
 start_web
 ask ping
 expect_status ok "ping"
@@ -132,6 +133,7 @@ assert_eq "Invalid source type: ftp" "$(xpath 'string(/setwright/preferences/sou
 [[ $answer != *"$SECRET"* ]] || fail "bad values echo the proxy password: $answer"
 
 # --- a full installation ----------------------------------------------------------------------------
+echo "--- a full installation ----------------------------------------------------------------------------" >&2
 choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
 ask get_components_settings
 expect_status ok "get_components_settings"
@@ -164,3 +166,62 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 stop_web
 assert_file_not_contains "$LOG" "$SECRET"
 assert_file_contains "$LOG" "web_ui: pages: set current: installation"
+
+# start_job: a fresh web run from the releases list to the running installation of base and web.
+start_job() {
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
+    start_web
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+}
+
+# --- a failing installation: its progress ends, as failed, and a new start is possible ----------------
+echo "--- a failing installation: its progress ends, as failed, and a new start is possible ----------------" >&2
+echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
+start_job
+wait_until 600 job_done
+assert_eq failed "$(progress_status)" "final status of a failed installation"
+rm /etc/apt/apt.conf.d/99-fail
+ask get_releases_list
+expect_status ok "releases list after the final status"
+assert_eq VELMO_18_5_0 "$(xpath 'string(//release[@id="VELMO_18_5_0"]/@id)')" "releases after the clean-up"
+ask get_progress
+expect_status bad_page "progress once the job is gone"
+stop_web
+installed
+
+# --- a job held in the package step: what is refused meanwhile, and its cancellation -----------------
+echo "--- a job held in the package step: what is refused meanwhile, and its cancellation -----------------" >&2
+mkfifo "$GATE"
+echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+start_job
+ask exit
+expect_status error "exit while the job runs"
+assert_eq "Unable to exit now. Background job is active" "$(xpath 'string(/setwright/@error_message)')"
+assert_eq user "$(xpath 'string(/setwright/@error_class)')" "class of the refused exit"
+ask get_releases_list
+expect_status bad_page "releases list while the job runs"
+assert_eq installation "$(xpath 'string(/setwright/page/@id)')" "page named by the refusal"
+ask clear
+expect_status bad_page "clear while the job runs"
+ask "$(request "$(cmd set_locale)<locale name=\"de\"/>")"
+assert_eq "background installation task in progress" "$(xpath 'string(/setwright/@error_message)')" "locale refused"
+ask get_progress
+expect_status ok "progress of the running job"
+assert_ne completed "$(progress_status)" "status of the held job"
+"$CLIENT" cancel >"$work/cancel" &
+cancel_pid=$!
+wait_until 60 grep -q 'command value="cancel"' "$LOG"
+echo >"$GATE"
+# Later package steps pass at once.
+rm "$GATE"
+: >"$GATE"
+wait "$cancel_pid" || fail "cancel got no answer"
+answer=$(cat "$work/cancel")
+expect_status ok "cancel"
+wait_until 120 job_done
+rm /etc/apt/apt.conf.d/99-gate
+stop_web
+echo "web mode ok"
