@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -34,18 +36,6 @@ bool is_remover(const Package* p) { return p->getType() == 'd' && p->getObsolete
 // Dummies that only require something stand for a component's choice; nothing installs them.
 bool is_requirer(const Package* p) { return p->getType() == 'd' && p->getRequire(0); }
 
-bool contains(const cpkgs_t& list, const Package* p) { return std::find(list.begin(), list.end(), p) != list.end(); }
-
-// The same package for another architecture: first match of the list, and only while it is
-// not installed.
-const Package* find_twin(const Package* p, const cpkgs_t& installList) {
-    for (const Package* q : installList) {
-        if (q == p || q->name != p->name || !(*q->getVersion() == *p->getVersion())) continue;
-        return is_installed(q) ? nullptr : q;
-    }
-    return nullptr;
-}
-
 PkgManager::Options resolver_options() {
     const Options& options = Options::instance();
     PkgManager::Options result;
@@ -56,6 +46,37 @@ PkgManager::Options resolver_options() {
 }
 
 }  // namespace
+
+// Every group of a list makes a resolver per member; a set or a twin search rebuilt for each of
+// them would make the grouping of a long list quadratic in the list once more.
+struct Installer::InstallListIndex {
+    explicit InstallListIndex(const cpkgs_t& list) : requested(list) {
+        for (const Package* p : list) byName[p->name].push_back(p);
+    }
+
+    // The same package for another architecture: first match of the list, and only while it is
+    // not installed.
+    const Package* twinOf(const Package* p) const {
+        const auto named = byName.find(p->name);
+        if (named == byName.end()) return nullptr;
+        for (const Package* q : named->second) {
+            if (q == p || !(*q->getVersion() == *p->getVersion())) continue;
+            return is_installed(q) ? nullptr : q;
+        }
+        return nullptr;
+    }
+
+    PkgManager::RequestedPackages requested;
+    // The list's packages by interned name, in list order.
+    std::unordered_map<const char*, cpkgs_t> byName;
+};
+
+const Installer::InstallListIndex& Installer::installListIndex(const cpkgs_t& installList) {
+    // Comparing the lists costs far less than building the set again.
+    if (!installIndex || installIndex->requested.list != installList)
+        installIndex = std::make_shared<InstallListIndex>(installList);
+    return *installIndex;
+}
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
     Log::Line(2) << "Create tiny repository only with resolved list and system packages";
@@ -111,6 +132,9 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
     group.push_back(*first);
     Log::Line(3) << "DEBUG: prepareInstallStep: add init package " << (*first)->getFileName();
 
+    const InstallListIndex& index = installListIndex(installList);
+    // The group's members, for the membership test of every resolution result.
+    std::unordered_set<const Package*> inGroup(group.begin(), group.end());
     const PkgManager::Options options = resolver_options();
     const std::string arch = Opsys().arch();
     bool stepReady = false;
@@ -118,7 +142,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
         bool groupReady = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
             const Package* currPackage = group[i];
-            const Package* currPackage2 = find_twin(currPackage, installList);
+            const Package* currPackage2 = index.twinOf(currPackage);
             Log::Line(3) << "DEBUG: prepareInstallStep: currPackage is " << currPackage->getFileName();
             if (currPackage2) {
                 Log::Line(3) << "DEBUG: prepareInstallStep: currPackage2 is " << currPackage2->getFileName();
@@ -129,7 +153,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
             ++groupingStats.resolvers;
             resolver.os_arch = arch;
             resolver.level = 5;
-            resolver.addRequestedPackages(installList);
+            resolver.addRequestedPackages(index.requested);
             for (int attempt = 1;; ++attempt) {
                 necessary.clear();
                 resolver.resolvedDependencies.clear();
@@ -159,10 +183,11 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
                              << " add all non-system packages to installGroup";
                 for (const Package* p : necessary) {
                     if (is_installed(p)) continue;
-                    if (contains(group, p)) {
+                    if (inGroup.count(p)) {
                         Log::Line(3) << "DEBUG: prepareInstallStep: " << *p << " is already in installGroup.";
                     } else {
                         group.push_back(p);
+                        inGroup.insert(p);
                         Log::Line(3) << "DEBUG: prepareInstallStep: add " << p->getFileName() << " to installGroup";
                     }
                 }
@@ -170,8 +195,10 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
                 Log::Line(3) << "DEBUG: prepareInstallStep: there is no non-system packages in necessaryList,"
                              << " push only currPackage in installGroup, set groupReady flag";
                 group.assign(1, currPackage);
+                inGroup = {currPackage};
                 if (currPackage2) {
                     group.push_back(currPackage2);
+                    inGroup.insert(currPackage2);
                     Log::Line(3) << "DEBUG: prepareInstallStep: add currPackage2 " << *currPackage2
                                  << " to installGroup";
                 }
@@ -189,6 +216,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
         Log::Line(3) << "DEBUG: prepareInstallStep: !groupReady && !stepready: "
                      << "remove all except last from installGroup, set stepReady flag";
         group.erase(group.begin(), group.end() - 1);
+        inGroup = {group.back()};
         Log::Line(3) << "DEBUG: prepareInstallStep: now in installGroup only " << group.back()->getFileName();
         stepReady = true;
     }

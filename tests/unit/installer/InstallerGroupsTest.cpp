@@ -90,6 +90,16 @@ TEST(InstallGroupTables, GroupsFollowTheDependencies) {
     }
 }
 
+// One back end installs several lists (the bootstrapper packages, then the resolved list): what
+// it keeps of one list must not stand for the next.
+TEST_F(InstallGroupsTest, ASecondListIsGroupedByItsOwnTwins) {
+    scenario.load("#@ b\n" + offered("tool") + offered("lib") + offered("lib", "", "i686"));
+    installer.resolved() = {scenario.pkg("tool-1.x86_64"), scenario.pkg("lib-1.x86_64"), scenario.pkg("lib-1.i686")};
+    installer.installPackages({scenario.pkg("tool-1.x86_64")}, false);
+    installer.installPackages({scenario.pkg("lib-1.x86_64"), scenario.pkg("lib-1.i686")}, false);
+    EXPECT_EQ((Strings{"rpm -U 'tool.x86_64.rpm' ", "rpm -U 'lib.i686.rpm' 'lib.x86_64.rpm' "}), installer.commands);
+}
+
 TEST_F(InstallGroupsTest, AnInstalledListGivesNoGroup) {
     scenario.load("#@ s\n" + record("a", "1") + record("b", "1"));
     installNamed({"a-1.x86_64", "b-1.x86_64"});
