@@ -8,7 +8,7 @@ packages=(
     libboost-thread1.74-dev libboost-date-time1.74-dev libboost-system1.74-dev libboost1.74-dev
     libtinyxml-dev libexpat1-dev libcurl4-openssl-dev libssl-dev libpam0g-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-tidy-14
+    clang libclang-rt-14-dev clang-tidy-14 lld
     util-linux iproute2 procps python3 dpkg-dev locales
     libsolv-tools apt apt-utils lz4 rpm createrepo-c gnupg openssl ca-certificates tmux less
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
