@@ -11,9 +11,14 @@ packages=(
     clang libclang-rt-14-dev clang-tidy-14 lld
     util-linux iproute2 procps python3 dpkg-dev locales
     libsolv-tools apt apt-utils lz4 rpm createrepo-c gnupg openssl ca-certificates tmux less
+    curl
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )
+# Only the HTTP server's load benchmark (tools/bench_httpd.sh) needs these; CI does not.
+if [ "${1:-}" = --bench ]; then
+    packages+=(wrk nginx-light lighttpd lighttpd-mod-openssl)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -54,13 +54,6 @@ const std::string& text(const char* key) {
     print_failure(e.getReport(), e.getClassName());
 }
 
-// A flow that this build of the installer does not have yet.
-error flow_not_available(const char* flow) {
-    error e = INTERNAL_ERROR;
-    e.appendLine() << "The " << flow << " is not available in this build of the installer.";
-    return e;
-}
-
 // A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.
 void generate_web_secret() {
     std::string secret;
@@ -242,8 +235,6 @@ bool is_missing_on_default_source(const error& e) {
 }
 
 }  // namespace
-
-void driver::web_ui() { throw flow_not_available("web interface"); }
 
 void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     try {

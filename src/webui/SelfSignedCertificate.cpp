@@ -1,14 +1,20 @@
 #include "webui/SelfSignedCertificate.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
+#include <openssl/x509v3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -18,6 +24,9 @@
 namespace {
 
 constexpr long kValiditySeconds = 31536000;
+// A certificate this close to its end is made anew, so a run never starts with one that will
+// lapse while it serves.
+constexpr long kRenewBeforeSeconds = 30L * 24 * 3600;
 
 error generation_error(const std::string& text) {
     error e(4, 2, 1, 2);
@@ -36,6 +45,67 @@ public:
 private:
     mode_t previous;
 };
+
+// DNS:host name, DNS:localhost and IP: every address of the host, so that a browser that
+// checks names against subjectAltName accepts whatever address the user typed.
+std::string subject_alt_names() {
+    std::set<std::string> names;
+    char host[256] = "";
+    if (::gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') names.insert("DNS:" + std::string(host));
+    names.insert("DNS:localhost");
+    names.insert("IP:127.0.0.1");
+    names.insert("IP:::1");
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+            if (i->ifa_addr == nullptr) continue;
+            char text[INET6_ADDRSTRLEN] = "";
+            if (i->ifa_addr->sa_family == AF_INET) {
+                ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+            } else if (i->ifa_addr->sa_family == AF_INET6) {
+                const in6_addr& a = reinterpret_cast<sockaddr_in6*>(i->ifa_addr)->sin6_addr;
+                if (IN6_IS_ADDR_LINKLOCAL(&a)) continue;
+                ::inet_ntop(AF_INET6, &a, text, sizeof text);
+            } else {
+                continue;
+            }
+            names.insert("IP:" + std::string(text));
+        }
+        ::freeifaddrs(list);
+    }
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : ",") + n;
+    return joined;
+}
+
+bool add_extension(X509* certificate, int nid, const std::string& value) {
+    X509V3_CTX v3;
+    X509V3_set_ctx_nodb(&v3);
+    X509V3_set_ctx(&v3, certificate, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &v3, nid, value.c_str());
+    if (ext == nullptr) return false;
+    const bool added = X509_add_ext(certificate, ext, -1) == 1;
+    X509_EXTENSION_free(ext);
+    return added;
+}
+
+// The file holds a key and a matching certificate that stays valid long enough.
+bool usable_file(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    EVP_PKEY* key = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+    X509* certificate = key == nullptr ? nullptr : PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    bool usable = false;
+    if (certificate != nullptr) {
+        time_t soon = std::time(nullptr) + kRenewBeforeSeconds;
+        usable =
+            X509_check_private_key(certificate, key) == 1 && X509_cmp_time(X509_get0_notAfter(certificate), &soon) > 0;
+    }
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return usable;
+}
 
 }  // namespace
 
@@ -60,7 +130,8 @@ SelfSignedCertificate::~SelfSignedCertificate() {
 }
 
 std::string SelfSignedCertificate::getFile() {
-    if (!fileops::exists(path)) generate();
+    // An empty, unreadable or nearly expired file is made anew.
+    if (!fileops::exists(path) || !usable_file(path)) generate();
     return path;
 }
 
@@ -132,6 +203,10 @@ void SelfSignedCertificate::generateCertificate() {
     add("O", "Velmo");
     add("CN", "Velmo Installer");
     X509_set_issuer_name(certificate, name);
+
+    if (!add_extension(certificate, NID_basic_constraints, "critical,CA:FALSE") ||
+        !add_extension(certificate, NID_subject_alt_name, subject_alt_names()))
+        throw generation_error("Error certificate creation: unable to add the certificate extensions");
 
     if (X509_sign(certificate, key, EVP_sha256()) == 0)
         throw generation_error("Error certificate creation: unable to sign certificate");

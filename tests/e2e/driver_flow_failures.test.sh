@@ -1,31 +1,25 @@
 #!/usr/bin/env bash
 # Each work mode reaches its flow with the lock held, and a failure that leaves the flow is
 # logged once, printed once as the error status with its class, and ends the run with code 1
-# (0 with XML output). The flows that this build lacks end with the internal error naming them;
-# the command-line flow fails here on an installation source that does not exist.
+# (0 with XML output). Web mode fails here on a socket path taken by something that is not a
+# socket, which it leaves alone; the command-line flow on an installation source that does not exist.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOG=/var/log/velmo/install/setwright3.log
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 work=$(mktemp -d)
 
-# expect_flow <flow text> <args...>
-expect_flow() {
-    local flow=$1 rc=0
-    shift
-    [[ ! -e $LOG ]] || : >"$LOG"
-    "$INSTALLER" "$@" >"$work/out" 2>"$work/err" </dev/null || rc=$?
-    assert_eq 1 "$rc" "exit code of '$*'"
-    assert_eq "" "$(head -n1 "$work/out")" "blank line before the status of '$*'"
-    assert_eq "ERROR: The $flow is not available in this build of the installer." "$(sed -n 2p "$work/out")" \
-        "error status of '$*'"
-    [[ $(sed -n 3p "$work/out") =~ ^An\ internal\ error\ occured\ in\ set-wright,\ rev\.[^\ ]+\ Driver\.cpp,\ line\ [0-9]+\.$ ]] ||
-        fail "internal error line of '$*': $(sed -n 3p "$work/out")"
-    assert_eq 1 "$(grep -c "^\[.*\] Error: The $flow is not available" "$LOG")" "log lines of the failure of '$*'"
-    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after '$*'"
-}
-
-expect_flow "web interface" --web-interface
+mkdir /tmp/setwright_webui_socket
+rc=0
+[[ ! -e $LOG ]] || : >"$LOG"
+"$INSTALLER" --web-interface --without-ssl >"$work/out" 2>"$work/err" </dev/null || rc=$?
+assert_eq 1 "$rc" "exit code of web mode without its socket"
+assert_eq "ERROR: BackendProtocol: bind socket failed: /tmp/setwright_webui_socket exists and is not a socket" \
+    "$(sed -n 2p "$work/out")" "error status of web mode without its socket"
+assert_eq 1 "$(grep -c "Error: BackendProtocol: bind socket failed" "$LOG")" "log lines of the web mode failure"
+assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after web mode"
+[[ -d /tmp/setwright_webui_socket ]] || fail "the directory at the socket path was removed"
+rmdir /tmp/setwright_webui_socket
 
 readonly MISSING="Failed to read product information from the file : Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
 # expect_missing_source <args...>

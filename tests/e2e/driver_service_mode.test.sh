@@ -4,7 +4,16 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOG=/var/log/velmo/install/setwright3.log
+readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
+readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 work=$(mktemp -d)
+
+lock_free() { [[ $("$LOCK_HOLDER" holder 0) == 0 ]]; }
+# The detached copy serves web mode until it is told to exit over its socket.
+end_daemon() {
+    "$CLIENT" --wait exit >/dev/null || fail "the detached copy does not answer"
+    wait_until 120 lock_free
+}
 
 rc=0
 "$INSTALLER" --service-mode >"$work/out" 2>"$work/err" || rc=$?
@@ -15,9 +24,10 @@ text_form=$'^Velmo Installer daemon was launched\\.\nSecret: ([a-z]{20})\\.$'
     fail "service mode output: $(cat "$work/out")"
 secret=${BASH_REMATCH[1]}
 assert_file_contains "$LOG" "Execute command '$INSTALLER' '--service-mode'  --web-interface --with-ssl --disable-browser"
-# The detached copy runs the web interface, which this build does not have yet.
-wait_until 30 grep -q "The web interface is not available in this build of the installer." "$LOG"
+# The detached copy runs the web interface.
+wait_until 30 grep -q "Web interface is now started." "$LOG"
 assert_file_contains "$LOG" "Command line arguments: $INSTALLER --service-mode --web-interface --with-ssl --disable-browser "
+end_daemon
 assert_file_not_contains "$LOG" "$secret"
 
 rc=0
@@ -26,6 +36,7 @@ assert_eq 0 "$rc" "exit code of service mode with XML output"
 [[ $(cat "$work/out") =~ ^'<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="ok" error_message="Velmo Installer daemon was launched."><data secret="'([a-z]{20})'" /></setwright>'$ ]] ||
     fail "service mode document: $(cat "$work/out")"
 assert_ne "$secret" "${BASH_REMATCH[1]}" "secret of the second start"
+end_daemon
 # The proxy password does not go on the detached copy's command line, which every user sees.
 : >"$LOG"
 rc=0

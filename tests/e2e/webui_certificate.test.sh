@@ -9,9 +9,15 @@ readonly PEM=/root/.setwright/setwright.pem
 readonly LOG=/var/log/velmo/install/setwright3.log
 work=$(mktemp -d)
 
+readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
+
+# run_web [args...]: web mode until it listens on its socket, then ended with "exit".
 run_web() {
     [[ ! -e $LOG ]] || : >"$LOG"
-    "$INSTALLER" --web-interface --disable-browser "$@" >"$work/out" 2>&1 </dev/null || true
+    "$INSTALLER" --web-interface --disable-browser --source /srv/none/products.inf3 "$@" >"$work/out" 2>&1 </dev/null &
+    local pid=$!
+    "$CLIENT" --wait exit >/dev/null || fail "web mode did not answer"
+    wait "$pid" || fail "web mode ended with an error: $(cat "$work/out")"
 }
 
 rm -rf /root/.setwright
@@ -35,13 +41,23 @@ end=$(date -d "$(sed -n 's/^notAfter=//p' "$work/cert")" +%s)
 assert_eq 31536000 "$((end - start))" "validity in seconds"
 assert_file_contains "$LOG" "Generate self-signed certificate for access to web interface to $PEM"
 # The run goes on into the web flow.
-assert_file_contains "$work/out" "The web interface is not available"
+assert_file_contains "$work/out" "Web interface is now started."
 
-# An existing file is used as it is, whatever it holds.
+# Browsers check names and constraints.
+openssl x509 -in "$PEM" -noout -ext subjectAltName,basicConstraints >"$work/ext"
+assert_file_contains "$work/ext" "DNS:localhost"
+assert_file_contains "$work/ext" "IP Address:127.0.0.1"
+assert_file_contains "$work/ext" "CA:FALSE"
+
+# A good existing file is used as it is; one that holds no usable key and certificate is made anew.
+good=$(cat "$PEM")
+run_web
+assert_eq "$good" "$(cat "$PEM")" "existing file kept"
+assert_file_not_contains "$LOG" "Generate self-signed certificate"
 echo "not a certificate" >"$PEM"
 run_web
-assert_eq "not a certificate" "$(cat "$PEM")" "existing file kept"
-assert_file_not_contains "$LOG" "Generate self-signed certificate"
+assert_file_contains "$PEM" "BEGIN CERTIFICATE"
+assert_file_contains "$LOG" "Generate self-signed certificate for access to web interface to $PEM"
 
 # A certificate of the user's own, or no encryption: nothing is made.
 rm -rf /root/.setwright
@@ -61,6 +77,6 @@ rc=0
 "$INSTALLER" --web-interface --disable-browser >"$work/out" 2>&1 </dev/null || rc=$?
 assert_eq 1 "$rc" "exit code of a failed generation"
 assert_file_contains "$work/out" "Unable to create the file $PEM"
-assert_file_not_contains "$work/out" "The web interface is not available"
+assert_file_not_contains "$work/out" "Web interface is now started."
 assert_eq x "$(cat /root/.setwright)" "the blocking file stays"
 echo "web certificate ok"

@@ -1,0 +1,64 @@
+// The web interface's HTTP server under load: serves two embedded resources from memory, as the
+// web interface's pages do, over HTTP and HTTPS until SIGTERM. tools/bench_httpd.sh drives it.
+// Usage: httpd_bench_server <http port> <https port> <certificate> <small file> <large file>
+#include <signal.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "webui/httpd/shttpd.h"
+
+namespace {
+
+volatile sig_atomic_t stop = 0;
+
+struct resource {
+    std::string reply;  // head and body, made once
+};
+
+void serve_resource(shttpd_request* arg) {
+    const auto* r = static_cast<const resource*>(arg->user_data);
+    if (static_cast<size_t>(arg->out_len) >= r->reply.size()) {
+        std::memcpy(arg->out, r->reply.data(), r->reply.size());
+        arg->out_written = static_cast<int>(r->reply.size());
+    }
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+resource load(const char* path, const char* type) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream body;
+    body << in.rdbuf();
+    const std::string b = body.str();
+    return {std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type +
+            "\r\nContent-Length: " + std::to_string(b.size()) + "\r\n\r\n" + b};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 6) {
+        std::cerr << "usage: httpd_bench_server <http port> <https port> <certificate> <small> <large>\n";
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGTERM, [](int) { stop = 1; });
+    static resource small = load(argv[4], "text/css");
+    static resource large = load(argv[5], "application/octet-stream");
+    std::string ports = std::string(argv[1]) + "," + argv[2] + "s";
+    std::string cert = argv[3];
+    char name[] = "httpd_bench_server";
+    char ports_opt[] = "-ports";
+    char cert_opt[] = "-ssl_cert";
+    char* args[] = {name, ports_opt, ports.data(), cert_opt, cert.data(), nullptr};
+    shttpd_ctx* ctx = shttpd_start(5, args);
+    shttpd_add_page(ctx, "/small.css", serve_resource, &small);
+    shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
+    std::cout << "ready" << std::endl;
+    while (stop == 0) shttpd_serve(ctx, 1000);
+    shttpd_stop(ctx);
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "webui/InstallationThread.h"
+
+#include "common/ReportError.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "driver/Driver.h"
+#include "driver/FlowServices.h"
+#include "driver/Options.h"
+#include "driver/PackagesReporter.h"
+#include "driver/SelfUpgrade.h"
+#include "installer/Installer.h"
+#include "inventory/BuildManager.h"
+#include "messages/CatalogText.h"
+#include "packages/PkgManager.h"
+#include "run/MicroUpdateManager.h"
+#include "run/TimeReport.h"
+#include "sources/Downloader.h"
+#include "sources/SourceUrl.h"
+
+InstallationThread::InstallationThread(Installer* i, ComponentManager* c, MicroUpdateManager* p, BuildManager* b,
+                                       Repository* r)
+    : installer(i), components(c), patches(p), inventory(b), repository(r) {}
+
+InstallationThread::~InstallationThread() {
+    if (thread && thread->joinable()) {
+        // A job that releases itself would wait for ever.
+        if (thread->get_id() == std::this_thread::get_id())
+            thread->detach();
+        else
+            thread->join();
+    }
+    Log::Line(3) << "DEBUG: ~InstallationThread(), after join";
+}
+
+void InstallationThread::start() { thread = std::make_unique<std::thread>(bg_task{this}); }
+
+void InstallationThread::install() {
+    cpkgs_t& resolved = installer->resolve();
+    ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
+    Stopwatch stopwatch;
+    if (resolved.empty()) {
+        TimeReport report;
+        stopwatch.start();
+        if (!patches->installPatches(installer, repository)) {
+            error e(2, 1, 1, 1);
+            e << catalog_text("components_allready_installed");
+            e.setFlag(error::FLAG_EXPECTED);
+            throw e;
+        }
+        finished = true;
+        succeeded = true;
+        Log::Line(3) << "DEBUG: InstallationThread: do_job() exit after install patches.";
+        const double seconds = stopwatch.stop();
+        Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+        report.report(inventory, nullptr, true);
+        return;
+    }
+    patches->setForceReinstall(false);
+    installer->checkPackageSet(Options::instance().holdPackages);
+    const std::vector<std::string> added = components->needAlsoInstall(resolved);
+    if (!added.empty()) {
+        Log::Line line(0);
+        line << catalog_text("added_comps_by_deps");
+        for (const std::string& name : added) line << " '" << name << "'";
+    }
+    ReportError::install_report_tool();
+    stopwatch.start();
+    TimeReport installReport;
+    try {
+        installer->install(Options::instance().installSystemOnly);
+    } catch (...) {
+        installReport.report(inventory, components, false);
+        throw;
+    }
+    installReport.report(inventory, components, true);
+    inventory->calculateReleasesState(repository);
+    patches->cleanInstalledMUDB(inventory);
+    TimeReport patchReport;
+    if (patches->installPatches(installer, repository)) patchReport.report(inventory, nullptr, true);
+    const double seconds = stopwatch.stop();
+    Log::Line(0) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    succeeded = true;
+}
+
+void InstallationThread::do_job() {
+    Log::Line(3) << "DEBUG: InstallationThread: do_job() entry.";
+    try {
+        if (installation)
+            installation(*this);
+        else
+            install();
+    } catch (error& e) {
+        if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
+            ReportError::makeMessage(-1) << "ERROR: "
+                                         << "\n"
+                                         << e.getReport() << "\n";
+            ReportError::send_report(e.getText());
+        }
+        log_selinux_state();
+        const auto* http = dynamic_cast<const http_error*>(&e);
+        if (http && http->code == 404 && http->url.rfind(DEFAULT_SOURCE_URL, 0) == 0) e.e_class = 3;
+        if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(0) << "Error: " << e.getReport();
+    } catch (const PkgManager::unhappy&) {
+        Log::Line(1) << "Unexpected 'unhappy' exception caught";
+    } catch (const driver::SystemExit& exit) {
+        // Nobody could catch it on this thread; the job ends as failed instead of the process.
+        Log::Line(1) << "Unexpected exit request (code " << exit.code << ") in the installation job";
+    } catch (...) {
+        Log::Line(1) << "Unexpected exception caught";
+    }
+    finished.store(true, std::memory_order_release);
+}
+
+SelfUpgradeJob::SelfUpgradeJob(const std::string& source, Fetch f)
+    : shared(std::make_shared<State>(source)), fetch(f ? std::move(f) : Fetch(&SelfUpgrade::get_new_version)) {}
+
+SelfUpgradeJob::~SelfUpgradeJob() {
+    if (thread && thread->joinable()) thread->detach();
+}
+
+void SelfUpgradeJob::start() { thread = std::make_unique<std::thread>(bg_self_upgrade_task{shared, fetch}); }
+
+void bg_self_upgrade_task::operator()() const {
+    try {
+        fetch(SourceUrl(job->source));
+        job->state.store(SelfUpgradeJob::DONE, std::memory_order_release);
+        return;
+    } catch (const error& e) {
+        Log::Line(2) << "Error: " << e.getText();
+        job->errorText = e.getText();
+        job->errorClass = e.getClassName();
+    } catch (const std::exception& e) {
+        // The loop must learn of every failure, or it would wait for ever.
+        Log::Line(2) << "Error: " << e.what();
+        job->errorText = e.what();
+        job->errorClass = "internal";
+    } catch (...) {
+        Log::Line(2) << "Error: unexpected exception while fetching the installer";
+        job->errorText = "unexpected exception while fetching the installer";
+        job->errorClass = "internal";
+    }
+    job->state.store(SelfUpgradeJob::FAILED, std::memory_order_release);
+}

@@ -1,0 +1,96 @@
+// The background jobs of web mode: the installation, which runs on its own thread while the
+// request loop keeps answering, and the fetch of another installer version for a self-upgrade.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/Log.h"
+
+class BuildManager;
+class ComponentManager;
+class Installer;
+class MicroUpdateManager;
+class Repository;
+class SourceUrl;
+
+class InstallationThread {
+public:
+    InstallationThread(Installer* installer, ComponentManager* components, MicroUpdateManager* patches,
+                       BuildManager* inventory, Repository* repository);
+    // Waits for the thread: the objects it uses outlive it.
+    virtual ~InstallationThread();
+    InstallationThread(const InstallationThread&) = delete;
+    InstallationThread& operator=(const InstallationThread&) = delete;
+
+    // Starts the thread running bg_task.
+    void start();
+    // The thread's body: the installation, its failures, and finished at the end.
+    void do_job();
+
+    std::unique_ptr<std::thread> thread;
+    Installer* installer;
+    ComponentManager* components;
+    MicroUpdateManager* patches;
+    BuildManager* inventory;
+    Repository* repository;
+    Log::ConsoleMessages console;
+    // Written by the job's thread and polled by the request loop.
+    std::atomic<bool> finished{false};
+    std::atomic<bool> succeeded{false};
+    // Written and read by the request loop only; atomic all the same.
+    std::atomic<bool> final_status_asked{false};
+    // What the job does: the installation below unless a test puts in a body of its own.
+    std::function<void(InstallationThread&)> installation;
+
+private:
+    // Resolution, checks, packages, patches and time statistics; raises what fails.
+    void install();
+};
+
+struct bg_task {
+    InstallationThread* job;
+    void operator()() const { job->do_job(); }
+};
+
+// The fetch of the installer version that the inventory demands. The state the thread writes is
+// shared with it, so a job released while its thread still runs leaves nothing dangling.
+class SelfUpgradeJob {
+public:
+    enum { RUNNING = 0, DONE = 1, FAILED = 2 };
+    using Fetch = std::function<void(const SourceUrl&)>;
+
+    struct State {
+        explicit State(const std::string& s) : source(s) {}
+        // Written last, with release ordering: who reads DONE or FAILED also sees the texts.
+        std::atomic<int> state{RUNNING};
+        const std::string source;
+        std::string errorText;
+        std::string errorClass;
+    };
+
+    explicit SelfUpgradeJob(const std::string& source, Fetch fetch = Fetch());
+    // Detaches the thread: it goes on and ends by itself.
+    ~SelfUpgradeJob();
+    SelfUpgradeJob(const SelfUpgradeJob&) = delete;
+    SelfUpgradeJob& operator=(const SelfUpgradeJob&) = delete;
+
+    void start();
+    int state() const { return shared->state.load(std::memory_order_acquire); }
+    // Valid once state() gave FAILED.
+    const std::string& errorText() const { return shared->errorText; }
+    const std::string& errorClass() const { return shared->errorClass; }
+
+    std::shared_ptr<State> shared;
+    Fetch fetch;
+    std::unique_ptr<std::thread> thread;
+};
+
+struct bg_self_upgrade_task {
+    std::shared_ptr<SelfUpgradeJob::State> job;
+    SelfUpgradeJob::Fetch fetch;
+    void operator()() const;
+};

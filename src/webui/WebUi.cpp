@@ -1,0 +1,1042 @@
+// Work mode 2: the back end of the web interface. One loop on the main thread: a processing half
+// brings the run's objects up to date with what the last commands asked for, a communication half
+// sends the answer of the previous request, waits for the next one on the local socket and
+// dispatches its command. The installation runs on a background thread.
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/DiskSpace.h"
+#include "common/Log.h"
+#include "common/Progress.h"
+#include "common/ReportError.h"
+#include "common/RunState.h"
+#include "common/auto_configurator.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/ComponentsChangeset.h"
+#include "components/LazyAddonProcessor.h"
+#include "components/ParamManager.h"
+#include "components/QzComponent.h"
+#include "driver/Driver.h"
+#include "driver/FlowServices.h"
+#include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
+#include "driver/ToInstallReporter.h"
+#include "installer/Installer.h"
+#include "installer/SystemSpecificConfigurator.h"
+#include "inventory/Addon.h"
+#include "inventory/Build.h"
+#include "inventory/BuildLoader.h"
+#include "inventory/BuildManager.h"
+#include "inventory/Product.h"
+#include "inventory/ProductInf3FileGuard.h"
+#include "inventory/Release.h"
+#include "inventory/ReleasesCompatibilityChecker.h"
+#include "messages/CatalogText.h"
+#include "messages/Messages.h"
+#include "packages/Repository.h"
+#include "run/ComponentsExamine.h"
+#include "run/MicroUpdateManager.h"
+#include "sources/DownloadUrl.h"
+#include "sources/Downloader.h"
+#include "sources/FileFetcher.h"
+#include "sources/SourceManager.h"
+#include "sources/SourceUrl.h"
+#include "webui/BackendProtocol.h"
+#include "webui/InstallationThread.h"
+#include "webui/WebInterface.h"
+#include "webui/WebPageHistory.h"
+#include "webui/WebUiTransport.h"
+
+namespace {
+
+// A command that asks for a page the dialogue has not reached: answered with the current page.
+struct bad_page {};
+
+error internal_text(const std::string& text) {
+    error e(3, 1, 1, 3);
+    e << text;
+    return e;
+}
+
+const char* const JOB_IN_PROGRESS = "background installation task in progress";
+
+std::string quoted_list(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += " '" + item + "'";
+    return text;
+}
+
+// Collects the caution texts of the selected releases.
+class CautionCollector : public BuildManager::Visitor {
+public:
+    void visitRelease(std::shared_ptr<Release> release) override {
+        if (release->selected && !release->getCaution().empty()) cautions.push_back(release->getCaution());
+    }
+    void visitAddon(Addon*) override {}
+    void visitBuild(Build*) override {}
+
+    std::vector<std::string> cautions;
+};
+
+// Applies the settings values of a request; secrets posted back as the placeholder keep their value.
+class WebParamLoader : public ParamManager::Visitor {
+public:
+    explicit WebParamLoader(const settings_values_t& v) : values(v) {}
+
+    void visit(std::shared_ptr<Param> param) override {
+        if (param->is_readonly() || param->getComponents().empty()) return;
+        const QzComponent* component = param->getComponents().front().get();
+        const auto product = values.find(component->getProductId());
+        if (product == values.end()) return;
+        const auto entry = product->second.find(param->getId());
+        if (entry == product->second.end()) return;
+        const std::string& value = entry->second;
+        if (param->isSecret() && value == BackendProtocol::SECRET_PLACEHOLDER && param->getValueOrDefault() != "")
+            return;
+        Log::Line(2) << "DEBUG: web_ui: set component param [" << component->getProductId() << "][" << param->getId()
+                     << "]=" << param->shownValue(value);
+        if (!param->setValue(value)) errors.push_back(param->getId() + ": " + param->getErrorMessage());
+    }
+
+    const settings_values_t& values;
+    std::vector<std::string> errors;
+};
+
+template <class T>
+struct Finally {
+    T action;
+    ~Finally() { action(); }
+};
+template <class T>
+Finally(T) -> Finally<T>;
+
+class WebLoop {
+public:
+    WebLoop();
+    void run();
+
+private:
+    // Processing half.
+    void process();
+    bool guarded(const std::function<void()>& stage);
+    void processingError(const error& e);
+    void recreate();
+    void commandLinePreselection();
+    void requestedReleases();
+    void loadBuilds();
+    void presetsAndAnswers();
+    void componentChoice();
+    void examination();
+    void startJob();
+    void startSelfUpgrade();
+    void dropModel();
+    void dropAll();
+
+    // Communication half.
+    void communicate();
+    void dispatch(const std::string& command, const tinybind::Element& request);
+    void dispatchSelfUpgrade(const std::string& command, const tinybind::Element& request);
+    void restartSelfUpgrade();
+    bool jobExists() const { return job.get() != nullptr; }
+    bool jobRunning() const { return job && !job->finished.load(std::memory_order_acquire); }
+    void refuseWhileJob() const {
+        if (jobExists()) throw internal_text(JOB_IN_PROGRESS);
+    }
+    void needModel() const {
+        pages.throwPendingError();
+        if (!components) throw internal_text("releases not selected yet");
+    }
+    void answerComponents();
+
+    void cmdGetReleasesList();
+    void cmdProductSelection(const tinybind::Element& request, bool typeSelection);
+    void cmdGetComponentsForUpdate();
+    void cmdComponentSelection(const tinybind::Element& request);
+    void cmdProgress(bool delta);
+    void cmdCancel();
+    void cmdClear();
+    void cmdGetPreferences();
+    void cmdSetPreferences(const tinybind::Element& request);
+    void cmdGetProductIcon(const tinybind::Element& request);
+
+    const Options& options;
+    Progress progress;
+    std::string source;
+    std::string target;
+    std::string defaultPage;
+    const std::string startSource;
+
+    // Destroyed in the reverse order: the web-server process first, the repository last.
+    checked_autoclean_pointer<Repository> repository;
+    checked_autoclean_pointer<FileFetcher> fetcher;
+    checked_autoclean_pointer<BuildManager> inventory;
+    Finally<std::function<void()>> cleanup{[this] {
+        release_repository_readers(repository.get());
+        release_inventory_builds(inventory.get());
+    }};
+    checked_autoclean_pointer<ComponentManager> components;
+    checked_autoclean_pointer<SourceManager> sources;
+    checked_autoclean_pointer<ParamManager> params;
+    std::unique_ptr<auto_configurator> configurator;
+    BuildLoader::guards_t guards;
+    checked_autoclean_pointer<ComponentsExamine> examine;
+    checked_autoclean_pointer<Installer> installer;
+    checked_autoclean_pointer<MicroUpdateManager> patches;
+    // Joins the job's thread before the objects it uses go.
+    checked_autoclean_pointer<InstallationThread> job;
+    checked_autoclean_pointer<SelfUpgradeJob> selfUpgrade;
+    BackendProtocol protocol;
+    std::unique_ptr<WebUiTransport> transport;
+    std::unique_ptr<WebInterface> web;
+    driver::WebPages snapshot;
+    driver::WebPages pages;
+
+    std::vector<ProductSelection> requested;
+    std::vector<driver::selection_t> componentSelections;
+    std::vector<driver::selection_t> lastAnsweredSelection;
+    settings_values_t settingsValues;
+    bool settingsPending = false;
+    std::vector<std::string> showList;
+    bool preselectionApplied = false;
+    bool productSelectionArrived = false;
+    bool presetPending = false;
+    bool releasesAnswerPending = false;
+    bool componentsAnswerPending = false;
+    bool componentsChosen = false;
+    bool examinationPassed = false;
+    bool settingsComplete = false;
+    bool reinstallAnswered = false;
+    bool reinstallConfirmed = false;
+    bool exitRequested = false;
+    bool answered = false;
+    bool haveAnswer = false;
+    std::string lastConfigurationProblem;
+    bool configurationProblemReported = false;
+};
+
+WebLoop::WebLoop() : options(Options::instance()), startSource(Options::instance().source.getUrl()) {
+    configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
+    transport = std::make_unique<WebUiTransport>(1);
+    web = std::make_unique<WebInterface>();
+    source = startSource;
+    ReportError::set_source_url(source);
+    target = options.target;
+    defaultPage = options.webDefaultPage;
+}
+
+// --- processing ------------------------------------------------------------------------------------
+
+void WebLoop::processingError(const error& e) {
+    Log::Line(0) << "Error: " << e.getText();
+    snapshot.pages = pages.pages;
+    pages.pendingError = e.getText();
+}
+
+bool WebLoop::guarded(const std::function<void()>& stage) {
+    try {
+        stage();
+        return true;
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        startSelfUpgrade();
+    } catch (const error& e) {
+        processingError(e);
+    }
+    return false;
+}
+
+void WebLoop::startSelfUpgrade() {
+    selfUpgrade.reset(new SelfUpgradeJob(source));
+    selfUpgrade->start();
+}
+
+// What refers to the component model goes before it; the configurator restores the package tools
+// while its objects still exist.
+void WebLoop::dropModel() {
+    installer.reset(nullptr);
+    examine.reset(nullptr);
+    configurator->reset(nullptr);
+    guards.clear();
+    patches.reset(nullptr);
+    params.reset(nullptr);
+    sources.reset(nullptr);
+    components.reset(nullptr);
+}
+
+// The repository's readers go before the packages of the loaded builds, which the repository may
+// still list, as at the end of the run.
+void WebLoop::dropAll() {
+    job.reset(nullptr);
+    dropModel();
+    release_repository_readers(repository.get());
+    release_inventory_builds(inventory.get());
+    inventory.reset(nullptr);
+    fetcher.reset(nullptr);
+    repository.reset(nullptr);
+}
+
+void WebLoop::recreate() {
+    driver::pages_reset(pages);
+    pages.pendingError.clear();
+    requested.clear();
+    componentSelections.clear();
+    settingsValues.clear();
+    settingsPending = false;
+    showList.clear();
+    progress.stage(Progress::STAGE_INIT, 0);
+    if (!defaultPage.empty()) {
+        driver::pages_set_current(pages, defaultPage);
+        defaultPage.clear();
+    }
+    dropModel();
+    Log::Line(3) << "DEBUG: web_ui: create Repository and FileFetcher, source=" << mask_url_passwords(source);
+    release_inventory_builds(inventory.get());
+    create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
+    Log::Line(3) << "DEBUG: web_ui: select current releases";
+    for (const auto& release : inventory->releases)
+        if (release->isInstalled()) inventory->selectRelease(release->product->id, release->id);
+    commandLinePreselection();
+}
+
+void WebLoop::commandLinePreselection() {
+    const std::string page = last_or_empty(pages.pages);
+    if (preselectionApplied || options.selectors.empty() || (page != "installation-types" && page != "releases"))
+        return;
+    Log::Line(3) << "DEBUG: web_ui: select releases based on command line options";
+    std::map<std::string, ProductSelection> byProduct;
+    for (const Options::Selector& selector : options.selectors) {
+        ProductSelection selection;
+        selection.releaseId = resolve_release_id(selector, inventory.get());
+        selection.productId = selector.productId;
+        if (selection.productId.empty()) {
+            const auto release = inventory->findRelease(selection.releaseId);
+            if (release) selection.productId = release->product->id;
+        }
+        byProduct[selection.productId] = selection;
+    }
+    for (const auto& entry : byProduct) requested.push_back(entry.second);
+    preselectionApplied = true;
+}
+
+void WebLoop::requestedReleases() {
+    Log::Line(3) << "DEBUG: web_ui: select requested releases";
+    const std::vector<std::string> before = inventory->getSelectedReleaseIds();
+    inventory->unselectAll();
+    bool someNotInstalled = false;
+    for (const ProductSelection& selection : requested) {
+        inventory->selectRelease(selection.productId, selection.releaseId);
+        if (inventory->getInstalledVersion(selection.productId).empty()) someNotInstalled = true;
+    }
+    if (productSelectionArrived) {
+        if (someNotInstalled) {
+            driver::pages_set_current(pages, "installation-types");
+        } else {
+            driver::pages_set_current(pages, "releases");
+            presetPending = true;
+        }
+    } else if (!someNotInstalled) {
+        presetPending = true;
+    }
+    productSelectionArrived = false;
+    const std::vector<std::string> now = inventory->getSelectedReleaseIds();
+    if (now == before) {
+        Log::Line(3) << "DEBUG: web_ui:  builds selection not changed";
+        return;
+    }
+    Log::Line(3) << "DEBUG: web_ui: builds selection changed: new selection is " << quoted_list(now)
+                 << ", re-create objects";
+    dropModel();
+    reinstallConfirmed = false;
+    repository->keepSystemPackagesOnly();
+    ReleasesCompatibilityChecker checker(*inventory.get(), repository.get());
+    inventory->accept(checker);
+    if (checker.isError()) {
+        protocol.sendReleasesList(inventory.get(), nullptr);
+        protocol.sendBestWithInfo(checker.getRecords());
+        requested.clear();
+        answered = true;
+        return;
+    }
+    if (checker.isWarning()) {
+        requested.clear();
+        inventory->unselectAll();
+        protocol.sendReleasesList(inventory.get(), nullptr);
+        protocol.addWarning(checker.getWarningText());
+        answered = true;
+        return;
+    }
+    CautionCollector cautions;
+    inventory->accept(cautions);
+    if (!cautions.cautions.empty()) {
+        protocol.sendReleasesList(inventory.get(), nullptr);
+        for (const std::string& text : cautions.cautions) protocol.addWarning(text);
+        requested.clear();
+        answered = true;
+    }
+}
+
+void WebLoop::loadBuilds() {
+    const std::vector<std::string> ids = inventory->getSelectedReleaseIds();
+    Log::Line(3) << "DEBUG: web_ui: load builds from selected releases: " << quoted_list(ids);
+    for (const auto& release : inventory->releases)
+        if (release->selected)
+            ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
+    try {
+        components.reset(new ComponentManager());
+        sources.reset(new SourceManager(repository.get()));
+        params.reset(new ParamManager());
+        if (!fetcher) throw INTERNAL_ERROR;
+        patches.reset(new MicroUpdateManager(fetcher.get(), components.get()));
+        {
+            BuildLoader loader(repository.get(), components.get(), fetcher.get(), sources.get(), params.get(),
+                               patches.get(), &guards);
+            loader.webmolderSelected = inventory->isProductSelected("webmolder");
+            inventory->accept(loader);
+            loader.commit();
+        }
+        sources->addExtensionsSource(components.get());
+        sources->addAdditionalSources(options.additionalSources, target);
+        configurator->reset(
+            create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
+        (*configurator)->configureSystem();
+        const std::string problem = get_system_configuration_problem(configurator->get());
+        if (!problem.empty() && (!configurationProblemReported || problem != lastConfigurationProblem)) {
+            protocol.pushWarning(problem);
+            lastConfigurationProblem = problem;
+            configurationProblemReported = true;
+        }
+        repository->getBriefInfo();
+        ComponentManager::PreparePackagesList names;
+        components->accept(names);
+        (*configurator)->prepareAvailablePackagesList(names.names);
+        ComponentManager::CheckInstalled installed(repository.get(), configurator->get());
+        components->accept(installed);
+        {
+            ComponentManager::ShriveledRadioGroupsRemover remover(components.get());
+            components->accept(remover);
+            remover.finish();
+        }
+        components->selectBaseComponent();
+        patches->markComponentsWithMicroUpdates();
+        {
+            ComponentManager::MarkComponentsForUpgrade upgrade({});
+            components->accept(upgrade);
+            upgrade.apply(components.get());
+        }
+        ComponentManager::MarkNeedForRequired required(components.get());
+        components->accept(required);
+        ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+        requested.clear();
+        const std::string page = last_or_empty(pages.pages);
+        set_env("QZ_WEB_UI_DEFAULT_PAGE_OVERRIDE", page);
+        Log::Line(3) << "DEBUG: web_ui: caught NeedSelfUpgrade - set QZ_WEB_UI_DEFAULT_PAGE_OVERRIDE to " << page;
+        dropModel();
+        startSelfUpgrade();
+    } catch (const BuildLoader::ErrLoadRelease& e) {
+        const std::shared_ptr<Release> release = e.release.lock();
+        dropModel();
+        if (source != DEFAULT_SOURCE_URL && release && release->isInstalled()) {
+            Log::Line(2) << "Info: Recover on error during working without current release in repository.\n(Error was: "
+                         << e.getText() << ")";
+            inventory->removeRelease(release);
+            return;
+        }
+        processingError(e);
+        protocol.sendError(e.getText(), e.getClassName());
+    } catch (const error& e) {
+        dropModel();
+        if (!is_interrupted()) {
+            ReportError::makeMessage(-1) << "Error: "
+                                         << "\n"
+                                         << e.getReport() << "\n";
+            ReportError::send_report(e.getText());
+        }
+        processingError(e);
+    }
+}
+
+void WebLoop::answerComponents() {
+    needModel();
+    protocol.sendComponents(components.get(), showList);
+    if (!jobExists()) {
+        driver::pages_reset(pages);
+        driver::pages_set_current(pages, "components");
+    }
+}
+
+void WebLoop::presetsAndAnswers() {
+    if (components && presetPending && !requested.empty()) {
+        Log::Line(3) << "DEBUG: web_ui: select components by product install types preset";
+        showList.clear();
+        bool customizes = false;
+        for (const ProductSelection& selection : requested) {
+            if (!selection.installationType.empty()) {
+                set_product_components_request(components->nodes.begin(), components->nodes.end(),
+                                               QzComponent::REQ_LEAVE, selection.productId, false);
+                select_components_by_install_type(components.get(), selection.installationType, selection.productId);
+            }
+            if (selection.customize || selection.installationType == "Custom")
+                customizes = true;
+            else
+                showList.push_back(selection.productId);
+        }
+        driver::pages_set_current(pages, "components");
+        if (!customizes) {
+            LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
+            components->accept(lazy);
+            lazy.finish();
+            componentsChosen = true;
+        }
+        ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+        requested.clear();
+        presetPending = false;
+    }
+    if (releasesAnswerPending && pages.pendingError.empty()) {
+        Log::Line(3) << "DEBUG: web_ui: cmd_get_releases, send release list.";
+        if (!inventory) throw INTERNAL_ERROR;
+        protocol.sendReleasesList(inventory.get(), components ? &components->instTypes : nullptr);
+        for (const std::string& warning : inventory->getWarnings()) protocol.addWarning(warning);
+        releasesAnswerPending = false;
+        answered = true;
+    }
+    if (componentsAnswerPending) {
+        componentsAnswerPending = false;
+        answered = true;
+        try {
+            answerComponents();
+        } catch (const error& e) {
+            protocol.sendError(e.getText(), e.getClassName());
+            snapshot.pages = pages.pages;
+        }
+    }
+}
+
+void WebLoop::componentChoice() {
+    if (!pages.pendingError.empty()) {
+        if (!contains_string(snapshot.pages, "components")) return;
+        pages.pendingError.clear();
+    }
+    Log::Line(3) << "DEBUG: web_ui: select specified components";
+    for (const driver::selection_t& selection : componentSelections) {
+        set_product_components_request(components->nodes.begin(), components->nodes.end(), QzComponent::REQ_LEAVE,
+                                       selection.productId, false);
+        ComponentManager::MarkSpecifiedNamesComponents install(components.get(), selection.productId, selection.install,
+                                                               QzComponent::REQ_INSTALL);
+        components->accept(install);
+        install.finish();
+        ComponentManager::MarkSpecifiedNamesComponents remove(components.get(), selection.productId, selection.remove,
+                                                              QzComponent::REQ_REMOVE);
+        components->accept(remove);
+        remove.finish();
+    }
+    ComponentsChangeset changes;
+    components->getCurrentChanges(&changes);
+    components->resolveComponents(&changes);
+    {
+        LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
+        components->accept(lazy);
+        lazy.finish();
+    }
+    {
+        std::unique_ptr<Installer> probe = create_installer(repository.get(), components.get(), configurator->get());
+        if (probe) {
+            cpkgs_t& resolved = probe->resolve();
+            for (QzComponent* c : components->needAlsoRemove(resolved, repository.get(), nullptr))
+                changes.requests[c] = QzComponent::REQ_REMOVE;
+        }
+    }
+    if (changes.hasImpliedChanges() || !changes.getConflictingNames().empty()) {
+        if (!changes.getImpliedRemoveNames().empty() || !changes.getConflictingNames().empty() ||
+            componentSelections != lastAnsweredSelection) {
+            protocol.sendComponents(components.get(), showList);
+            protocol.sendComponentsDependenciesInfo(components.get(), changes);
+            lastAnsweredSelection = componentSelections;
+            componentSelections.clear();
+            answered = true;
+            return;
+        }
+        components->applyChangeset(changes);
+    }
+    componentSelections.clear();
+    lastAnsweredSelection.clear();
+    if (!reinstallAnswered) {
+        Log::Line(3) << "DEBUG: web_ui: pre-resolve packages to check for conflicts and whether patch is needed";
+        std::unique_ptr<Installer> probe = create_installer(repository.get(), components.get(), configurator->get());
+        if (probe && !probe->resolve().empty()) {
+            patches->setForceReinstall(false);
+            bool needs = false;
+            for (const auto& release : inventory->releases)
+                if (release->selected && patches->needsPatch(release->product->id)) needs = true;
+            if (!needs && patches->isPatchUnsafe()) {
+                protocol.sendConfirmReinstallOldPatch(true);
+                answered = true;
+                return;
+            }
+        }
+    }
+    componentsChosen = true;
+}
+
+void WebLoop::examination() {
+    if (componentsChosen && components) {
+        componentsChosen = false;
+        if (!components->isAnySelected()) {
+            error e(2, 1, 1, 1);
+            e << catalog_text("components_allready_installed");
+            e.setFlag(error::FLAG_EXPECTED);
+            throw e;
+        }
+        examine.reset(nullptr);
+        examine.reset(new ComponentsExamine(components.get(), fetcher.get()));
+        driver::pages_set_current(pages, "examine");
+        if (options.skipExamine || examine->doPreExamine()) {
+            examinationPassed = true;
+        } else {
+            ReportError::makeMessage(-1) << catalog_text("examine_unpassed") << "\n"
+                                         << ExamineResultFormatter().format(examine->pre_results) << "\n";
+            ReportError::send_report(catalog_text("examine_unpassed") + "\n");
+        }
+    }
+    if (examinationPassed && components) {
+        examinationPassed = false;
+        Log::Line(3) << "DEBUG: web_ui: pre examine passed, go to params page.";
+        params->init(components.get());
+        params->loadFromOptions();
+        if (params->countComponentsWithParams() < 1) {
+            Log::Line(3) << "DEBUG: web_ui: all comp params have answer, jump to installation.";
+            settingsComplete = true;
+        } else {
+            driver::pages_set_current(pages, "params");
+        }
+    }
+    if (settingsPending && components) {
+        Log::Line(3) << "DEBUG: web_ui: apply 'component_params' values from user.";
+        WebParamLoader loader(settingsValues);
+        params->accept(loader, nullptr, true);
+        settingsValues.clear();
+        settingsPending = false;
+        if (!loader.errors.empty()) {
+            Log::Line(3) << "DEBUG: web_ui: error while processing component_params, stay on params page.";
+            protocol.sendComponentParams(params.get());
+            answered = true;
+            return;
+        }
+        settingsComplete = true;
+    }
+}
+
+void WebLoop::startJob() {
+    Log::Line(3) << "DEBUG: web_ui: start background installation job here.";
+    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    progress.stage(Progress::STAGE_RESOLV, 3);
+    if (options.checkDiskSpace) {
+        std::map<std::string, std::int64_t> required;
+        components->getDiskSpaceRequirements(required);
+        if (!required.empty()) {
+            disk_requirement_t requirement;
+            for (const auto& [dir, kb] : required)
+                requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
+            std::ostringstream report;
+            check_disk_space(requirement, report);
+            Log::Line(0) << report.str();
+        }
+    }
+    if (reinstallConfirmed) patches->setForceReinstall(true);
+    installer.reset(nullptr);
+    std::unique_ptr<Installer> created = create_installer(repository.get(), components.get(), configurator->get());
+    if (!created) {
+        error e(4, 1, 1, 2);
+        e << catalog_text("err_unkn_pkgsys");
+        throw e;
+    }
+    installer.reset(created.release());
+    // The settings reach the product's files before its packages are configured.
+    params->exportToFiles();
+    job.reset(nullptr);
+    job.reset(
+        new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
+    job->start();
+    Log::Line(0) << "Installation started in background";
+    driver::pages_set_current(pages, "installation");
+    settingsComplete = false;
+}
+
+void WebLoop::process() {
+    answered = false;
+    if (selfUpgrade) return;
+    if (!repository || !fetcher || !inventory) {
+        if (!guarded([this] { recreate(); })) return;
+    }
+    if (pages.pendingError.empty()) {
+        if (!requested.empty() && inventory) {
+            guarded([this] { requestedReleases(); });
+            if (answered || selfUpgrade) return;
+        }
+        if (inventory && !components && !inventory->getSelectedReleaseIds().empty() && !jobExists()) {
+            loadBuilds();
+            if (selfUpgrade) return;
+        }
+    }
+    guarded([this] { presetsAndAnswers(); });
+    if (answered) return;
+    if (components && !componentSelections.empty()) {
+        guarded([this] { componentChoice(); });
+        if (answered || !pages.pendingError.empty()) return;
+    }
+    if (!pages.pendingError.empty() || jobExists()) return;
+    guarded([this] { examination(); });
+    if (answered || !pages.pendingError.empty()) return;
+    if (settingsComplete && !jobExists()) guarded([this] { startJob(); });
+}
+
+// --- communication ---------------------------------------------------------------------------------
+
+void WebLoop::communicate() {
+    if (haveAnswer) transport->sendAnswer(protocol.getAnswer());
+    protocol.beginAnswer();
+    haveAnswer = true;
+    transport->waitCommand();
+    const std::string text = transport->getCommand();
+    Log::Line(3) << "DEBUG: web_ui: command arrives:\n" << mask_request_for_log(text, params.get()) << "\n  =======";
+    try {
+        TiXmlDocument document;
+        tinybind::parse_text(document, text);
+        // A document the parser gave up on is no request, whatever it read before failing.
+        TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+        if (!root) throw internal_text("no XML root node in request package");
+        if (root->ValueStr() != "request") throw internal_text("XML root node in request must have named 'request'.");
+        const tinybind::Element request(root);
+        const tinybind::Element command = tinybind::get_child_element(request, "command");
+        const std::string name = tinybind::get_optional_attribute(command, "value");
+        if (name == "get_releases_list")
+            set_env("QZ_WEB_UI_SESSION_ID", tinybind::get_optional_attribute(command, "session_id"));
+        if (selfUpgrade)
+            dispatchSelfUpgrade(name, request);
+        else
+            dispatch(name, request);
+    } catch (const bad_page&) {
+        exitRequested = false;
+        protocol.sendBadPage(last_or_empty(pages.pages));
+    } catch (const tinybind::err& e) {
+        exitRequested = false;
+        protocol.sendError(e.text, "user");
+    } catch (const error& e) {
+        exitRequested = false;
+        protocol.sendError(e.getText(), e.getClassName());
+    }
+}
+
+void WebLoop::dispatch(const std::string& command, const tinybind::Element& request) {
+    if (command == "ping") {
+        protocol.sendOk();
+    } else if (command == "get_current_page") {
+        protocol.sendCurrentPage(last_or_empty(pages.pages));
+    } else if (command == "set_locale") {
+        refuseWhileJob();
+        const std::string name = protocol.parseSetLocale(request);
+        Log::Line(3) << "DEBUG: web_ui: set locale command. Try to set new locale: " << name;
+        Messages::setLocale(name);
+    } else if (command == "get_releases_list") {
+        cmdGetReleasesList();
+    } else if (command == "get_preferences") {
+        cmdGetPreferences();
+    } else if (command == "set_preferences") {
+        cmdSetPreferences(request);
+    } else if (command == "product_selection" || command == "installation_type_selection") {
+        cmdProductSelection(request, command == "installation_type_selection");
+    } else if (command == "get_components_list") {
+        answerComponents();
+    } else if (command == "get_components_for_update") {
+        cmdGetComponentsForUpdate();
+    } else if (command == "component_selection") {
+        cmdComponentSelection(request);
+    } else if (command == "get_pre_examine" || command == "set_pre_examine") {
+        pages.throwPendingError();
+        if (!components) throw internal_text("releases not selected yet");
+        if (!contains_string(pages.pages, "examine")) throw bad_page();
+        if (command == "get_pre_examine") {
+            if (!examine) throw INTERNAL_ERROR;
+            protocol.sendExamineResults(examine.get());
+        } else {
+            examinationPassed = protocol.parsePreExamine(request, examine.get());
+        }
+    } else if (command == "get_components_settings") {
+        needModel();
+        protocol.sendComponentParams(params.get());
+        if (!jobExists()) {
+            driver::pages_reset(pages);
+            driver::pages_set_current(pages, "components");
+            driver::pages_set_current(pages, "params");
+        }
+    } else if (command == "set_component_params") {
+        refuseWhileJob();
+        if (!contains_string(pages.pages, "params")) throw bad_page();
+        settingsValues = protocol.parseComponentParams(request);
+        settingsPending = true;
+    } else if (command == "get_progress" || command == "get_progress_delta") {
+        if (!jobExists()) throw bad_page();
+        cmdProgress(command == "get_progress_delta");
+    } else if (command == "get_log") {
+        if (!jobExists()) throw bad_page();
+        protocol.sendLog(job->console.get_log(protocol.parseLogSize(request)));
+    } else if (command == "get_product_icon") {
+        cmdGetProductIcon(request);
+    } else if (command == "cancel") {
+        if (!jobExists()) throw bad_page();
+        cmdCancel();
+    } else if (command == "clear") {
+        if (jobExists()) throw bad_page();
+        cmdClear();
+    } else if (command == "exit") {
+        if (jobRunning()) {
+            protocol.sendError("Unable to exit now. Background job is active", "user");
+            return;
+        }
+        exitRequested = true;
+    } else if (command == "another_command") {
+        throw internal_text("not implemented yet");
+    } else {
+        throw internal_text("Unknown command '" + command + "'");
+    }
+}
+
+void WebLoop::cmdGetReleasesList() {
+    Log::Line(3) << "DEBUG: web_ui: get_releases_list command arrives.";
+    if (!fetcher || !inventory) pages.throwPendingError();
+    if (jobExists()) {
+        if (!job->finished.load(std::memory_order_acquire)) throw bad_page();
+        if (!job->final_status_asked) {
+            job->final_status_asked = true;
+            throw bad_page();
+        }
+        Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.";
+        driver::pages_reset(pages);
+        showList.clear();
+        dropAll();
+        examinationPassed = componentsChosen = settingsComplete = false;
+        reinstallAnswered = reinstallConfirmed = false;
+    }
+    releasesAnswerPending = true;
+}
+
+void WebLoop::cmdProductSelection(const tinybind::Element& request, bool typeSelection) {
+    refuseWhileJob();
+    pages.throwPendingError();
+    requested = protocol.parseProductSelection(request);
+    if (typeSelection)
+        presetPending = true;
+    else
+        productSelectionArrived = true;
+    driver::pages_reset(pages);
+}
+
+void WebLoop::cmdGetComponentsForUpdate() {
+    pages.throwPendingError();
+    if (jobExists()) throw bad_page();
+    if (!inventory) throw internal_text("releases not selected yet");
+    const std::vector<std::string> before = inventory->getSelectedReleaseIds();
+    inventory->unselectAll();
+    for (const auto& release : inventory->releases)
+        if (release->isInstalled()) inventory->selectRelease(release->product->id, release->id);
+    if (inventory->getSelectedReleaseIds() != before) {
+        dropModel();
+        reinstallAnswered = reinstallConfirmed = false;
+        examinationPassed = componentsChosen = false;
+    }
+    componentsAnswerPending = true;
+}
+
+void WebLoop::cmdComponentSelection(const tinybind::Element& request) {
+    refuseWhileJob();
+    if (!contains_string(pages.pages, "components") && !contains_string(pages.pages, "params")) throw bad_page();
+    Log::Line(3) << "DEBUG: web_ui: component_select = wur.parseComponentSelection(root)  - before";
+    componentSelections = protocol.parseComponentSelection(request);
+    Log::Line(3) << "DEBUG: web_ui: component_select = wur.parseComponentSelection(root)  - after";
+    if (protocol.parseReinstallOldPatch(request, reinstallConfirmed)) reinstallAnswered = true;
+    if (contains_string(pages.pages, "params")) {
+        driver::pages_reset(pages);
+        driver::pages_set_current(pages, "components");
+    }
+}
+
+void WebLoop::cmdProgress(bool delta) {
+    Log::Line(3) << "DEBUG: web_ui: begin of 'get_progress' command processing.";
+    const bool finished = job->finished.load(std::memory_order_acquire);
+    const std::string text = delta ? js_quote(job->console.getLine()) : nl2br(job->console.getAll());
+    // The whole text comes with every full answer, so a finished job is complete there; the delta
+    // form is complete once no further line is left.
+    const bool completed = finished && (!delta || job->console.getLine().empty());
+    protocol.sendProgress(text, completed, job->succeeded.load(std::memory_order_acquire), inventory.get());
+    Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
+    if (finished) {
+        reset_interruption();
+        job->final_status_asked = true;
+        Log::Line(3) << "DEBUG: web_ui: bg_installation_job->final_status_asked = true in get_progress.";
+    }
+    Log::Line(3) << "DEBUG: web_ui: end of 'get_progress' command processing.";
+}
+
+void WebLoop::cmdCancel() {
+    request_interruption(0);
+    for (int i = 0; i < 20 && !job->finished.load(std::memory_order_acquire); ++i) sleep_seconds(1);
+    if (!job->finished.load(std::memory_order_acquire)) protocol.sendError(catalog_text("not_canceled_yet"), "user");
+}
+
+void WebLoop::cmdClear() {
+    dropAll();
+    driver::pages_reset(pages);
+    showList.clear();
+    reinstallAnswered = reinstallConfirmed = false;
+    examinationPassed = componentsChosen = false;
+}
+
+void WebLoop::cmdGetPreferences() {
+    const bool locked = source == startSource && source != DEFAULT_SOURCE_URL;
+    protocol.sendPreferences(source, locked, target, Downloader::getProxy());
+}
+
+void WebLoop::cmdSetPreferences(const tinybind::Element& request) {
+    refuseWhileJob();
+    const tinybind::Element element = tinybind::get_child_element(request, "preferences");
+    const ProxySettings current = Downloader::getProxy();
+    driver::WebPreferences wanted;
+    wanted.source = source;
+    wanted.target = target;
+    wanted.proxyHost = current.host;
+    wanted.proxyPort = current.host.empty() ? 3128 : current.port;
+    wanted.proxyUser = current.user;
+    wanted.proxyPassword = current.password;
+    if (!protocol.parsePreferences(wanted, element)) return;
+    bool changed = false;
+    if (!wanted.source.empty() && wanted.source != source) {
+        source = SourceUrl(wanted.source).getUrl();
+        ReportError::set_source_url(source);
+        changed = true;
+    }
+    if (!wanted.target.empty() && wanted.target != target) {
+        target = wanted.target;
+        changed = true;
+    }
+    ProxySettings proxy;
+    proxy.host = wanted.proxyHost;
+    proxy.port = wanted.proxyPort;
+    proxy.user = wanted.proxyUser;
+    proxy.password = wanted.proxyPassword;
+    if (!changed && proxy == current) {
+        apply_proxy_settings(proxy);
+        driver::pages_reset(pages);
+        return;
+    }
+    // The repository goes too: it may still list packages of the builds being dropped.
+    dropAll();
+    reinstallAnswered = reinstallConfirmed = false;
+    examinationPassed = componentsChosen = false;
+    apply_proxy_settings(proxy);
+    driver::pages_reset(pages);
+}
+
+void WebLoop::cmdGetProductIcon(const tinybind::Element& request) {
+    if (!inventory) throw INTERNAL_ERROR;
+    std::string productId;
+    bool enabled = false;
+    protocol.parseProductIcon(request, productId, enabled);
+    const std::shared_ptr<Product> product = inventory->getProduct(productId);
+    const std::string url = product ? (enabled ? product->activeIcon : product->disabledIcon) : std::string();
+    if (url.empty()) {
+        error e(3, 1, 1, 1);
+        e << "A URL for a product icon is not defined.";
+        throw e;
+    }
+    const std::vector<std::uint8_t> bytes = DownloadUrl(url);
+    protocol.sendData(std::string(bytes.begin(), bytes.end()));
+}
+
+void WebLoop::dispatchSelfUpgrade(const std::string& command, const tinybind::Element& request) {
+    if (command == "set_locale") {
+        const std::string name = protocol.parseSetLocale(request);
+        Log::Line(3) << "DEBUG: web_ui: set locale command (during bg_prepareselfupgrade_job). Try to set new locale: "
+                     << name;
+        Messages::setLocale(name);
+        return;
+    }
+    const int state = selfUpgrade->state();
+    // A fetch that failed or still runs must not keep the installer from ending when asked to.
+    if (command == "exit" && state != SelfUpgradeJob::DONE && !jobRunning()) {
+        exitRequested = true;
+        return;
+    }
+    switch (state) {
+        case SelfUpgradeJob::RUNNING:
+            protocol.sendPrepareSelfUpgrade();
+            return;
+        case SelfUpgradeJob::FAILED:
+            protocol.sendError(catalog_text("err_self_upgrade_failed") + selfUpgrade->errorText(),
+                               selfUpgrade->errorClass());
+            return;
+        default:
+            restartSelfUpgrade();
+    }
+}
+
+void WebLoop::restartSelfUpgrade() {
+    protocol.sendStartSelfUpgrade();
+    transport->sendAnswer(protocol.getAnswer());
+    haveAnswer = false;
+    sleep_seconds(2);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Log::Line(3) << "DEBUG: web_ui: attempting to shut down WebInterface";
+        if (web->stop()) break;
+        Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
+    }
+    web.reset();
+    job.reset(nullptr);
+    char** argv =
+        SelfUpgrade::get_arguments_with_state("webUI", SourceUrl(source), target, Downloader::getProxy(), inventory);
+    // The new program listens on the socket itself.
+    transport.reset();
+    SelfUpgrade::restart(argv);
+}
+
+void WebLoop::run() {
+    for (;;) {
+        process();
+        try {
+            communicate();
+        } catch (const WebUiTransport::timeout&) {
+            if (jobRunning()) {
+                haveAnswer = false;
+                continue;
+            }
+            throw;
+        }
+        if (exitRequested) break;
+    }
+    // The web-server process learns that the exit was accepted before it is stopped.
+    transport->sendAnswer(protocol.getAnswer());
+    sleep_seconds(1);
+}
+
+}  // namespace
+
+void driver::web_ui() {
+    try {
+        WebLoop loop;
+        loop.run();
+    } catch (const WebUiTransport::timeout&) {
+        Log::consoleLevel = 0;
+        Log::Line(0) << catalog_text("webinterface_exit_by_timeout");
+        throw driver::SystemExit(0);
+    }
+}

@@ -1,0 +1,395 @@
+#include "webui/WebUiTransport.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+
+#include "common/Log.h"
+#include "common/RunState.h"
+#include "common/error.h"
+
+const char* const WebUiTransport::SOCKET_PATH = "/tmp/setwright_webui_socket";
+WebUiTransport::Limits WebUiTransport::limits;
+WebUiTransport::rep* WebUiTransport::representation = nullptr;
+int WebUiTransport::users = 0;
+
+namespace {
+
+constexpr std::size_t READ_PIECE = 64 * 1024;
+// Room for blanks and the digits of MAX_FRAME before the separator.
+constexpr std::size_t MAX_HEADER = 32;
+
+std::string errno_text() { return std::strerror(errno); }
+
+error system_error(const std::string& text) {
+    error e(4, 2, 1, 2);
+    e << text << errno_text();
+    return e;
+}
+
+sockaddr_un socket_address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        error e(4, 2, 1, 2);
+        e << "BackendProtocol: socket path too long: " << path;
+        throw e;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline, Clock::time_point now) {
+    if (deadline <= now) return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms) + 1;
+}
+
+}  // namespace
+
+WebUiTransport::rep::~rep() = default;
+
+class WebUiTransport::tcp : public WebUiTransport::rep {
+public:
+    tcp(bool server, const std::string& p) : path(p) {
+        if (server) openServerSocket();
+    }
+    ~tcp() override;
+
+    void waitCommand() override;
+    std::string getCommand() override { return WebUiTransport::payload(buffer); }
+    void sendAnswer(const std::string& answer) override;
+    std::string request(const std::string& text) override;
+    void dropListeningSocket() override {
+        if (listening >= 0) ::close(listening);
+        listening = -1;
+        if (client > 0) ::close(client);
+        client = 0;
+    }
+
+private:
+    void openServerSocket();
+    void dropClient(const char* why);
+    // Reads what the client sent; true when the frame is complete.
+    bool readClient();
+    void acceptClient();
+
+    std::string path;
+    int listening = -1;
+    int client = 0;
+    std::string buffer;
+    Clock::time_point clientDeadline;
+};
+
+void WebUiTransport::tcp::openServerSocket() {
+    client = 0;
+    listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0) {
+        error e(4, 2, 1, 2);
+        e << "BackendProtocol: create socket failed: " << errno_text();
+        throw e;
+    }
+    const sockaddr_un address = socket_address(path);
+    // A stale socket of an earlier run goes; anything else at the path is not ours to remove.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            ::close(listening);
+            listening = -1;
+            error e(4, 2, 1, 2);
+            e << "BackendProtocol: bind socket failed: " << path << " exists and is not a socket";
+            throw e;
+        }
+        ::unlink(path.c_str());
+    }
+    const mode_t previous = ::umask(077);
+    const auto fail = [&](const char* text) {
+        error e = system_error(text);
+        ::umask(previous);
+        ::close(listening);
+        listening = -1;
+        throw e;
+    };
+    if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        fail("BackendProtocol: bind socket failed: ");
+    // Owner only before anybody can connect, whatever the umask did.
+    if (::chmod(path.c_str(), 0600) != 0) fail("BackendProtocol: bind socket failed: ");
+    if (::listen(listening, 2) != 0) fail("BackendProtocol: listen on socket failed: ");
+    ::umask(previous);
+}
+
+WebUiTransport::tcp::~tcp() {
+    if (client > 0) ::close(client);
+    if (listening >= 0) {
+        if (::close(listening) != 0) Log::Line(0) << "ERROR: close WebUiTransport socket: " << errno_text();
+        ::unlink(path.c_str());
+    }
+}
+
+void WebUiTransport::tcp::dropClient(const char* why) {
+    Log::Line(1) << "WARNING: web interface client dropped: " << why;
+    ::close(client);
+    client = 0;
+    buffer.clear();
+}
+
+bool WebUiTransport::tcp::readClient() {
+    char piece[READ_PIECE];
+    for (;;) {
+        const ssize_t n = ::read(client, piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+            Log::Line(0) << "ERROR: read xml_command to buf: " << errno_text();
+            dropClient("read failed");
+            return false;
+        }
+        if (n == 0) {
+            // The client ended its stream before its frame was whole: nothing more can come.
+            dropClient("end of stream inside a request");
+            return false;
+        }
+        buffer.append(piece, static_cast<std::size_t>(n));
+        switch (WebUiTransport::frameState(buffer)) {
+            case FRAME_COMPLETE:
+                return true;
+            case FRAME_INVALID:
+                dropClient("malformed or oversized request frame");
+                return false;
+            default:
+                break;
+        }
+    }
+}
+
+void WebUiTransport::tcp::acceptClient() {
+    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        Log::Line(0) << "ERROR: in accept webui client: " << errno_text();
+        return;
+    }
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != 0) {
+        Log::Line(0) << "ERROR: web interface client refused: not root (uid " << peer.uid << ", pid " << peer.pid
+                     << ")";
+        ::close(fd);
+        return;
+    }
+    client = fd;
+    buffer.clear();
+    clientDeadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.clientMs);
+}
+
+void WebUiTransport::tcp::waitCommand() {
+    if (listening < 0) throw INTERNAL_ERROR;
+    if (client > 0) {
+        ::close(client);
+        client = 0;
+    }
+    buffer.clear();
+    Clock::time_point idleDeadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.idleMs);
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        // While a client is connected only it is watched: further connections wait in the backlog.
+        pollfd watched{client > 0 ? client : listening, POLLIN, 0};
+        int wait = remaining_ms(idleDeadline, now);
+        if (client > 0) wait = std::min(wait, remaining_ms(clientDeadline, now));
+        const int ready = ::poll(&watched, 1, wait);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                check_interruption();
+                continue;
+            }
+            error e(4, 1, 1, 2);
+            e << "select: " << errno_text();
+            throw e;
+        }
+        now = Clock::now();
+        if (ready == 0) {
+            if (client > 0 && now >= clientDeadline) {
+                dropClient("request not complete in time");
+                continue;
+            }
+            if (now >= idleDeadline) throw WebUiTransport::timeout();
+            continue;
+        }
+        idleDeadline = now + std::chrono::milliseconds(WebUiTransport::limits.idleMs);
+        if (client > 0) {
+            if (readClient()) return;
+        } else {
+            acceptClient();
+        }
+    }
+}
+
+void WebUiTransport::tcp::sendAnswer(const std::string& answer) {
+    if (client <= 0) {
+        Log::Line(0) << "Warning: XML answer is already sent (try to send '" << answer << "'";
+        return;
+    }
+    const std::string data = WebUiTransport::frame(answer);
+    std::size_t done = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.clientMs);
+    while (done < data.size()) {
+        const ssize_t n = ::write(client, data.data() + done, data.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A client that does not take its answer is dropped after the client limit.
+            pollfd watched{client, POLLOUT, 0};
+            const int wait = remaining_ms(deadline, Clock::now());
+            if (wait > 0 && ::poll(&watched, 1, wait) >= 0) continue;
+            Log::Line(0) << "ERROR: write to xml_fd: answer not taken in time";
+            break;
+        }
+        Log::Line(0) << "ERROR: write to xml_fd: " << errno_text();
+        break;
+    }
+    if (::close(client) != 0) Log::Line(0) << "ERROR: close xml_fd: " << errno_text();
+    client = 0;
+}
+
+std::string WebUiTransport::tcp::request(const std::string& text) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw system_error("BackendProtocol: create socket failed: ");
+    const auto fail = [fd](const char* what) {
+        error e = system_error(what);
+        ::close(fd);
+        throw e;
+    };
+    const sockaddr_un address = socket_address(path);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        fail("Can't connect to backend: ");
+    const std::string data = WebUiTransport::frame(text);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("Can't write request portion: ");
+        done += static_cast<std::size_t>(n);
+    }
+    // The answer has a buffer of its own: a back end in the same process keeps its request.
+    std::string answer;
+    char piece[READ_PIECE];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::cerr << "ERROR reading from socket: " << errno_text() << std::endl;
+            break;
+        }
+        if (n == 0) break;
+        answer.append(piece, static_cast<std::size_t>(n));
+        if (answer.size() > MAX_FRAME + MAX_HEADER) {
+            ::close(fd);
+            error e(4, 2, 1, 2);
+            e << "Can't read answer: longer than " << MAX_FRAME << " bytes";
+            throw e;
+        }
+    }
+    if (answer.empty()) {
+        ::close(fd);
+        throw INTERNAL_ERROR;
+    }
+    if (::close(fd) != 0) throw system_error("Can't close connection: ");
+    return WebUiTransport::payload(answer);
+}
+
+WebUiTransport::FrameState WebUiTransport::frameState(const std::string& buffer) {
+    std::size_t pos = 0;
+    while (pos < buffer.size() && std::isspace(static_cast<unsigned char>(buffer[pos]))) ++pos;
+    if (pos == buffer.size()) return pos > MAX_HEADER ? FRAME_INVALID : FRAME_INCOMPLETE;
+    const std::size_t digits = pos;
+    std::size_t length = 0;
+    while (pos < buffer.size() && buffer[pos] >= '0' && buffer[pos] <= '9') {
+        length = length * 10 + static_cast<std::size_t>(buffer[pos] - '0');
+        if (length > MAX_FRAME) return FRAME_INVALID;
+        ++pos;
+    }
+    if (pos == digits) return FRAME_INVALID;
+    if (pos > MAX_HEADER) return FRAME_INVALID;
+    // The length is complete only once a byte follows it; that byte is the separator.
+    if (pos == buffer.size()) return FRAME_INCOMPLETE;
+    const std::size_t received = buffer.size() - pos - 1;
+    if (received < length) return FRAME_INCOMPLETE;
+    return received == length ? FRAME_COMPLETE : FRAME_INVALID;
+}
+
+std::string WebUiTransport::payload(const std::string& buffer) {
+    std::size_t pos = 0;
+    while (pos < buffer.size() && std::isspace(static_cast<unsigned char>(buffer[pos]))) ++pos;
+    while (pos < buffer.size() && buffer[pos] >= '0' && buffer[pos] <= '9') ++pos;
+    if (pos < buffer.size()) ++pos;
+    return buffer.substr(pos);
+}
+
+std::string WebUiTransport::frame(const std::string& payload) {
+    return std::to_string(payload.size()) + "\n" + payload;
+}
+
+WebUiTransport::WebUiTransport(int mode) : WebUiTransport(mode, SOCKET_PATH) {}
+
+WebUiTransport::WebUiTransport(int mode, const std::string& path) {
+    if (!representation) representation = new tcp(mode == 1, path);
+    ++users;
+}
+
+WebUiTransport::~WebUiTransport() {
+    if (--users > 0) return;
+    delete representation;
+    representation = nullptr;
+}
+
+void WebUiTransport::waitCommand() {
+    if (!representation) throw INTERNAL_ERROR;
+    representation->waitCommand();
+}
+
+std::string WebUiTransport::getCommand() {
+    if (!representation) throw INTERNAL_ERROR;
+    return representation->getCommand();
+}
+
+void WebUiTransport::sendAnswer(TiXmlDocument* document) {
+    if (!representation) throw INTERNAL_ERROR;
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    document->Accept(&printer);
+    const std::string text = printer.Str();
+    if (const TiXmlElement* root = document->RootElement()) {
+        TiXmlPrinter rootPrinter;
+        rootPrinter.SetStreamPrinting();
+        root->Accept(&rootPrinter);
+        Log::Line(3) << "answer sent: " << rootPrinter.Str();
+    }
+    representation->sendAnswer(text);
+}
+
+void WebUiTransport::sendAnswer(const std::string& answer) {
+    if (!representation) throw INTERNAL_ERROR;
+    representation->sendAnswer(answer);
+}
+
+std::string WebUiTransport::request(const std::string& text) {
+    if (!representation) throw INTERNAL_ERROR;
+    return representation->request(text);
+}
+
+void WebUiTransport::releaseInChild() {
+    if (representation) representation->dropListeningSocket();
+}

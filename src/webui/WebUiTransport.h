@@ -1,0 +1,72 @@
+// The local socket between the web-server process and the installing process: one framed request
+// per connection (decimal length, a line feed, the XML text) and one framed answer back. The back
+// end listens and answers; the web-server process connects for each request.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class TiXmlDocument;
+
+class WebUiTransport {
+public:
+    // No activity on the back end's socket for the idle limit.
+    struct timeout {};
+
+    class rep {
+    public:
+        virtual ~rep();
+        virtual void waitCommand() = 0;
+        virtual std::string getCommand() = 0;
+        virtual void sendAnswer(const std::string& answer) = 0;
+        virtual std::string request(const std::string& text) = 0;
+        // The forked web-server process keeps the representation but not the listening socket.
+        virtual void dropListeningSocket() = 0;
+    };
+    class tcp;
+
+    static const char* const SOCKET_PATH;
+    // Frames longer than this are refused on both sides.
+    static constexpr std::size_t MAX_FRAME = 16u * 1024u * 1024u;
+
+    // How long the back end waits, in milliseconds: for any activity before it gives up (the time-out),
+    // and for one client to complete its request or take its answer before it is dropped.
+    struct Limits {
+        int idleMs = 30 * 60 * 1000;
+        int clientMs = 30 * 1000;
+    };
+    static Limits limits;
+
+    // Mode 1 makes the process-wide representation the back end's (it listens at once); any other
+    // mode makes a client one. A later handle shares the first one's representation.
+    explicit WebUiTransport(int mode);
+    // The same at another socket path.
+    WebUiTransport(int mode, const std::string& path);
+    ~WebUiTransport();
+    WebUiTransport(const WebUiTransport&) = delete;
+    WebUiTransport& operator=(const WebUiTransport&) = delete;
+
+    void waitCommand();
+    std::string getCommand();
+    // Sends the document as the answer of the current connection and closes it.
+    void sendAnswer(TiXmlDocument* document);
+    void sendAnswer(const std::string& answer);
+    // Client side: one request, its answer's payload.
+    std::string request(const std::string& text);
+
+    // In the forked web-server process: closes the inherited listening socket, leaves the file.
+    static void releaseInChild();
+
+    enum FrameState { FRAME_INCOMPLETE, FRAME_COMPLETE, FRAME_INVALID };
+    // Whether the bytes are one whole frame, the start of one, or never one (not a length, a length
+    // beyond MAX_FRAME, or more bytes than the length announced).
+    static FrameState frameState(const std::string& buffer);
+    // The payload of a frame: everything after the length and its one separator byte.
+    static std::string payload(const std::string& buffer);
+    // The frame of a payload.
+    static std::string frame(const std::string& payload);
+
+private:
+    static rep* representation;
+    static int users;
+};

@@ -1,0 +1,708 @@
+// Connections: moving bytes between the client and the producer of the reply, parsing the
+// request, the first steps of the dispatch, the page interface, error replies and keep-alive.
+#include <arpa/inet.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+
+#include "webui/httpd/defs.h"
+
+namespace httpd {
+
+namespace {
+
+constexpr size_t kReplyBuffer = 64 * 1024;
+// A page writes its whole reply in one call.
+constexpr size_t kPageBuffer = 1024 * 1024;
+constexpr size_t kFirstReadBuffer = 4096;
+constexpr size_t kBodyBuffer = 64 * 1024;
+
+const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
+
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+bool reply_started(const connection* c) {
+    return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
+}
+
+size_t remote_capacity(const connection* c) {
+    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 ? kBodyBuffer : c->ctx->limits.max_request_head;
+}
+
+// Room for reading from the client, growing the buffer while the head needs it.
+bool ensure_remote_space(connection* c) {
+    io_buffer& io = c->rem.io;
+    if (io.space_len() > 0) return true;
+    if (io.tail > 0) {
+        io.compact();
+        if (io.space_len() > 0) return true;
+    }
+    const size_t cap = remote_capacity(c);
+    if (io.size >= cap) return false;
+    return io.reserve(io.size == 0 ? std::min(kFirstReadBuffer, cap) : std::min(io.size * 2, cap));
+}
+
+// Page reply spaces are large; a few are kept per worker instead of being returned to the
+// system after every request, which costs page faults on every reply.
+constexpr size_t kPagePoolSize = 64;
+
+bool ensure_local_space(connection* c, size_t size) {
+    io_buffer& io = c->loc.io;
+    if (size == kPageBuffer && io.size < size && io.data_len() == 0 && !c->owner->page_pool.empty()) {
+        std::free(io.buf);
+        io.buf = c->owner->page_pool.back();
+        io.size = kPageBuffer;
+        io.head = io.tail = 0;
+        c->owner->page_pool.pop_back();
+        return true;
+    }
+    return io.reserve(size);
+}
+
+void release_local(connection* c) {
+    io_buffer& io = c->loc.io;
+    if (io.size == kPageBuffer && c->owner->page_pool.size() < kPagePoolSize) {
+        c->owner->page_pool.push_back(io.buf);
+        io.buf = nullptr;
+        io.size = io.head = io.tail = 0;
+        io.total = 0;
+        return;
+    }
+    io.clear();
+    io.release();
+}
+
+void touch(connection* c) { c->expiry = current_time + c->ctx->limits.idle_timeout; }
+
+void read_stream(stream* s) {
+    connection* c = s->conn;
+    size_t len = s->io.space_len();
+    if (s->content_len > 0) {
+        const uint64_t left = s->content_len > s->io.total ? s->content_len - s->io.total : 0;
+        if (left < len) len = static_cast<size_t>(left);
+    }
+    if (len > 0 && s->cls != nullptr && s->cls->read != nullptr) {
+        const long n = s->cls->read(s, s->io.space(), len);
+        if (n > 0) {
+            s->io.inc_head(static_cast<size_t>(n));
+            touch(c);
+            if (s == &c->rem) c->loc.flags &= ~FLAG_WAIT_INPUT;
+        } else if (n < 0 && would_block()) {
+        } else if ((s->flags & FLAG_DONT_CLOSE) == 0) {
+            stream_close(s);
+        }
+    }
+    if (s == &c->loc && s->content_len > 0 && s->io.total >= s->content_len) stream_close(s);
+}
+
+void write_stream(io_buffer* from, stream* to) {
+    const long n = to->cls->write(to, from->data(), from->data_len());
+    if (n > 0) {
+        from->inc_tail(static_cast<size_t>(n));
+        touch(to->conn);
+    } else if (n < 0 && would_block()) {
+    } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
+        stream_close(to);
+    }
+}
+
+// Keeps only the head of a page's reply to HEAD.
+size_t strip_head_body(connection* c, const char* out, size_t n) {
+    if (c->head_end_seen) return 0;
+    static const char kEnd[] = "\r\n\r\n";
+    for (size_t i = 0; i < n; ++i) {
+        if (out[i] == kEnd[c->head_end_match]) {
+            if (++c->head_end_match == 4) {
+                c->head_end_seen = true;
+                return i + 1;
+            }
+        } else {
+            c->head_end_match = out[i] == '\r' ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A page reply whose head states the length of the body that follows may keep the connection
+// open, as a file reply does; any other page reply ends it.
+void note_page_reply_length(connection* c) {
+    const io_buffer& io = c->loc.io;
+    if (c->head_only || io.tail != 0 || io.total != io.head) return;
+    const long head = header_block_length(io.buf, io.head);
+    if (head <= 0) return;
+    const char* eol = static_cast<const char*>(std::memchr(io.buf, '\n', static_cast<size_t>(head)));
+    request_headers parsed;
+    parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
+    if (parsed.content_length_present && !parsed.bad_content_length &&
+        parsed.content_length == io.head - static_cast<size_t>(head))
+        c->length_known = true;
+}
+
+void call_page_callback(stream* s, bool final) {
+    connection* c = s->conn;
+    if (s->chan.callback == nullptr) return;
+    shttpd_request arg{};
+    arg.conn = c;
+    arg.state = s->chan.state;
+    arg.user_data = s->chan.user_data;
+    io_buffer& rem = c->rem.io;
+    if (c->rem.content_len > 0) {
+        arg.in = rem.data();
+        arg.in_len = static_cast<int>(std::min<size_t>(rem.data_len(), INT_MAX));
+        if (rem.data_len() > 0 && rem.data_len() == rem.size && rem.size >= kBodyBuffer)
+            arg.flags |= SHTTPD_POST_BUFFER_FULL;
+        if (rem.total < c->rem.content_len) arg.flags |= SHTTPD_MORE_POST_DATA;
+    }
+    arg.out = s->io.space();
+    arg.out_len = static_cast<int>(std::min<size_t>(s->io.space_len(), INT_MAX));
+    if (final) arg.flags |= SHTTPD_CONNECTION_ERROR;
+
+    shttpd_callback_t callback = s->chan.callback;
+    bool failed = false;
+    try {
+        callback(&arg);
+    } catch (const std::exception& e) {
+        log_error(2, c, "page %s failed: %s", c->uri.c_str(), e.what());
+        failed = true;
+    } catch (...) {
+        log_error(2, c, "page %s failed", c->uri.c_str());
+        failed = true;
+    }
+    if (failed) {
+        s->chan.callback = nullptr;  // never called again, not even for the last call
+        if (final) return;
+        if (s->io.total == 0) {
+            send_server_error(c, 500, "Internal Server Error", nullptr);
+        } else {
+            c->must_close = true;
+            stream_close(s);
+        }
+        return;
+    }
+
+    s->chan.state = arg.state;
+    size_t written = arg.out_written < 0 ? 0 : std::min<size_t>(static_cast<size_t>(arg.out_written), arg.out_len);
+    if (c->head_only) written = strip_head_body(c, arg.out, written);
+    s->io.inc_head(written);
+    if (arg.in_consumed > 0) rem.inc_tail(std::min<size_t>(static_cast<size_t>(arg.in_consumed), arg.in_len));
+    if (final) return;
+    if ((arg.flags & SHTTPD_END_OF_OUTPUT) != 0) {
+        s->flags &= ~FLAG_DONT_CLOSE;
+        s->chan.callback = nullptr;
+        note_page_reply_length(c);
+    } else {
+        s->flags |= FLAG_DONT_CLOSE;
+    }
+    if ((arg.flags & SHTTPD_SUSPEND) != 0) s->flags |= FLAG_SUSPEND;
+    // A page that waits for request-body bytes is called again only when some arrive.
+    if ((arg.flags & SHTTPD_MORE_POST_DATA) != 0 && written == 0 && arg.in_consumed == 0 &&
+        (arg.flags & SHTTPD_END_OF_OUTPUT) == 0)
+        s->flags |= FLAG_WAIT_INPUT;
+    else
+        s->flags &= ~FLAG_WAIT_INPUT;
+}
+
+long embedded_read(stream* s, void*, size_t) {
+    call_page_callback(s, false);
+    return 0;
+}
+
+long embedded_write(stream* s, const void*, size_t) {
+    call_page_callback(s, false);
+    return 0;
+}
+
+void embedded_close(stream* s) {
+    if (s->chan.callback != nullptr) call_page_callback(s, true);
+    s->chan.callback = nullptr;
+}
+
+void log_access(connection* c) {
+    FILE* log = c->ctx->access_log;
+    if (log == nullptr || c->request.empty()) return;
+    char date[64];
+    tm g{};
+    ::gmtime_r(&c->birth, &g);
+    std::strftime(date, sizeof date, "%d/%b/%Y:%H:%M:%S", &g);
+    const std::string_view referer = c->ch.referer.view();
+    const std::string_view agent = c->ch.user_agent.view();
+    const std::string request = masked_request_line(c->request.c_str());
+    char line[16384];
+    std::snprintf(line, sizeof line, "%s - %.*s [%s %+05d] \"%s\" %d %llu %s%.*s%s %s%.*s%s", client_address(c).c_str(),
+                  c->user.empty() ? 1 : static_cast<int>(c->user.size()), c->user.empty() ? "-" : c->user.c_str(), date,
+                  0, request.c_str(), c->status, static_cast<unsigned long long>(c->loc.io.total),
+                  referer.data() == nullptr ? "" : "\"",
+                  referer.data() == nullptr ? 1 : static_cast<int>(referer.size()),
+                  referer.data() == nullptr ? "-" : referer.data(), referer.data() == nullptr ? "" : "\"",
+                  agent.data() == nullptr ? "" : "\"", agent.data() == nullptr ? 1 : static_cast<int>(agent.size()),
+                  agent.data() == nullptr ? "-" : agent.data(), agent.data() == nullptr ? "" : "\"");
+    std::fprintf(log, "%s\n", line);
+    std::fflush(log);
+}
+
+// Strict "HTTP/x.y" with nothing after it.
+bool parse_version(std::string_view text, unsigned long* major, unsigned long* minor) {
+    if (text.substr(0, 5) != "HTTP/") return false;
+    text.remove_prefix(5);
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size() || dot > 6 || text.size() - dot > 7)
+        return false;
+    unsigned long a = 0, b = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == dot) continue;
+        if (text[i] < '0' || text[i] > '9') return false;
+        (i < dot ? a : b) = (i < dot ? a : b) * 10 + static_cast<unsigned long>(text[i] - '0');
+    }
+    *major = a;
+    *minor = b;
+    return true;
+}
+
+void dispatch_request(connection* c) {
+    shttpd_ctx* ctx = c->ctx;
+    const size_t q = c->uri.find('?');
+    if (q != std::string::npos) {
+        c->has_query = true;
+        c->query = c->uri.substr(q + 1);
+        c->uri.resize(q);
+    }
+    std::string decoded(c->uri.size() + 1, '\0');
+    const int n =
+        url_decode(c->uri.data(), static_cast<int>(c->uri.size()), decoded.data(), static_cast<int>(decoded.size()));
+    decoded.resize(static_cast<size_t>(n));
+    if (decoded.find('\0') != std::string::npos) {
+        send_error_reply(c, 400, "Bad URI");
+        return;
+    }
+    normalize_path(decoded);
+    c->uri = decoded;
+
+    const char* root = opt(ctx, OPT_ROOT);
+    if (c->uri.size() + (root == nullptr ? 0 : std::strlen(root)) > 16383) {
+        send_error_reply(c, 400, "URI is too long");
+        return;
+    }
+    // No root configured: nothing below it is served, only aliases and pages.
+    std::string path = root == nullptr ? std::string() : std::string(root) + c->uri;
+    std::string base = root == nullptr ? std::string() : std::string(root);
+    if (const char* aliases = opt(ctx, OPT_ALIASES)) {
+        for (std::string_view entry : list_entries(aliases)) {
+            const size_t eq = entry.find('=');
+            if (eq == std::string_view::npos || eq == 0) continue;
+            const std::string_view prefix = entry.substr(0, eq);
+            if (c->uri.compare(0, prefix.size(), prefix) == 0) {
+                base = std::string(entry.substr(eq + 1));
+                path = base + c->uri.substr(prefix.size());
+                break;
+            }
+        }
+    }
+
+    if (!check_auth(c, path)) {
+        request_digest_auth(c);
+        return;
+    }
+    for (const page_entry& p : ctx->pages) {
+        if (uri_pattern_match(p.uri, c->uri)) {
+            setup_embedded_stream(c, p.callback, p.user_data);
+            return;
+        }
+    }
+    handle_file_request(c, path, base);
+}
+
+void parse_http_request(connection* c, size_t head_len) {
+    io_buffer& rem = c->rem.io;
+    const char* data = rem.data();
+    c->request.assign(data, head_len);
+    rem.inc_tail(head_len);
+    rem.total -= std::min<uint64_t>(rem.total, head_len);
+    c->rem.flags |= FLAG_HEADERS_PARSED;
+    c->birth = current_time;
+
+    int method = -1;
+    for (int i = 0; i < 5; ++i) {
+        const size_t len = std::strlen(kMethods[i]);
+        if (c->request.compare(0, len, kMethods[i]) == 0) {
+            method = i;
+            break;
+        }
+    }
+    const size_t eol = c->request.find('\n');
+    size_t line_end = eol;
+    if (line_end > 0 && c->request[line_end - 1] == '\r') --line_end;
+    c->headers_offset = eol + 1;
+    const std::string line = c->request.substr(0, line_end);
+    c->request[line_end] = '\0';
+    c->must_close = true;  // until the version and the headers have been read
+    if (method < 0) {
+        send_error_reply(c, 501, "Method Not Implemented");
+        return;
+    }
+    c->method = method;
+    c->head_only = method == METHOD_HEAD;
+
+    size_t p = line.find(' ');
+    if (p == std::string::npos) {
+        send_error_reply(c, 400, "Bad request");
+        return;
+    }
+    while (p < line.size() && line[p] == ' ') ++p;
+    size_t uri_end = p;
+    while (uri_end < line.size() && !std::isspace(static_cast<unsigned char>(line[uri_end]))) ++uri_end;
+    c->raw_target = line.substr(p, uri_end - p);
+    size_t v = uri_end;
+    while (v < line.size() && line[v] == ' ') ++v;
+    if (!parse_version(std::string_view(line).substr(v), &c->major, &c->minor)) {
+        send_error_reply(c, 400, "Bad HTTP version");
+        return;
+    }
+    if (c->major > 1 || (c->major == 1 && c->minor > 1)) {
+        send_error_reply(c, 505, "HTTP version not supported");
+        return;
+    }
+    // Only origin-form targets: "*", "http://..." and bare names are refused.
+    if (c->raw_target.empty() || c->raw_target[0] != '/') {
+        send_error_reply(c, 400, "Bad URI");
+        return;
+    }
+    c->uri = c->raw_target;
+
+    parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
+    // Every header line ends in NUL from now on, so pages get values as C texts.
+    for (size_t i = c->headers_offset; i < c->request.size(); ++i)
+        if (c->request[i] == '\n' || c->request[i] == '\r') c->request[i] = '\0';
+    if (c->ch.bad_content_length) {
+        send_error_reply(c, 400, "Bad Content-Length");
+        return;
+    }
+    if (c->ch.transfer_encoding.len > 0) {
+        send_error_reply(c, 501, "Transfer-Encoding Not Implemented");
+        return;
+    }
+    if (c->ch.content_length > c->ctx->limits.max_request_body) {
+        send_error_reply(c, 413, "Payload Too Large");
+        return;
+    }
+    c->must_close = false;
+    c->rem.content_len = c->ch.content_length;
+    if (c->rem.content_len > 0) {
+        // Bytes read past the body belong to the next request: kept aside until this one ends.
+        const uint64_t have = rem.data_len();
+        if (have > c->rem.content_len) {
+            const size_t extra = static_cast<size_t>(have - c->rem.content_len);
+            c->pipelined.assign(rem.buf + rem.head - extra, extra);
+            rem.head -= extra;
+        }
+        rem.total = std::min<uint64_t>(have, c->rem.content_len);
+    }
+    dispatch_request(c);
+}
+
+// The client is too slow: a request under way gets 408, an idle kept-alive connection just ends.
+void handle_timeout(connection* c) {
+    const bool request_under_way =
+        (c->rem.flags & FLAG_HEADERS_PARSED) != 0 || c->rem.io.data_len() > 0 || c->discard > 0;
+    if (c->timed_out || !request_under_way || (c->rem.flags & FLAG_CLOSED) != 0) {
+        c->must_close = true;
+        free_connection(c);
+        return;
+    }
+    c->timed_out = true;
+    c->must_close = true;
+    if (c->loc.cls != nullptr && c->loc.io.total > 0) {
+        free_connection(c);
+        return;
+    }
+    if (c->loc.cls != nullptr) stream_close(&c->loc);
+    c->loc.flags &= ~FLAG_SUSPEND;
+    send_error_reply(c, 408, "Request Timeout");
+    touch(c);  // time to send the reply
+}
+
+}  // namespace
+
+const channel_class io_embedded = {"embedded", embedded_read, embedded_write, embedded_close};
+
+std::string remote_address_text(const sockaddr_storage& sa) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (sa.ss_family == AF_INET) {
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(sa).sin_addr, text, sizeof text);
+    } else if (sa.ss_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(sa).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&a))
+            ::inet_ntop(AF_INET, &a.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &a, text, sizeof text);
+    }
+    return text;
+}
+
+const std::string& client_address(connection* c) {
+    if (c->remote_addr.empty()) c->remote_addr = remote_address_text(c->sa);
+    return c->remote_addr;
+}
+
+void stream_close(stream* s) {
+    if (s->cls != nullptr && s->cls->close != nullptr) {
+        const channel_class* cls = s->cls;
+        s->cls = nullptr;
+        cls->close(s);
+    }
+    s->cls = nullptr;
+    s->flags &= ~(FLAG_R | FLAG_W | FLAG_ALWAYS_READY | FLAG_WAIT_INPUT);
+    s->flags |= FLAG_CLOSED;
+}
+
+void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data) {
+    if (!ensure_local_space(c, kPageBuffer)) {
+        send_error_reply(c, 500, "Cannot allocate reply space");
+        return;
+    }
+    c->loc.chan.callback = cb;
+    c->loc.chan.user_data = user_data;
+    c->loc.chan.state = nullptr;
+    c->loc.cls = &io_embedded;
+    c->loc.flags |= FLAG_R | FLAG_W | FLAG_ALWAYS_READY;
+}
+
+void send_server_error(connection* c, int status, const char* reason, const char* extra_headers) {
+    for (const error_page& e : c->ctx->error_pages) {
+        if (e.status == status) {
+            if (c->loc.cls != nullptr) stream_close(&c->loc);
+            c->loc.io.clear();
+            c->loc.flags = 0;
+            c->status = status;
+            setup_embedded_stream(c, e.callback, e.user_data);
+            return;
+        }
+    }
+    if (c->loc.cls != nullptr) stream_close(&c->loc);
+    if (!ensure_local_space(c, kReplyBuffer)) {
+        c->must_close = true;
+        stream_close(&c->rem);
+        return;
+    }
+    c->loc.io.clear();
+    // 304 carries no body at all.
+    const bool no_body = status == 304;
+    const int n =
+        std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s\r\n", status, reason,
+                      no_body ? "" : "Content-Type: text/plain\r\nContent-Length: 12\r\n",
+                      extra_headers == nullptr ? "" : extra_headers, c->must_close ? "Connection: close\r\n" : "");
+    size_t len = static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(c->loc.io.size) - 1)));
+    if (!c->head_only && !no_body && len + 12 < c->loc.io.size) {
+        std::snprintf(c->loc.io.buf + len, c->loc.io.size - len, "Error: %03d\r\n", status);
+        len += 12;
+    }
+    c->loc.io.head = len;
+    c->loc.io.total = len;
+    c->length_known = true;
+    c->status = status;
+    c->loc.flags &= ~FLAG_SUSPEND;
+    stream_close(&c->loc);
+}
+
+void send_error_reply(connection* c, int status, const char* reason) { send_server_error(c, status, reason, nullptr); }
+
+void process_connection(connection* c, bool remote_ready, bool local_ready) {
+    stream& rem = c->rem;
+    stream& loc = c->loc;
+    if (remote_ready && (rem.flags & FLAG_CLOSED) == 0 && ensure_remote_space(c)) read_stream(&rem);
+
+    // Request-body bytes of an earlier request that nobody read.
+    if (c->discard > 0 && (rem.flags & FLAG_HEADERS_PARSED) == 0) {
+        const size_t drop = static_cast<size_t>(std::min<uint64_t>(c->discard, rem.io.data_len()));
+        rem.io.inc_tail(drop);
+        c->discard -= drop;
+    }
+
+    if ((rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && rem.io.data_len() > 0 && !reply_started(c)) {
+        const long len = header_block_length(rem.io.data(), rem.io.data_len());
+        if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
+            rem.io.clear();
+            c->must_close = true;
+            send_error_reply(c, 431, "Request Header Fields Too Large");
+        } else if (len < 0 || (len > 0 && len < 16)) {
+            rem.io.clear();
+            c->must_close = true;
+            send_error_reply(c, 400, "Bad request");
+        } else if (len >= 16) {
+            parse_http_request(c, static_cast<size_t>(len));
+        }
+    }
+
+    if (local_ready && (loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) read_stream(&loc);
+    if (rem.content_len > 0 && (rem.flags & FLAG_HEADERS_PARSED) != 0 && rem.io.data_len() > 0 &&
+        (loc.flags & (FLAG_W | FLAG_WAIT_INPUT)) == FLAG_W && loc.cls != nullptr && loc.cls->write != nullptr)
+        write_stream(&rem.io, &loc);
+    if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0) write_stream(&loc.io, &rem);
+
+    if ((rem.flags & FLAG_CLOSED) != 0) {
+        c->must_close = true;
+        free_connection(c);
+    } else if (current_time > c->expiry) {
+        handle_timeout(c);
+    } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0) {
+        connection_destructor(c);
+    }
+}
+
+void free_connection(connection* c) {
+    c->must_close = true;
+    connection_destructor(c);
+}
+
+void connection_destructor(connection* c) {
+    log_access(c);
+    if (option_is_true(c->ctx->options[OPT_INETD])) std::exit(0);
+    if (c->loc.cls != nullptr) stream_close(&c->loc);
+    if (c->ssi != nullptr) ssi_close(&c->loc);
+
+    const std::string_view conn_header = c->ch.connection.view();
+    const bool close_for_good = c->must_close || c->major == 0 || c->minor == 0 ||
+                                (conn_header.size() > 4 && ::strncasecmp(conn_header.data(), "close", 5) == 0) ||
+                                (c->rem.flags & FLAG_CLOSED) != 0;
+    if (close_for_good || !c->length_known) {
+        if (c->rem.cls != nullptr) stream_close(&c->rem);
+        worker* w = c->owner;
+        w->connections.remove(c);
+        --w->num_conns;
+        --c->ctx->total_connections;
+        release_local(c);
+        delete c;
+        return;
+    }
+
+    // Keep alive: whatever is left of this request's body is dropped before the next request.
+    if (c->rem.content_len > 0) {
+        c->discard = c->rem.content_len > c->rem.io.total ? c->rem.content_len - c->rem.io.total : 0;
+        c->rem.io.clear();
+        if (!c->pipelined.empty() && c->rem.io.reserve(std::max(c->pipelined.size(), kFirstReadBuffer))) {
+            std::memcpy(c->rem.io.buf, c->pipelined.data(), c->pipelined.size());
+            c->rem.io.head = c->pipelined.size();
+        }
+        c->pipelined.clear();
+    }
+    c->rem.io.total = 0;
+    c->rem.content_len = 0;
+    c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
+    c->rem.flags |= FLAG_R | FLAG_W;
+    c->loc.cls = nullptr;
+    c->loc.flags = 0;
+    c->loc.content_len = 0;
+    c->length_known = false;
+    c->loc.headers_len = 0;
+    release_local(c);
+    c->loc.chan = {};
+    if (c->rem.io.data_len() == 0) c->rem.io.release();
+    c->has_query = false;
+    c->query.clear();
+    c->has_path_info = false;
+    c->path_info.clear();
+    c->uri.clear();
+    c->raw_target.clear();
+    c->request.clear();
+    c->headers_offset = 0;
+    c->mime_type.clear();
+    c->ch = request_headers{};
+    c->user.clear();
+    c->authorized = false;
+    c->stale_nonce = false;
+    c->status = 0;
+    c->major = c->minor = 0;
+    c->head_only = false;
+    c->head_end_match = 0;
+    c->head_end_seen = false;
+    c->birth = current_time;
+    touch(c);
+}
+
+bool connection_has_pending_work(const connection* c) {
+    // A pipelined request already in the buffer, or a page that can run without waiting.
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c)) return true;
+    const stream& loc = c->loc;
+    if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & FLAG_WAIT_INPUT) != 0) return false;
+    if ((loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) return true;
+    return (loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0;
+}
+
+bool remote_wants_read(const connection* c) {
+    const io_buffer& io = c->rem.io;
+    // The whole body is in: the next request waits until this one is answered.
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && io.total >= c->rem.content_len)
+        return false;
+    return (c->rem.flags & FLAG_CLOSED) == 0 && (io.space_len() > 0 || io.tail > 0 || io.size < remote_capacity(c));
+}
+
+}  // namespace httpd
+
+using namespace httpd;
+
+void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data) {
+    if (ctx == nullptr || uri == nullptr) return;
+    ctx->pages.push_back({uri, callback, user_data, false});
+}
+
+void shttpd_set_error_page(shttpd_ctx* ctx, int status, shttpd_callback_t callback, void* user_data) {
+    ctx->error_pages.push_back({status, callback, user_data});
+}
+
+void shttpd_add_ssi_function(shttpd_ctx* ctx, const char* name, shttpd_callback_t callback, void* user_data) {
+    if (ctx == nullptr || name == nullptr) return;
+    ctx->ssi_functions.push_back({name, callback, user_data});
+}
+
+const char* shttpd_env(shttpd_request* arg, const char* name) {
+    auto* c = static_cast<connection*>(arg->conn);
+    const std::string_view n(name);
+    if (n == "REQUEST_METHOD") return kMethods[c->method];
+    if (n == "REQUEST_URI") return c->uri.c_str();
+    if (n == "QUERY_STRING") return c->has_query ? c->query.c_str() : nullptr;
+    if (n == "REMOTE_USER") return c->authorized ? c->user.c_str() : nullptr;
+    if (n == "REMOTE_ADDR") return client_address(c).c_str();
+    if (n == "HTTPS") return c->ctx->ssl_ctx != nullptr ? "1" : nullptr;
+    return nullptr;
+}
+
+const char* shttpd_header(shttpd_request* arg, const char* name) {
+    auto* c = static_cast<connection*>(arg->conn);
+    const size_t name_len = std::strlen(name);
+    const char* found = nullptr;
+    for_each_header_line(c, [&](std::string_view line) {
+        // The whole name, then the colon: "Cookie" does not find "Cookie2".
+        if (found == nullptr && line.size() > name_len && line[name_len] == ':' &&
+            ::strncasecmp(line.data(), name, name_len) == 0) {
+            const char* value = line.data() + name_len + 1;
+            while (*value == ' ' || *value == '\t') ++value;
+            found = value;
+        }
+    });
+    return found;
+}
+
+int shttpd_out_printf(shttpd_request* arg, const char* format, ...) {
+    const int space = arg->out_len - arg->out_written;
+    if (space <= 0) return 0;
+    va_list ap;
+    va_start(ap, format);
+    const int n = std::vsnprintf(arg->out + arg->out_written, static_cast<size_t>(space), format, ap);
+    va_end(ap);
+    if (n < 0) return 0;
+    if (n >= space) {
+        arg->out_written = arg->out_len;
+        return space;
+    }
+    arg->out_written += n;
+    return n;
+}
+
+void shttpd_http_version(shttpd_request* arg, unsigned long* major, unsigned long* minor) {
+    auto* c = static_cast<connection*>(arg->conn);
+    *major = c->major;
+    *minor = c->minor;
+}

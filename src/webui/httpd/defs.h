@@ -1,0 +1,364 @@
+// The server's records: context, options, workers, connections and their two streams, and the
+// helpers the parts of the server share. Internal to the server and its tests.
+#pragma once
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "webui/httpd/io.h"
+#include "webui/httpd/shttpd.h"
+
+namespace httpd {
+
+// Option slots; 23 and 24 belong to no option.
+enum Slot {
+    OPT_ROOT = 0,
+    OPT_INDEX_FILES = 1,
+    OPT_PORTS = 2,
+    OPT_DIR_LIST = 3,
+    OPT_CGI_EXT = 4,
+    OPT_CGI_INTERP = 5,
+    OPT_CGI_ENV = 6,
+    OPT_SSI_EXT = 7,
+    OPT_AUTH_REALM = 8,
+    OPT_AUTH_GPASS = 9,
+    OPT_AUTH_PUT = 10,
+    OPT_ACCESS_LOG = 11,
+    OPT_ERROR_LOG = 12,
+    OPT_MIME_TYPES = 13,
+    OPT_SSL_CERT = 14,
+    OPT_SSL_PROTOCOLS = 15,
+    OPT_SSL_CIPHERS = 16,
+    OPT_ALIASES = 17,
+    OPT_ACL = 18,
+    OPT_INETD = 19,
+    OPT_UID = 20,
+    OPT_CFG_URI = 21,
+    OPT_PROTECT = 22,
+    OPT_THREADS = 25,
+    NUM_OPTION_SLOTS = 26
+};
+
+// A setter gives the empty text on success, else what went wrong: fatal at start-up, an error
+// reply when the configuration page changes the option.
+using option_setter = std::string (*)(shttpd_ctx*, const char* value);
+
+struct option_entry {
+    int slot;
+    const char* name;
+    const char* description;
+    const char* default_value;
+    option_setter setter;
+};
+
+extern const option_entry option_table[24];
+const option_entry* find_option(std::string_view name);
+
+// Limits that keep one client from holding the server; tests lower them.
+struct limits {
+    size_t max_request_head = 64 * 1024;      // beyond: 431
+    uint64_t max_request_body = 64ULL << 20;  // beyond: 413
+    size_t max_connections = 4096;            // beyond: the client is closed at once
+    int idle_timeout = 30;                    // seconds without progress: 408 or close
+    int nonce_lifetime = 300;                 // seconds a Digest nonce stays good
+};
+
+struct page_entry {
+    std::string uri;
+    shttpd_callback_t callback;
+    void* user_data;
+    bool config_page;
+};
+
+struct error_page {
+    int status;
+    shttpd_callback_t callback;
+    void* user_data;
+};
+
+struct ssi_function {
+    std::string name;
+    shttpd_callback_t callback;
+    void* user_data;
+};
+
+struct acl_rule {
+    uint32_t subnet;  // host bits cleared
+    uint32_t mask;
+    char flag;
+};
+
+struct listener {
+    int sock;
+    bool ssl;
+};
+
+struct connection;
+
+struct worker {
+    shttpd_ctx* ctx = nullptr;
+    std::atomic<bool> stop{false};
+    std::atomic<int> num_conns{0};
+    int ctl[2] = {-1, -1};  // first read by the worker, second written by others
+    std::list<connection*> connections;
+    bool threaded = false;     // runs in a thread of its own, not in the caller's loop
+    bool self_delete = false;  // a stopped thread frees its worker itself
+    std::thread thread;
+    std::vector<char*> page_pool;  // reply spaces of ended page requests, for reuse
+    ~worker() {
+        for (char* buf : page_pool) std::free(buf);
+    }
+};
+
+// Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
+struct nonce_table {
+    std::mutex lock;
+    std::map<std::string, unsigned long> last_count;
+};
+
+}  // namespace httpd
+
+struct shttpd_ctx {
+    SSL_CTX* ssl_ctx = nullptr;
+    std::vector<httpd::page_entry> pages;
+    std::vector<httpd::error_page> error_pages;
+    std::vector<httpd::acl_rule> acl;
+    std::vector<httpd::ssi_function> ssi_functions;
+    std::vector<httpd::listener> listeners;
+    std::vector<httpd::worker*> workers;
+    FILE* access_log = nullptr;
+    FILE* error_log = nullptr;
+    std::optional<std::string> options[httpd::NUM_OPTION_SLOTS];
+    httpd::limits limits;
+    unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
+    httpd::nonce_table nonces;
+    std::atomic<size_t> total_connections{0};
+};
+
+namespace httpd {
+
+struct text_span {
+    const char* ptr = nullptr;
+    size_t len = 0;
+    std::string_view view() const { return ptr == nullptr ? std::string_view() : std::string_view(ptr, len); }
+};
+
+struct request_headers {
+    uint64_t content_length = 0;
+    bool content_length_present = false;
+    bool bad_content_length = false;
+    text_span content_type;
+    text_span connection;
+    time_t if_modified_since = 0;
+    text_span user_agent;
+    text_span authorization;
+    text_span referer;
+    text_span cookie;
+    text_span location;
+    text_span range;
+    unsigned long status = 0;
+    text_span transfer_encoding;
+};
+
+struct stream;
+
+struct channel_class {
+    const char* name;
+    long (*read)(stream*, void* buf, size_t len);
+    long (*write)(stream*, const void* buf, size_t len);
+    void (*close)(stream*);
+};
+
+enum StreamFlags : unsigned {
+    FLAG_HEADERS_PARSED = 1,
+    FLAG_SSL_ACCEPTED = 2,
+    FLAG_R = 4,
+    FLAG_W = 8,
+    FLAG_CLOSED = 16,
+    FLAG_DONT_CLOSE = 32,
+    FLAG_ALWAYS_READY = 64,
+    FLAG_SUSPEND = 128,
+    FLAG_WAIT_INPUT = 256,  // a page waits for request-body bytes: call it only when they arrive
+};
+
+struct ssi_state;
+
+struct stream {
+    connection* conn = nullptr;
+    struct {
+        int fd = -1;
+        int sock = -1;
+        SSL* ssl = nullptr;
+        DIR* dirp = nullptr;
+        std::string path;
+        std::string pending;  // a listing row that did not fit yet
+        shttpd_callback_t callback = nullptr;
+        void* user_data = nullptr;
+        void* state = nullptr;
+    } chan;
+    io_buffer io;
+    const channel_class* cls = nullptr;
+    size_t headers_len = 0;
+    uint64_t content_len = 0;
+    unsigned flags = 0;
+};
+
+enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
+
+struct connection {
+    worker* owner = nullptr;
+    shttpd_ctx* ctx = nullptr;
+    sockaddr_storage sa{};
+    socklen_t salen = 0;
+    time_t birth = 0;
+    time_t expiry = 0;
+    int loc_port = 0;
+    int status = 0;
+    int method = METHOD_GET;
+    std::string uri;  // decoded, normalised path once dispatched
+    std::string raw_target;
+    unsigned long major = 0, minor = 0;
+    std::string request;  // request head; spans of the parsed headers point into it
+    size_t headers_offset = 0;
+    bool has_query = false;
+    std::string query;
+    bool has_path_info = false;
+    std::string path_info;
+    std::string mime_type;
+    request_headers ch;
+    std::string user;  // set once Digest authorisation succeeded
+    bool authorized = false;
+    bool stale_nonce = false;
+    stream loc, rem;
+    ssi_state* ssi = nullptr;
+    bool must_close = false;
+    bool length_known = false;  // the reply states its length: the connection may be kept alive
+    bool timed_out = false;
+    uint64_t discard = 0;    // request-body bytes of an earlier request still to drop
+    std::string pipelined;   // bytes of the next request read together with a body
+    bool head_only = false;  // HEAD: the reply's body is dropped
+    int head_end_match = 0;  // progress through "\r\n\r\n" of a page reply to HEAD
+    bool head_end_seen = false;
+    std::string remote_addr;
+    int poll_remote = -1;  // places in this pass's poll set
+    int poll_local = -1;
+};
+
+// Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
+extern std::atomic<time_t (*)()> time_source;
+extern std::atomic<time_t> current_time;
+void refresh_clock();
+
+// Reporting: level 1 ends the process with status 1, level 2 is a warning.
+void log_error(int level, connection* conn, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
+bool option_is_true(const std::optional<std::string>& value);
+// Entries of a list option: runs of characters other than space and comma.
+std::vector<std::string_view> list_entries(std::string_view value);
+const char* opt(shttpd_ctx* ctx, int slot);
+
+// Start-up pieces, exposed for the tests.
+std::string read_options(shttpd_ctx* ctx, int argc, char* argv[]);  // usage text on a bad shape
+std::string store_option(shttpd_ctx* ctx, const char* name, const char* value);
+std::string set_option(shttpd_ctx* ctx, const char* name, const char* value);
+std::string set_ports(shttpd_ctx* ctx, const char* value);
+std::string set_acl(shttpd_ctx* ctx, const char* value);
+std::string set_threads(shttpd_ctx* ctx, const char* value);
+std::string set_config_uri(shttpd_ctx* ctx, const char* value);
+std::string build_ssl_context(shttpd_ctx* ctx);
+std::string usage_text(const char* program);
+bool acl_allows(const shttpd_ctx* ctx, uint32_t address);
+int make_socket_pair(int sp[2]);
+
+// Text helpers.
+int url_decode(const char* src, int src_len, char* dst, int dst_len);
+std::string html_escape(std::string_view text);
+std::string url_encode_path(std::string_view path);
+long header_block_length(const char* buf, size_t len);
+void parse_known_headers(const char* s, size_t len, request_headers* parsed);
+time_t parse_date(const char* s);
+std::string format_http_date(time_t t);
+bool has_extension(std::string_view path, const char* list);
+std::string mime_type_for(shttpd_ctx* ctx, std::string_view path);
+void normalize_path(std::string& path);
+bool uri_pattern_match(std::string_view pattern, std::string_view path);
+bool path_inside(const std::string& base, const std::string& path);
+std::string masked_request_line(std::string_view line);
+const char* status_reason(int status);
+
+// Range header against a file size: 0 none or ignored, 1 a satisfiable range, -1 unsatisfiable.
+int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
+
+// Connections.
+void add_socket(worker* w, int sock, bool is_ssl);
+void process_connection(connection* c, bool remote_ready, bool local_ready);
+void connection_destructor(connection* c);
+void free_connection(connection* c);
+void send_error_reply(connection* c, int status, const char* reason);
+void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
+void stream_close(stream* s);
+void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
+const std::string& client_address(connection* c);
+std::string remote_address_text(const sockaddr_storage& sa);
+
+bool connection_has_pending_work(const connection* c);
+bool remote_wants_read(const connection* c);
+// Calls fn with every header line of the parsed request (lines end in NUL).
+template <class Fn>
+void for_each_header_line(connection* c, Fn fn) {
+    const char* p = c->request.data() + c->headers_offset;
+    const char* end = c->request.data() + c->request.size();
+    while (p < end) {
+        const size_t len = std::strlen(p);
+        if (len > 0) fn(std::string_view(p, len));
+        p += len + 1;
+    }
+}
+
+// Dispatch to the file system, CGI, SSI and authorisation.
+void handle_file_request(connection* c, std::string path, const std::string& base);
+// The real path of path (of its parent when it does not exist yet) lies inside the real base.
+bool resolved_inside(const std::string& base, const std::string& path, bool parent = false);
+int prepare_cgi_environment(connection* c, const std::string& path);
+// The local stream reads a CGI program's output from sock.
+void start_cgi_stream(connection* c, int sock, pid_t pid);
+void start_ssi(connection* c, int fd, const std::string& path, const std::string& base);
+void ssi_close(stream* s);
+bool check_auth(connection* c, const std::string& path);
+bool check_put_auth(connection* c);
+void request_digest_auth(connection* c, bool stale = false);
+std::string md5_pieces(std::initializer_list<std::string_view> pieces);
+struct digest_params {
+    text_span username, uri, nonce, cnonce, response, qop, nc, realm;
+};
+bool parse_digest_header(std::string_view header, digest_params* params);
+std::string make_nonce(shttpd_ctx* ctx);
+int check_nonce(shttpd_ctx* ctx, std::string_view nonce);  // 1 good, 0 forged, -1 expired
+void configuration_page(shttpd_request* arg);
+int edit_password_file(const char* file, const char* realm, const char* user, const char* password);
+std::string config_form_token(shttpd_ctx* ctx);
+
+// Serve loop and workers.
+void worker_pass(worker* w, int milliseconds);
+worker* add_worker(shttpd_ctx* ctx);
+
+extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
+
+}  // namespace httpd

@@ -1,0 +1,49 @@
+// The web interface's embedded HTTP(S) server: a context built from an option list, one serve
+// loop, and pages registered on exact paths that write their whole reply themselves.
+#pragma once
+
+#include <cstddef>
+
+struct shttpd_ctx;
+
+// What a page callback gets on every call (see the flags below).
+struct shttpd_request {
+    void* conn;       // the connection, opaque
+    void* state;      // kept for the connection between calls; null at the first call
+    void* user_data;  // as registered
+    const char* in;   // request-body bytes received and not yet consumed
+    int in_len;       //
+    int in_consumed;  // set by the page: how many of them it used
+    char* out;        // where the reply goes
+    int out_len;      // free space there
+    int out_written;  // set by the page: how many bytes it wrote
+    unsigned flags;   // SHTTPD_* below
+};
+
+enum : unsigned {
+    SHTTPD_END_OF_OUTPUT = 1,     // set by the page when its reply is complete
+    SHTTPD_CONNECTION_ERROR = 2,  // the connection is closing; the last call
+    SHTTPD_MORE_POST_DATA = 4,    // more of the request body is still to come
+    SHTTPD_POST_BUFFER_FULL = 8,  // the input buffer is full
+    SHTTPD_SSI_EVAL_TRUE = 16,    // set by an SSI function used in #if/#elif: the condition holds
+    SHTTPD_SUSPEND = 32,          // set by the page: hold its output back
+};
+
+using shttpd_callback_t = void (*)(shttpd_request*);
+
+shttpd_ctx* shttpd_start(int argc, char* argv[]);
+void shttpd_serve(shttpd_ctx* ctx, int milliseconds);
+void shttpd_stop(shttpd_ctx* ctx);
+const char* shttpd_version_text();
+
+void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data);
+void shttpd_set_error_page(shttpd_ctx* ctx, int status, shttpd_callback_t callback, void* user_data);
+void shttpd_add_ssi_function(shttpd_ctx* ctx, const char* name, shttpd_callback_t callback, void* user_data);
+
+const char* shttpd_env(shttpd_request* request, const char* name);
+const char* shttpd_header(shttpd_request* request, const char* name);
+int shttpd_get_var(const char* name, const char* data, size_t data_len, char* dst, size_t dst_len);
+int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
+// Lifts the suspended state of the request's connection.
+void shttpd_wakeup(const shttpd_request* request);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The installation job of web mode to its end when it does not succeed: a failing installation
+# whose progress ends as failed and is cleaned up by the next releases list, and a job held in the
+# package step, during which exit, the releases list, clear and the locale are refused, and which
+# the user cancels. Afterwards the APT sources are as found and the installer lock free.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$E2E_DIR/sample_source.sh"
+source "$E2E_DIR/webui_lib.sh"
+
+# start_job: a fresh web run from the releases list to the running installation of base and web.
+start_job() {
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
+    start_web
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+}
+
+# --- a failing installation: its progress ends, as failed, and a new start is possible ----------------
+echo "--- a failing installation: its progress ends, as failed, and a new start is possible ----------------" >&2
+echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
+start_job
+wait_until 600 job_done
+assert_eq failed "$(progress_status)" "final status of a failed installation"
+rm /etc/apt/apt.conf.d/99-fail
+ask get_releases_list
+expect_status ok "releases list after the final status"
+assert_eq VELMO_18_5_0 "$(xpath 'string(//release[@id="VELMO_18_5_0"]/@id)')" "releases after the clean-up"
+ask get_progress
+expect_status bad_page "progress once the job is gone"
+stop_web
+installed
+
+# --- a job held in the package step: what is refused meanwhile, and its cancellation -----------------
+echo "--- a job held in the package step: what is refused meanwhile, and its cancellation -----------------" >&2
+mkfifo "$GATE"
+echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+start_job
+ask exit
+expect_status error "exit while the job runs"
+assert_eq "Unable to exit now. Background job is active" "$(xpath 'string(/setwright/@error_message)')"
+assert_eq user "$(xpath 'string(/setwright/@error_class)')" "class of the refused exit"
+ask get_releases_list
+expect_status bad_page "releases list while the job runs"
+assert_eq installation "$(xpath 'string(/setwright/page/@id)')" "page named by the refusal"
+ask clear
+expect_status bad_page "clear while the job runs"
+ask "$(request "$(cmd set_locale)<locale name=\"de\"/>")"
+assert_eq "background installation task in progress" "$(xpath 'string(/setwright/@error_message)')" "locale refused"
+ask get_progress
+expect_status ok "progress of the running job"
+assert_ne completed "$(progress_status)" "status of the held job"
+"$CLIENT" cancel >"$work/cancel" &
+cancel_pid=$!
+wait_until 60 grep -q 'command value="cancel"' "$LOG"
+# Read-write open: the cancel may already have ended the reader, and a plain open would wait for one.
+echo 1<>"$GATE"
+# Later package steps pass at once.
+rm "$GATE"
+: >"$GATE"
+wait "$cancel_pid" || fail "cancel got no answer"
+answer=$(cat "$work/cancel")
+expect_status ok "cancel"
+wait_until 120 job_done
+rm /etc/apt/apt.conf.d/99-gate
+stop_web
+echo "web mode job outcomes ok"

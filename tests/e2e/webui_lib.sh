@@ -1,0 +1,98 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
+# Helpers of the web-mode end-to-end tests: web mode against the sample source, driven through its
+# local socket by the test client. Sourcing it makes the sample source and the host repository.
+# Source it after lib.sh and sample_source.sh.
+
+readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
+readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
+readonly LOG=/var/log/velmo/install/setwright3.log
+readonly SOCKET=/tmp/setwright_webui_socket
+readonly SECRET=S3cret-hunter2
+readonly GATE=/tmp/dpkg-gate
+work=$(mktemp -d)
+
+sample_source_make /srv/sample
+sample_host_repo
+readonly SRC=/srv/sample/products.inf3
+cp /etc/apt/sources.list "$work/sources.list"
+
+# start_web [args...]: the installer in web mode in the background, with debug logging.
+start_web() {
+    [[ ! -e $LOG ]] || : >"$LOG"
+    "$INSTALLER" --web-interface --disable-browser --without-ssl --debug --source "$SRC" "$@" \
+        </dev/null >"$work/out" 2>"$work/err" &
+    WEB_PID=$!
+}
+
+# ask <command | request XML> [attribute=value...]: one request; the answer in $answer.
+ask() {
+    answer=$("$CLIENT" --wait "$@") || fail "request '$1' got no answer; stderr: $(tail -n 40 "$work/err")"
+}
+xpath() { xmllint --xpath "$1" - <<<"$answer" 2>/dev/null || true; }
+status() { xpath 'string(/setwright/@status)'; }
+expect_status() { [[ $(status) == "$1" ]] || fail "${2:-answer}: status '$(status)', expected '$1': $answer"; }
+
+request() { echo "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><request>$1</request>"; }
+cmd() { echo "<command value=\"$1\"/>"; }
+
+# stop_web: exit, the installer ends with success, and leaves the system as found.
+stop_web() {
+    ask exit
+    expect_status ok "exit"
+    local rc=0
+    wait "$WEB_PID" || rc=$?
+    assert_eq 0 "$rc" "exit code of web mode; stderr: $(tail -n 20 "$work/err")"
+    assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources"
+    assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock"
+    assert_no_file "$SOCKET"
+}
+
+installed() {
+    local expected
+    expected=$(printf '%s\n' "$@")
+    assert_eq "$expected" "$(dpkg-query -W -f '${db:Status-Abbrev}${Package} ${Version}\n' 'velmo*' 2>/dev/null |
+        sed -n 's/^ii *//p' | sort)" "installed packages"
+}
+
+progress_status() { xpath 'string(/setwright/products/product[1]/progress/@status)'; }
+# Polls get_progress until the job reports its final status.
+job_done() {
+    ask get_progress
+    expect_status ok "get_progress"
+    [[ $(progress_status) == completed || $(progress_status) == failed ]]
+}
+
+# choose_components <install XML of components>: from the releases list to the settings page.
+choose_components() {
+    ask get_releases_list session_id=browser-1
+    expect_status ok "get_releases_list"
+    assert_eq VELMO_18_5_0 "$(xpath 'string(//product[@id="velmo"]/releases/release[@version="18.5.0"]/@id)')" \
+        "release of the list"
+    assert_eq install "$(xpath 'string(//release[@id="VELMO_18_5_0"]/@action)')" "action of the release"
+    ask "$(request "$(cmd product_selection)<products customer_feedback_enabled=\"false\"><product id=\"velmo\" release_id=\"VELMO_18_5_0\"/></products>")"
+    expect_status ok "product_selection"
+    ask get_current_page
+    assert_eq installation-types "$(xpath 'string(/setwright/page/@id)')" "page after a new product"
+    ask "$(request "$(cmd installation_type_selection)<products><product id=\"velmo\" release_id=\"VELMO_18_5_0\" installation_type=\"Custom\"/></products>")"
+    expect_status ok "installation_type_selection"
+    ask get_components_list
+    expect_status ok "get_components_list"
+    assert_eq install "$(xpath 'string(//product[@id="velmo"]/components//component[@id="web"]/@action)')" \
+        "action of the web component"
+    assert_eq 1 "$(xpath 'count(//product[@id="velmo"]/components//alternative_components[@name="mailers"])')" \
+        "radio group of the mailers"
+    ask "$(request "$(cmd component_selection)<products><product id=\"velmo\"><components>$1</components></product></products>")"
+    expect_status ok "component_selection"
+    ask get_pre_examine
+    expect_status ok "get_pre_examine"
+    assert_eq 1 "$(xpath 'count(/setwright/examine/warnings)')" "examination answer"
+    ask "$(request "$(cmd set_pre_examine)<examine ignore=\"true\"/>")"
+    expect_status ok "set_pre_examine"
+}
+
+settings() {
+    local values=$1
+    ask "$(request "$(cmd set_component_params)<products><product id=\"velmo\"><settings>$values</settings></product></products>")"
+}
+

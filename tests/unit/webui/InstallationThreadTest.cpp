@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "sources/SourceUrl.h"
+#include "webui/InstallationThread.h"
+
+namespace {
+
+// A job whose installation is the test's own body; the thread and its flags are the real ones.
+InstallationThread* scripted(std::function<void(InstallationThread&)> body) {
+    auto* job = new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr);
+    job->installation = std::move(body);
+    return job;
+}
+
+error expected_failure() {
+    error e(2, 1, 1, 1);
+    e << "nothing to do";
+    e.setFlag(error::FLAG_EXPECTED);
+    return e;
+}
+
+TEST(InstallationThread, OutcomeReachesTheFlagsWhateverTheBodyDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(InstallationThread&)> body;
+        bool succeeded;
+    } cases[] = {
+        {"success", [](InstallationThread& job) { job.succeeded = true; }, true},
+        {"expected error", [](InstallationThread&) { throw expected_failure(); }, false},
+        {"other exception", [](InstallationThread&) { throw std::runtime_error("boom"); }, false},
+        {"not even an exception", [](InstallationThread&) { throw 42; }, false},
+    };
+    for (const auto& c : cases) {
+        checked_autoclean_pointer<InstallationThread> holder(scripted(c.body));
+        holder->start();
+        holder->thread->join();
+        EXPECT_TRUE(holder->finished) << c.what;
+        EXPECT_EQ(c.succeeded, holder->succeeded.load()) << c.what;
+        EXPECT_FALSE(holder->final_status_asked) << c.what;
+    }
+}
+
+TEST(InstallationThread, ReleasingTheHolderWaitsForTheJob) {
+    std::promise<void> go;
+    std::shared_future<void> gate = go.get_future().share();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    checked_autoclean_pointer<InstallationThread> holder(scripted([gate, ended](InstallationThread& job) {
+        gate.wait();
+        job.succeeded = true;
+        *ended = true;
+    }));
+    holder->start();
+    // The loop polls the flags while the job runs.
+    EXPECT_FALSE(holder->finished.load());
+    std::thread release([&] { holder.reset(nullptr); });
+    go.set_value();
+    release.join();
+    EXPECT_TRUE(*ended) << "the holder came back only after the job ended";
+
+    // A job that never started is released at once.
+    checked_autoclean_pointer<InstallationThread> idle(scripted([](InstallationThread&) {}));
+    idle.reset(nullptr);
+}
+
+TEST(SelfUpgradeJob, StateTellsTheOutcomeAndTheTexts) {
+    {
+        SelfUpgradeJob job("/srv/p.inf3", [](const SourceUrl&) {});
+        job.start();
+        job.thread->join();
+        EXPECT_EQ(SelfUpgradeJob::DONE, job.state());
+    }
+    {
+        SelfUpgradeJob job("/srv/p.inf3", [](const SourceUrl&) { throw error(4, 2, 1, 2) << "no such version"; });
+        job.start();
+        job.thread->join();
+        ASSERT_EQ(SelfUpgradeJob::FAILED, job.state());
+        EXPECT_EQ("no such version\n", job.errorText());
+        EXPECT_EQ("system", job.errorClass());
+    }
+    {
+        SelfUpgradeJob job("/srv/p.inf3", [](const SourceUrl&) { throw std::runtime_error("bad alloc"); });
+        job.start();
+        job.thread->join();
+        EXPECT_EQ(SelfUpgradeJob::FAILED, job.state()) << "no failure leaves the job running for ever";
+    }
+}
+
+TEST(SelfUpgradeJob, ReleasedJobsThreadWritesNothingFreed) {
+    std::promise<void> go;
+    std::shared_future<void> gate = go.get_future().share();
+    auto state = std::make_shared<std::shared_ptr<SelfUpgradeJob::State>>();
+    {
+        checked_autoclean_pointer<SelfUpgradeJob> holder(new SelfUpgradeJob("/srv/p.inf3", [gate](const SourceUrl&) {
+            gate.wait();
+            throw error(4, 2, 1, 2) << "late failure";
+        }));
+        holder->start();
+        *state = holder->shared;
+        holder.reset(nullptr);  // detaches the running thread
+    }
+    go.set_value();
+    // The shared state outlives the record; the thread fills it in when it ends.
+    while ((*state)->state.load(std::memory_order_acquire) == SelfUpgradeJob::RUNNING) std::this_thread::yield();
+    EXPECT_EQ("late failure\n", (*state)->errorText);
+}
+
+}  // namespace

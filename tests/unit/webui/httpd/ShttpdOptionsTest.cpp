@@ -1,0 +1,214 @@
+// Options from arguments and configuration files, the access list, start-up failures and the
+// TLS context with its protocol list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestServer.h"
+
+using namespace httpd;
+using namespace httpd_test;
+
+namespace {
+
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+shttpd_ctx* start(std::vector<std::string> args) {
+    args.insert(args.begin(), "shttpd");
+    std::vector<char*> argv = argv_of(args);
+    return shttpd_start(static_cast<int>(args.size()), argv.data());
+}
+
+// A key and certificate in one PEM file, made by the openssl tool.
+std::string make_certificate(const TempDir& dir) {
+    const std::string path = dir.path() + "/cert.pem";
+    const CommandResult r =
+        run_command("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout " + path + " -out " +
+                    dir.path() + "/c.pem && cat " + dir.path() + "/c.pem >> " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return path;
+}
+
+class ShttpdOptions : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ShttpdOptions, DefaultsServeNothingFromDisk) {
+    shttpd_ctx* ctx = start({"-ports", "0"});
+    EXPECT_FALSE(ctx->options[OPT_ROOT]);
+    EXPECT_EQ(*ctx->options[OPT_DIR_LIST], "no");
+    EXPECT_FALSE(option_is_true(ctx->options[OPT_DIR_LIST]));
+    EXPECT_EQ(*ctx->options[OPT_INDEX_FILES], "index.html,index.htm,index.php,index.cgi");
+    EXPECT_EQ(ctx->workers.size(), 1u);
+    EXPECT_FALSE(ctx->workers[0]->threaded);
+    EXPECT_EQ(ctx->listeners.size(), 1u);
+    EXPECT_EQ(ctx->ssl_ctx, nullptr);
+    shttpd_stop(ctx);
+}
+
+TEST_F(ShttpdOptions, BooleanAndListValues) {
+    for (const char* yes : {"1", "yes", "true", "jawohl"}) EXPECT_TRUE(option_is_true(std::string(yes))) << yes;
+    for (const char* no : {"0", "no", "YES", "", " yes"}) EXPECT_FALSE(option_is_true(std::string(no))) << no;
+    EXPECT_FALSE(option_is_true(std::nullopt));
+    const auto entries = list_entries(" a,, b c ,d");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], "a");
+    EXPECT_EQ(entries[3], "d");
+}
+
+TEST_F(ShttpdOptions, TheNamedConfigurationFileIsReadAndArgumentsWin) {
+    TempDir dir;
+    const std::string file = dir.write("my.conf",
+                                       "# comment\n\nindex_files a.html\nssi_ext x,y  # trailing\n"
+                                       "cgi_ext from-file\n");
+    shttpd_ctx* ctx = start({"-ports", "0", "-cgi_ext", "from-args", file});
+    EXPECT_EQ(*ctx->options[OPT_INDEX_FILES], "a.html");
+    EXPECT_EQ(*ctx->options[OPT_SSI_EXT], "x,y  ");
+    EXPECT_EQ(*ctx->options[OPT_CGI_EXT], "from-args");
+    shttpd_stop(ctx);
+}
+
+TEST_F(ShttpdOptions, NoConfigurationFileIsPickedUpUnasked) {
+    TempDir dir;
+    dir.write("shttpd.conf", "root /\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    shttpd_ctx* ctx = start({"-ports", "0"});
+    std::filesystem::current_path(cwd);
+    EXPECT_FALSE(ctx->options[OPT_ROOT]);
+    shttpd_stop(ctx);
+}
+
+TEST_F(ShttpdOptions, MalformedStartsEndTheProcess) {
+    TempDir dir;
+    const std::string bad_line = dir.write("bad.conf", "# one\n\nroot\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"-ports"}, "usage: shttpd \\[options\\] \\[config_file\\]"},
+        {{"-ports", "0", "file", "extra"}, "usage: shttpd"},
+        {{"-nosuch", "1"}, "no such option: \\[nosuch\\]"},
+        {{"-A", "x"}, "no such option: \\[A\\]"},
+        {{"-ports", "0", bad_line}, "line 3 in .*bad.conf is invalid"},
+        {{"-ports", "0", dir.path() + "/missing.conf"}, "cannot open config file"},
+        {{"-ports", "0s"}, "cannot add SSL socket, please specify certificate file"},
+        {{"-ports", "0", "-acl", "*1.2.3.4"}, "flag must be \\+ or -: \\[\\*1.2.3.4\\]"},
+        {{"-ports", "0", "-acl", "+1.2.3.4/40"}, "bad subnet mask: 40 \\[\\+1.2.3.4/40\\]"},
+        {{"-ports", "0", "-acl", "+1.2.3.256"}, "bad ip address"},
+        {{"-ports", "0", "-acl", "+1.2.3"}, "subnet must be"},
+        {{"-ports", "0", "-uid", "no-such-user-here"}, "set_uid: unknown user \\[no-such-user-here\\]"},
+        {{"-ports", "0", "-threads", "0"}, "bad number of threads"},
+        {{"-ports", "0", "-ssl_cert", dir.path() + "/none.pem"}, "cannot open .*none.pem"},
+    };
+    for (const Case& c : cases) EXPECT_EXIT(start(c.args), ::testing::ExitedWithCode(1), c.message) << c.args[0];
+}
+
+TEST_F(ShttpdOptions, UsageListsEveryOption) {
+    const std::string usage = usage_text("prog");
+    EXPECT_EQ(usage.find("SHTTPD version 1.41\nusage: prog [options] [config_file]\n"
+                         "  -A <htpasswd_file> <realm> <user> <passwd>\n  -root\t\tWeb root directory\n"),
+              0u)
+        << usage;
+    EXPECT_NE(usage.find("  -ssl_protocols\tSSL protocols (if empty, enable all except SSLv2 and SSLv3) (default: )\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 27);
+}
+
+TEST_F(ShttpdOptions, AccessListClearsHostBitsAndTheLastMatchingRuleWins) {
+    shttpd_ctx ctx;
+    ASSERT_EQ(set_acl(&ctx, "+192.168.0.0/16,-192.168.1.0/24, +10.1.2.3/8"), "");
+    ASSERT_EQ(ctx.acl.size(), 3u);
+    EXPECT_EQ(ctx.acl[2].subnet, 0x0a000000u);
+    struct Case {
+        uint32_t address;
+        bool allowed;
+    } cases[] = {
+        {0xc0a80105, false},  // 192.168.1.5
+        {0xc0a80205, true},   // 192.168.2.5
+        {0x0a090909, true},   // 10.9.9.9
+        {0x08080808, true},   // matches no rule
+    };
+    for (const Case& c : cases) EXPECT_EQ(acl_allows(&ctx, c.address), c.allowed) << std::hex << c.address;
+    ASSERT_EQ(set_acl(&ctx, "-0.0.0.0/0"), "");
+    EXPECT_FALSE(acl_allows(&ctx, 0x7f000001));
+    EXPECT_NE(set_acl(&ctx, "+1.2.3.4/-1"), "");
+}
+
+TEST_F(ShttpdOptions, ThreadsCanGrowAndShrink) {
+    shttpd_ctx* ctx = start({"-ports", "0", "-threads", "3"});
+    EXPECT_EQ(ctx->workers.size(), 3u);
+    EXPECT_EQ(set_option(ctx, "threads", "1"), "");
+    ASSERT_EQ(ctx->workers.size(), 1u);
+    EXPECT_FALSE(ctx->workers[0]->threaded);
+    EXPECT_EQ(set_option(ctx, "nosuch", "1"), "no such option: [nosuch]");
+    shttpd_stop(ctx);
+}
+
+TEST_F(ShttpdOptions, TlsProtocolsNeverGoBelow12) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    struct Case {
+        const char* protocols;
+        const char* error;
+        uint64_t off;
+    } cases[] = {
+        {"", "", 0},
+        {"   ", "", 0},
+        {"TLSv1.2", "", SSL_OP_NO_TLSv1_3},
+        {"TLSv1.3", "", SSL_OP_NO_TLSv1_2},
+        {"TLSv1.1 TLSv1.2", "", SSL_OP_NO_TLSv1_3},
+        {"TLSv1.1", "None of the requested SSL protocols (TLSv1.1) are supported.", 0},
+        {"SSLv3 bogus", "None of the requested SSL protocols (SSLv3 bogus) are supported.", 0},
+    };
+    for (const Case& c : cases) {
+        shttpd_ctx ctx;
+        ctx.options[OPT_SSL_CERT] = cert;
+        ctx.options[OPT_SSL_CIPHERS] = "HIGH:!aNULL:!MD5";
+        ctx.options[OPT_SSL_PROTOCOLS] = c.protocols;
+        EXPECT_EQ(build_ssl_context(&ctx), c.error) << c.protocols;
+        if (ctx.ssl_ctx == nullptr) continue;
+        EXPECT_EQ(SSL_CTX_get_min_proto_version(ctx.ssl_ctx), TLS1_2_VERSION) << c.protocols;
+        EXPECT_EQ(SSL_CTX_get_options(ctx.ssl_ctx) & (SSL_OP_NO_TLSv1_2 | SSL_OP_NO_TLSv1_3), c.off) << c.protocols;
+        SSL_CTX_free(ctx.ssl_ctx);
+    }
+}
+
+TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
+    TempDir dir;
+    TempDir root;
+    root.write("a.txt", "secure");
+    const std::string cert = make_certificate(dir);
+    TestServer server(
+        {"-ports", "0,0s", "-ssl_cert", cert, "-root", root.path(), "-ssl_ciphers", "DEFAULT:@SECLEVEL=0"});
+    const std::string connect = " -connect 127.0.0.1:" + std::to_string(server.ssl_port()) + " </dev/null";
+    struct Case {
+        const char* flag;
+        bool accepted;
+    } cases[] = {{"-tls1_3", true},
+                 {"-tls1_2", true},
+                 {"-tls1_1 -cipher DEFAULT@SECLEVEL=0", false},
+                 {"-tls1 -cipher DEFAULT@SECLEVEL=0", false}};
+    for (const Case& c : cases) {
+        const CommandResult r = run_command(std::string("timeout 10 openssl s_client ") + c.flag + connect);
+        EXPECT_EQ(r.status == 0, c.accepted) << c.flag << "\n" << r.output;
+    }
+    const CommandResult curl =
+        run_command("curl -sS -k --max-time 10 https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt");
+    EXPECT_EQ(curl.output, "secure");
+    // Plain HTTP on the TLS port ends without a reply; the plain port still answers.
+    RawClient plain(server.ssl_port());
+    plain.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(plain.read_all().find("HTTP/1.1"), std::string::npos);
+    RawClient ok(server.port());
+    ok.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(body_of(ok.read_reply()), "secure");
+}
+
+}  // namespace

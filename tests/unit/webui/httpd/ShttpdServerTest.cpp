@@ -1,0 +1,321 @@
+// The server end to end on loopback: pages, request errors, keep-alive, files, limits and
+// clients that are slow or never finish.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+
+#include "TestServer.h"
+
+using namespace httpd_test;
+
+namespace {
+
+std::atomic<int> post_calls{0};
+
+void echo_page(shttpd_request* arg) {
+    const char* query = shttpd_env(arg, "QUERY_STRING");
+    const char* cookie = shttpd_header(arg, "Cookie");
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nuri=%s query=%s method=%s cookie=%s",
+                      shttpd_env(arg, "REQUEST_URI"), query == nullptr ? "(none)" : query,
+                      shttpd_env(arg, "REQUEST_METHOD"), cookie == nullptr ? "(none)" : cookie);
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// Waits for the whole body, as a form page does.
+void post_page(shttpd_request* arg) {
+    ++post_calls;
+    if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\n\r\nbody=%.*s", arg->in_len, arg->in);
+    arg->in_consumed = arg->in_len;
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void throwing_page(shttpd_request*) { throw std::runtime_error("page fault"); }
+
+void sized_page(shttpd_request* arg) {
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nsized");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void add_pages(shttpd_ctx* ctx) {
+    shttpd_add_page(ctx, "/summary.html", echo_page, nullptr);
+    shttpd_add_page(ctx, "/post", post_page, nullptr);
+    shttpd_add_page(ctx, "/throw", throwing_page, nullptr);
+    shttpd_add_page(ctx, "/sized", sized_page, nullptr);
+}
+
+std::string request(int port, const std::string& text) {
+    RawClient client(port);
+    client.send(text);
+    return client.read_reply(text.compare(0, 5, "HEAD ") == 0);
+}
+
+TEST(ShttpdServer, PagesAreChosenByTheDecodedNormalisedPath) {
+    TestServer server({"-ports", "0"}, add_pages);
+    for (const char* target : {"/summary.html", "/%73ummary.html", "//./summary.html", "/../summary.html"}) {
+        const std::string reply =
+            request(server.port(), std::string("GET ") + target + " HTTP/1.1\r\nCookie: s=1\r\n\r\n");
+        EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK") << target;
+        EXPECT_EQ(body_of(reply), "uri=/summary.html query=(none) method=GET cookie=s=1") << target;
+    }
+    const std::string reply = request(server.port(), "GET /summary.html?x=1 HTTP/1.1\r\n\r\n");
+    EXPECT_NE(body_of(reply).find("query=x=1"), std::string::npos);
+}
+
+TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
+    TempDir root;
+    root.write("file.txt", std::string(1000, 'x'));
+    root.write("prog.cgi", "#!/bin/sh\necho\n", true);
+    TestServer server({"-ports", "0", "-root", root.path()}, add_pages);
+    server.ctx()->limits.max_request_head = 4096;
+    server.ctx()->limits.max_request_body = 1000;
+    struct Case {
+        std::string request;
+        std::string status;
+    } cases[] = {
+        {"GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 505 HTTP version not supported"},
+        {"GET / HTTP/1.x\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"GET / HTTP/1.1 extra\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"BREW / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
+        {"GET file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"GET http://x/file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"GET /\n\n", "HTTP/1.1 400 Bad request"},
+        {"GET / HTTP/1.1\r\nX:\ty\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET / HTTP/1.1\r\n" + std::string(5000, 'a') + "\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"POST /post HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
+        {"POST /post HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
+        {"POST /post HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+        {"POST /post HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        {"GET /missing HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"GET /%00file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"HEAD /prog.cgi HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"GET /file.txt HTTP/1.1\r\nRange: bytes=1000-\r\n\r\n", "HTTP/1.1 416 Range Not Satisfiable"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = request(server.port(), c.request);
+        EXPECT_EQ(status_line(reply), c.status) << c.request.substr(0, 60);
+    }
+}
+
+TEST(ShttpdServer, ErrorRepliesKeepHttp11ConnectionsAndCloseOthers) {
+    TestServer server({"-ports", "0"}, add_pages);
+    RawClient client(server.port());
+    client.send("GET /nothing HTTP/1.1\r\n\r\n");
+    const std::string first = client.read_reply();
+    EXPECT_EQ(status_line(first), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(body_of(first), "Error: 404\r\n");
+    client.send("GET /summary.html HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 200 OK");
+    // A page's reply has no length: the connection ends with it.
+    EXPECT_TRUE(client.closed_by_server());
+
+    RawClient old(server.port());
+    old.send("GET /nothing HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(status_line(old.read_reply()), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(old.closed_by_server());
+}
+
+TEST(ShttpdServer, APageReplyThatStatesItsLengthKeepsTheConnection) {
+    TestServer server({"-ports", "0"}, add_pages);
+    RawClient client(server.port());
+    for (int i = 0; i < 3; ++i) {
+        client.send("GET /sized HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(body_of(client.read_reply()), "sized");
+    }
+    EXPECT_FALSE(client.closed_by_server(50));
+}
+
+TEST(ShttpdServer, UnreadBodiesAreDroppedBeforeTheNextRequest) {
+    TestServer server({"-ports", "0"}, add_pages);
+    RawClient client(server.port());
+    const std::string smuggled = "GET /summary.html?smuggled HTTP/1.1\r\n\r\n";
+    client.send("POST /nothing HTTP/1.1\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled +
+                "GET /summary.html?real HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 404 Not Found");
+    const std::string second = client.read_reply();
+    EXPECT_NE(body_of(second).find("query=real"), std::string::npos) << second;
+}
+
+TEST(ShttpdServer, PostBodyInTwoPartsReachesThePageWhole) {
+    TestServer server({"-ports", "0"}, add_pages);
+    post_calls = 0;
+    RawClient client(server.port());
+    client.send("POST /post HTTP/1.1\r\nContent-Length: 20\r\n\r\n0123456789");
+    // Another client is served while the first body is incomplete.
+    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    const int calls_while_waiting = post_calls.load();
+    client.send("abcdefghij");
+    EXPECT_EQ(body_of(client.read_reply()), "body=0123456789abcdefghij");
+    EXPECT_GE(calls_while_waiting, 1);
+    // A page that waits for its body is called when bytes come, not on every pass.
+    EXPECT_LT(calls_while_waiting, 10);
+}
+
+TEST(ShttpdServer, APageThatThrowsIsAnswered500AndTheServerGoesOn) {
+    TestServer server({"-ports", "0"}, add_pages);
+    EXPECT_EQ(status_line(request(server.port(), "GET /throw HTTP/1.1\r\n\r\n")), "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+TEST(ShttpdServer, HeadRepliesCarryNoBody) {
+    TempDir root;
+    root.write("file.txt", "0123456789");
+    TestServer server({"-ports", "0", "-root", root.path()}, add_pages);
+    RawClient client(server.port());
+    client.send("HEAD /summary.html HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(client.read_all(), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+
+    RawClient file_client(server.port());
+    file_client.send("HEAD /file.txt HTTP/1.1\r\n\r\n");
+    const std::string head = file_client.read_reply(true);
+    EXPECT_NE(head.find("Content-Length: 10\r\n"), std::string::npos);
+    EXPECT_EQ(body_of(head), "");
+    // Kept alive, and nothing of the body follows the head.
+    file_client.send("GET /file.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(body_of(file_client.read_reply()), "0123456789");
+
+    RawClient missing(server.port());
+    missing.send("HEAD /nothing HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(body_of(missing.read_reply(true)), "");
+}
+
+TEST(ShttpdServer, FilesAreSentWithConditionalAndPartialReplies) {
+    TempDir root;
+    std::string content;
+    for (int i = 0; i < 1000; ++i) content += static_cast<char>('a' + i % 26);
+    root.write("data.bin", content);
+    root.write("dir/index.html", "<p>index</p>");
+    TestServer server({"-ports", "0", "-root", root.path()});
+
+    const std::string full = request(server.port(), "GET /data.bin HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(full), "HTTP/1.1 200 OK");
+    EXPECT_EQ(body_of(full), content);
+    const size_t lm = full.find("Last-Modified: ");
+    ASSERT_NE(lm, std::string::npos);
+    const std::string modified = full.substr(lm + 15, full.find("\r\n", lm) - lm - 15);
+
+    EXPECT_EQ(
+        status_line(request(server.port(), "GET /data.bin HTTP/1.1\r\nIf-Modified-Since: " + modified + "\r\n\r\n")),
+        "HTTP/1.1 304 Not Modified");
+    const time_t earlier = httpd::parse_date(modified.c_str()) - 1;
+    EXPECT_EQ(status_line(request(server.port(), "GET /data.bin HTTP/1.1\r\nIf-Modified-Since: " +
+                                                     httpd::format_http_date(earlier) + "\r\n\r\n")),
+              "HTTP/1.1 200 OK");
+
+    const std::string part = request(server.port(), "GET /data.bin HTTP/1.1\r\nRange: bytes=0-99\r\n\r\n");
+    EXPECT_EQ(status_line(part), "HTTP/1.1 206 Partial Content");
+    EXPECT_NE(part.find("Content-Range: bytes 0-99/1000\r\n"), std::string::npos);
+    EXPECT_EQ(body_of(part), content.substr(0, 100));
+    EXPECT_EQ(body_of(request(server.port(), "GET /data.bin HTTP/1.1\r\nRange: bytes=100-\r\n\r\n")),
+              content.substr(100));
+
+    const std::string moved = request(server.port(), "GET /dir HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(moved), "HTTP/1.1 301 Moved Permanently");
+    EXPECT_NE(moved.find("\r\nLocation: /dir/\r\n"), std::string::npos);
+    const std::string index = request(server.port(), "GET /dir/ HTTP/1.1\r\n\r\n");
+    EXPECT_NE(index.find("Content-Type: text/html\r\n"), std::string::npos);
+    EXPECT_EQ(body_of(index), "<p>index</p>");
+}
+
+TEST(ShttpdServer, NothingIsServedFromDiskWithoutARoot) {
+    TempDir root;
+    root.write("index.html", "secret");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    {
+        TestServer server({"-ports", "0"});
+        EXPECT_EQ(status_line(request(server.port(), "GET /index.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(status_line(request(server.port(), "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 404 Not Found");
+    }
+    std::filesystem::current_path(cwd);
+}
+
+TEST(ShttpdServer, ListingsAreOffByDefaultAndEscapedWhenOn) {
+    TempDir root;
+    root.write("sub/<b>&x.txt", "1");
+    {
+        TestServer server({"-ports", "0", "-root", root.path()});
+        EXPECT_EQ(status_line(request(server.port(), "GET /sub/ HTTP/1.1\r\n\r\n")),
+                  "HTTP/1.1 403 Directory Listing Denied");
+    }
+    TestServer server({"-ports", "0", "-root", root.path(), "-dir_list", "yes"});
+    RawClient client(server.port());
+    client.send("GET /sub/ HTTP/1.1\r\n\r\n");
+    const std::string listing = client.read_all();
+    EXPECT_EQ(status_line(listing), "HTTP/1.1 200 OK");
+    EXPECT_NE(listing.find("<a href=\"/sub/%3Cb%3E&amp;x.txt\">&lt;b&gt;&amp;x.txt</a>"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("<b>"), std::string::npos);
+    EXPECT_EQ(status_line(request(server.port(), "GET /sub/x.htpasswd HTTP/1.1\r\n\r\n")), "HTTP/1.1 403 Forbidden");
+}
+
+TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
+    TempDir root;
+    TempDir outside;
+    outside.write("secret.txt", "secret");
+    std::filesystem::create_directory_symlink(outside.path(), root.path() + "/link");
+    std::filesystem::create_directory(root.path() + "/odd\r\nX-Evil: 1");
+    TestServer server({"-ports", "0", "-root", root.path()});
+    EXPECT_EQ(status_line(request(server.port(), "GET /link/secret.txt HTTP/1.1\r\n\r\n")), "HTTP/1.1 403 Forbidden");
+    const std::string moved = request(server.port(), "GET /odd%0d%0aX-Evil:%201 HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(moved), "HTTP/1.1 301 Moved Permanently");
+    EXPECT_NE(moved.find("Location: /odd%0D%0AX-Evil:%201/\r\n"), std::string::npos) << moved;
+    EXPECT_EQ(moved.find("\r\nX-Evil"), std::string::npos);
+}
+
+TEST(ShttpdServer, ASlowClientTimesOutWithoutHoldingOthers) {
+    TestServer server({"-ports", "0"}, add_pages);
+    RawClient slow(server.port());
+    slow.send("GET /summary.html HTTP/1.1\r\nHost: x\r\n");
+    RawClient idle(server.port());
+    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_FALSE(slow.closed_by_server(50));
+    fake_now += server.ctx()->limits.idle_timeout + 1;
+    const std::string reply = slow.read_all();
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 408 Request Timeout");
+    // An idle connection without a request just ends.
+    EXPECT_EQ(idle.read_all(), "");
+}
+
+TEST(ShttpdServer, ConnectionsBeyondTheCapAreClosed) {
+    TestServer server({"-ports", "0"}, add_pages);
+    server.ctx()->limits.max_connections = 2;
+    RawClient a(server.port()), b(server.port());
+    a.send("GET /summary.html HTTP/1.1\r\nHost: x\r\n");
+    b.send("GET /summary.html HTTP/1.1\r\nHost: x\r\n");
+    RawClient c(server.port());
+    EXPECT_TRUE(c.closed_by_server());
+    a.send("\r\n");
+    EXPECT_EQ(status_line(a.read_reply()), "HTTP/1.1 200 OK");
+}
+
+TEST(ShttpdServer, TheAccessListRefusesWithoutAReply) {
+    TestServer server({"-ports", "0", "-acl", "-0.0.0.0/0,+10.0.0.0/8"}, add_pages);
+    RawClient client(server.port());
+    client.send("GET /summary.html HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(client.read_all(), "");
+}
+
+TEST(ShttpdServer, WorkerThreadsServeClients) {
+    TestServer server({"-ports", "0", "-threads", "3"}, add_pages);
+    EXPECT_EQ(server.ctx()->workers.size(), 3u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+TEST(ShttpdServer, CurlSeesKeepAliveAndHead) {
+    TempDir root;
+    root.write("a.txt", "alpha");
+    TestServer server({"-ports", "0", "-root", root.path()});
+    // The second transfer opens no connection of its own.
+    const CommandResult r = run_command("curl -sS --max-time 10 -w ' %{num_connects};' " + server.url("/a.txt") + " " +
+                                        server.url("/a.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "alpha 1;alpha 0;");
+    const CommandResult head = run_command("curl -sS -I --max-time 10 " + server.url("/a.txt"));
+    EXPECT_EQ(head.status, 0) << head.output;
+    EXPECT_NE(head.output.find("Content-Length: 5"), std::string::npos);
+}
+
+}  // namespace

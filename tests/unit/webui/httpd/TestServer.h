@@ -1,0 +1,190 @@
+// A server run by a thread of the test on free ports, a clock the test moves, raw clients that
+// send exact bytes, curl and openssl runs, and a private temporary document root.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "webui/httpd/defs.h"
+
+namespace httpd_test {
+
+// The server's clock, moved by the tests instead of waiting.
+inline std::atomic<time_t> fake_now{1700000000};
+inline time_t fake_clock() { return fake_now.load(); }
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/shttpd-test.XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    std::string write(const std::string& name, const std::string& text, bool executable = false) const {
+        const std::string full = path_ + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        std::ofstream(full, std::ios::binary) << text;
+        if (executable) std::filesystem::permissions(full, std::filesystem::perms::owner_all);
+        return full;
+    }
+
+private:
+    std::string path_;
+};
+
+class TestServer {
+public:
+    // args are the options after the program name; "-ports" with "0" gives free ports.
+    explicit TestServer(std::vector<std::string> args, const std::function<void(shttpd_ctx*)>& setup = nullptr,
+                        bool fake_time = true) {
+        if (fake_time) httpd::time_source = fake_clock;
+        args.insert(args.begin(), "shttpd-test");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ctx_ = shttpd_start(static_cast<int>(args.size()), argv.data());
+        for (const httpd::listener& l : ctx_->listeners) {
+            sockaddr_in6 sa{};
+            socklen_t len = sizeof sa;
+            ::getsockname(l.sock, reinterpret_cast<sockaddr*>(&sa), &len);
+            (l.ssl ? ssl_port_ : port_) = ntohs(sa.sin6_port);
+        }
+        if (setup) setup(ctx_);
+        thread_ = std::thread([this] {
+            while (!stop_) shttpd_serve(ctx_, 20);
+        });
+    }
+    ~TestServer() {
+        stop_ = true;
+        thread_.join();
+        shttpd_stop(ctx_);
+        httpd::time_source = nullptr;
+    }
+    shttpd_ctx* ctx() { return ctx_; }
+    int port() const { return port_; }
+    int ssl_port() const { return ssl_port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    shttpd_ctx* ctx_ = nullptr;
+    int port_ = 0;
+    int ssl_port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A plain TCP client that sends exact bytes.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    }
+    ~RawClient() {
+        if (fd_ != -1) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    void send(const std::string& data) const {
+        ASSERT_EQ(::send(fd_, data.data(), data.size(), MSG_NOSIGNAL), static_cast<ssize_t>(data.size()));
+    }
+    // Everything until the server closes (or nothing more comes within the limit).
+    std::string read_all(int limit_ms = 10000) const {
+        std::string out;
+        char buf[65536];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, limit_ms) <= 0) break;
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    // One reply: the head and as many body bytes as its Content-Length says.
+    std::string read_reply(bool head_request = false, int limit_ms = 10000) {
+        for (;;) {
+            const size_t end = pending_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                size_t length = 0;
+                const std::string head = pending_.substr(0, end + 4);
+                const size_t cl = head.find("Content-Length: ");
+                if (cl != std::string::npos) length = std::stoul(head.substr(cl + 16));
+                if (head_request || head.compare(0, 12, "HTTP/1.1 304") == 0) length = 0;
+                // Without a stated length the reply ends when the server closes.
+                const bool to_close =
+                    cl == std::string::npos && !head_request && length == 0 && head.compare(0, 12, "HTTP/1.1 304") != 0;
+                if (!to_close && pending_.size() >= end + 4 + length) {
+                    std::string reply = pending_.substr(0, end + 4 + length);
+                    pending_.erase(0, end + 4 + length);
+                    return reply;
+                }
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, limit_ms) <= 0) return pending_;
+            char buf[65536];
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) {
+                std::string rest = pending_;
+                pending_.clear();
+                return rest;
+            }
+            pending_.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // True when the server has closed the connection (within the limit).
+    bool closed_by_server(int limit_ms = 10000) const {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, limit_ms) <= 0) return false;
+        char c;
+        return ::recv(fd_, &c, 1, MSG_PEEK) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string pending_;
+};
+
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+inline CommandResult run_command(const std::string& command) {
+    CommandResult r{-1, {}};
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+inline std::string body_of(const std::string& reply) {
+    const size_t end = reply.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+}  // namespace httpd_test

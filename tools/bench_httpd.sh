@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Load benchmark of the web interface's HTTP server with wrk, against nginx (one worker) and
+# lighttpd serving the same bytes on this machine in the same run: requests per second and
+# p50/p99 latency for a small and a 160 KB resource over HTTP with keep-alive and over HTTPS;
+# then the memory per idle connection, the most connections held, and an active client's rate
+# while 1,000 idle connections are held.
+# Writes only into build-bench and a private temporary directory; every server it starts is
+# stopped by its process id at exit.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh" --bench
+
+cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
+ninja -C "$root/build-bench" httpd_bench_server >/dev/null
+
+duration=${SETWRIGHT_BENCH_SECONDS:-5}
+conns=${SETWRIGHT_BENCH_CONNECTIONS:-32}
+work=$(mktemp -d "${TMPDIR:-/tmp}/setwright-httpd-bench.XXXXXXXX")
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() {
+    for _ in $(seq 200); do
+        python3 -c "import socket,sys; socket.create_connection(('127.0.0.1',$1),0.2)" 2>/dev/null && return 0
+        python3 -c 'import time; time.sleep(0.05)'
+    done
+    echo "bench: nothing listens on port $1" >&2
+    exit 1
+}
+
+mkdir -p "$work/www" "$work/nginx" "$work/lighttpd"
+head -c 4096 /dev/urandom | base64 -w 76 | head -c 4096 >"$work/www/small.css"
+head -c 163840 /dev/urandom >"$work/www/large.bin"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout "$work/cert.pem" \
+    -out "$work/crt.pem" 2>/dev/null
+cat "$work/crt.pem" >>"$work/cert.pem"
+
+declare -A http https
+for server in shttpd nginx lighttpd; do
+    http[$server]=$(free_port)
+    https[$server]=$(free_port)
+done
+
+"$root/build-bench/bench/httpd_bench_server" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
+    "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd.log" 2>&1 &
+shttpd_pid=$!
+pids+=("$shttpd_pid")
+
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes 1;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx;
+    proxy_temp_path $work/nginx;
+    fastcgi_temp_path $work/nginx;
+    uwsgi_temp_path $work/nginx;
+    scgi_temp_path $work/nginx;
+    keepalive_requests 1000000;
+    types { text/css css; application/octet-stream bin; }
+    server {
+        listen 127.0.0.1:${http[nginx]};
+        listen 127.0.0.1:${https[nginx]} ssl;
+        ssl_certificate $work/cert.pem;
+        ssl_certificate_key $work/cert.pem;
+        root $work/www;
+    }
+}
+CONF
+nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
+pids+=("$!")
+
+cat >"$work/lighttpd/lighttpd.conf" <<CONF
+server.document-root = "$work/www"
+server.port = ${http[lighttpd]}
+server.bind = "127.0.0.1"
+server.errorlog = "$work/lighttpd/error.log"
+server.max-keep-alive-requests = 1000000
+server.modules += ("mod_openssl")
+mimetype.assign = (".css" => "text/css", ".bin" => "application/octet-stream")
+\$SERVER["socket"] == "127.0.0.1:${https[lighttpd]}" {
+    ssl.engine = "enable"
+    ssl.pemfile = "$work/cert.pem"
+}
+CONF
+lighttpd -D -f "$work/lighttpd/lighttpd.conf" &
+pids+=("$!")
+
+for server in shttpd nginx lighttpd; do
+    wait_port "${http[$server]}"
+    wait_port "${https[$server]}"
+done
+
+# "rps p50 p99" (latencies in ms) of one wrk run.
+measure() {
+    wrk -t1 -c"$conns" -d"${duration}s" --latency "$1" | awk '
+        function ms(v) {
+            if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v
+        }
+        /^ +50%/ { p50 = ms($2) } /^ +99%/ { p99 = ms($2) } /^Requests\/sec:/ { rps = $2 }
+        END { printf "%.0f %.3f %.3f\n", rps, p50, p99 }'
+}
+
+# Idle connections: memory each, the most held, and an active client's rate while 1,000 wait.
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status"; }
+cat >"$work/idle.py" <<'PY'
+import os, socket, ssl, sys, time
+port, count, use_tls = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "tls"
+ctx = ssl.create_default_context(); ctx.check_hostname = False; ctx.verify_mode = ssl.CERT_NONE
+held = []
+for _ in range(count):
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+        if use_tls:
+            s = ctx.wrap_socket(s)
+        held.append(s)
+    except OSError:
+        break
+time.sleep(1.5)
+alive = 0
+for s in held:
+    raw = socket.socket(fileno=os.dup(s.fileno()))
+    try:
+        alive += 0 if raw.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b"" else 1
+    except BlockingIOError:
+        alive += 1
+    except OSError:
+        pass
+    raw.close()
+print(alive, flush=True)
+sys.stdin.read()
+PY
+ulimit -n 65536 2>/dev/null || true
+for kind in plain tls; do
+    port=$([ $kind = plain ] && echo "${http[shttpd]}" || echo "${https[shttpd]}")
+    before=$(rss)
+    coproc IDLE { python3 "$work/idle.py" "$port" 1000 "$kind"; }
+    read -r alive <&"${IDLE[0]}"
+    after=$(rss)
+    if [ $kind = plain ]; then
+        read -r busy_rps _ busy_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
+    fi
+    exec {IDLE[1]}>&-
+    wait "$IDLE_PID" 2>/dev/null || true
+    echo "idle $kind: $alive of 1000 held, $(( (after - before) * 1024 / 1000 )) bytes of RSS each"
+done
+read -r quiet_rps _ quiet_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
+echo "small.css http with 1000 idle held: $busy_rps req/s p99 $busy_p99 ms; without: $quiet_rps req/s p99 $quiet_p99 ms"
+coproc MOST { python3 "$work/idle.py" "${http[shttpd]}" 6000 plain; }
+read -r most <&"${MOST[0]}"
+exec {MOST[1]}>&-
+wait "$MOST_PID" 2>/dev/null || true
+echo "most connections held: $most of 6000 tried"
+
+printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
+for res in small.css large.bin; do
+    for scheme in http https; do
+        declare -A rps=() p50=() p99=()
+        for server in shttpd nginx lighttpd; do
+            port=$([ $scheme = http ] && echo "${http[$server]}" || echo "${https[$server]}")
+            read -r rps[$server] p50[$server] p99[$server] < <(measure "$scheme://127.0.0.1:$port/$res")
+        done
+        for server in shttpd nginx lighttpd; do
+            ratio=$(awk -v a="${rps[$server]}" -v b="${rps[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+            p99x=$(awk -v a="${p99[$server]}" -v b="${p99[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+            printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
+                "${p50[$server]}" "${p99[$server]}" "$ratio" "$p99x"
+        done
+    done
+done
+
