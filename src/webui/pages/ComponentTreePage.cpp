@@ -1,0 +1,280 @@
+#include "webui/pages/ComponentTreePage.h"
+
+#include <tinyxml.h>
+
+#include "common/QuotedValueList.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "webui/pages/FormFields.h"
+#include "webui/pages/PageSupport.h"
+#include "webui/server/Escape.h"
+
+namespace component_tree {
+
+namespace {
+
+std::string attr(const TiXmlElement* element, const char* name) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? value : "";
+}
+
+// Only the exact text "true" is true for the flags of the tree.
+const char* flag(const TiXmlElement* element, const char* name) {
+    return attr(element, name) == "true" ? "true" : "false";
+}
+
+std::string join(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (const std::string& item : items) {
+        if (!out.empty()) out += separator;
+        out += item;
+    }
+    return out;
+}
+
+std::string node_list(const TiXmlElement* parent) {
+    std::vector<std::string> entries;
+    render_tree_nodes(parent, entries);
+    return join(entries, ",\n");
+}
+
+}  // namespace
+
+std::string render_component_entry(const TiXmlElement* c) {
+    std::string out = "    { type: 'component', ";
+    out += "id: " + json_quote(attr(c, "id")) + ", ";
+    out += "name: " + json_quote(attr(c, "description")) + ", ";
+    out += "action: " + json_quote(attr(c, "action")) + ", ";
+    out += std::string("installed: ") + flag(c, "installed") + ", ";
+    out += std::string("required: ") + flag(c, "required") + ", ";
+    out += std::string("uninstallSupport: ") + flag(c, "uninstall_support") + ", ";
+    out += std::string("markedForInstall: ") + flag(c, "markedForInstall") + ", ";
+    out += std::string("markedForRemove: ") + flag(c, "markedForRemove") + "}";
+    return out;
+}
+
+std::string render_group_entry(const TiXmlElement* g) {
+    return "  { type: 'group', id: " + json_quote(attr(g, "name")) + ", name: " + json_quote(attr(g, "description")) +
+           ", components: [\n" + node_list(g) + "  ]\n  }";
+}
+
+std::string render_radio_group_entry(const TiXmlElement* g) {
+    return "   { type: 'radiogroup', id: " + json_quote(attr(g, "name")) +
+           ", name: " + json_quote(attr(g, "description")) + ", selected: " + flag(g, "selected") +
+           ", components: [\n" + node_list(g) + "  ]\n   }";
+}
+
+void render_tree_nodes(const TiXmlElement* parent, std::vector<std::string>& entries) {
+    for (const TiXmlElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        std::string entry;
+        if (child->ValueStr() == "group")
+            entry = render_group_entry(child);
+        else if (child->ValueStr() == "alternative_components")
+            entry = render_radio_group_entry(child);
+        else if (child->ValueStr() == "component")
+            entry = render_component_entry(child);
+        if (!entry.empty()) entries.push_back(entry);
+    }
+}
+
+std::string render_product_entry(const TiXmlElement* product) {
+    std::vector<std::string> entries;
+    for (const TiXmlElement* list = product->FirstChildElement("components"); list;
+         list = list->NextSiblingElement("components"))
+        render_tree_nodes(list, entries);
+    return json_quote(attr(product, "id")) + ": {\n name: " + json_quote(attr(product, "name")) +
+           ",\n uninstall: " + flag(product, "uninstall_support") + ",\n components: [\n" + join(entries, ",\n") +
+           " ]\n}\n";
+}
+
+std::string render_products_config(const TiXmlElement* first) {
+    std::vector<std::string> entries;
+    for (const TiXmlElement* e = first; e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "products") continue;
+        for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
+            std::string entry = render_product_entry(p);
+            if (!entry.empty()) entries.push_back(entry);
+        }
+    }
+    return "{\n" + join(entries, ",\n") + "}";
+}
+
+DependencyLists read_dependencies_info(const TiXmlElement* info) {
+    std::vector<std::string> install, remove, conflict;
+    for (const TiXmlElement* c = info ? info->FirstChildElement("component") : nullptr; c;
+         c = c->NextSiblingElement("component")) {
+        const std::string description = attr(c, "description");
+        if (description.empty()) continue;
+        const std::string type = attr(c, "type");
+        if (type == "install")
+            install.push_back(description);
+        else if (type == "remove")
+            remove.push_back(description);
+        else if (type == "conflict")
+            conflict.push_back(description);
+    }
+    return {join(install, ", "), join(remove, ", "), join(conflict, ", ")};
+}
+
+std::string build_component_selection_request(const FormFields& form) {
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    TiXmlElement request("request");
+    TiXmlElement command("command");
+    command.SetAttribute("value", "component_selection");
+    request.InsertEndChild(command);
+    if (!form.get("force_old_patch_mark", 1023).empty()) {
+        TiXmlElement reinstall("reinstall_old_patch");
+        reinstall.SetAttribute("confirm", form.get("force_old_patch", 1023) == "true" ? "true" : "false");
+        request.InsertEndChild(reinstall);
+    }
+    TiXmlElement products("products");
+    for (const std::string& productId : split_quoted_values(form.get("product_list", kMaxProductList))) {
+        TiXmlElement product("product");
+        product.SetAttribute("id", productId);
+        TiXmlElement components("components");
+        const std::string list = form.get(productId + "_components", kMaxComponentList);
+        for (const std::string& componentId : split_quoted_values(list)) {
+            const std::string state = form.get(productId + "_" + componentId, kMaxComponentState);
+            if (state.empty()) continue;
+            TiXmlElement component("component");
+            component.SetAttribute("id", componentId);
+            component.SetAttribute("state", state);
+            components.InsertEndChild(component);
+        }
+        product.InsertEndChild(components);
+        products.InsertEndChild(product);
+    }
+    request.InsertEndChild(products);
+    document.InsertEndChild(request);
+    return compact_xml(document) + "\n";
+}
+
+}  // namespace component_tree
+
+using namespace component_tree;
+
+void post_component_selection(shttpd_request* request, std::string& answer) {
+    answer = ask_backend(build_component_selection_request(FormFields::of(request)));
+}
+
+namespace {
+
+struct ModeTexts {
+    const char* command;
+    const char* intro;
+    const char* backButton;
+    const char* headerClass;
+    const char* cancelLabel;
+    const char* cancelConfirm;
+    const char* showLegend;
+    const char* updateMode;
+    const char* updateByDefault;
+    const char* caption;
+};
+
+const ModeTexts kModes[] = {
+    {"get_components_list", "web_short_or_intro", "inline", "install_upgrade_product", "web_cancel_installation",
+     "web_iup_cancel_confirm", "yes", "false", "true", "web_components_intro"},
+    {"get_components_for_update", "web_update_components_intro", "none", "update_components", "web_cancel_updating",
+     "web_uc_cancel_confirm", "no", "true", "true", "web_components_update"},
+    {"get_components_for_update", "web_add_components_intro", "none", "add_remove_components", "web_cancel_modifying",
+     "web_ac_cancel_confirm", "yes", "false", "false", "web_components_add"},
+};
+
+// The catalog texts the tree script shows, as one object literal.
+std::string script_texts() {
+    static const char* const keys[] = {"web_show_only_installed",
+                                       "web_components_to_be_installed",
+                                       "web_components_to_be_removed",
+                                       "web_components_dropdown_to_install",
+                                       "web_components_dropdown_delete",
+                                       "web_components_dropdown_leave_installed",
+                                       "web_components_dropdown_do_not_install",
+                                       "web_components_uninstall_not_supported",
+                                       "web_components_group_hint_selected"};
+    std::string out = "{";
+    for (const char* key : keys) {
+        if (out.size() > 1) out += ", ";
+        out += json_quote(key) + ": " + json_quote(catalog_text(key));
+    }
+    return out + "}";
+}
+
+}  // namespace
+
+void component_tree_page(shttpd_request* request, int mode) {
+    if (!session_gate(request)) return;
+    if (mode < 0 || mode > 2) mode = MODE_SELECT;
+    const ModeTexts& texts = kModes[mode];
+    const std::string requestText = std::string(
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                        "<request>  <command value=\"") +
+                                    texts.command + "\" /></request>";
+
+    PageState page;
+    const TiXmlElement* answer = nullptr;
+    bool failed = false;
+    try {
+        answer =
+            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
+    } catch (const error& e) {
+        page.errorText = e.getText();
+        answer = nullptr;
+        failed = true;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+
+    TemplateVariables& vars = page.variables;
+    set_qz_version(vars);
+    if (page.status == "warning") {
+        const TiXmlElement* info = nullptr;
+        for (const TiXmlElement* e = answer; e && !info; e = e->NextSiblingElement())
+            if (e->ValueStr() == "dependencies_info") info = e;
+        if (info) {
+            const DependencyLists lists = read_dependencies_info(info);
+            if (!lists.install.empty()) vars.set("dependencies_also_add_list", lists.install);
+            if (!lists.remove.empty()) vars.set("dependencies_also_remove_list", lists.remove);
+            if (!lists.conflict.empty()) vars.set("dependencies_conflict_list", lists.conflict);
+            if (!lists.install.empty() || !lists.remove.empty() || !lists.conflict.empty())
+                vars.set("show_dependencies_warning", "yes");
+        }
+    }
+    vars.set_html("select_components_intro", catalog_text(texts.intro));
+    vars.set("back_button_visibility", texts.backButton);
+    vars.set("header_class", texts.headerClass);
+    vars.set_html("web_cancel_something", catalog_text(texts.cancelLabel));
+    // The question goes into a script call inside an attribute: JSON first, then the attribute's escaping.
+    vars.set("cancel_confirm", json_quote(catalog_text(texts.cancelConfirm)));
+    vars.set("show_legend", texts.showLegend);
+    if (mode == MODE_SELECT) vars.set("show_legend_updates", "yes");
+
+    vars.set_html("var_products_config", render_products_config(answer));
+    vars.set_html("var_updateComponentsMode", texts.updateMode);
+    vars.set_html("var_updateComponentsByDefault", texts.updateByDefault);
+    vars.set_html("var_texts", script_texts());
+    vars.set_html("component_tree_script", std::string(webui::get_resource("js/component_tree.js").text()));
+
+    if (!failed)
+        vars.set_html("web_components_caption", catalog_text(texts.caption));
+    else
+        vars.set("allow_submit", "disabled");
+
+    bool confirm = false;
+    for (const TiXmlElement* e = answer; e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "reinstall_old_patch") continue;
+        const char* needs = e->Attribute("needs_confirm");
+        confirm = needs && string_to_bool(std::string(needs));
+        break;
+    }
+    vars.set("show_unsafe_patch_confirm", confirm ? "yes" : "no");
+    vars.set("csrf_token", get_csrf_token());
+    build_message_blocks(vars, page.warnings, page.errorText);
+
+    send_page(request, "install-select-components.html", vars);
+}
+
+void select_components_page(shttpd_request* request) { component_tree_page(request, MODE_SELECT); }
+void update_components_page(shttpd_request* request) { component_tree_page(request, MODE_UPDATE); }
+void add_components_page(shttpd_request* request) { component_tree_page(request, MODE_ADD); }

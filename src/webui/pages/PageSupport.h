@@ -1,0 +1,33 @@
+// What the wizard's form pages share around the page frame: the state of one page request, the
+// compact form of a request document and the sending of a rendered template.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/CatalogText.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
+#include "webui/server/Templates.h"
+#include "webui/server/Writers.h"
+
+struct shttpd_request;
+
+// One page request: the answer document, its status and warnings, a caught error's text and the
+// template variables.
+struct PageState {
+    TiXmlDocument document;
+    std::string status;
+    std::vector<std::string> warnings;
+    std::string errorText;
+    TemplateVariables variables;
+};
+
+// The document without indentation or line breaks between nodes.
+std::string compact_xml(const TiXmlDocument& document);
+
+// The HTML header and the named built-in template expanded with the variables; ends the reply.
+void send_page(shttpd_request* request, const char* template_name, const TemplateVariables& variables);
