@@ -41,8 +41,8 @@ const TiXmlElement* find_preferences(const TiXmlElement* first) {
 std::string locale_language(const std::string& locale) { return locale.substr(0, locale.find('.')); }
 
 bool is_catalog_language(const std::string& locale) {
-    for (const auto& [name, display] : Messages::getLanguages())
-        if (name == locale) return true;
+    for (const auto& [display, code] : Messages::getLanguages())
+        if (code == locale) return true;
     return false;
 }
 
@@ -283,9 +283,9 @@ PreferencesPost read_preferences_post(const FormFields& fields, const std::strin
         return post;
     }
     post.locale = locale_language(locale);
-    if (!post.locale.empty() && !is_catalog_language(post.locale)) {
+    if (!locale.empty() && !is_catalog_language(post.locale)) {
         error e(2, 1, 1, 1);
-        e << "Unknown interface language: " << post.locale << ". Nothing was changed.";
+        e << "Unknown interface language: " << locale << ". Nothing was changed.";
         throw e;
     }
     for (std::string* field : {&form.mirror_url, &form.source_path, &form.target_path, &form.proxy_host,

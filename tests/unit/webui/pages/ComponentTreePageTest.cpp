@@ -132,7 +132,7 @@ TEST(ComponentSelectionPost, RequestFromTheFormFields) {
          "/><component id=\"x y\" state=\"leave\" /></components></product></products>"},
         {"markup in ids reaches the back end escaped",
          {{"product_list", "p"}, {"p_components", "<a&\"b>"}, {"p_<a&\"b>", "install"}},
-         "<products><product id=\"p\"><components><component id=\"&lt;a&amp;&quot;b&gt;\" state=\"install\" "
+         "<products><product id=\"p\"><components><component id='&lt;a&amp;&quot;b&gt;' state=\"install\" "
          "/></components></product></products>"},
     };
     for (const Case& c : cases) {

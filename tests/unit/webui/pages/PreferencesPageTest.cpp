@@ -103,7 +103,7 @@ TEST(PreferencesPost, RequestDocument) {
     EXPECT_EQ(build_set_preferences(form),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><request><command "
               "value=\"set_preferences\" /><preferences><source type=\"mirror\"><mirror "
-              "src=\"http://m/?a=1&amp;b=&quot;2&quot;\" /><source path=\"\" /><target path=\"/t\" /></source><proxy "
+              "src='http://m/?a=1&amp;b=&quot;2&quot;' /><source path=\"\" /><target path=\"/t\" /></source><proxy "
               "use=\"true\" host=\"h\" port=\"8080\"><auth use=\"false\" user=\"\" password=\"\" "
               "/></proxy></preferences></request>\n");
     form.ports_source = 2;
@@ -198,7 +198,7 @@ TEST(PreferencesPost, OverlongValueIsRefusedWithAMessage) {
 }
 
 TEST(PreferencesPost, OnlyCatalogLanguagesAreAccepted) {
-    for (const auto& [locale, name] : Messages::getLanguages())
+    for (const auto& [name, locale] : Messages::getLanguages())
         EXPECT_EQ(read_preferences_post(FormFields(form_body({{"login_locale", locale}})), "").locale, locale);
     EXPECT_EQ(read_preferences_post(FormFields(form_body({})), "").locale, "");
     for (const char* bad : {"xx_XX", "de_DE\"><script>", "../../etc", "C"})

@@ -70,9 +70,9 @@ TEST(SettingsPost, RequestFromTheFormFields) {
          {{"product_list", "p"}, {"p_parameters", "box box"}},
          "<products><product id=\"p\"><settings><setting id=\"box\" value=\"\" /><setting id=\"box\" value=\"\" "
          "/></settings></product></products>"},
-        {"markup reaches the back end escaped",
+        {"markup reaches the back end escaped (the library quotes a value holding a double quote with apostrophes)",
          {{"product_list", "p"}, {"p_parameters", "v"}, {"p_v", "<a href=\"x\">&"}},
-         "<products><product id=\"p\"><settings><setting id=\"v\" value=\"&lt;a href=&quot;x&quot;&gt;&amp;\" "
+         "<products><product id=\"p\"><settings><setting id=\"v\" value='&lt;a href=&quot;x&quot;&gt;&amp;' "
          "/></settings></product></products>"},
     };
     for (const Case& c : cases) {
