@@ -11,6 +11,10 @@ namespace settings {
 
 namespace {
 
+// How the back end names the type of a hidden setting: rendered as "hidden", so that the setting
+// goes back with its value instead of an empty one.
+const char* const kHiddenTypeTag = "__type_hidden__tei9Rae9__";
+
 const char* attr(const TiXmlElement* element, const char* name) { return element->Attribute(name); }
 
 // The first text node of the named child, or null.
@@ -200,7 +204,7 @@ void render_setting(const TiXmlElement* setting, FieldsOutput& out, const std::s
         render_text(b, key, true, out);
     else if (type == "static-text")
         render_static_text(b, out);
-    else if (type == "hidden")
+    else if (type == "hidden" || type == kHiddenTypeTag)
         render_hidden(b, key, out);
     else if (type == "boolean")
         render_boolean(setting, b, key, product, out);

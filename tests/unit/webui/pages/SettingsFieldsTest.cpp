@@ -40,16 +40,19 @@ TEST(SettingsFields, WhichSettingsAreListedAndRendered) {
     const FieldsOutput out = Settings(
                                  "<setting id=\"st\" type=\"static-text\" value=\"shown\"><error>x</error></setting>"
                                  "<setting id=\"h\" type=\"hidden\" value=\"v\"/>"
+                                 "<setting id=\"h2\" type=\"__type_hidden__tei9Rae9__\" value=\"w\"/>"
                                  "<setting id=\"odd\" type=\"colour\" value=\"red\"/>"
                                  "<setting type=\"string\" value=\"no id\"/>"
                                  "<setting id=\"notype\"/>"
                                  "<group><group><setting id=\"deep\" type=\"string\"/></group></group>"
                                  "<other id=\"o\" type=\"string\"/>")
                                  .render();
-    EXPECT_EQ(out.parameter_lists, "h odd deep ");
+    EXPECT_EQ(out.parameter_lists, "h h2 odd deep ");
     EXPECT_TRUE(contains(out.components_settings, "<span class=\"param\">shown</span>"));
     EXPECT_FALSE(contains(out.components_settings, "form-error"));  // a static text shows no error
     EXPECT_TRUE(contains(out.components_settings, "<input type=\"hidden\" name=\"p_h\" value=\"v\" />"));
+    // The back end's tag for a hidden setting is a hidden field too: its value goes back unchanged.
+    EXPECT_TRUE(contains(out.components_settings, "<input type=\"hidden\" name=\"p_h2\" value=\"w\" />"));
     EXPECT_FALSE(contains(out.components_settings, "red"));
     EXPECT_TRUE(contains(out.components_settings, "name=\"p_deep\""));
     EXPECT_FALSE(contains(out.components_settings, "no id"));
