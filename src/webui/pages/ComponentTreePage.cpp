@@ -204,31 +204,12 @@ std::string script_texts() {
 
 }  // namespace
 
-void component_tree_page(shttpd_request* request, int mode) {
-    if (!session_gate(request)) return;
+void fill_component_tree_variables(TemplateVariables& vars, int mode, const TiXmlElement* answer,
+                                   const std::string& status, bool failed) {
     if (mode < 0 || mode > 2) mode = MODE_SELECT;
     const ModeTexts& texts = kModes[mode];
-    const std::string requestText = std::string(
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                                        "<request>  <command value=\"") +
-                                    texts.command + "\" /></request>";
-
-    PageState page;
-    const TiXmlElement* answer = nullptr;
-    bool failed = false;
-    try {
-        answer =
-            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
-    } catch (const error& e) {
-        page.errorText = e.getText();
-        answer = nullptr;
-        failed = true;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
-
-    TemplateVariables& vars = page.variables;
     set_qz_version(vars);
-    if (page.status == "warning") {
+    if (status == "warning") {
         const TiXmlElement* info = nullptr;
         for (const TiXmlElement* e = answer; e && !info; e = e->NextSiblingElement())
             if (e->ValueStr() == "dependencies_info") info = e;
@@ -269,6 +250,32 @@ void component_tree_page(shttpd_request* request, int mode) {
         break;
     }
     vars.set("show_unsafe_patch_confirm", confirm ? "yes" : "no");
+}
+
+void component_tree_page(shttpd_request* request, int mode) {
+    if (!session_gate(request)) return;
+    if (mode < 0 || mode > 2) mode = MODE_SELECT;
+    const ModeTexts& texts = kModes[mode];
+    const std::string requestText = std::string(
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                        "<request>  <command value=\"") +
+                                    texts.command + "\" /></request>";
+
+    PageState page;
+    const TiXmlElement* answer = nullptr;
+    bool failed = false;
+    try {
+        answer =
+            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
+    } catch (const error& e) {
+        page.errorText = e.getText();
+        answer = nullptr;
+        failed = true;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+
+    TemplateVariables& vars = page.variables;
+    fill_component_tree_variables(vars, mode, answer, page.status, failed);
     vars.set("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.errorText);
 

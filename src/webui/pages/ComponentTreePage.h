@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "webui/pages/PageSupport.h"
+
 class TiXmlElement;
 class FormFields;
 struct shttpd_request;
@@ -40,6 +42,12 @@ constexpr std::size_t kMaxComponentList = 2045;
 constexpr std::size_t kMaxComponentState = 63;
 
 }  // namespace component_tree
+
+// The page's variables from the answer (the first child of its root, or none), the status the
+// frame left and whether an error was caught; the session's token and the message blocks are the
+// handler's.
+void fill_component_tree_variables(TemplateVariables& vars, int mode, const TiXmlElement* answer,
+                                   const std::string& status, bool failed);
 
 // The POST callback of the pages: sends the posted choice and gives the back end's answer.
 void post_component_selection(shttpd_request* request, std::string& answer);

@@ -318,21 +318,8 @@ void set_field_status(TemplateVariables& vars, const char* status, const char* e
 
 }  // namespace
 
-void preferences_page(shttpd_request* request) {
-    if (!session_gate(request)) return;
+void fill_preferences_variables(TemplateVariables& vars, const TiXmlElement* answer) {
     preferences_form form;
-    PageState page;
-    const TiXmlElement* answer = nullptr;
-    try {
-        answer =
-            run_page_frame(request, page.document, kPreferencesRequest, page.status, page.warnings, post_preferences);
-    } catch (const error& e) {
-        page.errorText = e.getText();
-        answer = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
-
-    TemplateVariables& vars = page.variables;
     set_qz_version(vars);
     const TiXmlElement* found = find_preferences(answer);
     if (found)
@@ -378,6 +365,23 @@ void preferences_page(shttpd_request* request) {
     vars.set("master_site_override", form.master_site_override);
     set_field_status(vars, "mso_status", "mso_errmsg", form.master_site_override_valid,
                      form.master_site_override_error);
+}
+
+void preferences_page(shttpd_request* request) {
+    if (!session_gate(request)) return;
+    PageState page;
+    const TiXmlElement* answer = nullptr;
+    try {
+        answer =
+            run_page_frame(request, page.document, kPreferencesRequest, page.status, page.warnings, post_preferences);
+    } catch (const error& e) {
+        page.errorText = e.getText();
+        answer = nullptr;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+
+    TemplateVariables& vars = page.variables;
+    fill_preferences_variables(vars, answer);
     vars.set("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.errorText);
     send_page(request, "preferences.html", vars);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "webui/pages/PageSupport.h"
+
 class FormFields;
 class TiXmlElement;
 struct shttpd_request;
@@ -72,6 +74,9 @@ struct PreferencesPost {
 PreferencesPost read_preferences_post(const FormFields& fields, const std::string& stored_preferences);
 
 }  // namespace preferences
+
+// The page's variables from the answer (the first child of its root, or none).
+void fill_preferences_variables(TemplateVariables& vars, const TiXmlElement* answer);
 
 void post_preferences(shttpd_request* request, std::string& answer);
 void preferences_page(shttpd_request* request);

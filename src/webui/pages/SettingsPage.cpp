@@ -160,6 +160,30 @@ void post_component_params(shttpd_request* request, std::string& answer) {
     answer = post.request.empty() ? post.refusal : ask_backend(post.request);
 }
 
+bool fill_settings_variables(TemplateVariables& vars, const TiXmlElement* answer, bool failed) {
+    set_qz_version(vars);
+    FieldsOutput out;
+    std::string productList;
+    if (const TiXmlElement* products = find_products(answer)) {
+        for (const TiXmlElement* p = products->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
+            if (!render_product_settings(p, out, productList)) return false;
+        }
+    }
+    vars.set("product_list", productList);
+    vars.set_html("components_settings", out.components_settings);
+    vars.set_html("parameter_lists", out.parameter_lists);
+    vars.set_html("checking_code", out.checking_code);
+    vars.set_html("initial_recheck_code", out.initial_recheck_code);
+    if (!failed) {
+        vars.set_html("web_params_caption", catalog_text("web_components_params"));
+        vars.set_html("web_params_note", catalog_text("web_params_note"));
+    } else {
+        vars.set("allow_submit", "disabled");
+    }
+    vars.set("cancel_confirm", json_quote(catalog_text("web_install_cancel_confirm")));
+    return true;
+}
+
 void component_settings_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
@@ -176,29 +200,10 @@ void component_settings_page(shttpd_request* request) {
     if (page.status == "redirect" || page.status == "bad_page") return;
 
     TemplateVariables& vars = page.variables;
-    set_qz_version(vars);
-    FieldsOutput out;
-    std::string productList;
-    if (const TiXmlElement* products = find_products(answer)) {
-        for (const TiXmlElement* p = products->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
-            if (!render_product_settings(p, out, productList)) {
-                send_internal_error_page(request, catalog_text("web_err_pl_responce_no_prodname"));
-                return;
-            }
-        }
+    if (!fill_settings_variables(vars, answer, failed)) {
+        send_internal_error_page(request, catalog_text("web_err_pl_responce_no_prodname"));
+        return;
     }
-    vars.set("product_list", productList);
-    vars.set_html("components_settings", out.components_settings);
-    vars.set_html("parameter_lists", out.parameter_lists);
-    vars.set_html("checking_code", out.checking_code);
-    vars.set_html("initial_recheck_code", out.initial_recheck_code);
-    if (!failed) {
-        vars.set_html("web_params_caption", catalog_text("web_components_params"));
-        vars.set_html("web_params_note", catalog_text("web_params_note"));
-    } else {
-        vars.set("allow_submit", "disabled");
-    }
-    vars.set("cancel_confirm", json_quote(catalog_text("web_install_cancel_confirm")));
     vars.set("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.errorText);
     send_page(request, "install-components-parameters.html", vars);

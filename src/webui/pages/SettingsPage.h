@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "webui/pages/PageSupport.h"
+
 class FormFields;
 class TiXmlDocument;
 class TiXmlElement;
@@ -33,6 +35,10 @@ struct ParamsPost {
 ParamsPost build_component_params_post(const FormFields& form, const std::string& stored_settings);
 
 }  // namespace settings
+
+// The page's variables from the answer (the first child of its root, or none); false when a
+// product has no name, an answer the page cannot show.
+bool fill_settings_variables(TemplateVariables& vars, const TiXmlElement* answer, bool failed);
 
 void post_component_params(shttpd_request* request, std::string& answer);
 void component_settings_page(shttpd_request* request);
