@@ -65,7 +65,7 @@ TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
     TemplateVariables vars;
     fill_component_tree_variables(vars, 0, answer.first(), "warning", false);
     const std::string html = expand("install-select-components.html", vars);
-    expect_only_own_markup(html, 5);
+    expect_only_own_markup(html, 4);
     EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos) << "the dependency notice";
     EXPECT_NE(html.find("name=\"force_old_patch_mark\""), std::string::npos);
     EXPECT_NE(html.find("var updateComponentsMode = false;"), std::string::npos);
