@@ -139,9 +139,10 @@ var QzTexts = %s;
         self.item(text).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
 
     def console_errors(self):
-        # The style sheet's images are drawn at build time and are missing beside the sources.
+        # Script errors only: the style sheet's images are drawn at build time and are missing
+        # beside the sources.
         return [entry for entry in self.driver.get_log("browser")
-                if entry.get("level") == "SEVERE" and "/images/" not in entry.get("message", "")]
+                if entry.get("level") == "SEVERE" and entry.get("source") != "network"]
 
 
 def scenario_group_dropdown(page):

@@ -2,13 +2,6 @@
 
 #include "webui/httpd/shttpd.h"
 
-std::string compact_xml(const TiXmlDocument& document) {
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
-    return printer.Str();
-}
-
 void send_page(shttpd_request* request, const char* template_name, const TemplateVariables& variables) {
     const webui::Resource& page = webui::get_resource(template_name);
     send_html_header(request);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messages/CatalogText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
 #include "webui/server/Session.h"
@@ -25,9 +26,6 @@ struct PageState {
     std::string errorText;
     TemplateVariables variables;
 };
-
-// The document without indentation or line breaks between nodes.
-std::string compact_xml(const TiXmlDocument& document);
 
 // The HTML header and the named built-in template expanded with the variables; ends the reply.
 void send_page(shttpd_request* request, const char* template_name, const TemplateVariables& variables);

@@ -84,11 +84,11 @@ TEST(PageRendering, ComponentTreeAfterAFailureCannotBeSubmitted) {
 TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
     const std::string e = evil_attribute();
     const std::string placeholder = BackendProtocol::SECRET_PLACEHOLDER;
-    Answer answer("<products><product id=\"velmo\" name=\"" + e + "\"><components><component id=\"web\" description=\"" +
-                  e + "\"><settings><setting id=\"pw\" type=\"password\" value=\"" + placeholder +
-                  "\"><name>" + e + "</name></setting><setting id=\"x\" type=\"string\" value=\"" + e +
-                  "\"><name>x</name><error>" + e + "</error></setting></settings></component></components>" +
-                  "</product></products>");
+    Answer answer("<products><product id=\"velmo\" name=\"" + e +
+                  "\"><components><component id=\"web\" description=\"" + e +
+                  "\"><settings><setting id=\"pw\" type=\"password\" value=\"" + placeholder + "\"><name>" + e +
+                  "</name></setting><setting id=\"x\" type=\"string\" value=\"" + e + "\"><name>x</name><error>" + e +
+                  "</error></setting></settings></component></components>" + "</product></products>");
     TemplateVariables vars;
     ASSERT_TRUE(fill_settings_variables(vars, answer.first(), false));
     const std::string html = expand("install-components-parameters.html", vars);
@@ -103,9 +103,10 @@ TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
 
 TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
     const std::string e = evil_attribute();
-    Answer answer("<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
-                  "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +
-                  "<error>" + e + "</error></proxy></preferences>");
+    Answer answer(
+        "<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
+        "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +
+        "<error>" + e + "</error></proxy></preferences>");
     TemplateVariables vars;
     fill_preferences_variables(vars, answer.first());
     const std::string html = expand("preferences.html", vars);

@@ -2,7 +2,7 @@
 #include <tinyxml.h>
 
 #include "common/error.h"
-#include "webui/pages/ComponentTreePage.h"
+#include "webui/pages/ComponentTreeData.h"
 #include "webui/pages/FormBody.h"
 #include "webui/pages/FormFields.h"
 

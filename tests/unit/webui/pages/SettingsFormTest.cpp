@@ -6,7 +6,7 @@
 #include "webui/pages/FormBody.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/SettingsFields.h"
-#include "webui/pages/SettingsPage.h"
+#include "webui/pages/SettingsForm.h"
 
 using namespace settings;
 using pages_test::form_body;

@@ -6,7 +6,7 @@
 #include "webui/BackendProtocol.h"
 #include "webui/pages/FormBody.h"
 #include "webui/pages/FormFields.h"
-#include "webui/pages/PreferencesPage.h"
+#include "webui/pages/PreferencesForm.h"
 
 using namespace preferences;
 using pages_test::form_body;
