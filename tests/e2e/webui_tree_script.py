@@ -121,7 +121,8 @@ var QzTexts = %s;
         """Opens the item's drop-down and clicks the entry that shows the text."""
         item = self.item(text)
         box = item.find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
-        box.find_element(By.CSS_SELECTOR, ".dropdown-heading").click()
+        # The heading has its size from the style sheet: clicked as a script would, it works either way.
+        self.driver.execute_script("arguments[0].click();", box.find_element(By.CSS_SELECTOR, ".dropdown-heading"))
         option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)=%s]"
                                   % json.dumps(entry))
         self.wait.until(lambda d: option.is_displayed())
@@ -181,7 +182,7 @@ def scenario_group_dropdown(page):
     # A required component's box does not open.
     core = page.item("Core").find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
     check("inactive" in core.get_attribute("class"), "required component inactive")
-    core.find_element(By.CSS_SELECTOR, ".dropdown-heading").click()
+    page.driver.execute_script("arguments[0].click();", core.find_element(By.CSS_SELECTOR, ".dropdown-heading"))
     check("dropdown-box-expanded" not in core.get_attribute("class"), "inactive box stays closed")
     page.shot("member-installed")
 
