@@ -109,7 +109,9 @@ std::string::size_type url_text_end(const std::string& text, std::string::size_t
 // Replaces the password of each URL's credentials by replacement, the ':' before it included.
 // A password typed into an option may hold any character unencoded ('/', '@', '?', a blank, a
 // quote), so the credentials run from the first ':' after a plain user name to the last '@' of
-// the URL's text; only a port (digits before the path, query or end) is no password.
+// the URL's text; only a port (digits before the path or the end) is no password. Digits before
+// a '?' or '#' count as a password: a port there with an '@' later is rarer than such a password,
+// and masking too much only hides a port from a log.
 std::string replace_url_passwords(const std::string& text, const std::string& replacement) {
     static const std::string separator = "://";
     std::string::size_type found = text.find(separator);
@@ -125,7 +127,7 @@ std::string replace_url_passwords(const std::string& text, const std::string& re
         const std::string::size_type at = text.rfind('@', end - 1);
         if (at == std::string::npos || at < colon) continue;
         const std::string::size_type digits = text.find_first_not_of("0123456789", colon + 1);
-        const bool port = digits > colon + 1 && (digits >= end || std::strchr("/?#", text[digits]) != nullptr);
+        const bool port = digits > colon + 1 && (digits >= end || text[digits] == '/');
         if (port) continue;
         result.append(text, copied, colon - copied);
         result += replacement;

@@ -83,6 +83,9 @@ TEST(UtilsUrlPasswords, ArePassedOverInTextsAndLeftOutOfNames) {
         // An unencoded '?' or '#' in a typed password does not end the credentials.
         {"http://user:pa?ss@host/", "http://user:***@host/", "http://user@host/"},
         {"http://user:p#w@host", "http://user:***@host", "http://user@host"},
+        // Even after leading digits, which alone before a '/' would be a port.
+        {"http://user:515#er-@host/p", "http://user:***@host/p", "http://user@host/p"},
+        {"http://user:80?x@host", "http://user:***@host", "http://user@host"},
         {"<http://u:a<b\\c@h>", "<http://u:***@h>", "<http://u@h>"},
         // Nor does a '/', a blank, a quote or an '@': the credentials end at the URL's last '@'.
         {"http://user:pa/ss@host/x", "http://user:***@host/x", "http://user@host/x"},
