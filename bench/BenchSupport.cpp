@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
@@ -47,6 +48,53 @@ std::string ratio(double ours, double theirs) {
     std::ostringstream os;
     os << std::fixed << std::setprecision(2) << (theirs > 0 ? ours / theirs : 0) << "x";
     return os.str();
+}
+
+PairedRuns paired_runs(Launcher& launcher, const Command& a, const Command& b, int pairs) {
+    std::vector<RunResult> as, bs;
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        as.push_back(launcher.run(a));
+        bs.push_back(launcher.run(b));
+        ratios.push_back(bs.back().seconds > 0 ? as.back().seconds / bs.back().seconds : 0);
+    }
+    auto by_time = [](const RunResult& x, const RunResult& y) { return x.seconds < y.seconds; };
+    std::sort(as.begin(), as.end(), by_time);
+    std::sort(bs.begin(), bs.end(), by_time);
+    std::sort(ratios.begin(), ratios.end());
+    PairedRuns result;
+    result.a = as[as.size() / 2];
+    result.b = bs[bs.size() / 2];
+    result.ratio = ratios[ratios.size() / 2];
+    result.minRatio = ratios.front();
+    return result;
+}
+
+std::string to_string(const PairedRuns& runs) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(3) << runs.a.seconds << " s / " << runs.b.seconds
+       << " s = " << std::setprecision(2) << runs.ratio << "x (min " << runs.minRatio << "x)";
+    return os.str();
+}
+
+DigestRecord::DigestRecord(std::string file) : path(std::move(file)) {}
+
+bool DigestRecord::check(const std::string& label, const std::string& input, const std::string& digest,
+                         std::ostream& out) {
+    std::ifstream in(path);
+    for (std::string l, i, d; in >> l >> i >> d;) {
+        if (l != label || i != input) continue;
+        if (d == digest) {
+            out << "  " << label << " contents as in the earlier run of the same input\n";
+            return true;
+        }
+        out << "  " << label << " CONTENTS DIFFER from the earlier run of the same input (" << d << ", kept in " << path
+            << ")\n";
+        return false;
+    }
+    std::ofstream(path, std::ios::app) << label << " " << input << " " << digest << "\n";
+    out << "  " << label << " digest recorded in " << path << " for later runs of the same input\n";
+    return true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,31 @@ private:
 
 // ours/theirs as "1.23x".
 std::string ratio(double ours, double theirs);
+
+// Two whole processes timed in turn (A B A B ...), so that a drift of the shared machine's speed
+// falls on both: the median run of each and the median of the pair-by-pair time ratios A/B.
+struct PairedRuns {
+    RunResult a;
+    RunResult b;
+    double ratio = 0;
+    double minRatio = 0;
+};
+PairedRuns paired_runs(Launcher& launcher, const Command& a, const Command& b, int pairs = 5);
+// "A s / B s = median ratio (min ...)"
+std::string to_string(const PairedRuns& runs);
+
+// Contents digests kept from earlier runs, one "LABEL INPUT DIGEST" line each in a file that
+// outlives the run: a digest made again of the same input must be the same.
+class DigestRecord {
+public:
+    explicit DigestRecord(std::string path);
+    // Prints the verdict; false when an earlier run of the same input made another digest. A new
+    // label or input is recorded.
+    bool check(const std::string& label, const std::string& input, const std::string& digest, std::ostream& out);
+
+private:
+    std::string path;
+};
 
 // What a reader put into a repository: counts and a SHA-256 over every package field, every
 // dependency, the resolver's links and the indexes, in list order, so that a faster reader can

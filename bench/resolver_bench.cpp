@@ -2,9 +2,14 @@
 // package-cache line format, loading into a Repository, and install requests resolved by
 // PkgManager, by libsolv's testsolv and by apt-get --simulate on the same data in the same run.
 //
-// Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH LIST...
+// Usage: resolver_bench --work DIR --status FILE --apt-config FILE --arch ARCH [--digests FILE]
+//                       [--expect LABEL=DIGEST]... LIST...
 // DIR is a private directory for the converted data; FILE the dpkg status copy; the apt
-// configuration points apt-get at a private state over the same lists and status.
+// configuration points apt-get at a private state over the same lists and status. Every figure
+// pairs whole processes (this program started again for one step) with the peer's; the
+// in-process step figures stand beside them, labelled. A contents digest that differs from the
+// expected one or from an earlier run's of the same input (the digest file), and an answer that
+// differs from testsolv's where the version rules agree, fail the run.
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +52,14 @@ bench::Launcher* launcher = nullptr;
 std::map<std::string, std::string> expected;
 bool mismatch = false;
 
-void check_expected(const std::string& label, const bench::RepositorySummary& summary) {
+// Pairs of whole-process runs per figure.
+constexpr int wholePairs = 3;
+
+// Digests of earlier runs of the same input (--digests FILE), checked without being given.
+std::unique_ptr<bench::DigestRecord> record;
+
+void check_expected(const std::string& label, const bench::RepositorySummary& summary, const std::string& input) {
+    if (record && !record->check(label, input, summary.digest, std::cout)) mismatch = true;
     auto it = expected.find(label);
     if (it == expected.end()) return;
     if (summary.digest.compare(0, it->second.size(), it->second) == 0 && !it->second.empty()) {
@@ -161,16 +173,19 @@ Outcome parse_apt(const RunResult& run) {
     return outcome;
 }
 
+bool same_outcome(const Outcome& a, const Outcome& b) {
+    return a.solved == b.solved && (!a.solved || (a.install == b.install && a.remove == b.remove));
+}
+
+const char* const unexplainedDifference = "different choices among providers or versions (see the names above)";
+
 // Why our outcome differs from testsolv's: the alternatives cut to the first, or the requested
 // packages' requirements that the package model leaves unresolved (its version order is RPM's,
 // where '~' sorts after the text before it, not before it as in Debian's).
 std::string why_different(Repository& repository, const Request& request, const Outcome& ours, const Outcome& solv,
                           const Outcome& solvFirst) {
-    auto same = [](const Outcome& a, const Outcome& b) {
-        return a.solved == b.solved && (!a.solved || (a.install == b.install && a.remove == b.remove));
-    };
-    if (same(ours, solv)) return "";
-    if (same(ours, solvFirst)) return "alternatives cut to the first: testsolv agrees when it has only those";
+    if (same_outcome(ours, solv)) return "";
+    if (same_outcome(ours, solvFirst)) return "alternatives cut to the first: testsolv agrees when it has only those";
     std::ostringstream os;
     for (const auto& name : request.names) {
         for (Package* p : repository.findByName(StringPool::intern(name))) {
@@ -182,7 +197,20 @@ std::string why_different(Repository& repository, const Request& request, const 
         }
     }
     if (os.tellp() > 0) return os.str();
-    return "different choices among providers or versions (see the names above)";
+    return unexplainedDifference;
+}
+
+// A difference that neither the cut alternatives nor the model's version order explains is a
+// wrong answer: it fails the run.
+void check_agreement(Repository& repository, const Request& request, const Outcome& ours, const Outcome& solv,
+                     const Outcome& solvFirst, std::ostream& details) {
+    const std::string why = why_different(repository, request, ours, solv, solvFirst);
+    if (why.empty()) return;
+    details << "\n  why: " << why;
+    if (why == unexplainedDifference) {
+        details << "\n  WRONG ANSWER: the version rules agree here, so the answers must too";
+        mismatch = true;
+    }
 }
 
 // Agreement of two outcomes, with the names that differ.
@@ -235,10 +263,9 @@ void write_testcase(const std::string& path, const Data& data, const std::string
     out << "result transaction,problems <inline>\n";
 }
 
-Outcome resolve_ours(Repository& base, const std::string& arch, const Request& request, double& seconds) {
+// Resolves the request on the repository itself, as a run of the installer does.
+Outcome resolve_in(Repository& repository, const std::string& arch, const Request& request, double& seconds) {
     Outcome outcome;
-    // A copy per request: the resolver adds its removers to the repository it works on.
-    Repository repository(base);
     cpkgs_t list;
     for (const auto& name : request.names) {
         Package* newest = repository.findNewest(name);
@@ -283,6 +310,56 @@ Outcome resolve_ours(Repository& base, const std::string& arch, const Request& r
     return outcome;
 }
 
+Outcome resolve_ours(Repository& base, const std::string& arch, const Request& request, double& seconds) {
+    // A copy per request: the resolver adds its removers to the repository it works on.
+    Repository repository(base);
+    return resolve_in(repository, arch, request, seconds);
+}
+
+// An outcome as lines ("install NAME VERSION", "remove NAME", "unsolved NOTE"), for the whole-
+// process runs to hand theirs back.
+std::string outcome_lines(const Outcome& outcome) {
+    std::ostringstream os;
+    if (!outcome.solved) os << "unsolved " << outcome.note << "\n";
+    for (const auto& [name, version] : outcome.install) os << "install " << name << " " << version << "\n";
+    for (const auto& name : outcome.remove) os << "remove " << name << "\n";
+    return os.str();
+}
+
+Outcome parse_outcome_lines(const std::string& text) {
+    Outcome outcome;
+    outcome.solved = true;
+    std::istringstream in(text);
+    for (std::string kind; in >> kind;) {
+        std::string rest;
+        std::getline(in, rest);
+        std::istringstream words(rest);
+        std::string name, version;
+        words >> name >> version;
+        if (kind == "unsolved") {
+            outcome.solved = false;
+            outcome.note = rest.empty() ? rest : rest.substr(1);
+        } else if (kind == "install") {
+            outcome.install[name] = version;
+        } else if (kind == "remove") {
+            outcome.remove.insert(name);
+        }
+    }
+    return outcome;
+}
+
+// The rpm path's data as the installer reads it: the installed set, then the yum repository
+// through the repodata source, then the links.
+void load_rpm_path(Repository& repository, std::unique_ptr<SourceRepodata>& source, const std::string& dir) {
+    std::FILE* in = std::fopen((dir + "/installed.cache").c_str(), "r");
+    if (!in) throw std::runtime_error("cannot reopen the installed packages");
+    repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
+    std::fclose(in);
+    source = std::make_unique<SourceRepodata>(&repository, dir + "/yumrepo", "", "", dir + "/target");
+    source->getBrief();
+    repository.resolveRequires();
+}
+
 struct LoadFigures {
     double loadSeconds = 0;
     double linkSeconds = 0;
@@ -312,13 +389,17 @@ LoadFigures load_into(Repository& repository, const std::string& installedPath, 
 
 // The same in a fresh run of this program (--load-only), started by the launcher: a cold start
 // every time, as the peer has, in a process that holds nothing else.
-LoadFigures load_in_fresh_process(const std::string& work, const std::string& installedPath,
-                                  const std::string& cachePath) {
+std::string self_path() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) throw std::runtime_error("cannot find this program");
     self[n] = '\0';
-    const RunResult result = run({self, "--load-only", work, installedPath, cachePath});
+    return self;
+}
+
+LoadFigures load_in_fresh_process(const std::string& work, const std::string& installedPath,
+                                  const std::string& cachePath) {
+    const RunResult result = run({self_path(), "--load-only", work, installedPath, cachePath});
     LoadFigures figures;
     std::istringstream in(result.out);
     if (result.exitCode != 0 || !(in >> figures.loadSeconds >> figures.linkSeconds >> figures.growthKb))
@@ -518,17 +599,10 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
     // Ours: the installed set as the rpm reader gives it, the repository through the repodata source.
     Repository repository;
     std::unique_ptr<SourceRepodata> source;
-    const bench::Measure load = bench::measure([&] {
-        std::FILE* in = std::fopen((dir + "/installed.cache").c_str(), "r");
-        if (!in) throw std::runtime_error("cannot reopen the installed packages");
-        repository.addFromCache(in, 's', Repository::DUPS_APPEND, nullptr);
-        std::fclose(in);
-        source = std::make_unique<SourceRepodata>(&repository, dir + "/yumrepo", "", "", dir + "/target");
-        source->getBrief();
-        repository.resolveRequires();
-    });
-    std::cout << "  ours: installed cache + SourceRepodata brief read + resolveRequires " << load.seconds << " s, RSS +"
-              << (load.peakKb - load.baseKb) / 1024 << " MiB, " << repository.packages.size() << " packages\n";
+    const bench::Measure load = bench::measure([&] { load_rpm_path(repository, source, dir); });
+    std::cout << "  ours, in-process step: installed cache + SourceRepodata brief read + resolveRequires "
+              << load.seconds << " s, RSS +" << (load.peakKb - load.baseKb) / 1024 << " MiB, "
+              << repository.packages.size() << " packages\n";
 
     // testsolv: the installed set in testtags, the repository as rpmmd2solv makes it of primary.xml.
     const RunResult convert = launcher->run(bench::Command{{"rpmmd2solv"}, files.primaryPlain, {}, true});
@@ -600,11 +674,15 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
         }
     }
 
-    std::cout << "\n"
+    std::cout << "\nWhole processes, paired (ours: this program loading the installed set and the yum repository\n"
+                 "and resolving the request; testsolv: its testcase with the .solv; dnf: its warm cache), medians of "
+              << wholePairs << " pairs;\nthe in-process step is our resolution alone, on data already loaded.\n"
               << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
-              << "testsolv s" << std::setw(10) << "dnf s" << std::setw(14) << "ours/solv" << std::setw(14) << "ours/dnf"
+              << "testsolv s" << std::setw(10) << "dnf s" << std::setw(12) << "ours/solv" << std::setw(12) << "ours/dnf"
+              << std::setw(14) << "in-process s"
               << "\n";
     std::ostringstream details;
+    const std::string self = self_path();
     for (const Request& request : requests) {
         std::vector<double> ourTimes(3);
         Outcome ours;
@@ -613,27 +691,36 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
         ours = normalized(ours);
         const std::string testcase = dir + "/" + std::to_string(&request - &requests[0]) + ".t";
         write_rpm_testcase(testcase, request);
-        const RunResult solvRun = median_run({"testsolv", "-r", testcase});
-        const Outcome solv = normalized(parse_testsolv(solvRun, data));
-        RunResult dnfRun;
+        std::vector<std::string> oursArgs = {self, "--rpm-request", dir, arch};
+        oursArgs.insert(oursArgs.end(), request.names.begin(), request.names.end());
+        const bench::PairedRuns vsSolv =
+            bench::paired_runs(*launcher, peer(oursArgs, {}), peer({"testsolv", "-r", testcase}, {}), wholePairs);
+        const Outcome solv = normalized(parse_testsolv(vsSolv.b, data));
+        const Outcome oursWhole = normalized(parse_outcome_lines(vsSolv.a.out));
+        bench::PairedRuns vsDnf;
         Outcome dnf;
         if (dnfReady) {
-            dnfRun = median_run(dnf_args(request));
-            dnf = without_added_release(normalized(parse_dnf(dnfRun)), data);
+            vsDnf = bench::paired_runs(*launcher, peer(oursArgs, {}), peer(dnf_args(request), {}), wholePairs);
+            dnf = without_added_release(normalized(parse_dnf(vsDnf.b)), data);
         }
-        std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << ourTimes[1]
-                  << std::setw(12) << solvRun.seconds << std::setw(10) << dnfRun.seconds << std::setw(14)
-                  << ratio(ourTimes[1], solvRun.seconds) << std::setw(14) << ratio(ourTimes[1], dnfRun.seconds) << "\n";
+        std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << vsSolv.a.seconds
+                  << std::setw(12) << vsSolv.b.seconds << std::setw(10) << vsDnf.b.seconds << std::setw(12)
+                  << ratio(vsSolv.ratio, 1) << std::setw(12) << (dnfReady ? ratio(vsDnf.ratio, 1) : "-")
+                  << std::setw(14) << ourTimes[1] << "\n";
         details << request.label << ":\n  ours: "
                 << (ours.solved ? std::to_string(ours.install.size()) + " installs, " +
                                       std::to_string(ours.remove.size()) + " removals"
                                 : "no solution: " + ours.note)
                 << "\n  vs testsolv: " << compare(ours, solv);
-        const std::string why = why_different(repository, request, ours, solv, solv);
-        if (!why.empty()) details << "\n  why: " << why;
+        check_agreement(repository, request, ours, solv, solv, details);
+        if (vsSolv.a.exitCode != 0 || !same_outcome(oursWhole, ours)) {
+            details << "\n  THE WHOLE-PROCESS RUN ANSWERED OTHERWISE (exit " << vsSolv.a.exitCode
+                    << "): " << compare(oursWhole, ours);
+            mismatch = true;
+        }
         if (dnfReady) details << "\n  vs dnf: " << compare(ours, dnf);
-        details << "\n  peak memory: testsolv " << solvRun.maxRssKb / 1024 << " MiB, dnf " << dnfRun.maxRssKb / 1024
-                << " MiB\n";
+        details << "\n  peak memory: ours " << vsSolv.a.maxRssKb / 1024 << " MiB, testsolv " << vsSolv.b.maxRssKb / 1024
+                << " MiB, dnf " << vsDnf.b.maxRssKb / 1024 << " MiB\n";
     }
     std::cout << "\n" << details.str();
 }
@@ -649,7 +736,47 @@ int main(int argc, char** argv) {
             Repository repository;
             const LoadFigures figures = load_into(repository, argv[3], argv[4]);
             std::cout << figures.loadSeconds << " " << figures.linkSeconds << " " << figures.growthKb << "\n";
-            if (std::string(argv[1]) == "--load-summary") std::cout << bench::to_string(bench::summarize(repository)) << "\n";
+            if (std::string(argv[1]) == "--load-summary")
+                std::cout << bench::to_string(bench::summarize(repository)) << "\n";
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
+    // Whole-process runs, timed from outside against the peers: a request resolved after the load
+    // (the Debian data or the rpm path's), and the dpkg reader alone.
+    if (argc >= 6 && std::string(argv[1]) == "--deb-request") {
+        try {
+            Log::open(std::string(argv[2]) + "/resolver-request.log", true);
+            Repository repository;
+            load_into(repository, argv[3], argv[4]);
+            double seconds = 0;
+            std::cout << outcome_lines(resolve_in(repository, argv[5], Request{"", {argv + 6, argv + argc}}, seconds));
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
+    if (argc >= 4 && std::string(argv[1]) == "--rpm-request") {
+        try {
+            Log::open(std::string(argv[2]) + "/request.log", true);
+            Repository repository;
+            std::unique_ptr<SourceRepodata> source;
+            load_rpm_path(repository, source, argv[2]);
+            double seconds = 0;
+            std::cout << outcome_lines(resolve_in(repository, argv[3], Request{"", {argv + 4, argv + argc}}, seconds));
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
+    if (argc == 3 && std::string(argv[1]) == "--dpkg-only") {
+        try {
+            Log::open(std::string(argv[2]) + "/dpkg-read.log", true);
+            Repository installed;
+            SourceSysDeb reader(&installed);
+            reader.getFull();
+            std::cout << installed.packages.size() << " packages\n";
             return 0;
         } catch (...) {
             return 1;
@@ -667,6 +794,8 @@ int main(int argc, char** argv) {
             aptConfig = argv[++i];
         else if (a == "--arch" && i + 1 < argc)
             arch = argv[++i];
+        else if (a == "--digests" && i + 1 < argc)
+            record = std::make_unique<bench::DigestRecord>(argv[++i]);
         else if (a == "--expect" && i + 1 < argc) {
             const std::string e = argv[++i];
             expected[e.substr(0, e.find('='))] = e.find('=') == std::string::npos ? "" : e.substr(e.find('=') + 1);
@@ -674,8 +803,8 @@ int main(int argc, char** argv) {
             lists.push_back(a);
     }
     if (work.empty() || statusPath.empty() || aptConfig.empty() || lists.empty()) {
-        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--expect "
-                     "LABEL=DIGEST]... LIST...\n";
+        std::cerr << "usage: resolver_bench --work DIR --status FILE --apt-config FILE [--arch ARCH] [--digests FILE] "
+                     "[--expect LABEL=DIGEST]... LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -707,15 +836,19 @@ int main(int argc, char** argv) {
             Repository installed;
             SourceSysDeb reader(&installed);
             reader.getFull();
-            const RunResult query =
-                median_run({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"});
+            const bench::PairedRuns whole = bench::paired_runs(
+                *launcher, peer({self_path(), "--dpkg-only", work}, {}),
+                peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 5);
+            const RunResult& query = whole.b;
             const bench::RepositorySummary read = bench::summarize(installed);
-            std::cout << "dpkg reader: SourceSysDeb " << deb.seconds << " s (RSS +" << (deb.peakKb - deb.baseKb) / 1024
-                      << " MiB), dpkg-query -W alone " << query.seconds << " s (" << query.maxRssKb / 1024
-                      << " MiB); ratio " << ratio(deb.seconds, query.seconds)
-                      << "\n  contents: " << bench::to_string(read) << " (input: dpkg-query's listing "
-                      << bench::text_digest(query.out) << ")\n";
-            check_expected("dpkg", read);
+            std::cout << "dpkg reader, whole processes paired (this program reading the database / dpkg-query -W "
+                         "alone): "
+                      << bench::to_string(whole) << "; peak memory " << whole.a.maxRssKb / 1024 << " / "
+                      << query.maxRssKb / 1024 << " MiB\n  in-process step: SourceSysDeb " << deb.seconds << " s (RSS +"
+                      << (deb.peakKb - deb.baseKb) / 1024 << " MiB), ratio to the whole dpkg-query "
+                      << ratio(deb.seconds, query.seconds) << "\n  contents: " << bench::to_string(read)
+                      << " (input: dpkg-query's listing " << bench::text_digest(query.out) << ")\n";
+            check_expected("dpkg", read, bench::text_digest(query.out));
         }
 
         // Conversion: APT lists and dpkg status into the package-cache line format.
@@ -769,9 +902,9 @@ int main(int argc, char** argv) {
                   << " s + " << here.linkSeconds << " s, " << repository.packages.size() << " packages, "
                   << repository.unresolved.size() << " with unresolved requirements\n";
         const bench::RepositorySummary loaded = bench::summarize(repository);
-        std::cout << "  contents: " << bench::to_string(loaded) << " (input "
-                  << bench::files_digest({work + "/installed.cache", cachePath}) << ")\n";
-        check_expected("cache", loaded);
+        const std::string cacheInput = bench::files_digest({work + "/installed.cache", cachePath});
+        std::cout << "  contents: " << bench::to_string(loaded) << " (input " << cacheInput << ")\n";
+        check_expected("cache", loaded, cacheInput);
 
         // apt-get builds its binary cache once; the requests then reuse it.
         const std::vector<std::string> aptEnv = {"APT_CONFIG=" + aptConfig};
@@ -787,11 +920,23 @@ int main(int argc, char** argv) {
                   << solvLoad.maxRssKb / 1024 << " MiB)\n"
                   << "  ratio ours (addFromCache + resolveRequires) / testsolv reading the same data: time "
                   << ratio(loadSeconds + linkSeconds, solvLoad.seconds) << ", memory (our growth / its peak) "
-                  << ratio(median.growthKb, solvLoad.maxRssKb) << "\n\n";
+                  << ratio(median.growthKb, solvLoad.maxRssKb) << " (in-process steps)\n";
+        const std::string self = self_path();
+        const bench::PairedRuns loadWhole =
+            bench::paired_runs(*launcher, peer({self, "--load-only", work, work + "/installed.cache", cachePath}, {}),
+                               peer({"testsolv", "-r", work + "/load.t"}, {}), wholePairs);
+        std::cout << "  whole processes, paired (this program loading the cache / testsolv reading the testcase): "
+                  << bench::to_string(loadWhole) << "; peak memory " << loadWhole.a.maxRssKb / 1024 << " / "
+                  << loadWhole.b.maxRssKb / 1024 << " MiB = " << ratio(loadWhole.a.maxRssKb, loadWhole.b.maxRssKb)
+                  << "\n\n";
 
-        std::cout << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
-                  << "testsolv s" << std::setw(10) << "(net)" << std::setw(10) << "apt s" << std::setw(14)
-                  << "ours/solv" << std::setw(14) << "ours/apt"
+        std::cout << "Whole processes, paired (ours: this program loading the cache and resolving the request;\n"
+                     "testsolv: its testcase; apt-get: its warm binary cache), medians of "
+                  << wholePairs << " pairs; the in-process step is\nour resolution alone, on data already loaded; "
+                  << "(net) = testsolv time minus its no-job run.\n"
+                  << std::left << std::setw(15) << "request" << std::right << std::setw(10) << "ours s" << std::setw(12)
+                  << "testsolv s" << std::setw(10) << "apt s" << std::setw(12) << "ours/solv" << std::setw(12)
+                  << "ours/apt" << std::setw(14) << "in-process s" << std::setw(10) << "(net)"
                   << "\n";
         std::ostringstream details;
         for (const Request& request : requests) {
@@ -803,22 +948,30 @@ int main(int argc, char** argv) {
 
             const std::string testcase = work + "/" + std::to_string(&request - &requests[0]) + ".t";
             write_testcase(testcase, data, arch, request, false);
-            const RunResult solvRun = median_run({"testsolv", "-r", testcase});
+            std::vector<std::string> oursArgs = {self, "--deb-request", work, work + "/installed.cache", cachePath,
+                                                 arch};
+            oursArgs.insert(oursArgs.end(), request.names.begin(), request.names.end());
+            const bench::PairedRuns vsSolv =
+                bench::paired_runs(*launcher, peer(oursArgs, {}), peer({"testsolv", "-r", testcase}, {}), wholePairs);
+            const RunResult& solvRun = vsSolv.b;
             const Outcome solv = parse_testsolv(solvRun, data);
+            const Outcome oursWhole = parse_outcome_lines(vsSolv.a.out);
             const std::string sameModel = work + "/" + std::to_string(&request - &requests[0]) + "-first.t";
             write_testcase(sameModel, data, arch, request, true);
             const Outcome solvFirst = parse_testsolv(run({"testsolv", "-r", sameModel}), data);
 
             std::vector<std::string> aptArgs = {"apt-get", "--simulate", "-q", "install"};
             for (const auto& n : request.names) aptArgs.push_back(n);
-            const RunResult aptRun = median_run(aptArgs, aptEnv);
+            const bench::PairedRuns vsApt =
+                bench::paired_runs(*launcher, peer(oursArgs, {}), peer(aptArgs, aptEnv), wholePairs);
+            const RunResult& aptRun = vsApt.b;
             const Outcome apt = parse_apt(aptRun);
 
             const double solvNet = solvRun.seconds - solvLoad.seconds;
-            std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << ourSeconds
-                      << std::setw(12) << solvRun.seconds << std::setw(10) << solvNet << std::setw(10) << aptRun.seconds
-                      << std::setw(14) << ratio(ourSeconds, solvRun.seconds) << std::setw(14)
-                      << ratio(ourSeconds, aptRun.seconds) << "\n";
+            std::cout << std::left << std::setw(15) << request.label << std::right << std::setw(10) << vsSolv.a.seconds
+                      << std::setw(12) << solvRun.seconds << std::setw(10) << aptRun.seconds << std::setw(12)
+                      << ratio(vsSolv.ratio, 1) << std::setw(12) << ratio(vsApt.ratio, 1) << std::setw(14) << ourSeconds
+                      << std::setw(10) << solvNet << "\n";
             details << request.label << " (";
             for (const auto& n : request.names) details << (&n == &request.names[0] ? "" : " ") << n;
             details << "):\n  ours: "
@@ -827,15 +980,23 @@ int main(int argc, char** argv) {
                                     : "no solution: " + ours.note)
                     << "\n  vs testsolv: " << compare(ours, solv)
                     << "\n  vs testsolv, first alternatives only: " << compare(ours, solvFirst);
-            const std::string why = why_different(repository, request, ours, solv, solvFirst);
-            if (!why.empty()) details << "\n  why: " << why;
+            check_agreement(repository, request, ours, solv, solvFirst, details);
+            if (vsSolv.a.exitCode != 0 || !same_outcome(oursWhole, ours)) {
+                details << "\n  THE WHOLE-PROCESS RUN ANSWERED OTHERWISE (exit " << vsSolv.a.exitCode
+                        << "): " << compare(oursWhole, ours);
+                mismatch = true;
+            }
             details << "\n  vs apt-get: " << compare(ours, apt) << "\n  peak memory: testsolv "
                     << solvRun.maxRssKb / 1024 << " MiB, apt-get " << aptRun.maxRssKb / 1024 << " MiB\n";
         }
-        std::cout << "\nMedians of 3 runs. (net) = testsolv time minus its no-job run; ratios use whole peer\n"
-                  << "times, which include reading the data (apt-get: its warm binary cache).\n\n"
-                  << details.str();
-        rpm_path(data, requests, work);
+        std::cout << "\n" << details.str();
+        // On the rpm path the version rules agree with the peers' for every request, so requests
+        // through several levels of requirements show whether the answers really agree.
+        std::vector<Request> rpmRequests = requests;
+        rpmRequests.push_back({"web server", {"apache2"}});
+        rpmRequests.push_back({"python library", {"python3-requests"}});
+        rpmRequests.push_back({"sync and web", {"rsync", "apache2", "python3-requests"}});
+        rpm_path(data, rpmRequests, work);
     } catch (const error& e) {
         std::cerr << "error: " << e.getText() << "\n";
         return 1;

@@ -3,12 +3,14 @@
 // metadata in the same run; and the installed-package reader on this machine's dpkg database,
 // against the bare dpkg-query listing it is built on.
 //
-// Usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...
+// Usage: yum_bench --work DIR [--digests FILE] [--expect contents=DIGEST] [--expect map=DIGEST] LIST...
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.
 // The digests (or their leading digits) of an earlier run check that the reader still makes the
-// same packages and checksum map from the same lists; a difference fails the run.
+// same packages and checksum map from the same lists; a difference fails the run. The digest file
+// keeps every run's digests by input, and a later run of the same input must match them.
 #include <malloc.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,7 +60,12 @@ RunResult median_run(const std::vector<std::string>& argv, const std::string& in
 std::map<std::string, std::string> expected;
 bool mismatch = false;
 
+// Digests of earlier runs of the same input (--digests FILE), checked without being given.
+std::unique_ptr<bench::DigestRecord> record;
+std::string inputDigest;
+
 void check_expected(const std::string& label, const std::string& digest) {
+    if (record && !record->check("yum-" + label, inputDigest, digest, std::cout)) mismatch = true;
     const auto it = expected.find(label);
     if (it == expected.end()) return;
     if (!it->second.empty() && digest.compare(0, it->second.size(), it->second) == 0) {
@@ -86,6 +93,14 @@ std::string checksum_map_digest(const Repository& repository, const SourceRepoda
     return os.str();
 }
 
+std::string self_path() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) throw std::runtime_error("cannot find this program");
+    self[n] = '\0';
+    return self;
+}
+
 void row(const std::string& label, double seconds, long memoryKb, const std::string& note = "") {
     std::cout << "  " << std::left << std::setw(44) << label << std::right << std::fixed << std::setprecision(3)
               << std::setw(9) << seconds << " s " << std::setw(9) << memoryKb / 1024.0 << " MiB"
@@ -95,12 +110,30 @@ void row(const std::string& label, double seconds, long memoryKb, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A whole-process read, timed from outside against rpmmd2solv: index, primary and file lists.
+    if (argc == 3 && std::string(argv[1]) == "--read-only") {
+        try {
+            Log::consoleLevel = 0;
+            Log::fileLevel = 0;
+            Repository repository;
+            SourceRepodata source(&repository, std::string(argv[2]) + "/yumrepo", "", "",
+                                  std::string(argv[2]) + "/target");
+            source.getBrief();
+            source.getFull();
+            std::cout << repository.packages.size() << " packages\n";
+            return 0;
+        } catch (...) {
+            return 1;
+        }
+    }
     std::string work;
     std::vector<std::string> lists;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--work" && i + 1 < argc) {
             work = argv[++i];
+        } else if (a == "--digests" && i + 1 < argc) {
+            record = std::make_unique<bench::DigestRecord>(argv[++i]);
         } else if (a == "--expect" && i + 1 < argc) {
             const std::string e = argv[++i];
             const auto equals = e.find('=');
@@ -110,7 +143,8 @@ int main(int argc, char** argv) {
         }
     }
     if (work.empty() || lists.empty()) {
-        std::cerr << "usage: yum_bench --work DIR [--expect contents=DIGEST] [--expect map=DIGEST] LIST...\n";
+        std::cerr << "usage: yum_bench --work DIR [--digests FILE] [--expect contents=DIGEST] [--expect map=DIGEST] "
+                     "LIST...\n";
         return 2;
     }
     // Forked before any data is loaded, so that the peers' peak memory is their own.
@@ -121,6 +155,7 @@ int main(int argc, char** argv) {
     Log::fileLevel = 0;
 
     try {
+        inputDigest = bench::files_digest(lists);
         std::vector<bench::DebRecord> records;
         {
             std::set<std::string> seen;
@@ -181,7 +216,14 @@ int main(int argc, char** argv) {
                   << "  ratio ours/rpmmd2solv, with files:   time "
                   << ratio(brief.seconds + full.seconds, solvAll.seconds) << ", memory "
                   << ratio(std::max(brief.peakKb, full.peakKb) - brief.baseKb, solvAll.maxRssKb) << "\n"
-                  << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n\n";
+                  << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n";
+        bench::Command ours{{self_path(), "--read-only", work}, "", {}, false};
+        bench::Command solv{{"rpmmd2solv"}, files.primaryWithFilesPlain, {}, false};
+        const bench::PairedRuns whole = bench::paired_runs(*launcher, ours, solv, 3);
+        std::cout << "  whole processes, paired (this program reading index, primary and file lists / rpmmd2solv "
+                     "< primary with files): "
+                  << bench::to_string(whole) << "; peak memory " << whole.a.maxRssKb / 1024 << " / "
+                  << whole.b.maxRssKb / 1024 << " MiB\n\n";
         // The same figures before and after a change of the reader mean the same packages.
         std::cout << "Read: " << bench::to_string(read) << "\n  contents digest " << read.digest
                   << "\n  checksum map digest " << checksums << "\n";
@@ -198,7 +240,9 @@ int main(int argc, char** argv) {
         std::cout << "Installed packages (dpkg database): " << installed.packages.size() << "\n";
         row("SourceSysDeb: brief + full", deb.seconds, deb.peakKb - deb.baseKb, "RSS growth");
         row("dpkg-query -W alone", query.seconds, query.maxRssKb, "child peak");
-        std::cout << "\n  ratio SourceSysDeb/dpkg-query: time " << ratio(deb.seconds, query.seconds) << "\n";
+        std::cout << "\n  ratio SourceSysDeb/dpkg-query (in-process step, read from a process of "
+                  << proc_status_kb("VmRSS") / 1024 << " MiB; the whole-process figure is resolver_bench's): time "
+                  << ratio(deb.seconds, query.seconds) << "\n";
     } catch (const error& e) {
         std::cerr << "yum_bench: " << e.getText();
         return 1;

@@ -17,8 +17,8 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/BuildInfFile.h"
+#include "inventory/RequiredVersion.h"
 #include "packages/Package.h"
 #include "sources/ExtCatalogFeed.h"
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         info->deleteOwnedObjects();
     } catch (const error&) {
     } catch (const tinybind::err&) {
-    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+    } catch (const RequiredVersion::NeedSelfUpgrade&) {
         // A description may ask for another version of this program; that is an answer, not a fault.
     }
     return 0;

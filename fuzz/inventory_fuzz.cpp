@@ -15,9 +15,9 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/BuildManager.h"
 #include "sources/ExtCatalogFeed.h"
+#include "inventory/RequiredVersion.h"
 #include "sources/FileFetcher.h"
 
 namespace {
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BuildManager inventory(fetcher, "");
     } catch (const error&) {
     } catch (const tinybind::err&) {
-    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
+    } catch (const RequiredVersion::NeedSelfUpgrade&) {
         // The inventory may ask for another version of this program; that is an answer, not a fault.
     }
     return 0;

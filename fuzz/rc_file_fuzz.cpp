@@ -10,7 +10,7 @@
 #include "common/error.h"
 #include "driver/Options.h"
 #include "driver/RcLine.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 
 namespace {
 

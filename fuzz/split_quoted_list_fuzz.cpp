@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "common/error.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 
 namespace {
 

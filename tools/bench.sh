@@ -5,8 +5,11 @@
 # dpkg database reader against dpkg-query).
 # Writes only into build-bench and a private temporary directory. The resolver benchmark also
 # runs the requests on the same packages as a yum repository, against testsolv and dnf.
-# SETWRIGHT_BENCH_EXPECT="cache=HEX dpkg=HEX" checks the readers' contents digests (printed by a
-# run of the code before a change, on the same input) and fails the run when one differs.
+# Every run checks the readers' contents digests against those of earlier runs of the same input,
+# kept in build-bench/digests (remove it after a change meant to alter what a reader makes), and
+# fails when one differs. SETWRIGHT_BENCH_EXPECT="cache=HEX dpkg=HEX yum-contents=HEX yum-map=HEX"
+# checks against digests given (printed by a run of the code before a change, on the same input).
+# A resolver answer that differs from testsolv's where the version rules agree fails the run too.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,10 +63,20 @@ APT::Install-Suggests "false";
 Debug::NoLocking "true";
 CONF
 
+resolver_expect=() yum_expect=()
+for e in ${SETWRIGHT_BENCH_EXPECT:-}; do
+    case $e in
+    yum-*) yum_expect+=(--expect "${e#yum-}") ;;
+    *) resolver_expect+=(--expect "$e") ;;
+    esac
+done
+digests="$root/build-bench/digests"
+status=0
 "$root/build-bench/bench/resolver_bench" --work "$work" --status "$work/status" \
-    --apt-config "$apt/apt.conf" --arch "$arch" \
-    $(for e in ${SETWRIGHT_BENCH_EXPECT:-}; do printf -- '--expect %s ' "$e"; done) "${lists[@]}"
+    --apt-config "$apt/apt.conf" --arch "$arch" --digests "$digests" "${resolver_expect[@]}" "${lists[@]}" || status=1
 
 mkdir -p "$work/yum"
 echo
-"$root/build-bench/bench/yum_bench" --work "$work/yum" "${lists[@]}"
+"$root/build-bench/bench/yum_bench" --work "$work/yum" --digests "$digests" "${yum_expect[@]}" "${lists[@]}" || status=1
+[ $status = 0 ] || echo "bench: FAILED (a digest or an answer above differs)" >&2
+exit $status

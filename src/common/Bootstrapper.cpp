@@ -12,6 +12,8 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+// The command actions are core services by the Layout, yet run on the components and builds of
+// the run: these includes reach up on purpose.
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "inventory/Build.h"

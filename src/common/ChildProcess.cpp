@@ -138,7 +138,8 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
     ShellExec image("sh", command, true);
     const char* dir = workDir.empty() ? nullptr : workDir.c_str();
 
-    pid_t child = ::fork();
+    pid_t child = image.spawn({{inputPipe[0], 0}, {outputPipe[1], 1}, {errorPipe[1], 2}}, dir);
+    if (child < 0) child = ::fork();
     if (child < 0) {
         int e = errno;
         const std::string& text = messages().getMessage("err_exec_forkfail");

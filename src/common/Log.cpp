@@ -109,7 +109,10 @@ void Log::open(const std::string& path, bool truncate) {
     ::umask(old);
 }
 
-Log::Line::Line(int lvl, int md) : level(lvl), mode(md), mutex(&Log::mutex) {
+Log::Line::Line(int lvl, int md)
+    // Progress lines stay active: their length counts for the next one even where they are not shown.
+    : level(lvl), mode(md), mutex(&Log::mutex), active(md == 2 || md == 3 || Log::writes(lvl)) {
+    if (!active) return;
     mutex->lock();
     locked = true;
     try {
@@ -156,6 +159,7 @@ void Log::Line::count(const std::string& text) {
 }
 
 Log::Line& Log::Line::write(const std::string& piece) {
+    if (!active) return *this;
     // Every text may name a source or proxy by a URL with its password.
     const std::string text = piece.empty() ? std::string("~empty") : mask_url_passwords(piece);
     writeConsole(text);
@@ -165,7 +169,7 @@ Log::Line& Log::Line::write(const std::string& piece) {
 }
 
 Log::Line& Log::Line::writeRaw(const char* bytes, int n) {
-    if (level > Log::fileLevel) return *this;
+    if (!active || level > Log::fileLevel) return *this;
     std::string raw = mask_url_passwords(std::string(bytes, n > 0 ? n : 0));
     writeConsole(raw);
     std::string copy;
@@ -180,6 +184,7 @@ Log::Line& Log::Line::writeRaw(const char* bytes, int n) {
 }
 
 Log::Line& Log::Line::operator<<(std::ostream& (*manip)(std::ostream&)) {
+    if (!active) return *this;
     std::ostringstream os;
     os << manip;
     return write(os.str());
@@ -204,6 +209,7 @@ Log::Line& Log::Line::operator<<(const std::set<std::string>& list) {
 }
 
 Log::Line::~Line() {
+    if (!active) return;
     try {
         bool progress = (mode == 2) || (mode == 3 && Log::progressLinesEnabled());
         if (mode == 1 || (mode == 3 && !progress)) {

@@ -38,6 +38,11 @@ public:
     static std::string getFileName();
     static bool progressLinesEnabled();
     static std::string timestamp();
+    // Whether a line of this level reaches any destination; lines that do not are never formatted.
+    static bool writes(int level) {
+        return level <= consoleLevel || level <= fileLevel || level <= collectLevel ||
+               (messageBuffer && level <= messageBufferLevel);
+    }
 
     // Back to the start-up state; for tests and for a forked child that starts afresh.
     static void resetForTests();
@@ -55,6 +60,7 @@ public:
 
     template <class T>
     Line& operator<<(const T& value) {
+        if (!active) return *this;
         if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
             std::ostringstream os;
             os << static_cast<const void*>(value);
@@ -67,10 +73,13 @@ public:
             return write(os.str());
         }
     }
-    Line& operator<<(const char* text) { return write(text ? std::string(text) : std::string()); }
+    Line& operator<<(const char* text) {
+        if (!active) return *this;
+        return write(text ? std::string(text) : std::string());
+    }
     Line& operator<<(char* text) { return *this << static_cast<const char*>(text); }
     Line& operator<<(const std::string& text) { return write(text); }
-    Line& operator<<(bool value) { return write(value ? "true" : "false"); }
+    Line& operator<<(bool value) { return active ? write(value ? "true" : "false") : *this; }
     Line& operator<<(std::ostream& (*manip)(std::ostream&));
     Line& operator<<(const std::vector<std::string>& list);
     Line& operator<<(const std::set<std::string>& list);
@@ -82,6 +91,9 @@ public:
     bool locked = false;
 
 private:
+    // False for a line that reaches no destination: it takes no lock and formats nothing.
+    bool active;
+
     void writeConsole(const std::string& text);
     void writeLogs(const std::string& text);
     void count(const std::string& text);

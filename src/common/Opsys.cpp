@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 
 namespace {
 

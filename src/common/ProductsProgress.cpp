@@ -4,6 +4,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+// The per-release progress is a core service by the Layout; it names the inventory's releases.
 #include "inventory/Release.h"
 
 namespace {

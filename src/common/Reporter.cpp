@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "driver/Options.h"
+#include "common/OptionValues.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "common/SystemCmd.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,27 @@ void ShellExec::exec() const {
         ::execv("/bin/sh", argv.data());
 }
 
+pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir) const {
+    posix_spawn_file_actions_t actions;
+    if (int e = ::posix_spawn_file_actions_init(&actions)) {
+        errno = e;
+        return -1;
+    }
+    int rc = 0;
+    for (const auto& [from, to] : redirections) {
+        if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions, from, to);
+    }
+    if (rc == 0 && dir) rc = ::posix_spawn_file_actions_addchdir_np(&actions, dir);
+    pid_t pid = -1;
+    if (rc == 0) rc = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), cLocale ? envp.data() : environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    return pid;
+}
+
 Pipe::Pipe() {
     int fds[2];
     if (!open_pipe_cloexec(fds)) {
@@ -209,7 +231,8 @@ SystemCmd::SystemCmd(const std::string& cmd, open_mode_t mode, bool throwOnErr)
     const int childData = reading ? dataPipe.in() : dataPipe.out();
     const int childTarget = reading ? 1 : 0;
 
-    pid_t child = ::fork();
+    pid_t child = image.spawn({{childErr, 2}, {childData, childTarget}});
+    if (child < 0) child = ::fork();
     if (child < 0) throw error(4, 2, 1, 1) << forkFailed;
     if (child == 0) {
         if (::dup2(childErr, 2) < 0 || ::dup2(childData, childTarget) < 0) {

@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <ios>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // One pipe(): out() is the read end (where data comes out), in() the write end. Both ends are
@@ -36,7 +38,7 @@ private:
     int writeEnd = 0;
 };
 
-class SystemCmd : public virtual std::basic_ios<char, std::char_traits<char> > {
+class SystemCmd : public virtual std::basic_ios<char, std::char_traits<char>> {
 public:
     enum open_mode_t { READ = 0, WRITE = 1 };
 
@@ -91,6 +93,11 @@ public:
     ShellExec(const char* arg0, const std::string& command, bool cLocale);
     // Returns only when the exec failed; errno tells why.
     void exec() const;
+    // Starts the shell without copying this process's memory (a fork of a large process costs
+    // tens of milliseconds), each {from, to} descriptor copied onto `to` and, with dir, in that
+    // directory. -1 when the start failed, errno telling why; the caller then forks and execs so
+    // that the failure reaches the child's error output and exit code exactly as before.
+    pid_t spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir = nullptr) const;
 
 private:
     std::vector<std::string> strings;

@@ -77,11 +77,16 @@ int Version::compareSegments(const char* a, const char* b) const {
             return !*a ? -1 : 1;
         }
         const bool numeric = is_digit(*a);
-        auto kind = numeric ? is_digit : is_letter;
         const char* aEnd = a;
         const char* bEnd = b;
-        while (kind(*aEnd)) ++aEnd;
-        while (kind(*bEnd)) ++bEnd;
+        // Two plain loops: the class test is inlined, not called per character.
+        if (numeric) {
+            while (is_digit(*aEnd)) ++aEnd;
+            while (is_digit(*bEnd)) ++bEnd;
+        } else {
+            while (is_letter(*aEnd)) ++aEnd;
+            while (is_letter(*bEnd)) ++bEnd;
+        }
         if (bEnd == b) return numeric ? 1 : -1;
 
         int r = 0;

@@ -15,6 +15,8 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+// The XML-described actions are core services by the Layout; they read the properties of the
+// package that carries them.
 #include "packages/Package.h"
 
 namespace {

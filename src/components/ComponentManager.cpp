@@ -238,8 +238,7 @@ void ComponentManager::MarkSpecifiedNamesComponents::enterRadioGroup(QzRadioGrou
 
 // ---- installed state
 
-ComponentManager::CheckInstalled::CheckInstalled(Repository* r, SystemSpecificConfigurator* c)
-    : repository(r), configurator(c) {
+ComponentManager::CheckInstalled::CheckInstalled(Repository* r, AvailablePackages* c) : repository(r), configurator(c) {
     const std::string title = catalog_text("checking_comps_status");
     Progress().step("checking_comps_status", title);
     Log::Line(0) << title;

@@ -22,7 +22,7 @@ class QzGroup;
 class QzRadioGroup;
 class QzSubGroup;
 class Repository;
-class SystemSpecificConfigurator;
+class AvailablePackages;
 
 class ComponentManager {
 public:
@@ -67,11 +67,11 @@ public:
     // Runs the installed-state check of every component.
     class CheckInstalled : public Visitor {
     public:
-        CheckInstalled(Repository* repository, SystemSpecificConfigurator* configurator);
+        CheckInstalled(Repository* repository, AvailablePackages* configurator);
         void visit(QzComponent* component) override;
 
         Repository* repository;
-        SystemSpecificConfigurator* configurator;
+        AvailablePackages* configurator;
     };
 
     // Collects the key package names of every component, in walk order.
@@ -184,7 +184,7 @@ public:
 
     // Packages.
     void getPackagesToInstall(cpkgs_t& out, Repository* repository,
-                              checked_pointer<SystemSpecificConfigurator> configurator) const;
+                              checked_pointer<AvailablePackages> configurator) const;
     void getBootstrapperPackagesToInstall(cpkgs_t& out, Repository* repository) const;
     std::vector<std::string> needAlsoInstall(const cpkgs_t& packages) const;
     std::vector<QzComponent*> needAlsoRemove(const cpkgs_t& packages, Repository* repository, bool* denied) const;

@@ -8,11 +8,11 @@
 #include "common/Log.h"
 #include "common/ProductsProgress.h"
 #include "common/error.h"
+#include "components/AvailablePackages.h"
 #include "common/fileops.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
 #include "messages/CatalogText.h"
 #include "packages/RPMPackage.h"
@@ -32,7 +32,7 @@ void register_progress(const QzComponent* c, const Package* package) {
 
 class PackagesToInstall : public ComponentManager::Visitor {
 public:
-    PackagesToInstall(cpkgs_t& out, Repository* repository, SystemSpecificConfigurator* configurator)
+    PackagesToInstall(cpkgs_t& out, Repository* repository, AvailablePackages* configurator)
         : out(out), repository(repository), configurator(configurator) {}
 
     // Schedules one package list of the component.
@@ -141,7 +141,7 @@ public:
 
     cpkgs_t& out;
     Repository* repository;
-    SystemSpecificConfigurator* configurator;
+    AvailablePackages* configurator;
 };
 
 class BootstrapperPackagesToInstall : public PackagesToInstall {
@@ -174,7 +174,7 @@ void log_list(const char* heading, const cpkgs_t& list) {
 }  // namespace
 
 void ComponentManager::getPackagesToInstall(cpkgs_t& out, Repository* repository,
-                                            checked_pointer<SystemSpecificConfigurator> configurator) const {
+                                            checked_pointer<AvailablePackages> configurator) const {
     Repository* repo = &*checked_pointer<Repository>(repository);
     Log::Line(2) << "Getting packages to installation list:";
     PackagesToInstall visitor(out, repo, configurator.get());

@@ -2,8 +2,8 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "components/AvailablePackages.h"
 #include "components/QzComponent.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
@@ -11,13 +11,14 @@
 
 namespace {
 
-bool same_build(const std::weak_ptr<Build>& a, const std::weak_ptr<Build>& b) {
+template <class A, class B>
+bool same_build(const A& a, const B& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
 }  // namespace
 
-LazyAddonProcessor::LazyAddonProcessor(Repository* r, FileFetcher* f, SourceManager* s, SystemSpecificConfigurator* c)
+LazyAddonProcessor::LazyAddonProcessor(Repository* r, FileFetcher* f, SourceManager* s, AvailablePackages* c)
     : repository(r), fetcher(f), sources(s), configurator(c) {
     Log::Line(3) << "DEBUG: Determining components that need to be obtained from additional repositories...";
 }
@@ -50,7 +51,7 @@ void LazyAddonProcessor::visit(QzComponent* component) {
 void LazyAddonProcessor::finish() {
     if (finished) return;
     finished = true;
-    std::vector<std::weak_ptr<Build>> active;
+    std::vector<std::weak_ptr<SourceBuild>> active;
     for (const auto& source : sources->getSources()) {
         if (auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get())) active.push_back(dist->getBuild());
     }

@@ -13,12 +13,12 @@ class Build;
 class FileFetcher;
 class Repository;
 class SourceManager;
-class SystemSpecificConfigurator;
+class AvailablePackages;
 
 class LazyAddonProcessor : public ComponentManager::Visitor {
 public:
     LazyAddonProcessor(Repository* repository, FileFetcher* fetcher, SourceManager* sources,
-                       SystemSpecificConfigurator* configurator);
+                       AvailablePackages* configurator);
     // Applies the decision when finish() was not called; its errors are logged, never raised.
     ~LazyAddonProcessor() override;
 
@@ -29,7 +29,7 @@ public:
     Repository* repository;
     FileFetcher* fetcher;
     SourceManager* sources;
-    SystemSpecificConfigurator* configurator;
+    AvailablePackages* configurator;
     // Lazily attached builds in order of first appearance in the walk, with the needed flag.
     std::vector<std::pair<std::weak_ptr<Build>, bool>> builds;
 

@@ -1,11 +1,12 @@
 #include "components/Param.h"
 
 #include "common/Log.h"
+#include "common/OptionValues.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
-#include "driver/Options.h"
 
 Param::Param(checked_pointer<QzComponent> component, const std::string& paramId) : id(paramId) {
     components.push_back(component);

@@ -5,13 +5,13 @@
 #include <set>
 
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/TextMacros.h"
 #include "common/error.h"
 #include "common/fileops.h"
+#include "components/OptionErrors.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
-#include "driver/OptionErrors.h"
-#include "driver/Options.h"
 
 ParamManager* ParamManager::current = nullptr;
 
@@ -90,7 +90,7 @@ void ParamManager::accept(Visitor& visitor, std::shared_ptr<Param> start, bool e
     visitor.end();
 }
 
-ParamManager::ParamLoader::ParamLoader(Options* opts) : options(opts) {}
+ParamManager::ParamLoader::ParamLoader(OptionValues* opts) : options(opts) {}
 
 void ParamManager::ParamLoader::visit(std::shared_ptr<Param> param) {
     Log::Line(3) << "ParamManager::ParamLoader::visit: entry";
@@ -117,7 +117,7 @@ void ParamManager::ParamLoader::visit(std::shared_ptr<Param> param) {
 }
 
 void ParamManager::loadFromOptions() {
-    ParamLoader loader(&Options::instance());
+    ParamLoader loader(&OptionValues::instance());
     accept(loader, nullptr, false);
     const std::string text = loader.errors.str();
     if (!text.empty()) throw error(2, 1, 1, 1) << text;

@@ -13,7 +13,7 @@
 #include "components/Param.h"
 
 class ComponentManager;
-class Options;
+class OptionValues;
 class SubParams;
 class TiXmlElement;
 
@@ -34,10 +34,10 @@ public:
     // Applies the run's option values; refused values are collected into one error.
     class ParamLoader : public Visitor {
     public:
-        explicit ParamLoader(Options* options);
+        explicit ParamLoader(OptionValues* options);
         void visit(std::shared_ptr<Param> param) override;
 
-        Options* options;
+        OptionValues* options;
         std::ostringstream errors;
     };
 

@@ -3,11 +3,11 @@
 
 #include "common/Log.h"
 #include "common/Regexp.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
-#include "driver/Options.h"
 #include "messages/Messages.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
+#include "components/OptionErrors.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
-#include "driver/OptionErrors.h"
 #include "inventory/Build.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "components/AvailablePackages.h"
 #include "common/fileops.h"
 #include "components/ComponentsChangeset.h"
 #include "components/QzGroup.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/Product.h"
@@ -266,7 +266,7 @@ const Package* QzComponent::findLatestLazy(Repository* repository, const std::st
 }
 
 const Package* QzComponent::findKeyPackage(const std::string& text, Repository* repository,
-                                           checked_pointer<SystemSpecificConfigurator> configurator, bool lazy) const {
+                                           checked_pointer<AvailablePackages> configurator, bool lazy) const {
     const std::string wanted = fileops::path_basename(text);
     const Package* candidates[3] = {nullptr, nullptr, nullptr};
     for (const Package* own : packages) {
@@ -306,7 +306,7 @@ struct StateRecord {
 
 class ComponentStatusChecker {
 public:
-    ComponentStatusChecker(const QzComponent& c, Repository* r, SystemSpecificConfigurator* cfg)
+    ComponentStatusChecker(const QzComponent& c, Repository* r, AvailablePackages* cfg)
         : component(c), repository(r), configurator(cfg) {}
 
     void checkKeypackages() {
@@ -434,7 +434,7 @@ public:
 
     const QzComponent& component;
     Repository* repository;
-    SystemSpecificConfigurator* configurator;
+    AvailablePackages* configurator;
     StateRecord installedRecord;
     StateRecord availableRecord;
     std::vector<Package*> missed;
@@ -443,7 +443,7 @@ public:
     bool isAvailable = false;
 };
 
-void QzComponent::checkInstalled(Repository* repository, SystemSpecificConfigurator* configurator) {
+void QzComponent::checkInstalled(Repository* repository, AvailablePackages* configurator) {
     Log::Line(3) << "Check installation state for component " << getFullName() << ":";
     if (installMode == ERROR) return;
     checked_pointer<Repository> repo(repository);

@@ -19,7 +19,7 @@ class Build;
 class ComponentsChangeset;
 class QzRadioGroup;
 class Repository;
-class SystemSpecificConfigurator;
+class AvailablePackages;
 
 // Base of every node of the component tree.
 class QzCompNode {
@@ -129,10 +129,10 @@ public:
     const Package* findLatestLazy(Repository* repository, const std::string& name) const;
     // The best available package for a key package text (path prefix allowed).
     const Package* findKeyPackage(const std::string& text, Repository* repository,
-                                  checked_pointer<SystemSpecificConfigurator> configurator, bool lazy) const;
+                                  checked_pointer<AvailablePackages> configurator, bool lazy) const;
 
     // Determines and stores the install mode; ERROR is final.
-    void checkInstalled(Repository* repository, SystemSpecificConfigurator* configurator);
+    void checkInstalled(Repository* repository, AvailablePackages* configurator);
     // Whether the installed system satisfies the key-package section.
     bool matchesKeySet(Repository* repository, const BuildInfFile::keypackages_t& keys) const;
 

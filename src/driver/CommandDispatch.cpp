@@ -1,7 +1,7 @@
 // The parse-time half of the command syntax: the command word, its option parse and the
 // first-stage handler that fixes the work mode and the command.
 #include "common/error.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 
 using namespace options_detail;

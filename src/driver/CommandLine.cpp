@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/Opsys.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 #include "messages/CatalogText.h"
 
 namespace po = boost::program_options;

@@ -6,9 +6,9 @@
 
 #include "common/Log.h"
 #include "components/ComponentManager.h"
+#include "components/OptionErrors.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
-#include "driver/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"

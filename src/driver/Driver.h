@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "common/BuildStamp.h"
+
 class Progress;
 
 namespace driver {
@@ -38,9 +40,6 @@ void web_ui();
 
 // The mirroring of builds, deprecated.
 void run_mirror_mode();
-
-extern const char* const PROGRAM_VERSION;
-extern const char* const PROGRAM_BUILD_DATE;
 
 // The banner logged at start: display name, version, build, start time with its time zone and
 // the command line with its secrets masked.

@@ -6,7 +6,7 @@
 
 #include "common/Log.h"
 #include "common/utils.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 
 using namespace options_detail;

@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "common/fileops.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"

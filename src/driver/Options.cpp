@@ -12,31 +12,22 @@
 #include "common/Log.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/OptionErrors.h"
-#include "driver/SplitQuotedList.h"
+#include "components/OptionErrors.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Release.h"
+#include "inventory/SplitQuotedList.h"
 #include "webui/SelfSignedCertificate.h"
 
 using namespace options_detail;
 
-bool xmlOutput = false;
-std::string statusPrefix;
-bool noClearScreen = false;
-OsOverrides osOverrides;
-
-int saved_argc = 0;
-char** saved_argv = nullptr;
-
 const char* const DEFAULT_SOURCE_URL = "http://autoinstall.velmo.example.com/";
-const char* const MASKED_SECRET = "******";
 
 namespace {
 
-std::unique_ptr<Options>& instance_holder() {
-    static std::unique_ptr<Options> holder;
-    return holder;
-}
+// The process-wide record is the driver's: built from the saved command line, or of defaults.
+std::unique_ptr<OptionValues> build_process_options() { return std::make_unique<Options>(saved_argc, saved_argv); }
+std::unique_ptr<OptionValues> default_process_options() { return std::make_unique<Options>(); }
+const bool factory_installed = (OptionValues::setFactory({build_process_options, default_process_options}), true);
 
 // Names of the setters that last set the work mode, the command and a product action; the
 // clash messages name them.
@@ -64,36 +55,19 @@ error clash_error(const std::string& name, const std::string& earlier) {
 }  // namespace
 
 Options& Options::instance() {
-    static bool building = false;
-    std::unique_ptr<Options>& holder = instance_holder();
-    if (!holder) {
-        // Something that reads the options while they are being built would build them again.
-        if (building) throw INTERNAL_ERROR;
-        building = true;
-        try {
-            holder = std::make_unique<Options>(saved_argc, saved_argv);
-        } catch (...) {
-            building = false;
-            holder = std::make_unique<Options>();
-            throw;
-        }
-        building = false;
-    }
-    return *holder;
+    Options* options = dynamic_cast<Options*>(&OptionValues::instance());
+    if (!factory_installed || options == nullptr) throw INTERNAL_ERROR;
+    return *options;
 }
 
 void Options::resetForTests() {
-    instance_holder().reset();
+    OptionValues::resetForTests();
     work_mode_setter().clear();
     command_setter().clear();
     product_action_setter().clear();
-    xmlOutput = false;
-    statusPrefix.clear();
-    noClearScreen = false;
-    osOverrides = OsOverrides();
 }
 
-Options::Options() : source(std::string(DEFAULT_SOURCE_URL)) { setDefaults(); }
+Options::Options() : OptionValues(NoDefaults()), source(std::string(DEFAULT_SOURCE_URL)) { setDefaults(); }
 
 Options::Options(int argc, char** argv) : Options() {
     try {
@@ -114,44 +88,6 @@ Options::Options(int argc, char** argv) : Options() {
         applyServiceTiers();
         checkConsistency();
     }
-}
-
-void Options::setDefaults() {
-    useVelmoUpdates = true;
-    truncateLog = false;
-    separateLogs = false;
-    sendExecutionSummary = false;
-    debug = false;
-    checkDiskSpace = true;
-    noDaemon = false;
-    downloadOnly = false;
-    skipCleanup = false;
-    disableSelfUpgrade = false;
-    showHiddenComponents = false;
-    skipExamine = false;
-    allowKernelInstall = false;
-    disableMajorUpdates = false;
-    installSystemOnly = false;
-    allowUp2date = true;
-    useExistingPorts = false;
-    upgradeSystemPackages = false;
-    forceRemovePackagesTree = false;
-    showOptions = false;
-    removeEverything = false;
-    interactiveUninstall = false;
-    withoutSsl = false;
-    openBrowser = true;
-    reinstallPatch = false;
-    skipPatch = false;
-    skipGpgCheck = false;
-    target = get_home_dir() + "/quorvatel";
-    tiers = {"stable", "release", "current"};
-    tiersDefaulted = true;
-    useYum = 2;
-    downloadRetryCount = 3;
-    interactionModeGiven = false;
-    int width = get_terminal_width();
-    terminalWidth = width > 0 ? width : 80;
 }
 
 void Options::setTiers(const std::string& text) {
@@ -191,11 +127,6 @@ void Options::checkConsistency() {
     if (interactiveUninstall && !removeEverything) {
         throw user_error() << message("err_opt_int_uninst_wo_rm_everything");
     }
-}
-
-bool Options::runInBackground() const {
-    if (noDaemon) return false;
-    return command == CMD_CHANGE && xmlOutput;
 }
 
 void Options::setWorkMode(const std::string& name, int mode) {
@@ -262,13 +193,6 @@ void Options::resolveSelectedVersion(const BuildManager& inventory) {
     if (!release)
         throw user_error() << formatted("err_opt_no_rel_for_version_in_prod_id", selectedVersion, selectedProductId);
     selectedReleaseId = release->id;
-}
-
-bool Options::isProdIDSelected(const std::string& productId) const {
-    bool found = std::any_of(selectors.begin(), selectors.end(),
-                             [&](const Selector& selector) { return selector.productId == productId; });
-    Log::Line(3, 1) << "Options::isProdIDSelected: " << productId << " " << (found ? "true" : "false");
-    return found;
 }
 
 unsigned int option_line_length(int terminalWidth) {
@@ -347,73 +271,6 @@ std::vector<std::string> take_handed_arguments(int argc, char** argv) {
     return arguments;
 }
 
-bool is_secret_setting_name(const std::string& name) {
-    std::string lower = name;
-    to_lower(lower);
-    for (const char* word : {"pass", "pwd", "secret", "token"}) {
-        if (lower.find(word) != std::string::npos) return true;
-    }
-    return false;
-}
-
-namespace {
-
-// The ids of the settings defined so far, with whether any of that id is secret. Before the
-// first is defined, nothing tells which values given for settings are secret.
-struct DefinedSettings {
-    std::mutex mutex;
-    bool any = false;
-    std::map<std::string, bool> secret;
-};
-
-DefinedSettings& defined_settings() {
-    static DefinedSettings settings;
-    return settings;
-}
-
-}  // namespace
-
-void note_defined_setting(const std::string& id, bool secret) {
-    DefinedSettings& settings = defined_settings();
-    std::lock_guard<std::mutex> guard(settings.mutex);
-    settings.any = true;
-    settings.secret[id] = settings.secret[id] || secret;
-}
-
-void forget_defined_settings() {
-    DefinedSettings& settings = defined_settings();
-    std::lock_guard<std::mutex> guard(settings.mutex);
-    settings.any = false;
-    settings.secret.clear();
-}
-
-bool may_show_setting_value(const std::string& name) {
-    if (is_secret_setting_name(name)) return false;
-    DefinedSettings& settings = defined_settings();
-    std::lock_guard<std::mutex> guard(settings.mutex);
-    // A value for a setting not (yet) defined may well be a secret of one defined later.
-    const auto found = settings.secret.find(name);
-    return settings.any && found != settings.secret.end() && !found->second;
-}
-
-namespace {
-
-// Whether an argument names an option (long form, possibly abbreviated) whose name starts
-// with at least minLength characters of full.
-bool names_option(const std::string& name, const std::string& full, std::string::size_type minLength) {
-    return name.size() >= minLength && full.compare(0, name.size(), name) == 0;
-}
-
-// "name=value" with the value masked unless it is known to be no secret.
-std::string mask_setting(const std::string& text) {
-    std::string::size_type eq = text.find('=');
-    if (eq == std::string::npos) return text;
-    std::string name = trim_copy(text.substr(0, eq));
-    return may_show_setting_value(name) ? text : text.substr(0, eq + 1) + MASKED_SECRET;
-}
-
-}  // namespace
-
 const char* const HANDED_PROXY_PASSWORD = "SETWRIGHT_PROXY_PASSWORD";
 
 void Options::takeHandedSecrets() {
@@ -448,57 +305,4 @@ std::vector<std::string> hand_over_secrets(int argc, char** argv) {
     else
         unset_env(HANDED_PROXY_PASSWORD);
     return kept;
-}
-
-std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
-    enum { PLAIN, SECRET, SETTING };
-    std::vector<std::string> result;
-    int pending = PLAIN;       // what the next argument is the value of
-    bool settingList = false;  // inside the name=value tokens of the command syntax's "options"
-    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
-        std::string arg = argv[i];
-        if (pending == SECRET) {
-            result.push_back(MASKED_SECRET);
-            pending = PLAIN;
-            continue;
-        }
-        if (pending == SETTING) {
-            result.push_back(mask_setting(arg));
-            pending = PLAIN;
-            continue;
-        }
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            settingList = false;
-            std::string::size_type eq = arg.find('=');
-            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            int kind = PLAIN;
-            if (names_option(name, "proxy-password", 3)) {
-                kind = SECRET;
-            } else if (names_option(name, "set-option", 5)) {
-                kind = SETTING;
-            } else if (names_option(name, "options", 2)) {
-                kind = SETTING;
-                settingList = true;
-            }
-            if (kind == PLAIN) {
-                result.push_back(arg);
-            } else if (eq == std::string::npos) {
-                result.push_back(arg);
-                pending = kind;
-            } else if (kind == SECRET) {
-                result.push_back(arg.substr(0, eq + 1) + MASKED_SECRET);
-            } else {
-                result.push_back(arg.substr(0, eq + 1) + mask_setting(arg.substr(eq + 1)));
-            }
-            continue;
-        }
-        if (settingList && !arg.empty() && arg[0] != '-') {
-            result.push_back(mask_setting(arg));
-            continue;
-        }
-        settingList = false;
-        result.push_back(arg);
-    }
-    for (std::string& shown : result) shown = mask_url_passwords(shown);
-    return result;
 }

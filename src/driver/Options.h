@@ -1,5 +1,6 @@
-// The one record of what a run was asked to do, built once from the defaults, the rc file,
-// the environment, options.ini and the command line, and read by every subsystem.
+// The driver's side of the option record: the parsers of the command line, the rc file, the
+// environment and options.ini, the command syntax and its help, and the values that only the
+// front ends read.
 #pragma once
 
 #include <boost/program_options/options_description.hpp>
@@ -12,101 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "common/OptionValues.h"
+#include "common/SecretArguments.h"
 #include "sources/SourceUrl.h"
 
 class BuildManager;
 class error;
 
-// Proxy settings of the downloads: host (empty for none), port and credentials.
-struct ProxySettings {
-    std::string host;
-    int port = 3128;
-    std::string user;
-    std::string password;
-};
-
-// Values that replace the detected operating system's; an empty text keeps the detected one.
-struct OsOverrides {
-    std::string name;
-    std::string vendor;
-    std::string version;
-    std::string arch;
-    std::string environment;
-};
-
-// Process-wide values written by the option parsers and read outside the record.
-extern bool xmlOutput;
-extern std::string statusPrefix;
-extern bool noClearScreen;
-extern OsOverrides osOverrides;
-
-// The argument count and vector of main, kept by the start-up sequence; the options of the run
-// and the program's own command line for restarts are made from them.
-extern int saved_argc;
-extern char** saved_argv;
-
 // The installation source used when neither the rc file nor the command line names one.
 extern const char* const DEFAULT_SOURCE_URL;
 
-class Options {
+class Options : public OptionValues {
 public:
-    struct Selector {
-        enum { LATEST = 0, INSTALLED = 1, BY_ID = 2 };
-        std::string productId;
-        int kind = LATEST;
-        std::string releaseId;
-    };
-
-    struct ProductRequest {
-        enum { NONE = 0, INSTALL_ALL = 1, REMOVE_ALL = 2, UPGRADE_INSTALLED = 3, INSTALL_TYPE = 4, EXPLICIT = 5 };
-        int action = NONE;
-        std::vector<std::string> componentsToInstall;
-        std::vector<std::string> componentsToRemove;
-        std::vector<std::string> componentClasses;
-        std::string installationType;
-    };
-
-    struct SourceSpec {
-        std::string type;
-        int priority = 0;
-        std::string url;
-        std::string user;
-        std::string password;
-    };
-
-    enum WorkMode {
-        WM_TEXT_UI = 0,
-        WM_COMMAND_LINE = 1,
-        WM_WEB_UI = 2,
-        WM_MIRROR = 3,
-        WM_SERVICE = 4,
-        WM_VERSION = 5,
-        WM_BINARY_VERSION = 6,
-        WM_USAGE = 7,
-        WM_ADD_SOURCE_TYPES = 8,
-        WM_ADD_SOURCES = 9,
-        WM_COMMAND_HELP = 10,
-        WM_COMMAND_LIST = 11,
-        WM_QUERY_STATUS = 12
-    };
-
-    enum Command {
-        CMD_NONE = 0,
-        CMD_CHECK_UPDATES = 1,
-        CMD_ALL_RELEASES = 2,
-        CMD_OS_LIST = 3,
-        CMD_RELEASES = 4,
-        CMD_PRODUCTS = 5,
-        CMD_INSTALL_TYPES = 6,
-        CMD_COMPONENTS = 7,
-        CMD_PACKAGES = 8,
-        CMD_CHANGE = 9,
-        CMD_ENABLE_FEEDBACK = 10,
-        CMD_DISABLE_FEEDBACK = 11,
-        CMD_FEEDBACK_PRODUCT = 12,
-        CMD_FEEDBACK_GROUP_ID = 13
-    };
-
     // One command of the command syntax: its own option group, syntax line and help text.
     using GroupBuilder = boost::program_options::options_description (Options::*)();
     struct CommandInfo {
@@ -137,11 +55,9 @@ public:
     Options();
     Options(int argc, char** argv);
 
-    void setDefaults();
     void setTiers(const std::string& text);
     void applyServiceTiers();
     void checkConsistency();
-    bool runInBackground() const;
 
     // Setters with clash rules shared by both command-line syntaxes.
     void setWorkMode(const std::string& name, int mode);
@@ -149,7 +65,6 @@ public:
     void setCommand(const std::string& name, int code);
     void setProductAction(const std::string& productId, const std::string& name, int action);
     void addSelector(int kind, const std::string& productId, const std::string& releaseId);
-    bool isProdIDSelected(const std::string& productId) const;
     // Turns selectedVersion into selectedReleaseId through the inventory of the run.
     void resolveSelectedVersion(const BuildManager& inventory);
 
@@ -222,79 +137,9 @@ public:
     void interpretUpdate(const BuildManager& inventory);
     void interpretAddRemove(const BuildManager& inventory);
 
-    std::map<std::string, std::map<std::string, std::string>> componentSettings;
-    // The setting ids of componentSettings given on the command line, per product: those must name
-    // a setting of the release, while the options file may keep settings of other releases.
-    std::map<std::string, std::set<std::string>> commandLineSettings;
-    int workMode = WM_TEXT_UI;
-    int command = CMD_NONE;
-    int commandVerb = 0;
-    std::vector<Selector> selectors;
-    std::map<std::string, ProductRequest> productRequests;
+    // Read by the driver and the other front ends alone.
     SourceUrl source;
-    bool useVelmoUpdates = true;
-    std::vector<SourceSpec> additionalSources;
-    std::string freebsdPortsUrl;
-    std::string freebsdPortsIndexUrl;
-    std::string freebsdMasterSite;
-    std::string freebsdPkgSites;
-    std::string cvsupHost;
-    std::string downloadSkipText;
-    std::string portupgradeArgs;
-    std::string target;
-    std::vector<std::string> tiers;
-    bool tiersDefaulted = true;
-    std::vector<std::string> releaseIds;
-    ProxySettings proxy;
-    bool truncateLog = false;
-    bool separateLogs = false;
-    bool sendExecutionSummary = false;
-    std::string notifyEmail;
-    unsigned int verboseHelp = 0;
-    bool debug = false;
-    bool checkDiskSpace = true;
-    bool noDaemon = false;
-    bool downloadOnly = false;
-    std::string webDefaultPage;
-    bool skipCleanup = false;
-    bool disableSelfUpgrade = false;
-    bool showHiddenComponents = false;
-    std::string extCatalogUrl;
-    std::vector<std::string> holdPackages;
-    bool skipExamine = false;
-    bool allowKernelInstall = false;
-    bool disableMajorUpdates = false;
-    bool installSystemOnly = false;
-    bool allowUp2date = true;
-    bool useExistingPorts = false;
-    bool upgradeSystemPackages = false;
-    bool forceRemovePackagesTree = false;
-    bool showOptions = false;
-    bool removeEverything = false;
-    bool interactiveUninstall = false;
-    int useYum = 2;
-    std::string sslCertFile;
-    std::string sslProtocols;
-    std::string sslCiphers;
-    bool withoutSsl = false;
-    bool openBrowser = true;
-    std::vector<std::pair<std::string, std::string>> mirrorBuilds;
-    std::vector<std::string> packagesToRemove;
-    bool reinstallPatch = false;
-    bool skipPatch = false;
-    std::string feedbackProduct;
-    std::string feedbackGroupId;
-    std::string statusCookie;
-    bool interactionModeGiven = false;
-    int downloadRetryCount = 3;
-    bool skipGpgCheck = false;
-    std::string commandName;
-    std::vector<std::string> commandArgs;
     boost::program_options::variables_map commandOptions;
-    std::string selectedProductId;
-    std::string selectedReleaseId;
-    std::string selectedVersion;
-    int terminalWidth = 80;
 
 private:
     // While a command line is parsed the OS-override group must not trigger host detection,
@@ -331,18 +176,3 @@ extern const char* const HANDED_ARGUMENTS;
 // The arguments with those handed over in HANDED_ARGUMENTS put after the program name, and the
 // variable removed; malformed handed arguments are left out.
 std::vector<std::string> take_handed_arguments(int argc, char** argv);
-
-// Whether a setting name looks like it carries a secret (a password, a secret, a token).
-bool is_secret_setting_name(const std::string& name);
-// Records a setting of the build descriptions, for the masking of setting values given as options.
-void note_defined_setting(const std::string& id, bool secret);
-// Whether the value given for a setting of this id may be shown: only once a setting of the id is
-// defined and none of that id is secret.
-bool may_show_setting_value(const std::string& name);
-// Forgets the recorded settings (for tests).
-void forget_defined_settings();
-// The text that stands in for a secret in logs and messages.
-extern const char* const MASKED_SECRET;
-// The arguments with every secret they carry (proxy password, setting values unless
-// may_show_setting_value, URL passwords) masked, for the banner and the error report.
-std::vector<std::string> mask_secret_arguments(int argc, char** argv);

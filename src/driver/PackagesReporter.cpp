@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/Log.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"

@@ -13,10 +13,10 @@
 #include "common/Log.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 #include "driver/RcLine.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 
 using namespace options_detail;
 

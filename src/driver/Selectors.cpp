@@ -9,7 +9,7 @@
 #include "common/Log.h"
 #include "common/Version.h"
 #include "common/utils.h"
-#include "driver/OptionErrors.h"
+#include "components/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"

@@ -8,28 +8,16 @@
 
 #include "common/checked_pointer.h"
 #include "common/tinybind.h"
+#include "inventory/RequiredVersion.h"
 #include "sources/Downloader.h"
 
 class BuildManager;
-class Opsys;
 class SourceUrl;
 
-class SelfUpgrade {
+// The requirement itself, and the exception it raises, are read in the inventory.
+class SelfUpgrade : public RequiredVersion {
 public:
     SelfUpgrade() = delete;
-
-    // Raised when a description requires another version of this program; carries no data.
-    struct NeedSelfUpgrade {};
-
-    // What the last requirement read asked for; empty at start, never cleared.
-    static std::string required_version;
-    static std::string binary_directory;
-    static std::string binary_name;
-    static std::string binary_md5;
-
-    // Reads the requirement child of a description's root element; raises NeedSelfUpgrade
-    // when another version is required and self-upgrade is allowed.
-    static void check_required_QZ_version(const tinybind::Element& root);
 
     // Re-executes a verified newer executable from the cache, or returns.
     static void run_cached_version();
@@ -40,9 +28,6 @@ public:
 
     // The cache directory with a trailing '/', created when missing.
     static std::string get_cache_directory();
-    static std::string get_platform_name();
-    // The same for the given system instead of the host.
-    static std::string get_platform_name(const Opsys& system);
     static std::string get_cache_file_name();
     static std::string read_md5sum_file(const std::string& path);
     // The version an executable reports; empty when it cannot be had.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Reporter.h"
+#include "run/StatusServer.h"
 
 struct StatusRecord;
 class TiXmlElement;
@@ -21,9 +22,6 @@ public:
     // The writing part of put, for a record that has been read already.
     std::ostream& putRecord(std::ostream& out, const StatusRecord& record) const;
 };
-
-// The "progress" element of a status record, as the status server answers it.
-TiXmlElement progress_element(const StatusRecord& record);
 
 // Sends SIGTERM to the status server when one holds its lock slot; otherwise does nothing.
 void stop_status_server();

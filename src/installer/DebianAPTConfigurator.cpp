@@ -15,10 +15,10 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/InstallDeb.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -225,7 +225,7 @@ void DebianAPTConfigurator::restoreSourcesListBackup() {
 
 void DebianAPTConfigurator::writeSourcesList() {
     restoreSourcesListBackup();
-    const bool skipCheck = Options::instance().skipGpgCheck;
+    const bool skipCheck = OptionValues::instance().skipGpgCheck;
     // Which distribution sources go unchecked (unsigned, or the check skipped): only their own
     // lines are trusted without a signature.
     std::vector<bool> keyless;
@@ -240,8 +240,8 @@ void DebianAPTConfigurator::writeSourcesList() {
     for (const auto& source : sourceManager->getSources()) {
         const auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get());
         if (!dist) continue;
-        const std::shared_ptr<Build> build = dist->getBuild().lock();
-        if (!build || !build->infFile) continue;
+        const std::shared_ptr<SourceBuild> build = dist->getBuild().lock();
+        if (!build || !build->hasDescription()) continue;
         // A signed source without a key of its own relies on a key already installed (the master
         // product's): APT still checks it.
         keyless.push_back(skipCheck || !dist->isGpgCheck());
@@ -311,7 +311,7 @@ void DebianAPTConfigurator::setHttpProxy() {
 
 void DebianAPTConfigurator::importGpgKeys() {
     allReposSigned = true;
-    if (Options::instance().skipGpgCheck) {
+    if (OptionValues::instance().skipGpgCheck) {
         allReposSigned = false;
         return;
     }

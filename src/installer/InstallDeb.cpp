@@ -7,6 +7,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
@@ -18,7 +19,6 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "driver/Options.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -108,7 +108,7 @@ std::string InstallDeb::baseReleaseName() const {
 }
 
 std::string InstallDeb::getAptGetCommand() const {
-    return apt_get_command(Options::instance().downloadRetryCount, baseReleaseName());
+    return apt_get_command(OptionValues::instance().downloadRetryCount, baseReleaseName());
 }
 
 // The arguments follow "--" in the commands: a name from a build description that begins with

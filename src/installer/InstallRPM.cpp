@@ -5,12 +5,13 @@
 
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "components/QzComponent.h"
-#include "driver/Options.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
@@ -22,7 +23,7 @@ InstallRPM::InstallRPM(Repository* repository_, ComponentManager* componentManag
 InstallRPM::~InstallRPM() = default;
 
 cpkgs_t& InstallRPM::resolve() {
-    const Options& options = Options::instance();
+    const OptionValues& options = OptionValues::instance();
     ComponentManager* components = &*checked_pointer(componentManager);
     if (options.disableMajorUpdates) {
         components->getPackagesToInstall(resolvedList, repository, configurator);

@@ -5,6 +5,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
@@ -13,7 +14,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
-#include "driver/Options.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
@@ -115,7 +116,7 @@ void InstallUp2date::installPackages(const cpkgs_t& list, bool) {
         const cpkgs_t channel = packagesToInstall(list, CHANNEL_PACKAGES);
         // Removals first: what the selection takes away may stand in the way of what it adds.
         if (!removals.empty()) {
-            std::string line = std::string(RPM_ERASE_PREFIX) + (Options::instance().debug ? "-v " : "");
+            std::string line = std::string(RPM_ERASE_PREFIX) + (OptionValues::instance().debug ? "-v " : "");
             cpkgs_t removers;
             for (const std::string& name : removals) {
                 line += shell_quote(name) + " ";

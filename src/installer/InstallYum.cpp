@@ -7,6 +7,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
@@ -14,7 +15,6 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
-#include "driver/Options.h"
 #include "installer/YumConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
@@ -52,7 +52,7 @@ std::string InstallYum::makeYumInstallCommand(const std::string& operation, cons
                                               const std::set<std::string>& removeNames) const {
     const auto* yum = dynamic_cast<const YumConfigurator*>(&*checked_pointer(configurator));
     if (!yum) throw INTERNAL_ERROR;
-    const Options& options = Options::instance();
+    const OptionValues& options = OptionValues::instance();
     std::string command = YumConfigurator::PROGRAM_PATH;
     for (const std::string& id : yum->getRepoIds()) command += " -e " + shell_quote(id);
     command += " " + operation;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
@@ -15,7 +18,6 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/Installer.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
@@ -35,20 +37,8 @@ bool is_remover(const Package* p) { return p->getType() == 'd' && p->getObsolete
 // Dummies that only require something stand for a component's choice; nothing installs them.
 bool is_requirer(const Package* p) { return p->getType() == 'd' && p->getRequire(0); }
 
-bool contains(const cpkgs_t& list, const Package* p) { return std::find(list.begin(), list.end(), p) != list.end(); }
-
-// The same package for another architecture: first match of the list, and only while it is
-// not installed.
-const Package* find_twin(const Package* p, const cpkgs_t& installList) {
-    for (const Package* q : installList) {
-        if (q == p || q->name != p->name || !(*q->getVersion() == *p->getVersion())) continue;
-        return is_installed(q) ? nullptr : q;
-    }
-    return nullptr;
-}
-
 PkgManager::Options resolver_options() {
-    const Options& options = Options::instance();
+    const OptionValues& options = OptionValues::instance();
     PkgManager::Options result;
     result.mode = 1;
     result.upgradeSystemPackages = options.upgradeSystemPackages;
@@ -57,6 +47,37 @@ PkgManager::Options resolver_options() {
 }
 
 }  // namespace
+
+// Every group of a list makes a resolver per member; a set or a twin search rebuilt for each of
+// them would make the grouping of a long list quadratic in the list once more.
+struct Installer::InstallListIndex {
+    explicit InstallListIndex(const cpkgs_t& list) : requested(list) {
+        for (const Package* p : list) byName[p->name].push_back(p);
+    }
+
+    // The same package for another architecture: first match of the list, and only while it is
+    // not installed.
+    const Package* twinOf(const Package* p) const {
+        const auto named = byName.find(p->name);
+        if (named == byName.end()) return nullptr;
+        for (const Package* q : named->second) {
+            if (q == p || !(*q->getVersion() == *p->getVersion())) continue;
+            return is_installed(q) ? nullptr : q;
+        }
+        return nullptr;
+    }
+
+    PkgManager::RequestedPackages requested;
+    // The list's packages by interned name, in list order.
+    std::unordered_map<const char*, cpkgs_t> byName;
+};
+
+const Installer::InstallListIndex& Installer::installListIndex(const cpkgs_t& installList) {
+    // Comparing the lists costs far less than building the set again.
+    if (!installIndex || installIndex->requested.list != installList)
+        installIndex = std::make_shared<InstallListIndex>(installList);
+    return *installIndex;
+}
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
     Log::Line(2) << "Create tiny repository only with resolved list and system packages";
@@ -102,7 +123,8 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         }
         updateSystemRepository(group);
         // Done with, whatever type the bookkeeping left them (removers stay dummies).
-        std::erase_if(installList, [&](const Package* p) { return contains(group, p); });
+        const std::unordered_set<const Package*> done(group.begin(), group.end());
+        std::erase_if(installList, [&](const Package* p) { return done.count(p) != 0; });
     }
 }
 
@@ -114,6 +136,9 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
     group.push_back(*first);
     Log::Line(3) << "DEBUG: prepareInstallStep: add init package " << (*first)->getFileName();
 
+    const InstallListIndex& index = installListIndex(installList);
+    // The group's members, for the membership test of every resolution result.
+    std::unordered_set<const Package*> inGroup(group.begin(), group.end());
     const PkgManager::Options options = resolver_options();
     const std::string arch = Opsys().arch();
     bool stepReady = false;
@@ -121,7 +146,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
         bool groupReady = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
             const Package* currPackage = group[i];
-            const Package* currPackage2 = find_twin(currPackage, installList);
+            const Package* currPackage2 = index.twinOf(currPackage);
             Log::Line(3) << "DEBUG: prepareInstallStep: currPackage is " << currPackage->getFileName();
             if (currPackage2) {
                 Log::Line(3) << "DEBUG: prepareInstallStep: currPackage2 is " << currPackage2->getFileName();
@@ -132,7 +157,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
             ++groupingStats.resolvers;
             resolver.os_arch = arch;
             resolver.level = 5;
-            resolver.addRequestedPackages(installList);
+            resolver.addRequestedPackages(index.requested);
             for (int attempt = 1;; ++attempt) {
                 necessary.clear();
                 resolver.resolvedDependencies.clear();
@@ -162,10 +187,11 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
                              << " add all non-system packages to installGroup";
                 for (const Package* p : necessary) {
                     if (is_installed(p)) continue;
-                    if (contains(group, p)) {
+                    if (inGroup.count(p)) {
                         Log::Line(3) << "DEBUG: prepareInstallStep: " << *p << " is already in installGroup.";
                     } else {
                         group.push_back(p);
+                        inGroup.insert(p);
                         Log::Line(3) << "DEBUG: prepareInstallStep: add " << p->getFileName() << " to installGroup";
                     }
                 }
@@ -173,8 +199,10 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
                 Log::Line(3) << "DEBUG: prepareInstallStep: there is no non-system packages in necessaryList,"
                              << " push only currPackage in installGroup, set groupReady flag";
                 group.assign(1, currPackage);
+                inGroup = {currPackage};
                 if (currPackage2) {
                     group.push_back(currPackage2);
+                    inGroup.insert(currPackage2);
                     Log::Line(3) << "DEBUG: prepareInstallStep: add currPackage2 " << *currPackage2
                                  << " to installGroup";
                 }
@@ -192,13 +220,14 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
         Log::Line(3) << "DEBUG: prepareInstallStep: !groupReady && !stepready: "
                      << "remove all except last from installGroup, set stepReady flag";
         group.erase(group.begin(), group.end() - 1);
+        inGroup = {group.back()};
         Log::Line(3) << "DEBUG: prepareInstallStep: now in installGroup only " << group.back()->getFileName();
         stepReady = true;
     }
 }
 
 void Installer::installGroup(const cpkgs_t& group) {
-    const bool debug = Options::instance().debug;
+    const bool debug = OptionValues::instance().debug;
     const std::string verbose = debug ? "-v " : "";
     std::string command = "rpm -U " + verbose;
     std::string fileList;

@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "components/AvailablePackages.h"
+
 class ComponentManager;
 class Installer;
 class Package;
 
-class SystemSpecificConfigurator {
+class SystemSpecificConfigurator : public AvailablePackages {
 public:
     SystemSpecificConfigurator();
     SystemSpecificConfigurator(const SystemSpecificConfigurator&) = delete;
     SystemSpecificConfigurator& operator=(const SystemSpecificConfigurator&) = delete;
     // Never restores: that is the holder's job.
-    virtual ~SystemSpecificConfigurator();
+    ~SystemSpecificConfigurator() override;
 
     // Rewrites the package tool's source configuration for the sources now registered.
-    virtual void doReconfigureSystem() = 0;
+    void doReconfigureSystem() override = 0;
     // Asks the tool about many names at once, before single questions come.
     virtual void prepareAvailablePackagesList(const std::vector<std::string>& names);
     // The back end that goes with this configurator, owned by the caller; null when it has none
@@ -36,7 +38,7 @@ public:
 
     // The package the configured tool offers under the name, from the cache or asked of the
     // tool; null when none. Before configureSystem: err_sysconf_init.
-    const Package* getAvailablePackage(const std::string& name);
+    const Package* getAvailablePackage(const std::string& name) override;
     // Ownership of a package this configurator made for an answer; null when it is not its own.
     // The back end hands an installed one over to the repository, which keeps it for the run.
     virtual std::unique_ptr<Package> releaseMadePackage(const Package* package);

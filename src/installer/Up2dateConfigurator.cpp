@@ -12,13 +12,13 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/Opsys.h"
 #include "common/SystemCmd.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "installer/InstallUp2date.h"
 #include "installer/RepoSourceText.h"
 #include "messages/CatalogText.h"
@@ -190,7 +190,7 @@ void Up2dateConfigurator::runConfigureScript() {
     fileops::replace_file(script, CONFIGURE_SCRIPT, 0600);
     // -E: no PYTHON* variables of the caller's environment; -s: no user site directory.
     const std::string command = std::string(PYTHON) + " -E -s " + shell_quote(script) +
-                                script_arguments(Opsys().environment(), Options::instance().debug);
+                                script_arguments(Opsys().environment(), OptionValues::instance().debug);
     check_exit_status(command, true, true);
 }
 

@@ -11,6 +11,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/Version.h"
@@ -20,7 +21,6 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
-#include "driver/Options.h"
 #include "installer/InstallRPM.h"
 #include "installer/InstallYum.h"
 #include "installer/RepoSourceText.h"
@@ -153,7 +153,7 @@ void YumConfigurator::doConfigureSystem() {
     // From here on a failure still restores: the file and any key imported go.
     markConfigured();
     bool keyFound = false;
-    const bool skipCheck = Options::instance().skipGpgCheck;
+    const bool skipCheck = OptionValues::instance().skipGpgCheck;
     if (!skipCheck) {
         std::unique_ptr<GpgKeyManager> keys = GpgKeyManager::create();
         std::set<std::string> before;
@@ -349,7 +349,7 @@ std::string YumConfigurator::info_version_of(const std::vector<std::string>& lin
 void YumConfigurator::prepareAvailablePackagesList(const std::vector<std::string>& names) {
     Log::Line(3) << "DEBUG prepareAvailablePackagesList";
     const std::string refresh = std::string(PROGRAM_PATH) + " -s -l " + shell_quote(Log::getFileName()) +
-                                " --tries=" + std::to_string(Options::instance().downloadRetryCount);
+                                " --tries=" + std::to_string(OptionValues::instance().downloadRetryCount);
     int status = 0;
     std::string output;
     std::string errors;
@@ -455,7 +455,7 @@ void YumConfigurator::checkYumMinimalVersion() {
 void YumConfigurator::installYumFromSource() {
     Log::Line(0) << catalog_text("process_update_yum");
     SourceManager& runSources = *checked_pointer(sourceManager);
-    const Options& options = Options::instance();
+    const OptionValues& options = OptionValues::instance();
     {
         // The installation of yum runs on objects of its own; the run's settings owner must stay
         // the process-wide one once they are gone.

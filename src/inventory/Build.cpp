@@ -49,3 +49,9 @@ std::ostream& operator<<(std::ostream& os, const Build& build) {
     if (!build.config.empty()) os << " (" << build.config << ")";
     return os;
 }
+
+SourceBuild::Directory Build::sourceDirectory(char kind) const {
+    const BuildInfFile::string_pair& section =
+        kind == 'u' ? infFile->updates : (kind == 't' ? infFile->thirdparty : infFile->build);
+    return {section.dir, section.headers_file};
+}

@@ -10,12 +10,13 @@
 
 #include "common/Bootstrapper.h"
 #include "inventory/BuildInfFile.h"
+#include "sources/SourceBuild.h"
 
 class Opsys;
 class Package;
 class Release;
 
-class Build {
+class Build : public SourceBuild {
 public:
     Build() = default;
     // deprecatedText makes the build deprecated only when it is exactly "true".
@@ -25,7 +26,7 @@ public:
     Build(const Build&) = delete;
     Build& operator=(const Build&) = delete;
     // Deletes the actions: the build owns them for the whole run.
-    ~Build();
+    ~Build() override;
 
     bool isCompatibleWith(const Opsys& os) const;
     // Attaches an add-on build to the release it is loaded for.
@@ -62,6 +63,18 @@ public:
     std::vector<Bootstrapper::Action*> actions;
     // The build's own bootstrapper packages; owned by the description.
     std::vector<Package*> packages;
+
+    // What the package sources read of the build, from its description.
+    Directory sourceDirectory(char kind) const override;
+    const std::string& descriptionLocation() const override { return infFile->config_location; }
+    const std::string& sourceReleaseId() const override { return infFile->product.release_id; }
+    bool sourceGpgCheck() const override { return gpgCheck; }
+    const std::string& sourceGpgPublicKey() const override { return gpgPublicKey; }
+    const std::string& aptRepository() const override { return infFile->config.apt_repository; }
+    const std::string& aptSource() const override { return infFile->config.apt_source; }
+    const std::string& sourceOsReleaseName() const override { return infFile->config.os_release_name; }
+    const std::string& productDir() const override { return baseDir; }
+    bool hasDescription() const override { return infFile != nullptr; }
 
     // Appends the packages and takes the actions as the build's own.
     void setBootstrapper(const std::vector<Package*>& bootstrapperPackages, std::vector<Bootstrapper::Action*> list);

@@ -12,11 +12,11 @@
 
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/RequiredVersion.h"
+#include "inventory/SplitQuotedList.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Package.h"
@@ -425,7 +425,7 @@ void read_ext_catalog(const TiXmlElement* root, BuildInfFile& info) {
     const TiXmlElement* templ = section->FirstChildElement("package");
     if (!templ) Log::Line(3) << "No package section in ext_catalog section";
 
-    std::string url = Options::instance().extCatalogUrl;
+    std::string url = OptionValues::instance().extCatalogUrl;
     if (url.empty()) url = required_attribute(section, "url");
     ExtCatalogFeed feed(url);
     const ExtCatalogItemMap entries = feed.fetch("unix", info.product.version);
@@ -569,7 +569,7 @@ void parse(const std::string& path, BuildInfFile& info) {
     }
     TiXmlElement* root = document.RootElement();
     if (!root) throw description_error("err_inf3_root", path);
-    SelfUpgrade::check_required_QZ_version(tinybind::Element(root));
+    RequiredVersion::check_required_QZ_version(tinybind::Element(root));
     if (root->ValueStr() != "build" && root->ValueStr() != "build_1") throw description_error("err_binf3_build", path);
 
     read_os_attributes(root, info.config);

@@ -6,13 +6,8 @@
 #include "common/Feedback.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/Version.h"
-#include "components/ComponentManager.h"
-#include "components/InstTypes.h"
-#include "components/ParamManager.h"
-#include "components/QzComponent.h"
-#include "components/QzGroup.h"
-#include "driver/Options.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/Product.h"
@@ -21,10 +16,18 @@
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
-#include "run/MicroUpdateManager.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceConfig.h"
 #include "sources/SourceManager.h"
+
+// The loader sits in inventory/ by the Layout, yet loads components, their settings and patch
+// lists: these includes reach up on purpose.
+#include "components/ComponentManager.h"
+#include "components/InstTypes.h"
+#include "components/ParamManager.h"
+#include "components/QzComponent.h"
+#include "components/QzGroup.h"
+#include "run/MicroUpdateManager.h"
 
 namespace {
 
@@ -190,7 +193,7 @@ void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, int kind, 
     Log::Line(3) << "Load components from build " << info.config_location;
     Log::Line(3) << "Debug: from inf " << info.components.size() << " components";
     for (const auto& record : info.components) Log::Line(3) << record->name;
-    const bool showHidden = Options::instance().showHiddenComponents;
+    const bool showHidden = OptionValues::instance().showHiddenComponents;
     for (const auto& recordPtr : info.components) {
         const BuildInfFile::component_t& record = *recordPtr;
         if (record.name == BuildInfFile::INCLUDE_PLACEHOLDER_NAME) {

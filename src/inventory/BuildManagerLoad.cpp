@@ -16,13 +16,13 @@
 #include "common/fileops.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
+#include "inventory/RequiredVersion.h"
 #include "messages/CatalogText.h"
 #include "sources/FileFetcher.h"
 
@@ -137,10 +137,10 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
             TiXmlElement* root = document.root("");
             const std::string& rootName = root->ValueStr();
             if (rootName == "vendors") {
-                SelfUpgrade::check_required_QZ_version(root);
+                RequiredVersion::check_required_QZ_version(root);
                 parseVendors(root, products, addonRefs);
             } else if (rootName == "product") {
-                SelfUpgrade::check_required_QZ_version(root);
+                RequiredVersion::check_required_QZ_version(root);
                 ProductEntry entry;
                 entry.id = tinybind::get_optional_attribute(root, "id");
                 entry.name = tinybind::get_optional_attribute(root, "name");
@@ -211,7 +211,7 @@ void BuildManager::parseProduct(const ProductEntry& reference, const std::string
     const std::string* id = find_attribute(root, "id");
     if (!id || id->empty()) throw inventory_error("err_inf3_noid", localPath);
 
-    SelfUpgrade::check_required_QZ_version(root);
+    RequiredVersion::check_required_QZ_version(root);
 
     auto product = std::make_shared<Product>();
     for (tinybind::child_iterator group(root, "keypackages"); group; ++group) {

@@ -2,9 +2,9 @@
 // caution before going on, and the link to its details.
 #include <string>
 
+#include "common/OptionValues.h"
 #include "common/TextMacros.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "inventory/Release.h"
 
 namespace {
@@ -16,8 +16,8 @@ constexpr int kHideWhenNotFiltered = 512;
 constexpr int kHideWhenAutoassigned = 1024;
 
 bool tier_filtering_in_force() {
-    const Options& options = Options::instance();
-    return !options.tiers.empty() && options.command != Options::CMD_ALL_RELEASES;
+    const OptionValues& options = OptionValues::instance();
+    return !options.tiers.empty() && options.command != OptionValues::CMD_ALL_RELEASES;
 }
 
 }  // namespace

@@ -4,11 +4,7 @@
 
 #include "common/Log.h"
 
-bool FunctionTrace::debugKept() {
-    const int debug = 3;
-    return debug <= Log::fileLevel || debug <= Log::consoleLevel || debug <= Log::collectLevel ||
-           (Log::messageBuffer && debug <= Log::messageBufferLevel);
-}
+bool FunctionTrace::debugKept() { return Log::writes(3); }
 
 void FunctionTrace::enter() {
     exceptionsAtEntry = std::uncaught_exceptions();

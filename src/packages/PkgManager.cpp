@@ -41,7 +41,15 @@ void PkgManager::addRequestedPackages(const cpkgs_t& list) {
     }
 }
 
-bool PkgManager::isRequested(const Package* package) const { return requestedSet.count(package) != 0; }
+void PkgManager::addRequestedPackages(const RequestedPackages& shared) {
+    // One shared list at a time; a further one is copied in.
+    if (sharedRequested && sharedRequested != &shared) return addRequestedPackages(shared.list);
+    sharedRequested = &shared;
+}
+
+bool PkgManager::isRequested(const Package* package) const {
+    return requestedSet.count(package) != 0 || (sharedRequested && sharedRequested->set.count(package) != 0);
+}
 
 bool PkgManager::inNecessaryList(const Package* package) const {
     return std::find(necessaryList.begin(), necessaryList.end(), package) != necessaryList.end();

@@ -69,8 +69,17 @@ public:
     PkgManager(const PkgManager&) = delete;
     PkgManager& operator=(const PkgManager&) = delete;
 
+    // A list of requested packages with its set, built once for many resolvers of one list.
+    struct RequestedPackages {
+        explicit RequestedPackages(const cpkgs_t& packages) : list(packages), set(packages.begin(), packages.end()) {}
+        cpkgs_t list;
+        std::unordered_set<const Package*> set;
+    };
+
     // Main loop.
     void addRequestedPackages(const cpkgs_t& list);
+    // Registers the shared list without copying it; it must outlive the resolver.
+    void addRequestedPackages(const RequestedPackages& shared);
     bool isRequested(const Package* package) const;
     // Resolves the list; with onlyLast the first pass starts at the last package of the list.
     void findNecessaryPackages(bool onlyLast);
@@ -170,4 +179,6 @@ private:
 
     // Lookup of the requested packages (startList and requestedList).
     std::unordered_set<const Package*> requestedSet;
+    // Requested packages registered as a shared list, or null.
+    const RequestedPackages* sharedRequested = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "common/Bootstrapper.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/ProgressValueRender.h"
 #include "common/error.h"
@@ -11,7 +12,6 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -56,7 +56,7 @@ void flag_bit(const tinybind::Element& element, const char* attr, unsigned bit, 
         clear |= bit;
 }
 
-bool options_reinstall_patch() { return Options::instance().reinstallPatch; }
+bool options_reinstall_patch() { return OptionValues::instance().reinstallPatch; }
 
 }  // namespace
 
@@ -223,7 +223,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
 }
 
 bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository) {
-    if (Options::instance().skipPatch) {
+    if (OptionValues::instance().skipPatch) {
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
         return false;
     }

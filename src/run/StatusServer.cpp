@@ -18,13 +18,13 @@
 #include "common/ChildProcess.h"
 #include "common/Lock.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/Progress.h"
+#include "common/Reporter.h"
 #include "common/ShmStatus.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "driver/Options.h"
-#include "driver/StatusReporter.h"
 #include "messages/CatalogText.h"
 
 namespace {
@@ -71,7 +71,7 @@ void handle(int signal, void (*handler)(int)) {
 }  // namespace
 
 void start_status_server() {
-    Progress().setCookie(Options::instance().statusCookie);
+    Progress().setCookie(OptionValues::instance().statusCookie);
     if (int pid = Lock::holder(Lock::SLOT_STATUS_SERVER)) {
         Log::Line(2) << "Server for reporting status is already running: pid=" << pid;
         return;
@@ -207,4 +207,28 @@ std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& 
     printer.SetStreamPrinting();
     progress.Accept(&printer);
     return printer.Str();
+}
+
+TiXmlElement progress_element(const StatusRecord& record) {
+    TiXmlElement progress("progress");
+    if (record.finished) progress.SetAttribute("finished", "true");
+    if (record.failed) {
+        progress.SetAttribute("failed", "true");
+        TiXmlElement error("error");
+        error.InsertEndChild(TiXmlText(xml_attribute_text(record_field_text(record.error_text))));
+        progress.InsertEndChild(error);
+    }
+    TiXmlElement stage("stage");
+    stage.SetAttribute("stage", std::to_string(record.stage));
+    stage.SetAttribute("stage_n", std::to_string(record.stage_n));
+    stage.SetAttribute("id", xml_attribute_text(record_field_text(record.stage_id)));
+    stage.SetAttribute("title", xml_attribute_text(record_field_text(record.stage_title)));
+    progress.InsertEndChild(stage);
+    TiXmlElement step("step");
+    step.SetAttribute("step", std::to_string(record.step));
+    step.SetAttribute("step_n", std::to_string(record.step_n));
+    step.SetAttribute("id", xml_attribute_text(record_field_text(record.step_id)));
+    step.SetAttribute("title", xml_attribute_text(record_field_text(record.step_title)));
+    progress.InsertEndChild(step);
+    return progress;
 }

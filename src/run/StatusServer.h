@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 class TiXmlDocument;
+class TiXmlElement;
 struct StatusRecord;
 
 constexpr int STATUS_SERVER_PORT = 10108;
@@ -27,3 +29,12 @@ std::string answer_status_request(const std::string& request, bool checkCookie, 
 // The same for a parsed request and a record that has been read already.
 std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
                               const std::string& serverCookie = "");
+
+// The "progress" element of a status record, as the status server answers it.
+TiXmlElement progress_element(const StatusRecord& record);
+
+// A text field of a status record; another process may have left it unterminated.
+template <std::size_t N>
+std::string record_field_text(const char (&field)[N]) {
+    return std::string(field, ::strnlen(field, N));
+}

@@ -96,7 +96,7 @@ Downloader* Downloader::create(const std::string& target, const std::string& pat
 
 Downloader::Downloader(const std::string& t, const std::string& p)
     : target(t), path(p), attempts(std::make_shared<Counter>()), bytes(std::make_shared<Counter>()) {
-    attempts->total = static_cast<unsigned int>(Options::instance().downloadRetryCount);
+    attempts->total = static_cast<unsigned int>(OptionValues::instance().downloadRetryCount);
     std::string::size_type slash = target.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash);
     if (directory.empty()) return;

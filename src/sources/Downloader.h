@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionValues.h"
 #include "common/ProgressValue.h"
 #include "common/error.h"
-#include "driver/Options.h"
 
 // A download that failed for good: the full URL and the HTTP response code (0 without one).
 class http_error : public error {

@@ -11,7 +11,6 @@
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
-#include "inventory/Addon.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"

@@ -8,8 +8,6 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/utils.h"
-#include "inventory/Build.h"
-#include "inventory/BuildInfFile.h"
 #include "messages/Messages.h"
 #include "packages/Repository.h"
 #include "packages/Source.h"
@@ -92,24 +90,26 @@ SourceManager::~SourceManager() {
     keptSources.clear();
 }
 
-void SourceManager::addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<Build>& build) {
-    const Build& b = *checked_pointer<Build>(build.get());
-    const BuildInfFile& info = *checked_pointer<BuildInfFile>(b.infFile.get());
+void SourceManager::addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<SourceBuild>& build) {
+    const SourceBuild& b = *checked_pointer<SourceBuild>(build.get());
+    if (!b.hasDescription()) throw internal_error("SourceManager", 97);
 
     auto dist = std::make_shared<SourceDistVelmo>(repository, fetcher, build);
-    dist->setGpgCheck(b.gpgCheck, b.gpgPublicKey);
+    dist->setGpgCheck(b.sourceGpgCheck(), b.sourceGpgPublicKey());
     sources.push_back(dist);
-    if (!info.updates.dir.empty() && Options::instance().useVelmoUpdates)
+    if (!b.sourceDirectory('u').dir.empty() && OptionValues::instance().useVelmoUpdates)
         sources.push_back(std::make_shared<SourceVelmo>(repository, fetcher, build, 'u'));
-    if (!info.thirdparty.dir.empty()) sources.push_back(std::make_shared<SourceVelmo>(repository, fetcher, build, 't'));
+    if (!b.sourceDirectory('t').dir.empty())
+        sources.push_back(std::make_shared<SourceVelmo>(repository, fetcher, build, 't'));
 }
 
 void SourceManager::addExtensionsSource(ComponentManager* componentManager) {
     sources.push_back(std::make_shared<SourceSysVelmoExt>(repository, componentManager));
 }
 
-void SourceManager::addAdditionalSources(const std::vector<Options::SourceSpec>& specs, const std::string& targetDir) {
-    const int useYum = Options::instance().useYum;
+void SourceManager::addAdditionalSources(const std::vector<OptionValues::SourceSpec>& specs,
+                                         const std::string& targetDir) {
+    const int useYum = OptionValues::instance().useYum;
     const bool yumInUse = useYum == 1 || (useYum != 0 && repodata);
     if (yumInUse) {
         if (!specs.empty())
@@ -117,7 +117,7 @@ void SourceManager::addAdditionalSources(const std::vector<Options::SourceSpec>&
                             "will be ignored.";
         return;
     }
-    for (const Options::SourceSpec& spec : specs) {
+    for (const OptionValues::SourceSpec& spec : specs) {
         std::shared_ptr<Source> source;
         if (spec.type == "repodata" || spec.type == "repomd") {
             source = std::make_shared<SourceRepodata>(repository, spec.url, spec.user, spec.password,
@@ -140,21 +140,21 @@ std::vector<SourceManager::DistSourceInfo> SourceManager::getDistSources() const
     for (const auto& source : sources) {
         const auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get());
         if (!dist) continue;
-        const std::shared_ptr<Build> build = dist->getBuild().lock();
+        const std::shared_ptr<SourceBuild> build = dist->getBuild().lock();
         // A build that is gone has nothing left to configure.
-        if (!build || !build->infFile) {
+        if (!build || !build->hasDescription()) {
             Log::Line(2) << "The build of " << *dist << " no longer exists; its source is not listed.";
             continue;
         }
-        const BuildInfFile::config_t& config = build->infFile->config;
-        result.push_back({config.apt_repository, config.apt_source, config.os_release_name, build->baseDir});
+        result.push_back(
+            {build->aptRepository(), build->aptSource(), build->sourceOsReleaseName(), build->productDir()});
     }
     if (result.empty()) throw internal_error("SourceManager", 214);
     return result;
 }
 
-void SourceManager::dropAddonSources(const std::weak_ptr<Build>& build) {
-    const std::shared_ptr<Build> dropped = build.lock();
+void SourceManager::dropAddonSources(const std::weak_ptr<SourceBuild>& build) {
+    const std::shared_ptr<SourceBuild> dropped = build.lock();
     for (auto it = sources.begin(); it != sources.end();) {
         const auto* velmo = dynamic_cast<const SourceVelmo*>(it->get());
         if (velmo && velmo->getBuild().lock() == dropped) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/Options.h"
+#include "common/OptionValues.h"
 
-class Build;
+class SourceBuild;
 class ComponentManager;
 class FileFetcher;
 class Repository;
@@ -61,13 +61,13 @@ public:
 
     // The distribution source of the build, then its updates and thirdparty sources when its
     // description names them (updates only while the options allow product updates).
-    void addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<Build>& build);
+    void addBuildSources(const FileFetcher& fetcher, const std::shared_ptr<SourceBuild>& build);
     void addExtensionsSource(ComponentManager* componentManager);
     // Nothing is created while yum is in use; an unknown type raises err_malfrm_src.
-    void addAdditionalSources(const std::vector<Options::SourceSpec>& specs, const std::string& targetDir);
+    void addAdditionalSources(const std::vector<OptionValues::SourceSpec>& specs, const std::string& targetDir);
     std::vector<DistSourceInfo> getDistSources() const;
     // Drops every product source of the build (or of no build, when the reference is empty).
-    void dropAddonSources(const std::weak_ptr<Build>& build);
+    void dropAddonSources(const std::weak_ptr<SourceBuild>& build);
     // Reads the installed RPM packages again after the package tool itself changed.
     void reloadSysRpmSource();
     // Keeps the pair whose version sorts last as text; equal versions replace the path.

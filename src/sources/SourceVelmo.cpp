@@ -9,8 +9,6 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/utils.h"
-#include "inventory/Build.h"
-#include "inventory/BuildInfFile.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
 #include "packages/RPMPackage.h"
@@ -35,32 +33,30 @@ std::string without_final_newlines(std::string text) {
 
 }  // namespace
 
-SourceVelmo::SourceVelmo(Repository* repository, const FileFetcher& runFetcher, const std::shared_ptr<Build>& owner,
-                         char k)
+SourceVelmo::SourceVelmo(Repository* repository, const FileFetcher& runFetcher,
+                         const std::shared_ptr<SourceBuild>& owner, char k)
     : Source(repository), fetcher(runFetcher), build(owner), kind(k) {
-    const BuildInfFile& info = *checked_pointer<BuildInfFile>(checked_pointer<Build>(owner.get())->infFile.get());
-    const BuildInfFile::string_pair* section = nullptr;
+    const SourceBuild& info = *checked_pointer<SourceBuild>(owner.get());
+    // A build whose description was never read has no package directories.
+    if (!info.hasDescription()) throw internal_error("SourceVelmo", 41);
     switch (kind) {
         case 'b':
-            section = &info.build;
-            break;
         case 'u':
-            section = &info.updates;
-            break;
         case 't':
-            section = &info.thirdparty;
             break;
         default:
             throw internal_error("SourceVelmo", 56);
     }
-    headersFile = section->headers_file;
+    const SourceBuild::Directory directory = info.sourceDirectory(kind);
+    const SourceBuild::Directory* section = &directory;
+    headersFile = section->headersFile;
     if (section->dir.empty()) throw internal_error("SourceVelmo", 60);
 
-    const std::string::size_type slash = info.config_location.rfind('/');
-    const std::string descriptionDir =
-        slash == std::string::npos ? std::string() : info.config_location.substr(0, slash);
+    const std::string& location = info.descriptionLocation();
+    const std::string::size_type slash = location.rfind('/');
+    const std::string descriptionDir = slash == std::string::npos ? std::string() : location.substr(0, slash);
     fetcher.addSubdirsOffset(descriptionDir + "/" + section->dir);
-    name = info.product.release_id;
+    name = info.sourceReleaseId();
     Log::Line(2) << "Use package source " << fetcher.mirrors.front() << fetcher.subdirsOffset;
 }
 
@@ -120,7 +116,7 @@ void SourceVelmo::downloadPackage(const Package* package) {
 }
 
 SourceDistVelmo::SourceDistVelmo(Repository* repository, const FileFetcher& fetcher,
-                                 const std::shared_ptr<Build>& build)
+                                 const std::shared_ptr<SourceBuild>& build)
     : SourceVelmo(repository, fetcher, build, 'b') {}
 
 SourceDistVelmo::~SourceDistVelmo() = default;

@@ -9,8 +9,8 @@
 
 #include "packages/Source.h"
 #include "sources/FileFetcher.h"
+#include "sources/SourceBuild.h"
 
-class Build;
 class Package;
 class Repository;
 
@@ -18,7 +18,8 @@ class SourceVelmo : public Source {
 public:
     // kind: 'b' distribution, 'u' updates or 't' thirdparty, the section of the build's
     // description that names the directory; also the type letter of the packages read.
-    SourceVelmo(Repository* repository, const FileFetcher& fetcher, const std::shared_ptr<Build>& build, char kind);
+    SourceVelmo(Repository* repository, const FileFetcher& fetcher, const std::shared_ptr<SourceBuild>& build,
+                char kind);
     ~SourceVelmo() override;
 
     void downloadPackage(const Package* package) override;
@@ -32,7 +33,7 @@ public:
     const FileFetcher& getFetcher() const { return fetcher; }
     bool isGpgCheck() const { return gpgCheck; }
     const std::string& getGpgPublicKey() const { return gpgPublicKey; }
-    const std::weak_ptr<Build>& getBuild() const { return build; }
+    const std::weak_ptr<SourceBuild>& getBuild() const { return build; }
 
 protected:
     void doGetBrief() override;
@@ -40,7 +41,7 @@ protected:
 
 private:
     FileFetcher fetcher;
-    std::weak_ptr<Build> build;
+    std::weak_ptr<SourceBuild> build;
     std::string headersFile;
     char kind;
     std::string name;
@@ -51,6 +52,6 @@ private:
 // The distribution source of a build: the one other parts look for to find the loaded builds.
 class SourceDistVelmo : public SourceVelmo {
 public:
-    SourceDistVelmo(Repository* repository, const FileFetcher& fetcher, const std::shared_ptr<Build>& build);
+    SourceDistVelmo(Repository* repository, const FileFetcher& fetcher, const std::shared_ptr<SourceBuild>& build);
     ~SourceDistVelmo() override;
 };

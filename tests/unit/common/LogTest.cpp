@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -134,6 +135,63 @@ TEST_F(LogTest, EachDestinationTakesTheLevelsUpToItsThreshold) {
         EXPECT_EQ(Log::collected.str(), c.collected ? "msg\n" : "");
         EXPECT_EQ(console.getAll(), c.buffer ? "msg\n" : "");
     }
+}
+
+// A value that counts how often it is turned into text.
+struct CountedValue {
+    int* formatted;
+};
+std::ostream& operator<<(std::ostream& os, const CountedValue& v) {
+    ++*v.formatted;
+    return os << "value";
+}
+
+TEST_F(LogTest, LineThatReachesNoDestinationFormatsNothing) {
+    struct Case {
+        const char* raised;
+        std::function<void()> raise;
+        bool buffer;
+        bool formatted;
+    } cases[] = {
+        {"none", [] {}, false, false},
+        {"console", [] { Log::consoleLevel = 3; }, false, true},
+        {"file", [] { Log::fileLevel = 3; }, false, true},
+        {"collection", [] { Log::collectLevel = 3; }, false, true},
+        {"message buffer", [] { Log::messageBufferLevel = 3; }, true, true},
+        // The buffer's level counts only while a buffer exists.
+        {"message buffer level without buffer", [] { Log::messageBufferLevel = 3; }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        Log::resetForTests();
+        const int savedCollect = Log::collectLevel, savedBuffer = Log::messageBufferLevel;
+        std::string path = openLog();
+        std::unique_ptr<Log::ConsoleMessages> console;
+        if (c.buffer) console = std::make_unique<Log::ConsoleMessages>();
+        c.raise();
+        int formatted = 0;
+        testing::internal::CaptureStderr();
+        Log::Line(3) << "a " << CountedValue{&formatted} << std::string("http://u:secret@host/") << true << 7;
+        Log::Line(3, 0) << CountedValue{&formatted};
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Log::writes(3), c.formatted);
+        EXPECT_EQ(formatted, c.formatted ? 2 : 0);
+        if (!c.formatted) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(readFile(path), "");
+            EXPECT_EQ(Log::collected.str(), "");
+        }
+        Log::collectLevel = savedCollect;
+        Log::messageBufferLevel = savedBuffer;
+    }
+}
+
+TEST_F(LogTest, HiddenProgressLineStillCountsForTheNextOne) {
+    enableProgressLines();
+    testing::internal::CaptureStderr();
+    Log::Line(3, 2) << "0123456789";
+    Log::Line(0, 2) << "abcdef";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abcdef" + std::string(4, ' ') + std::string(10, '\b'));
 }
 
 TEST_F(LogTest, RaisedThresholdsLetMoreThrough) {

@@ -14,7 +14,7 @@
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
 #include "common/Opsys.h"
-#include "driver/Options.h"
+#include "common/OptionValues.h"
 
 namespace {
 

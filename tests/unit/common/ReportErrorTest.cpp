@@ -20,10 +20,11 @@
 #include "common/Feedback.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
+#include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/Reporter.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
-#include "driver/Options.h"
 #include "messages/Messages.h"
 
 extern const unsigned char send_error_report_image[];

@@ -276,6 +276,31 @@ TEST_F(SystemCmdTest, MissingShellIsReportedThroughTheErrorPipe) {
     EXPECT_EQ(*result, "ok");
 }
 
+TEST_F(SystemCmdTest, SpawnedShellGetsItsDescriptorsDirectoryAndLocale) {
+    SavedEnv all("LC_ALL");
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    Pipe out;
+    ShellExec image("sh", "echo \"$LC_ALL $LANG\"; pwd; echo err >&2", true);
+    const pid_t pid = image.spawn({{out.in(), 1}, {out.in(), 2}}, dir.c_str());
+    ASSERT_GT(pid, 0);
+    out.closeIn();
+    int status = 0;
+    ASSERT_EQ(wait_for_process(pid, &status, 0), pid);
+    EXPECT_EQ(status, 0);
+    FILE* file = ::fdopen(out.out(), "r");
+    ASSERT_NE(file, nullptr);
+    out.releaseOut();
+    EXPECT_EQ(read_all(file), "C C\n" + std::filesystem::canonical(dir).string() + "\nerr\n");
+    std::fclose(file);
+}
+
+TEST_F(SystemCmdTest, SpawnIntoADirectoryThatCannotBeEnteredFailsWithoutAChild) {
+    ShellExec image("sh", "true", true);
+    errno = 0;
+    EXPECT_EQ(image.spawn({}, (dir + "/missing").c_str()), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(CommandName, PicksTheProgramWord) {
     struct Case {
         const char* line;

@@ -61,7 +61,8 @@ protected:
     std::vector<Build*> active() const {
         std::vector<Build*> out;
         for (const auto& source : sources.getSources())
-            if (auto* dist = dynamic_cast<SourceDistVelmo*>(source.get())) out.push_back(dist->getBuild().lock().get());
+            if (auto* dist = dynamic_cast<SourceDistVelmo*>(source.get()))
+                out.push_back(dynamic_cast<Build*>(dist->getBuild().lock().get()));
         return out;
     }
 

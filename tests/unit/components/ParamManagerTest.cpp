@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "components/ComponentsTestSupport.h"
@@ -40,7 +41,7 @@ public:
 class Settings : public ::testing::Test {
 protected:
     ~Settings() override {
-        Options::instance().componentSettings.clear();
+        OptionValues::instance().componentSettings.clear();
         Messages::setLocale("en_US");
     }
 
@@ -318,7 +319,7 @@ TEST_F(Settings, SecretValuesNeverReachLogOrError) {
         <setting id='admin' type='password' min-length='20'><error-message>Weak</error-message></setting>
         <setting id='token' type='string' behaviour='secure' regex='^[0-9]+$'/>
       </settings>)");
-    Options::instance().componentSettings["p"] = {{"admin", "hunter2-secret"}, {"token", "abc-secret"}};
+    OptionValues::instance().componentSettings["p"] = {{"admin", "hunter2-secret"}, {"token", "abc-secret"}};
     std::string text;
     try {
         manager.loadFromOptions();

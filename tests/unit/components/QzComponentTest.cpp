@@ -5,7 +5,7 @@
 
 #include "ComponentsTestSupport.h"
 #include "common/Opsys.h"
-#include "driver/Options.h"
+#include "common/OptionValues.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "packages/StringPool.h"
 

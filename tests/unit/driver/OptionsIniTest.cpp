@@ -9,7 +9,7 @@
 
 #include "OptionsTestSupport.h"
 #include "common/Log.h"
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 
 using namespace options_test;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/error.h"
 #include "components/ComponentsTestSupport.h"
-#include "driver/Options.h"
 #include "installer/InstallRPM.h"
 #include "packages/PkgManager.h"
 
@@ -22,7 +22,7 @@ class InstallRPMTest : public comptest::ComponentTree {
 protected:
     InstallRPMTest() { ReportError::messages.str(""); }
     ~InstallRPMTest() override {
-        Options::resetForTests();
+        OptionValues::resetForTests();
         ReportError::messages.str("");
         PkgManager::gravityTable.clear();
         PkgManager::preferredPackages.clear();
@@ -86,7 +86,7 @@ TEST_F(InstallRPMTest, TheResolverCompletesTheSelection) {
 TEST_F(InstallRPMTest, DisabledMajorUpdatesTakeTheSelectionAsItIs) {
     webAndIdle();
     comp("web")->markForInstall();
-    Options::instance().disableMajorUpdates = true;
+    OptionValues::instance().disableMajorUpdates = true;
     InstallRPM installer(&repo, tree.get(), nullptr);
     EXPECT_EQ((Names{"web-pkg-2-1.x86_64", "shared-pkg-1-1.x86_64"}), names(installer.resolve()));
     EXPECT_FALSE(resolverRan());

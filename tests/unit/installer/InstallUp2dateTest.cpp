@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "common/IsolatedRun.h"
+#include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "components/ComponentsTestSupport.h"
-#include "driver/Options.h"
 #include "installer/InstallUp2date.h"
 #include "installer/InstallerTestSupport.h"
 #include "packages/StringPool.h"
@@ -39,7 +39,7 @@ void put_tool_stand_ins() {
 class InstallUp2dateTest : public comptest::ComponentTree {
 protected:
     InstallUp2dateTest() {
-        Options::instance().debug = false;
+        OptionValues::instance().debug = false;
         ReportError::messages.str("");
         ReportError::messages.clear();
         packages(pkg("old-mta", "1-1", "P:old-mta\n") + pkg("velmo-core", "17.0-1"), 's');

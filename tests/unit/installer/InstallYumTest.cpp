@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "common/IsolatedRun.h"
+#include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/auto_configurator.h"
 #include "components/ComponentsTestSupport.h"
-#include "driver/Options.h"
 #include "installer/InstallYum.h"
 #include "installer/InstallerTestSupport.h"
 #include "installer/YumConfigurator.h"
@@ -27,8 +27,8 @@ using insttest::read_file;
 class InstallYumTest : public comptest::ComponentTree {
 protected:
     InstallYumTest() : yum("", nullptr, &repo) {
-        Options::instance().debug = false;
-        Options::instance().downloadRetryCount = 3;
+        OptionValues::instance().debug = false;
+        OptionValues::instance().downloadRetryCount = 3;
         ReportError::messages.str("");
         ReportError::messages.clear();
     }
@@ -75,11 +75,11 @@ TEST_F(InstallYumTest, PackagesBecomeInstallAndRemoveNames) {
 
 TEST_F(InstallYumTest, CommandQuotesEveryValueAndKeepsItsOrder) {
     InstallYum installer(&repo, tree.get(), &yum);
-    Options::instance().downloadRetryCount = 5;
+    OptionValues::instance().downloadRetryCount = 5;
     EXPECT_EQ(installer.makeYumInstallCommand("-s", {"a.x86_64", "it's"}, {"old; rm -rf /"}),
               "/opt/vmz/bin/yum_install -s -l '" + Log::getFileName() +
                   "' -i 'a.x86_64' -i 'it'\\''s' -r 'old; rm -rf /' --tries=5");
-    Options::instance().debug = true;
+    OptionValues::instance().debug = true;
     EXPECT_EQ(installer.makeYumInstallCommand("-p", {"a"}, {}),
               "/opt/vmz/bin/yum_install -p -l '" + Log::getFileName() + "' -v -i 'a' --tries=5");
 }

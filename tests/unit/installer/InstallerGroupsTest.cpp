@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "common/OptionValues.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "common/ReportError.h"
 #include "common/error.h"
-#include "driver/Options.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManagerScenario.h"
 #include "packages/RPMPackage.h"
@@ -28,7 +28,7 @@ std::string offered(const std::string& name, const std::string& lines = "", cons
 struct CleanRun {
     CleanRun() { ReportError::messages.str(""); }
     ~CleanRun() {
-        Options::resetForTests();
+        OptionValues::resetForTests();
         ReportError::messages.str("");
     }
 };
@@ -92,6 +92,16 @@ TEST(InstallGroupTables, GroupsFollowTheDependencies) {
     }
 }
 
+// One back end installs several lists (the bootstrapper packages, then the resolved list): what
+// it keeps of one list must not stand for the next.
+TEST_F(InstallGroupsTest, ASecondListIsGroupedByItsOwnTwins) {
+    scenario.load("#@ b\n" + offered("tool") + offered("lib") + offered("lib", "", "i686"));
+    installer.resolved() = {scenario.pkg("tool-1.x86_64"), scenario.pkg("lib-1.x86_64"), scenario.pkg("lib-1.i686")};
+    installer.installPackages({scenario.pkg("tool-1.x86_64")}, false);
+    installer.installPackages({scenario.pkg("lib-1.x86_64"), scenario.pkg("lib-1.i686")}, false);
+    EXPECT_EQ((Strings{"rpm -U 'tool.x86_64.rpm' ", "rpm -U 'lib.i686.rpm' 'lib.x86_64.rpm' "}), installer.commands);
+}
+
 TEST_F(InstallGroupsTest, AnInstalledListGivesNoGroup) {
     scenario.load("#@ s\n" + record("a", "1") + record("b", "1"));
     installNamed({"a-1.x86_64", "b-1.x86_64"});
@@ -120,7 +130,7 @@ TEST_F(InstallGroupsTest, ARemoverAloneErasesWhatItObsoletes) {
 TEST_F(InstallGroupsTest, TheDebugOptionMakesEveryCommandVerbose) {
     scenario.load("#@ s\n" + record("old", "1") + record("kernel", "1") + "#@ b\n" + offered("app") +
                   record("kernel", "2", "F:kernel-2.rpm\n"));
-    Options::instance().debug = true;
+    OptionValues::instance().debug = true;
     installer.installGroup({scenario.pkg("app-1.x86_64")});
     installer.installGroup({scenario.repository.addRemoverFor("old")});
     installer.installGroup({scenario.pkg("kernel-2.x86_64")});

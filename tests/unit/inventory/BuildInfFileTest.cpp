@@ -11,11 +11,11 @@
 
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/BuildInfFile.h"
+#include "inventory/RequiredVersion.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Package.h"
 #include "packages/PackagesTestSupport.h"
@@ -88,7 +88,7 @@ bool logged_in_order(const pkgtest::LogCapture& log, const Strings& lines) {
 
 class BuildInfFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { Options::resetForTests(); }
+    void TearDown() override { OptionValues::resetForTests(); }
 
     std::string write(const std::string& text, const std::string& name = "build.inf3") {
         return scratch.file(name, text);
@@ -283,7 +283,7 @@ TEST_F(BuildInfFileTest, RootNamesBuildAndBuild1ReadAlikeAndOthersAreRefused) {
 TEST_F(BuildInfFileTest, RequiredInstallerVersionIsCheckedBeforeTheRootName) {
     const std::string path =
         describe_build("<exact_required_setwright version='0.0.0.1-other'/>" + kBase, kRoot, "release");
-    EXPECT_THROW(load(path), SelfUpgrade::NeedSelfUpgrade);
+    EXPECT_THROW(load(path), RequiredVersion::NeedSelfUpgrade);
 }
 
 TEST_F(BuildInfFileTest, UnreadableDocumentsRaiseTheirErrors) {
@@ -960,7 +960,7 @@ TEST_F(ExtCatalogTest, DisplayNamesDescribeComponentsWithoutDescription) {
 
 TEST_F(ExtCatalogTest, OptionUrlTakesPrecedenceOverTheAttribute) {
     serve(kFeed);
-    Options::instance().extCatalogUrl = feedUrl();
+    OptionValues::instance().extCatalogUrl = feedUrl();
     const Parsed withoutAttribute = load(description("<ext_catalog/>", kBase));
     EXPECT_EQ(3u, withoutAttribute->ext_catalog_packages.size());
     const Parsed elsewhere = load(description("<ext_catalog url='" + server.url("files/absent.json") + "'/>", kBase));

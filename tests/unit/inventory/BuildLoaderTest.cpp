@@ -13,20 +13,20 @@
 
 #include "common/Feedback.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "components/ComponentManager.h"
 #include "components/InstTypes.h"
 #include "components/Param.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
-#include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildLoader.h"
 #include "inventory/BuildsTestSupport.h"
 #include "inventory/ProductInf3FileGuard.h"
 #include "inventory/Release.h"
+#include "inventory/RequiredVersion.h"
 #include "packages/Package.h"
 #include "packages/PackagesTestSupport.h"
 #include "packages/PkgManager.h"
@@ -85,7 +85,7 @@ protected:
           tree(std::make_unique<ComponentManager>()) {
         PkgManager::preferredPackages.clear();
         set_feedback_allowed(false);
-        Options::instance().showHiddenComponents = false;
+        OptionValues::instance().showHiddenComponents = false;
     }
 
     ~BuildLoaderTest() override {
@@ -264,9 +264,9 @@ TEST_F(BuildLoaderTest, TwoReleasesWithAddonsMakeTheWholeTreeAndBuildSettings) {
         c->request = QzComponent::REQ_INSTALL;
     }
     EXPECT_EQ(1, params->countComponentsWithParams());
-    Options::instance().componentSettings["velmo"] = {{"port", "9"}, {"tls", "true"}};
+    OptionValues::instance().componentSettings["velmo"] = {{"port", "9"}, {"tls", "true"}};
     EXPECT_NO_THROW(params->loadFromOptions());
-    Options::instance().componentSettings.clear();
+    OptionValues::instance().componentSettings.clear();
     EXPECT_EQ("true", params->getParams().front()->getValue());
 
     EXPECT_EQ((std::vector<std::string>{
@@ -473,10 +473,10 @@ TEST_F(BuildLoaderTest, LoadOrderDecidesAttachmentButNotTheYumSource) {
 
 TEST_F(BuildLoaderTest, ExceptionsThatAreNoErrorsPassUnwrapped) {
     auto newer = release("newer", "Newer", "newer/build.inf3");
-    Options::instance().disableSelfUpgrade = false;
+    OptionValues::instance().disableSelfUpgrade = false;
     auto bl = loader();
     log.clear();
-    EXPECT_THROW(bl->visitRelease(newer), SelfUpgrade::NeedSelfUpgrade);
+    EXPECT_THROW(bl->visitRelease(newer), RequiredVersion::NeedSelfUpgrade);
     EXPECT_TRUE(log.has("DEBUG: BuildLoader: release visit failed (throwing an exception)."));
     EXPECT_EQ(std::vector<std::shared_ptr<Release>>{newer}, bl->getReleases());
     EXPECT_TRUE(bl->getBuilds().empty());
@@ -496,7 +496,7 @@ TEST_F(BuildLoaderTest, SettingsWithoutASettingsOwnerFailTheRelease) {
 
 TEST_F(BuildLoaderTest, ShowHiddenOptionMakesHiddenComponentsVisible) {
     for (const bool show : {false, true}) {
-        Options::instance().showHiddenComponents = show;
+        OptionValues::instance().showHiddenComponents = show;
         auto velmo = release("velmo", "Velmo 1", "velmo/build.inf3");
         auto bl = loader();
         bl->visitRelease(velmo);
@@ -507,7 +507,7 @@ TEST_F(BuildLoaderTest, ShowHiddenOptionMakesHiddenComponentsVisible) {
         EXPECT_FALSE(hidden.at("base")) << show;
         bl->commit();
     }
-    Options::instance().showHiddenComponents = false;
+    OptionValues::instance().showHiddenComponents = false;
 }
 
 TEST_F(BuildLoaderTest, OwnFullTypeReplacesTheDefaultAndLaterReleasesAppend) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionValues.h"
 #include "common/Version.h"
 #include "common/error.h"
-#include "driver/Options.h"
 #include "inventory/BuildManager.h"
 #include "inventory/InventoryTestSupport.h"
 #include "inventory/Product.h"

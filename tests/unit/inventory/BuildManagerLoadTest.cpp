@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/Version.h"
 #include "common/error.h"
-#include "driver/Options.h"
-#include "driver/SelfUpgrade.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
+#include "inventory/RequiredVersion.h"
 #include "messages/CatalogText.h"
 #include "packages/PackagesTestSupport.h"
 #include "sources/FileFetcher.h"
@@ -442,8 +442,8 @@ public:
 
 class HttpSource : public TopLevelSource {
 public:
-    HttpSource() { Options::instance().downloadRetryCount = 1; }
-    ~HttpSource() override { Options::instance().downloadRetryCount = 3; }
+    HttpSource() { OptionValues::instance().downloadRetryCount = 1; }
+    ~HttpSource() override { OptionValues::instance().downloadRetryCount = 3; }
     void put(const std::string& rel, const std::string& content) override { server.put(rel, content); }
     Inventory load(const std::string& name) override {
         FileFetcher fetcher(server.url("files/") + name, target.path);
@@ -1012,7 +1012,7 @@ TEST(SelfUpgradeRequirementTest, ARequiredVersionRaisesTheRequestUnchanged) {
         ScratchSource source;
         source.put("products.inf3", c.top);
         if (!c.product.empty()) source.put("p/product.inf3", c.product);
-        EXPECT_THROW(source.load(), SelfUpgrade::NeedSelfUpgrade);
+        EXPECT_THROW(source.load(), RequiredVersion::NeedSelfUpgrade);
     }
 }
 

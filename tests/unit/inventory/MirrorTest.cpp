@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionValues.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "common/md5.h"
 #include "common/tinybind.h"
-#include "driver/Options.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
@@ -338,8 +338,8 @@ TEST_F(MirrorWalkTest, BuildChosenBothDirectlyAndByAnAddOnIsCopiedOnce) {
 
 class MirrorCopyTest : public ::testing::Test {
 protected:
-    void SetUp() override { Options::instance().downloadRetryCount = 1; }
-    void TearDown() override { Options::instance().downloadRetryCount = 3; }
+    void SetUp() override { OptionValues::instance().downloadRetryCount = 1; }
+    void TearDown() override { OptionValues::instance().downloadRetryCount = 3; }
 
     // A file of the source and its content; returns the package element for it.
     std::string package(const std::string& dir, const std::string& file, const std::string& content) {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/OptionValues.h"
 #include "common/RunState.h"
 #include "common/error.h"
-#include "driver/Options.h"
 #include "inventory/ProductInf3FileGuard.h"
 #include "packages/PackagesTestSupport.h"
 #include "sources/FileFetcher.h"
@@ -170,12 +170,12 @@ class RemoteGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ProductInf3FileGuard::buildChanged = false;
-        Options::instance().downloadRetryCount = 1;
+        OptionValues::instance().downloadRetryCount = 1;
         server.put(std::string("velmo/") + kLocation, "<build version='1'/>\n");
     }
     void TearDown() override {
         ProductInf3FileGuard::buildChanged = false;
-        Options::instance().downloadRetryCount = 3;
+        OptionValues::instance().downloadRetryCount = 3;
         Log::messageBuffer.reset();
     }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/OptionValues.h"
 #include "common/Version.h"
 #include "common/error.h"
-#include "driver/Options.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
 #include "messages/Messages.h"
@@ -40,21 +40,22 @@ enum Filtering { TIER_FILTER, NO_TIER_FILTER, TIER_FILTER_UNDER_LIST_ALL };
 class ReleaseLabelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options& options = Options::instance();
+        OptionValues& options = OptionValues::instance();
         savedTiers = options.tiers;
         savedCommand = options.command;
     }
     void TearDown() override {
-        Options& options = Options::instance();
+        OptionValues& options = OptionValues::instance();
         options.tiers = savedTiers;
         options.command = savedCommand;
     }
 
     static void setFiltering(Filtering filtering) {
-        Options& options = Options::instance();
+        OptionValues& options = OptionValues::instance();
         options.tiers =
             filtering == NO_TIER_FILTER ? std::vector<std::string>{} : std::vector<std::string>{"testing", "stable"};
-        options.command = filtering == TIER_FILTER_UNDER_LIST_ALL ? Options::CMD_ALL_RELEASES : Options::CMD_RELEASES;
+        options.command =
+            filtering == TIER_FILTER_UNDER_LIST_ALL ? OptionValues::CMD_ALL_RELEASES : OptionValues::CMD_RELEASES;
     }
 
     // A release whose state is known: installed or not.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "common/OptionValues.h"
 #include "common/RunState.h"
-#include "driver/Options.h"
 #include "messages/Messages.h"
 #include "sources/Downloader.h"
 #include "sources/TransferLimits.h"
@@ -54,14 +54,14 @@ public:
 class DownloaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options::instance().downloadRetryCount = 1;
+        OptionValues::instance().downloadRetryCount = 1;
         // The waits between attempts are recorded, not slept.
         transfer_limits().wait = [this](int seconds) { waited.push_back(seconds); };
     }
     void TearDown() override {
         Downloader::setProxy("", 3128);
         Downloader::setProxyAuth("", "");
-        Options::instance().downloadRetryCount = 3;
+        OptionValues::instance().downloadRetryCount = 3;
         reset_interruption();
         transfer_limits() = TransferLimits();
     }
@@ -118,7 +118,7 @@ TEST_F(DownloaderTest, MirrorGetsTrailingSlashAndOnlyTheFirstMirrorIsUsed) {
 }
 
 TEST_F(DownloaderTest, FinalHttpCodesEndAfterOneAttemptAsHttpError) {
-    Options::instance().downloadRetryCount = 3;
+    OptionValues::instance().downloadRetryCount = 3;
     TestServer server;
     std::size_t requests = 0;
     for (int code : {401, 402, 403, 404, 418}) {
@@ -137,7 +137,7 @@ TEST_F(DownloaderTest, FinalHttpCodesEndAfterOneAttemptAsHttpError) {
 }
 
 TEST_F(DownloaderTest, RetryableFailureWaitsThreeThenSevenSecondsAndEndsWithCurlText) {
-    Options::instance().downloadRetryCount = 2;
+    OptionValues::instance().downloadRetryCount = 2;
     TestServer server;
     auto d = make(scratch.path + "/f", "f", server.url("status/500"));
     auto recorder = std::make_shared<TextRecorder>(d->attempts);
@@ -166,7 +166,7 @@ TEST_F(DownloaderTest, RetryableFailureWaitsThreeThenSevenSecondsAndEndsWithCurl
 
 // Without a limit the attempts go on until one succeeds; from the third wait on, 15 seconds each.
 TEST_F(DownloaderTest, RetryCountZeroRetriesWithoutLimitAndWaitsFifteenSecondsFromTheThirdWait) {
-    Options::instance().downloadRetryCount = 0;
+    OptionValues::instance().downloadRetryCount = 0;
     TestServer server;
     server.put("p.rpm", "finally");
     auto d = make(scratch.path + "/p.rpm", "p.rpm", server.url("flaky/5"));
@@ -269,7 +269,7 @@ TEST_F(DownloaderTest, TargetIsMadeAnewWithoutFollowingALinkStandingThere) {
 }
 
 TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
-    Options::instance().downloadRetryCount = 1;
+    OptionValues::instance().downloadRetryCount = 1;
     TestServer server;
     server.put("p.rpm", "the real content");
 
@@ -290,7 +290,7 @@ TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
 }
 
 TEST_F(DownloaderTest, NoResponseEndsWithHttpErrorCodeZero) {
-    Options::instance().downloadRetryCount = 1;
+    OptionValues::instance().downloadRetryCount = 1;
     auto r = make(scratch.path + "/g", "g", "http://127.0.0.1:" + std::to_string(closed_port()) + "/");
     http_error e = saveFailing(*r);
     EXPECT_EQ(0, e.code);
@@ -358,7 +358,7 @@ TEST_F(DownloaderTest, ProxyCarriesTransfersOnlyWithAHost) {
 }
 
 TEST_F(DownloaderTest, UnwritableTargetEndsAtOnceWithNoSpace) {
-    Options::instance().downloadRetryCount = 3;
+    OptionValues::instance().downloadRetryCount = 3;
     TestServer server;
     server.put("big", std::string(100000, 'b'));
     auto d = make(scratch.path + "/big", "big", server.url("files"));
@@ -377,7 +377,7 @@ TEST_F(DownloaderTest, UnwritableTargetEndsAtOnceWithNoSpace) {
 }
 
 TEST_F(DownloaderTest, CancelDuringTransferRaisesInterruptionWithoutRetry) {
-    Options::instance().downloadRetryCount = 3;
+    OptionValues::instance().downloadRetryCount = 3;
     TestServer server;
     auto d = make(scratch.path + "/s", "", server.url("stall"));
     std::thread canceller([] {

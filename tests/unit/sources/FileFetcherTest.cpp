@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TestServer.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/md5.h"
-#include "driver/Options.h"
 #include "packages/PackagesTestSupport.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
@@ -27,11 +27,11 @@ std::string md5_of(const std::string& text) {
 class FileFetcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options::instance().downloadRetryCount = 1;
+        OptionValues::instance().downloadRetryCount = 1;
         server.put("repo/dists/p.deb", CONTENT);
         target = scratch.path + "/target";
     }
-    void TearDown() override { Options::instance().downloadRetryCount = 3; }
+    void TearDown() override { OptionValues::instance().downloadRetryCount = 3; }
 
     FileFetcher networkFetcher() { return FileFetcher(server.url("files/repo/products.inf3"), target); }
 

@@ -13,10 +13,10 @@
 
 #include "TestServer.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
-#include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "packages/PackagesTestSupport.h"
@@ -61,8 +61,8 @@ protected:
         manager.reset();
         for (Package* p : repo.packages) delete p;
         for (Package* p : repo.removed) delete p;
-        Options::instance().useVelmoUpdates = true;
-        Options::instance().useYum = 2;
+        OptionValues::instance().useVelmoUpdates = true;
+        OptionValues::instance().useYum = 2;
     }
 
     std::shared_ptr<Build> build(const std::string& location, const std::string& baseDir = "velmo") {
@@ -85,8 +85,8 @@ protected:
         return dir;
     }
 
-    static Options::SourceSpec spec(const std::string& type, const std::string& location) {
-        Options::SourceSpec s;
+    static OptionValues::SourceSpec spec(const std::string& type, const std::string& location) {
+        OptionValues::SourceSpec s;
         s.type = type;
         s.url = location;
         return s;
@@ -114,7 +114,7 @@ TEST_F(SourceManagerTest, BuildGivesDistributionUpdatesAndThirdpartySourcesInOrd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description + (c.updatesAllowed ? " with updates" : " without updates"));
         manager = std::make_unique<SourceManager>(&repo);
-        Options::instance().useVelmoUpdates = c.updatesAllowed;
+        OptionValues::instance().useVelmoUpdates = c.updatesAllowed;
         auto b = build(c.description);
         b->gpgCheck = true;
         b->gpgPublicKey = "KEY";
@@ -233,12 +233,12 @@ TEST_F(SourceManagerTest, AdditionalSourcesAreIgnoredWhileYumIsInUse) {
     };
     const std::vector<Case> cases = {{0, false, true}, {0, true, true},  {1, false, false},
                                      {1, true, false}, {2, false, true}, {2, true, false}};
-    const std::vector<Options::SourceSpec> specs = {spec("directory", "/srv/a"), spec("directory", "/srv/b")};
+    const std::vector<OptionValues::SourceSpec> specs = {spec("directory", "/srv/a"), spec("directory", "/srv/b")};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.useYum) + (c.repodata ? " repodata" : ""));
         log.clear();
         manager = std::make_unique<SourceManager>(&repo);
-        Options::instance().useYum = c.useYum;
+        OptionValues::instance().useYum = c.useYum;
         manager->setRepodata(c.repodata);
         manager->addAdditionalSources(specs, scratch.path);
         EXPECT_EQ(c.created ? 2u : 0u, manager->getSources().size());
@@ -252,7 +252,7 @@ TEST_F(SourceManagerTest, AdditionalSourcesAreIgnoredWhileYumIsInUse) {
 }
 
 TEST_F(SourceManagerTest, AdditionalSourceTypesMakeTheirSources) {
-    Options::instance().useYum = 0;
+    OptionValues::instance().useYum = 0;
     const std::string yumA = yumRepository("yum.a");
     const std::string yumB = yumRepository("yum-b");
     manager->addAdditionalSources({spec("repodata", yumA), spec("directory", "/srv/rpms"), spec("repomd", yumB)},
@@ -279,15 +279,15 @@ TEST_F(SourceManagerTest, AdditionalSourceTypesMakeTheirSources) {
 }
 
 TEST_F(SourceManagerTest, NetworkRepositoryGetsADirectoryNamedAfterItsUrl) {
-    Options::instance().useYum = 0;
-    Options::instance().downloadRetryCount = 1;
+    OptionValues::instance().useYum = 0;
+    OptionValues::instance().downloadRetryCount = 1;
     TestServer server;
     server.put("el_7/repodata/repomd.xml", kRepomd);
     std::string withPassword = server.url("files/el_7");
     withPassword.insert(withPassword.find("://") + 3, "bob:S3cret@");
     manager->addAdditionalSources({spec("repodata", server.url("files/el_7")), spec("repodata", withPassword)},
                                   scratch.path + "/target");
-    Options::instance().downloadRetryCount = 3;
+    OptionValues::instance().downloadRetryCount = 3;
     const std::string name = "http___127_0_0_1_" + std::to_string(server.port) + "_files_el_7";
     EXPECT_TRUE(std::filesystem::exists(scratch.path + "/target/" + name + "/repodata/repomd.xml"));
     // The password of the location's credentials is no part of the name.
@@ -298,7 +298,7 @@ TEST_F(SourceManagerTest, NetworkRepositoryGetsADirectoryNamedAfterItsUrl) {
 }
 
 TEST_F(SourceManagerTest, UnknownAdditionalSourceTypeRaisesAndKeepsEarlierSources) {
-    Options::instance().useYum = 0;
+    OptionValues::instance().useYum = 0;
     for (const std::string type : {"Directory", "rpm", ""}) {
         SCOPED_TRACE(type);
         log.clear();

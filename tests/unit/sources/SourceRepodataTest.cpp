@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
-#include "driver/Options.h"
 #include "packages/DependencyFile.h"
 #include "packages/PackagesTestSupport.h"
 #include "packages/RPMPackage.h"
@@ -104,11 +104,11 @@ protected:
     static void TearDownTestSuite() { built.reset(); }
 
     void SetUp() override {
-        Options::instance().downloadRetryCount = 1;
+        OptionValues::instance().downloadRetryCount = 1;
         before = leftover_temporaries();
     }
     void TearDown() override {
-        Options::instance().downloadRetryCount = 3;
+        OptionValues::instance().downloadRetryCount = 3;
         keep_alive(repository);
     }
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "common/OptionValues.h"
 #include "common/Regexp.h"
 #include "common/error.h"
 #include "common/md5.h"
 #include "common/utils.h"
-#include "driver/Options.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "packages/DebPackage.h"
@@ -301,11 +301,11 @@ TEST_F(SourceVelmoTest, SourceOutlivesItsBuild) {
 class SourceVelmoDownloadTest : public SourceVelmoTest {
 protected:
     void SetUp() override {
-        Options::instance().downloadRetryCount = 1;
+        OptionValues::instance().downloadRetryCount = 1;
         target = server.dir.path + "/target";
         fetcher = FileFetcher(server.url("files/products.inf3"), target);
     }
-    void TearDown() override { Options::instance().downloadRetryCount = 3; }
+    void TearDown() override { OptionValues::instance().downloadRetryCount = 3; }
 
     // Publishes the headers of the distribution directory on the server.
     void publishHeaders(const std::string& text) {

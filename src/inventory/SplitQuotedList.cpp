@@ -1,4 +1,4 @@
-#include "driver/SplitQuotedList.h"
+#include "inventory/SplitQuotedList.h"
 
 #include <cctype>
 

@@ -1,0 +1,126 @@
+#include "common/SecretArguments.h"
+
+#include <map>
+#include <mutex>
+
+#include "common/utils.h"
+
+const char* const MASKED_SECRET = "******";
+
+bool is_secret_setting_name(const std::string& name) {
+    std::string lower = name;
+    to_lower(lower);
+    for (const char* word : {"pass", "pwd", "secret", "token"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The ids of the settings defined so far, with whether any of that id is secret. Before the
+// first is defined, nothing tells which values given for settings are secret.
+struct DefinedSettings {
+    std::mutex mutex;
+    bool any = false;
+    std::map<std::string, bool> secret;
+};
+
+DefinedSettings& defined_settings() {
+    static DefinedSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+void note_defined_setting(const std::string& id, bool secret) {
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    settings.any = true;
+    settings.secret[id] = settings.secret[id] || secret;
+}
+
+void forget_defined_settings() {
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    settings.any = false;
+    settings.secret.clear();
+}
+
+bool may_show_setting_value(const std::string& name) {
+    if (is_secret_setting_name(name)) return false;
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    // A value for a setting not (yet) defined may well be a secret of one defined later.
+    const auto found = settings.secret.find(name);
+    return settings.any && found != settings.secret.end() && !found->second;
+}
+
+bool names_option(const std::string& name, const std::string& full, std::string::size_type minLength) {
+    return name.size() >= minLength && full.compare(0, name.size(), name) == 0;
+}
+
+namespace {
+
+// "name=value" with the value masked unless it is known to be no secret.
+std::string mask_setting(const std::string& text) {
+    std::string::size_type eq = text.find('=');
+    if (eq == std::string::npos) return text;
+    std::string name = trim_copy(text.substr(0, eq));
+    return may_show_setting_value(name) ? text : text.substr(0, eq + 1) + MASKED_SECRET;
+}
+
+}  // namespace
+
+std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
+    enum { PLAIN, SECRET, SETTING };
+    std::vector<std::string> result;
+    int pending = PLAIN;       // what the next argument is the value of
+    bool settingList = false;  // inside the name=value tokens of the command syntax's "options"
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        std::string arg = argv[i];
+        if (pending == SECRET) {
+            result.push_back(MASKED_SECRET);
+            pending = PLAIN;
+            continue;
+        }
+        if (pending == SETTING) {
+            result.push_back(mask_setting(arg));
+            pending = PLAIN;
+            continue;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            settingList = false;
+            std::string::size_type eq = arg.find('=');
+            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            int kind = PLAIN;
+            if (names_option(name, "proxy-password", 3)) {
+                kind = SECRET;
+            } else if (names_option(name, "set-option", 5)) {
+                kind = SETTING;
+            } else if (names_option(name, "options", 2)) {
+                kind = SETTING;
+                settingList = true;
+            }
+            if (kind == PLAIN) {
+                result.push_back(arg);
+            } else if (eq == std::string::npos) {
+                result.push_back(arg);
+                pending = kind;
+            } else if (kind == SECRET) {
+                result.push_back(arg.substr(0, eq + 1) + MASKED_SECRET);
+            } else {
+                result.push_back(arg.substr(0, eq + 1) + mask_setting(arg.substr(eq + 1)));
+            }
+            continue;
+        }
+        if (settingList && !arg.empty() && arg[0] != '-') {
+            result.push_back(mask_setting(arg));
+            continue;
+        }
+        settingList = false;
+        result.push_back(arg);
+    }
+    for (std::string& shown : result) shown = mask_url_passwords(shown);
+    return result;
+}

@@ -1,0 +1,24 @@
+// Secrets on a command line: which setting names carry one, and the arguments with them masked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Whether a setting name looks like it carries a secret (a password, a secret, a token).
+bool is_secret_setting_name(const std::string& name);
+// Records a setting of the build descriptions, for the masking of setting values given as options.
+void note_defined_setting(const std::string& id, bool secret);
+// Whether the value given for a setting of this id may be shown: only once a setting of the id is
+// defined and none of that id is secret.
+bool may_show_setting_value(const std::string& name);
+// Forgets the recorded settings (for tests).
+void forget_defined_settings();
+// The text that stands in for a secret in logs and messages.
+extern const char* const MASKED_SECRET;
+// Whether an argument names an option (long form, possibly abbreviated) whose name starts
+// with at least minLength characters of full.
+bool names_option(const std::string& name, const std::string& full, std::string::size_type minLength);
+// The arguments with every secret they carry (proxy password, setting values unless
+// may_show_setting_value, URL passwords) masked, for the banner, the exit notification and the
+// error report.
+std::vector<std::string> mask_secret_arguments(int argc, char** argv);
