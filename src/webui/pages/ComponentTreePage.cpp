@@ -1,0 +1,141 @@
+#include "webui/pages/ComponentTreePage.h"
+
+#include <tinyxml.h>
+
+#include "common/error.h"
+#include "common/utils.h"
+#include "webui/pages/FormFields.h"
+#include "webui/server/Escape.h"
+
+using namespace component_tree;
+
+void post_component_selection(shttpd_request* request, std::string& answer) {
+    answer = ask_backend(build_component_selection_request(FormFields::of(request)));
+}
+
+namespace {
+
+struct ModeTexts {
+    const char* command;
+    const char* intro;
+    const char* backButton;
+    const char* headerClass;
+    const char* cancelLabel;
+    const char* cancelConfirm;
+    const char* showLegend;
+    const char* updateMode;
+    const char* updateByDefault;
+    const char* caption;
+};
+
+const ModeTexts kModes[] = {
+    {"get_components_list", "web_short_or_intro", "inline", "install_upgrade_product", "web_cancel_installation",
+     "web_iup_cancel_confirm", "yes", "false", "true", "web_components_intro"},
+    {"get_components_for_update", "web_update_components_intro", "none", "update_components", "web_cancel_updating",
+     "web_uc_cancel_confirm", "no", "true", "true", "web_components_update"},
+    {"get_components_for_update", "web_add_components_intro", "none", "add_remove_components", "web_cancel_modifying",
+     "web_ac_cancel_confirm", "yes", "false", "false", "web_components_add"},
+};
+
+// The catalog texts the tree script shows, as one object literal.
+std::string script_texts() {
+    static const char* const keys[] = {"web_show_only_installed",
+                                       "web_components_to_be_installed",
+                                       "web_components_to_be_removed",
+                                       "web_components_dropdown_to_install",
+                                       "web_components_dropdown_delete",
+                                       "web_components_dropdown_leave_installed",
+                                       "web_components_dropdown_do_not_install",
+                                       "web_components_uninstall_not_supported",
+                                       "web_components_group_hint_selected"};
+    std::string out = "{";
+    for (const char* key : keys) {
+        if (out.size() > 1) out += ", ";
+        out += json_quote(key) + ": " + json_quote(catalog_text(key));
+    }
+    return out + "}";
+}
+
+}  // namespace
+
+void fill_component_tree_variables(TemplateVars& vars, int mode, const TiXmlElement* answer, const std::string& status,
+                                   bool failed) {
+    if (mode < 0 || mode > 2) mode = MODE_SELECT;
+    const ModeTexts& texts = kModes[mode];
+    set_qz_version(vars);
+    if (status == "warning") {
+        const TiXmlElement* info = nullptr;
+        for (const TiXmlElement* e = answer; e && !info; e = e->NextSiblingElement())
+            if (e->ValueStr() == "dependencies_info") info = e;
+        if (info) {
+            const DependencyLists lists = read_dependencies_info(info);
+            if (!lists.install.empty()) vars.set("dependencies_also_add_list", lists.install);
+            if (!lists.remove.empty()) vars.set("dependencies_also_remove_list", lists.remove);
+            if (!lists.conflict.empty()) vars.set("dependencies_conflict_list", lists.conflict);
+            if (!lists.install.empty() || !lists.remove.empty() || !lists.conflict.empty())
+                vars.set("show_dependencies_warning", "yes");
+        }
+    }
+    vars.set_html("select_components_intro", catalog_text(texts.intro));
+    vars.set_attribute("back_button_visibility", texts.backButton);
+    vars.set_attribute("header_class", texts.headerClass);
+    vars.set_html("web_cancel_something", catalog_text(texts.cancelLabel));
+    // The question goes into a script call inside an attribute: JSON first, then the attribute's escaping.
+    vars.set_attribute("cancel_confirm", json_quote(catalog_text(texts.cancelConfirm)));
+    vars.set("show_legend", texts.showLegend);
+    if (mode == MODE_SELECT) vars.set("show_legend_updates", "yes");
+
+    vars.set_html("var_products_config", render_products_config(answer));
+    vars.set_html("var_updateComponentsMode", texts.updateMode);
+    vars.set_html("var_updateComponentsByDefault", texts.updateByDefault);
+    vars.set_html("var_texts", script_texts());
+    vars.set_html("component_tree_script", std::string(webui::get_resource("js/component_tree.js").text()));
+
+    if (!failed)
+        vars.set_html("web_components_caption", catalog_text(texts.caption));
+    else
+        vars.set_html("allow_submit", "disabled");
+
+    bool confirm = false;
+    for (const TiXmlElement* e = answer; e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "reinstall_old_patch") continue;
+        const char* needs = e->Attribute("needs_confirm");
+        confirm = needs && string_to_bool(std::string(needs));
+        break;
+    }
+    vars.set("show_unsafe_patch_confirm", confirm ? "yes" : "no");
+}
+
+void component_tree_page(shttpd_request* request, int mode) {
+    if (!session_gate(request)) return;
+    if (mode < 0 || mode > 2) mode = MODE_SELECT;
+    const ModeTexts& texts = kModes[mode];
+    const std::string requestText = std::string(
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                                        "<request>  <command value=\"") +
+                                    texts.command + "\" /></request>";
+
+    PageState page;
+    TiXmlElement* answer = nullptr;
+    bool failed = false;
+    try {
+        answer =
+            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        answer = nullptr;
+        failed = true;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+
+    TemplateVars& vars = page.vars;
+    fill_component_tree_variables(vars, mode, answer, page.status, failed);
+    vars.set_attribute("csrf_token", get_csrf_token());
+    build_message_blocks(vars, page.warnings, page.error_text);
+
+    send_page(request, "install-select-components.html", vars);
+}
+
+void select_components_page(shttpd_request* request) { component_tree_page(request, MODE_SELECT); }
+void update_components_page(shttpd_request* request) { component_tree_page(request, MODE_UPDATE); }
+void add_components_page(shttpd_request* request) { component_tree_page(request, MODE_ADD); }

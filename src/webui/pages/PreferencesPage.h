@@ -1,0 +1,16 @@
+// The preferences page ("/preferences.html"): installation source, download directory, proxy,
+// the ports options when the back end offers them, and the interface language.
+#pragma once
+
+#include <string>
+
+#include "webui/pages/PageSupport.h"
+#include "webui/pages/PreferencesForm.h"
+
+struct shttpd_request;
+
+// The page's variables from the answer (the first child of its root, or none).
+void fill_preferences_variables(TemplateVars& vars, const TiXmlElement* answer);
+
+void post_preferences(shttpd_request* request, std::string& answer);
+void preferences_page(shttpd_request* request);

@@ -1,0 +1,72 @@
+#include "webui/pages/SettingsPage.h"
+
+#include <tinyxml.h>
+
+#include "common/error.h"
+#include "webui/pages/FormFields.h"
+#include "webui/pages/SettingsFields.h"
+#include "webui/server/Escape.h"
+
+namespace {
+
+const char* const kSettingsRequest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+    "<request>  <command value=\"get_components_settings\" /></request>";
+
+}  // namespace
+
+using namespace settings;
+
+void post_component_params(shttpd_request* request, std::string& answer) {
+    const ParamsPost post = build_component_params_post(FormFields::of(request), ask_backend(kSettingsRequest));
+    answer = post.request.empty() ? post.refusal : ask_backend(post.request);
+}
+
+bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, bool failed) {
+    set_qz_version(vars);
+    FieldsOutput out;
+    std::string productList;
+    if (const TiXmlElement* products = find_products(answer)) {
+        for (const TiXmlElement* p = products->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
+            if (!render_product_settings(p, out, productList)) return false;
+        }
+    }
+    vars.set_attribute("product_list", productList);
+    vars.set_html("components_settings", out.components_settings);
+    vars.set_html("parameter_lists", out.parameter_lists);
+    vars.set_html("checking_code", out.checking_code);
+    vars.set_html("initial_recheck_code", out.initial_recheck_code);
+    if (!failed) {
+        vars.set_html("web_params_caption", catalog_text("web_components_params"));
+        vars.set_html("web_params_note", catalog_text("web_params_note"));
+    } else {
+        vars.set_html("allow_submit", "disabled");
+    }
+    vars.set_attribute("cancel_confirm", json_quote(catalog_text("web_install_cancel_confirm")));
+    return true;
+}
+
+void component_settings_page(shttpd_request* request) {
+    if (!session_gate(request)) return;
+    PageState page;
+    TiXmlElement* answer = nullptr;
+    bool failed = false;
+    try {
+        answer =
+            run_page_frame(request, page.document, kSettingsRequest, page.status, page.warnings, post_component_params);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        answer = nullptr;
+        failed = true;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+
+    TemplateVars& vars = page.vars;
+    if (!fill_settings_variables(vars, answer, failed)) {
+        send_internal_error_page(request, catalog_text("web_err_pl_responce_no_prodname"));
+        return;
+    }
+    vars.set_attribute("csrf_token", get_csrf_token());
+    build_message_blocks(vars, page.warnings, page.error_text);
+    send_page(request, "install-components-parameters.html", vars);
+}

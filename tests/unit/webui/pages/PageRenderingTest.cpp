@@ -1,0 +1,118 @@
+// The form pages rendered from fixed back-end answers: hostile texts of the installation source
+// end up as text, nothing of them can end a page script, and secrets never reach the page.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "webui/BackendProtocol.h"
+#include "webui/pages/ComponentTreePage.h"
+#include "webui/pages/PreferencesPage.h"
+#include "webui/pages/SettingsPage.h"
+#include "webui/server/ServerTestSupport.h"
+
+namespace {
+
+const char* const kEvil = "</script><script>alert(1)</script><img src=x onerror=alert(2)>\"'onmouseover=alert(3)";
+
+std::string evil_attribute() {
+    TiXmlElement e("x");
+    e.SetAttribute("v", kEvil);
+    TiXmlPrinter printer;
+    e.Accept(&printer);
+    const std::string text = printer.Str();
+    const std::size_t open = text.find('=') + 2;
+    return text.substr(open, text.rfind(text[open - 1]) - open);
+}
+
+struct Answer {
+    explicit Answer(const std::string& body) {
+        document.Parse(("<setwright status=\"ok\">" + body + "</setwright>").c_str());
+        EXPECT_FALSE(document.Error()) << document.ErrorDesc();
+    }
+    const TiXmlElement* first() const { return document.RootElement()->FirstChildElement(); }
+    TiXmlDocument document;
+};
+
+std::string expand(const char* name, const TemplateVars& vars) {
+    server_test::ReplyBuffer reply;
+    const webui::Resource& page = webui::get_resource(name);
+    send_html_chunk(&reply.request, reinterpret_cast<const char*>(page.data), page.size, vars);
+    return reply.written();
+}
+
+std::size_t count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// Nothing hostile is markup: every script block of the page is one of the template's own.
+void expect_only_own_markup(const std::string& html, std::size_t scripts) {
+    EXPECT_EQ(count(html, "</script>"), scripts) << html;
+    EXPECT_EQ(count(html, "<img src=x"), 0u) << html;
+    EXPECT_EQ(count(html, "\"onmouseover"), 0u) << html;
+    EXPECT_EQ(count(html, "'onmouseover"), 0u) << html;
+}
+
+}  // namespace
+
+TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
+    const std::string e = evil_attribute();
+    Answer answer("<products><product id=\"velmo\" name=\"" + e + "\" uninstall_support=\"true\"><components>" +
+                  "<group name=\"g\" description=\"" + e + "\"><component id=\"c\" description=\"" + e +
+                  "\" action=\"install\"/></group></components></product></products>" +
+                  "<dependencies_info><component description=\"" + e +
+                  "\" type=\"install\"/></dependencies_info><reinstall_old_patch needs_confirm=\"yes\"/>");
+    TemplateVars vars;
+    fill_component_tree_variables(vars, 0, answer.first(), "warning", false);
+    const std::string html = expand("install-select-components.html", vars);
+    expect_only_own_markup(html, 4);
+    EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos) << "the dependency notice";
+    EXPECT_NE(html.find("name=\"force_old_patch_mark\""), std::string::npos);
+    EXPECT_NE(html.find("var updateComponentsMode = false;"), std::string::npos);
+}
+
+TEST(PageRendering, ComponentTreeAfterAFailureCannotBeSubmitted) {
+    TemplateVars vars;
+    fill_component_tree_variables(vars, 2, nullptr, "", true);
+    const std::string html = expand("install-select-components.html", vars);
+    EXPECT_NE(html.find("<button id=\"continue_button\" type=\"submit\" disabled>"), std::string::npos);
+    EXPECT_NE(html.find("var products = {\n};"), std::string::npos);
+    EXPECT_NE(html.find("var updateComponentsByDefault = false;"), std::string::npos);
+    EXPECT_EQ(html.find("force_old_patch_mark"), std::string::npos);
+}
+
+TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
+    const std::string e = evil_attribute();
+    const std::string placeholder = BackendProtocol::SECRET_PLACEHOLDER;
+    Answer answer("<products><product id=\"velmo\" name=\"" + e +
+                  "\"><components><component id=\"web\" description=\"" + e +
+                  "\"><settings><setting id=\"pw\" type=\"password\" value=\"" + placeholder + "\"><name>" + e +
+                  "</name></setting><setting id=\"x\" type=\"string\" value=\"" + e + "\"><name>x</name><error>" + e +
+                  "</error></setting></settings></component></components>" + "</product></products>");
+    TemplateVars vars;
+    ASSERT_TRUE(fill_settings_variables(vars, answer.first(), false));
+    const std::string html = expand("install-components-parameters.html", vars);
+    expect_only_own_markup(html, 3);
+    EXPECT_EQ(html.find(placeholder), std::string::npos);
+    EXPECT_NE(html.find("name=\"velmo_parameters\" value=\"pw x \""), std::string::npos);
+
+    Answer nameless("<products><product id=\"p\"/></products>");
+    TemplateVars refused;
+    EXPECT_FALSE(fill_settings_variables(refused, nameless.first(), false));
+}
+
+TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
+    const std::string e = evil_attribute();
+    Answer answer(
+        "<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
+        "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +
+        "<error>" + e + "</error></proxy></preferences>");
+    TemplateVars vars;
+    fill_preferences_variables(vars, answer.first());
+    const std::string html = expand("preferences.html", vars);
+    expect_only_own_markup(html, 2);
+    EXPECT_EQ(html.find("the-password"), std::string::npos);
+    EXPECT_NE(html.find("name=\"proxy_pwd\" value=\"\""), std::string::npos);
+    EXPECT_NE(html.find("name=\"login_locale\""), std::string::npos);
+    EXPECT_NE(html.find("<option value=\"mirror\" selected>"), std::string::npos);
+}
