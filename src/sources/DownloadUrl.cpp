@@ -51,6 +51,8 @@ std::vector<std::uint8_t> DownloadUrl(const std::string& url) {
                 result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_LIMIT, transfer_limits().lowSpeedBytes);
             if (result == CURLE_OK)
                 result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_TIME, transfer_limits().lowSpeedSeconds);
+            if (result == CURLE_OK)
+                result = curl_easy_setopt(easy.handle, CURLOPT_TIMEOUT, transfer_limits().memoryBodySeconds);
             if (result == CURLE_OK) result = curl_easy_perform(easy.handle);
         }
     }

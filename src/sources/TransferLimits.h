@@ -12,6 +12,9 @@ struct TransferLimits {
     // then retries it like any other transient failure.
     long lowSpeedBytes = 10;
     long lowSpeedSeconds = 60;
+    // A body fetched into memory (a product icon) is given up after this long in all, however
+    // slowly it trickles in: a web page waits for it.
+    long memoryBodySeconds = 30;
     // The largest extension catalog feed accepted.
     long long feedBodyBytes = 16LL * 1024 * 1024;
     // Sleeps the given number of seconds between attempts (one second of the countdown at a time).

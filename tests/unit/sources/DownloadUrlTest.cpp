@@ -84,6 +84,17 @@ TEST(DownloadUrlTest, StalledTransfersAndOtherProtocolsFail) {
     EXPECT_EQ(0, listener.connections());
 }
 
+// A body that keeps trickling in above the low-speed limit is still given up after the total time.
+TEST(DownloadUrlTest, TransferTimeIsBoundedInAll) {
+    TestServer server;
+    transfer_limits().lowSpeedBytes = 0;
+    transfer_limits().memoryBodySeconds = 1;
+    const error e = raised(server.url("stall"));
+    transfer_limits() = TransferLimits();
+    EXPECT_EQ(4, e.e_class);
+    EXPECT_NE(std::string::npos, e.lines.back().find("timed out")) << e.lines.back();
+}
+
 TEST(DownloadUrlTest, FailuresAreErrors) {
     const std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/icon";
     error unreachable = raised(url);
