@@ -20,6 +20,7 @@
 #include "driver/SelfUpgrade.h"
 #include "inventory/BuildInfFile.h"
 #include "packages/Package.h"
+#include "sources/ExtCatalogFeed.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ const std::string& work_dir() {
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr) std::abort();
         auto* root = new std::string(made);
-        std::ofstream(*root + "/feed.json")
-            << R"([{"code":"zeta","name":"Zeta Tool","version":"2.0","release":"1","download_url":"https://e.example/z"},)"
-               R"({"code":"alpha","name":"","version":"1.5","release":"","download_url":"https://e.example/a"}])";
-        Options::instance().extCatalogUrl = "file://" + *root + "/feed.json";
+        // The feed body goes in directly: the downloader refuses file URLs.
+        static ExtCatalogFeed::BodyOverride feed(
+            R"([{"code":"zeta","name":"Zeta Tool","version":"2.0","release":"1","download_url":"https://e.example/z"},)"
+            R"({"code":"alpha","name":"","version":"1.5","release":"","download_url":"https://e.example/a"}])");
+        Options::instance().extCatalogUrl = "https://feed.example/catalog";
         std::atexit([] { std::filesystem::remove_all(work_dir()); });
         return root;
     }();

@@ -2,7 +2,7 @@
 // releases and add-ons or refused with an error (or a demand for another version of this program),
 // never anything else. A product and an add-on description lie beside it so that references to
 // "product.inf3" and "addon.inf3" resolve and the whole load is walked. A build description read
-// in place of the inventory may ask for the extension catalog: that is a fixed local feed, so that
+// in place of the inventory may ask for the extension catalog: that is a fixed feed body, so that
 // no run reaches the network.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
 #include "inventory/BuildManager.h"
+#include "sources/ExtCatalogFeed.h"
 #include "sources/FileFetcher.h"
 
 namespace {
@@ -56,9 +57,10 @@ const std::string& source_dir() {
                "           config=\"deb12/build.inf3\"/>\n"
                "  </release>\n"
                "</addon>\n";
-        std::ofstream(*root + "feed.json")
-            << R"([{"code":"zeta","name":"Zeta Tool","version":"2.0","release":"1","download_url":"https://e.example/z"}])";
-        Options::instance().extCatalogUrl = "file://" + *root + "feed.json";
+        // The feed body goes in directly: the downloader refuses file URLs.
+        static ExtCatalogFeed::BodyOverride feed(
+            R"([{"code":"zeta","name":"Zeta Tool","version":"2.0","release":"1","download_url":"https://e.example/z"}])");
+        Options::instance().extCatalogUrl = "https://feed.example/catalog";
         std::atexit([] { std::filesystem::remove_all(source_dir()); });
         return root;
     }();

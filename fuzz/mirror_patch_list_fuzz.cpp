@@ -12,6 +12,7 @@
 #include "common/tinybind.h"
 #include "driver/Options.h"
 #include "inventory/Mirror.h"
+#include "sources/ExtCatalogFeed.h"
 #include "sources/FileFetcher.h"
 
 namespace {
@@ -29,11 +30,14 @@ const std::string& source_dir() {
                                  "  <component name=\"base\" description=\"Velmo core\">\n"
                                  "    <keypackages><keypackage name=\"velmo-core\"/></keypackages>\n"
                                  "  </component>\n"
+                                 "  <ext_catalog><package/></ext_catalog>\n"
                                  "</build_1>\n");
         fuzz_support::write_file(root + "velmo/18.0/p1/velmo-core.deb", "package");
         fuzz_support::write_file(root + "velmo/18.0/p1/readme.txt", "read me");
-        fuzz_support::write_file(root + "feed.json", "[]");
-        Options::instance().extCatalogUrl = "file://" + root + "feed.json";
+        // The feed body goes in directly: the downloader refuses file URLs.
+        static ExtCatalogFeed::BodyOverride feed(
+            R"([{"code":"zeta","name":"Zeta","version":"2.0","release":"1","download_url":"https://e.example/z"}])");
+        Options::instance().extCatalogUrl = "https://feed.example/catalog";
         return root;
     }();
     return dir;

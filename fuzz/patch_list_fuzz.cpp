@@ -19,6 +19,21 @@
 #include "run/MicroUpdateManager.h"
 #include "sources/FileFetcher.h"
 
+namespace {
+
+// "a..b" is a valid name; only a ".." component leaves the list's directory.
+bool leaves_directory(const std::string& path) {
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type end = path.find('/', start);
+        if (path.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (fuzz_support::quiet_log(), true);
     (void)quiet;
@@ -47,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& patch : entry.patches)
             for (const auto& item : patch->getItems())
                 if (auto* file = dynamic_cast<MUEntityFile*>(item.get());
-                    file && (file->sourceName.rfind("mu/", 0) != 0 || file->sourceName.find("..") != std::string::npos))
+                    file && (file->sourceName.rfind("mu/", 0) != 0 || leaves_directory(file->sourceName)))
                     __builtin_trap();
     return 0;
 }

@@ -206,7 +206,35 @@ void ShellSplicer::feed(char c) {
         afterParen = false;
         wordStart = false;
         wordEmpty = false;
+        inName = false;
+        if (inBracedParameter) state = UNKNOWN;
         return;
+    }
+    // An expansion may come out empty: the word it is part of may still be empty after it.
+    if (inBracedParameter) {
+        if (c == '}')
+            inBracedParameter = false;
+        else if (c == '\'' || c == '"' || c == '`' || c == '$')
+            state = UNKNOWN;
+        return;
+    }
+    const bool nameGoesOn = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    if (inName && nameGoesOn) return;
+    inName = false;
+    if (afterLiveDollar) {
+        if (nameGoesOn && !std::isdigit(static_cast<unsigned char>(c))) {
+            inName = true;
+            afterDollar = false;
+            return;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || std::string("@*#?-!$").find(c) != std::string::npos) {
+            afterDollar = false;
+            return;
+        }
+        if (c == '{' && state == PLAIN) {
+            inBracedParameter = true;
+            return;
+        }
     }
     if (state == DOUBLE) {
         if (c == '"') {
@@ -214,7 +242,7 @@ void ShellSplicer::feed(char c) {
         } else if (c == '`' || (afterDollar && (c == '(' || c == '{'))) {
             // A nested command or parameter word has quoting of its own.
             state = UNKNOWN;
-        } else {
+        } else if (!dollar) {
             wordEmpty = false;
         }
         afterDollar = c == '$';
@@ -236,14 +264,20 @@ void ShellSplicer::feed(char c) {
         state = UNKNOWN;
     } else if (c == '#' && wordStart) {
         state = COMMENT;
+    } else if (c == '{') {
+        ++braceDepth;
+    } else if (c == '}' && braceDepth > 0) {
+        --braceDepth;
     }
     afterLess = c == '<';
     afterParen = c == '(';
     wordStart = std::string(" \t\n;&|()<>").find(c) != std::string::npos;
-    if (wordStart)
+    if (wordStart) {
         wordEmpty = true;
-    else if (c != '\'' && c != '"')
+        braceDepth = 0;
+    } else if (c != '\'' && c != '"' && !dollar) {
         wordEmpty = false;
+    }
 }
 
 void ShellSplicer::value(const std::string& outside) {
@@ -252,6 +286,18 @@ void ShellSplicer::value(const std::string& outside) {
     if (followed && wordEmpty && outside[0] == '-') {
         error e(1, 1, 1, 2);
         e << "Unable to put a value beginning with '-' into the command '" << out << "' where it would start a word";
+        throw e;
+    }
+    if (state == PLAIN && braceDepth > 0 &&
+        (outside.find(',') != std::string::npos || outside.find("..") != std::string::npos)) {
+        error e(1, 1, 1, 2);
+        e << "Unable to put a value with ',' or '..' into the command '" << out
+          << "' inside braces, which bash would expand";
+        throw e;
+    }
+    if (inBracedParameter && !is_plain_value(outside)) {
+        error e(1, 1, 1, 2);
+        e << "Unable to put a value with shell special characters into the command '" << out << "' inside '${'";
         throw e;
     }
     if (state == UNKNOWN) {
@@ -267,8 +313,7 @@ void ShellSplicer::value(const std::string& outside) {
         // Only after a character of a word is the value known not to begin one.
         if (outside[0] == '-' && !is_plain_value(std::string(1, before))) {
             error e(1, 1, 1, 2);
-            e << "Unable to put a value beginning with '-' into the command '" << out
-              << "' where it may start a word";
+            e << "Unable to put a value beginning with '-' into the command '" << out << "' where it may start a word";
             throw e;
         }
     }
@@ -276,7 +321,10 @@ void ShellSplicer::value(const std::string& outside) {
         // Escaped, the author's '$' stays a plain character whatever follows it.
         out.insert(dollarAt, "\\");
     }
-    if (is_plain_value(outside)) {
+    // Right after a parameter's name, the value's letters would lengthen the name: quoted, they
+    // end it.
+    const bool endsName = inName && (std::isalnum(static_cast<unsigned char>(outside[0])) || outside[0] == '_');
+    if (is_plain_value(outside) && !endsName) {
         out += outside;
     } else {
         // After an unfinished backslash, a newline makes the pair a line continuation that the
@@ -307,5 +355,6 @@ void ShellSplicer::value(const std::string& outside) {
     afterParen = false;
     wordStart = false;
     wordEmpty = false;
+    inName = false;
     dollarAt = std::string::npos;
 }

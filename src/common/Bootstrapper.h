@@ -101,4 +101,10 @@ private:
     bool wordEmpty = true;
     // Where the author's text ends in a '$' that would start an expansion.
     std::string::size_type dollarAt = std::string::npos;
+    // Inside the name of a parameter after '$', which a value's letters would go on.
+    bool inName = false;
+    // Inside "${...}", whose own reading rules are not followed.
+    bool inBracedParameter = false;
+    // Unquoted '{' of the current word not yet closed: bash expands "{a,b}" and "{1..3}".
+    int braceDepth = 0;
 };

@@ -1,6 +1,8 @@
 #include "common/Lock.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,9 +70,31 @@ int open_own_file(int flags) {
     return fd;
 }
 
+// Moves what stands at the path aside under a random name beside it. Removing would fail on a
+// directory with content and keep the installer from running; the lock itself must stay at the
+// path that other tools know. False when nothing stood there any more.
+bool move_aside() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        unsigned char bytes[8];
+        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) throw file_error(errno);
+        std::string aside = std::string(Lock::path) + ".aside-";
+        for (unsigned char b : bytes) aside += (boost::format("%02x") % static_cast<unsigned>(b)).str();
+        // Never over something else that stands in /tmp.
+        if (::renameat2(AT_FDCWD, Lock::path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Log::Line(1) << "Moved " << Lock::path << ", which was not a regular file of this user, aside to " << aside
+                         << ".";
+            return true;
+        }
+        if (errno == ENOENT) return false;
+        if (errno != EEXIST) throw file_error(errno);
+    }
+    throw file_error(EEXIST);
+}
+
 // Opens the lock file unless it is open. /tmp is writable by everybody: whatever another user
-// planted at the path (a symbolic link, a FIFO, a file of theirs) is neither followed nor used,
-// nor may it keep the installer from running: it is removed and the file made anew, exclusively.
+// planted at the path (a symbolic link, a FIFO, a directory, a file of theirs) is neither followed
+// nor used, nor may it keep the installer from running: it is moved aside and the file made anew,
+// exclusively.
 void open_file_locked() {
     if (lockFd >= 0) return;
     // Each round ends in our own file unless somebody keeps planting things at the path.
@@ -81,12 +105,7 @@ void open_file_locked() {
             return;
         }
         if (fd == NOT_OURS) {
-            if (::unlink(Lock::path) != 0 && errno != ENOENT) {
-                int err = errno;
-                // An empty directory goes too; anything else stays an error.
-                if (err != EISDIR || ::rmdir(Lock::path) != 0) throw file_error(err);
-            }
-            Log::Line(1) << "Removed " << Lock::path << ", which was not a regular file of this user.";
+            move_aside();
         } else if (errno != ENOENT) {
             throw file_error(errno);
         }

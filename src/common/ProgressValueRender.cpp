@@ -61,6 +61,7 @@ void DownloadProgressRenderer::render(const std::string& extra) {
     if (!total) throw internal_error(__FILE__, LINE_NO_TOTAL);
     const Messages& msgs = messages();
     const int previous = kind;
+    std::uint64_t percent = 0;
 
     std::string line = msgs.getMessage("download_file");
     if (total->total != 0)
@@ -80,7 +81,6 @@ void DownloadProgressRenderer::render(const std::string& extra) {
         return;
     } else {
         // 64 bits: bytes times 100 passes 32 bits for files above 42 MB.
-        std::uint64_t percent = 0;
         if (bytes->value != 0 && bytes->total != 0)
             percent = static_cast<std::uint64_t>(bytes->value) * 100 / bytes->total;
         if (percent == 100) {
@@ -93,10 +93,17 @@ void DownloadProgressRenderer::render(const std::string& extra) {
     }
 
     if (!quiet) Log::Line(0, 2) << line;
+    const long long shown = static_cast<long long>(percent);
     if (kind != previous) {
         // The console already shows the line in place; a plain console shows the logged copy.
         const int level = (Log::progressLinesEnabled() || quiet) ? 1 : 0;
         Log::Line(level) << line;
+        loggedPercent = shown;
+    } else if (kind == KIND_PERCENT && !quiet && !Log::progressLinesEnabled() && shown / 10 > loggedPercent / 10) {
+        // A plain console rewrites no line in place: it follows the bytes as they arrive, a line
+        // for each tenth of the file, instead of staying at the first percentage until the end.
+        Log::Line(0) << line;
+        loggedPercent = shown;
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
     int kind = KIND_NONE;
     bool quiet = false;
+    long long loggedPercent = -1;       // the percentage of the last line logged for the current file
     std::shared_ptr<Counter> total;     // value: files begun, total: files expected, text: current file
     std::shared_ptr<Counter> attempts;  // value: current retry, total: retries allowed, text: wait notice
     std::shared_ptr<Counter> bytes;     // value: bytes received, total: bytes expected

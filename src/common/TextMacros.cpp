@@ -42,8 +42,8 @@ void expand_text_macros(std::string& text) {
         if (close == std::string::npos) return;
         const auto macro = macros.find(text.substr(open + 1, close - open - 1));
         if (macro == macros.end()) {
-            // "[x[LOCALE]": the name may start at a later bracket before the same closing one.
-            pos = open + 1;
+            // An unknown name stays as written, brackets inside it included.
+            pos = close;
             continue;
         }
         const std::string& value = macro->second;

@@ -224,6 +224,26 @@ void copy_file(const std::string& from, const std::string& to) {
     if (::close(out) != 0) throw file_error(1, catalog_text("err_filewrite2", to, errno_text(errno)));
 }
 
+namespace {
+
+// Copies by blocks and fsyncs; closes neither descriptor.
+void copy_synced(int in, const std::string& from, int out, const std::string& to) {
+    char block[4096];
+    for (;;) {
+        ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0) throw file_error(2, catalog_text("err_fileread2", from, errno_text(errno)));
+        if (n == 0) break;
+        ssize_t written = ::write(out, block, static_cast<size_t>(n));
+        if (written != n) {
+            // A short write sets no errno; it means the device took no more.
+            throw file_error(2, catalog_text("err_filewrite2", to, errno_text(written < 0 ? errno : ENOSPC)));
+        }
+    }
+    if (::fsync(out) != 0) throw file_error(2, "[fsync] " + catalog_text("err_filewrite2", to, errno_text(errno)));
+}
+
+}  // namespace
+
 void copy_file_synced(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) throw file_error(2, catalog_text("err_fileread1", from, errno_text(errno)));
@@ -233,27 +253,29 @@ void copy_file_synced(const std::string& from, const std::string& to) {
         ::close(in);
         throw file_error(2, catalog_text("err_filewrite1", to, errno_text(err)));
     }
-    auto fail = [&](const std::string& text) {
+    try {
+        copy_synced(in, from, out, to);
+    } catch (...) {
         ::close(in);
         ::close(out);
-        return file_error(2, text);
-    };
-    char block[4096];
-    for (;;) {
-        ssize_t n = ::read(in, block, sizeof block);
-        if (n < 0) throw fail(catalog_text("err_fileread2", from, errno_text(errno)));
-        if (n == 0) break;
-        ssize_t written = ::write(out, block, static_cast<size_t>(n));
-        if (written != n) {
-            // A short write sets no errno; it means the device took no more.
-            throw fail(catalog_text("err_filewrite2", to, errno_text(written < 0 ? errno : ENOSPC)));
-        }
+        throw;
     }
-    if (::fsync(out) != 0) throw fail("[fsync] " + catalog_text("err_filewrite2", to, errno_text(errno)));
     if (::close(out) != 0) {
         int err = errno;
         ::close(in);
         throw file_error(2, "[close] " + catalog_text("err_filewrite2", to, errno_text(err)));
+    }
+    if (::close(in) != 0) throw file_error(2, "[close] " + catalog_text("err_fileread2", from, errno_text(errno)));
+}
+
+void copy_file_synced(const std::string& from, int out, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw file_error(2, catalog_text("err_fileread1", from, errno_text(errno)));
+    try {
+        copy_synced(in, from, out, to);
+    } catch (...) {
+        ::close(in);
+        throw;
     }
     if (::close(in) != 0) throw file_error(2, "[close] " + catalog_text("err_fileread2", from, errno_text(errno)));
 }

@@ -40,6 +40,8 @@ bool create_directory(const std::string& path);
 void copy_file(const std::string& from, const std::string& to);
 // Copies by blocks and fsyncs the copy before returning.
 void copy_file_synced(const std::string& from, const std::string& to);
+// The same into an open descriptor (left open), named `to` in errors.
+void copy_file_synced(const std::string& from, int to, const std::string& toName);
 // Creates or truncates a file with mode 0600; returns the result of close (0).
 int create_empty_file(const std::string& path);
 // Replaces the file with one that holds the text, made beside it under a fresh name and renamed

@@ -92,7 +92,24 @@ private:
 
 namespace {
 
+// Where the text that may belong to the URL whose "://" is at found ends: at the line's end or
+// at the scheme of the next URL.
+std::string::size_type url_text_end(const std::string& text, std::string::size_type found) {
+    std::string::size_type end = text.find_first_of("\r\n", found);
+    if (end == std::string::npos) end = text.size();
+    const std::string::size_type next = text.find("://", found + 3);
+    if (next < end) {
+        std::string::size_type scheme = next;
+        while (scheme > found + 3 && std::isalnum(static_cast<unsigned char>(text[scheme - 1]))) --scheme;
+        end = scheme;
+    }
+    return end;
+}
+
 // Replaces the password of each URL's credentials by replacement, the ':' before it included.
+// A password typed into an option may hold any character unencoded ('/', '@', '?', a blank, a
+// quote), so the credentials run from the first ':' after a plain user name to the last '@' of
+// the URL's text; only a port (digits before the path, query or end) is no password.
 std::string replace_url_passwords(const std::string& text, const std::string& replacement) {
     static const std::string separator = "://";
     std::string::size_type found = text.find(separator);
@@ -102,15 +119,14 @@ std::string replace_url_passwords(const std::string& text, const std::string& re
     for (; found != std::string::npos; found = text.find(separator, found + separator.size())) {
         if (found == 0 || !std::isalnum(static_cast<unsigned char>(text[found - 1]))) continue;
         const std::string::size_type start = found + separator.size();
-        // '?', '#' and the like would end the authority of a well-formed URL, but a password typed
-        // into an option may hold them unencoded: masking up to the '@' hides it either way.
-        std::string::size_type end = text.find_first_of("/ \t\r\n'\"", start);
-        if (end == std::string::npos) end = text.size();
-        // The last '@' ends the credentials: a password may hold one unencoded.
+        const std::string::size_type end = url_text_end(text, found);
+        const std::string::size_type colon = text.find_first_of(":/@[] \t'\"", start);
+        if (colon >= end || text[colon] != ':') continue;
         const std::string::size_type at = text.rfind('@', end - 1);
-        if (at == std::string::npos || at < start) continue;
-        const std::string::size_type colon = text.find(':', start);
-        if (colon >= at) continue;
+        if (at == std::string::npos || at < colon) continue;
+        const std::string::size_type digits = text.find_first_not_of("0123456789", colon + 1);
+        const bool port = digits > colon + 1 && (digits >= end || std::strchr("/?#", text[digits]) != nullptr);
+        if (port) continue;
         result.append(text, copied, colon - copied);
         result += replacement;
         copied = at;

@@ -46,6 +46,25 @@ void strip_final_newline(char* text);
 // Whether the file holds the line, both compared trimmed; an unreadable file raises error.
 bool file_has_line(const char* path, const char* line);
 bool ends_with(const std::string& text, const std::string& suffix);
+// " 'a' 'b'": each item as a blank and the item in apostrophes, the way lists appear in the log.
+template <class List>
+std::string quoted_list(const List& items) {
+    std::string text;
+    for (const std::string& item : items) text += " '" + item + "'";
+    return text;
+}
+// The items with the separator between them.
+template <class List>
+std::string joined(const List& items, const std::string& separator = ", ") {
+    std::string text;
+    bool first = true;
+    for (const std::string& item : items) {
+        if (!first) text += separator;
+        text += item;
+        first = false;
+    }
+    return text;
+}
 
 // The text in double quotes with C escapes (\\, \" and \xNN for non-printable bytes).
 std::string escape_c_string(const std::string& text);

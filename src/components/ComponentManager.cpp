@@ -8,7 +8,7 @@
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "inventory/Build.h"
-#include "messages/Messages.h"
+#include "messages/CatalogText.h"
 
 ComponentManager::Visitor::~Visitor() = default;
 
@@ -123,9 +123,8 @@ void edit_components_tree_replace(ComponentManager* manager, QzGroup* group, QzC
 
 QzComponent* ComponentManager::getBaseComponent(const std::string& productId) const {
     if (nodes.empty()) {
-        static Messages msgs;
         error e(3, 1, 1, 3);
-        e << msgs.getMessage("err_binf3_nocomps2");
+        e << catalog_text("err_binf3_nocomps2");
         throw e;
     }
     auto ofProduct = [&productId](const std::shared_ptr<QzCompNode>& node) -> QzComponent* {
@@ -241,8 +240,7 @@ void ComponentManager::MarkSpecifiedNamesComponents::enterRadioGroup(QzRadioGrou
 
 ComponentManager::CheckInstalled::CheckInstalled(Repository* r, SystemSpecificConfigurator* c)
     : repository(r), configurator(c) {
-    static Messages msgs;
-    const std::string& title = msgs.getMessage("checking_comps_status");
+    const std::string title = catalog_text("checking_comps_status");
     Progress().step("checking_comps_status", title);
     Log::Line(0) << title;
 }

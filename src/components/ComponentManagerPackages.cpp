@@ -8,22 +8,18 @@
 #include "common/Log.h"
 #include "common/ProductsProgress.h"
 #include "common/error.h"
+#include "common/fileops.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
-#include "messages/Messages.h"
+#include "messages/CatalogText.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
 
 namespace {
-
-std::string base_name(const std::string& text) {
-    const std::string::size_type slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
 
 bool holds_name(const cpkgs_t& list, const char* internedName) {
     return std::any_of(list.begin(), list.end(), [&](const Package* p) { return p->name == internedName; });
@@ -45,9 +41,8 @@ public:
             const Package* l = repository->findPackage(p->name, *p->getVersion(), p->arch);
             if (!l) {
                 Log::Line(1) << "Package " << *p << " from inf3 file not found in build headers (hdr.gz) file.";
-                static Messages msgs;
                 error e(1, 1, 1, 3);
-                e << (boost::format(msgs.getMessage("err_misheaders")) % ".inf3" % ".hdr.gz").str();
+                e << catalog_text("err_misheaders", ".inf3", ".hdr.gz");
                 throw e;
             }
             if (holds_name(out, l->name)) continue;
@@ -77,7 +72,7 @@ public:
 
     void addKeyPackages(const QzComponent* c, const std::vector<std::string>& keys) {
         for (const std::string& key : keys) {
-            if (holds_name(out, StringPool::intern(base_name(key)))) continue;
+            if (holds_name(out, StringPool::intern(fileops::path_basename(key)))) continue;
             const Package* candidate = c->findKeyPackage(key, repository, configurator, false);
             if (!candidate) {
                 Log::Line(1) << "Warning: key package " << key << " is not available";
@@ -118,7 +113,7 @@ public:
                 addKeyPackages(c, set.keypackage);
                 std::vector<std::string> providers;
                 for (const std::string& capability : set.keyprovide) {
-                    const Package* provider = find_installed_provider(repository, capability);
+                    const Package* provider = repository->findInstalledProvider(capability);
                     if (!provider) throw internal_error("ComponentManager", 753);
                     providers.push_back(provider->name);
                 }

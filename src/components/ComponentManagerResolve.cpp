@@ -11,7 +11,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
-#include "messages/Messages.h"
+#include "messages/CatalogText.h"
 
 namespace {
 
@@ -106,11 +106,6 @@ public:
     std::set<const QzComponent*, ComponentOrder> initial;
 };
 
-const std::string& catalog_text(const char* key) {
-    static Messages msgs;
-    return msgs.getMessage(key);
-}
-
 error resolution_error() { return error(5, 1, 1, 2); }
 
 }  // namespace
@@ -175,7 +170,7 @@ void ComponentManager::checkRadioGroupSelection(const ComponentsChangeset& chang
         for (const QzComponent* m : c->radioGroup->members) {
             if (m == c || !m->isDirectlySelected()) continue;
             error e = resolution_error();
-            e << (boost::format(catalog_text("err_radiogroup_multiselect")) % c->name % m->name).str();
+            e << catalog_text("err_radiogroup_multiselect", c->name, m->name);
             throw e;
         }
     }

@@ -1,5 +1,6 @@
 #include "components/ParamManager.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -16,9 +17,12 @@ ParamManager* ParamManager::current = nullptr;
 
 namespace {
 
-// Defaults may name each other in a cycle; past this depth macros stay as written.
-const int MAX_MACRO_DEPTH = 16;
-thread_local int macroDepth = 0;
+// Defaults may name each other: a setting met again inside its own expansion stays as written,
+// and one expansion, nested ones included, fills at most this many macros, so that defaults
+// naming others several times over cannot multiply without end.
+const int MAX_MACRO_EXPANSIONS = 1000;
+thread_local std::vector<std::string> macroChain;
+thread_local int macroBudget = 0;
 
 bool is_display_only(const Param& param) {
     return dynamic_cast<const ParamStatic*>(&param) != nullptr || dynamic_cast<const ParamHidden*>(&param) != nullptr;
@@ -154,11 +158,7 @@ int ParamManager::countComponentsWithAllValues() {
 
 void ParamManager::expandMacros(std::string& text) const {
     expand_text_macros(text);
-    if (macroDepth >= MAX_MACRO_DEPTH) return;
-    ++macroDepth;
-    struct Leave {
-        ~Leave() { --macroDepth; }
-    } leave;
+    if (macroChain.empty()) macroBudget = MAX_MACRO_EXPANSIONS;
     std::string::size_type pos = 0;
     for (;;) {
         const std::string::size_type open = text.find('[', pos);
@@ -173,11 +173,21 @@ void ParamManager::expandMacros(std::string& text) const {
                 break;
             }
         }
-        if (!found) {
+        const bool revisited = std::find(macroChain.begin(), macroChain.end(), name) != macroChain.end();
+        if (!found || revisited || macroBudget <= 0) {
             pos = close;
             continue;
         }
-        const std::string value = found->getValueOrDefault();
+        --macroBudget;
+        macroChain.push_back(name);
+        std::string value;
+        try {
+            value = found->getValueOrDefault();
+        } catch (...) {
+            macroChain.pop_back();
+            throw;
+        }
+        macroChain.pop_back();
         text.replace(open, close - open + 1, value);
         // The last character of the value takes part in the next search.
         pos = (open + value.size() > 0) ? open + value.size() - 1 : 0;

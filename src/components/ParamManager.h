@@ -97,6 +97,8 @@ public:
                 const std::string& branch);
     std::shared_ptr<Param> createSetting(checked_pointer<QzComponent> component, TiXmlElement* element);
     static std::string get_localized_text_from_subnode(TiXmlElement* element, const std::string& child);
+    // Forgets the settings of a component that left the tree (replaced by an add-on's).
+    void dropSettingsOf(const QzComponent* component);
 
     // start: the walk delivers settings from this one on (all when empty); editableOnly skips
     // top-level settings that are inactive or read-only.

@@ -7,6 +7,7 @@
 #include "common/tinybind.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
+#include "driver/Options.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -36,6 +37,8 @@ void ParamManager::create(checked_pointer<QzComponent> component, TiXmlElement* 
         throw definition_error() << "Unsupported tag <" << tag << "> in config.";
     }
 
+    // From now on the values given for this setting on the command line are masked by what it is.
+    note_defined_setting(param->getId(), param->isSecret());
     if (parent) {
         parent->addParam(branch, param);
     } else {
@@ -59,6 +62,12 @@ void ParamManager::create(checked_pointer<QzComponent> component, TiXmlElement* 
     for (tinybind::child_iterator child(element, ""); child; ++child) {
         if (is_setting_tag((*child)->ValueStr())) create(component, *child, sub, nestedBranch);
     }
+}
+
+void ParamManager::dropSettingsOf(const QzComponent* component) {
+    std::erase_if(params, [component](const std::shared_ptr<Param>& param) {
+        return param->getComponents().front().get() == component;
+    });
 }
 
 std::shared_ptr<Param> ParamManager::createSetting(checked_pointer<QzComponent> component, TiXmlElement* element) {

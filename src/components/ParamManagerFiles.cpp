@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -36,7 +37,7 @@ private:
 };
 
 error write_error(const std::string& path, int code) {
-    return error(4, 1, 1, 2) << options_detail::formatted("err_file_create", path) << ": " << std::strerror(code);
+    return error(4, 1, 1, 2) << options_detail::formatted("err_file_create", path) << ": " << errno_text(code);
 }
 
 // A new file beside the final path, mode 0600; -1 with errno set on failure.
@@ -63,8 +64,7 @@ std::map<std::string, std::vector<std::string>> read_sections(const std::string&
     std::map<std::string, std::vector<std::string>> sections;
     if (!fileops::exists(path)) return sections;
     std::ifstream in(path.c_str(), std::ios::binary);
-    if (!in.is_open())
-        throw error(4, 1, 1, 2) << options_detail::formatted("err_fileread2", path, std::strerror(errno));
+    if (!in.is_open()) throw error(4, 1, 1, 2) << options_detail::formatted("err_fileread2", path, errno_text(errno));
     std::string line;
     std::vector<std::string>* current = nullptr;
     while (std::getline(in, line)) {
@@ -124,9 +124,14 @@ void ParamManager::saveTo(const std::string& path) {
     ParamFileSaver saver;
     accept(saver, nullptr, true);
 
-    // Products of this run get their section from this run alone; the others keep theirs.
+    // A product that has settings the user could set in this run gets its section from this run
+    // alone; the others keep theirs, so that a listing or an update of installed components does
+    // not forget what an earlier installation saved.
     std::set<std::string> touched;
-    for (const std::shared_ptr<Param>& param : params) touched.insert(param->getComponents().front()->getProductId());
+    for (const std::shared_ptr<Param>& param : params) {
+        if (param->isInactive() || param->is_readonly()) continue;
+        touched.insert(param->getComponents().front()->getProductId());
+    }
     std::map<std::string, std::string> sections;
     for (const auto& [product, lines] : read_sections(path)) {
         if (product.empty() || touched.count(product)) continue;

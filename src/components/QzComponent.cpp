@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/format.hpp>
+#include <sstream>
 
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "common/fileops.h"
 #include "components/ComponentsChangeset.h"
 #include "components/QzGroup.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -14,7 +16,7 @@
 #include "inventory/Build.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
-#include "messages/Messages.h"
+#include "messages/CatalogText.h"
 #include "packages/DebPackage.h"
 #include "packages/DependencyLogical.h"
 #include "packages/RPMPackage.h"
@@ -26,14 +28,9 @@ namespace {
 
 std::atomic<std::uint64_t> next_serial{0};
 
-const std::string& catalog_text(const char* key) {
-    static Messages msgs;
-    return msgs.getMessage(key);
-}
-
 error component_error(const char* key, const std::string& argument, int e_class, int e_supp) {
     error e(e_class, 1, 1, e_supp);
-    e << (boost::format(catalog_text(key)) % argument).str();
+    e << catalog_text(key, argument);
     return e;
 }
 
@@ -45,11 +42,6 @@ bool names(const std::vector<std::string>& list, const QzComponent* component) {
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-std::string base_name(const std::string& text) {
-    const std::string::size_type slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ namespace {
 const Package* first_package(const Component& component) {
     if (component.packages.empty()) {
         error e(1, 1, 1, 3);
-        e << (boost::format(catalog_text("err_empty_comp")) % component.name).str();
+        e << catalog_text("err_empty_comp", component.name);
         throw e;
     }
     return component.packages.front();
@@ -269,27 +261,13 @@ bool IncludeFromLazyAddon::operator()(const Package* package) const {
     return std::find(addon->builds.begin(), addon->builds.end(), build) != addon->builds.end();
 }
 
-const Package* find_installed_provider(Repository* repository, const std::string& capability) {
-    // A newer provider that is only available is the ordinary upgrade case: look among the
-    // installed ones.
-    const Package* best = nullptr;
-    const DependencyPtr wanted = std::make_shared<DependencyLogical>(capability, nullptr);
-    for (const DependencyPtr& entry : repository->findProviders(wanted)) {
-        if (entry->getName() != capability) continue;
-        const Package* owner = entry->owner;
-        if (!owner || owner->getType() != 's') continue;
-        if (!best || *owner->getVersion() > *best->getVersion()) best = owner;
-    }
-    return best;
-}
-
 const Package* QzComponent::findLatestLazy(Repository* repository, const std::string& packageName) const {
     return repository->findNewestMatching(packageName, IncludeFromLazyAddon(lazyAddonBuild.lock()));
 }
 
 const Package* QzComponent::findKeyPackage(const std::string& text, Repository* repository,
                                            checked_pointer<SystemSpecificConfigurator> configurator, bool lazy) const {
-    const std::string wanted = base_name(text);
+    const std::string wanted = fileops::path_basename(text);
     const Package* candidates[3] = {nullptr, nullptr, nullptr};
     for (const Package* own : packages) {
         if (wanted == own->name) {
@@ -341,7 +319,7 @@ public:
                 line << " test negative keypackages set: " << section.nokeypackage;
             }
             for (const std::string& negative : section.nokeypackage) {
-                const std::string base = base_name(negative);
+                const std::string base = fileops::path_basename(negative);
                 if (const Package* p = repository->findInstalled(StringPool::intern(base))) {
                     Log::Line(3) << "  In system installed " << *p;
                     sectionInstalled = sectionLatest = false;
@@ -356,7 +334,7 @@ public:
             bool sectionAvailable = true;
             for (const std::string& text : section.keypackage) {
                 if (!sectionInstalled && !sectionAvailable) break;
-                const std::string base = base_name(text);
+                const std::string base = fileops::path_basename(text);
                 const Package* installed = repository->findInstalled(StringPool::intern(base));
                 if (installed) {
                     Log::Line(3) << "  In system installed " << *installed;
@@ -395,7 +373,7 @@ public:
                 for (const std::string& capability : section.keyprovide) {
                     // The newest installed provider: a newer provider that is only available is
                     // the ordinary upgrade, not a fault.
-                    const Package* installed = find_installed_provider(repository, capability);
+                    const Package* installed = repository->findInstalledProvider(capability);
                     installedRecord.record(installed);
                     if (!installed) {
                         Log::Line(3) << "  No package installed in system provides " << capability;
@@ -435,7 +413,8 @@ public:
             installedLatest = isAvailable = true;
             for (const Package* own : component.packages) {
                 availableRecord.record(own);
-                const Package* installed = repository->findInstalled(StringPool::intern(base_name(own->name)));
+                const Package* installed =
+                    repository->findInstalled(StringPool::intern(fileops::path_basename(own->name)));
                 installedRecord.record(installed);
                 if (installed) {
                     isInstalled = true;
@@ -517,11 +496,11 @@ void QzComponent::checkInstalled(Repository* repository, SystemSpecificConfigura
 bool QzComponent::matchesKeySet(Repository* repository, const BuildInfFile::keypackages_t& keys) const {
     checked_pointer<Repository> repo(repository);
     for (const std::string& negative : keys.nokeypackage)
-        if (repo->findInstalled(StringPool::intern(base_name(negative)))) return false;
+        if (repo->findInstalled(StringPool::intern(fileops::path_basename(negative)))) return false;
     for (const std::string& key : keys.keypackage)
-        if (!repo->findInstalled(StringPool::intern(base_name(key)))) return false;
+        if (!repo->findInstalled(StringPool::intern(fileops::path_basename(key)))) return false;
     for (const std::string& capability : keys.keyprovide)
-        if (!find_installed_provider(repo.get(), capability)) return false;
+        if (!repo->findInstalledProvider(capability)) return false;
     return true;
 }
 
@@ -532,4 +511,10 @@ std::ostream& operator<<(std::ostream& os, const std::vector<QzComponent*>& comp
         separator = ", ";
     }
     return os;
+}
+
+std::string components_list(const std::vector<QzComponent*>& components) {
+    std::ostringstream text;
+    text << components;
+    return text.str();
 }

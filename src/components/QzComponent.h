@@ -170,8 +170,7 @@ public:
     std::shared_ptr<Build> build;
 };
 
-// The newest installed package that provides the capability (named exactly), or null.
-const Package* find_installed_provider(Repository* repository, const std::string& capability);
-
-// For log lines: each component's description and its name in parentheses, separated by ", ".
+// For log lines and questions: each component's description and its name in parentheses,
+// separated by ", ".
 std::ostream& operator<<(std::ostream& os, const std::vector<QzComponent*>& components);
+std::string components_list(const std::vector<QzComponent*>& components);

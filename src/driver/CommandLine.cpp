@@ -1,6 +1,7 @@
 // The command syntax: the command table, the option groups of each command and the parse of a
 // command's line into the options record.
 #include <boost/format.hpp>
+#include <boost/program_options/errors.hpp>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/value_semantic.hpp>
 #include <vector>
@@ -35,6 +36,22 @@ po::options_description group(const char* captionKey, int terminalWidth) {
 
 po::typed_value<std::vector<std::string>>* name_list(const char* valueName) {
     return po::value<std::vector<std::string>>()->multitoken()->composing()->value_name(valueName);
+}
+
+// The parser would take the next word as an option's value even when that word is a flag
+// ("--components --dry-run stats" would remove for real): an option that needs a value and is
+// followed by a flag, or by nothing, has none.
+void refuse_flags_as_values(int argc, char** argv, const po::options_description& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string token = argv[i];
+        if (token == "--") return;
+        if (token.size() <= 2 || token.compare(0, 2, "--") != 0 || token.find('=') != std::string::npos) continue;
+        const po::option_description* option = options.find_nothrow(token.substr(2), true);
+        if (option == nullptr || option->semantic()->min_tokens() == 0) continue;
+        if (i + 1 < argc && std::string(argv[i + 1]).compare(0, 2, "--") != 0) continue;
+        throw po::invalid_command_line_syntax(po::invalid_command_line_syntax::missing_parameter, option->long_name(),
+                                              token, po::command_line_style::allow_long);
+    }
 }
 
 }  // namespace
@@ -273,6 +290,7 @@ std::pair<po::options_description, po::positional_options_description> Options::
 
 bool Options::parseCommandOptions(int argc, char** argv, po::variables_map& vm) {
     CommandDescription description = getCommandDescription(commandName, 100);
+    refuse_flags_as_values(argc, argv, description.options);
     // The parser leaves out the program path itself.
     po::store(po::command_line_parser(argc, argv).options(description.options).positional(description.positional).run(),
               vm);

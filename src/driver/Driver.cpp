@@ -12,7 +12,9 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "common/ChildProcess.h"
 #include "common/Lock.h"
@@ -21,6 +23,7 @@
 #include "common/ReportError.h"
 #include "common/Reporter.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
@@ -31,6 +34,7 @@
 #include "driver/SelfUpgrade.h"
 #include "driver/StatusReporter.h"
 #include "driver/Usage.h"
+#include "installer/DebianAPTConfigurator.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
@@ -74,15 +78,15 @@ void serve_service_mode() {
         return;
     }
     generate_web_secret();
-    // The detached copy inherits the environment with the proxy password in it.
+    // The detached copy inherits the environment with the arguments in it.
     const std::string command = get_service_command_line();
     try {
         run_detached(command, nullptr);
     } catch (...) {
-        unset_env(HANDED_PROXY_PASSWORD);
+        unset_env(HANDED_ARGUMENTS);
         throw;
     }
-    unset_env(HANDED_PROXY_PASSWORD);
+    unset_env(HANDED_ARGUMENTS);
     sleep_seconds(1);
     const std::string secret = get_env("WEB_SECRET");
     if (xmlOutput) {
@@ -188,7 +192,7 @@ void continue_in_background() {
         // Going on in the foreground would run the installation where nobody waits for it.
         int err = errno;
         error e(4, 1, 1, 2);
-        e << "Unable to continue the installation in the background: " << std::strerror(err);
+        e << "Unable to continue the installation in the background: " << errno_text(err);
         report_error(e);
     }
 }
@@ -201,6 +205,8 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         apply_proxy_settings(options.proxy);
         Progress progress;
         install_termination_handlers();
+        // With the lock held no other run is using them: these are from a run that was killed.
+        DebianAPTConfigurator::removeLeftovers();
         switch (options.workMode) {
             case Options::WM_TEXT_UI:
                 Log::textMode = true;
@@ -299,6 +305,13 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
 }
 
 [[noreturn]] void driver::run(int argc, char** argv) {
+    // A detached service-mode copy finds its arguments in the environment.
+    static std::vector<std::string> arguments = take_handed_arguments(argc, argv);
+    static std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = pointers.data();
     set_env("SETWRIGHT_VERSION", PROGRAM_VERSION);
     saved_argc = argc;
     saved_argv = argv;
@@ -378,4 +391,7 @@ void install_termination_handlers() {
     action.sa_flags = 0;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // What timeout(1) and service managers send: the run stops the same way, its child tree
+    // signalled and the package tools' configuration restored.
+    ::sigaction(SIGTERM, &action, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "driver/FlowServices.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -14,7 +16,9 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "components/QzComponent.h"
+#include "components/QzGroup.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallRPM.h"
 #include "installer/Installer.h"
@@ -186,6 +190,106 @@ void select_components_by_install_type(ComponentManager* components, const std::
     }
     ComponentManager::MarkSpecifiedNamesComponents marker(&manager, productId, *names, QzComponent::REQ_INSTALL);
     manager.accept(marker);
+}
+
+namespace {
+
+// "'a', 'b'": the names a request gave that match nothing.
+std::string quoted_names(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "'" : ", '") + name + "'";
+    return text;
+}
+
+// What the release offers, in the order it offers it; "none" for nothing.
+std::string offered_list(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("none") : joined(names, ", ");
+}
+
+// The names of the product's components and radio groups (of every product for an empty id),
+// as a request may name them.
+class OfferedComponents : public ComponentManager::Visitor {
+public:
+    explicit OfferedComponents(const std::string& productId) : productId(productId) {}
+    void visit(QzComponent* component) override {
+        if (!productId.empty() && component->getProductId() != productId) return;
+        add(component->name);
+        if (!component->formerName.empty()) known.insert(component->formerName);
+    }
+    void enterRadioGroup(QzRadioGroup* group) override {
+        if (productId.empty() || group->getProductId() == productId) add(group->name);
+    }
+
+    std::string productId;
+    std::vector<std::string> names;
+    std::set<std::string> known;
+
+private:
+    void add(const std::string& name) {
+        if (known.insert(name).second) names.push_back(name);
+    }
+};
+
+// The ids of the product's settings, nested ones included.
+class OfferedSettings : public ParamManager::Visitor {
+public:
+    explicit OfferedSettings(const std::string& productId) : productId(productId) {}
+    void visit(std::shared_ptr<Param> param) override {
+        const auto& components = param->getComponents();
+        if (components.empty() || components.front()->getProductId() != productId) return;
+        if (known.insert(param->getId()).second) ids.push_back(param->getId());
+    }
+
+    std::string productId;
+    std::vector<std::string> ids;
+    std::set<std::string> known;
+};
+
+[[noreturn]] void refuse_names(const char* key, const std::string& productId, const std::string& given,
+                               const std::vector<std::string>& offered) {
+    error e(2, 1, 1, 1);
+    e << catalog_text(key, productId.empty() ? std::string("velmo") : productId, given, offered_list(offered));
+    throw e;
+}
+
+void check_component_names(ComponentManager& components, const std::string& productId,
+                           const std::vector<std::string>& requested) {
+    if (requested.empty()) return;
+    OfferedComponents offered(productId);
+    components.accept(offered);
+    std::set<std::string> unknown;
+    for (const std::string& name : requested)
+        if (offered.known.count(name) == 0) unknown.insert(name);
+    if (!unknown.empty()) refuse_names("err_opt_unknown_components", productId, quoted_names(unknown), offered.names);
+}
+
+}  // namespace
+
+void check_requested_names(const Options& options, ComponentManager* components, ParamManager* params) {
+    ComponentManager& manager = *checked_pointer<ComponentManager>(components);
+    for (const auto& [productId, request] : options.productRequests) {
+        check_component_names(manager, productId, request.componentsToInstall);
+        check_component_names(manager, productId, request.componentsToRemove);
+        if (request.action != Options::ProductRequest::INSTALL_TYPE) continue;
+        // A product without installation types (an installed one) is refused by the request itself.
+        const auto product = manager.instTypes.findProduct(productId);
+        if (product == manager.instTypes.products.end()) continue;
+        std::vector<std::string> types;
+        bool found = false;
+        for (const InstTypes::insttype_t& type : product->types) {
+            types.push_back(type.name);
+            found = found || strcasecmp(type.name.c_str(), request.installationType.c_str()) == 0;
+        }
+        if (!found) refuse_names("err_opt_unknown_installation_type", productId, request.installationType, types);
+    }
+    for (const auto& [productId, ids] : options.commandLineSettings) {
+        OfferedSettings offered(productId);
+        if (params != nullptr) params->accept(offered);
+        std::set<std::string> unknown;
+        for (const std::string& id : ids)
+            if (offered.known.count(id) == 0) unknown.insert(id);
+        if (!unknown.empty()) refuse_names("err_opt_unknown_settings", productId, quoted_names(unknown), offered.ids);
+    }
 }
 
 void apply_proxy_settings(const Downloader::Proxy& proxy) {

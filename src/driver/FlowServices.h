@@ -16,6 +16,7 @@ class BuildManager;
 class ComponentManager;
 class FileFetcher;
 class Installer;
+class ParamManager;
 class Repository;
 class Source;
 class SourceManager;
@@ -52,6 +53,10 @@ std::set<std::string> get_selected_install_product_ids(checked_pointer<const Bui
 void select_components_by_install_type(ComponentManager* components, const std::string& typeName,
                                        const std::string& productId);
 
+// Refuses, as a user error that lists what the loaded releases offer, a component name or
+// installation type of the product requests, or a setting id given on the command line, that
+// matches nothing: dropped silently, the run would end with success without doing what was asked.
+void check_requested_names(const Options& options, ComponentManager* components, ParamManager* params);
 // Applies the proxy to the downloaders and, unless the environment had its own proxy first, to the
 // environment of the package tools; a later call undoes what an earlier one did.
 void apply_proxy_settings(const Downloader::Proxy& proxy);

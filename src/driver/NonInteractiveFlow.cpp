@@ -58,26 +58,39 @@
 
 namespace {
 
-// The repository's own readers and the dummy packages go with the repository holder's cleanup.
-struct RepositoryCleanup {
-    std::unique_ptr<Repository>& holder;
-    ~RepositoryCleanup() { release_repository_readers(holder.get()); }
-};
-
-// The inventory of the run. The packages and copies that a loaded build description made are
-// left to their reader; they go with the inventory, once the component model is gone.
-struct InventoryHolder : std::unique_ptr<BuildManager> {
-    ~InventoryHolder() { release_inventory_builds(get()); }
-};
-
-// The objects of one run. Members go in the reverse of the order in which they must be
-// destroyed: the changeset first, the repository last; the configurator holder restores the
-// package tools' configuration while it goes.
+// The objects of one run, released in the order the destructor spells out, whatever the order of
+// the members.
 struct RunObjects {
+    RunObjects() = default;
+    RunObjects(const RunObjects&) = delete;
+    RunObjects& operator=(const RunObjects&) = delete;
+    ~RunObjects() {
+        changeset.reset();
+        // Restores the package tools' configuration while the objects it refers to still exist.
+        configurator.reset();
+        compatibility.reset();
+        source.clear();
+        target.clear();
+        patches.reset();
+        installer.reset();
+        examine.reset();
+        // Each guard checks its build description on the server as it goes.
+        fileGuards.clear();
+        params.reset();
+        sources.reset();
+        components.reset();
+        // Once the component model is gone: the repository's own readers with their packages and
+        // the dummy packages, then the packages and copies that the loaded build descriptions made.
+        release_repository_readers(repository.get());
+        release_inventory_builds(inventory.get());
+        inventory.reset();
+        fetcher.reset();
+        repository.reset();
+    }
+
     std::unique_ptr<Repository> repository;
     std::unique_ptr<FileFetcher> fetcher;
-    InventoryHolder inventory;
-    RepositoryCleanup repositoryCleanup{repository};
+    std::unique_ptr<BuildManager> inventory;
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
     std::unique_ptr<ParamManager> params;
@@ -94,23 +107,24 @@ struct RunObjects {
 
 void debug(const std::string& text) { Log::Line(3) << text; }
 
-// " 'a' 'b'", the way lists appear in the log.
-std::string quoted_list(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += " '" + item + "'";
-    return text;
+// A run that ends inside the flow finishes its progress record itself, or the status query
+// would show it running long after it ended.
+[[noreturn]] void succeed() {
+    Progress().finish();
+    exit_with_success();
 }
 
 [[noreturn]] void print_and_succeed(const Reporter& reporter) {
     reporter.put(std::cout);
     std::cout.flush();
-    exit_with_success();
+    succeed();
 }
 
 // The flow's refusals that end the run themselves still leave one status for the caller.
 [[noreturn]] void print_and_fail(const std::string& text) {
     Reporter(Reporter::CODE_ERROR, text, "").put(std::cout);
     std::cout.flush();
+    Progress().fail(text);
     exit_with_error();
 }
 
@@ -143,7 +157,7 @@ void run_feedback_command(const Options& options) {
         default:
             return;
     }
-    exit_with_success();
+    succeed();
 }
 
 void check_host_name() {
@@ -261,6 +275,8 @@ void prepare_run(RunObjects& run, const Options& options) {
     load_builds(run);
     if (options.command == Options::CMD_INSTALL_TYPES)
         print_and_succeed(InstallationTypesReporter(&run.components->instTypes));
+    if (options.command == Options::CMD_CHANGE || options.command == Options::CMD_PACKAGES)
+        check_requested_names(options, run.components.get(), run.params.get());
 
     set_up_package_system(run, options);
     switch (options.command) {
@@ -372,15 +388,6 @@ void examine_components(RunObjects& run, const Options& options) {
     error e(6, 1, 1, 3);
     e << catalog_text("examine_unpassed") << "\n" << ExamineResultFormatter().format(run.examine->pre_results);
     throw e;
-}
-
-std::string components_list(const std::vector<QzComponent*>& components) {
-    std::string text;
-    for (const QzComponent* component : components) {
-        if (!text.empty()) text += ", ";
-        text += component->description + " (" + component->name + ")";
-    }
-    return text;
 }
 
 void report_disk_space(RunObjects& run, const Options& options) {
@@ -496,6 +503,21 @@ void install_selection(RunObjects& run, const Options& options) {
 void driver::work_non_interactive() {
     const Options& options = Options::instance();
     RunObjects run;
+    // Every run that made the settings owner keeps the values it was given for the next run,
+    // whether it ends with success, a listing or an error.
+    struct SaveSettings {
+        RunObjects& run;
+        ~SaveSettings() {
+            if (!run.params) return;
+            try {
+                run.params->save();
+            } catch (const error& e) {
+                Log::Line(1) << "Unable to save the settings: " << e.getText();
+            } catch (const std::exception& e) {
+                Log::Line(1) << "Unable to save the settings: " << e.what();
+            }
+        }
+    } saveSettings{run};
     prepare_run(run, options);
     install_selection(run, options);
 }

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "common/Log.h"
 #include "common/fileops.h"
@@ -307,7 +309,43 @@ std::string get_command_line() {
     return line;
 }
 
-std::string get_service_command_line() { return get_command_line() + " --web-interface --with-ssl --disable-browser"; }
+const char* const HANDED_ARGUMENTS = "SETWRIGHT_HANDED_ARGUMENTS";
+
+std::string get_service_command_line() {
+    std::string handed;
+    for (int i = 1; i < saved_argc && saved_argv != nullptr && saved_argv[i] != nullptr; ++i) {
+        const std::string argument = saved_argv[i];
+        handed += std::to_string(argument.size()) + ":" + argument;
+    }
+    set_env(HANDED_ARGUMENTS, handed);
+    const std::string program = saved_argc > 0 && saved_argv != nullptr && saved_argv[0] != nullptr
+                                    ? shell_quote(saved_argv[0]) + " "
+                                    : std::string();
+    return program + " --web-interface --with-ssl --disable-browser";
+}
+
+std::vector<std::string> take_handed_arguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+    const char* value = std::getenv(HANDED_ARGUMENTS);
+    if (value == nullptr) return arguments;
+    const std::string handed = value;
+    // Nothing that the run starts gets them.
+    unset_env(HANDED_ARGUMENTS);
+    std::vector<std::string> taken;
+    for (std::string::size_type at = 0; at < handed.size();) {
+        const std::string::size_type colon = handed.find(':', at);
+        if (colon == std::string::npos || colon == at || colon - at > 9 ||
+            handed.find_first_not_of("0123456789", at) < colon)
+            return arguments;
+        const std::string::size_type size = std::stoul(handed.substr(at, colon - at));
+        if (size > handed.size() - colon - 1) return arguments;
+        taken.push_back(handed.substr(colon + 1, size));
+        at = colon + 1 + size;
+    }
+    arguments.insert(arguments.begin() + (arguments.empty() ? 0 : 1), taken.begin(), taken.end());
+    return arguments;
+}
 
 bool is_secret_setting_name(const std::string& name) {
     std::string lower = name;
@@ -320,18 +358,58 @@ bool is_secret_setting_name(const std::string& name) {
 
 namespace {
 
+// The ids of the settings defined so far, with whether any of that id is secret. Before the
+// first is defined, nothing tells which values given for settings are secret.
+struct DefinedSettings {
+    std::mutex mutex;
+    bool any = false;
+    std::map<std::string, bool> secret;
+};
+
+DefinedSettings& defined_settings() {
+    static DefinedSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+void note_defined_setting(const std::string& id, bool secret) {
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    settings.any = true;
+    settings.secret[id] = settings.secret[id] || secret;
+}
+
+void forget_defined_settings() {
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    settings.any = false;
+    settings.secret.clear();
+}
+
+bool may_show_setting_value(const std::string& name) {
+    if (is_secret_setting_name(name)) return false;
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    // A value for a setting not (yet) defined may well be a secret of one defined later.
+    const auto found = settings.secret.find(name);
+    return settings.any && found != settings.secret.end() && !found->second;
+}
+
+namespace {
+
 // Whether an argument names an option (long form, possibly abbreviated) whose name starts
 // with at least minLength characters of full.
 bool names_option(const std::string& name, const std::string& full, std::string::size_type minLength) {
     return name.size() >= minLength && full.compare(0, name.size(), name) == 0;
 }
 
-// "name=value" with the value masked when the name looks like a secret.
+// "name=value" with the value masked unless it is known to be no secret.
 std::string mask_setting(const std::string& text) {
     std::string::size_type eq = text.find('=');
     if (eq == std::string::npos) return text;
     std::string name = trim_copy(text.substr(0, eq));
-    return is_secret_setting_name(name) ? text.substr(0, eq + 1) + MASKED_SECRET : text;
+    return may_show_setting_value(name) ? text : text.substr(0, eq + 1) + MASKED_SECRET;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <boost/program_options/variables_map.hpp>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,9 @@ public:
     void interpretAddRemove(const BuildManager& inventory);
 
     std::map<std::string, std::map<std::string, std::string>> componentSettings;
+    // The setting ids of componentSettings given on the command line, per product: those must name
+    // a setting of the release, while the options file may keep settings of other releases.
+    std::map<std::string, std::set<std::string>> commandLineSettings;
     int workMode = WM_TEXT_UI;
     int command = CMD_NONE;
     int commandVerb = 0;
@@ -318,13 +322,27 @@ extern const char* const HANDED_PROXY_PASSWORD;
 
 // The saved arguments after hand_over_secrets, each quoted for /bin/sh and followed by a blank.
 std::string get_command_line();
-// The command line with which service mode starts its detached web-interface copy.
+// The command line with which service mode starts its detached web-interface copy: the program
+// and the copy's own options. The saved arguments, which may carry secrets (URL passwords, values
+// of settings) and a command line is seen by every user, go to the environment variable
+// HANDED_ARGUMENTS, which only root can read; the copy takes them with take_handed_arguments.
 std::string get_service_command_line();
+extern const char* const HANDED_ARGUMENTS;
+// The arguments with those handed over in HANDED_ARGUMENTS put after the program name, and the
+// variable removed; malformed handed arguments are left out.
+std::vector<std::string> take_handed_arguments(int argc, char** argv);
 
 // Whether a setting name looks like it carries a secret (a password, a secret, a token).
 bool is_secret_setting_name(const std::string& name);
+// Records a setting of the build descriptions, for the masking of setting values given as options.
+void note_defined_setting(const std::string& id, bool secret);
+// Whether the value given for a setting of this id may be shown: only once a setting of the id is
+// defined and none of that id is secret.
+bool may_show_setting_value(const std::string& name);
+// Forgets the recorded settings (for tests).
+void forget_defined_settings();
 // The text that stands in for a secret in logs and messages.
 extern const char* const MASKED_SECRET;
-// The arguments with every secret they carry (proxy password, password-like settings) masked,
-// for the banner and the exit notification.
+// The arguments with every secret they carry (proxy password, setting values unless
+// may_show_setting_value, URL passwords) masked, for the banner and the error report.
 std::vector<std::string> mask_secret_arguments(int argc, char** argv);

@@ -146,7 +146,9 @@ void Options::setComponentOption(const std::string& productId, const std::string
         classify_as_user(e);
         throw;
     }
-    componentSettings[productId.empty() ? std::string("velmo") : productId][name] = value;
+    const std::string product = productId.empty() ? std::string("velmo") : productId;
+    componentSettings[product][name] = value;
+    commandLineSettings[product].insert(name);
 }
 
 void Options::addSource(const std::string& spec, bool fromCommandLine) {

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "common/Log.h"
+#include "common/Version.h"
+#include "common/utils.h"
 #include "driver/OptionErrors.h"
 #include "driver/Options.h"
 #include "inventory/BuildManager.h"
@@ -28,22 +30,6 @@ error selector_error(const char* first, const char* second, const Args&... args)
     error e = user_error();
     e << f.str();
     return e;
-}
-
-template <class List>
-std::string quoted_items(const List& items) {
-    std::string text;
-    for (const std::string& item : items) text += " '" + item + "'";
-    return text;
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) {
-        if (!text.empty()) text += ", ";
-        text += item;
-    }
-    return text;
 }
 
 // The ids of the installed products, each once, in inventory order: two installed releases of one
@@ -78,10 +64,10 @@ void Options::interpretSelectors(const BuildManager& inventory) {
         versions.insert(release->version.asString());
     }
     // Each line is written as one text: the log marks an empty piece.
-    Log::Line(3) << DEBUG_PREFIX + std::string("valid product ids:") + quoted_items(productIds);
-    Log::Line(3) << DEBUG_PREFIX + std::string("valid tags (tiers):") + quoted_items(tags);
-    Log::Line(3) << DEBUG_PREFIX + std::string("valid release ids:") + quoted_items(releaseIdSet);
-    Log::Line(3) << DEBUG_PREFIX + std::string("valid versions:") + quoted_items(versions);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid product ids:") + quoted_list(productIds);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid tags (tiers):") + quoted_list(tags);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid release ids:") + quoted_list(releaseIdSet);
+    Log::Line(3) << DEBUG_PREFIX + std::string("valid versions:") + quoted_list(versions);
 
     std::vector<std::string> givenProducts, givenTags, givenReleases, givenVersions;
     for (const std::string& argument : commandArgs) {
@@ -97,9 +83,9 @@ void Options::interpretSelectors(const BuildManager& inventory) {
         if (isRelease) givenReleases.push_back(argument);
         if (isVersion) givenVersions.push_back(argument);
     }
-    Log::Line(3) << DEBUG_PREFIX + std::string("classified selectors: ") + "prod_ids = (" +
-                        quoted_items(givenProducts) + "), tags = (" + quoted_items(givenTags) + "), " + "rel_ids = (" +
-                        quoted_items(givenReleases) + "), versions = (" + quoted_items(givenVersions) + ")";
+    Log::Line(3) << DEBUG_PREFIX + std::string("classified selectors: ") + "prod_ids = (" + quoted_list(givenProducts) +
+                        "), tags = (" + quoted_list(givenTags) + "), " + "rel_ids = (" + quoted_list(givenReleases) +
+                        "), versions = (" + quoted_list(givenVersions) + ")";
 
     if (givenProducts.size() > 1)
         throw selector_error("err_opt_selector_multiple_prod_ids", "err_opt_selector_only_one", joined(givenProducts));
@@ -223,6 +209,12 @@ void Options::interpretUpgrade(const BuildManager& inventory) {
     }
     if (target) {
         const std::string targetProduct = target->product ? target->product->id : std::string();
+        // An older release is no upgrade; left to the release filter it would read as missing.
+        const std::string installed = inventory.getInstalledVersion(targetProduct);
+        if (!installed.empty() && target->version < Version(installed)) {
+            throw user_error() << formatted("err_opt_rel_older_than_installed", target->version.asString(),
+                                            targetProduct, installed);
+        }
         setCommand(commandName, CMD_CHANGE);
         setProductAction(targetProduct, commandName, ProductRequest::UPGRADE_INSTALLED);
         addSelector(Selector::BY_ID, targetProduct, target->id);

@@ -182,26 +182,37 @@ std::string SelfUpgrade::get_cache_file_name() {
     const std::string platform = get_platform_name();
     if (!required_version.empty()) return platform + "_" + required_version;
 
-    std::string best_text = PROGRAM_VERSION;
-    Version best(best_text);
     const std::string directory = get_cache_directory();
-    Regexp pattern(("^" + quote_regex(platform) + "_(\\d+\\.\\d+\\.\\d+)$").c_str(), true);
+    std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
     if (dir) {
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
             struct stat st;
             if (::stat((directory + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (!pattern.matchSub(name)) continue;
-            const std::string found_text = pattern.getMatch(1);
-            Version found(found_text);
-            if (found > best) {
-                best = found;
-                best_text = found_text;
-            }
+            names.push_back(name);
         }
     }
-    return platform + "_" + best_text;
+    return platform + "_" + best_cached_version(platform, names, PROGRAM_VERSION);
+}
+
+std::string SelfUpgrade::best_cached_version(const std::string& platform, const std::vector<std::string>& names,
+                                             const std::string& current) {
+    std::string best_text = current;
+    Version best(best_text);
+    Regexp pattern(("^" + quote_regex(platform) + "_(\\d+\\.\\d+\\.\\d+)$").c_str(), true);
+    for (const std::string& name : names) {
+        if (!pattern.matchSub(name)) continue;
+        const std::string found_text = pattern.getMatch(1);
+        // The anchors also match at a form feed or carriage return inside a name.
+        if (name != platform + "_" + found_text) continue;
+        Version found(found_text);
+        if (found > best) {
+            best = found;
+            best_text = found_text;
+        }
+    }
+    return best_text;
 }
 
 std::string SelfUpgrade::read_md5sum_file(const std::string& path) {
@@ -225,6 +236,16 @@ std::string SelfUpgrade::get_executable_version(const std::string& path) {
     }
     Log::Line(3) << "DEBUG: SelfUpgrade: version is " << line;
     return trim_copy(line);
+}
+
+bool SelfUpgrade::line_names_version(const std::string& line, const std::string& wanted) {
+    const std::string found = trim_copy(line);
+    if (found.empty()) return false;
+    try {
+        return Version(found) == Version(wanted);
+    } catch (const error&) {
+        return false;
+    }
 }
 
 void SelfUpgrade::run_cached_version() {
@@ -339,7 +360,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
                 const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
                 if (fd < 0) {
                     error e(4, 1, 1, 2);
-                    e << catalog_text("err_filewrite1", copy, std::strerror(errno));
+                    e << catalog_text("err_filewrite1", copy, errno_text(errno));
                     throw e;
                 }
                 ::close(fd);
@@ -352,7 +373,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
                     }
                     if (::rename(copy.c_str(), target.c_str()) != 0) {
                         error e(4, 1, 1, 2);
-                        e << catalog_text("err_filewrite2", target, std::strerror(errno));
+                        e << catalog_text("err_filewrite2", target, errno_text(errno));
                         throw e;
                     }
                 } catch (...) {
@@ -372,14 +393,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
         if (!required_version.empty()) {
             const std::string found = get_executable_version(target);
             // An executable that reports no version, or no readable one, is not the required one.
-            bool suitable = false;
-            if (!found.empty()) {
-                try {
-                    suitable = Version(found) == Version(required_version);
-                } catch (const error&) {
-                }
-            }
-            if (!suitable) {
+            if (!line_names_version(found, required_version)) {
                 error e(1, 1, 1, 3);
                 e << catalog_text("err_selfupg_avail_ver_too_low", found);
                 throw e;

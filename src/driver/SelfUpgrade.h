@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/checked_pointer.h"
 #include "common/tinybind.h"
@@ -46,6 +47,13 @@ public:
     static std::string read_md5sum_file(const std::string& path);
     // The version an executable reports; empty when it cannot be had.
     static std::string get_executable_version(const std::string& path);
+    // Whether the line an executable printed for its version names the wanted version; an empty
+    // or unreadable one names none.
+    static bool line_names_version(const std::string& line, const std::string& wanted);
+    // Of the names in the cache, the greatest version named "<platform>_X.Y.Z" above current;
+    // current when there is none.
+    static std::string best_cached_version(const std::string& platform, const std::vector<std::string>& names,
+                                           const std::string& current);
 
     // Leaves a verified executable of the required version in the cache, or raises error.
     static void get_new_version(const SourceUrl& source);

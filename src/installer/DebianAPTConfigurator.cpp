@@ -2,11 +2,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <boost/regex.hpp>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "common/ChildProcess.h"
@@ -31,6 +34,7 @@ const char* const DebianAPTConfigurator::SOURCES_DIR = "/etc/apt/sources.list.d"
 const char* const DebianAPTConfigurator::LIST_FILE = "50qx_setwright.list";
 const char* const DebianAPTConfigurator::SOURCES_LIST = "/etc/apt/sources.list";
 const char* const DebianAPTConfigurator::SOURCES_LIST_BACKUP = "/etc/apt/sources.list.qz_back";
+const char* const DebianAPTConfigurator::AUTH_FILE = "/etc/apt/auth.conf.d/50qx_setwright.conf";
 
 namespace {
 
@@ -49,6 +53,26 @@ const boost::regex& candidate_expr() {
 const boost::regex& release_expr() {
     static const boost::regex expr("\\s*release.+v=(.+?),(.*)", boost::regex::perl);
     return expr;
+}
+
+std::string percent_decoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// For log lines: the credentials of a line never reach the log.
+std::string without_credentials(const std::string& line) {
+    std::string ignored;
+    return DebianAPTConfigurator::move_credentials(line, ignored);
 }
 
 // The output lines of a command whose exit status does not matter.
@@ -84,7 +108,7 @@ std::string DebianAPTConfigurator::source_line(const std::string& location, cons
         line = "deb ";
         if (SourceUrl::isLocal(location)) line += "file://";
         std::string dir = SourceUrl::getDirUrl(location);
-        Log::Line(3) << "DEBUG: getSourceLine: src 1 = " << dir;
+        Log::Line(3) << "DEBUG: getSourceLine: src 1 = " << without_credentials("deb " + dir);
         const std::string::size_type slash = aptSource.find('/');
         // Without a "/" in apt_source there is nothing to cut the directory at.
         if (!SourceUrl::getFileName(location).empty() && slash != std::string::npos) {
@@ -115,7 +139,7 @@ std::string DebianAPTConfigurator::source_line(const std::string& location, cons
             line = "deb " + base + distro + " " + aptRepository + "/";
         }
     }
-    Log::Line(2) << "Calculated source line is '" << line << "'";
+    Log::Line(2) << "Calculated source line is '" << without_credentials(line) << "'";
     return line;
 }
 
@@ -128,6 +152,48 @@ std::string DebianAPTConfigurator::trusted_line(const std::string& line) {
     static const std::string prefix = "deb ";
     if (line.compare(0, prefix.size(), prefix) != 0) return line;
     return prefix + "[trusted=yes] " + line.substr(prefix.size());
+}
+
+std::string DebianAPTConfigurator::signed_by_line(const std::string& line, const std::string& keyring) {
+    static const std::string prefix = "deb ";
+    if (line.compare(0, prefix.size(), prefix) != 0) return line;
+    return prefix + "[signed-by=" + keyring + "] " + line.substr(prefix.size());
+}
+
+std::string DebianAPTConfigurator::move_credentials(const std::string& line, std::string& authText) {
+    const std::string::size_type scheme_end = line.find("://");
+    if (scheme_end == std::string::npos) return line;
+    const std::string::size_type before = line.rfind(' ', scheme_end);
+    const std::string::size_type scheme_start = before == std::string::npos ? 0 : before + 1;
+    const std::string::size_type host_start = scheme_end + 3;
+    const std::string::size_type uri_end = std::min(line.find(' ', host_start), line.size());
+    const std::string::size_type authority_end = std::min(line.find('/', host_start), uri_end);
+    const std::string::size_type at = line.rfind('@', authority_end);
+    if (at == std::string::npos || at < host_start) return line;
+    const std::string userinfo = line.substr(host_start, at - host_start);
+    const std::string::size_type colon = userinfo.find(':');
+    // A decoded blank or line break would end the entry or add one: such a value stays encoded.
+    auto token = [](const std::string& raw) {
+        const std::string decoded = percent_decoded(raw);
+        for (unsigned char c : decoded)
+            if (c <= ' ' || c == 0x7f) return raw;
+        return decoded;
+    };
+    const std::string user = token(userinfo.substr(0, colon));
+    const std::string password = colon == std::string::npos ? std::string() : token(userinfo.substr(colon + 1));
+    // The scheme is named: without one APT would use the entry for https alone.
+    authText += "machine " + line.substr(scheme_start, host_start - scheme_start) +
+                line.substr(at + 1, uri_end - at - 1) + " login " + user + " password " + password + "\n";
+    return line.substr(0, host_start) + line.substr(at + 1);
+}
+
+void DebianAPTConfigurator::removeLeftovers() {
+    for (const std::string& path : {list_path(), std::string(AUTH_FILE), std::string(AptGpgKeyManager::KEYRING)}) {
+        if (!fileops::exists(path)) continue;
+        Log::Line(2) << "Removing " << path << " left by an earlier run";
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 }
 
 std::string DebianAPTConfigurator::list_file_text(const std::vector<std::string>& lines) {
@@ -163,6 +229,14 @@ void DebianAPTConfigurator::writeSourcesList() {
     // Which distribution sources go unchecked (unsigned, or the check skipped): only their own
     // lines are trusted without a signature.
     std::vector<bool> keyless;
+    // The product's checked lines trust the product's keyring alone; the keys never reach APT's
+    // trusted keys, where they would vouch for the operating system's repositories too.
+    bool keyringUsed = false;
+    for (const auto& source : sourceManager->getSources()) {
+        const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
+        if (velmo && velmo->getKind() != 't' && velmo->getKind() != 'u' && !velmo->getGpgPublicKey().empty())
+            keyringUsed = !skipCheck;
+    }
     for (const auto& source : sourceManager->getSources()) {
         const auto* dist = dynamic_cast<const SourceDistVelmo*>(source.get());
         if (!dist) continue;
@@ -177,7 +251,11 @@ void DebianAPTConfigurator::writeSourcesList() {
     for (std::size_t i = 0; i < records.size(); ++i) {
         std::string line = getSourceLine(records[i].aptRepository, records[i].aptSource, records[i].productDir);
         if (line.empty()) continue;
-        if (i < keyless.size() && keyless[i]) line = trusted_line(line);
+        if (i < keyless.size() && keyless[i]) {
+            line = trusted_line(line);
+        } else if (keyringUsed) {
+            line = signed_by_line(line, AptGpgKeyManager::KEYRING);
+        }
         lines.push_back(line);
     }
     if (!fileops::exists(SOURCES_DIR)) {
@@ -185,7 +263,18 @@ void DebianAPTConfigurator::writeSourcesList() {
         e << "Can't configure APT sources: " << SOURCES_DIR << " not found.";
         throw e;
     }
+    std::string auth;
+    for (std::string& line : lines) line = move_credentials(line, auth);
     const std::string text = list_file_text(lines);
+    if (!auth.empty()) {
+        // Readable by root alone, unlike the list file.
+        authWritten = true;
+        fileops::create_directory(fileops::path_dirname(AUTH_FILE));
+        fileops::replace_file(AUTH_FILE, auth, 0600);
+    } else if (authWritten) {
+        std::error_code ignored;
+        std::filesystem::remove(AUTH_FILE, ignored);
+    }
     apt_conf_d_used = true;
     for (const std::string& line : lines) Log::Line(1) << "add line '" << line << "' to source list";
     std::ofstream out(list_path(), std::ios::out | std::ios::trunc);
@@ -195,6 +284,8 @@ void DebianAPTConfigurator::writeSourcesList() {
         // A partly written list must not outlive a configuration that failed before it counted.
         std::error_code ignored;
         std::filesystem::remove(list_path(), ignored);
+        if (authWritten) std::filesystem::remove(AUTH_FILE, ignored);
+        authWritten = false;
         error e(1, 1, 1, 2);
         e << "Can't configure APT sources: unable to write " << list_path() << ".";
         throw e;
@@ -224,7 +315,8 @@ void DebianAPTConfigurator::importGpgKeys() {
         allReposSigned = false;
         return;
     }
-    std::unique_ptr<GpgKeyManager> keys = GpgKeyManager::create();
+    if (!keyringWritten) keyringDirMade = !fileops::exists(fileops::path_dirname(AptGpgKeyManager::KEYRING));
+    AptGpgKeyManager keys;
     for (const auto& source : sourceManager->getSources()) {
         const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
         if (!velmo || velmo->getKind() == 't' || velmo->getKind() == 'u') continue;
@@ -232,7 +324,8 @@ void DebianAPTConfigurator::importGpgKeys() {
             Log::Line(3) << "DEBUG: repository for source " << velmo->getName() << " is not signed";
         allReposSigned = allReposSigned && velmo->isGpgCheck();
         if (!velmo->getGpgPublicKey().empty()) {
-            keys->importKey(velmo->getGpgPublicKey());
+            keyringWritten = true;
+            keys.importKey(velmo->getGpgPublicKey());
         } else if (velmo->isGpgCheck()) {
             Log::Line(3) << "DEBUG: gpg public key for source " << velmo->getName()
                          << " is empty but gpgcheck is enabled: assume the key is installed in master product";
@@ -249,12 +342,16 @@ void DebianAPTConfigurator::updatePackageIndex(bool echo) {
 }
 
 void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
+    bool known = false;
+    for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
+        known = known || line == arch;
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
         error e(4, 2, 1, 2);
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;
     }
+    if (!known) architectureAdded = arch;
 }
 
 bool DebianAPTConfigurator::needs_i386(const Opsys& host) {
@@ -285,6 +382,25 @@ void DebianAPTConfigurator::doReconfigureSystem() {
 void DebianAPTConfigurator::doRestoreSystem() {
     Log::Line(3) << "~DebianAPTConfigurator: apt_conf_d_used=" << (apt_conf_d_used ? "true" : "false");
     if (apt_conf_d_used && fileops::exists(list_path())) fileops::remove(list_path());
+    if (authWritten) {
+        std::error_code ignored;
+        std::filesystem::remove(AUTH_FILE, ignored);
+        authWritten = false;
+    }
+    if (keyringWritten) {
+        std::error_code ignored;
+        std::filesystem::remove(AptGpgKeyManager::KEYRING, ignored);
+        if (keyringDirMade) std::filesystem::remove(fileops::path_dirname(AptGpgKeyManager::KEYRING), ignored);
+        keyringWritten = false;
+    }
+    // A run that installed nothing leaves the host's architectures as it found them.
+    if (!architectureAdded.empty() && !installStarted) {
+        const std::string command = "/usr/bin/dpkg --remove-architecture " + shell_quote(architectureAdded);
+        std::ostringstream output;
+        if (check_exit_status(command, false, false, &output, &output) != 0)
+            Log::Line(2) << "Warning: '" << command << "' failed:\n" << output.str();
+        architectureAdded.clear();
+    }
 }
 
 void DebianAPTConfigurator::read_policy_candidates(const std::vector<std::string>& lines,
@@ -413,4 +529,8 @@ void DebianAPTConfigurator::checkSourceForCurrentRelease() {
       << ") in APT software sources configuration:\n";
     for (const std::string& line : lines_of("apt-cache policy")) e << line << "\n";
     throw e;
+}
+
+std::unique_ptr<Package> DebianAPTConfigurator::releaseMadePackage(const Package* package) {
+    return release_from(madePackages, package);
 }

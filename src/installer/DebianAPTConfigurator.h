@@ -23,6 +23,8 @@ public:
     static const char* const LIST_FILE;
     static const char* const SOURCES_LIST;
     static const char* const SOURCES_LIST_BACKUP;
+    // Where the credentials of the product's source URLs go: the list file is readable by all.
+    static const char* const AUTH_FILE;
 
     // What one pass over "apt-cache policy" found about the sources.
     struct ReleaseScan {
@@ -39,6 +41,7 @@ public:
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
     // The apt-get back end for this configurator.
     std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
+    std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
 
     std::string getSourceLine(const std::string& aptRepository, const std::string& aptSource,
                               const std::string& buildDir) const;
@@ -54,6 +57,17 @@ public:
                                    const std::string& buildDir);
     // The line with APT's per-source trust option, for a product source that carries no key.
     static std::string trusted_line(const std::string& line);
+    // The line that APT checks against the keyring alone, never against its trusted keys.
+    static std::string signed_by_line(const std::string& line, const std::string& keyring);
+    // The line without the user and password of its URL; these are added to authText as an entry
+    // of APT's auth.conf format for the URL's scheme, host and path. A line without them is kept.
+    static std::string move_credentials(const std::string& line, std::string& authText);
+    // Removes a list file, credentials file and keyring of ours that an earlier run left behind (one that was killed
+    // before it could restore); called while the installer lock is held.
+    static void removeLeftovers();
+    // The back end calls this before it starts the package tool: from then on the run may have
+    // installed packages of an architecture it registered.
+    void noteInstallStarted() { installStarted = true; }
     // The whole list file for these source lines; a line holding a line break is refused.
     static std::string list_file_text(const std::vector<std::string>& lines);
     // The "http_proxy" value for the downloaders' proxy; empty when no host is set.
@@ -91,6 +105,12 @@ private:
     bool cdromInSources = false;
     Repository* repository;
     bool allReposSigned = true;
+    // What the configuration added besides the list file, so that restoring takes it away again.
+    bool keyringWritten = false;
+    bool authWritten = false;
+    bool keyringDirMade = false;
+    std::string architectureAdded;
+    bool installStarted = false;
     std::map<std::string, const DebPackage*> availableCache;
     // Every package this configurator made; they live as long as it does.
     std::vector<std::unique_ptr<DebPackage>> madePackages;

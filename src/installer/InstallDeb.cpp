@@ -21,6 +21,7 @@
 #include "driver/Options.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/RepoSourceText.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "messages/CatalogText.h"
@@ -36,7 +37,6 @@ const char* const InstallDeb::DEBCONF_ANSWERS =
     "j2sdk1.4 j2sdk1.4/license boolean true\n"
     "sun-java5-jre shared/accepted-sun-dlj-v1-1 boolean true\n"
     "\n";
-const char* const InstallDeb::APT_ARCH = "apt_arch";
 
 namespace {
 
@@ -253,19 +253,8 @@ void InstallDeb::setJavaDebconfSelections() {
     if (status != 0) throw error(4, 1, 1, 3) << catalog_text("err_deb_options");
 }
 
-void InstallDeb::keepMadePackages(const cpkgs_t& list) {
-    Repository& repo = *checked_pointer(repository);
-    for (const Package* p : list) {
-        for (auto it = madePackages.begin(); it != madePackages.end(); ++it) {
-            if (it->get() != p) continue;
-            // The repository keeps its packages to the end of the run.
-            if (repo.addPackage(it->get(), nullptr)) {
-                it->release();
-                madePackages.erase(it);
-            }
-            break;
-        }
-    }
+std::unique_ptr<Package> InstallDeb::releaseMadePackage(const Package* package) {
+    return release_from(madePackages, package);
 }
 
 void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
@@ -296,6 +285,7 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         command = getAptGetCommand() + " install -- " + arguments;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
+            aptConfigurator->noteInstallStarted();
             status = check_exit_status(command, true, false, &output);
         } catch (error& e) {
             if (is_interrupted()) throw;
@@ -315,27 +305,8 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
 }
 
 void InstallDeb::recordInstalled(const cpkgs_t& list) {
-    keepMadePackages(list);
-    Repository& repo = *checked_pointer(repository);
-    // dpkg's packages provide no capability of their own name, so a remover's obsoletes never
-    // reach them through the repository's links: what apt removed is found by name.
-    for (const Package* p : list) {
-        if (!is_remover(p)) continue;
-        const std::string arch = p->getProperty(APT_ARCH);
-        for (Package* old : repo.findByName(StringPool::intern(p->getObsolete(0)->getName()))) {
-            if (old->getType() != 's' || dynamic_cast<const ExtCatalogPackage*>(old) != nullptr) continue;
-            if (!arch.empty() && arch != old->arch) continue;
-            Log::Line(3) << "DEBUG: The package " << *old << " was removed from the system by apt-get";
-            old->setType('z');
-        }
-    }
-    // Release states and the patch step read the installed state from the repository. Dummy
-    // packages stay dummies, so that a later run of the same process still hands its removers to
-    // apt-get as removals; extensions are installed by their own step.
-    cpkgs_t installed;
-    for (const Package* p : list) {
+    for (const Package* p : list)
         if (p->getType() == 'b') installedBuildPackages.insert(p);
-        if (p->getType() != 'd' && dynamic_cast<const ExtCatalogPackage*>(p) == nullptr) installed.push_back(p);
-    }
-    updateSystemRepository(installed);
+    // Release states and the patch step read the installed state from the repository.
+    updateSystemRepository(list);
 }

@@ -18,7 +18,7 @@ public:
     static const char* const DEBCONF_ANSWERS_TEMPLATE;
     static const char* const DEBCONF_ANSWERS;
     // Property of a package or remover that apt named with an architecture ("name:arch").
-    static const char* const APT_ARCH;
+    static constexpr const char* APT_ARCH = Installer::REMOVER_ARCH;
 
     // One action of apt-get's --just-print answer.
     struct AptAction {
@@ -54,12 +54,11 @@ public:
 private:
     void setJavaDebconfSelections();
     std::string baseReleaseName() const;
-    // Hands the packages made here that the list holds over to the repository.
-    void keepMadePackages(const cpkgs_t& list);
     // Records in the repository what an installation of the list changed.
     void recordInstalled(const cpkgs_t& list);
 
     DebianAPTConfigurator* aptConfigurator = nullptr;
+    std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
     // Packages made from apt's answer, until an installation hands them to the repository.
     std::vector<std::unique_ptr<Package>> madePackages;
     // Build packages an earlier command of this back end installed (recorded as installed since).

@@ -10,10 +10,13 @@
 #include "common/fileops.h"
 #include "components/ComponentManager.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/DependencyLogical.h"
+#include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
 #include "sources/ExtensionPackagesManager.h"
 
 namespace {
@@ -118,18 +121,46 @@ void Installer::checkPackageSet(const std::vector<std::string>& holdList) {
     }
 }
 
+namespace {
+
+bool is_remover(const Package* p) { return p->getType() == 'd' && p->getObsolete(0) != nullptr; }
+
+bool is_extension(const Package* p) { return dynamic_cast<const ExtCatalogPackage*>(p) != nullptr; }
+
+bool holds(Repository& repo, const Package* p) {
+    for (const Package* q : repo.findByName(p->name))
+        if (q == p) return true;
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Package> Installer::releaseMadePackage(const Package*) { return nullptr; }
+
 void Installer::updateSystemRepository(const cpkgs_t& group) {
     Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
     Repository* repo = &*checked_pointer(repository);
     for (const Package* p : group) {
+        if (is_extension(p)) continue;
         for (Package* old : repo->findObsoleted(p)) {
             if (old->getType() != 's') continue;
             Log::Line(3) << "DEBUG: The package " << *old
                          << " was removed from the system because it was replaced (obsoleted) with package " << *p;
             old->setType('z');
         }
+        if (!is_remover(p)) continue;
+        // Packages that provide no capability of their own name (dpkg's) are not linked to the
+        // remover's obsoletes: what it removed is found by name as well.
+        const std::string arch = p->getProperty(REMOVER_ARCH);
+        for (Package* old : repo->findByName(StringPool::intern(p->getObsolete(0)->getName()))) {
+            if (old->getType() != 's' || is_extension(old)) continue;
+            if (!arch.empty() && arch != old->arch) continue;
+            Log::Line(3) << "DEBUG: The package " << *old << " was removed from the system by " << *p;
+            old->setType('z');
+        }
     }
     for (const Package* p : group) {
+        if (is_extension(p)) continue;
         for (Package* old : repo->findByName(p->name)) {
             if (old->getType() != 's' || !(*old->getVersion() < *p->getVersion())) continue;
             Log::Line(3) << "DEBUG: The package " << *old
@@ -138,6 +169,13 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
         }
     }
     for (const Package* p : group) {
+        if (p->getType() == 'd' || is_extension(p)) continue;
+        if (!holds(*repo, p)) {
+            std::unique_ptr<Package> owned = releaseMadePackage(p);
+            if (!owned && configurator) owned = configurator->releaseMadePackage(p);
+            // The repository keeps what it holds to the end of the run.
+            if (owned && repo->addPackage(owned.get(), nullptr)) owned.release();
+        }
         // The repository owns its packages; the lists only hold them read-only.
         const_cast<Package*>(p)->setType('s');
         Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";

@@ -37,9 +37,14 @@ public:
     virtual void installPost();
     virtual void downloadPackages();
 
-    // Records in the repository that the group is installed: what it replaces or obsoletes is
-    // removed, the group itself becomes installed.
+    // Records in the repository that the group is installed, by one rule for every back end: what
+    // it obsoletes, removes or replaces leaves the system; its packages become installed, and one
+    // made outside the repository (by the back end or the configurator) is handed to it. Dummy
+    // packages stay dummies, so that a later job hands its removers on again; extensions are left
+    // to their own step.
     void updateSystemRepository(const cpkgs_t& group);
+    // The property that limits a remover to one architecture (apt's "name:arch").
+    static constexpr const char* REMOVER_ARCH = "apt_arch";
     cpkgs_t& getResolvedList() { return resolvedList; }
     bool hasKernelToInstall() const;
     unsigned getRequiredSpaceKb() const { return requiredSpaceKb; }
@@ -58,6 +63,8 @@ protected:
     // Runs one package-tool command through the shell and returns its exit code (128 + the
     // signal when one ended it); standard output and error are collected into output.
     virtual int runCommand(const std::string& command, std::string& output);
+    // Ownership of a package this back end made outside the repository; null when not its own.
+    virtual std::unique_ptr<Package> releaseMadePackage(const Package* package);
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
     static std::string reportedErrorText(const error& failure);

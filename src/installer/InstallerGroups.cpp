@@ -21,6 +21,7 @@
 #include "packages/PkgManager.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
             for (const Package* p : group) products->set_progress(ProductsProgress::STAGE_INSTALLED, p->name);
         }
         updateSystemRepository(group);
+        // Done with, whatever type the bookkeeping left them (removers stay dummies).
+        std::erase_if(installList, [&](const Package* p) { return contains(group, p); });
     }
 }
 
@@ -220,9 +223,15 @@ void Installer::installGroup(const cpkgs_t& group) {
             Log::Line(0) << catalog_text("err_no_librpm");
             throw error(6, 1, 1, 3) << catalog_text("err_no_librpm");
         }
+        const DependencyPtr removed = group.front()->getObsolete(0);
+        // An earlier group may have taken the target away already (obsoleted it): rpm -e would
+        // fail on a name that is no longer installed.
+        if (!checked_pointer(repository)->findInstalled(StringPool::intern(removed->getName()))) {
+            Log::Line(2) << "Package " << removed->getName() << " is not installed any more, nothing to remove";
+            return;
+        }
         command = "rpm -e --allmatches " + verbose;
         Log::Line(3) << "installPackages: removers found in installGroup, use 'rpm -e'";
-        const DependencyPtr removed = group.front()->getObsolete(0);
         fileList = shell_quote(removed->getName());
         const std::string title = catalog_text("install_remove") + removed->getName();
         progress.step("removing", title);

@@ -13,6 +13,8 @@ void SystemSpecificConfigurator::prepareAvailablePackagesList(const std::vector<
 
 std::unique_ptr<Installer> SystemSpecificConfigurator::createInstaller(ComponentManager*) { return nullptr; }
 
+std::unique_ptr<Package> SystemSpecificConfigurator::releaseMadePackage(const Package*) { return nullptr; }
+
 std::string SystemSpecificConfigurator::doCheckConfiguration() { return std::string(); }
 
 void SystemSpecificConfigurator::doPostConfigure() {}

@@ -37,6 +37,9 @@ public:
     // The package the configured tool offers under the name, from the cache or asked of the
     // tool; null when none. Before configureSystem: err_sysconf_init.
     const Package* getAvailablePackage(const std::string& name);
+    // Ownership of a package this configurator made for an answer; null when it is not its own.
+    // The back end hands an installed one over to the repository, which keeps it for the run.
+    virtual std::unique_ptr<Package> releaseMadePackage(const Package* package);
 
 protected:
     virtual const Package* doGetAvailablePackage(const std::string& name) = 0;
@@ -60,3 +63,15 @@ private:
     bool checkDone = false;
     std::string checkResult;
 };
+
+// Takes the package out of the owning list; null when the list does not hold it.
+template <class T>
+std::unique_ptr<Package> release_from(std::vector<std::unique_ptr<T>>& owned, const Package* package) {
+    for (auto it = owned.begin(); it != owned.end(); ++it) {
+        if (it->get() != package) continue;
+        std::unique_ptr<Package> released(it->release());
+        owned.erase(it);
+        return released;
+    }
+    return nullptr;
+}

@@ -1,13 +1,19 @@
 #include "installer/Up2dateConfigurator.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/SystemCmd.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -165,26 +171,40 @@ void Up2dateConfigurator::restoreSourcesBackup() {
 }
 
 void Up2dateConfigurator::runConfigureScript() {
-    // A private file of a fresh name: a fixed name in /tmp could be planted by another user.
-    const std::string script =
-        repo_source::write_temp_file("/tmp/setwright_up2date_configure.XXXXXX", CONFIGURE_SCRIPT, 0600);
-    const std::string command = std::string(PYTHON) + " " + shell_quote(script) +
-                                script_arguments(Opsys().environment(), Options::instance().debug);
-    try {
-        check_exit_status(command, true, true);
-    } catch (...) {
-        ::unlink(script.c_str());
-        throw;
+    // A directory of root's alone: Python puts the script's directory first on its module path,
+    // so a module planted beside the script would run as root.
+    std::string dir = "/tmp/setwright_up2date.XXXXXX";
+    if (::mkdtemp(dir.data()) == nullptr) {
+        error e(1, 1, 1, 2);
+        e << "Unable to create a private directory for the up2date configure script: " << errno_text(errno);
+        throw e;
     }
-    ::unlink(script.c_str());
+    struct RemoveDir {
+        const std::string& dir;
+        ~RemoveDir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } removeDir{dir};
+    const std::string script = dir + "/setwright_up2date_configure.py";
+    fileops::replace_file(script, CONFIGURE_SCRIPT, 0600);
+    // -E: no PYTHON* variables of the caller's environment; -s: no user site directory.
+    const std::string command = std::string(PYTHON) + " -E -s " + shell_quote(script) +
+                                script_arguments(Opsys().environment(), Options::instance().debug);
+    check_exit_status(command, true, true);
 }
 
 void Up2dateConfigurator::doConfigureSystem() {
     try {
         runConfigureScript();
         if (fileops::exists(SOURCES)) {
-            if (fileops::exists(SOURCES_BACKUP)) fileops::remove(SOURCES_BACKUP);
-            fileops::copy_file(SOURCES, SOURCES_BACKUP);
+            // The backup is put back over the file at the end: it keeps the file's mode, which
+            // may keep a mirror's password from other users, and is never readable by more.
+            std::ifstream in(SOURCES, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), {});
+            struct stat st;
+            const unsigned mode = ::stat(SOURCES, &st) == 0 ? (st.st_mode & 07777) : 0600;
+            fileops::replace_file(SOURCES_BACKUP, content, mode);
         }
         std::vector<std::string> existing;
         {
@@ -201,6 +221,16 @@ void Up2dateConfigurator::doConfigureSystem() {
         }
         const std::vector<std::string> lines = new_lines(existing, wanted);
         if (lines.empty()) return;
+        // Readable by root alone while it holds the product's lines: a mirror's URL may carry its
+        // user and password. The backup, put back at the end, keeps the file as it was.
+        const int fd = ::open(SOURCES, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+            if (fd >= 0) ::close(fd);
+            error e(1, 1, 1, 2);
+            e << "Unable to write " << SOURCES << ".";
+            throw e;
+        }
+        ::close(fd);
         std::ofstream out(SOURCES, std::ios::app);
         out << "\n## This is temporary appended by Setwright in order to \n"
             << "## specify source of product's packages for up2date.\n";

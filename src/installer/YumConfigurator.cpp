@@ -72,11 +72,11 @@ bool run_child(const std::string& command, bool echo, int& status, std::string& 
     return true;
 }
 
-void write_file_checked(const std::string& path, const std::string& text, const char* what) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
+// Made beside the path under a fresh name and renamed over it, with its mode from the start.
+void write_file_checked(const std::string& path, const std::string& text, const char* what, unsigned mode) {
+    try {
+        fileops::replace_file(path, text, mode);
+    } catch (const error&) {
         error e(1, 1, 1, 2);
         e << "Unable to write " << what << " " << path << ".";
         throw e;
@@ -148,15 +148,38 @@ void YumConfigurator::doConfigureSystem() {
     repoIds.clear();
     // The file holds its head at once, so that a failed key import leaves no product repository.
     std::set<std::string> none;
-    write_file_checked(REPO_FILE, repo_file_text({}, false, none), "the yum repository file");
+    // Readable by root alone: a mirror's base URL may carry its user and password.
+    write_file_checked(REPO_FILE, repo_file_text({}, false, none), "the yum repository file", 0600);
+    // From here on a failure still restores: the file and any key imported go.
+    markConfigured();
     bool keyFound = false;
     const bool skipCheck = Options::instance().skipGpgCheck;
     if (!skipCheck) {
         std::unique_ptr<GpgKeyManager> keys = GpgKeyManager::create();
+        std::set<std::string> before;
+        bool queried = false;
+        struct NoteImported {
+            std::set<std::string>& imported;
+            const std::set<std::string>& before;
+            const bool& queried;
+            // Also when an import fails: an earlier one of this pass may have added a key.
+            ~NoteImported() {
+                if (!queried) return;
+                try {
+                    for (const std::string& name : YumGpgKeyManager::installedKeys())
+                        if (!before.count(name)) imported.insert(name);
+                } catch (...) {
+                }
+            }
+        } note{importedKeys, before, queried};
         for (const auto& source : checked_pointer<SourceManager>(sourceManager)->getSources()) {
             const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
             if (!velmo || velmo->getKind() == 'u') continue;
             if (!velmo->getGpgPublicKey().empty()) {
+                if (!queried) {
+                    before = YumGpgKeyManager::installedKeys();
+                    queried = true;
+                }
                 keys->importKey(velmo->getGpgPublicKey());
                 keyFound = true;
             } else if (velmo->isGpgCheck()) {
@@ -171,7 +194,7 @@ void YumConfigurator::doConfigureSystem() {
     }
     std::set<std::string> ids;
     write_file_checked(REPO_FILE, repo_file_text(productSources(), !skipCheck && keyFound, ids),
-                       "the yum repository file");
+                       "the yum repository file", 0600);
     repoIds = ids;
     installProgram();
 }
@@ -179,12 +202,7 @@ void YumConfigurator::doConfigureSystem() {
 void YumConfigurator::installProgram() {
     const std::string program = PROGRAM_PATH;
     std::filesystem::create_directories(std::filesystem::path(program).parent_path());
-    write_file_checked(program, YUM_INSTALL_PROGRAM, "the yum transaction program");
-    if (::chmod(program.c_str(), 0700) != 0) {
-        error e(1, 1, 1, 2);
-        e << "Unable to make " << program << " executable.";
-        throw e;
-    }
+    write_file_checked(program, YUM_INSTALL_PROGRAM, "the yum transaction program", 0700);
     const std::string command = "chcon system_u:object_r:rpm_exec_t:s0 " + shell_quote(program);
     int status = 0;
     std::string output;
@@ -205,6 +223,8 @@ std::unique_ptr<Installer> YumConfigurator::createInstaller(ComponentManager* co
 
 void YumConfigurator::doRestoreSystem() {
     if (fileops::exists(REPO_FILE)) fileops::remove(REPO_FILE);
+    YumGpgKeyManager::removeKeys(importedKeys);
+    importedKeys.clear();
 }
 
 std::string YumConfigurator::child_exit_line(int status, const std::string& tag, const std::string& command,
@@ -492,4 +512,8 @@ void YumConfigurator::installYumFromSource() {
         Log::Line(0) << "Yum was successfully installed/upgraded.";
     }
     runSources.reloadSysRpmSource();
+}
+
+std::unique_ptr<Package> YumConfigurator::releaseMadePackage(const Package* package) {
+    return release_from(madePackages, package);
 }

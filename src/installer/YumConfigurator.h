@@ -44,6 +44,7 @@ public:
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
     std::unique_ptr<Installer> createInstaller(ComponentManager* componentManager) override;
+    std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
 
     const std::set<std::string>& getRepoIds() const { return repoIds; }
 
@@ -86,6 +87,9 @@ private:
     SourceManager* sourceManager;
     Repository* repository;
     std::set<std::string> repoIds;
+    // Keys the run put into rpm's database: they vouch for every repository, so they go again
+    // when the run ends.
+    std::set<std::string> importedKeys;
     std::map<std::string, const RPMPackage*> availableCache;
     std::vector<std::unique_ptr<RPMPackage>> madePackages;
 };

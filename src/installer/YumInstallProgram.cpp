@@ -66,10 +66,16 @@ class NoRepositories(Exception):
     pass
 
 
+# Only these end a name as its architecture: names themselves hold dots (java-1.8.0-openjdk).
+ARCHES = ("noarch", "x86_64", "i386", "i486", "i586", "i686", "athlon", "ia32e", "ia64", "aarch64", "armv7hl",
+          "armv7hnl", "ppc", "ppc64", "ppc64le", "s390", "s390x", "src")
+
+
 def split_name(text):
     if "." in text:
         name, arch = text.rsplit(".", 1)
-        return name, arch
+        if arch in ARCHES:
+            return name, arch
     return text, None
 
 

@@ -20,7 +20,6 @@
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Package.h"
-#include "sources/ExtCatalogCurlFeedDownloader.h"
 #include "sources/ExtCatalogFeed.h"
 
 namespace {
@@ -428,7 +427,7 @@ void read_ext_catalog(const TiXmlElement* root, BuildInfFile& info) {
 
     std::string url = Options::instance().extCatalogUrl;
     if (url.empty()) url = required_attribute(section, "url");
-    ExtCatalogFeed feed(std::make_shared<ExtCatalog::CurlFeedDownloader>(url));
+    ExtCatalogFeed feed(url);
     const ExtCatalogItemMap entries = feed.fetch("unix", info.product.version);
 
     // Components whose description the file left to the catalog, in component order.

@@ -257,6 +257,8 @@ void BuildLoader::loadComponents(const std::shared_ptr<Build>& build, int kind, 
             components.push_back(entry_t{component, false});
         } else {
             Log::Line(2) << "Overwrite component " << record.name << " with component from <include>";
+            // The replaced component leaves the tree: settings that named it would have no owner.
+            if (paramManager) paramManager->dropSettingsOf(existing->component.get());
             existing->component = component;
         }
         component->deny_implicit_removal = record.deny_implicit_removal;

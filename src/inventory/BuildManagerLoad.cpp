@@ -35,6 +35,15 @@ error inventory_error(const char* key, const std::string& path) {
     return e;
 }
 
+// A product id names a section of options.ini: one holding ']' or a line break would end its
+// header early and start sections of its own.
+void check_product_id(const std::string& id, const std::string& path) {
+    if (id.find_first_of("]\r\n") == std::string::npos) return;
+    error e(1, 1, 1, 3);
+    e << "Product id holding ']' or a line break in " << path;
+    throw e;
+}
+
 error element_error(const char* key, const std::string& file, const std::string& position) {
     error e(1, 1, 1, 3);
     e << catalog_text(key, file, position);
@@ -146,6 +155,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
                 throw e;
             }
         }
+        for (const ProductEntry& product : products) check_product_id(product.id, localPath);
         for (const ProductEntry& product : products) parseProduct(product, fetch(fetcher, product.reference));
         for (const ProductEntry& addon : addonRefs) parseAddon(addon, fetch(fetcher, addon.reference));
     } catch (const tinybind::err& x) {
@@ -387,6 +397,7 @@ void BuildManager::parseSingleBuild(const std::string& localPath) {
     const BuildInfFile::product_t& section = description.product;
     const BuildInfFile::config_t& config = description.config;
 
+    check_product_id(section.id, localPath);
     auto product = std::make_shared<Product>();
     product->id = section.id;
     product->name = product_display_name(section.id);

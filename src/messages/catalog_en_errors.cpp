@@ -574,6 +574,14 @@ const CatalogEntry table[] = {
 const CatalogEntry own_checks[] = {
     {"err_unsafe_file_name", "The file name '%s' from the installation source leads outside the target directory."},
     {"err_ext_install_failed", "Failed to install or upgrade the extension packages:"},
+    // Command-line requests that name what the release does not offer.
+    {"err_opt_rel_older_than_installed",
+     "Version %s of the product '%s' is older than the installed version %s. Use the 'list' command to see "
+     "the releases you can upgrade to."},
+    {"err_opt_unknown_components", "The release of the product '%s' has no component %s. It offers: %s."},
+    {"err_opt_unknown_settings", "The release of the product '%s' has no setting %s. It offers: %s."},
+    {"err_opt_unknown_installation_type",
+     "The release of the product '%s' has no installation type '%s'. It offers: %s."},
 };
 }  // namespace
 

@@ -288,12 +288,17 @@ Package* Repository::findInstalled(const char* name) {
     return best;
 }
 
-Package* Repository::findProviderPackage(const std::string& capability) {
+Package* Repository::findProviderPackage(const std::string& capability) { return newestProvider(capability, false); }
+
+Package* Repository::findInstalledProvider(const std::string& capability) { return newestProvider(capability, true); }
+
+Package* Repository::newestProvider(const std::string& capability, bool installedOnly) {
     const DependencyPtr wanted = std::make_shared<DependencyLogical>(capability, nullptr);
     Package* best = nullptr;
     for (const DependencyPtr& entry : findProviders(wanted)) {
         if (entry->getName() != capability) continue;
         Package* owner = entry->owner;
+        if (!owner || (installedOnly && owner->getType() != 's')) continue;
         if (!best || *owner->getVersion() > *best->getVersion()) best = owner;
     }
     return best;

@@ -113,6 +113,9 @@ public:
     Package* findInstalled(const char* name);
     // The newest owner of a provides entry named exactly by the text (a bare name); null if none.
     Package* findProviderPackage(const std::string& capability);
+    // The same among the installed packages (type 's'): a newer provider that is only available
+    // is the ordinary upgrade case.
+    Package* findInstalledProvider(const std::string& capability);
 
     // Lookups by dependency and package.
     // Provides entries with the dependency's key; the caller applies Dependency::matches.
@@ -184,6 +187,7 @@ public:
     bool providesDirty = true;
 
 private:
+    Package* newestProvider(const std::string& capability, bool installedOnly);
     // Whether the object is in the package list; kept by the changes here and rebuilt when the
     // list was changed from outside.
     bool isListed(const Package* package);

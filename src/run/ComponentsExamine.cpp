@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Progress.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -44,6 +47,48 @@ std::string quoted_words(const std::string& options) {
     while (in >> word) out += (out.empty() ? "" : " ") + shell_quote(word);
     return out;
 }
+
+// The scripts of one examination, copied into a private directory of their own: those of a local
+// source lie where others may write, and they must not be made executable or run in place.
+class PrivateScripts {
+public:
+    PrivateScripts() {
+        char name[] = "/tmp/setwright-examine-XXXXXX";
+        if (::mkdtemp(name) == nullptr) {
+            const int err = errno;
+            error e(4, 1, 1, 2);
+            e << "Can't create a private directory for the examination scripts: " << errno_text(err);
+            throw e;
+        }
+        dir = name;
+    }
+    PrivateScripts(const PrivateScripts&) = delete;
+    PrivateScripts& operator=(const PrivateScripts&) = delete;
+    ~PrivateScripts() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // The executable copy of a fetched file, under its own name (prefixed when already taken).
+    std::string copy(const std::string& fetched) {
+        std::error_code ec;
+        std::string target = dir + "/" + fileops::path_basename(fetched);
+        while (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+            target = dir + "/_" + target.substr(dir.size() + 1);
+        }
+        std::filesystem::copy_file(fetched, target, ec);
+        if (!ec) std::filesystem::permissions(target, std::filesystem::perms::owner_all, ec);
+        if (ec) {
+            error e(4, 1, 1, 2);
+            e << "Can't copy " << fetched << " to " << target << ": " << ec.message();
+            throw e;
+        }
+        return target;
+    }
+
+private:
+    std::string dir;
+};
 
 }  // namespace
 
@@ -118,12 +163,13 @@ bool ComponentsExamine::runExaminations(const std::vector<examination_t>& list, 
             if (!fetcher) throw INTERNAL_ERROR;
             FileFetcher& source = const_cast<FileFetcher&>(*fetcher);
             scriptPath = source.getFile(e.base_dir + e.script, "", "");
-            std::string program = scriptPath, arguments = quoted_words(e.options);
+            PrivateScripts scripts;
+            const std::string script = scripts.copy(scriptPath);
+            std::string program = script, arguments = quoted_words(e.options);
             if (!e.launcher.empty()) {
-                program = source.getFile(e.base_dir + e.launcher, "", "");
-                arguments = shell_quote(scriptPath) + (arguments.empty() ? "" : " " + arguments);
+                program = scripts.copy(source.getFile(e.base_dir + e.launcher, "", ""));
+                arguments = shell_quote(script) + (arguments.empty() ? "" : " " + arguments);
             }
-            ::chmod(program.c_str(), 0700);
             check_exit_status("chcon system_u:object_r:bin_t:s0 " + shell_quote(program), false, false);
             const std::string command = shell_quote(program) + (arguments.empty() ? "" : " " + arguments);
             // exec: the shell does not stand between, so an end by a signal is seen as one.

@@ -30,12 +30,15 @@ void MUEntityCmd::apply() {
         wait_status = child.run(false);
     }
     const bool exited_ok = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
-    status = (errors.str().empty() && exited_ok) ? ST_APPLIED : ST_FAILED;
+    // The exit status decides: many commands that succeed print notices on standard error.
+    status = exited_ok ? ST_APPLIED : ST_FAILED;
     Log::Line(3) << output.str() << errors.str();
     if (!exited_ok) {
         if (WIFSIGNALED(wait_status))
             Log::Line(0) << "Command of a patch was killed by signal " << WTERMSIG(wait_status) << ": " << cmd;
         else
             Log::Line(0) << "Command of a patch exited with code " << WEXITSTATUS(wait_status) << ": " << cmd;
+    } else if (!errors.str().empty()) {
+        Log::Line(1) << "Warning: command of a patch wrote on standard error: " << cmd << ": " << errors.str();
     }
 }

@@ -1,15 +1,21 @@
 #include "run/MUEntityFile.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
@@ -40,9 +46,117 @@ bool lookup_name(const std::string& name, Entry& entry, std::vector<char>& buffe
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (rc != 0) throw INTERNAL_ERROR << "lookup of '" << name << "' failed: " << std::strerror(rc);
+        if (rc != 0) throw INTERNAL_ERROR << "lookup of '" << name << "' failed: " << errno_text(rc);
         return found != nullptr;
     }
+}
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    ~UniqueFd() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Only root can change what such a directory holds: owned by root and writable by nobody else,
+// or sticky (others may add names there but not move root's).
+bool only_root_writes(const struct stat& st) {
+    return st.st_uid == 0 && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX));
+}
+
+struct TrustedDirectory {
+    UniqueFd fd;
+    std::string untrusted;  // the first directory on the way that others can change; empty when none
+};
+
+// Opens the directory one component at a time without following links by name. A link met in a
+// directory only root can change is followed by reading it and walking its text the same way, so
+// no directory on the way (the links' own targets included) can be switched by another user.
+TrustedDirectory open_trusted_directory(const std::string& dir) {
+    TrustedDirectory out;
+    auto fail_open = [&](const std::string& path) {
+        error e = system_error();
+        e << "Can't open directory " << path << ": " << errno_text(errno);
+        throw e;
+    };
+    std::deque<std::string> rest;
+    auto push_front_path = [&](const std::string& path) {
+        std::vector<std::string> parts;
+        std::string part;
+        for (char c : path + "/") {
+            if (c != '/') {
+                part += c;
+            } else if (!part.empty()) {
+                if (part != ".") parts.push_back(part);
+                part.clear();
+            }
+        }
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+    };
+    auto check = [&](const std::string& walked) {
+        struct stat st;
+        if (::fstat(out.fd.get(), &st) != 0) fail_open(walked);
+        if (!only_root_writes(st) && out.untrusted.empty()) out.untrusted = walked;
+    };
+    std::string walked = dir[0] == '/' ? "/" : ".";
+    out.fd.reset(::open(walked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (out.fd.get() < 0) fail_open(walked);
+    check(walked);
+    push_front_path(dir);
+    int links = 0;
+    while (!rest.empty() && out.untrusted.empty()) {
+        const std::string name = rest.front();
+        rest.pop_front();
+        const std::string next = (walked == "/" ? "" : walked) + "/" + name;
+        struct stat st;
+        if (::fstatat(out.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) fail_open(next);
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> text(PATH_MAX + 1);
+            const ssize_t n = ::readlinkat(out.fd.get(), name.c_str(), text.data(), text.size() - 1);
+            if (n < 0) fail_open(next);
+            errno = ELOOP;
+            if (++links > 40) fail_open(next);
+            const std::string link(text.data(), static_cast<size_t>(n));
+            push_front_path(link);
+            if (!link.empty() && link[0] == '/') {
+                walked = "/";
+                out.fd.reset(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                if (out.fd.get() < 0) fail_open(walked);
+                check(walked);
+            }
+            continue;
+        }
+        out.fd.reset(::openat(out.fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (out.fd.get() < 0) fail_open(next);
+        walked = next;
+        check(walked);
+    }
+    return out;
+}
+
+// A fresh name beside the target, made with O_EXCL so nothing planted there is opened.
+int create_unique(int dirfd, std::string& name) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = "update";
+        for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof(letters) - 1)];
+        int fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -147,31 +261,44 @@ void MUEntityFile::apply() {
 }
 
 void MUEntityFile::replaceFile(const std::string& fetched) {
-    std::string temp = path_dirname(target) + "/updateXXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    const std::string dir = path_dirname(target);
+    const std::string base = path_basename(target);
+    // Everything below works on the directory's descriptor, so a name swapped for a link between
+    // two steps cannot lead root's writes, owner change or mode change to another file.
+    TrustedDirectory directory = open_trusted_directory(dir.empty() ? "." : dir);
+    if (!directory.untrusted.empty()) {
         error e = system_error();
-        e << "Can't generate unique file name with mkstemp: " << std::strerror(errno);
+        e << "Can't overwrite " << target << ": " << directory.untrusted << " is writable by users other than root";
         throw e;
     }
-    ::close(fd);
+    std::string tempName;
+    UniqueFd fd(create_unique(directory.fd.get(), tempName));
+    if (fd.get() < 0) {
+        const int err = errno;
+        error e = system_error();
+        e << "Can't generate unique file name with mkstemp: " << errno_text(err);
+        throw e;
+    }
+    const std::string temp = dir + "/" + tempName;
     // The target is untouched until the rename; a half-made replacement is not left beside it.
     auto fail = [&](const std::string& text) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
+        const std::string reason = errno_text(errno);
+        ::unlinkat(directory.fd.get(), tempName.c_str(), 0);
         error e = system_error();
         e << text << reason;
         throw e;
     };
     try {
-        copy_file_synced(fetched, temp);
+        copy_file_synced(fetched, fd.get(), temp);
     } catch (...) {
-        ::unlink(temp.c_str());
+        ::unlinkat(directory.fd.get(), tempName.c_str(), 0);
         throw;
     }
-    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::chown(temp.c_str(), uid, gid) < 0)
+    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd.get(), uid, gid) < 0)
         fail("Can't change file ownership for " + temp + ": ");
-    if (::chmod(temp.c_str(), mode & 07777) != 0) fail("Can't change file mode for " + temp + ": ");
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail("Can't overwrite " + target + ": ");
+    if (::fchmod(fd.get(), mode & 07777) != 0) fail("Can't change file mode for " + temp + ": ");
+    if (::fsync(fd.get()) != 0) fail("Can't change file mode for " + temp + ": ");
+    if (::renameat(directory.fd.get(), tempName.c_str(), directory.fd.get(), base.c_str()) != 0)
+        fail("Can't overwrite " + target + ": ");
     patchedFiles.push_back(target);
 }

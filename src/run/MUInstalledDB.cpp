@@ -10,6 +10,7 @@
 #include <map>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -31,13 +32,15 @@ std::string make_temp(const std::string& dir, const char* prefix) {
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         Log::Line(3) << "DEBUG: mkstemp with template '" << temp << "' failed.";
+        const int err = errno;
         error e = save_error();
-        e << "Can't generate unique file name with mkstemp: " << std::strerror(errno);
+        e << "Can't generate unique file name with mkstemp: " << errno_text(err);
         throw e;
     }
     if (::close(fd) != 0) {
+        const int err = errno;
         error e = save_error();
-        e << "Can't close descriptor of tmp file: " << std::strerror(errno);
+        e << "Can't close descriptor of tmp file: " << errno_text(err);
         ::unlink(temp.c_str());
         throw e;
     }
@@ -55,8 +58,9 @@ void sync_file(const std::string& file) {
 void rename_over(const std::string& temp, const std::string& target) {
     sync_file(temp);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
         error e = save_error();
-        e << "Can't overwrite " << target << ": " << std::strerror(errno);
+        e << "Can't overwrite " << target << ": " << errno_text(err);
         ::unlink(temp.c_str());
         throw e;
     }
@@ -74,7 +78,7 @@ void write_summary(const std::string& text) {
         if (!written) {
             ::unlink(temp.c_str());
             error e = save_error();
-            e << "Can't write " << temp << ": " << std::strerror(saved);
+            e << "Can't write " << temp << ": " << errno_text(saved);
             throw e;
         }
         // Readable by the panel, as the file it replaces was.

@@ -90,10 +90,12 @@ MicroUpdateManager::~MicroUpdateManager() {
 
 void MicroUpdateManager::setForceReinstall(bool forceOld) {
     Log::Line(3) << "DEBUG: set force reinstall patches flag" << (forceOld ? " (force_old)" : "");
-    // Clearing must work, or an installed patch would be applied again on every run; the
-    // reinstall option of the command line keeps forcing.
-    force_reinstall = forceOld || options_reinstall_patch();
+    // The checks that follow (needsPatch, isPatchUnsafe) ask as if reinstallation were forced; the
+    // install-patches step reinstalls only what the option or the user's consent asked for, or an
+    // installed patch would be applied again on every run.
+    force_reinstall = true;
     if (forceOld) force_old = true;
+    reinstall_in_step = forceOld || options_reinstall_patch();
 }
 
 void MicroUpdateManager::accept(Visitor& visitor, const std::string& productId) {
@@ -225,6 +227,12 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
         return false;
     }
+    struct Restore {
+        bool& flag;
+        bool saved;
+        ~Restore() { flag = saved; }
+    } restore{force_reinstall, force_reinstall};
+    force_reinstall = reinstall_in_step;
     bool patched = false;
     for (auto& entry : table) {
         QzComponent* base = componentManager->getBaseComponent(entry.productId);

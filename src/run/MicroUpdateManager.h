@@ -89,4 +89,7 @@ public:
     std::vector<ProductPatches> table;
     bool force_reinstall = false;
     bool force_old = false;
+    // Whether the install-patches step selects installed patches again (force_reinstall holds
+    // for the checks the flows make before it).
+    bool reinstall_in_step = false;
 };

@@ -20,6 +20,7 @@
 #include "common/Log.h"
 #include "common/Progress.h"
 #include "common/ShmStatus.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "driver/Options.h"
@@ -47,8 +48,9 @@ void on_status_server_alarm(int) {
 }
 
 [[noreturn]] void fail(const char* what) {
+    const int err = errno;
     error e(4, 2, 2, 2);
-    e << what << std::strerror(errno);
+    e << what << errno_text(err);
     throw e;
 }
 
@@ -62,7 +64,8 @@ void handle(int signal, void (*handler)(int)) {
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    ::sigaction(signal, &sa, nullptr);
+    // Without its handlers the server could neither stop on SIGTERM nor end when idle.
+    if (::sigaction(signal, &sa, nullptr) != 0) fail("ERROR setting signal handler: ");
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ void start_status_server() {
     }
     pid_t pid = ::fork();
     if (pid < 0) {
-        const std::string reason = std::strerror(errno);
+        const std::string reason = errno_text(errno);
         Log::Line(2) << "Can't run server for reporting status: fork fails: " << reason;
         error e(4, 1, 1, 2);
         e << catalog_text("err_start_remote_monitor_server", reason);
@@ -111,16 +114,19 @@ void run_status_server() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(STATUS_SERVER_PORT);
-    // Without a cookie nothing tells a reader apart: only local programs may ask.
+    // Without a cookie nothing tells a reader apart: only local programs may ask. The cookie is
+    // kept from here on: a later run that rewrites the record's cookie (or clears it) cannot open a
+    // server bound to all addresses to readers without one.
     address.sin_addr.s_addr = htonl(cookie.empty() ? INADDR_LOOPBACK : INADDR_ANY);
     if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) fail("ERROR on binding: ");
     if (::listen(sock, 5) < 0) fail("ERROR listen on socket: ");
 
     handle(SIGALRM, on_status_server_alarm);
     handle(SIGTERM, on_status_server_term);
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
-    ::signal(SIGPIPE, SIG_IGN);
+    handle(SIGINT, SIG_DFL);
+    handle(SIGHUP, SIG_DFL);
+    // A client that goes away mid-answer must not end the server.
+    handle(SIGPIPE, SIG_IGN);
     status_server_stop = 0;
     status_server_alarms = 0;
     ::alarm(3);
@@ -133,7 +139,8 @@ void run_status_server() {
         }
         timeval limit{CONNECTION_LIMIT_MS / 1000, 0};
         ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        const std::string answer = answer_status_request(read_status_request(client, CONNECTION_LIMIT_MS), true);
+        const std::string answer =
+            answer_status_request(read_status_request(client, CONNECTION_LIMIT_MS), true, cookie);
         ssize_t written;
         do {
             written = ::write(client, answer.data(), answer.size());
@@ -164,7 +171,7 @@ std::string read_status_request(int fd, int limitMs) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            std::clog << "ERROR reading from socket: " << std::strerror(errno) << "\n";
+            std::clog << "ERROR reading from socket: " << errno_text(errno) << "\n";
             break;
         }
         if (n == 0) break;
@@ -174,19 +181,20 @@ std::string read_status_request(int fd, int limitMs) {
     return request;
 }
 
-std::string answer_status_request(const std::string& request, bool checkCookie) {
+std::string answer_status_request(const std::string& request, bool checkCookie, const std::string& serverCookie) {
     // Network input: the padded parse keeps a truncated multi-byte name from reading past the
     // text, and a document nested too deep is refused before it is parsed.
     TiXmlDocument doc;
     tinybind::parse_text(doc, request);
     if (doc.Error()) return "<error text=\"error parse request\" />";
     ShmStatus status;
-    return answer_for_record(doc, status.record(), checkCookie);
+    return answer_for_record(doc, status.record(), checkCookie, serverCookie);
 }
 
-std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie) {
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
+                              const std::string& serverCookie) {
     if (request.Error()) return "<error text=\"error parse request\" />";
-    const std::string cookie = text(record.cookie);
+    const std::string cookie = serverCookie.empty() ? text(record.cookie) : serverCookie;
     if (checkCookie && !cookie.empty()) {
         const TiXmlElement* root = request.RootElement();
         const std::string* given = root ? root->Attribute(std::string("cookie")) : nullptr;

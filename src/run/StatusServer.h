@@ -21,7 +21,9 @@ constexpr std::size_t STATUS_REQUEST_LIMIT = 64 * 1024;
 // Reads one request to its end of stream, until the time limit (milliseconds) runs out, or until
 // it exceeds STATUS_REQUEST_LIMIT, which leaves a text that does not parse.
 std::string read_status_request(int fd, int limitMs);
-// The answer to one request; with checkCookie a record's cookie must be given in the request.
-std::string answer_status_request(const std::string& request, bool checkCookie);
+// The answer to one request; with checkCookie the request must give the cookie: the server's own
+// (the one it was started with) when it has one, else the record's when that has one.
+std::string answer_status_request(const std::string& request, bool checkCookie, const std::string& serverCookie = "");
 // The same for a parsed request and a record that has been read already.
-std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie);
+std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
+                              const std::string& serverCookie = "");

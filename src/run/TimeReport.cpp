@@ -125,7 +125,10 @@ void TimeReport::save() {
         Log::Line(2) << "Unable to save time statistics: missed directory " << STATISTICS_DIR;
         return;
     }
-    const std::string file = getFileName();
+    appendAction(getFileName(), action, timestamp);
+}
+
+void TimeReport::appendAction(const std::string& file, const TiXmlElement& action, const std::string& timestamp) {
     TiXmlDocument doc;
     bool usable = false;
     if (fileops::exists(file)) {

@@ -29,6 +29,9 @@ public:
     void report(const BuildManager* buildManager, const ComponentManager* componentManager, bool success);
     void save();
     static std::string getFileName();
+    // Adds the action to the reports of the statistics file; a file that cannot be read is moved
+    // aside (named with the timestamp) and a new one begun. Failures are only logged.
+    static void appendAction(const std::string& file, const TiXmlElement& action, const std::string& timestamp);
 
     std::time_t start_time;
     int duration = 0;

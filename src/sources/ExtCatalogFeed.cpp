@@ -12,8 +12,32 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
+namespace {
+
+class FixedBody : public ExtCatalog::IFeedDownloader {
+public:
+    explicit FixedBody(const std::string& text) : body(text) {}
+    std::string download(const std::string&, const std::string&) override { return body; }
+
+private:
+    std::string body;
+};
+
+std::shared_ptr<ExtCatalog::IFeedDownloader>& overridden() {
+    static std::shared_ptr<ExtCatalog::IFeedDownloader> downloader;
+    return downloader;
+}
+
+}  // namespace
+
+ExtCatalogFeed::BodyOverride::BodyOverride(const std::string& body) : previous(overridden()) {
+    overridden() = std::make_shared<FixedBody>(body);
+}
+
+ExtCatalogFeed::BodyOverride::~BodyOverride() { overridden() = previous; }
+
 ExtCatalogFeed::ExtCatalogFeed(const std::string& url)
-    : downloader(std::make_shared<ExtCatalog::CurlFeedDownloader>(url)) {}
+    : downloader(overridden() ? overridden() : std::make_shared<ExtCatalog::CurlFeedDownloader>(url)) {}
 
 ExtCatalogFeed::ExtCatalogFeed(std::shared_ptr<ExtCatalog::IFeedDownloader> feedDownloader)
     : downloader(std::move(feedDownloader)) {

@@ -21,6 +21,19 @@ using ExtCatalogItemMap = std::map<std::string, ExtCatalogItem>;
 
 class ExtCatalogFeed {
 public:
+    // While it lives, every feed of this process that is read by URL gets the given body in place
+    // of a download; for tests and fuzz targets only.
+    class BodyOverride {
+    public:
+        explicit BodyOverride(const std::string& body);
+        ~BodyOverride();
+        BodyOverride(const BodyOverride&) = delete;
+        BodyOverride& operator=(const BodyOverride&) = delete;
+
+    private:
+        std::shared_ptr<ExtCatalog::IFeedDownloader> previous;
+    };
+
     // Fetches from the feed URL over HTTP(S).
     explicit ExtCatalogFeed(const std::string& url);
     explicit ExtCatalogFeed(std::shared_ptr<ExtCatalog::IFeedDownloader> downloader);

@@ -1,10 +1,11 @@
-// Imports the public signing key of a product package repository into the host's package tool,
-// so that the tool accepts the packages signed with it: apt-key on Debian-like hosts, rpm on
-// Red Hat-like ones.
+// Imports the public signing key of a product package repository for the host's package tool,
+// so that the tool accepts the packages signed with it: a keyring file of the product's own that
+// only the product's APT lines name on Debian-like hosts, rpm's key database on Red Hat-like ones.
 #pragma once
 
 #include <istream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,20 @@ protected:
 
 class AptGpgKeyManager : public GpgKeyManager {
 public:
+    // Not one of APT's trusted keyrings: a key here vouches only for the lines that name the file.
+    static const char* const KEYRING;
+
+    explicit AptGpgKeyManager(std::string keyring = KEYRING);
+    // Adds the key to the keyring file (made, with its directory, when missing).
     void importKey(const std::string& key) override;
+
+    // The binary key packets of ASCII-armoured public key blocks; empty unless every block decodes,
+    // matches its checksum and starts with a public-key packet.
+    static std::string dearmor(const std::string& armored);
+
+private:
+    std::string keyring;
+    std::string keys;
 };
 
 class YumGpgKeyManager : public GpgKeyManager {
@@ -44,6 +58,10 @@ public:
     void importKey(const std::string& key) override;
     // Never raises: a failure is logged and leaves the keys as they are.
     void removeInstalledVelmoKeys();
+    // The package names of the keys in rpm's database; empty when the query fails.
+    static std::set<std::string> installedKeys();
+    // Removes these keys; a failure is logged only.
+    static void removeKeys(const std::set<std::string>& names);
 
     // The package names, in query order, of the earlier product keys in the output of
     // "rpm -qa gpg-pubkey* --queryformat '%{Name}-%{Version}-%{Release} %{Summary}\n'".

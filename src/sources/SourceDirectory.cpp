@@ -47,14 +47,18 @@ void SourceDirectory::doGetBrief() {
         get_command_output("find", shell_quote(directory) + " -type f -name '*.rpm'");
     for (const std::string& path : files) {
         SystemCmd rpm(RPM_QUERY + shell_quote(path), SystemCmd::READ, true);
-        int lineCounter = 0;
-        std::unique_ptr<Package> package(Package::createFromCache(rpm.file, lineCounter));
-        package->setFileName(path);
-        package->setType('u');
-        // A package refused by an ignore pattern belongs to nobody: free it here.
-        if (repository->addPackage(package.get(), this)) package.release();
+        addQueried(path, rpm.file);
         rpm.finish();
     }
+}
+
+void SourceDirectory::addQueried(const std::string& path, std::FILE* record) {
+    int lineCounter = 0;
+    std::unique_ptr<Package> package(Package::createFromCache(record, lineCounter));
+    package->setFileName(path);
+    package->setType('u');
+    // A package refused by an ignore pattern belongs to nobody: free it here.
+    if (repository->addPackage(package.get(), this)) package.release();
 }
 
 void SourceDirectory::doGetFull() {

@@ -2,6 +2,7 @@
 // ".rpm" file below the directory becomes a package, installed from where it lies.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "packages/Source.h"
@@ -15,6 +16,9 @@ public:
 
     // As the user gave it.
     std::string directory;
+
+    // Adds the package of one file that find listed, from rpm's query record of it.
+    void addQueried(const std::string& path, std::FILE* record);
 
 protected:
     void doGetBrief() override;

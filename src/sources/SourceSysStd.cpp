@@ -83,10 +83,8 @@ FilePtr create_cache_file() {
     return file;
 }
 
-// The package-cache records of dpkg-query's blocks: the lines from a status wanted for install or
-// held ("s:install ok", "s:hold ok") through the next X line, the status line left out; each
-// entry of the comma-separated provides on a line of its own ("P:name" or "P:name = version",
-// dpkg's "name (= version)" written as the dependency parser reads it), up to the first empty one.
+}  // namespace
+
 std::string dpkg_records(const std::string& output) {
     std::string records;
     records.reserve(output.size());
@@ -124,6 +122,8 @@ std::string dpkg_records(const std::string& output) {
     }
     return records;
 }
+
+namespace {
 
 // Version splits a text at its first '-'; dpkg takes the revision from after the last one, so
 // "1.2-3-4" is version "1.2-3" with revision "4". The text itself stays the same.

@@ -7,6 +7,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
+#include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
 #include "components/QzComponent.h"
@@ -140,12 +141,6 @@ std::unique_ptr<ChangeState> ChangeState::make(int kind, char mark, QzComponent*
     if (list[j].first == 'X' && !removal_allowed(component)) j = (j + 1) % list.size();
     if (list[j].first == mark) return std::make_unique<ChangeStateInvalid>(kind, mark, component);
     return std::unique_ptr<ChangeState>(list[j].second->create(kind, mark, component));
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-    return text;
 }
 
 bool ChangeState::confirm(const ComponentsChangeset& changes) {

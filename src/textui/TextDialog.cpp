@@ -27,10 +27,20 @@ namespace {
 // A last line without its newline is the end of the input as well (Ctrl+D typed after text).
 bool input_lost() { return !std::cin || std::cin.eof(); }
 
+// Every console read ends here: Ctrl+C ends the read like a closed input, so a pending
+// interruption request is taken first and becomes the interruption, not the lost user.
+void check_read() {
+    if (take_interruption_request()) {
+        std::cin.clear();
+        check_interruption();
+    }
+    if (input_lost()) user_lost();
+}
+
 std::string read_line() {
     std::string line;
     std::getline(std::cin, line);
-    if (input_lost()) user_lost();
+    check_read();
     return line;
 }
 
@@ -82,14 +92,7 @@ TextDialog::Action TextDialog::parseAction(const std::string& line, char default
 TextDialog::Action TextDialog::readAction(const std::string& hint, char defaultLetter) {
     if (!hint.empty()) std::cout << " [" << hint << "]: ";
     std::cout.flush();
-    std::string line;
-    std::getline(std::cin, line);
-    if (take_interruption_request()) {
-        std::cin.clear();
-        check_interruption();
-    }
-    if (input_lost()) user_lost();
-    return parseAction(line, defaultLetter);
+    return parseAction(read_line(), defaultLetter);
 }
 
 std::string TextDialog::readString(const std::string& question, const std::string& defaultAnswer) {
@@ -114,7 +117,7 @@ std::string TextDialog::readHidden() {
     std::string line;
     std::getline(std::cin, line);
     if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (input_lost()) user_lost();
+    check_read();
     return line;
 }
 
@@ -141,5 +144,5 @@ void TextDialog::showMessage(const std::string& text) {
     std::cout << catalog_text("message_press_enter") << " ";
     std::cout.flush();
     std::cin.ignore(std::numeric_limits<int>::max(), '\n');
-    if (input_lost()) user_lost();
+    check_read();
 }

@@ -158,7 +158,8 @@ void TextDlgOptions::Asker::askParam(const std::shared_ptr<Param>& param) {
         ask_until_accepted(*param, [&] { return readString(param->getName(), offered); });
     } else if (dynamic_cast<SubParams*>(param.get())) {
         std::cout << "\n --- " << param->getDescription() << " ---\n";
-    } else if (dynamic_cast<ParamPassword*>(param.get())) {
+    } else if (dynamic_cast<ParamPassword*>(param.get()) || param->isSecret()) {
+        // A secret of any type is typed unseen and never shown back.
         std::cout << param->getDescription() << "\n";
         ask_until_accepted(*param, [&] { return readPassword(param->getName(), shown); });
     } else if (dynamic_cast<ParamStatic*>(param.get())) {

@@ -2,8 +2,9 @@
 // the user through the steps (welcome, releases, loading, installation types, components, disk
 // space, settings, packages, installation); the work of a step is redone only when an earlier
 // choice changed.
-#include <functional>
+#include <exception>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -74,30 +75,12 @@ public:
 };
 
 // The inventory could not be read: the wizard ends with its error once the user has seen the
-// installer settings.
+// installer settings. The error keeps its own type: a download failure carries what the driver
+// judges it by.
 struct InventoryFailed {
-    error cause;
+    std::exception_ptr cause;
+    std::string report;
 };
-
-std::string quoted_list(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += " '" + item + "'";
-    return text;
-}
-
-std::string components_list(const std::vector<QzComponent*>& components) {
-    std::string text;
-    for (const QzComponent* c : components) text += (text.empty() ? "" : ", ") + c->description + " (" + c->name + ")";
-    return text;
-}
-
-template <class T>
-struct Finally {
-    T action;
-    ~Finally() { action(); }
-};
-template <class T>
-Finally(T) -> Finally<T>;
 
 class Wizard {
 public:
@@ -107,7 +90,16 @@ public:
     void run();
 
 private:
-    // Moves the index by the last result; false when the wizard ends.
+    // A step of the wizard and where its page's forward and back lead (see STEPS).
+    struct Step {
+        const char* name;
+        void (Wizard::*run)();
+        int forward;
+        int back;
+    };
+    static const Step STEPS[];
+
+    // Moves the index by the last result through the table; false when the wizard ends.
     bool dispatch();
     void step1();
     void step2();
@@ -132,14 +124,10 @@ private:
     std::string source;
     std::string target;
 
-    // Destroyed in the reverse order: the remembered choices first, the repository last.
+    // Released in the order the destructor spells out.
     checked_autoclean_pointer<Repository> repository;
     checked_autoclean_pointer<FileFetcher> fetcher;
     checked_autoclean_pointer<BuildManager> inventory;
-    Finally<std::function<void()>> cleanup{[this] {
-        release_repository_readers(repository.get());
-        release_inventory_builds(inventory.get());
-    }};
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
     std::unique_ptr<ParamManager> params;
@@ -170,6 +158,24 @@ private:
 };
 
 Wizard::~Wizard() {
+    chosenComponents.clear();
+    chosenTypes.clear();
+    chosenReleases.clear();
+    diskSpace.reset();
+    packagesPage.reset();
+    optionsPage.reset();
+    componentsPage.reset();
+    instTypes.reset();
+    releases.reset();
+    advSettings.reset();
+    hello.reset();
+    patches.reset();
+    installer.reset();
+    examine.reset();
+    // Each guard checks its build description on the server as it goes.
+    guards.clear();
+    // Restores the package tools' configuration while the objects it refers to still exist.
+    configurator.reset();
     if (params) {
         try {
             params->save();
@@ -177,6 +183,16 @@ Wizard::~Wizard() {
             Log::Line(1) << "Unable to save the settings: " << e.getText();
         }
     }
+    params.reset();
+    sources.reset();
+    components.reset();
+    // Once the component model is gone: the repository's own readers with their packages and the
+    // dummy packages, then the packages and copies that the loaded build descriptions made.
+    release_repository_readers(repository.get());
+    release_inventory_builds(inventory.get());
+    inventory.reset(nullptr);
+    fetcher.reset(nullptr);
+    repository.reset(nullptr);
 }
 
 int Wizard::ask(Dialog* page) {
@@ -184,13 +200,32 @@ int Wizard::ask(Dialog* page) {
     return owned->run();
 }
 
+// The steps in order and the page transitions: where forward and back lead from each step. Quit
+// ends the wizard; any other result (a question answered, a message acknowledged) stays on the
+// step. A step without a page passes the result of the step before it on, so the wizard moves
+// through it in the direction of travel.
+const Wizard::Step Wizard::STEPS[] = {
+    {"welcome", &Wizard::step1, 2, 1},
+    {"releases", &Wizard::step2, 3, 1},
+    {"loading", &Wizard::step3, 4, 2},
+    {"installation types", &Wizard::step4, 5, 3},
+    {"components", &Wizard::step5, 6, 4},
+    {"disk space", &Wizard::step6, 7, 5},
+    {"settings", &Wizard::step7, 8, 6},
+    // Back from the packages leads to the component page.
+    {"packages", &Wizard::step8, 9, 5},
+    // Ends the wizard when the installation is done.
+    {"installation", &Wizard::step9, 9, 8},
+};
+
 bool Wizard::dispatch() {
+    const Step& step = STEPS[index - 1];
     switch (last) {
         case Dialog::DLG_FORWARD:
-            ++index;
+            index = step.forward;
             return true;
         case Dialog::DLG_BACK:
-            --index;
+            index = step.back;
             return true;
         case Dialog::DLG_QUIT:
             return false;
@@ -242,7 +277,7 @@ void Wizard::setUpInventory() {
             if (page) page->noBack = true;
             advSettings->run();
         }
-        throw InventoryFailed{e};
+        throw InventoryFailed{std::current_exception(), e.getReport()};
     }
     releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(inventory.get(), repository.get())));
     releases->advSettings = advSettings.get();
@@ -254,10 +289,7 @@ void Wizard::step2() {
     last = releases->run();
     if (last != Dialog::DLG_FORWARD) return;
     const std::vector<std::string> ids = inventory->getSelectedReleaseIds();
-    if (ids == chosenReleases && done > 1) {
-        index = 3;
-        return;
-    }
+    if (ids == chosenReleases && done > 1) return;
     if (ids != chosenReleases) done = 1;
     chosenReleases = ids;
     Log::Line(2) << "Product page: selected releases: " << quoted_list(ids);
@@ -265,7 +297,6 @@ void Wizard::step2() {
         if (release->selected)
             ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
     done = 2;
-    index = 3;
 }
 
 void Wizard::loadBuilds() {
@@ -338,10 +369,7 @@ void Wizard::step4() {
     }
     last = instTypes->run();
     if (last != Dialog::DLG_FORWARD) return;
-    if (instTypes->chosenTypes == chosenTypes && !instTypes->customize && !customizeUsed && done > 3) {
-        index = 5;
-        return;
-    }
+    if (instTypes->chosenTypes == chosenTypes && !instTypes->customize && !customizeUsed && done > 3) return;
     done = 3;
     chosenTypes = instTypes->chosenTypes;
     customize = get_selected_install_product_ids(inventory.get());
@@ -362,7 +390,6 @@ void Wizard::step4() {
     }
     ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
     done = 4;
-    index = 5;
 }
 
 void Wizard::step5() {
@@ -376,10 +403,7 @@ void Wizard::step5() {
         if (last != Dialog::DLG_FORWARD) return;
         const std::vector<std::string> selection = components->getSelection();
         if (selection != chosenComponents) done = 4;
-        if (selection == chosenComponents && done > 4) {
-            index = 6;
-            return;
-        }
+        if (selection == chosenComponents && done > 4) return;
     }
     step5Work();
     // Without a component page a declined question would come back at once: go back instead.
@@ -444,9 +468,7 @@ void Wizard::step5Work() {
     installer->checkPackageSet(options.holdPackages);
     const std::vector<std::string> added = components->needAlsoInstall(resolved);
     if (!added.empty()) {
-        std::string names;
-        for (const std::string& name : added) names += (names.empty() ? "" : ", ") + name;
-        ask(maker.makeMessage(catalog_text("need_also_message") + names));
+        ask(maker.makeMessage(catalog_text("need_also_message") + joined(added)));
     }
     bool denied = false;
     const std::vector<QzComponent*> removed = components->needAlsoRemove(resolved, repository.get(), &denied);
@@ -464,7 +486,6 @@ void Wizard::step5Work() {
     }
     if (removed.empty() && last == Dialog::DLG_YES) last = Dialog::DLG_FORWARD;
     done = 5;
-    if (last == Dialog::DLG_FORWARD) index = 6;
 }
 
 void Wizard::step6() {
@@ -498,8 +519,6 @@ void Wizard::step8() {
     packagesPage.reset(
         maker.makePackages(&installer->getResolvedList(), repository.get(), installer->hasKernelToInstall()));
     last = packagesPage->run();
-    // Back from the packages leads to the component page.
-    if (last == Dialog::DLG_BACK) index = 5;
 }
 
 void Wizard::step9() {
@@ -587,45 +606,13 @@ void Wizard::run() {
     }
     while (!finished) {
         try {
-            const int before = index;
-            switch (index) {
-                case 1:
-                    step1();
-                    break;
-                case 2:
-                    step2();
-                    break;
-                case 3:
-                    step3();
-                    break;
-                case 4:
-                    step4();
-                    break;
-                case 5:
-                    step5();
-                    break;
-                case 6:
-                    step6();
-                    break;
-                case 7:
-                    step7();
-                    break;
-                case 8:
-                    step8();
-                    break;
-                case 9:
-                    step9();
-                    break;
-                default:
-                    throw INTERNAL_ERROR;
-            }
-            if (finished) break;
-            if (index == before && !dispatch()) break;
-            if (index < 1) index = 1;
+            if (index < 1 || index > static_cast<int>(std::size(STEPS))) throw INTERNAL_ERROR;
+            (this->*STEPS[index - 1].run)();
+            if (finished || !dispatch()) break;
         } catch (const InventoryFailed& failed) {
             // Nothing can be installed without an inventory: the run ends with its error.
-            progress.fail(failed.cause.getReport());
-            throw failed.cause;
+            progress.fail(failed.report);
+            std::rethrow_exception(failed.cause);
         } catch (error& e) {
             if (!handle(e)) throw;
         }

@@ -71,7 +71,7 @@ for expected in "package velmo-core 18.0.1" "package velmo-extra 1.0-2" "package
     "single velmo-missing none" "signed=false" "cdrom=false" "done"; do
     assert_file_contains "$work/out" "$expected"
 done
-assert_file_contains "$work/log" "add line 'deb file://$src/velmo/18.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb [signed-by=/etc/apt/keyrings/setwright-products.gpg] file://$src/velmo/18.0/apt bookworm main' to source list"
 assert_file_contains "$work/log" "add line 'deb [trusted=yes] file://$src/extra/1.0/apt bookworm main' to source list"
 assert_file_not_contains "$work/log" "Warning: not connected"
 assert_no_file "$LIST"
@@ -126,8 +126,8 @@ run "$src/inventory.inf3" /root/target "${builds[0]}" "addon/2.0:$work/addon.inf
 assert_file_contains "$work/out" "signed=true"
 assert_file_contains "$work/out" "package velmo-addon 2.0"
 assert_file_contains "$work/out" "package velmo-forged none"
-assert_file_contains "$work/log" "add line 'deb file://$src/addon/2.0/apt bookworm main' to source list"
-assert_file_contains "$work/log" "add line 'deb file://$src/forged/1.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb [signed-by=/etc/apt/keyrings/setwright-products.gpg] file://$src/addon/2.0/apt bookworm main' to source list"
+assert_file_contains "$work/log" "add line 'deb [signed-by=/etc/apt/keyrings/setwright-products.gpg] file://$src/forged/1.0/apt bookworm main' to source list"
 assert_no_file "$LIST"
 
 # --- dpkg refusing the i386 architecture stops the configuration as a system error; the list goes -

@@ -67,4 +67,22 @@ mirror() {
 mirror autoinstall.velmo.example.com "Please contact product technical support."
 mirror 127.0.0.1 "Please resolve this issue and try to install the packages again.
 If you cannot resolve the issue on your own, contact product technical support for assistance."
+# The wizard's inventory whose product description the default source lacks: the question
+# declined, the run fails with the same advice as the command line.
+put broken/products.inf3 '<?xml version="1.0"?>
+<vendors><vendor name="Velmo"><products>
+  <product id="velmo" name="Velmo Panel" reference="missing.inf3"/>
+</products></vendor></vendors>'
+for host in autoinstall.velmo.example.com 127.0.0.1; do
+    rc=0
+    printf '\nn\n' | "$INSTALLER" --no-clear --source "http://$host/files/broken/products.inf3" \
+        --target /root/target >"$work/out" 2>"$work/err" || rc=$?
+    assert_eq 1 "$rc" "exit code of the wizard with the inventory missing on $host"
+    assert_file_contains "$work/out" "Would you like to view the current installer settings"
+    if [[ $host == autoinstall.* ]]; then
+        assert_file_contains "$work/out" "Please contact product technical support."
+    else
+        assert_file_not_contains "$work/out" "Please contact product technical support."
+    fi
+done
 echo "default source 404 ok"

@@ -23,7 +23,8 @@ text_form=$'^Velmo Installer daemon was launched\\.\nSecret: ([a-z]{20})\\.$'
 [[ $(cat "$work/out"; echo .) =~ $text_form ]] ||
     fail "service mode output: $(cat "$work/out")"
 secret=${BASH_REMATCH[1]}
-assert_file_contains "$LOG" "Execute command '$INSTALLER' '--service-mode'  --web-interface --with-ssl --disable-browser"
+# The copy's arguments go through its environment; its command line holds only its own options.
+assert_file_contains "$LOG" "Execute command '$INSTALLER'  --web-interface --with-ssl --disable-browser"
 # The detached copy runs the web interface.
 wait_until 30 grep -q "Web interface is now started." "$LOG"
 assert_file_contains "$LOG" "Command line arguments: $INSTALLER --service-mode --web-interface --with-ssl --disable-browser "
@@ -37,12 +38,16 @@ assert_eq 0 "$rc" "exit code of service mode with XML output"
     fail "service mode document: $(cat "$work/out")"
 assert_ne "$secret" "${BASH_REMATCH[1]}" "secret of the second start"
 end_daemon
-# The proxy password does not go on the detached copy's command line, which every user sees.
+# No secret goes on the detached copy's command line, which every user sees: not the proxy
+# password, a URL password or a setting's value (which may be secret even when its name does not
+# say so); nor does the log show them.
 : >"$LOG"
 rc=0
-"$INSTALLER" --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw S3cret >"$work/out" 2>"$work/err" || rc=$?
-assert_eq 0 "$rc" "exit code of service mode with a proxy"
-assert_file_contains "$LOG" "Execute command '$INSTALLER' '--service-mode' '--proxy-host' '127.0.0.1' '--proxy-user' 'bob'  --web-interface --with-ssl --disable-browser"
-wait_until 30 grep -q "Command line arguments: $INSTALLER --service-mode --proxy-host 127.0.0.1 --proxy-user bob --web-interface" "$LOG"
-assert_file_not_contains "$LOG" "S3cret"
+"$INSTALLER" --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw S3cret \
+    --add-source 'repodata,1,http://u:Pa/ss@127.0.0.1/r/' --set-option db_login=L0gin >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode with secrets"
+assert_file_contains "$LOG" "Execute command '$INSTALLER'  --web-interface --with-ssl --disable-browser"
+wait_until 30 grep -qF "Command line arguments: $INSTALLER --service-mode --proxy-host 127.0.0.1 --proxy-user bob --proxy-passw ****** --add-source repodata,1,http://u:***@127.0.0.1/r/ --set-option db_login=****** --web-interface" "$LOG"
+for secret in S3cret Pa/ss L0gin; do assert_file_not_contains "$LOG" "$secret"; done
+end_daemon
 echo "service mode ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Repository signing keys imported for real: through apt-key on this Debian host, and through
-# rpm --import when the host is taken for a Red Hat-like one, where the product's earlier keys are
-# removed first. Keys are made by gpg at test time; a broken key is an error, and no temporary
+# Repository signing keys imported for real: into a keyring of the product's own on this Debian
+# host, and through rpm --import when the host is taken for a Red Hat-like one, where the
+# product's earlier keys are removed first. Keys are made by gpg at test time; a broken key is an error, and no temporary
 # key file outlives an import.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -38,17 +38,20 @@ rpm_keys() {
 make_key "Velmo Release <release@velmo.example>" "$work/new.asc"
 printf -- '-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nnot a key\n-----END PGP PUBLIC KEY BLOCK-----\n' >"$work/broken.asc"
 
-# --- apt-key on this Debian host ---------------------------------------------------------------
+# --- a keyring of the product's own on this Debian host ------------------------------------------
+# Never APT's trusted keys: there the key would vouch for every repository.
 import "$work/new.asc"
 assert_eq apt "$(field manager)" "manager of a Debian host"
 assert_file_contains "$work/out" "imported"
-apt-key list 2>/dev/null >"$work/apt-keys"
-assert_file_contains "$work/apt-keys" "Velmo Release <release@velmo.example>"
+gpg --show-keys /etc/apt/keyrings/setwright-products.gpg >"$work/product-keys" 2>&1
+assert_file_contains "$work/product-keys" "Velmo Release <release@velmo.example>"
+assert_eq 644 "$(stat -c %a /etc/apt/keyrings/setwright-products.gpg)" "mode of the product keyring"
+apt-key list 2>/dev/null | grep -q "release@velmo.example" && fail "the key reached APT's trusted keys"
 assert_no_key_files "apt, good key"
 
 import "$work/broken.asc"
-assert_eq "Can not import gpg public key: /usr/bin/apt-key add exited with status 2." "$(field error)" \
-    "error of a broken key through apt-key"
+assert_eq "Can not import gpg public key: it is not an ASCII-armoured OpenPGP public key." "$(field error)" \
+    "error of a broken key"
 assert_eq 4 "$(field class)" "class of a failed import"
 assert_no_key_files "apt, broken key"
 

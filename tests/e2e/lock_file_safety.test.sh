@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # /tmp is writable by every user: what another user plants at the lock file's path must not
 # become the root installer's lock, must not redirect its open elsewhere, must not hang it and
-# must not keep it from running. The planted thing is removed and a private file made anew.
+# must not keep it from running. The planted thing is moved aside and a private file made anew.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
@@ -38,6 +38,18 @@ rm "$LOCK_FILE"
 mkfifo -m 0666 "$LOCK_FILE"
 chown nobody "$LOCK_FILE"
 expect_replaced "a FIFO of another user"
+
+# A directory with content, which cannot be removed: it is moved aside with what it holds.
+rm -f "$LOCK_FILE" "$LOCK_FILE".aside-*
+setpriv --reuid=nobody --regid=nogroup --clear-groups -- mkdir -p "$LOCK_FILE/sub"
+echo "kept" | setpriv --reuid=nobody --regid=nogroup --clear-groups -- tee "$LOCK_FILE/sub/data" >/dev/null
+expect_replaced "a directory with content"
+shopt -s nullglob
+aside=("$LOCK_FILE".aside-*)
+shopt -u nullglob
+assert_eq 1 "${#aside[@]}" "moved-aside copies of the directory"
+assert_eq "kept" "$(cat "${aside[0]}/sub/data")" "content of the directory moved aside"
+rm -r "${aside[@]}"
 
 # A lock file of our own stays as it is.
 inode=$(stat -c %i "$LOCK_FILE")

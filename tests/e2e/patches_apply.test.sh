@@ -81,3 +81,19 @@ out=$("$APPLY" "$SRC" || true)
 [[ $out != *"Patches were installed successfully."* ]] || fail "failed restart reported as success"
 assert_eq "velmo-17.5.3-2" "$(cat "$SUMMARY")" "summary after the failed restart"
 assert_eq $'restart\nrestart' "$(cat /tmp/vmz-init.calls)" "second restart attempted"
+
+# --- a site user's directory: a link planted there cannot make root write a file elsewhere ----
+rm -f /tmp/vmz-init.exit
+mkdir -p /home/site && chown nobody: /home/site
+echo "root only" >/etc/velmo/secret && chmod 0600 /etc/velmo/secret
+setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c 'ln -s /etc/velmo /home/site/conf && echo old >/home/site/index.html'
+printf 'planted\n' >"$SRC/files/secret"
+patch_list 3 "<file name='files/secret' target='/home/site/conf/secret' md5='$(md5 "$SRC/files/secret")'/>"
+out=$("$APPLY" "$SRC" 2>&1 || true)
+[[ $out == *"/home/site is writable by users other than root"* ]] || fail "planted link not refused: $out"
+assert_eq "root only 600 root" "$(cat /etc/velmo/secret) $(stat -c '%a %U' /etc/velmo/secret)" "file behind the link"
+patch_list 3 "<file name='files/secret' target='/home/site/index.html' md5='$(md5 "$SRC/files/secret")'/>"
+out=$("$APPLY" "$SRC" 2>&1 || true)
+[[ $out == *"/home/site is writable by users other than root"* ]] || fail "user's directory not refused: $out"
+assert_eq "old" "$(cat /home/site/index.html)" "file in the user's directory"
+assert_eq "velmo-17.5.3-2" "$(cat "$SUMMARY")" "refused patch not recorded"

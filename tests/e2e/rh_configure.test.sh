@@ -4,15 +4,34 @@
 # repository file and up2date's source list hold the product's sources during the run and are
 # back as they were after it; single package questions enable the product repositories; the
 # configuration check reports a yum without repositories; the up2date script runs from a private
-# file by the absolute interpreter path.
+# directory by the absolute interpreter path, deaf to the caller's Python variables. The files
+# that may carry a mirror's password are readable by root alone, and a key the run imported into
+# rpm's database goes with the run.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly CONFIGURE=$SETWRIGHT_BUILD_DIR/test-programs/rh_configure
 readonly STAND_INS=$SETWRIGHT_SOURCE_DIR/tests/stand-ins
 work=$(mktemp -d)
 
-install -m 755 "$STAND_INS/yum-command" /usr/bin/yum
-install -m 755 "$STAND_INS/python" /usr/bin/python
+mkdir -p /usr/local/libexec
+install -m 755 "$STAND_INS/yum-command" /usr/local/libexec/yum-standin
+# yum as the run calls it: the mode of the product's repository file is noted on every call.
+cat >/usr/bin/yum <<'SH'
+#!/bin/sh
+stat -c %a /etc/yum.repos.d/setwright-sources.repo >>/tmp/repo-file-modes 2>/dev/null
+exec /usr/local/libexec/yum-standin "$@"
+SH
+chmod 755 /usr/bin/yum
+install -m 755 "$STAND_INS/python" /usr/local/libexec/python-standin
+# Python as the run calls it: the directory of a script it runs is noted (mode and owner).
+cat >/usr/bin/python <<'SH'
+#!/bin/sh
+for arg; do
+    case $arg in *.py) stat -c '%a %U %n' "$(dirname "$arg")" >>/tmp/python-script-dirs ;; esac
+done
+exec /usr/local/libexec/python-standin "$@"
+SH
+chmod 755 /usr/bin/python
 mkdir -p /usr/share/yum-cli /usr/share/rhn /etc/yum.repos.d /etc/sysconfig/rhn
 cp -r "$STAND_INS/yum/yum" /usr/share/yum-cli/
 cp -r "$STAND_INS/rhn/up2date_client" /usr/share/rhn/
@@ -36,7 +55,7 @@ XML
 build="velmo/18.0:$work/velmo.inf3"
 
 run() {
-    rm -f /tmp/yum-standin-calls /tmp/python-standin-calls
+    rm -f /tmp/yum-standin-calls /tmp/python-standin-calls /tmp/repo-file-modes /tmp/python-script-dirs
     "$CONFIGURE" "$@" >"$work/out" 2>"$work/log"
 }
 
@@ -59,6 +78,25 @@ assert_file_contains /tmp/yum-standin-calls "info --enablerepo=$first_id"
 assert_file_contains /tmp/yum-standin-calls "--enablerepo=$first_id velmo-missing"
 [[ $(grep -c "^info " /tmp/yum-standin-calls) == 3 ]] ||
     fail "expected one batch and two single questions: $(cat /tmp/yum-standin-calls)"
+assert_eq 600 "$(sort -u /tmp/repo-file-modes)" "mode of the repository file during the run"
+
+# a key the run imported vouches for every repository: it goes when the run ends
+keyhome=$(mktemp -d)
+GNUPGHOME=$keyhome gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
+    --quick-gen-key "Velmo Product <product@velmo.example>" rsa2048 sign never 2>/dev/null
+GNUPGHOME=$keyhome gpg --batch --armor --export product@velmo.example >"$work/product.asc"
+python3 - "$work/velmo.inf3" "$work/product.asc" "$work/signed.inf3" <<'PY'
+import sys
+text, key = open(sys.argv[1]).read(), open(sys.argv[2]).read()
+open(sys.argv[3], "w").write(text.replace("</build_1>", "<gpg_public_key>" + key + "</gpg_public_key></build_1>"))
+PY
+gpgconf --homedir "$keyhome" --kill all 2>/dev/null || true
+grep -q "BEGIN PGP PUBLIC KEY BLOCK" "$work/signed.inf3" || fail "no key in the signed description"
+rpm -qa 'gpg-pubkey*' | sort >"$work/rpm-keys"
+run yum CentOS 7 "" "$src/inventory.inf3" /root/target "velmo/18.0:$work/signed.inf3" -- velmo-core ||
+    fail "yum with a product key: $(cat "$work/out") $(tail -30 "$work/log")"
+assert_file_contains "$work/log" "rpm --import"
+assert_eq "$(cat "$work/rpm-keys")" "$(rpm -qa 'gpg-pubkey*' | sort)" "rpm's keys after the run"
 
 echo '{"enabled": []}' >"$work/scenario.json"
 run yum CentOS 7 "" "$src/inventory.inf3" /root/target "$build" -- velmo-core || fail "yum without repositories"
@@ -80,7 +118,17 @@ assert_no_file /etc/sysconfig/rhn/sources.qzback
 assert_file_contains /etc/sysconfig/rhn/up2date "noReplaceConfig=0"
 assert_file_contains /etc/sysconfig/rhn/up2date "pkgSkipList=kernel*;dummy-selinux-*;"
 assert_file_contains /tmp/python-standin-calls " skip-dummy-selinux"
-assert_eq "" "$(find /tmp -maxdepth 1 -name 'setwright_up2date_configure*')" "configure scripts left in /tmp"
+assert_file_contains /tmp/python-standin-calls "-E -s /tmp/setwright_up2date."
+[[ $(tail -n 1 /tmp/python-script-dirs) == "700 root /tmp/setwright_up2date."* ]] ||
+    fail "the configure script's directory: $(cat /tmp/python-script-dirs)"
+assert_eq "" "$(find /tmp -maxdepth 1 -name 'setwright_up2date*')" "configure scripts left in /tmp"
+
+# the caller's Python variables reach no module of the script
+mkdir -p "$work/planted"
+echo 'open("/tmp/planted-ran", "w").close()' >"$work/planted/sitecustomize.py"
+PYTHONPATH=$work/planted run up2date RedHat el4 "" "$src/inventory.inf3" /root/target "$build" -- velmo-core ||
+    fail "up2date with PYTHONPATH set"
+assert_no_file /tmp/planted-ran
 
 # in a container dummy-selinux is no longer skipped; a leftover backup is put back first
 cp "$work/sources.orig" /etc/sysconfig/rhn/sources.qzback
@@ -90,6 +138,13 @@ assert_file_contains /etc/sysconfig/rhn/up2date "pkgSkipList=kernel*;"
 assert_file_not_contains /etc/sysconfig/rhn/up2date "dummy-selinux"
 assert_file_not_contains /tmp/python-standin-calls "skip-dummy-selinux"
 cmp -s /etc/sysconfig/rhn/sources "$work/sources.orig" || fail "the leftover backup was not put back"
+
+# sources that did not exist before keep the product's lines, readable by root alone
+mv /etc/sysconfig/rhn/sources "$work/sources.kept"
+run up2date RedHat el4 "" "$src/inventory.inf3" /root/target "$build" -- velmo-core || fail "up2date without sources"
+assert_file_contains /etc/sysconfig/rhn/sources "dir VELMO_18_0_1-dist-rpms "
+assert_eq 600 "$(stat -c %a /etc/sysconfig/rhn/sources)" "mode of up2date's sources with the product's lines"
+mv "$work/sources.kept" /etc/sysconfig/rhn/sources
 
 # a failing configure script fails the configuration with up2date's message and changes nothing
 rm -rf /usr/share/rhn/up2date_client

@@ -14,9 +14,8 @@ readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 readonly MIRROR=/root/velmo-mirror
 work=$(mktemp -d)
 
-started=$SECONDS
+# Only whether the source is right counts here: its time depends on the machine's load.
 sample_source_make /srv/sample
-(( SECONDS - started <= 20 )) || fail "making the sample source took $((SECONDS - started)) s"
 sample_host_repo
 sample_source_serve
 
@@ -109,7 +108,8 @@ for expected in "package velmo-core 18.5.0-1" "package velmo-web 18.5.0-1" "pack
     "package velmo-stats 18.5.0-1" "package velmo-backup none" "signed=true" "done"; do
     assert_file_contains "$work/out" "$expected"
 done
-assert_file_contains "$work/log" "add line 'deb ${SAMPLE_BASE_URL}velmo/18.5.0/apt bookworm main' to source list"
+readonly SIGNED_BY="[signed-by=/etc/apt/keyrings/setwright-products.gpg]"
+assert_file_contains "$work/log" "add line 'deb $SIGNED_BY ${SAMPLE_BASE_URL}velmo/18.5.0/apt bookworm main' to source list"
 # The older release with its add-on; the directory comes last, for the installation below.
 for location in "$SAMPLE_URL" "$SAMPLE_DIR/products.inf3"; do
     base=${location%products.inf3}
@@ -121,8 +121,8 @@ for location in "$SAMPLE_URL" "$SAMPLE_DIR/products.inf3"; do
         "package velmo-backup 1.0.0-1" "package hostpkg 12.1" "signed=true" "done"; do
         assert_file_contains "$work/out" "$expected"
     done
-    assert_file_contains "$work/log" "add line 'deb ${base}velmo/18.0.0/apt bookworm main' to source list"
-    assert_file_contains "$work/log" "add line 'deb ${base}addons/backup/1.0.0/apt bookworm main' to source list"
+    assert_file_contains "$work/log" "add line 'deb $SIGNED_BY ${base}velmo/18.0.0/apt bookworm main' to source list"
+    assert_file_contains "$work/log" "add line 'deb $SIGNED_BY ${base}addons/backup/1.0.0/apt bookworm main' to source list"
 done
 
 # logged <file> <command...>: the command with its output in the file.
@@ -132,9 +132,13 @@ logged() {
     "$@" >"$file" 2>&1
 }
 
-# --- apt-get installs from the line the configurator wrote, with the key it imported -----------
+# --- apt-get installs from the line the configurator wrote, with the key of the description ----
+# The run's keyring went with the run: it is made again from the description's key.
 line=$(sed -n "s/^.*add line '\([^']*\)' to source list.*$/\1/p" "$work/log" | head -n 1)
-assert_eq "deb file://$SAMPLE_DIR/velmo/18.0.0/apt bookworm main" "$line" "the product line"
+assert_eq "deb $SIGNED_BY file://$SAMPLE_DIR/velmo/18.0.0/apt bookworm main" "$line" "the product line"
+assert_no_file /etc/apt/keyrings/setwright-products.gpg
+sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$SAMPLE_DIR/velmo/18.0.0/build.inf3" |
+    sed 's/^ *//' | gpg --dearmor >/etc/apt/keyrings/setwright-products.gpg
 echo "$line" >/etc/apt/sources.list.d/sample.list
 apt-get update >"$work/update" 2>&1 || fail "apt-get update: $(cat "$work/update")"
 assert_file_not_contains "$work/update" "NO_PUBKEY"

@@ -64,6 +64,17 @@ assert_eq '<error text="not specified secure cookie in request" />' "$("$SERVER"
 assert_eq '<error text="secure cookie don'"'"'t match" />' "$("$SERVER" ask '<status cookie="S3CRET"/>')" "wrong cookie"
 answer=$("$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" 10.20.30.40)
 assert_eq "<progress>" "${answer:0:10}" "right cookie from another address"
+# A later run rewrites the record's cookie (here: clears it): the server bound to all addresses
+# keeps asking for the one it started with.
+first_cookie=$SETWRIGHT_STATUS_COOKIE
+SETWRIGHT_STATUS_COOKIE="" "$SERVER" start
+assert_eq '<error text="not specified secure cookie in request" />' "$("$SERVER" ask '<status/>' 10.20.30.40)" \
+    "no cookie after the record's was cleared"
+SETWRIGHT_STATUS_COOKIE="other-$RANDOM" "$SERVER" start
+assert_eq '<error text="secure cookie don'"'"'t match" />' \
+    "$("$SERVER" ask "<status cookie=\"other-x\"/>" 10.20.30.40)" "a later run's cookie"
+answer=$("$SERVER" ask "<status cookie=\"$first_cookie\"/>" 10.20.30.40)
+assert_eq "<progress>" "${answer:0:10}" "the start-time cookie still answers"
 "$STATUS" finish
 "$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" >/dev/null
 wait_until 10 stopped

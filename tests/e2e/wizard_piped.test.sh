@@ -132,6 +132,22 @@ exec 3>&-
 assert_ne 0 "$rc" "exit status after SIGINT at a prompt"
 assert_file_contains "$work/out" "ERROR: Interrupted by user"
 assert_file_not_contains "$work/out" "Select the products to install and their versions"
+# The same at a yes/no question (the host name does not resolve): the interruption, not the end
+# of the input.
+hostname wizard-unresolvable.invalid
+rc=0
+"$INSTALLER" --no-clear --source "$SAMPLE_URL" <"$work/fifo" >"$work/out" 2>"$work/err" &
+pid=$!
+exec 3>"$work/fifo"
+echo >&3
+wait_until 30 grep -qF "Do you want to continue? [y/n]: " "$work/out"
+kill -INT "$pid"
+wait "$pid" || rc=$?
+exec 3>&-
+hostname "$real_host"
+assert_ne 0 "$rc" "exit status after SIGINT at a question"
+assert_file_contains "$work/out" "ERROR: Interrupted by user"
+assert_file_not_contains "$work/out" "Ctrl + D"
 
 # --- an inventory that cannot be read -------------------------------------------------------
 # The question offers the settings page, where only Q is accepted; the run then fails with the

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -507,11 +508,25 @@ TEST_F(ShellSplicerTest, AValueStartingWithADashIsRefusedWhereItWouldBeginAWord)
         bool refused;
     };
     const std::vector<Case> cases = {
-        {"rm ", true},     {"rm -f ", true}, {"rm \"", true},     {"rm '", true},          {"rm \"\"", true},
-        {"rm \\\n", true}, {"(rm ", true},   {"true;", true},     {"rm ./", false},        {"rm --file=", false},
-        {"rm \"x", false}, {"rm 'x", false}, {"rm x\\\n", false}, {"rm \"$(echo x", false}, {"echo # ", false},
+        {"rm ", true},
+        {"rm -f ", true},
+        {"rm \"", true},
+        {"rm '", true},
+        {"rm \"\"", true},
+        {"rm \\\n", true},
+        {"(rm ", true},
+        {"true;", true},
+        {"rm ./", false},
+        {"rm --file=", false},
+        {"rm \"x", false},
+        {"rm 'x", false},
+        {"rm x\\\n", false},
+        {"rm \"$(echo x", false},
+        {"echo # ", false},
         // Where quoting is not followed, only a word's character before the value makes it safe.
-        {"rm \"$(echo ", true}, {"echo `rm ''", true}, {"echo `rm x", false},
+        {"rm \"$(echo ", true},
+        {"echo `rm ''", true},
+        {"echo `rm x", false},
     };
     for (const Case& c : cases) {
         for (const std::string value : {"-rf", "--no-preserve-root", "-"}) {
@@ -530,6 +545,90 @@ TEST_F(ShellSplicerTest, AValueStartingWithADashIsRefusedWhereItWouldBeginAWord)
     later.text("rm ");
     later.value("a");
     EXPECT_NO_THROW(later.value("-b")) << "inside a word begun by another value";
+}
+
+TEST_F(ShellSplicerTest, AnExpansionThatMayBeEmptyLeavesTheWordUnbegun) {
+    struct Case {
+        const char* before;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"rm $UNSET", true},   {"rm ${UNSET}", true}, {"rm \"$UNSET", true}, {"rm $1", true},
+        {"rm $A$B", true},     {"rm $@", true},       {"rm \"$#", true},     {"rm \"${UNSET}", true},
+        {"rm x$UNSET", false}, {"rm ${A}x", false},   {"rm \"x$A", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ShellSplicer command;
+        command.text(c.before);
+        if (c.refused) {
+            EXPECT_THROW(command.value("-n"), error);
+        } else {
+            EXPECT_NO_THROW(command.value("-n"));
+        }
+    }
+}
+
+TEST_F(ShellSplicerTest, AValueNeitherLengthensAParameterNameNorEntersItsBraces) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* value;
+    };
+    // The variables are unset: only the value may show.
+    const std::vector<Case> cases = {
+        {"printf '<%s>\\n' $SPLICER_UNSET", "", "abc"},
+        {"printf '<%s>\\n' \"$SPLICER_UNSET", "\"", "abc"},
+        {"printf '<%s>\\n' $SPLICER_UNSET", "", "_1"},
+        {"printf '<%s>\\n' ${SPLICER_UNSET:-", "}", "a/b-1"},
+    };
+    for (const std::string shell : {"dash", "bash --posix"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(shell + " | " + c.before);
+            ShellSplicer command;
+            command.text(c.before);
+            command.value(c.value);
+            command.text(c.after);
+            EXPECT_EQ(run_under(shell, command.str()), std::string("<") + c.value + ">\n") << command.str();
+        }
+    }
+    ShellSplicer braced;
+    braced.text("echo ${X:-");
+    EXPECT_THROW(braced.value(hostile), error);
+}
+
+TEST_F(ShellSplicerTest, ACommaOrRangeInsideTheAuthorsBracesIsRefused) {
+    struct Case {
+        const char* before;
+        const char* after;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"printf '<%s>\\n' {x,", "}", true},
+        {"printf '<%s>\\n' pre{", "}", true},
+        {"printf '<%s>\\n' {{a}", "}", true},
+        // Outside braces, in quotes or in a command group, bash expands nothing.
+        {"printf '<%s>\\n' {a}", "", false},
+        {"printf '<%s>\\n' '{'", "'}'", false},
+        {"printf '<%s>\\n' \"{", "}\"", false},
+        {"{ printf '<%s>\\n' ", "; }", false},
+    };
+    for (const char* value : {"1,2", "1..3"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.before) + " | " + value);
+            ShellSplicer command;
+            command.text(c.before);
+            if (c.refused) {
+                EXPECT_THROW(command.value(value), error);
+                continue;
+            }
+            command.value(value);
+            command.text(c.after);
+            const std::string shown = run_under("bash", command.str());
+            EXPECT_EQ(1, std::count(shown.begin(), shown.end(), '\n')) << command.str() << " -> " << shown;
+            EXPECT_NE(std::string::npos, shown.find(value)) << command.str() << " -> " << shown;
+        }
+    }
 }
 
 }  // namespace

@@ -320,6 +320,7 @@ TEST(LockTest, WhatOthersPlantAtThePathIsReplacedByAFileOfOurOwn) {
                  ASSERT_EQ(::chown(lockPath.c_str(), nobody, nobody), 0);
              }},
             {"empty directory", [&] { std::filesystem::create_directory(lockPath); }},
+            {"directory with content", [&] { std::filesystem::create_directories(lockPath + "/inside"); }},
         };
         for (const Planted& c : cases) {
             SCOPED_TRACE(c.what);
@@ -346,14 +347,27 @@ TEST(LockTest, WhatOthersPlantAtThePathIsReplacedByAFileOfOurOwn) {
             }
         }
 
-        // What cannot be removed is an error, and stays.
-        std::filesystem::create_directories(lockPath + "/inside");
+        // What was planted is kept aside, content and all.
+        std::size_t aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+            if (entry.path().string().rfind(lockPath + ".aside-", 0) != 0) continue;
+            ++aside;
+            if (std::filesystem::exists(entry.path() / "inside"))
+                EXPECT_TRUE(std::filesystem::is_directory(entry.path()));
+        }
+        EXPECT_EQ(aside, 3u * 6u);
+
+        // What cannot be moved aside (a mount point) is an error, and stays.
+        std::filesystem::create_directories(lockPath);
+        ASSERT_EQ(::mount("tmpfs", lockPath.c_str(), "tmpfs", 0, nullptr), 0);
+        std::ofstream(lockPath + "/inside").close();
         static Messages msgs;
         const std::string prefix = (boost::format(msgs.getMessage("err_lock_file")) % lockPath % "").str();
         error e = raised_by([] { Lock lock(0, false); });
         expect_class(e, 4, 1, 1, 2);
         EXPECT_EQ(e.getText().rfind(prefix, 0), 0u) << e.getText();
-        EXPECT_TRUE(std::filesystem::is_directory(lockPath + "/inside"));
+        EXPECT_TRUE(std::filesystem::exists(lockPath + "/inside"));
+        ::umount(lockPath.c_str());
         std::filesystem::remove_all(lockPath);
     });
 }

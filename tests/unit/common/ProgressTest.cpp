@@ -370,7 +370,9 @@ TEST(ProgressTest, ReusedSegmentOfTheSameUserIsClosedToOthers) {
 
 TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
     RUN_ISOLATED_LOGGED([] {
-        // A directory with content cannot be replaced by the lock file.
+        // A mount point at the lock path can be neither used nor moved aside.
+        std::filesystem::create_directories(Lock::path);
+        ASSERT_EQ(::mount("tmpfs", Lock::path, "tmpfs", 0, nullptr), 0);
         std::filesystem::create_directories(std::string(Lock::path) + "/taken");
         Progress progress;
         progress.stage(Progress::STAGE_INIT, 0);
@@ -384,6 +386,7 @@ TEST(ProgressTest, ReportsSurviveAnUnusableLockButTheCookieFails) {
         }
         EXPECT_THROW(progress.setCookie("cookie"), error);
         EXPECT_TRUE(std::filesystem::exists(std::string(Lock::path) + "/taken"));
+        ::umount(Lock::path);
     });
 }
 

@@ -287,6 +287,29 @@ TEST_F(RenderTest, LogGetsALineOnlyWhenTheKindOfLineChanges) {
     EXPECT_EQ(screen(), (std::vector<std::string>{"Downloading file (1 of 2) a.rpm (retry 1 of 3): completed."}));
 }
 
+// Without lines rewritten in place the console would show the first percentage until the file
+// is complete: it gets a line for each further tenth of the file as the bytes arrive.
+TEST_F(RenderTest, PlainConsoleFollowsTheBytesByTenths) {
+    Batch batch(1, 1, "big.rpm", 1000);
+    for (unsigned value : {50u, 120u, 180u, 350u, 360u, 999u, 1000u}) batch.receive(value);
+    EXPECT_EQ(level0(), (std::vector<std::string>{
+                            "Downloading file (1 of 1) big.rpm: 0%",
+                            "Downloading file (1 of 1) big.rpm: 12%",
+                            "Downloading file (1 of 1) big.rpm: 35%",
+                            "Downloading file (1 of 1) big.rpm: 99%",
+                            "Downloading file (1 of 1) big.rpm: 100% was finished.",
+                        }));
+    // Lines rewritten in place, or a quiet renderer, keep the log to the changes of kind.
+    for (bool quiet : {false, true}) {
+        Log::collected.str("");
+        Log::textMode = !quiet;
+        Batch other(1, 1, "other.rpm", 1000);
+        other.renderer->quiet = quiet;
+        for (unsigned value : {120u, 350u, 999u}) other.receive(value);
+        EXPECT_EQ(level01(), (std::vector<std::string>{"Downloading file (1 of 1) other.rpm: 0%"})) << quiet;
+    }
+}
+
 TEST_F(RenderTest, QuietAndPlainConsolesChooseWhereTheLinesGo) {
     struct Case {
         bool progressLines, quiet;

@@ -236,6 +236,19 @@ TEST(ErrorReport, CommandLineListsTheSavedArgumentsWithSecretsMasked) {
         EXPECT_EQ(ReportError::command_line(), c.line);
     }
     EXPECT_EQ(ReportError::command_line(), "") << "nothing saved";
+
+    // A setting's value shows only once the settings are defined and that setting is no secret,
+    // whatever its id looks like.
+    forget_defined_settings();
+    SavedArguments saved(
+        {"installer", "--set-option", "db_login=L0gin", "--set-option=quota=5", "--source=http://u:p/w x@m/"});
+    EXPECT_EQ(ReportError::command_line(),
+              "installer --set-option db_login=*** --set-option=quota=*** --source=http://u:***@m/ ");
+    note_defined_setting("db_login", true);
+    note_defined_setting("quota", false);
+    EXPECT_EQ(ReportError::command_line(),
+              "installer --set-option db_login=*** --set-option=quota=5 --source=http://u:***@m/ ");
+    forget_defined_settings();
 }
 
 TEST(ErrorReport, CollectedPiecesAreKeptAndReplaced) {

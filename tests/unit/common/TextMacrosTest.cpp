@@ -22,8 +22,10 @@ TEST(TextMacros, LocaleMacroFollowsTheCatalogAndOtherNamesStay) {
         {"en_US.UTF-8", "a]b[LOCALE]", "a]ben-US"},
         {"en_US.UTF-8", "[locale] []", "[locale] []"},
         {"en_US.UTF-8", "open [LOCALE", "open [LOCALE"},
-        {"en_US.UTF-8", "x[y[LOCALE]z", "x[yen-USz"},
-        {"en_US.UTF-8", "[[LOCALE]]", "[en-US]"},
+        // An unknown name reaches to the first ']' and the scan goes on after it.
+        {"en_US.UTF-8", "x[y[LOCALE]z", "x[y[LOCALE]z"},
+        {"en_US.UTF-8", "[[LOCALE]]", "[[LOCALE]]"},
+        {"en_US.UTF-8", "[a[LOCALE]][LOCALE]", "[a[LOCALE]]en-US"},
         {"de_DE.UTF-8", "/docs/[LOCALE]/notes", "/docs/de-DE/notes"},
         {"zh_TW.UTF-8", "[LOCALE]", "zh-TW"},
         {"en_US.UTF-8", "[LOCALE]", "en-US"},

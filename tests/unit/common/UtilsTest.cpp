@@ -84,6 +84,12 @@ TEST(UtilsUrlPasswords, ArePassedOverInTextsAndLeftOutOfNames) {
         {"http://user:pa?ss@host/", "http://user:***@host/", "http://user@host/"},
         {"http://user:p#w@host", "http://user:***@host", "http://user@host"},
         {"<http://u:a<b\\c@h>", "<http://u:***@h>", "<http://u@h>"},
+        // Nor does a '/', a blank, a quote or an '@': the credentials end at the URL's last '@'.
+        {"http://user:pa/ss@host/x", "http://user:***@host/x", "http://user@host/x"},
+        {"get 'ftp://u:a b\"c'\\''d@e@host/' now", "get 'ftp://u:***@host/' now", "get 'ftp://u@host/' now"},
+        {"http://u:1 2@h", "http://u:***@h", "http://u@h"},
+        {"x http://u:p/q@h y\nz a@b", "x http://u:***@h y\nz a@b", "x http://u@h y\nz a@b"},
+        {"http://[::1]:8080/a@b", "http://[::1]:8080/a@b", "http://[::1]:8080/a@b"},
         // No password: unchanged.
         {"http://user@host/", "http://user@host/", "http://user@host/"},
         {"http://host:8080/a@b", "http://host:8080/a@b", "http://host:8080/a@b"},

@@ -100,6 +100,11 @@ TEST_F(SettingsFiles, OtherProductsKeepTheirSections) {
     QzComponent* mine = components.make("mine");
     loadXml(mine, "<settings><setting id='fresh' type='string'/></settings>");
     manager.getParams()[0]->setValue("new");
+    // Products loaded without a setting the run could change: installed, or not to be installed.
+    loadXml(components.make("zeta", "", true), "<settings><setting id='kept' type='string'/></settings>");
+    QzComponent* listed = components.make("alpha");
+    listed->request = QzComponent::REQ_LEAVE;
+    loadXml(listed, "<settings><setting id='also' type='string'/></settings>");
     manager.saveTo(optionsPath());
     EXPECT_EQ(read_file(optionsPath()),
               "[alpha]\nalso=\"a\"\n\n\n\n[mine]\nfresh=\"new\"\n\n\n\n[zeta]\nkept=\"z\"\n\n\n\n");

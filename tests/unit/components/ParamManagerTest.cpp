@@ -353,6 +353,31 @@ TEST_F(Settings, DefaultsExpandMacrosOfOtherSettings) {
     EXPECT_NE(top("ping")->getValueOrDefault().find("[p"), std::string::npos);
 }
 
+TEST_F(Settings, DefaultsNamingOthersManyTimesOverStayBounded) {
+    // d<i> names d<i+1> three times: a short chain expands in full, a long one ends early.
+    auto chain = [](const std::string& prefix, int length) {
+        std::string xml = "<settings>";
+        for (int i = 0; i < length; ++i) {
+            const std::string next = "[" + prefix + std::to_string(i + 1) + "]";
+            xml += "<setting id='" + prefix + std::to_string(i) + "' type='string' default-value='" + next + next +
+                   next + "'/>";
+        }
+        xml += "<setting id='" + prefix + std::to_string(length) + "' type='string' default-value='v'/>";
+        return xml + "</settings>";
+    };
+    load(chain("s", 3));
+    EXPECT_EQ(top("s0")->getDefault(), std::string(27, 'v'));
+    load(chain("l", 24));
+    load("<settings><setting id='x' type='string' default-value='[x][x][x]'/></settings>");
+    const std::string longChain = top("l0")->getDefault();
+    EXPECT_LT(longChain.size(), 100000u);
+    EXPECT_NE(longChain.find("[l"), std::string::npos);
+    // A setting met again inside its own expansion stays as written.
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += "[x]";
+    EXPECT_EQ(top("x")->getDefault(), nine);
+}
+
 TEST(SettingMacros, NoOwnerLeavesTheTextAlone) {
     ASSERT_EQ(ParamManager::current, nullptr);
     EXPECT_EQ(expand_setting_macros("[LOCALE]"), "[LOCALE]");

@@ -270,6 +270,42 @@ TEST_F(CommandLineTest, SyntaxErrorsOfTheParser) {
     EXPECT_NE(syntaxError({"install", "--proxy-port", "99999999999"}), "");
 }
 
+// A flag is never the value of the option before it: taken as one, "--dry-run" would vanish and the
+// run would change the system, or "--source" would be ignored.
+TEST_F(CommandLineTest, FlagAfterAnOptionWithoutValueIsNotItsValue) {
+    const std::vector<std::vector<std::string>> missing = {
+        {"remove", "velmo", "--components", "--dry-run", "stats"},
+        {"install", "--components", "--dry-run", "base"},
+        {"add", "--components", "--source", "http://example.net/products.inf3"},
+        {"install", "--preset", "--dry-run"},
+        {"install", "--preset", "Full", "--with", "--dry-run"},
+        {"install", "--options", "--xml"},
+        {"install", "--target", "--debug"},
+        {"install", "--compon", "--dry-run", "base"},
+        {"install", "--components"},
+    };
+    for (const std::vector<std::string>& args : missing) {
+        Args a(args);
+        std::string text;
+        try {
+            Options o(a.argc(), a.argv());
+        } catch (const po::error& e) {
+            text = e.what();
+        }
+        EXPECT_NE(text.find("is missing"), std::string::npos) << args[1] << ": " << text;
+    }
+    // Values and flags in their places, and a value joined by '=' that begins with "--", stay as they are.
+    Options o = build({"remove", "velmo", "--components", "stats", "--dry-run"});
+    EXPECT_EQ(o.command, Options::CMD_PACKAGES);
+    EXPECT_EQ(Options::getListOption(o.commandOptions, "components"), (Names{"stats"}));
+    Options joined = build({"install", "--target=--odd", "--dry-run"});
+    EXPECT_EQ(joined.target, "--odd");
+    EXPECT_EQ(joined.command, Options::CMD_PACKAGES);
+    // An option whose value may be left out takes no flag either.
+    Options implicit = build({"install", "--tries", "3", "--verbose", "--help"});
+    EXPECT_EQ(implicit.verboseHelp, 1u);
+}
+
 TEST_F(CommandLineTest, ConflictingAndIncompleteOptionCombinations) {
     EXPECT_EQ(syntaxError({"list", "--presets", "--components"}), fmt("err_opt_conflict", "presets", "components"));
     EXPECT_EQ(syntaxError({"list", "--presets", "--options"}), fmt("err_opt_conflict", "presets", "options"));

@@ -1,5 +1,5 @@
 // The two ways a run ends (exit code, notification mail, wait for Enter), the start banner and
-// the routing of SIGINT and SIGHUP.
+// the routing of SIGINT, SIGHUP and SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -213,6 +213,7 @@ protected:
     void TearDown() override {
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         reset_interruption();
     }
     static int recordedSignal() { return static_cast<int>(run_state::word.load() >> 32); }
@@ -228,6 +229,15 @@ TEST_F(SignalTest, RoutedSignalsOnlyRecordTheFirstRequest) {
     EXPECT_EQ(SIGHUP, recordedSignal()) << "a second signal changes nothing";
     EXPECT_THROW(check_interruption(), error);
     EXPECT_TRUE(is_interrupted());
+}
+
+// What timeout(1) and service managers send stops the run as Ctrl-C does, so the restore runs.
+TEST_F(SignalTest, SigtermIsRoutedLikeSigintAndSighup) {
+    install_termination_handlers();
+    ASSERT_EQ(0, ::raise(SIGTERM));
+    EXPECT_EQ(run_state::REQUESTED, state());
+    EXPECT_EQ(SIGTERM, recordedSignal());
+    EXPECT_THROW(check_interruption(), error);
 }
 
 TEST_F(SignalTest, HandlerCalledDirectlyRecordsTheSignalNumber) {

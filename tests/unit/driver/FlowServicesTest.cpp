@@ -411,6 +411,120 @@ TEST_F(InstallTypeSelectionTest, UnknownProductOrTypeIsRefused) {
     EXPECT_TRUE(requested().empty());
 }
 
+// velmo: base, web (with the settings port and host), mail, and the types Web and Custom;
+// addon: core, without types.
+class RequestedNamesTest : public comptest::ComponentTree {
+protected:
+    void SetUp() override {
+        params = &settings;
+        std::string element = comptest::pkg_element("web-extra", "1.0-1");
+        element = element.substr(0, element.size() - 2) +
+                  "><settings><setting id='port' type='integer'/><setting id='host' type='host-name'/></settings>"
+                  "</package>";
+        describe(comptest::keyed("base", "1.0-1") + comptest::keyed("web", "1.0-1", element) +
+                 comptest::keyed("mail", "1.0-1"));
+        describe(comptest::keyed("core", "1.0-1"), "addon");
+        InstTypes::product_t types{"velmo", "velmo", {}};
+        for (const char* name : {"Web", "Custom"}) {
+            InstTypes::insttype_t type;
+            type.name = name;
+            types.types.push_back(type);
+        }
+        tree->instTypes.products.push_back(types);
+    }
+
+    // The text of the refusal, or "" when the names are accepted.
+    std::string refusal(const Options& options) {
+        try {
+            check_requested_names(options, tree.get(), &settings);
+        } catch (const error& e) {
+            EXPECT_EQ(e.e_class, 2);
+            return e.getText();
+        }
+        return "";
+    }
+
+    ParamManager settings;
+};
+
+TEST_F(RequestedNamesTest, NamesThatMatchNothingAreRefusedWithWhatTheReleaseOffers) {
+    using Request = Options::ProductRequest;
+    struct Case {
+        const char* name;
+        std::string product;
+        Request request;
+        std::vector<std::string> settingLines;  // given on the command line for velmo
+        std::string text;                       // "" when accepted
+    };
+    auto explicit_request = [](std::vector<std::string> install, std::vector<std::string> remove) {
+        Request r;
+        r.action = Request::EXPLICIT;
+        r.componentsToInstall = std::move(install);
+        r.componentsToRemove = std::move(remove);
+        return r;
+    };
+    auto type_request = [](const std::string& type, std::vector<std::string> with = {}) {
+        Request r;
+        r.action = Request::INSTALL_TYPE;
+        r.installationType = type;
+        r.componentsToInstall = std::move(with);
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"known components and settings", "velmo", explicit_request({"web", "base"}, {"mail"}), {"port=80"}, ""},
+        {"unknown component to install",
+         "velmo",
+         explicit_request({"web", "nosuch", "other"}, {}),
+         {},
+         catalog_text("err_opt_unknown_components", "velmo", "'nosuch', 'other'", "base, web, mail")},
+        {"unknown component to remove",
+         "velmo",
+         explicit_request({}, {"stats"}),
+         {},
+         catalog_text("err_opt_unknown_components", "velmo", "'stats'", "base, web, mail")},
+        {"a component of another product",
+         "addon",
+         explicit_request({"web"}, {}),
+         {},
+         catalog_text("err_opt_unknown_components", "addon", "'web'", "core")},
+        {"no product named: any product's component", "", explicit_request({"core", "web"}, {}), {}, ""},
+        {"installation type in any case", "velmo", type_request("web"), {}, ""},
+        {"unknown installation type",
+         "velmo",
+         type_request("Nosuch"),
+         {},
+         catalog_text("err_opt_unknown_installation_type", "velmo", "Nosuch", "Web, Custom")},
+        {"unknown component added to a type",
+         "velmo",
+         type_request("Web", {"nosuch"}),
+         {},
+         catalog_text("err_opt_unknown_components", "velmo", "'nosuch'", "base, web, mail")},
+        {"product without types: its request decides", "addon", type_request("Full"), {}, ""},
+        {"unknown setting",
+         "velmo",
+         explicit_request({"web"}, {}),
+         {"port=80", "nosuch=1"},
+         catalog_text("err_opt_unknown_settings", "velmo", "'nosuch'", "port, host")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options options;
+        options.productRequests[c.product] = c.request;
+        for (const std::string& line : c.settingLines) options.setComponentOption("", line);
+        EXPECT_EQ(refusal(options), c.text.empty() ? "" : c.text + "\n");
+    }
+}
+
+TEST_F(RequestedNamesTest, SettingsOfTheOptionsFileAreNotChecked) {
+    Options options;
+    options.componentSettings["velmo"]["from-another-release"] = "1";
+    options.setComponentOption("addon", "port=1");
+    // The addon has no settings at all.
+    EXPECT_EQ(refusal(options), catalog_text("err_opt_unknown_settings", "addon", "'port'", "none") + "\n");
+    options.commandLineSettings.clear();
+    EXPECT_EQ(refusal(options), "");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -197,12 +197,42 @@ TEST_F(OptionsRecordTest, CommandLinesAreQuotedForTheShell) {
     saved_argv = a.argv();
     std::string expected = "'setwright' '--target' '/tmp/a b' '--notify-email=$(reboot)'\\''x' ";
     EXPECT_EQ(get_command_line(), expected);
-    EXPECT_EQ(get_service_command_line(), expected + " --web-interface --with-ssl --disable-browser");
     saved_argc = 0;
     saved_argv = nullptr;
 }
 
-TEST_F(OptionsRecordTest, ACopyOfTheInstallerGetsTheProxyPasswordThroughItsEnvironment) {
+TEST_F(OptionsRecordTest, TheServiceCopyGetsItsArgumentsThroughItsEnvironment) {
+    using List = std::vector<std::string>;
+    // Each may carry a secret: a URL password, a setting's value, the proxy password.
+    Args a({"--service-mode", "--add-source=repodata,1,http://u:p/w@h/", "--set-option", "db_login=L0gin",
+            "--proxy-password", "S3cret", "", "a:b", "7:x"});
+    saved_argc = a.argc();
+    saved_argv = a.argv();
+    const std::string line = get_service_command_line();
+    saved_argc = 0;
+    saved_argv = nullptr;
+    EXPECT_EQ(line, "'setwright'  --web-interface --with-ssl --disable-browser");
+    ASSERT_NE(std::getenv(HANDED_ARGUMENTS), nullptr);
+
+    // The copy puts them before its own options and passes them on to nobody it starts.
+    Args copy({"--web-interface", "--with-ssl"});
+    EXPECT_EQ(
+        take_handed_arguments(copy.argc(), copy.argv()),
+        (List{"setwright", "--service-mode", "--add-source=repodata,1,http://u:p/w@h/", "--set-option",
+              "db_login=L0gin", "--proxy-password", "S3cret", "", "a:b", "7:x", "--web-interface", "--with-ssl"}));
+    EXPECT_EQ(std::getenv(HANDED_ARGUMENTS), nullptr);
+    EXPECT_EQ(take_handed_arguments(copy.argc(), copy.argv()), (List{"setwright", "--web-interface", "--with-ssl"}));
+
+    // Handed arguments that do not decode are left out.
+    for (const char* broken : {"5:abc", "x:abc", ":abc", "3", "3:abc4:de", "-1:a", "99999999999:a"}) {
+        set_env(HANDED_ARGUMENTS, broken);
+        EXPECT_EQ(take_handed_arguments(copy.argc(), copy.argv()), (List{"setwright", "--web-interface", "--with-ssl"}))
+            << broken;
+        EXPECT_EQ(std::getenv(HANDED_ARGUMENTS), nullptr);
+    }
+}
+
+TEST_F(OptionsRecordTest, ARestartedInstallerGetsTheProxyPasswordThroughItsEnvironment) {
     using List = std::vector<std::string>;
     struct Case {
         List args;
@@ -228,7 +258,7 @@ TEST_F(OptionsRecordTest, ACopyOfTheInstallerGetsTheProxyPasswordThroughItsEnvir
         expected.insert(expected.begin(), "setwright");
         std::string line;
         for (const std::string& argument : expected) line += shell_quote(argument) + " ";
-        EXPECT_EQ(get_service_command_line(), line + " --web-interface --with-ssl --disable-browser");
+        EXPECT_EQ(get_command_line(), line);
         const char* handed = std::getenv(HANDED_PROXY_PASSWORD);
         if (c.handed == nullptr) {
             EXPECT_EQ(handed, nullptr);
@@ -251,6 +281,10 @@ TEST_F(OptionsRecordTest, ACopyOfTheInstallerGetsTheProxyPasswordThroughItsEnvir
 
 TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
     using List = std::vector<std::string>;
+    forget_defined_settings();
+    // Settings that are no secret show their values; until any is defined, none does.
+    note_defined_setting("quota", false);
+    note_defined_setting("a", false);
     const std::string m = MASKED_SECRET;
     struct Case {
         List args;
@@ -271,6 +305,7 @@ TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
          {"install", "--options", "a=1", "api_token=" + m, "--debug"}},
         {{"--proxy-host", "pw1", "--proxy-user", "bob"}, {"--proxy-host", "pw1", "--proxy-user", "bob"}},
         {{"--add-source", "repodata,1,http://r/,bob,PWVAR"}, {"--add-source", "repodata,1,http://r/,bob,PWVAR"}},
+        {{"--source", "http://bob:p/w d@mirror/"}, {"--source", "http://bob:***@mirror/"}},
     };
     for (const Case& c : cases) {
         Args a(c.args);
@@ -279,6 +314,30 @@ TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
         expected.insert(expected.begin(), "setwright");
         EXPECT_EQ(shown, expected) << c.args[0];
     }
+    forget_defined_settings();
+}
+
+TEST(SecretMaskingTest, SettingValuesAreMaskedByWhatTheDefinedSettingsAre) {
+    using List = std::vector<std::string>;
+    const std::string m = MASKED_SECRET;
+    forget_defined_settings();
+    Args a({"--set-option", "db_login=L0gin", "--set-option=quota=5", "--options", "api_key=K3y", "mode=fast"});
+    auto shown = [&] { return mask_secret_arguments(a.argc(), a.argv()); };
+    // None defined yet: every value may be a secret.
+    EXPECT_EQ(shown(), (List{"setwright", "--set-option", "db_login=" + m, "--set-option=quota=" + m, "--options",
+                             "api_key=" + m, "mode=" + m}));
+    // A secure setting of a plain-looking id stays masked; an id defined nowhere too; a setting
+    // that is secret for one product is for every product.
+    note_defined_setting("db_login", true);
+    note_defined_setting("quota", false);
+    note_defined_setting("mode", false);
+    note_defined_setting("mode", true);
+    note_defined_setting("mode", false);
+    EXPECT_EQ(shown(), (List{"setwright", "--set-option", "db_login=" + m, "--set-option=quota=5", "--options",
+                             "api_key=" + m, "mode=" + m}));
+    EXPECT_TRUE(may_show_setting_value("quota"));
+    EXPECT_FALSE(may_show_setting_value("api_key"));
+    forget_defined_settings();
 }
 
 TEST(SecretMaskingTest, SecretSettingNames) {

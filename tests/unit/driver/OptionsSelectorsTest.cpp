@@ -212,6 +212,17 @@ TEST_F(OptionsSelectorsTest, UpgradeNeedsAReleaseOrATierOtherwiseItLists) {
               }).getText());
 }
 
+// An older release would be dropped by the release filter and reported as missing.
+TEST_F(OptionsSelectorsTest, UpgradeToAnOlderReleaseSaysItIsOlder) {
+    inventory.add("velmo", "VELMO_17_0", "17.0");
+    const std::string older = fmt("err_opt_rel_older_than_installed", "17.0", "velmo", "18.0");
+    EXPECT_EQ(older + "\n", failure({"upgrade", "velmo", "17.0"}));
+    Options::resetForTests();
+    EXPECT_EQ(older + "\n", failure({"upgrade", "VELMO_17_0"}));
+    Options::resetForTests();
+    EXPECT_EQ(Options::CMD_CHANGE, interpret({"upgrade", "VELMO_18_1"}).command);
+}
+
 TEST_F(OptionsSelectorsTest, UpgradeWithoutOneInstalledProductListsProducts) {
     installed(inventory.bm.releases[2]);
     for (std::initializer_list<std::string> args :

@@ -71,6 +71,35 @@ TEST(DebianAPTConfigurator, OnlyTheKeylessSourceLineIsMarkedTrusted) {
               "deb [trusted=yes] file:///srv/velmo/debian/12 all");
 }
 
+TEST(DebianAPTConfigurator, CheckedProductLinesNameTheProductKeyringAlone) {
+    EXPECT_EQ(DebianAPTConfigurator::signed_by_line("deb http://m.test/velmo bookworm main", "/k/p.gpg"),
+              "deb [signed-by=/k/p.gpg] http://m.test/velmo bookworm main");
+}
+
+// The list file is readable by all: a mirror's user and password go to APT's credentials file.
+TEST(DebianAPTConfigurator, MirrorCredentialsMoveOutOfTheSourceLine) {
+    struct Case {
+        std::string line, expectedLine, expectedAuth;
+    } cases[] = {
+        {"deb http://alice:s3cret@m.test/velmo/apt bookworm main", "deb http://m.test/velmo/apt bookworm main",
+         "machine http://m.test/velmo/apt login alice password s3cret\n"},
+        {"deb [signed-by=/k.gpg] https://a%40b:p%2Fw@m.test:8443/x bookworm main",
+         "deb [signed-by=/k.gpg] https://m.test:8443/x bookworm main",
+         "machine https://m.test:8443/x login a@b password p/w\n"},
+        // The authority ends at the first '/': an '@' in the path is not a user.
+        {"deb http://m.test/a@b/apt bookworm main", "deb http://m.test/a@b/apt bookworm main", ""},
+        {"deb file:///srv/velmo bookworm main", "deb file:///srv/velmo bookworm main", ""},
+        // A decoded line break would add an entry of its own: the value stays encoded.
+        {"deb http://u:a%0Amachine@m.test/x b main", "deb http://m.test/x b main",
+         "machine http://m.test/x login u password a%0Amachine\n"},
+    };
+    for (const auto& c : cases) {
+        std::string auth;
+        EXPECT_EQ(c.expectedLine, DebianAPTConfigurator::move_credentials(c.line, auth)) << c.line;
+        EXPECT_EQ(c.expectedAuth, auth) << c.line;
+    }
+}
+
 TEST(DebianAPTConfigurator, ProxyValueForTheDownloadersProxy) {
     struct Case {
         const char* host;

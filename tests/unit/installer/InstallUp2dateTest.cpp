@@ -106,7 +106,8 @@ TEST_F(InstallUp2dateTest, RunsByKindOfPackageAndRecordsWhatWasInstalled) {
                 if (c.remove) list.push_back(repo.addRemoverFor("old-mta"));
                 installer.installPackages(list, true);
                 EXPECT_EQ(read_file("/tmp/calls"), c.calls);
-                for (const Package* p : list) EXPECT_EQ(p->getType(), 's') << *p;
+                // Removers stay dummies: a later job hands them on again.
+                for (const Package* p : list) EXPECT_EQ(p->getType(), p->getObsolete(0) ? 'd' : 's') << *p;
                 if (c.remove) EXPECT_EQ(repo.findInstalled(StringPool::intern("old-mta")), nullptr);
                 EXPECT_EQ(report(), "");
             },

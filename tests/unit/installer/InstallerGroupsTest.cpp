@@ -7,8 +7,10 @@
 #include "common/ReportError.h"
 #include "common/error.h"
 #include "driver/Options.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManagerScenario.h"
+#include "packages/RPMPackage.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -243,6 +245,57 @@ TEST_F(InstallGroupsTest, PrepareInstallStepNeedsAPackageToInstall) {
     cpkgs_t group;
     Repository tiny;
     EXPECT_THROW(installer.prepareInstallStep(group, scenario.list({"a-1.x86_64"}), tiny), error);
+}
+
+// Removers stay dummies after their run, so that a later job in the same process (web mode runs
+// several) hands the same removal on again.
+TEST_F(InstallGroupsTest, ARemoverStaysADummyForTheNextJob) {
+    scenario.load("#@ s\n" + record("old-tool", "1", "P:old-tool\n"));
+    Package* remover = scenario.repository.addRemoverFor("old-tool");
+    installer.resolved().push_back(remover);
+    installer.installPackages(installer.resolved(), false);
+    EXPECT_EQ('d', remover->getType());
+    // Installed again between the jobs.
+    scenario.load("#@ s\n" + record("old-tool", "1", "P:old-tool\n"));
+    // The next job's selection asks for the same removal (one back end at a time: this one again).
+    installer.commands.clear();
+    installer.resolved() = {scenario.repository.addRemoverFor("old-tool")};
+    installer.installPackages(installer.resolved(), false);
+    EXPECT_EQ((Strings{"rpm -e --allmatches 'old-tool'"}), installer.commands);
+    EXPECT_EQ(nullptr, scenario.repository.findInstalled(StringPool::intern("old-tool")));
+}
+
+// A remover whose target an earlier group took away (obsoleted) has nothing left to erase.
+TEST_F(InstallGroupsTest, ARemoverOfWhatAnEarlierGroupObsoletedRunsNothing) {
+    scenario.load("#@ s\n" + record("old-mail", "1", "P:old-mail\n") + "#@ b\n" + offered("new-mail", "O:old-mail\n"));
+    installer.resolved() = {scenario.pkg("new-mail-1.x86_64")};
+    installer.installPackages(installer.resolved(), false);
+    installer.installGroup({scenario.repository.addRemoverFor("old-mail")});
+    EXPECT_EQ((Strings{"rpm -U 'new-mail.x86_64.rpm' "}), installer.commands);
+    EXPECT_EQ(nullptr, scenario.repository.findInstalled(StringPool::intern("old-mail")));
+}
+
+// A configurator's answer (a key package the tool offers) is no package of the repository: once
+// installed, the repository takes it over, in place of the version it replaced.
+TEST_F(InstallGroupsTest, AnInstalledAnswerOfTheConfiguratorJoinsTheRepository) {
+    struct Answers : SystemSpecificConfigurator {
+        void doReconfigureSystem() override {}
+        const Package* doGetAvailablePackage(const std::string&) override { return nullptr; }
+        void doConfigureSystem() override {}
+        void doRestoreSystem() override {}
+        std::unique_ptr<Package> releaseMadePackage(const Package* package) override {
+            return release_from(made, package);
+        }
+        std::vector<std::unique_ptr<RPMPackage>> made;
+    } answers;
+    scenario.load("#@ s\n" + record("velmo-core", "1"));
+    answers.made.push_back(std::make_unique<RPMPackage>("velmo-core", "2"));
+    Package* answer = answers.made.back().get();
+    answer->setType('u');
+    insttest::RecordingInstaller upgrading(&scenario.repository, nullptr, &answers);
+    upgrading.updateSystemRepository({answer});
+    EXPECT_EQ(answer, scenario.repository.findInstalled(StringPool::intern("velmo-core")));
+    EXPECT_TRUE(answers.made.empty());
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ class YumInstallTest(unittest.TestCase):
             ("empty request", {}, [], "\n\n"),
             ("installs and removes", {}, ["-i", "velmo-core", "velmo-web", "-r", "old-mta"],
              "+ velmo-core\n+ velmo-web\n- old-mta\n"),
+            # only a known architecture is split off: other dots belong to the name
+            ("dotted names", {"installed": ["java-1.8.0-openjdk"]},
+             ["-i", "velmo-core.x86_64", "-r", "java-1.8.0-openjdk"], "+ velmo-core\n- java-1.8.0-openjdk\n"),
             # the conflicting installed package goes; the package asked for never does
             ("conflict repaired", {"conflicts": [["velmo-core", "old-mta"]]}, ["-i", "velmo-core"],
              "+ velmo-core\n- old-mta\n"),

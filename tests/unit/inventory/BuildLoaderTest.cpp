@@ -251,12 +251,23 @@ TEST_F(BuildLoaderTest, TwoReleasesWithAddonsMakeTheWholeTreeAndBuildSettings) {
         {"base", {"core-tpl"}}, {"mail", {"vm-mail"}}, {"extra", {}}, {"lazyone", {"velmo8-lazyone"}}};
     for (const auto& [name, names] : templates) EXPECT_EQ(names, finder.found.at(name)->qvTemplates) << name;
 
-    // The replaced component stays alive for the setting made from it.
+    // The replaced component's settings leave with it; the add-on's own stay and can be counted
+    // and loaded, which asks each owner for its place in the tree.
     ASSERT_EQ(1u, params->getParams().size());
+    EXPECT_EQ("tls", params->getParams().front()->getId());
     const auto& owners = params->getParams().front()->getComponents();
     ASSERT_EQ(1u, owners.size());
-    EXPECT_EQ("web", owners.front()->name);
-    EXPECT_EQ(velmoBuild, owners.front()->build);
+    EXPECT_EQ(finder.found.at("web"), owners.front().get());
+    // As a flow does once the tree's installed state is known.
+    for (const auto& [name, c] : finder.found) {
+        c->installMode = QzComponent::INSTALL;
+        c->request = QzComponent::REQ_INSTALL;
+    }
+    EXPECT_EQ(1, params->countComponentsWithParams());
+    Options::instance().componentSettings["velmo"] = {{"port", "9"}, {"tls", "true"}};
+    EXPECT_NO_THROW(params->loadFromOptions());
+    Options::instance().componentSettings.clear();
+    EXPECT_EQ("true", params->getParams().front()->getValue());
 
     EXPECT_EQ((std::vector<std::string>{
                   "velmo(Velmo): Typical/list[base,web,] Full/all[] Custom/custom[]",

@@ -402,6 +402,8 @@ TEST(SingleBuildFormTest, FailuresOfTheBuildDescriptionPassUnchanged) {
         {"release without version",
          single_build("build", "velmo", "id=\"R\" name=\"N\" upgrade_allowed_from=\"0.1\"", kComponent),
          catalog_text("err_empty_version")},
+        {"product id with ']'", single_build("build", "velmo]", kRelease, kComponent),
+         "Product id holding ']' or a line break in "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,6 +584,21 @@ TEST(TopLevelFailureTest, EachFaultOfTheTopLevelFileHasItsTextAndClass) {
          {1, 1, 1, 2}},
         {"empty file", "", "Can't parse PATH: Error document empty.", {1, 1, 1, 2}},
         {"nested too deep", "<vendors>" + deep_elements(100000), "Can't parse PATH: " + kTooDeep, {1, 1, 1, 2}},
+        // Such ids would inject sections into options.ini.
+        {"product id with ']'",
+         "<vendors><vendor><products><product id=\"p]\n[q\" reference=\"p/product.inf3\"/></products></vendor>"
+         "</vendors>\n",
+         "Product id holding ']' or a line break in PATH",
+         {1, 1, 1, 3}},
+        {"product id with a line break",
+         "<vendors><vendor><products><product id=\"p&#10;x=1\" reference=\"p/product.inf3\"/></products>"
+         "</vendor></vendors>\n",
+         "Product id holding ']' or a line break in PATH",
+         {1, 1, 1, 3}},
+        {"product root with a carriage return in its id",
+         "<product id=\"p&#13;\" name=\"P\"/>\n",
+         "Product id holding ']' or a line break in PATH",
+         {1, 1, 1, 3}},
         {"missing product description",
          "<vendors><vendor><products><product reference=\"none/product.inf3\"/></products></vendor></vendors>\n",
          catalog_text("err_misfile", "DIR/none/product.inf3"),

@@ -883,6 +883,11 @@ const std::map<std::string, int> kArguments = {
     {"err_prod_ver_already_installed", 2},
     // Own safety checks.
     {"err_unsafe_file_name", 1},
+    // Command-line requests that name what the release does not offer.
+    {"err_opt_rel_older_than_installed", 3},
+    {"err_opt_unknown_components", 3},
+    {"err_opt_unknown_settings", 3},
+    {"err_opt_unknown_installation_type", 3},
 };
 
 const catalog_t& error_catalog() {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "run/ComponentsExamine.h"
 #include "run/RunTestSupport.h"
@@ -71,7 +74,38 @@ TEST_F(ExamineTest, OptionsAndPathsReachTheScriptAsWordsOnly) {
     EXPECT_FALSE(std::filesystem::exists(marker));
     ASSERT_EQ(2u, examine.pre_results.size());
     EXPECT_EQ("--mode|'x'|$(touch|" + marker + ");touch|" + marker + "|", examine.pre_results[0].error);
-    EXPECT_EQ(fx.source.path + "/checks/launched -q\n", examine.pre_results[1].error);
+    // The launcher gets the private copy of the script.
+    const std::string launched = examine.pre_results[1].error;
+    EXPECT_EQ(0u, launched.find("/tmp/setwright-examine-")) << launched;
+    EXPECT_NE(std::string::npos, launched.find("/launched -q\n")) << launched;
+}
+
+TEST_F(ExamineTest, ScriptsOfALocalSourceRunFromAPrivateCopyThatIsRemovedAfterwards) {
+    // The script tells where it runs, how its directory may be reached, and rewrites itself.
+    script("where",
+           "d=$(dirname \"$0\"); echo \"$d $(stat -c %a \"$d\") $(stat -c %a \"$0\")\" >&2; "
+           "echo 'exit 0' >\"$0\"; exit 1");
+    const std::string source = fx.source.path + "/checks/where";
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::filesystem::permissions(source, std::filesystem::perms(0644));
+    const std::string before = slurp(source);
+    ComponentsExamine examine(fx.components.get(), fx.fetcher.get());
+    EXPECT_FALSE(examine.doPreExamine());
+    ASSERT_EQ(1u, examine.pre_results.size());
+    std::istringstream seen(examine.pre_results[0].error);
+    std::string dir, dirMode, scriptMode;
+    seen >> dir >> dirMode >> scriptMode;
+    EXPECT_EQ(0u, dir.find("/tmp/setwright-examine-")) << dir;
+    EXPECT_EQ("700", dirMode);
+    EXPECT_EQ("700", scriptMode);
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    // The source's file is left as it was: neither made executable nor changed by its run.
+    EXPECT_EQ(std::filesystem::perms(0644),
+              std::filesystem::status(source).permissions() & std::filesystem::perms::all);
+    EXPECT_EQ(before, slurp(source));
 }
 
 TEST_F(ExamineTest, RecordsAreFiledByScopeAndModeOnce) {

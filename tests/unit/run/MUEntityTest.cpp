@@ -22,17 +22,20 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The exit status decides; what a successful command wrote on standard error is a warning.
 TEST(PatchCommandTest, OutcomeOfACommand) {
     struct Case {
         std::string cmd;
         int status;
+        bool warned;
     } cases[] = {
-        {"echo fine", MUEntity::ST_APPLIED},       {"", MUEntity::ST_APPLIED},
-        {"echo warning >&2", MUEntity::ST_FAILED}, {"exit 1", MUEntity::ST_FAILED},
-        {"kill -9 $$", MUEntity::ST_FAILED},
+        {"echo fine", MUEntity::ST_APPLIED, false},      {"", MUEntity::ST_APPLIED, false},
+        {"echo notice >&2", MUEntity::ST_APPLIED, true}, {"echo broken >&2; exit 2", MUEntity::ST_FAILED, false},
+        {"exit 1", MUEntity::ST_FAILED, false},          {"kill -9 $$", MUEntity::ST_FAILED, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cmd);
+        pkgtest::LogCapture log;
         auto count = counter();
         MUEntityCmd item(count, c.cmd);
         item.check();
@@ -42,6 +45,8 @@ TEST(PatchCommandTest, OutcomeOfACommand) {
         item.apply();
         EXPECT_EQ(c.status, item.status);
         EXPECT_EQ(1u, count->value);
+        EXPECT_EQ(c.warned, log.has("Warning: command of a patch wrote on standard error: " + c.cmd + ": notice\n"))
+            << log.text();
     }
 }
 
@@ -193,6 +198,72 @@ TEST_F(PatchFileTest, DirectoryTargetCannotBeOverwritten) {
     EXPECT_EQ((std::vector<std::string>{"sub"}), entries());
 }
 
+// A directory that another user can change could be switched under root between two steps
+// (a name swapped for a link): such targets are refused and whatever the links lead to is kept.
+TEST_F(PatchFileTest, TargetsOthersCanRedirectAreRefused) {
+    const std::string secret = dir.path + "/secret";
+    std::filesystem::create_directory(secret);
+    ::chmod(secret.c_str(), 0700);
+    const std::string victim = secret + "/shadow";
+    std::ofstream(victim) << "root only";
+    ::chmod(victim.c_str(), 0600);
+    const std::string open = dir.path + "/open";
+    std::filesystem::create_directory(open);
+    const std::string owned = dir.path + "/owned";
+    std::filesystem::create_directory(owned);
+    ASSERT_EQ(0, ::chown(owned.c_str(), 7, 7));
+    ASSERT_EQ(0, ::symlink(secret.c_str(), (open + "/lnk").c_str()));
+    std::ofstream(open + "/shadow") << "old";
+    std::ofstream(owned + "/shadow") << "old";
+    struct Case {
+        std::string what, target, untrusted;
+        mode_t openMode;
+    } cases[] = {
+        {"directory writable by all", open + "/shadow", open, 0777},
+        {"group-writable directory", open + "/shadow", open, 0775},
+        {"directory owned by another user", owned + "/shadow", owned, 0755},
+        {"link in a directory writable by all", open + "/lnk/shadow", open, 0777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::chmod(open.c_str(), c.openMode);
+        auto f = item("n", "planted", c.target);
+        error e = pkgtest::raised([&] { run(*f); });
+        EXPECT_EQ("Can't overwrite " + c.target + ": " + c.untrusted + " is writable by users other than root\n",
+                  e.getText());
+        EXPECT_EQ("root only", slurp(victim));
+        struct stat st;
+        ASSERT_EQ(0, ::stat(victim.c_str(), &st));
+        EXPECT_EQ(0u, st.st_uid);
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+    }
+    EXPECT_EQ((std::vector<std::string>{"shadow"}), [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(secret)) out.push_back(e.path().filename());
+        return out;
+    }());
+    EXPECT_EQ("old", slurp(open + "/shadow"));
+}
+
+TEST_F(PatchFileTest, LinksAndStickyDirectoriesOnlyRootControlsAreFollowed) {
+    // A sticky directory open to all (like /tmp) holding a root directory, reached through a link
+    // that root made: others cannot move either, so the item applies.
+    const std::string sticky = dir.path + "/sticky";
+    std::filesystem::create_directories(sticky + "/etc");
+    ::chmod(sticky.c_str(), 01777);
+    ASSERT_EQ(0, ::symlink("sticky/etc", (dir.path + "/conf").c_str()));
+    const std::string target = dir.path + "/conf/./app.conf";
+    std::ofstream(sticky + "/etc/app.conf") << "old";
+    auto f = item("n", "new", target);
+    run(*f);
+    EXPECT_EQ(MUEntity::ST_APPLIED, f->status);
+    EXPECT_EQ("new", slurp(sticky + "/etc/app.conf"));
+    struct stat st;
+    ASSERT_EQ(0, ::lstat((dir.path + "/conf").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    patchedFiles.clear();
+}
+
 // A patch is recorded only when every item did its work.
 TEST(PatchApplyTest, PatchWithAFailedItemIsNotRecorded) {
     struct Case {
@@ -203,6 +274,7 @@ TEST(PatchApplyTest, PatchWithAFailedItemIsNotRecorded) {
         {{}, true, "0 items applied, 0 items skipped, 0 items failed."},
         {{"true", "true"}, true, "2 items applied, 0 items skipped, 0 items failed."},
         {{"true", "exit 3", "true"}, false, "2 items applied, 0 items skipped, 1 items failed."},
+        {{"echo notice >&2", "true"}, true, "2 items applied, 0 items skipped, 0 items failed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.summary);

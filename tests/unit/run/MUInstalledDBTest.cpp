@@ -207,4 +207,49 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
     }
 }
 
+// The flows ask before the package step, in this order: setForceReinstall(false), needsPatch,
+// isPatchUnsafe; the wizard then calls setForceReinstall(true) on consent. The command line stops
+// when nothing at or above the installed patch is offered but an older one is; the step reapplies
+// installed patches only when forced.
+TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
+    struct Case {
+        std::string installed;  // empty: nothing recorded
+        bool consent;
+        bool needs, unsafe;
+        std::string applied;
+    } cases[] = {
+        {"", false, true, false, "3\n5\n7\n"}, {"5", false, true, true, "7\n"}, {"5", true, true, true, "3\n5\n7\n"},
+        {"7", false, true, true, ""},          {"9", false, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("installed " + c.installed + (c.consent ? " consent" : ""));
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            ProductFixture fx;
+            fx.release->state = Release::STATE_ACTUAL;
+            fx.release->updateMode = Release::MODE_UP2DATE;
+            fx.release->installedVersion = "17.5.3";
+            auto* base = fx.components->getBaseComponent("velmo");
+            base->installMode = QzComponent::UP2DATE;
+            base->installedVersion = base->availableVersion = "17.5.3-1";
+            std::string list = "<patches><product id='velmo' version='17.5.3'>";
+            for (const char* v : {"3", "5", "7"})
+                list += std::string("<patch version='") + v + "'><package><shell cmd='echo " + v +
+                        " >> /tmp/applied'/></package></patch>";
+            fx.write("p.xml", list + "</product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            if (!c.installed.empty())
+                MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", c.installed, "", false, false, ""));
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            mgr.setForceReinstall(false);
+            EXPECT_EQ(c.needs, mgr.needsPatch(""));
+            EXPECT_EQ(c.unsafe, mgr.isPatchUnsafe());
+            if (c.consent) mgr.setForceReinstall(true);
+            EXPECT_EQ(!c.applied.empty(), mgr.installPatches(nullptr, nullptr));
+            EXPECT_EQ(c.applied, slurp("/tmp/applied"));
+        });
+    }
+}
+
 }  // namespace

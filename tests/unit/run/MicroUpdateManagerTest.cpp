@@ -165,23 +165,6 @@ TEST(PatchSelectionTest, SelectionFollowsInstalledPatchAndForceFlags) {
     }
 }
 
-TEST(PatchSelectionTest, ClearingForceReinstallStopsReapplyingInstalledPatches) {
-    runtest::isolated([] {
-        ProductFixture fx;
-        fx.write("p.xml", "<patches><product id='velmo' version='17.5.3'><patch version='5'/></product></patches>");
-        fx.build->patchLists = {"p.xml"};
-        MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
-        mgr.loadReleasePatches(fx.build);
-        MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", "5", "", false, false, ""));
-        mgr.setForceReinstall(true);
-        EXPECT_TRUE(mgr.needsPatch("velmo"));
-        mgr.setForceReinstall(false);
-        EXPECT_FALSE(mgr.force_reinstall);
-        EXPECT_FALSE(mgr.needsPatch("velmo"));
-        MUInstalledDB::instance().dirty = false;
-    });
-}
-
 TEST(PatchSelectionTest, PatchesOfAnotherLoadedVersionAreSkipped) {
     pkgtest::LogCapture log;
     ProductFixture fx("velmo", "18.0");

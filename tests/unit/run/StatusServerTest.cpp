@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <tinyxml.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "common/ShmStatus.h"
 #include "run/StatusServer.h"
 
 namespace {
@@ -49,6 +53,32 @@ TEST(StatusServerTest, OversizedRequestIsCutShortInsteadOfFillingMemory) {
     const std::string request = serve_one(flood, true, 5000);
     EXPECT_GT(request.size(), STATUS_REQUEST_LIMIT);
     EXPECT_LE(request.size(), STATUS_REQUEST_LIMIT + 32);
+}
+
+// The server keeps the cookie it started with: a later run that rewrites (or clears) the record's
+// cookie does not change who may read.
+TEST(StatusServerTest, ServerCookieWinsOverTheRecordsCookie) {
+    struct Case {
+        std::string what, recordCookie, serverCookie, request, expected;
+    } cases[] = {
+        {"record cleared, server keeps its cookie", "", "start", "<status/>",
+         "<error text=\"not specified secure cookie in request\" />"},
+        {"record rewritten, its new cookie refused", "later", "start", "<status cookie=\"later\"/>",
+         "<error text=\"secure cookie don't match\" />"},
+        {"record rewritten, start-time cookie answered", "later", "start", "<status cookie=\"start\"/>", "<progress"},
+        {"server without a cookie checks the record's", "later", "", "<status/>",
+         "<error text=\"not specified secure cookie in request\" />"},
+        {"neither has a cookie", "", "", "<status/>", "<progress"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = std::make_unique<StatusRecord>();
+        std::memset(record.get(), 0, sizeof *record);
+        std::strncpy(record->cookie, c.recordCookie.c_str(), sizeof record->cookie - 1);
+        TiXmlDocument request;
+        request.Parse(c.request.c_str());
+        EXPECT_EQ(0u, answer_for_record(request, *record, true, c.serverCookie).find(c.expected));
+    }
 }
 
 }  // namespace

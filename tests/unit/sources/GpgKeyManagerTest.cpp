@@ -1,7 +1,9 @@
-#include "sources/GpgKeyManager.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/error.h"
+#include "sources/GpgKeyManager.h"
 
 namespace {
 
@@ -79,6 +82,61 @@ TEST(GpgKeyManager, QueryLineWithoutSummaryIsLoggedAsSkipped) {
     const std::string logged = Log::pending.str();
     Log::resetForTests();
     EXPECT_NE(std::string::npos, logged.find("Unable to find whitespace delimeter in line: gpg-pubkey-g7-7")) << logged;
+}
+
+std::string block(const std::string& body, const std::string& checksum = "") {
+    return "-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: test\n\n" + body + "\n" +
+           (checksum.empty() ? "" : "=" + checksum + "\n") + "-----END PGP PUBLIC KEY BLOCK-----\n";
+}
+
+// The keyring APT reads holds the binary packets; only a whole, intact public key is taken.
+TEST(GpgKeyManager, ArmouredPublicKeysBecomeTheirPackets) {
+    const std::string oldFormat("\x99\x00\x03\x04\x01\x02", 6);
+    const std::string newFormat("\xC6\x02\x04\x05", 4);
+    struct Case {
+        std::string what, armoured, packets;
+    } cases[] = {
+        {"checksum matches", block("mQADBAEC", "wFqX"), oldFormat},
+        {"no checksum line", block("mQADBAEC"), oldFormat},
+        {"new packet format", block("xgIEBQ==", "kWpu"), newFormat},
+        {"two blocks, indented as in a build description",
+         "  " + block("mQADBAEC", "wFqX") +
+             "\n  -----BEGIN PGP PUBLIC KEY BLOCK-----\n\n  xgIEBQ==\n"
+             "  -----END PGP PUBLIC KEY BLOCK-----\n",
+         oldFormat + newFormat},
+        {"checksum does not match", block("mQADBAEC", "kWpu"), ""},
+        {"not base64", block("not a key"), ""},
+        {"a signature, not a key", block("iAEE", "QCp7"), ""},
+        {"block never closed", "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQADBAEC\n", ""},
+        {"a good block then a damaged one", block("mQADBAEC") + block("mQADBAEC", "kWpu"), ""},
+        {"no block at all", "mQADBAEC\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.packets, AptGpgKeyManager::dearmor(c.armoured)) << c.what;
+}
+
+TEST(GpgKeyManager, AptKeysGoToTheirOwnKeyringNotAptsTrustedOnes) {
+    char dir[] = "/tmp/keyring-test.XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(dir));
+    const std::string keyring = std::string(dir) + "/sub/product.gpg";
+    {
+        AptGpgKeyManager keys(keyring);
+        keys.importKey(block("mQADBAEC", "wFqX"));
+        keys.importKey(block("xgIEBQ==", "kWpu"));
+        try {
+            keys.importKey(block("not a key"));
+            ADD_FAILURE() << "a broken key was taken";
+        } catch (const error& e) {
+            EXPECT_EQ("Can not import gpg public key: it is not an ASCII-armoured OpenPGP public key.", e.lines.back());
+        }
+    }
+    std::ifstream in(keyring, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(std::string("\x99\x00\x03\x04\x01\x02\xC6\x02\x04\x05", 10), content);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(keyring.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 07777);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(0, std::string(AptGpgKeyManager::KEYRING).find("/etc/apt/keyrings/"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <climits>
+#include <csignal>
 
+#include "common/RunState.h"
 #include "common/error.h"
 #include "textui/ConsoleTestSupport.h"
 #include "textui/TextDialog.h"
@@ -75,6 +77,30 @@ TEST_F(TextDialogTest, EndOfInputAtAnyPromptIsTheLostUserError) {
     EXPECT_EQ(USER_LOST, raised([] { TextDialog::readString("Name", "x"); }));
     type("secret");
     EXPECT_EQ(USER_LOST, raised([] { TextDialog::readPassword("Password", "x"); }));
+}
+
+// Ctrl+C ends the read it interrupts: every console read turns the pending request into the
+// interruption, never into the lost-user error of a closed input.
+TEST_F(TextDialogTest, InterruptedReadAtAnyPromptIsTheInterruption) {
+    struct Case {
+        const char* prompt;
+        void (*read)();
+    } cases[] = {
+        {"action", [] { TextDialog::readAction("F/q", 'F'); }},
+        {"text", [] { TextDialog::readString("Name", "x"); }},
+        {"password", [] { TextDialog::readPassword("Password", "x"); }},
+        {"press Enter", [] { TextDialog::showMessage("Note"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        reset_interruption();
+        type("");  // the interrupted read ends like a closed input
+        request_interruption(SIGINT);
+        EXPECT_EQ("Interrupted by user\n", raised(c.read));
+        EXPECT_TRUE(is_interrupted());
+        EXPECT_TRUE(std::cin.good()) << "the input's error state is cleared";
+    }
+    reset_interruption();
 }
 
 TEST_F(TextDialogTest, StringPromptOffersTheDefault) {

@@ -109,3 +109,22 @@ TEST_F(TextDlgOptionsTest, ModesOfferTheirLetters) {
     type("q\n");
     EXPECT_EQ(Dialog::DLG_QUIT, page.run());
 }
+
+TEST_F(TextDlgOptionsTest, SecretSettingsOfEveryTypeAreReadHiddenAndNeverShown) {
+    QzComponent* api = components.make("api");
+    // Secret by its behaviour, and by its id alone.
+    auto key = setting<ParamString>(api, "db_login", "Database login", "old-login-1");
+    key->behaviour = Param::BEHAVIOUR_SECURE;
+    auto token = setting<ParamString>(api, "api_token", "API token", "old-token-1");
+    params.params_for_tests() = {key, token};
+    TextDlgOptions page(&params, nullptr);
+    type("f\nnew-login-2\nnew-login-2\n\nf\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    const std::string text = output();
+    EXPECT_NE(std::string::npos, text.find("Database login [***********]: Retype password: ")) << text;
+    EXPECT_NE(std::string::npos, text.find("API token [***********]: ")) << text;
+    for (const char* value : {"old-login-1", "new-login-2", "old-token-1"})
+        EXPECT_EQ(std::string::npos, text.find(value)) << value << " in " << text;
+    EXPECT_EQ("new-login-2", key->getValue());
+    EXPECT_EQ("old-token-1", token->getValue());
+}

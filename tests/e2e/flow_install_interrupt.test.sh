@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SIGINT while the command-line flow has apt-get install the packages, with and without XML
+# output: the run ends with the interruption, the failed entry in the time statistics, the disk
+# space report where the output allows it, nothing installed, the APT sources as found and the
+# installer lock free.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+flow_setup
+flow_run 0 install velmo 18.5.0 --components base web --source "$LOCAL"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+
+# The build now states the disk space it needs: the report is on standard output as text, and in
+# the log with XML output, whose standard output holds the status document alone. A negative need
+# is no need.
+sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/><directory_use path="/srv" value="-5M"/></diskspace>\n\1|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
+# wait_for_dpkg <pid>: until dpkg is about to start for the run.
+wait_for_dpkg() {
+    local deadline=$((SECONDS + 120))
+    until [[ -e /tmp/dpkg-started ]]; do
+        kill -0 "$1" 2>/dev/null || fail "the run ended before dpkg started; stdout:"$'\n'"$(cat "$work/out")"$'\n'"stderr:"$'\n'"$(tail -n 30 "$work/err")"
+        ((SECONDS < deadline)) || fail "dpkg did not start"
+        sleep 0.1
+    done
+}
+# dpkg is held up before it starts, so that the signal comes while apt-get runs. The signal goes to
+# the run's process group, as a Ctrl-C on a terminal does.
+# interrupted_run <installer args...>: the run is interrupted while dpkg is held up; its exit code
+# lands in rc, its output in $work/out and $work/err.
+interrupted_run() {
+    echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; sleep 30";};' >/etc/apt/apt.conf.d/99-hold-dpkg
+    rm -f /tmp/dpkg-started
+    setsid "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" &
+    local pid=$!
+    wait_for_dpkg "$pid"
+    kill -INT -- "-$pid"
+    rc=0
+    wait "$pid" || rc=$?
+    rm /etc/apt/apt.conf.d/99-hold-dpkg
+    ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
+}
+[[ ! -e $LOG ]] || : >"$LOG"
+interrupted_run --install-component dns --select-product-id velmo --select-release-current --source "$LOCAL" \
+    --enable-xml-output --no-daemon
+assert_eq 0 "$rc" "exit code of the interrupted run with XML output"
+python3 - "$work/out" <<'PY' || fail "status document of the interrupted run: $(cat "$work/out")"
+import sys
+import xml.dom.minidom as minidom
+root = minidom.parse(sys.argv[1]).documentElement
+assert root.getAttribute("status") == "install_error", root.toxml()
+PY
+assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
+assert_file_contains "$LOG" "The following disk space is required in the directories:"
+sources_as_found "the interrupted run"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+assert_file_contains "$STATS" 'status="failed"'
+# The same without XML output ends with code 1.
+interrupted_run add --components dns --source "$LOCAL"
+assert_eq 1 "$rc" "exit code of the interrupted run"
+grep -q "^ERROR: " "$work/out" || fail "no error status after the interruption: $(cat "$work/out")"
+assert_file_contains "$work/out" "The following disk space is required in the directories:"
+assert_file_contains "$work/out" "Total required: 3.00 Mb"
+assert_file_not_contains "$work/out" "/srv:"
+sources_as_found "the interrupted run without XML output"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+echo "flow install interrupt ok"

@@ -1,0 +1,63 @@
+# shellcheck shell=bash disable=SC2034  # the names are for the scripts that source this
+# Helpers of the command-line flow scripts. Source it after lib.sh and sample_source.sh:
+#   flow_setup                   # the sample source in /srv/sample, the host repository
+#   flow_run <code> <args...>    # one run: its exit code checked, then the sources and the lock
+# stdout and stderr of the last run are in $work/out and $work/err.
+
+readonly LOG=/var/log/velmo/install/setwright3.log
+readonly STATS=/var/log/velmo/install/qz_action_time.xml
+readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
+readonly LOCAL=/srv/sample/products.inf3
+work=$(mktemp -d)
+
+flow_setup() {
+    sample_source_make /srv/sample
+    sample_host_repo
+    cp /etc/apt/sources.list "$work/sources.list"
+}
+
+# sources_as_found <what>: APT's sources as before the run, and the installer lock free.
+sources_as_found() {
+    assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources after '$1'"
+    assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists after '$1'"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after '$1'"
+}
+
+flow_run() {
+    local expected=$1 rc=0
+    shift
+    "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+    [[ $rc == "$expected" ]] || fail "'$*' exited with $rc, expected $expected; stdout:"$'\n'"$(cat "$work/out")"$'\n'"stderr:"$'\n'"$(tail -n 30 "$work/err")"
+    sources_as_found "$*"
+}
+
+# installed <package version>...: exactly these velmo packages are installed.
+installed() {
+    local expected
+    expected=$(printf '%s\n' "$@")
+    assert_eq "$expected" "$(dpkg-query -W -f '${db:Status-Abbrev}${Package} ${Version}\n' 'velmo*' 2>/dev/null |
+        sed -n 's/^ii *//p' | sort)" "installed packages"
+}
+
+no_velmo_installed() {
+    ! dpkg-query -W 'velmo*' >/dev/null 2>&1 || fail "packages were installed: $(dpkg-query -W 'velmo*')"
+}
+
+# xml_check <python expression over root>: the one-line status document in $work/out.
+xml_check() {
+    assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
+    python3 - "$work/out" "$1" <<'PY' || fail "status document: $(cat "$work/out")"
+import sys
+import xml.dom.minidom as minidom
+root = minidom.parse(sys.argv[1]).documentElement
+def ids(tag):
+    return [e.getAttribute("id") for e in root.getElementsByTagName(tag)]
+assert eval(sys.argv[2]), root.toxml()
+PY
+}
+
+# last_run_status <text>: the status query tells how the last run ended.
+last_run_status() {
+    "$INSTALLER" --query-status >"$work/status" 2>/dev/null || fail "status query failed"
+    assert_file_contains "$work/status" "$1"
+}
