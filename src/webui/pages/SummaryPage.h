@@ -1,0 +1,36 @@
+// "/summary.html", the start page of the web wizard: one row per product with its installed
+// version and the upgrades and updates on offer, and the three operation tiles.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <map>
+#include <string>
+
+#include "webui/httpd/shttpd.h"
+
+namespace pages {
+
+// Operations that some product allows; a bit raised by any product stays raised.
+enum SummaryOperation : unsigned {
+    OP_INSTALL_OR_UPGRADE = 1,
+    OP_UPDATE_COMPONENTS = 2,
+    OP_ADD_COMPONENTS = 4,
+    OP_REMOVE_COMPONENTS = 8,
+};
+
+// Appends the row of every "product" child of the products element.
+void render_products_summary(const TiXmlElement* products, std::string& html, unsigned& flags);
+// Appends the product's row, or nothing when the product lacks what a row needs. Every text of the
+// answer is escaped; links are made only to http and https addresses.
+void render_product_row(const TiXmlElement* product, std::string& html, unsigned& flags);
+
+// The tiles' variables for the flags: each value is HTML by construction.
+std::map<std::string, std::string> summary_tile_variables(unsigned flags);
+
+// The get_releases_list request of the session.
+std::string releases_list_request(const std::string& session_id);
+
+}  // namespace pages
+
+void summary_page(shttpd_request* request);

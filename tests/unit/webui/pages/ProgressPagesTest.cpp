@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "webui/pages/PageTestSupport.h"
+#include "webui/pages/ProgressPages.h"
+#include "webui/server/Escape.h"
+
+using namespace pages;
+using page_test::Answer;
+using page_test::contains;
+
+namespace {
+
+std::string product(const std::string& status, const std::string& extra = "") {
+    return "<product id=\"p1\" name=\"Panel\" action=\"install\" version=\"18.0\" codename=\"Oak\"" + extra +
+           "><progress status=\"" + status + "\" percentage=\"40\" /></product>";
+}
+
+bool shown(const std::string& row, const std::string& id) {
+    const size_t at = row.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return false;
+    const size_t end = row.find('>', at);
+    return row.substr(at, end - at).find("display: none") == std::string::npos;
+}
+
+}  // namespace
+
+TEST(ProgressPage, EachStateShowsItsOwnPartOfTheRow) {
+    const struct {
+        const char* status;
+        const char* visible;
+        bool running;
+    } cases[] = {
+        {"waiting", "p1_waiting", true}, {"started", "p1_inprogress", false}, {"in_progress", "p1_progress", true},
+        {"completed", "p1_ok", false},   {"failed", "p1_error", false},
+    };
+    for (const auto& c : cases) {
+        Answer answer(product(c.status));
+        bool running = false;
+        const std::string row = render_progress_row(answer.root(), running);
+        for (const char* part : {"p1_waiting", "p1_inprogress", "p1_progress", "p1_ok", "p1_error"})
+            EXPECT_EQ(shown(row, part), std::string(part) == c.visible) << c.status << " " << part;
+        EXPECT_EQ(running, c.running) << c.status;
+        // A freshly rendered gauge starts empty whatever the percentage.
+        EXPECT_TRUE(contains(row, "width=\"0%\" class=\"bar-filled\"")) << row;
+    }
+}
+
+TEST(ProgressPage, LastProgressCountsAndIncompleteProductsGetNoRow) {
+    Answer two(
+        "<product id=\"p1\" name=\"n\" action=\"a\" version=\"1\" codename=\"c\"><progress status=\"waiting\" "
+        "/><progress status=\"failed\" /></product>");
+    bool running = false;
+    EXPECT_TRUE(shown(render_progress_row(two.root(), running), "p1_error"));
+    EXPECT_FALSE(running);
+    Answer no_codename(
+        "<product id=\"p1\" name=\"n\" action=\"a\" version=\"1\"><progress status=\"waiting\" /></product>");
+    Answer no_status("<product id=\"p1\" name=\"n\" action=\"a\" version=\"1\" codename=\"c\"><progress /></product>");
+    EXPECT_EQ(render_progress_row(no_codename.root(), running), "");
+    EXPECT_EQ(render_progress_row(no_status.root(), running), "");
+}
+
+TEST(ProgressPage, HostileNamesAndConsoleOutputAreShownAsText) {
+    const std::string bad = attribute_escape(page_test::HOSTILE);
+    Answer answer("<product id=\"" + bad + "\" name=\"" + bad + "\" action=\"install\" version=\"" + bad +
+                  "\" codename=\"" + bad + "\"><progress status=\"waiting\" /></product>");
+    bool running = false;
+    const std::string row = render_progress_row(answer.root(), running);
+    EXPECT_FALSE(row.empty());
+    EXPECT_FALSE(contains(row, "<script>")) << row;
+    EXPECT_FALSE(contains(row, "\"onmouseover")) << row;
+
+    // The back end's console text has its newlines as "<br />" lines and nothing else escaped.
+    const std::string console = console_html("Setting up <b>x</b> & y<br />\n<script>alert(1)</script><br />\n");
+    EXPECT_EQ(console, "Setting up &lt;b&gt;x&lt;/b&gt; &amp; y<br />\n&lt;script&gt;alert(1)&lt;/script&gt;<br />\n");
+    // A "<br />" of the output itself stays text.
+    EXPECT_EQ(console_html("a<br /><br />\nb"), "a&lt;br /&gt;<br />\nb");
+}
+
+TEST(ProgressPoll, AnswerIsJsonWithProductsThenConsole) {
+    Answer answer("<setwright><products>" + product("in_progress") +
+                  "<product id=\"p2\" name=\"n\"><progress status=\"waiting\" /></product>"
+                  "<product><progress status=\"waiting\" /></product><product id=\"p3\" /></products>"
+                  "<console>\"Unpacking x&amp;apos;s files&lt;br&gt;\\n\"</console></setwright>");
+    const std::string body = progress_delta_json(answer.root()->FirstChildElement());
+    EXPECT_EQ(body,
+              "[[{ \"prodId\": \"p1\", \"status\": \"in_progress\" , \"percentage\": \"40\"}, { \"prodId\": \"p2\", "
+              "\"status\": \"waiting\" }], [{ \"output\": \"Unpacking x&apos;s files<br>\\n\"}]]");
+    const auto tree = page_test::parse_json(body);
+    EXPECT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree.front().second.size(), 2u);
+}
+
+TEST(ProgressPoll, ConsoleBeforeProductsAndEmptyAnswersStillParse) {
+    Answer reversed("<setwright><console>\"x\"</console><products>" + product("completed") + "</products></setwright>");
+    const std::string body = progress_delta_json(reversed.root()->FirstChildElement());
+    EXPECT_TRUE(body.starts_with("[[{ \"prodId\"")) << body;
+    EXPECT_NO_THROW(page_test::parse_json(body));
+    EXPECT_EQ(progress_delta_json(nullptr), "[]");
+    Answer empty_console("<setwright><products /><console /></setwright>");
+    EXPECT_EQ(progress_delta_json(empty_console.root()->FirstChildElement()), "[[], []]");
+    const std::string error = progress_delta_error_json("Can't connect to backend: \"refused\" <b>");
+    EXPECT_EQ(page_test::parse_json(error).get<std::string>("error"), "Can't connect to backend: \"refused\" <b>");
+}
+
+TEST(ProgressPoll, ConsoleLineThatIsNotTheBackEndsQuotingIsQuotedAsText) {
+    const struct {
+        const char* literal;
+        bool kept;
+    } cases[] = {
+        {"\"plain &lt;b&gt; line<br>\\n\"", true},
+        {"\"tab\\t slash\\/ back\\\\\"", true},
+        {"\"\"", true},
+        {"\"<script>alert(1)</script>\"", false},
+        {"\"x\" + alert(1) + \"\"", false},
+        {"\"ends in a backslash\\\"", false},
+        {"no quotes", false},
+        {"\"<br>\"", true},
+        {"\"<br\"", false},
+        {"\"\\u0041\"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string out = console_line_literal(c.literal);
+        EXPECT_EQ(out == c.literal, c.kept) << c.literal << " -> " << out;
+        // Whatever came, the result is one JSON string without markup but the line breaks.
+        const auto tree = page_test::parse_json("{\"o\": " + out + "}");
+        std::string text = tree.get<std::string>("o");
+        for (size_t at; (at = text.find("<br>")) != std::string::npos;) text.erase(at, 4);
+        EXPECT_EQ(text.find('<'), std::string::npos) << c.literal;
+    }
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "webui/pages/PageTestSupport.h"
+#include "webui/pages/SummaryPage.h"
+#include "webui/server/Escape.h"
+
+using namespace pages;
+using page_test::Answer;
+using page_test::contains;
+
+namespace {
+
+struct Summary {
+    std::string html;
+    unsigned flags = 0;
+};
+
+Summary render(const std::string& products_xml) {
+    Answer answer("<products>" + products_xml + "</products>");
+    Summary s;
+    render_products_summary(answer.root(), s.html, s.flags);
+    return s;
+}
+
+std::string release(const std::string& attributes) { return "<release " + attributes + " />"; }
+
+}  // namespace
+
+TEST(SummaryPage, UpgradeLineShowsTheNewestUpgradeInEitherOrder) {
+    for (const auto& [first, second] : {std::pair{"12.5", "17.0"}, std::pair{"17.0", "12.5"}}) {
+        const Summary s =
+            render("<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+                   release("id=\"a\" action=\"upgrade\" codename=\"A\" version=\"" + std::string(first) + "\"") +
+                   release("id=\"b\" action=\"upgrade\" codename=\"B\" version=\"" + std::string(second) + "\"") +
+                   "</releases></product>");
+        EXPECT_TRUE(contains(s.html, " 17.0</span>")) << s.html;
+        EXPECT_FALSE(contains(s.html, "12.5")) << s.html;
+        EXPECT_EQ(s.flags, unsigned(OP_INSTALL_OR_UPGRADE));
+    }
+}
+
+TEST(SummaryPage, EqualUpgradeVersionsKeepTheFirstRelease) {
+    const Summary s =
+        render("<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+               release("id=\"a\" action=\"upgrade\" codename=\"First\" version=\"17.0\" details_url=\"http://one/\"") +
+               release("id=\"b\" action=\"upgrade\" codename=\"Second\" version=\"17.0\" details_url=\"http://two/\"") +
+               "</releases></product>");
+    EXPECT_TRUE(contains(s.html, "Panel First 17.0")) << s.html;
+    EXPECT_TRUE(contains(s.html, "href=\"http://one/\"")) << s.html;
+    EXPECT_FALSE(contains(s.html, "Second"));
+}
+
+TEST(SummaryPage, UpdatesOfTheInstalledAndOfAnotherRelease) {
+    // An update of the installed release: the note and the update tile, no second line.
+    Summary s = render("<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+                       release("id=\"a\" action=\"update\" codename=\"A\" version=\"11.0\"") + "</releases></product>");
+    EXPECT_EQ(s.flags, unsigned(OP_UPDATE_COMPONENTS));
+    EXPECT_TRUE(contains(s.html, "<td><span class=\"note\">")) << s.html;
+    EXPECT_FALSE(contains(s.html, "<br />"));
+    EXPECT_TRUE(contains(s.html, "Panel A <span>")) << "the installed codename follows the name";
+
+    // An update of another version after an upgrade line: separated by a line break.
+    s = render("<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+               release("id=\"u\" action=\"upgrade\" codename=\"U\" version=\"12.0\"") +
+               release("id=\"o\" action=\"update\" codename=\"O\" version=\"10.0\"") + "</releases></product>");
+    EXPECT_TRUE(contains(s.html, "Panel U 12.0</span><br /> <span>Panel O 10.0</span>")) << s.html;
+
+    // Without an upgrade the other update stands alone.
+    s = render("<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+               release("id=\"o\" action=\"update\" codename=\"O\" version=\"10.0\"") + "</releases></product>");
+    EXPECT_FALSE(contains(s.html, "<br />")) << s.html;
+    EXPECT_TRUE(contains(s.html, " <span>Panel O 10.0</span>")) << s.html;
+}
+
+TEST(SummaryPage, InstalledReleaseDecidesTheAddAndRemoveTiles) {
+    const struct {
+        const char* missing;
+        const char* uninstall;
+        unsigned flags;
+    } cases[] = {
+        {"0", "true", OP_REMOVE_COMPONENTS},
+        {"3abc", "false", OP_ADD_COMPONENTS},
+        {"abc", "true ", 0},
+        {" +2", "TRUE", OP_ADD_COMPONENTS},
+        {"-1", "", 0},
+    };
+    for (const auto& c : cases) {
+        const Summary s = render(
+            "<product id=\"p\" name=\"Panel\" current_version=\"11.0\"><releases>" +
+            release("id=\"a\" action=\"up2date\" codename=\"A\" version=\"11.0\" num_of_not_installed_components=\"" +
+                    std::string(c.missing) + "\" uninstall_support=\"" + c.uninstall + "\"") +
+            "</releases></product>");
+        EXPECT_EQ(s.flags, c.flags) << c.missing << " / " << c.uninstall;
+    }
+    EXPECT_EQ(summary_tile_variables(OP_REMOVE_COMPONENTS).at("a_component_link"), "<a href=\"add_components.html\">");
+    const auto none = summary_tile_variables(0);
+    EXPECT_EQ(none.at("iu_operation_status"), " disabled");
+    EXPECT_EQ(none.at("ac_operation_status"), " disabled");
+    EXPECT_EQ(none.at("uc_operation_status"), " disabled");
+    EXPECT_EQ(none.count("iu_product_link"), 0u);
+}
+
+TEST(SummaryPage, ProductNotInstalledUsesTheDisabledIconAndEnablesInstall) {
+    const Summary s = render("<product id=\"vmz\" name=\"Panel\"><product_site src=\"https://site/p\" /></product>");
+    EXPECT_EQ(s.flags, unsigned(OP_INSTALL_OR_UPGRADE));
+    EXPECT_TRUE(contains(s.html, "<div class=\"product disabled\"")) << s.html;
+    EXPECT_TRUE(contains(s.html, "/get_disabled_product_icon?prod_id=vmz")) << s.html;
+    EXPECT_TRUE(contains(s.html, "<a href=\"https://site/p\" target=\"_blank\"")) << s.html;
+    EXPECT_TRUE(s.html.starts_with("<tr>\n          <th>"));
+    EXPECT_TRUE(s.html.ends_with("</td>\n        </tr>"));
+}
+
+TEST(SummaryPage, BrokenProductsGetNoRowButKeepTheirBits) {
+    // A release without codename abandons the product after an upgrade raised its bit.
+    Summary s = render("<product id=\"p\" name=\"Panel\" current_version=\"1.0\"><releases>" +
+                       release("id=\"a\" action=\"upgrade\" codename=\"A\" version=\"2.0\"") +
+                       release("id=\"b\" action=\"update\" version=\"3.0\"") + "</releases></product>" +
+                       "<product id=\"q\" /><product name=\"No id\" />" +
+                       "<product id=\"r\" name=\"Empty version\" current_version=\"\" />");
+    EXPECT_EQ(s.html, "");
+    EXPECT_EQ(s.flags, unsigned(OP_INSTALL_OR_UPGRADE));
+}
+
+TEST(SummaryPage, HostileInventoryTextsAreShownAsText) {
+    const std::string bad = attribute_escape(page_test::HOSTILE);
+    const Summary s = render("<product id=\"" + bad + "\" name=\"" + bad + "\" current_version=\"1.0\"><releases>" +
+                             release("id=\"a\" action=\"upgrade\" codename=\"" + bad + "\" version=\"2.0\" " +
+                                     "details_url=\"javascript:alert(3)\"") +
+                             "</releases></product>" + "<product id=\"n\" name=\"n\"><product_site src=\"" +
+                             attribute_escape("javascript:alert(4)\"><script>") + "\" /></product>");
+    EXPECT_FALSE(contains(s.html, "<script>")) << s.html;
+    EXPECT_FALSE(contains(s.html, "\"onmouseover")) << s.html;
+    EXPECT_FALSE(contains(s.html, "javascript:")) << s.html;
+    EXPECT_TRUE(contains(s.html, "&lt;script&gt;alert(1)&lt;/script&gt;")) << s.html;
+    // The id reaches the icon address percent-encoded.
+    EXPECT_TRUE(contains(s.html, "prod_id=%3Cscript%3Ealert%281%29")) << s.html;
+}
+
+TEST(SummaryPage, ReleasesListRequestCarriesTheSessionId) {
+    EXPECT_EQ(releases_list_request("abcdef"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request> <command "
+              "value=\"get_releases_list\" session_id=\"abcdef\" /></request>");
+    EXPECT_TRUE(contains(releases_list_request("a\"b"), "session_id=\"a&quot;b\""));
+}
