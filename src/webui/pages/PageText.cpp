@@ -6,6 +6,8 @@
 #include "common/error.h"
 #include "webui/httpd/shttpd.h"
 #include "webui/server/Escape.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Writers.h"
 
 namespace pages {
 
@@ -72,6 +74,13 @@ std::string form_field(std::string_view body, const std::string& name, std::size
         throw e;
     }
     return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+void send_template_page(shttpd_request* request, const char* template_name, const TemplateVars& vars) {
+    const webui::Resource& page = webui::get_resource(template_name);
+    send_html_header(request);
+    send_html_chunk(request, reinterpret_cast<const char*>(page.data), page.size, vars);
+    request->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
 const TiXmlText* first_text_child(const TiXmlElement* element) {

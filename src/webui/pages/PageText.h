@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "webui/httpd/shttpd.h"
+#include "webui/server/Templates.h"
+
 namespace pages {
 
 // The attribute's value, or null when the element (or the attribute) is absent.
@@ -33,6 +36,9 @@ std::string external_link(const std::string& url, const std::string& label_html)
 // A form field of a URL-encoded body, decoded; the empty text when absent. A value of more than
 // max_length bytes is refused with an error that names the field, never cut.
 std::string form_field(std::string_view body, const std::string& name, std::size_t max_length);
+
+// The HTML header and the named built-in template expanded with the variables; ends the reply.
+void send_template_page(shttpd_request* request, const char* template_name, const TemplateVars& vars);
 
 // The first text node among the element's children, or null.
 const TiXmlText* first_text_child(const TiXmlElement* element);

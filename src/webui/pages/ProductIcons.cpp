@@ -6,6 +6,10 @@
 
 #include "common/error.h"
 #include "webui/pages/PageText.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
+#include "webui/server/Writers.h"
 
 namespace pages {
 
@@ -62,3 +66,64 @@ std::string product_icon_request(const std::string& product_id, bool enabled) {
 }
 
 }  // namespace pages
+
+// --- page callbacks --------------------------------------------------------------------------------
+
+namespace pages {
+
+void send_default_product_icon(shttpd_request* request, bool enabled) {
+    const webui::Resource& icon =
+        webui::get_resource(enabled ? "images/icon_default_product.png" : "images/icon_default_product_disabled.png");
+    send_png(request, icon.data, icon.size);
+}
+
+void product_icon_page(shttpd_request* request, bool enabled) {
+    // Icons are fetched through the back end, which downloads them: only for a logged-in browser.
+    if (!session_gate(request)) return;
+    const char* query = shttpd_env(request, "QUERY_STRING");
+    std::string product_id;
+    try {
+        if (query) product_id = form_field(query, "prod_id", PRODUCT_ID_LIMIT);
+    } catch (const error&) {
+        product_id.clear();
+    }
+    if (product_id.empty()) {
+        send_default_product_icon(request, enabled);
+        return;
+    }
+    PageState page;
+    const TiXmlElement* element = nullptr;
+    try {
+        element = run_page_frame(request, page.document, product_icon_request(product_id, enabled), page.status,
+                                 page.warnings);
+    } catch (const error&) {
+        element = nullptr;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!element || page.status != "ok") {
+        send_default_product_icon(request, enabled);
+        return;
+    }
+    // Exactly one text child holds the icon; anything else is no icon.
+    const TiXmlText* text = nullptr;
+    int texts = 0;
+    for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling())
+        if (const TiXmlText* t = node->ToText()) {
+            text = t;
+            ++texts;
+        }
+    std::vector<std::uint8_t> bytes;
+    // Base64 takes four characters for three bytes, and line breaks; a text of twice the limit holds
+    // more than any icon within bounds, so nothing longer is decoded.
+    if (texts == 1 && text->ValueStr().size() <= 2 * PRODUCT_ICON_LIMIT) base64_decode(text->ValueStr(), bytes);
+    if (bytes.empty() || bytes.size() > PRODUCT_ICON_LIMIT) {
+        send_default_product_icon(request, enabled);
+        return;
+    }
+    send_png(request, bytes.data(), bytes.size());
+}
+
+}  // namespace pages
+
+void enabled_product_icon_page(shttpd_request* request) { pages::product_icon_page(request, true); }
+void disabled_product_icon_page(shttpd_request* request) { pages::product_icon_page(request, false); }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "webui/httpd/shttpd.h"
+
 namespace pages {
 
 // The largest icon answered; a larger one gets the default icon.
@@ -23,4 +25,10 @@ void base64_decode(std::string_view text, std::vector<std::uint8_t>& bytes);
 // The get_product_icon request for the product.
 std::string product_icon_request(const std::string& product_id, bool enabled);
 
+void send_default_product_icon(shttpd_request* request, bool enabled);
+void product_icon_page(shttpd_request* request, bool enabled);
+
 }  // namespace pages
+
+void enabled_product_icon_page(shttpd_request* request);
+void disabled_product_icon_page(shttpd_request* request);

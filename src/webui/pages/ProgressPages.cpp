@@ -4,6 +4,11 @@
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
+#include "webui/server/Templates.h"
+#include "webui/server/Writers.h"
 
 namespace pages {
 
@@ -143,3 +148,69 @@ std::string progress_delta_json(const TiXmlElement* first) {
 std::string progress_delta_error_json(const std::string& text) { return "{ \"error\": " + json_quote(text) + " }"; }
 
 }  // namespace pages
+
+// --- page callbacks --------------------------------------------------------------------------------
+
+void progress_page(shttpd_request* request) {
+    using namespace pages;
+    if (!session_gate(request)) return;
+    PageState page;
+    const TiXmlElement* element = nullptr;
+    try {
+        element = run_page_frame(request, page.document,
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+                                 "value=\"get_progress\" "
+                                 "/></request>",
+                                 page.status, page.warnings);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    set_qz_version(page.vars);
+    if (element) {
+        page.vars.set_html("progress_caption", catalog_text("web_progress_caption"));
+        std::string rows, console;
+        bool still_running = false;
+        for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+            if (e->ValueStr() == "products") {
+                for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product"))
+                    rows += render_progress_row(p, still_running);
+            } else if (e->ValueStr() == "console") {
+                if (const TiXmlText* text = first_text_child(e)) console += console_html(text->ValueStr());
+            }
+        }
+        page.vars.set_html("products_status", rows);
+        page.vars.set_html("console_content", console);
+        if (still_running) page.vars.set_html("successor_visibility", "style=\"display:none\"");
+    }
+    build_message_blocks(page.vars, page.warnings, page.error_text);
+    send_template_page(request, "install-progress.html", page.vars);
+}
+
+void progress_delta_page(shttpd_request* request) {
+    using namespace pages;
+    if (!session_gate(request)) return;
+    PageState page;
+    std::string body;
+    try {
+        const TiXmlElement* element =
+            run_page_frame(request, page.document,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+                           "value=\"get_progress_delta\" /></request>",
+                           page.status, page.warnings);
+        if (page.status == "redirect" || page.status == "bad_page") return;
+        // Any other status than these three carries no progress: the poll says it failed.
+        if (page.status == "ok" || page.status == "warning" || page.status == "bad_values")
+            body = progress_delta_json(element);
+        else
+            body = progress_delta_error_json("The installer answered with the status '" + page.status + "'.");
+    } catch (const error& e) {
+        body = progress_delta_error_json(e.getText());
+    }
+    shttpd_out_printf(request, "%s",
+                      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nPragma: No-cache\r\nCache-Control: "
+                      "post-check=0, pre-check=0, no-store, no-cache, must-revalidate, post-check=0, "
+                      "pre-check=0\r\n\r\n");
+    out_bytes(request, body.data(), body.size());
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "webui/httpd/shttpd.h"
+
 namespace pages {
 
 // The row of one product of a get_progress answer, or nothing when the product lacks one of its
@@ -30,3 +32,6 @@ std::string progress_delta_error_json(const std::string& text);
 std::string console_line_literal(const std::string& backend_literal);
 
 }  // namespace pages
+
+void progress_page(shttpd_request* request);
+void progress_delta_page(shttpd_request* request);

@@ -9,6 +9,11 @@
 #include "webui/pages/PageText.h"
 #include "webui/pages/SummaryPage.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
+#include "webui/server/Templates.h"
+#include "webui/server/Writers.h"
 
 namespace pages {
 
@@ -221,3 +226,67 @@ std::string product_selection_request(std::string_view body) {
 }
 
 }  // namespace pages
+
+// --- page callbacks --------------------------------------------------------------------------------
+
+namespace pages {
+
+void product_selection_post(shttpd_request* request, std::string& answer) {
+    const std::string text = product_selection_request(std::string_view(request->in, request->in_len));
+    answer = ask_backend(text);
+}
+
+void release_selection_page(shttpd_request* request, int mode) {
+    if (!session_gate(request)) return;
+    PageState page;
+    const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
+    const TiXmlElement* element = nullptr;
+    try {
+        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings,
+                                 product_selection_post);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        element = nullptr;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    set_qz_version(page.vars);
+    if (page.status == "warning") {
+        for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())
+            if (e->ValueStr() == "bestwith_info") {
+                page.vars.set_html("bestwith_notice", render_bestwith_notice(e));
+                break;
+            }
+    }
+    SelectionView view;
+    bool feedback = false, no_products = true;
+    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "products") continue;
+        feedback = attribute_or_empty(e, "customer_feedback_required") == "true";
+        for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
+            no_products = false;
+            render_selection_row(p, view);
+        }
+        break;
+    }
+    if (!view.products_list.empty()) {
+        if (mode == 0) page.vars.set_html("page_caption", catalog_text("web_select_products"));
+        if (mode == 1) page.vars.set_html("page_caption", catalog_text("web_select_installation_types"));
+    } else {
+        page.warnings.push_back(
+            catalog_text(no_products ? "releases_reporter_list_empty" : "web_products_allready_installed"));
+    }
+    page.vars.set_html("products_list", view.products_list);
+    page.vars.set_html("recheck_calls", view.recheck_calls);
+    page.vars.set_html("recheck_submit_code", view.recheck_submit_code);
+    page.vars.set_html("install_type_choose", view.install_type_choose);
+    page.vars.set_html("install_type_desc_set", view.install_type_desc_set);
+    page.vars.set_attribute("csrf_token", get_csrf_token());
+    build_message_blocks(page.vars, page.warnings, page.error_text);
+    if (feedback && !no_products) page.vars.set_html("customer_feedback_block", customer_feedback_block());
+    send_template_page(request, "install-upgrade-product.html", page.vars);
+}
+
+}  // namespace pages
+
+void iup_page(shttpd_request* request) { pages::release_selection_page(request, 0); }
+void installation_types_page(shttpd_request* request) { pages::release_selection_page(request, 1); }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "webui/httpd/shttpd.h"
+
 namespace pages {
 
 // One release that the page offers for a product.
@@ -62,4 +64,12 @@ constexpr std::size_t FLAG_FIELD_LIMIT = 15;
 // The product_selection or installation_type_selection request for a posted form body.
 std::string product_selection_request(std::string_view body);
 
+// The frame's POST callback: sends the request of the posted form and gives the answer.
+void product_selection_post(shttpd_request* request, std::string& answer);
+
+void release_selection_page(shttpd_request* request, int mode);
+
 }  // namespace pages
+
+void iup_page(shttpd_request* request);
+void installation_types_page(shttpd_request* request);

@@ -4,11 +4,18 @@
 #include <optional>
 #include <sstream>
 
+#include "common/Opsys.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "messages/CatalogText.h"
+#include "messages/Messages.h"
 #include "webui/pages/PageText.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
+#include "webui/server/Templates.h"
+#include "webui/server/Writers.h"
 
 namespace pages {
 
@@ -164,3 +171,63 @@ std::string releases_list_request(const std::string& session_id) {
 }
 
 }  // namespace pages
+
+// --- page callback ---------------------------------------------------------------------------------
+
+void summary_page(shttpd_request* request) {
+    using namespace pages;
+    if (!session_gate(request)) return;
+    PageState page;
+    const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
+    const TiXmlElement* element = nullptr;
+    bool scan = true;
+    try {
+        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        scan = false;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (page.status == "prepare_self_upgrade" || page.status == "start_self_upgrade") {
+        std::string notice =
+            "<h2 style=\"margin-top: 10%; margin-bottom: 10%; text-align: center;\">" +
+            catalog_text(page.status == "prepare_self_upgrade" ? "web_selfupgrade_prepare" : "web_selfupgrade_ready") +
+            "</h2>";
+        append_selfupgrade_notice(notice);
+        page.warnings.push_back(notice);
+        const Messages messages;
+        page.vars.set_html("meta_refresh", "<meta http-equiv=\"refresh\" content=\"5; url='/summary.html?locale=" +
+                                               attribute_escape(url_encode(messages.getLocale())) + "'\">");
+        scan = false;
+    }
+    set_qz_version(page.vars);
+    if (page.status == "no_connect") {
+        scan = false;
+        page.warnings.push_back("<div class=\"msg-warning\">" + catalog_text("web_warn_server") +
+                                "<br /><a href=\"#\">" + catalog_text("web_try_reconnect") + "</a> " +
+                                catalog_text("web_warn_server_or") + " <a href=\"preferences.html\">" +
+                                catalog_text("web_check_settings") + "</a>" + catalog_text("web_warn_server_end") +
+                                "</div>\n");
+    }
+    unsigned flags = 0;
+    std::string rows;
+    if (scan) {
+        for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+            if (e->ValueStr() == "products") {
+                render_products_summary(e, rows, flags);
+                break;
+            }
+        }
+        if (rows.empty()) {
+            std::ostringstream host;
+            Opsys().print(host);
+            page.warnings.push_back(catalog_text("web_releases_no_avail", host.str()));
+        } else {
+            page.vars.set_html("web_products_summary", catalog_text("web_products_summary"));
+        }
+    }
+    for (const auto& [name, html] : summary_tile_variables(flags)) page.vars.set_html(name, html);
+    page.vars.set_html("products_summary", rows);
+    build_message_blocks(page.vars, page.warnings, page.error_text);
+    send_template_page(request, "summary.html", page.vars);
+}

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "webui/httpd/shttpd.h"
+
 namespace pages {
 
 // Operations that some product allows; a bit raised by any product stays raised.
@@ -30,3 +32,5 @@ std::map<std::string, std::string> summary_tile_variables(unsigned flags);
 std::string releases_list_request(const std::string& session_id);
 
 }  // namespace pages
+
+void summary_page(shttpd_request* request);

@@ -13,6 +13,12 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+#include "webui/pages/ExaminePage.h"
+#include "webui/pages/JobControlPages.h"
+#include "webui/pages/ProductIcons.h"
+#include "webui/pages/ProgressPages.h"
+#include "webui/pages/ReleaseSelectionPages.h"
+#include "webui/pages/SummaryPage.h"
 
 std::string web_secret;
 
@@ -29,7 +35,19 @@ std::vector<std::string> web_server_arguments(int port, const std::string& certi
 }
 
 const std::vector<PageEntry>& page_table() {
-    static const std::vector<PageEntry> pages = {};
+    static const std::vector<PageEntry> pages = {
+        {"/summary.html", summary_page},
+        {"/iup.html", iup_page},
+        {"/installation_types.html", installation_types_page},
+        {"/examine.html", examine_page},
+        {"/install_progress.html", progress_page},
+        {"/percentage.html", progress_delta_page},
+        {"/clear.html", clear_page},
+        {"/cancel.html", cancel_page},
+        {"/log.html", log_page},
+        {"/get_enabled_product_icon", enabled_product_icon_page},
+        {"/get_disabled_product_icon", disabled_product_icon_page},
+    };
     return pages;
 }
 

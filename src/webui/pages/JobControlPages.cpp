@@ -1,0 +1,97 @@
+#include "webui/pages/JobControlPages.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/error.h"
+#include "webui/pages/PageText.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
+#include "webui/server/Writers.h"
+
+namespace {
+
+const char* const LOG_REQUEST =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"get_log\" "
+    "size=\"1000000\" /></request>";
+const char* const CANCEL_REQUEST =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"cancel\" /></request>";
+const char* const CLEAR_REQUEST =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"clear\" /></request>";
+
+bool is_post(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    return method && std::strcmp(method, "POST") == 0;
+}
+
+// Admits a state-changing request: the session's own POST, whose token the gate has checked. A GET
+// (a link, a reload, another site's image) is sent on to the current page.
+bool admit_command(shttpd_request* request) {
+    if (!session_gate(request)) return false;
+    if (is_post(request)) return true;
+    redirect_to_current_page(request);
+    return false;
+}
+
+}  // namespace
+
+void log_page(shttpd_request* request) {
+    if (!session_gate(request)) return;
+    PageState page;
+    const TiXmlElement* element = nullptr;
+    try {
+        element = run_page_frame(request, page.document, LOG_REQUEST, page.status, page.warnings);
+    } catch (const error& e) {
+        const std::string text = e.getText();
+        send_text(request, text.data(), text.size());
+        return;
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() != "log") continue;
+        if (const TiXmlText* text = pages::first_text_child(e)) {
+            send_attachment_header(request, "quorvatel-installation-log.txt", "text/plain");
+            out_bytes(request, text->ValueStr().data(), text->ValueStr().size());
+        }
+        break;
+    }
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void cancel_page(shttpd_request* request) {
+    if (!admit_command(request)) return;
+    PageState page;
+    try {
+        run_page_frame(request, page.document, CANCEL_REQUEST, page.status, page.warnings);
+    } catch (const error&) {
+        // Not stopped (yet) or not reachable: the progress page goes on showing the run as it is.
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (page.status == "ok") {
+        send_html_header(request);
+        send_refresh_to_summary(request);
+        return;
+    }
+    redirect_to_current_page(request);
+}
+
+void clear_page(shttpd_request* request) {
+    if (!admit_command(request)) return;
+    PageState page;
+    std::string failure;
+    try {
+        run_page_frame(request, page.document, CLEAR_REQUEST, page.status, page.warnings);
+    } catch (const error& e) {
+        failure = e.getText();
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (failure.empty() && page.status != "ok")
+        failure = "The installer answered with the status '" + page.status + "'.";
+    // A clear that did not happen is said so, not covered by the summary page.
+    if (!failure.empty()) {
+        send_internal_error_page(request, failure);
+        return;
+    }
+    send_html_header(request);
+    send_refresh_to_summary(request);
+}
