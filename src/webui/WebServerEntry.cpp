@@ -1,12 +1,17 @@
-// The entry of the web-server child. Until the embedded server is wired in, the child serves no
-// pages: it waits to be ended, so that web mode runs and can be driven through its socket.
-#include <signal.h>
+// The entry of the web-server child: the web server's process, which never comes back while it
+// serves.
 #include <unistd.h>
 
 #include <string>
 
 #include "webui/WebInterface.h"
+#include "webui/server/WebServer.h"
 
-void web_server_entry(int, const std::string&, const std::string&, const std::string&) {
-    for (;;) ::pause();
+void web_server_entry(int port, const std::string& certificate, const std::string& protocols,
+                      const std::string& ciphers) {
+    try {
+        web_server_main(port, certificate, protocols, ciphers, nullptr);
+    } catch (...) {
+        ::_exit(1);
+    }
 }

@@ -61,7 +61,9 @@ assert_file_contains "$LOG" "Generate self-signed certificate for access to web 
 
 # A certificate of the user's own, or no encryption: nothing is made.
 rm -rf /root/.setwright
-echo x >"$work/own.pem"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/own.key" -out "$work/own.crt" -subj /CN=own -days 1 \
+    2>/dev/null || fail "no certificate of the user's own"
+cat "$work/own.key" "$work/own.crt" >"$work/own.pem"
 run_web --ssl-cert "$work/own.pem"
 run_web --without-ssl
 assert_no_file /root/.setwright/setwright.pem

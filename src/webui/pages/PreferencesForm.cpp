@@ -1,0 +1,293 @@
+#include "webui/pages/PreferencesForm.h"
+
+#include <tinyxml.h>
+
+#include <optional>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "webui/BackendProtocol.h"
+#include "webui/pages/FormFields.h"
+#include "webui/pages/RequestXml.h"
+#include "webui/server/Escape.h"
+
+namespace preferences {
+
+namespace {
+
+// Sets the text from the attribute when the element has it.
+void take(const TiXmlElement* element, const char* name, std::string& text) {
+    if (const char* value = element->Attribute(name)) text = value;
+}
+
+bool attribute_is(const TiXmlElement* element, const char* name, const char* expected) {
+    const char* value = element->Attribute(name);
+    return value && std::string(value) == expected;
+}
+
+bool is_catalog_language(const std::string& locale) {
+    for (const auto& [display, code] : Messages::getLanguages())
+        if (code == locale) return true;
+    return false;
+}
+
+const char* const kSourceKinds[] = {"source type", "remote URL", "local path"};
+
+}  // namespace
+
+const TiXmlElement* find_preferences(const TiXmlElement* first) {
+    for (const TiXmlElement* e = first; e; e = e->NextSiblingElement())
+        if (e->ValueStr() == "preferences") return e;
+    return nullptr;
+}
+
+std::string locale_language(const std::string& locale) { return locale.substr(0, locale.find('.')); }
+
+bool read_field_error(const TiXmlElement* element, std::string& error_html, preferences_form& form) {
+    const TiXmlElement* error = element->FirstChildElement("error");
+    if (!error) return true;
+    for (const TiXmlNode* node = error->FirstChild(); node; node = node->NextSibling()) {
+        if (const TiXmlText* text = node->ToText()) {
+            error_html = "<div class=\"form-error-description\">" + html_escape(text->Value()) + "</div>\n";
+            break;
+        }
+    }
+    form.all_valid = false;
+    return false;
+}
+
+void read_preferences_element(const TiXmlElement* preferences, preferences_form& form) {
+    form.ports_source = 3;
+    for (const TiXmlElement* e = preferences->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = e->ValueStr();
+        if (name == "source") {
+            const char* type = e->Attribute("type");
+            if (!type) continue;
+            if (std::string(type) == "velmo")
+                form.source_type = 0;
+            else if (std::string(type) == "mirror")
+                form.source_type = 1;
+            else if (std::string(type) == "local")
+                form.source_type = 2;
+            form.source_locked = string_to_bool(e->Attribute("locked"));
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                if (c->ValueStr() == "mirror") {
+                    take(c, "src", form.mirror_url);
+                    form.mirror_url_valid = read_field_error(c, form.mirror_url_error, form);
+                } else if (c->ValueStr() == "source") {
+                    take(c, "path", form.source_path);
+                    form.source_path_valid = read_field_error(c, form.source_path_error, form);
+                } else if (c->ValueStr() == "target") {
+                    take(c, "path", form.target_path);
+                    form.target_path_valid = read_field_error(c, form.target_path_error, form);
+                }
+            }
+        } else if (name == "proxy") {
+            if (e->Attribute("use")) form.use_proxy = attribute_is(e, "use", "true");
+            take(e, "host", form.proxy_host);
+            take(e, "port", form.proxy_port);
+            if (const TiXmlElement* auth = e->FirstChildElement("auth")) {
+                if (auth->Attribute("use")) form.proxy_auth = attribute_is(auth, "use", "true");
+                take(auth, "user", form.proxy_user);
+                take(auth, "password", form.proxy_password);
+                form.proxy_auth_valid = read_field_error(auth, form.proxy_auth_error, form);
+            }
+            form.proxy_valid = read_field_error(e, form.proxy_error, form);
+        } else if (name == "ports") {
+            const char* use = e->Attribute("use");
+            const std::string kind = use ? use : "";
+            if (kind == "system")
+                form.ports_source = 0;
+            else if (kind == "product")
+                form.ports_source = 1;
+            else if (kind == "custom")
+                form.ports_source = 2;
+            else if (kind == "not_supported")
+                form.ports_source = 3;
+            for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+                const std::string child = c->ValueStr();
+                if (child == "tarball") {
+                    take(c, "src", form.tarball_url);
+                    form.tarball_url_valid = read_field_error(c, form.tarball_url_error, form);
+                } else if (child == "target") {
+                    take(c, "path", form.ports_dir);
+                    if (c->Attribute("readonly")) form.ports_dir_readonly = !attribute_is(c, "readonly", "false");
+                    form.ports_dir_valid = read_field_error(c, form.ports_dir_error, form);
+                } else if (child == "cvsup") {
+                    if (c->Attribute("use")) form.use_cvsup = attribute_is(c, "use", "true");
+                    take(c, "from", form.cvsup_url);
+                    form.cvsup_valid = read_field_error(c, form.cvsup_error, form);
+                } else if (child == "master_site_override") {
+                    form.master_site_override =
+                        tinybind::get_text(tinybind::Element(const_cast<TiXmlElement*>(c)), true);
+                    form.master_site_override_valid = read_field_error(c, form.master_site_override_error, form);
+                }
+            }
+        }
+    }
+}
+
+int parse_source_kind(const std::string& text) {
+    if (text == "mirror") return 1;
+    if (text == "local") return 2;
+    return 0;
+}
+
+std::string build_set_preferences(const preferences_form& form) {
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    TiXmlElement request("request");
+    TiXmlElement command("command");
+    command.SetAttribute("value", "set_preferences");
+    request.InsertEndChild(command);
+    TiXmlElement preferences("preferences");
+
+    TiXmlElement source("source");
+    source.SetAttribute("type", form.source_type == 0 ? "velmo" : form.source_type == 1 ? "mirror" : "local");
+    TiXmlElement mirror("mirror");
+    mirror.SetAttribute("src", form.mirror_url);
+    source.InsertEndChild(mirror);
+    TiXmlElement local("source");
+    local.SetAttribute("path", form.source_path);
+    source.InsertEndChild(local);
+    TiXmlElement target("target");
+    target.SetAttribute("path", form.target_path);
+    source.InsertEndChild(target);
+    preferences.InsertEndChild(source);
+
+    TiXmlElement proxy("proxy");
+    proxy.SetAttribute("use", form.use_proxy ? "true" : "false");
+    proxy.SetAttribute("host", form.proxy_host);
+    proxy.SetAttribute("port", form.proxy_port);
+    TiXmlElement auth("auth");
+    auth.SetAttribute("use", form.proxy_auth ? "true" : "false");
+    auth.SetAttribute("user", form.proxy_user);
+    auth.SetAttribute("password", form.proxy_password);
+    proxy.InsertEndChild(auth);
+    preferences.InsertEndChild(proxy);
+
+    if (form.ports_source != 3) {
+        TiXmlElement ports("ports");
+        ports.SetAttribute("use", form.ports_source == 0 ? "system" : form.ports_source == 2 ? "custom" : "product");
+        if (form.ports_source == 2) {
+            TiXmlElement tarball("tarball");
+            tarball.SetAttribute("src", form.tarball_url);
+            ports.InsertEndChild(tarball);
+        }
+        TiXmlElement portsTarget("target");
+        portsTarget.SetAttribute("path", form.ports_dir);
+        ports.InsertEndChild(portsTarget);
+        TiXmlElement cvsup("cvsup");
+        cvsup.SetAttribute("use", form.use_cvsup ? "true" : "false");
+        cvsup.SetAttribute("from", form.cvsup_url);
+        ports.InsertEndChild(cvsup);
+        TiXmlElement override("master_site_override");
+        override.InsertEndChild(TiXmlText(form.master_site_override));
+        ports.InsertEndChild(override);
+        preferences.InsertEndChild(ports);
+    }
+    request.InsertEndChild(preferences);
+    document.InsertEndChild(request);
+    return compact_xml(document) + "\n";
+}
+
+PreferencesPost read_preferences_post(const FormFields& fields, const std::string& stored_preferences) {
+    PreferencesPost post;
+    preferences_form stored;
+    TiXmlDocument storedDocument;
+    tinybind::parse_text(storedDocument, stored_preferences);
+    TiXmlElement* storedRoot = storedDocument.RootElement();
+    const bool haveStored = storedRoot && storedRoot->ValueStr() == "setwright" &&
+                            attribute_is(storedRoot, "status", "ok") &&
+                            find_preferences(storedRoot->FirstChildElement());
+    if (haveStored) read_preferences_element(find_preferences(storedRoot->FirstChildElement()), stored);
+
+    // Every value is read whole; the first one that is too long refuses the post.
+    std::string overlong;
+    const auto value = [&](const char* name) -> std::optional<std::string> {
+        std::optional<std::string> text = fields.find(name);
+        if (text && text->size() > kMaxValue && overlong.empty())
+            overlong = "The value of the field '" + std::string(name) + "' is too long (" +
+                       std::to_string(text->size()) + " bytes; at most " + std::to_string(kMaxValue) +
+                       " are accepted). Nothing was changed.";
+        return text;
+    };
+    const auto text = [&](const char* name) { return value(name).value_or(""); };
+
+    preferences_form& form = post.form;
+    const std::string* storedTexts[] = {nullptr, &stored.mirror_url, &stored.source_path};
+    const auto checkLocked = [&](int kind, bool differs) {
+        if (haveStored && stored.source_locked && differs)
+            Log::Line(1) << "Warning: User changed locked source URL settings (" << kSourceKinds[kind]
+                         << "). You've been warned!";
+    };
+    // Fields the form does not carry (disabled while the source is locked) keep the stored source.
+    if (std::optional<std::string> kind = value("srctype")) {
+        form.source_type = parse_source_kind(*kind);
+        checkLocked(0, form.source_type != stored.source_type);
+    } else {
+        form.source_type = stored.source_type;
+    }
+    if (std::optional<std::string> url = value("mirror_url")) {
+        form.mirror_url = *url;
+        checkLocked(1, *url != *storedTexts[1]);
+    } else {
+        form.mirror_url = stored.mirror_url;
+    }
+    if (std::optional<std::string> path = value("source_path")) {
+        form.source_path = *path;
+        checkLocked(2, *path != *storedTexts[2]);
+    } else {
+        form.source_path = stored.source_path;
+    }
+    form.target_path = text("target_path");
+    form.use_proxy = text("use_proxy") == "true";
+    form.proxy_host = text("proxy_host");
+    form.proxy_port = text("proxy_port");
+    form.proxy_auth = text("proxy_auth") == "true";
+    form.proxy_user = text("proxy_user");
+    form.proxy_password = text("proxy_pwd");
+    // The page never shows the stored password: an untouched field keeps it.
+    if (form.proxy_password.empty() && stored.proxy_password == BackendProtocol::SECRET_PLACEHOLDER)
+        form.proxy_password = BackendProtocol::SECRET_PLACEHOLDER;
+    const std::string snapshot = text("snapshot");
+    form.ports_source = snapshot == "system_ports"    ? 0
+                        : snapshot == "custom_ports"  ? 2
+                        : snapshot == "product_ports" ? 1
+                                                      : 3;
+    form.tarball_url = text("tarball_url");
+    form.ports_dir = text("ports_dir");
+    form.use_cvsup = text("cvsup") == "true";
+    form.cvsup_url = text("cvsup_url");
+    form.master_site_override = text("master_site_override");
+    const std::string locale = text("login_locale");
+
+    if (!overlong.empty()) {
+        if (!haveStored) {
+            error e(2, 1, 1, 1);
+            e << overlong;
+            throw e;
+        }
+        storedRoot->SetAttribute("status", "bad_values");
+        TiXmlElement warning("warning");
+        warning.InsertEndChild(TiXmlText(overlong));
+        storedRoot->InsertEndChild(warning);
+        post.refusal = compact_xml(storedDocument);
+        return post;
+    }
+    post.locale = locale_language(locale);
+    if (!locale.empty() && !is_catalog_language(post.locale)) {
+        error e(2, 1, 1, 1);
+        e << "Unknown interface language: " << locale << ". Nothing was changed.";
+        throw e;
+    }
+    for (std::string* field : {&form.mirror_url, &form.source_path, &form.target_path, &form.proxy_host,
+                               &form.tarball_url, &form.ports_dir, &form.cvsup_url, &form.master_site_override})
+        *field = trim_copy(*field);
+    return post;
+}
+
+}  // namespace preferences

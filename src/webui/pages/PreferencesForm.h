@@ -1,0 +1,79 @@
+// The preferences form: its record, how it is read from the back end's answer and from a post,
+// and the set_preferences request.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class FormFields;
+class TiXmlElement;
+
+struct preferences_form {
+    bool all_valid = true;
+    int source_type = 0;  // 0 the official server, 1 a mirror, 2 a local directory
+    bool source_locked = false;
+    std::string mirror_url;
+    bool mirror_url_valid = true;
+    std::string mirror_url_error;
+    std::string source_path;
+    bool source_path_valid = true;
+    std::string source_path_error;
+    std::string target_path;
+    bool target_path_valid = true;
+    std::string target_path_error;
+    bool use_proxy = false;
+    std::string proxy_host;
+    std::string proxy_port;
+    bool proxy_valid = true;
+    std::string proxy_error;
+    bool proxy_auth = false;
+    std::string proxy_user;
+    std::string proxy_password;
+    bool proxy_auth_valid = true;
+    std::string proxy_auth_error;
+    int ports_source = 3;  // 0 system, 1 product, 2 custom, 3 not offered
+    std::string tarball_url;
+    bool tarball_url_valid = true;
+    std::string tarball_url_error;
+    std::string ports_dir;
+    bool ports_dir_readonly = true;
+    bool ports_dir_valid = true;
+    std::string ports_dir_error;
+    bool use_cvsup = false;
+    std::string cvsup_url;
+    bool cvsup_valid = true;
+    std::string cvsup_error;
+    std::string master_site_override;
+    bool master_site_override_valid = true;
+    std::string master_site_override_error;
+};
+
+namespace preferences {
+
+// The first preferences element among the element and its following siblings, or null.
+const TiXmlElement* find_preferences(const TiXmlElement* first);
+// The language part of a locale name: up to its first ".".
+std::string locale_language(const std::string& locale);
+
+// The longest value a field of the form may hold, in bytes.
+constexpr std::size_t kMaxValue = 1023;
+
+void read_preferences_element(const TiXmlElement* preferences, preferences_form& form);
+// The objection of the element: its error HTML (the text escaped) into error_html; true when none.
+bool read_field_error(const TiXmlElement* element, std::string& error_html, preferences_form& form);
+int parse_source_kind(const std::string& text);
+std::string build_set_preferences(const preferences_form& form);
+
+// The post read against the stored preferences (the answer to get_preferences, may be empty):
+// fields the form does not carry keep the stored source; an empty password keeps the stored one.
+// A value longer than kMaxValue sends nothing: refusal then holds the stored preferences as a
+// "bad_values" answer that says which field was refused. The language is the form's
+// login_locale up to its first "."; an unknown one is refused with an error.
+struct PreferencesPost {
+    preferences_form form;
+    std::string locale;
+    std::string refusal;
+};
+PreferencesPost read_preferences_post(const FormFields& fields, const std::string& stored_preferences);
+
+}  // namespace preferences

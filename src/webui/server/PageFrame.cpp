@@ -1,0 +1,270 @@
+#include "webui/server/PageFrame.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "driver/Driver.h"
+#include "messages/Messages.h"
+#include "webui/WebUiTransport.h"
+#include "webui/server/Writers.h"
+
+namespace {
+
+const char kCurrentPageRequest[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"get_current_page\" "
+    "/></request>";
+const char kUnknownBackendError[] = "Unknown error occured in backend.";
+
+std::unique_ptr<WebUiTransport>& transport() {
+    static std::unique_ptr<WebUiTransport> kept;
+    return kept;
+}
+
+std::string message(const char* key) { return Messages().getMessage(key); }
+
+[[noreturn]] void raise_frame_error(const std::string& text) {
+    error e(4, 2, 1, 2);
+    e << text;
+    throw e;
+}
+
+// The failure text of an unreadable answer, empty when its root and status are there.
+std::string answer_fault(const TiXmlDocument& document) {
+    const TiXmlElement* root = document.RootElement();
+    if (root == nullptr) return message("web_err_pl_responce_no_root");
+    if (root->ValueStr() != "setwright") return message("web_err_pl_responce_wrong_root");
+    if (root->Attribute("status") == nullptr) return message("web_err_pl_responce_no_status");
+    return std::string();
+}
+
+std::string error_message_of(const TiXmlElement* root) {
+    const char* text = root->Attribute("error_message");
+    return text ? text : kUnknownBackendError;
+}
+
+// The one text of a warning. A warning the frame cannot read is a fault of the answer, shown on
+// the page like every other one.
+std::string warning_text(const TiXmlElement* warning) {
+    const TiXmlText* found = nullptr;
+    int texts = 0;
+    for (const TiXmlNode* node = warning->FirstChild(); node != nullptr; node = node->NextSibling()) {
+        if (const TiXmlText* text = node->ToText()) {
+            found = text;
+            ++texts;
+        }
+    }
+    if (texts == 1) return found->ValueStr();
+    const std::string where =
+        "' (row:" + std::to_string(warning->Row()) + " col:" + std::to_string(warning->Column()) + ")";
+    raise_frame_error((texts == 0 ? "Text node not found in element '" : "There is not only text node in element '") +
+                      warning->ValueStr() + where);
+}
+
+#ifdef SETWRIGHT_TEST_HOOKS
+// Test builds only: an answer read from a file named by the query variable "unit".
+bool load_unit_answer(shttpd_request* request, TiXmlDocument& document) {
+    const char* query = shttpd_env(request, "QUERY_STRING");
+    if (query == nullptr) return false;
+    char path[256] = "";
+    shttpd_get_var("unit", query, std::strlen(query), path, sizeof path);
+    if (path[0] == '\0') return false;
+    return document.LoadFile(path);
+}
+#endif
+
+}  // namespace
+
+std::string ask_backend(const std::string& request_text) {
+    if (!transport()) transport() = std::make_unique<WebUiTransport>(0);
+    return transport()->request(request_text);
+}
+
+void drop_backend_transport() { transport().reset(); }
+
+bool check_backend_answer(const std::string& answer, std::string& error_text, std::string& status) {
+    TiXmlDocument document;
+    tinybind::parse_text(document, answer);
+    const std::string fault = answer_fault(document);
+    if (!fault.empty()) {
+        error_text = fault;
+        return false;
+    }
+    const TiXmlElement* root = document.RootElement();
+    status = root->Attribute("status");
+    if (status == "ok" || status == "warning" || status == "bad_values" || status == "bad_page") return true;
+    error_text = error_message_of(root);
+    return false;
+}
+
+TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, const std::string& request_text,
+                             std::string& status, std::vector<std::string>& warnings, const PostCallback& post) {
+    status.clear();
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    bool loaded = false;
+    if (post && method != nullptr && std::strcmp(method, "POST") == 0) {
+        std::string answer;
+        post(request, answer);
+        std::string error_text;
+        if (!check_backend_answer(answer, error_text, status)) {
+            status.clear();
+            raise_frame_error(error_text);
+        }
+        if (status == "ok") {
+            redirect_to_current_page(request);
+            status = "redirect";
+            return nullptr;
+        }
+        if (status == "bad_values") warnings.push_back(message("web_bad_fields_values"));
+        tinybind::parse_text(document, answer);
+        loaded = true;
+    }
+#ifdef SETWRIGHT_TEST_HOOKS
+    if (!loaded) loaded = load_unit_answer(request, document);
+#endif
+    if (!loaded) tinybind::parse_text(document, ask_backend(request_text));
+
+    const std::string fault = answer_fault(document);
+    if (!fault.empty()) {
+        status.clear();
+        raise_frame_error(fault);
+    }
+    TiXmlElement* root = document.RootElement();
+    status = root->Attribute("status");
+    for (const TiXmlElement* w = root->FirstChildElement("warning"); w != nullptr;
+         w = w->NextSiblingElement("warning")) {
+        try {
+            warnings.push_back(warning_text(w));
+        } catch (const error&) {
+            status.clear();
+            throw;
+        }
+    }
+    if (status == "ok" || status == "warning" || status == "bad_values") return root->FirstChildElement();
+    if (status == "error") {
+        const std::string text = error_message_of(root);
+        status.clear();
+        raise_frame_error(text);
+    }
+    if (status == "bad_page") redirect_to_current_page(request);
+    return nullptr;
+}
+
+std::string get_current_page_url() {
+    static const std::pair<const char*, const char*> urls[] = {
+        {"summary", "/summary.html"},
+        {"releases", "/iup.html"},
+        {"installation-types", "/installation_types.html"},
+        {"components", "/select_components.html"},
+        {"examine", "/examine.html"},
+        {"params", "/cp.html"},
+        {"installation", "/install_progress.html"},
+        {"update_components", "/update_components.html"},
+    };
+    const std::string fallback = "/summary.html";
+    std::string answer;
+    try {
+        answer = ask_backend(kCurrentPageRequest);
+    } catch (const error&) {
+        return fallback;
+    }
+    TiXmlDocument document;
+    tinybind::parse_text(document, answer);
+    const TiXmlElement* root = document.RootElement();
+    if (root == nullptr || root->ValueStr() != "setwright") return fallback;
+    const char* status = root->Attribute("status");
+    if (status == nullptr || std::strcmp(status, "ok") != 0) return fallback;
+    const TiXmlElement* page = root->FirstChildElement("page");
+    if (page == nullptr) return fallback;
+    const char* id = page->Attribute("id");
+    if (id == nullptr) return fallback;
+    for (const auto& [page_id, url] : urls)
+        if (std::strcmp(id, page_id) == 0) return url;
+    return fallback;
+}
+
+void redirect_to_current_page(shttpd_request* request) {
+    const std::string url = get_current_page_url();
+    shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\n");
+    shttpd_out_printf(request, "Location: %s\r\n\r\n", url.c_str());
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+bool is_catalog_language(const std::string& locale) {
+    // Pairs of display name and locale name.
+    for (const auto& language : Messages::getLanguages())
+        if (language.second == locale) return true;
+    return false;
+}
+
+void set_backend_locale(const std::string& locale) {
+    if (!is_catalog_language(locale)) {
+        Log::Line(3) << "Ignored a request for an unknown interface language";
+        return;
+    }
+    try {
+        ask_backend(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"set_locale\" "
+            "/>  <locale name=\"" +
+            locale + "\" /></request>");
+    } catch (const error&) {
+    }
+    Messages::setLocale(locale);
+}
+
+void apply_locale_query(shttpd_request* request) {
+    const char* query = shttpd_env(request, "QUERY_STRING");
+    if (query == nullptr) return;
+    char locale[20] = "";
+    shttpd_get_var("locale", query, std::strlen(query), locale, sizeof locale);
+    if (locale[0] != '\0') set_backend_locale(locale);
+}
+
+void build_language_selector(std::string& out, bool submit_on_change) {
+    const auto languages = Messages::getLanguages();
+    if (languages.empty()) return;
+    const std::string current = Messages().getLocale();
+    const std::string current_name = current.substr(0, current.find('.'));
+    out = "<select name=\"login_locale\"";
+    if (submit_on_change) out += "onChange=\"submit()\"";
+    out += ">\n";
+    for (const auto& [name, locale] : languages) {
+        out += "        <option value=\"" + locale + "\"";
+        if (locale == current_name) out += " selected";
+        out += ">" + name + "</option>\n";
+    }
+    out += "    </select>";
+}
+
+void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text) {
+    if (!error_text.empty()) {
+        vars.append_html("error_message", "\t<div class=\"msg-error\">" + html_escape_text(error_text) + "\t</div>\n");
+        return;
+    }
+    for (const std::string& warning : warnings) {
+        if (warning.empty()) continue;
+        const size_t first = warning.find_first_not_of(" \t\n\r");
+        // A warning that the back end wrote as HTML stands as it is; any other is plain text.
+        const bool is_html = first != std::string::npos && warning[first] == '<';
+        const std::string html = is_html ? warning : html_escape_text(warning);
+        vars.append_html("error_message", "\t<div class=\"msg-warning\">" + linkify_urls(html) + "\t</div>\n");
+    }
+}
+
+void set_qz_version(TemplateVars& vars) { vars.set("qz_version", PROGRAM_VERSION); }
+
+void append_selfupgrade_notice(std::string& html) {
+    html += "<p style=\"text-align: center;\">" + message("web_selfupgrade_autorefresh1") + "<a href=\"/\">" +
+            message("web_selfupgrade_autorefresh2") + "</a>" + message("web_selfupgrade_autorefresh3") + "</p>\n";
+}
+
+std::string attribute_text(const TiXmlElement* element, const char* name) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? value : std::string();
+}
+
+bool attribute_is_true(const TiXmlElement* element, const char* name) {
+    return attribute_text(element, name) == "true";
+}

@@ -1,0 +1,67 @@
+// What every page handler shares: one XML request to the back end, the frame that turns a page
+// request into a checked answer document, the redirect to the back end's current page, the
+// interface language, and small pieces of page building.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "webui/httpd/shttpd.h"
+#include "webui/server/Templates.h"
+
+// The state of one page request, dropped when the handler returns.
+struct PageState {
+    TiXmlDocument document;  // the answer; the frame's element lives in it
+    std::string status;      // the answer's status, "redirect", or empty after a failure
+    std::vector<std::string> warnings;
+    std::string error_text;  // text of a caught error
+    TemplateVars vars;
+};
+
+// Sends the request text to the back end and gives its answer. The transport is made by the first
+// call and kept for the process; its failures are errors for the caller.
+std::string ask_backend(const std::string& request_text);
+// Drops the kept transport (the next call makes a new one).
+void drop_backend_transport();
+
+// Tests an answer to a form post: false with the reason in error_text when it is unreadable or
+// its status is not one of "ok", "warning", "bad_values", "bad_page".
+bool check_backend_answer(const std::string& answer, std::string& error_text, std::string& status);
+
+// Reads the posted form, sends its command and puts the back end's answer text in the out-parameter.
+using PostCallback = std::function<void(shttpd_request*, std::string&)>;
+
+// Asks the back end (or, for a POST with a callback, lets the callback post the form), checks the
+// answer and gives its root's first child element, or null. Redirects itself on an accepted post
+// ("redirect") and on "bad_page". Unreadable answers and the status "error" raise error.
+TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, const std::string& request_text,
+                             std::string& status, std::vector<std::string>& warnings,
+                             const PostCallback& post = PostCallback());
+
+// The page the back end says the user is on; "/summary.html" when it cannot say.
+std::string get_current_page_url();
+// A 303 to that page; ends the reply.
+void redirect_to_current_page(shttpd_request* request);
+
+// Whether the name is one of the interface's languages (such as "de_DE").
+bool is_catalog_language(const std::string& locale);
+// Switches the back end and this process to a catalog language; any other name is ignored.
+void set_backend_locale(const std::string& locale);
+// Applies the request's "locale" query variable.
+void apply_locale_query(shttpd_request* request);
+// The HTML selector of the interface language ("login_locale").
+void build_language_selector(std::string& out, bool submit_on_change);
+
+// Fills "error_message" with the error box, or else with a box per warning.
+void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text);
+// Sets "qz_version", the program version that the templates append to resource URLs.
+void set_qz_version(TemplateVars& vars);
+// Appends the notice that the page refreshes by itself while the installer upgrades itself.
+void append_selfupgrade_notice(std::string& html);
+
+// The attribute's value, empty when absent; and whether it is exactly "true".
+std::string attribute_text(const TiXmlElement* element, const char* name);
+bool attribute_is_true(const TiXmlElement* element, const char* name);

@@ -1,0 +1,104 @@
+#include "webui/server/WebServer.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "common/utils.h"
+
+std::string web_secret;
+
+std::vector<std::string> web_server_arguments(int port, const std::string& certificate, const std::string& protocols,
+                                              const std::string& ciphers) {
+    std::vector<std::string> args{"setwright", "-ports", std::to_string(port)};
+    if (!certificate.empty()) {
+        args[2] += "s";
+        args.insert(args.end(), {"-ssl_cert", certificate});
+        if (!protocols.empty()) args.insert(args.end(), {"-ssl_protocols", protocols});
+        if (!ciphers.empty()) args.insert(args.end(), {"-ssl_ciphers", ciphers});
+    }
+    return args;
+}
+
+const std::vector<PageEntry>& page_table() {
+    static const std::vector<PageEntry> pages = {};
+    return pages;
+}
+
+void register_pages(shttpd_ctx* ctx) {
+    for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, nullptr);
+}
+
+void reap_children(int signal_number) {
+    if (signal_number != SIGCHLD) return;
+    const int saved = errno;
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    errno = saved;
+}
+
+void keep_web_secret() {
+    const std::string secret = get_env("WEB_SECRET");
+    if (!secret.empty()) web_secret = secret;
+}
+
+void seed_random() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+namespace {
+
+// What left a page handler, for the log line before the process ends.
+std::string failure_text() {
+    try {
+        throw;
+    } catch (const error& e) {
+        return e.getText();
+    } catch (const tinybind::err& e) {
+        return e.text;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+}  // namespace
+
+void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop) {
+    try {
+        while (stop == nullptr || *stop == 0) shttpd_serve(ctx, 1000);
+    } catch (...) {
+        // The page layer and the connection the failure left are in an unknown state: end here,
+        // without tearing the server down, rather than go back into the caller, which in the
+        // forked child is the back end's code. The system closes the sockets.
+        Log::Line(0) << "Web server: a page handler failed: " << failure_text();
+        ::_exit(1);
+    }
+    shttpd_stop(ctx);
+}
+
+int web_server_main(int port, const std::string& certificate, const std::string& protocols, const std::string& ciphers,
+                    volatile unsigned char* stop) {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGCHLD, reap_children);
+    keep_web_secret();
+
+    std::vector<std::string> args = web_server_arguments(port, certificate, protocols, ciphers);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
+
+    register_pages(ctx);
+    seed_random();
+
+    serve_until_stopped(ctx, stop);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Web mode's web-server child answers HTTP on port 8447, and HTTPS with the web interface's
+# certificate: a path that no page claims is 404, files of the working directory are not served,
+# and the child ends with web mode.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
+work=$(mktemp -d)
+
+# start_web [args...]: web mode until its back end answers; the child has listened before that.
+start_web() {
+    "$INSTALLER" --web-interface --disable-browser --source /srv/none/products.inf3 "$@" >"$work/out" 2>&1 </dev/null &
+    WEB_PID=$!
+    "$CLIENT" --wait ping >/dev/null || fail "web mode did not answer: $(cat "$work/out")"
+}
+
+stop_web() {
+    "$CLIENT" --wait exit >/dev/null || fail "web mode did not take exit"
+    wait "$WEB_PID" || fail "web mode ended with an error: $(cat "$work/out")"
+}
+
+# http_code <url> [curl args...]: the status code of a GET, 000 when nothing answers.
+http_code() {
+    local url=$1
+    shift
+    curl -s -o "$work/body" -w '%{http_code}' --max-time 20 "$@" "$url" || true
+}
+
+cd "$work"
+echo "not for the browser" >"$work/planted.txt"
+
+start_web --without-ssl
+port_listening 8447 || fail "nothing listens on 8447"
+assert_eq 404 "$(http_code http://127.0.0.1:8447/no-such-page)" "unknown path"
+assert_eq 404 "$(http_code http://127.0.0.1:8447/planted.txt)" "file of the working directory"
+assert_file_not_contains "$work/body" "not for the browser"
+assert_eq 000 "$(http_code https://127.0.0.1:8447/no-such-page -k)" "TLS to a plain listener"
+stop_web
+! port_listening 8447 || fail "the web server still listens after web mode ended"
+
+# With the certificate the listener speaks TLS only.
+start_web
+assert_eq 404 "$(http_code https://127.0.0.1:8447/no-such-page -k)" "unknown path over TLS"
+[[ $(http_code http://127.0.0.1:8447/no-such-page) != 404 ]] || fail "plain HTTP answered on the TLS listener"
+stop_web
+! port_listening 8447 || fail "the web server still listens after web mode ended"

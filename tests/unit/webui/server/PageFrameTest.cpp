@@ -1,0 +1,305 @@
+// The page frame against a back end on a private socket, through the HTTP server: answers and
+// their statuses, posts, redirects to the current page, message boxes, the language switch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "common/error.h"
+#include "messages/Messages.h"
+#include "webui/httpd/TestServer.h"
+#include "webui/server/FakeBackend.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Writers.h"
+
+using httpd_test::RawClient;
+using httpd_test::TestServer;
+using server_test::FakeBackend;
+
+namespace {
+
+const char kPageRequest[] = "<request><command value=\"page\" /></request>";
+const char kPostRequest[] = "<request><command value=\"post\" /></request>";
+const std::string kTemplate = "[{@status}|{@element}]{@error_message}";
+
+std::string current_page_answer(const std::string& id) {
+    return "<setwright status=\"ok\"><data/><page id=\"" + id + "\"/></setwright>";
+}
+
+// A page that follows the handler pattern: frame, message boxes, template.
+void frame_page(shttpd_request* request) {
+    PageState state;
+    const TiXmlElement* element = nullptr;
+    const PostCallback post = [](shttpd_request*, std::string& answer) { answer = ask_backend(kPostRequest); };
+    try {
+        element = run_page_frame(request, state.document, kPageRequest, state.status, state.warnings, post);
+    } catch (const error& e) {
+        state.error_text = e.getText();
+    }
+    if (state.status == "redirect" || state.status == "bad_page") return;
+    state.vars.set("status", state.status);
+    state.vars.set("element", element ? element->ValueStr() : "none");
+    build_message_blocks(state.vars, state.warnings, state.error_text);
+    send_html_header(request);
+    send_html_chunk(request, kTemplate.data(), kTemplate.size(), state.vars);
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// Serves "/page" with the page above; the back end gives `answer` to the page's and the post's
+// command and "params" as the current page.
+std::string fetch(FakeBackend& backend, const std::string& answer, const std::string& method = "GET") {
+    backend.start([answer](const std::string& request) {
+        if (request.find("get_current_page") != std::string::npos) return current_page_answer("params");
+        return answer;
+    });
+    TestServer server(
+        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
+    RawClient client(server.port());
+    client.send(method + " /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    return client.read_all();
+}
+
+struct FrameCase {
+    const char* name;
+    std::string method;
+    std::string answer;
+    std::string expected_body;  // after the header; empty for a redirect
+};
+
+TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
+    // Each case gets a back end and a server of its own.
+    const FrameCase cases[] = {
+        {"ok with data", "GET", "<setwright status=\"ok\"><products/><other/></setwright>", "[ok|products]"},
+        {"ok without child", "GET", "<setwright status=\"ok\"/>", "[ok|none]"},
+        {"other letter case", "GET", "<setwright status=\"OK\"><products/></setwright>", "[OK|none]"},
+        {"self-upgrade", "GET", "<setwright status=\"prepare_self_upgrade\"/>", "[prepare_self_upgrade|none]"},
+        {"error without text", "GET", "<setwright status=\"error\"/>",
+         "[|none]\t<div class=\"msg-error\">Unknown error occured in backend.<br/>\n\t</div>\n"},
+        {"error text is escaped", "GET", "<setwright status=\"error\" error_message=\"&lt;b&gt;no\"/>",
+         "[|none]\t<div class=\"msg-error\">&lt;b&gt;no<br/>\n\t</div>\n"},
+        {"wrong root", "GET", "<answer status=\"ok\"/>",
+         "[|none]\t<div class=\"msg-error\">Bad response from backend: wrong root element.<br/>\n\t</div>\n"},
+        {"not XML", "GET", "garbage",
+         "[|none]\t<div class=\"msg-error\">Bad response from backend: no root element.<br/>\n\t</div>\n"},
+        {"no status", "GET", "<setwright/>",
+         "[|none]\t<div class=\"msg-error\">Bad response from backend: the status attribute is missing.<br/>\n"
+         "\t</div>\n"},
+        {"warning without text", "GET", "<setwright status=\"ok\">\n  <warning/></setwright>",
+         "[|none]\t<div class=\"msg-error\">Text node not found in element &apos;warning&apos; (row:2 col:3)<br/>\n"
+         "\t</div>\n"},
+        {"warning with two texts", "GET", "<setwright status=\"ok\"><warning>a<b/>c</warning></setwright>",
+         "[|none]\t<div class=\"msg-error\">There is not only text node in element &apos;warning&apos; (row:1 "
+         "col:24)<br/>\n\t</div>\n"},
+        {"warnings", "GET",
+         "<setwright status=\"warning\"><warning>see https://h/x, now\nplease &lt;b&gt;</warning>"
+         "<warning>  &lt;p&gt;html&lt;/p&gt;</warning><products/></setwright>",
+         // The XML reader condenses white space in texts.
+         "[warning|warning]\t<div class=\"msg-warning\">see <a href=\"https://h/x\" target=\"_blank\">https://h/x</a>, "
+         "now please &lt;b&gt;\t</div>\n\t<div class=\"msg-warning\"><p>html</p>\t</div>\n"},
+        {"post with bad values", "POST",
+         "<setwright status=\"bad_values\"><warning>one</warning><warning>two</warning><form/></setwright>",
+         "[bad_values|warning]\t<div class=\"msg-warning\">Some fields contain improper values. Please specify proper "
+         "values.\t</div>\n\t<div class=\"msg-warning\">one\t</div>\n\t<div class=\"msg-warning\">two\t</div>\n"},
+        {"post answered OK", "POST", "<setwright status=\"OK\"/>",
+         "[|none]\t<div class=\"msg-error\">Unknown error occured in backend.<br/>\n\t</div>\n"},
+        {"post answered with an error", "POST", "<setwright status=\"error\" error_message=\"refused\"/>",
+         "[|none]\t<div class=\"msg-error\">refused<br/>\n\t</div>\n"},
+        {"post with warning", "POST", "<setwright status=\"warning\"><products/></setwright>", "[warning|products]"},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend backend;
+        const std::string reply = fetch(backend, c.answer, c.method);
+        EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + c.expected_body);
+    }
+}
+
+TEST(PageFrame, BadPageRedirectsToTheCurrentPage) {
+    FakeBackend backend;
+    const std::string reply = fetch(backend, "<setwright status=\"bad_page\"/>");
+    EXPECT_EQ(reply, "HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n");
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], kPageRequest);
+    EXPECT_EQ(requests[1],
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+              "value=\"get_current_page\" /></request>");
+}
+
+TEST(PageFrame, AnAcceptedPostOnlyRedirects) {
+    FakeBackend backend;
+    const std::string reply = fetch(backend, "<setwright status=\"ok\"><products/></setwright>", "POST");
+    EXPECT_EQ(reply, "HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n");
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], kPostRequest);
+}
+
+TEST(PageFrame, AGetIgnoresThePostCallback) {
+    FakeBackend backend;
+    fetch(backend, "<setwright status=\"ok\"/>", "GET");
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], kPageRequest);
+}
+
+TEST(PageFrame, ABackEndThatIsDownIsAnErrorOnThePage) {
+    FakeBackend backend;  // never started: nothing listens on its socket path
+    TestServer server(
+        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
+    RawClient client(server.port());
+    client.send("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string reply = client.read_all();
+    EXPECT_NE(reply.find("<div class=\"msg-error\">Can&apos;t connect to backend: "), std::string::npos) << reply;
+    EXPECT_EQ(get_current_page_url(), "/summary.html");
+}
+
+TEST(PageFrame, CurrentPageUrlFollowsTheFirstPageElement) {
+    FakeBackend backend;
+    struct Case {
+        std::string answer;
+        std::string url;
+    };
+    const Case cases[] = {
+        {current_page_answer("params"), "/cp.html"},
+        {current_page_answer("summary"), "/summary.html"},
+        {current_page_answer("releases"), "/iup.html"},
+        {current_page_answer("installation-types"), "/installation_types.html"},
+        {current_page_answer("components"), "/select_components.html"},
+        {current_page_answer("examine"), "/examine.html"},
+        {current_page_answer("installation"), "/install_progress.html"},
+        {current_page_answer("update_components"), "/update_components.html"},
+        {current_page_answer("Params"), "/summary.html"},
+        {"<setwright status=\"ok\"><page/><page id=\"params\"/></setwright>", "/summary.html"},
+        {"<setwright status=\"warning\"><page id=\"params\"/></setwright>", "/summary.html"},
+        {"<other status=\"ok\"><page id=\"params\"/></other>", "/summary.html"},
+        {"<setwright status=\"ok\"/>", "/summary.html"},
+    };
+    std::string answer;
+    backend.start([&answer](const std::string&) { return answer; });
+    for (const Case& c : cases) {
+        answer = c.answer;
+        EXPECT_EQ(get_current_page_url(), c.url) << c.answer;
+    }
+}
+
+TEST(PageFrame, PostAnswersAreCheckedBeforeUse) {
+    struct Case {
+        std::string answer;
+        bool accepted;
+        std::string status;
+        std::string error_text;
+    };
+    const Case cases[] = {
+        {"<setwright status=\"ok\"/>", true, "ok", ""},
+        {"<setwright status=\"warning\"/>", true, "warning", ""},
+        {"<setwright status=\"bad_values\"/>", true, "bad_values", ""},
+        {"<setwright status=\"bad_page\"/>", true, "bad_page", ""},
+        {"<setwright status=\"OK\"/>", false, "OK", "Unknown error occured in backend."},
+        {"<setwright status=\"start_self_upgrade\" error_message=\"m\"/>", false, "start_self_upgrade", "m"},
+        {"", false, "", "Bad response from backend: no root element."},
+        {"<x status=\"ok\"/>", false, "", "Bad response from backend: wrong root element."},
+        {"<setwright/>", false, "", "Bad response from backend: the status attribute is missing."},
+    };
+    for (const Case& c : cases) {
+        std::string error_text;
+        std::string status;
+        EXPECT_EQ(check_backend_answer(c.answer, error_text, status), c.accepted) << c.answer;
+        EXPECT_EQ(status, c.status) << c.answer;
+        EXPECT_EQ(error_text, c.error_text) << c.answer;
+    }
+}
+
+TEST(PageFrame, OnlyCatalogLanguagesReachTheBackEndAndTheCatalog) {
+    FakeBackend backend;
+    backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
+    const std::string before = Messages().getLocale();
+    set_backend_locale("../../etc/x");
+    set_backend_locale("xx_XX");
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_EQ(Messages().getLocale(), before);
+
+    set_backend_locale("de_DE");
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(
+        requests[0],
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"set_locale\" "
+        "/>  <locale name=\"de_DE\" /></request>");
+    EXPECT_EQ(Messages().getLocale(), "de_DE.UTF-8");
+
+    std::string selector;
+    build_language_selector(selector, true);
+    EXPECT_EQ(selector.rfind("<select name=\"login_locale\"onChange=\"submit()\">\n", 0), 0u) << selector;
+    EXPECT_NE(selector.find("        <option value=\"de_DE\" selected>German</option>\n"), std::string::npos);
+    EXPECT_NE(selector.find("        <option value=\"en_US\">English</option>\n"), std::string::npos);
+    EXPECT_EQ(selector.substr(selector.size() - 13), "    </select>");
+    build_language_selector(selector, false);
+    EXPECT_EQ(selector.rfind("<select name=\"login_locale\">\n", 0), 0u) << selector;
+    Messages::setLocale("en_US");
+}
+
+TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
+    FakeBackend backend;
+    static const auto page = [](shttpd_request* request) {
+        apply_locale_query(request);
+        const std::string locale = Messages().getLocale();
+        send_text(request, locale.data(), locale.size());
+    };
+    backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
+    TestServer server(
+        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/l", page, nullptr); }, false);
+    const auto body = [&](const std::string& query) {
+        RawClient client(server.port());
+        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return httpd_test::body_of(client.read_all());
+    };
+    Messages::setLocale("en_US");
+    EXPECT_EQ(body(""), "en_US.UTF-8");
+    EXPECT_EQ(body("?locale=%3Cx%3E"), "en_US.UTF-8");
+    EXPECT_EQ(body("?locale=fr_FR"), "fr_FR.UTF-8");
+    // Cut to 19 characters, the name is no language.
+    EXPECT_EQ(body("?locale=ja_JP" + std::string(20, 'x')), "fr_FR.UTF-8");
+    EXPECT_EQ(body("?other=1&locale=ja_JP"), "ja_JP.UTF-8");
+    Messages::setLocale("en_US");
+}
+
+TEST(PageBuilding, MessageBlocksShowTheErrorAloneOrEachWarning) {
+    TemplateVars only_error;
+    build_message_blocks(only_error, {"w1", "w2"}, "broken <here>\nnext");
+    EXPECT_EQ(only_error.get("error_message"), "\t<div class=\"msg-error\">broken &lt;here&gt;<br/>\nnext\t</div>\n");
+
+    TemplateVars none;
+    build_message_blocks(none, {"", ""}, "");
+    EXPECT_FALSE(none.has("error_message"));
+
+    TemplateVars appended;
+    appended.set_html("error_message", "<p>before</p>");
+    build_message_blocks(appended, {"\n <b>html</b> http://h/"}, "");
+    EXPECT_EQ(appended.get("error_message"),
+              "<p>before</p>\t<div class=\"msg-warning\">\n <b>html</b> <a href=\"http://h/\" "
+              "target=\"_blank\">http://h/</a>\t</div>\n");
+}
+
+TEST(PageBuilding, VersionNoticeAndAttributes) {
+    TemplateVars vars;
+    set_qz_version(vars);
+    EXPECT_EQ(vars.get("qz_version"), "3.18.12");
+
+    std::string notice = "x";
+    append_selfupgrade_notice(notice);
+    EXPECT_EQ(notice.rfind("x<p style=\"text-align: center;\">", 0), 0u);
+    EXPECT_NE(notice.find("<a href=\"/\">link</a>.</p>\n"), std::string::npos) << notice;
+
+    TiXmlElement element("e");
+    element.SetAttribute("yes", "true");
+    element.SetAttribute("cap", "True");
+    EXPECT_EQ(attribute_text(&element, "yes"), "true");
+    EXPECT_EQ(attribute_text(&element, "none"), "");
+    EXPECT_EQ(attribute_text(nullptr, "yes"), "");
+    EXPECT_TRUE(attribute_is_true(&element, "yes"));
+    EXPECT_FALSE(attribute_is_true(&element, "cap"));
+    EXPECT_FALSE(attribute_is_true(&element, "none"));
+}
+
+}  // namespace

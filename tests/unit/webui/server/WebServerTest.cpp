@@ -1,0 +1,160 @@
+// The web-server process: its server arguments, the one-time secret, child collection, and the
+// process itself on a free port: it serves until its stop flag, also after a page failed.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "webui/httpd/TestServer.h"
+#include "webui/server/WebServer.h"
+
+using httpd_test::RawClient;
+
+namespace {
+
+TEST(WebServer, ServerArgumentsFollowTheCertificate) {
+    struct Case {
+        std::string certificate, protocols, ciphers;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", "", "", {"setwright", "-ports", "8447"}},
+        {"", "TLSv1.2", "HIGH", {"setwright", "-ports", "8447"}},
+        {"/root/cert.pem", "", "", {"setwright", "-ports", "8447s", "-ssl_cert", "/root/cert.pem"}},
+        {"/c.pem", "TLSv1.2", "", {"setwright", "-ports", "8447s", "-ssl_cert", "/c.pem", "-ssl_protocols", "TLSv1.2"}},
+        {"/c.pem", "", "HIGH", {"setwright", "-ports", "8447s", "-ssl_cert", "/c.pem", "-ssl_ciphers", "HIGH"}},
+        {"/c.pem",
+         "TLSv1.2",
+         "HIGH",
+         {"setwright", "-ports", "8447s", "-ssl_cert", "/c.pem", "-ssl_protocols", "TLSv1.2", "-ssl_ciphers", "HIGH"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(web_server_arguments(8447, c.certificate, c.protocols, c.ciphers), c.expected) << c.certificate;
+}
+
+TEST(WebServer, TheSecretIsKeptOnlyWhenGiven) {
+    struct Case {
+        const char* env;  // null: unset
+        std::string kept;
+    };
+    const Case cases[] = {{nullptr, ""}, {"", ""}, {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"}};
+    for (const Case& c : cases) {
+        web_secret.clear();
+        if (c.env)
+            ::setenv("WEB_SECRET", c.env, 1);
+        else
+            ::unsetenv("WEB_SECRET");
+        keep_web_secret();
+        EXPECT_EQ(web_secret, c.kept);
+        if (c.env) EXPECT_STREQ(std::getenv("WEB_SECRET"), c.env);  // it stays in the environment
+    }
+    ::unsetenv("WEB_SECRET");
+    web_secret.clear();
+}
+
+TEST(WebServer, OneSignalCollectsEveryEndedChild) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < 3; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(0);
+        children.push_back(pid);
+    }
+    // Until each has ended, a wait for it would block; the handler must never block.
+    for (pid_t pid : children) {
+        siginfo_t info{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+    }
+    reap_children(SIGUSR1);  // not its signal: nothing is collected
+    EXPECT_EQ(::waitpid(children[0], nullptr, WNOHANG), children[0]);
+    reap_children(SIGCHLD);
+    for (pid_t pid : children) {
+        errno = 0;
+        EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+    reap_children(SIGCHLD);  // nothing left: returns at once
+}
+
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+// Connects until the child listens (bounded by the attempts).
+std::string get(int port, const std::string& path) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        RawClient client(port);
+        if (!client.connected()) {
+            ::usleep(10 * 1000);
+            continue;
+        }
+        client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        return client.read_all();
+    }
+    return {};
+}
+
+TEST(WebServer, TheProcessServesUntilItsStopFlag) {
+    const int port = free_port();
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The flag is set by a signal from the test; the loop sees it before its next pass.
+        static volatile unsigned char stop = 0;
+        ::signal(SIGUSR1, [](int) { stop = 1; });
+        ::close(pipe_fds[0]);
+        ::_exit(web_server_main(port, "", "", "", &stop) == 0 ? 42 : 43);
+    }
+    ::close(pipe_fds[1]);
+    ::close(pipe_fds[0]);
+    const std::string reply = get(port, "/no-such-page");
+    EXPECT_EQ(httpd_test::status_line(reply).substr(0, 12), "HTTP/1.1 404") << reply;
+    ::kill(child, SIGUSR1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+TEST(WebServer, AFailingPageIsAnErrorReplyAndTheProcessServesOn) {
+    const int port = free_port();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<std::string> args = web_server_arguments(port, "", "", "");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
+        shttpd_add_page(
+            ctx, "/fail", [](shttpd_request*) { throw std::runtime_error("page failed"); }, nullptr);
+        static volatile unsigned char stop = 0;
+        ::signal(SIGUSR1, [](int) { stop = 1; });
+        serve_until_stopped(ctx, &stop);
+        ::_exit(42);
+    }
+    EXPECT_EQ(httpd_test::status_line(get(port, "/fail")), "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(httpd_test::status_line(get(port, "/other")).substr(0, 12), "HTTP/1.1 404");
+    ::kill(child, SIGUSR1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+}  // namespace
