@@ -12,6 +12,8 @@ packages=(
     util-linux iproute2 procps python3 dpkg-dev locales
     libsolv-tools apt apt-utils lz4 rpm createrepo-c gnupg openssl ca-certificates tmux less
     curl
+    # the browser tests: headless Chromium driven by Selenium, PAM checked through pam_wrapper
+    chromium chromium-driver python3-selenium libpam-wrapper
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )
