@@ -8,6 +8,10 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/utils.h"
+#include "webui/server/LoginPage.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/WebServer.h"
+#include "webui/server/Writers.h"
 
 Session* current_session = nullptr;
 
@@ -264,4 +268,70 @@ GateAction decide_gate(SessionTable& table, const GateRequest& request, std::str
         default:
             return GateAction::Undefined;
     }
+}
+
+std::string session_cookie_attributes(shttpd_request* request) {
+    std::string attributes;
+    if (shttpd_env(request, "HTTPS") != nullptr) attributes += "; secure";
+    attributes += "; HttpOnly; SameSite=Strict";
+    return attributes;
+}
+
+void send_redirect_with_cookie(shttpd_request* request, const Session& session) {
+    const std::string location = get_current_page_url();
+    shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\nLocation: %s\r\nSet-Cookie: sessionID=%s%s\r\n\r\n",
+                      location.c_str(), session.cookies.at("sessionID").c_str(),
+                      session_cookie_attributes(request).c_str());
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+std::string get_csrf_token() {
+    // Neither the session id nor the token goes to the log.
+    Log::Line(3) << "Get csrf_token for the current session";
+    return current_session != nullptr ? current_session->csrf_token : std::string();
+}
+
+bool check_csrf_token(shttpd_request* request) {
+    return body_has_csrf_token(std::string_view(request->in, static_cast<size_t>(request->in_len)));
+}
+
+bool session_gate(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    GateRequest gate;
+    gate.method = method != nullptr ? method : "";
+    gate.query = shttpd_env(request, "QUERY_STRING");
+    gate.cookie = shttpd_header(request, "Cookie");
+    gate.more_post_data = (request->flags & SHTTPD_MORE_POST_DATA) != 0;
+    if (request->in != nullptr && request->in_len > 0) gate.body = {request->in, static_cast<size_t>(request->in_len)};
+    switch (decide_gate(session_table(), gate, web_secret)) {
+        case GateAction::Wait:
+            return false;
+        case GateAction::Admit:
+            apply_locale_query(request);
+            return true;
+        case GateAction::Forbidden:
+            apply_locale_query(request);
+            send_forbidden_page(request, "You do not have permission to access this document");
+            return false;
+        case GateAction::SecretLogin:
+        case GateAction::RedirectWithCookie:
+            send_redirect_with_cookie(request, *current_session);
+            apply_locale_query(request);
+            return false;
+        case GateAction::LoginPage:
+            login_page(request, *current_session);
+            return false;
+        case GateAction::TooManySessions:
+            send_internal_error_page(request, "Too many sessions.");
+            return false;
+        case GateAction::Undefined:
+            break;
+    }
+    send_internal_error_page(request, "Undefined result from checkSession() function.");
+    return false;
+}
+
+void root_page(shttpd_request* request) {
+    if (!session_gate(request)) return;
+    redirect_to_current_page(request);
 }
