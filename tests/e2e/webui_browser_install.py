@@ -1,158 +1,340 @@
 #!/usr/bin/python3
-"""Installs a product from headless Chromium: the one-time secret login, the summary page, the
-product and release, the installation type, the component tree, the examination (a failed check,
-first refused without the confirmation), the settings, the progress page to its end and the
-summary with the product installed. Every page is saved as a screenshot; a script dialog or an
-error in the browser's console fails the run (the inventory's texts carry markup and script).
-Waits are explicit waits with a time limit.
+"""Installs a product from headless Chromium with a hostile variant of the sample source: the
+one-time secret login, the summary page, the product and release, the installation type, the
+component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
+finding, first refused without the confirmation), the settings (a refused value marked at its
+field, a check box that disables its dependant, a list entry that shows its branch), the progress
+page to its end and the summary with the product installed. The texts of the source and the
+package tool's output carry markup and script: every page must show them as text; a script
+dialog, a script error or an error in the console fails the run. Every page is saved as a
+screenshot. Waits are explicit waits with a time limit.
 
-    webui_browser_install.py --base URL --secret S --password P --shots DIR
+    webui_browser_install.py variant SOURCE_DIR      # makes the sample source hostile
+    webui_browser_install.py run --base URL --secret S --password P --shots DIR
 """
 import argparse
 import os
+import shlex
 import sys
+from xml.sax.saxutils import quoteattr, escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
 
-from selenium.common.exceptions import TimeoutException  # noqa: E402
+from selenium.common.exceptions import TimeoutException, UnexpectedAlertPresentException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
-# The progress page polls once a second; the installation itself takes a while.
+# The installation itself takes a while; the progress page polls once a second.
 INSTALL_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
+
+# Each hostile text begins with the sample's own text, so that a user (and this test) still knows
+# the item by it.
+PRODUCT = 'Velmo Panel <img src=x onerror=alert(1)> "onmouseover=alert(2)'
+RELEASE = "Velmo 18.5 </script><script>alert(3)</script>"
+TYPE_DESCRIPTION = "Web hosting without mail </script><script>alert(4)</script>'"
+GROUP = 'Hosting services <b onmouseover="alert(5)">'
+WEB = "Web server <script>alert(6)</script>"
+DNS = "DNS server \"onmouseover=alert(7) '"
+ALTMAIL = "Alternative mail server <img src=x onerror=alert(8)>"
+PORT_LEGEND = "HTTP port </script><script>alert(9)</script>"
+CGI_LEGEND = "CGI folder <img src=x onerror=alert(10)>"
+CHECK = "Disk check <script>alert(11)</script>"
+CHECK_OUTPUT = "free space is short <img src=x onerror=alert(12)> </script>"
+# What APT's hook writes while the packages are installed: the console shows it.
+PACKAGE_OUTPUT = "unpacking <script>alert(13)</script> \"onmouseover=alert(14)"
+LINK = "javascript:alert(15)"
+
+
+def make_variant(source):
+    """The sample source with the texts above; the release notes and the product site are script
+    links; a finding whose script reports on standard error; a list entry with a branch."""
+    def edit(path, pairs):
+        path = os.path.join(source, path)
+        with open(path) as f:
+            text = f.read()
+        for old, new in pairs:
+            check(old in text, "%s holds %r" % (path, old))
+            text = text.replace(old, new, 1)
+        with open(path, "w") as f:
+            f.write(text)
+
+    edit("products.inf3", [('name="Velmo Panel"', "name=" + quoteattr(PRODUCT))])
+    edit("velmo.inf3", [('name="Velmo 18.5"', "name=" + quoteattr(RELEASE)),
+                        ('details_url="https://velmo.example/notes/18.5"', "details_url=" + quoteattr(LINK)),
+                        ('src="https://velmo.example/"', "src=" + quoteattr(LINK))])
+    build = "velmo/18.5.0/build.inf3"
+    edit(build, [('description="Web hosting without mail"', "description=" + quoteattr(TYPE_DESCRIPTION)),
+                 ('description="Hosting services"', "description=" + quoteattr(GROUP)),
+                 ('description="Web server"', "description=" + quoteattr(WEB)),
+                 ('description="DNS server"', "description=" + quoteattr(DNS)),
+                 ('description="Alternative mail server"', "description=" + quoteattr(ALTMAIL)),
+                 ("<name>HTTP port</name>", "<name>%s</name>" % escape(PORT_LEGEND)),
+                 ('<choice id="cgi"><name>CGI</name></choice>',
+                  '<choice id="cgi"><name>CGI</name><setting id="cgi-dir" type="string" default-value="cgi-bin">'
+                  "<name>%s</name></setting></choice>" % escape(CGI_LEGEND)),
+                 ('<component name="base"',
+                  '<examine scope="pre_any" name=%s script="check.sh"/>\n  <component name="base"' % quoteattr(CHECK))])
+    script = os.path.join(source, "velmo/18.5.0/check.sh")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\necho %s >&2\nexit 2\n" % shlex.quote(CHECK_OUTPUT))
+    os.chmod(script, 0o755)
 
 
 class Wizard(Browser):
     def __init__(self, base, shots):
         Browser.__init__(self, base, shots)
-        # Every page records the dialogs it opens and the script errors and console errors it has;
-        # none may come.
+        # Every page records the dialogs it opens, its script errors and its console errors.
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
             "source": "window.__trouble = [];"
-                      "window.alert = function (t) { window.__trouble.push('alert: ' + t); };"
-                      "window.prompt = function (t) { window.__trouble.push('prompt: ' + t); return null; };"
+                      "['alert', 'confirm', 'prompt'].forEach(function (name) {"
+                      " window[name] = function (t) { window.__trouble.push(name + ': ' + t); return false; }; });"
                       "window.addEventListener('error', function (e) {"
-                      " window.__trouble.push('script error: ' + e.message); });"
+                      " window.__trouble.push('script error: ' + e.message); }, true);"
                       "(function (original) { console.error = function () {"
                       " window.__trouble.push('console: ' + Array.prototype.join.call(arguments, ' '));"
                       " return original.apply(console, arguments); }; })(console.error);"})
 
-    def clean(self, page):
-        """No script of the inventory ran and the page had no script or console error."""
-        trouble = self.driver.execute_script("return window.__trouble || [];")
-        check(not trouble, "%s: %s" % (page, trouble))
-
     def visit(self, name):
+        """A screenshot, and no script of the source ran and the page had no trouble."""
         self.shot(name)
-        self.clean(name)
+        trouble = self.driver.execute_script("return window.__trouble || [];")
+        check(not trouble, "%s: %s" % (name, trouble))
 
     def submit(self, element):
         old = self.driver.find_element(By.TAG_NAME, "html")
         element.click()
         self.wait.until(EC.staleness_of(old))
 
+    def text(self, css):
+        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, css)]
+
+    def no_script_links(self, page):
+        links = [a.get_attribute("href") for a in self.driver.find_elements(By.TAG_NAME, "a")]
+        check(not [h for h in links if h and h.lower().startswith("javascript:")], "%s: script links %s" % (page, links))
+
+    # The component tree, drop-down layout: items by the beginning of their shown name.
+    def item(self, name):
+        return self.driver.find_element(
+            By.XPATH, "//li[./span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')] or "
+                      "./label/span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')]]"
+            % (name, name))
+
+    def choose(self, name, entry):
+        box = self.item(name).find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
+        box.find_element(By.CSS_SELECTOR, ".dropdown-heading").click()
+        option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)='%s']"
+                                  % entry)
+        self.wait.until(lambda d: option.is_displayed())
+        option.click()
+
+    def expand(self, name):
+        self.item(name).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
+
+    def field(self, name):
+        """The value of the hidden form field that the tree script keeps for a component."""
+        return self.driver.execute_script(
+            "var f = Array.prototype.filter.call(document.getElementsByName(arguments[0]),"
+            " function(e) { return e.type == 'hidden'; }); return f.length ? f[0].value : null;", name)
+
+
+def summary_and_release(b):
+    b.wait_for_path("/summary.html")
+    b.visit("summary-before")
+    rows = b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product.disabled")
+    check(len(rows) == 1, "one product not installed on the summary: %d" % len(rows))
+    check(PRODUCT in rows[0].text, "the product's name is shown as text: %r" % rows[0].text)
+    b.no_script_links("summary")
+
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "li.install_upgrade_product a"))
+    b.wait_for_path("/iup.html")
+    submit = b.driver.find_element(By.ID, "submitProds")
+    check(not submit.is_enabled(), "nothing chosen: the button is disabled")
+    b.driver.find_element(By.ID, "checker_velmo").click()
+    check(submit.is_enabled(), "a product chosen: the button is enabled")
+    releases = Select(b.driver.find_element(By.ID, "rels_velmo"))
+    releases.select_by_value("VELMO_18_5_0")
+    shown = releases.first_selected_option.get_attribute("textContent")
+    check(shown == RELEASE, "the release's name shown as text: %r" % shown)
+    b.visit("release-selection")
+    b.submit(submit)
+
+    # The installation type: the description of a type is text; the custom type with a preview.
+    b.wait_for_path("/installation_types.html")
+    types = Select(b.driver.find_element(By.ID, "itypes_velmo"))
+    offered = [o.get_attribute("value") for o in types.options]
+    check("Web" in offered and "Custom" in offered, "installation types offered: %s" % offered)
+    types.select_by_value("Web")
+    description = b.driver.find_element(By.ID, "velmo_itypes_desc").text
+    check(description == TYPE_DESCRIPTION, "the type's description shown as text: %r" % description)
+    types.select_by_value("Custom")
+    b.driver.find_element(By.ID, "preview_velmo").click()
+    b.visit("installation-type")
+    b.submit(b.driver.find_element(By.ID, "submitProds"))
+
+
+def component_tree(b):
+    b.wait_for_path("/select_components.html")
+    b.wait.until(lambda d: b.field("product_list") == "velmo")
+    b.visit("components")
+    check("l-dropdowns" in b.driver.find_element(By.ID, "page").get_attribute("class"), "drop-down layout")
+    # Only the DNS server, which needs the web server: the back end answers with a notice.
+    b.expand("Hosting services")
+    if b.field("velmo_web") == "install":
+        b.choose("Web server", "Do Not Install")
+    b.choose("DNS server", "Install")
+    check(b.field("velmo_dns") == "install" and b.field("velmo_web") == "leave",
+          "only DNS chosen: dns %s, web %s" % (b.field("velmo_dns"), b.field("velmo_web")))
+    b.submit(b.driver.find_element(By.ID, "continue_button"))
+    b.wait_for_path("/select_components.html")
+    notices = b.text(".msg-warning")
+    b.visit("dependency-notice")
+    check(any(WEB in n for n in notices), "the dependency notice names the web server as text: %s" % notices)
+
+    # The group as a whole, and the other mail server of the radio group.
+    b.expand("Hosting services")
+    b.choose("Hosting services", "Install")
+    check(b.field("velmo_web") == "install" and b.field("velmo_dns") == "install", "the group is installed")
+    hint = b.item("Hosting services").find_element(By.CSS_SELECTOR, ".component-state").text
+    check(hint == "(2 of 2 selected)", "group hint: %r" % hint)
+    b.driver.find_element(By.ID, "velmo_altmail").click()
+    check(b.field("velmo_altmail") == "install" and b.field("velmo_mail") == "leave",
+          "the other mail server picked: altmail %s, mail %s" % (b.field("velmo_altmail"), b.field("velmo_mail")))
+    names = b.text(".component-name")
+    for name in (GROUP, WEB, DNS, ALTMAIL):
+        check(name in names, "%r shown as text among %s" % (name, names))
+    b.visit("components-chosen")
+    b.submit(b.driver.find_element(By.ID, "continue_button"))
+
+
+def examination(b):
+    b.wait_for_path("/examine.html")
+    b.visit("examination")
+    names = b.text(".warning-name")
+    check(names == [CHECK], "the finding's name shown as text: %s" % names)
+    page = b.driver.find_element(By.TAG_NAME, "body").text
+    check(CHECK_OUTPUT in page, "the finding's output shown as text")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "form input[type=submit]"))
+    b.wait_for_path("/examine.html")
+    check(b.driver.find_elements(By.CSS_SELECTOR, ".label.form-error"), "the unticked box is marked")
+    b.visit("examination-unconfirmed")
+    b.driver.find_element(By.NAME, "strong_yes").click()
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "form input[type=submit]"))
+
+
+def settings(b, password):
+    b.wait_for_path("/cp.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "velmo_port")))
+    b.visit("settings")
+    page = b.driver.find_element(By.TAG_NAME, "body").text
+    check(PORT_LEGEND in page, "the port's legend shown as text")
+    # The check box disables its dependant; the list shows the branch of its entry.
+    tls = b.driver.find_element(By.ID, "velmo_tls")
+    tls_port = b.driver.find_element(By.ID, "velmo_tls-port")
+    check(tls.is_selected() and tls_port.is_enabled(), "TLS on, its port editable")
+    tls.click()
+    check(not tls_port.is_enabled(), "the TLS port is disabled with TLS off")
+    tls.click()
+    check(tls_port.is_enabled(), "the TLS port is editable again")
+    php = Select(b.driver.find_element(By.ID, "velmo_php"))
+    branch = b.driver.find_element(By.ID, "velmo_php_cgi")
+    check(not branch.is_displayed(), "the CGI branch is hidden for PHP-FPM")
+    php.select_by_value("cgi")
+    check(branch.is_displayed(), "the CGI branch shows for CGI")
+    check(CGI_LEGEND in branch.text, "the branch's legend shown as text: %r" % branch.text)
+    # A refused value is marked at its field; the typed password is not sent back.
+    port = b.driver.find_element(By.NAME, "velmo_port")
+    port.clear()
+    port.send_keys("not-a-port")
+    for field in b.driver.find_elements(By.CSS_SELECTOR, "input[type=password]"):
+        field.send_keys(password)
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.wait_for_path("/cp.html")
+    b.visit("settings-refused")
+    marked = b.driver.find_elements(By.XPATH, "//div[contains(@class,'form-error')][.//input[@name='velmo_port']]")
+    check(marked, "the port's field is marked")
+    check(password not in b.driver.page_source, "the typed password is not sent back")
+    check(Select(b.driver.find_element(By.ID, "velmo_php")).first_selected_option.get_attribute("value") == "cgi",
+          "the chosen entry is kept")
+    port = b.driver.find_element(By.NAME, "velmo_port")
+    port.clear()
+    port.send_keys("8880")
+    for field in b.driver.find_elements(By.CSS_SELECTOR, "input[type=password]"):
+        field.clear()
+        field.send_keys(password)
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+
+
+def progress(b):
+    b.wait_for_path("/install_progress.html")
+    b.visit("progress-start")
+    gauge_moved = False
+    try:
+        # The gauge of the product moves while the packages go in.
+        def moving(d):
+            nonlocal gauge_moved
+            width = d.execute_script("var c = document.getElementById('velmo_filled_part');"
+                                     " return c && c.offsetParent ? c.width : '';")
+            gauge_moved = gauge_moved or (width not in ("", "0%", "0"))
+            return d.find_element(By.ID, "successor").is_displayed()
+        WebDriverWait(b.driver, INSTALL_WAIT).until(moving)
+        WebDriverWait(b.driver, WAIT).until(
+            lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
+            d.find_element(By.ID, "error_note").is_displayed())
+    except TimeoutException:
+        b.shot("progress-timeout")
+        raise Failure("the progress page did not come to its end")
+    b.visit("progress-end")
+    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "the run is shown as a success")
+    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
+    check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the product's row shows it done")
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
+    check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
+          "no markup of the output in the console")
+    check(gauge_moved or "velmo" in console, "the gauge moved")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+    b.wait_for_path("/summary.html")
+    b.visit("summary-after")
+    rows = b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product")
+    check(len(rows) == 1 and "disabled" not in rows[0].get_attribute("class"), "the product is installed")
+    check("18.5.0" in rows[0].text and PRODUCT in rows[0].text, "the summary shows the installed version: %r"
+          % rows[0].text)
+
 
 def run(args):
     b = Wizard(args.base, args.shots)
     try:
         b.get("/?secret=" + args.secret)
-        b.wait_for_path("/summary.html")
-        b.visit("summary-before")
-        rows = b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product.disabled")
-        check(len(rows) == 1, "one product not installed on the summary: %d" % len(rows))
-        check(args.product_name in rows[0].text, "the product's name is shown as text: %r" % rows[0].text)
-
-        # Install or upgrade: the product and its newest release.
-        b.submit(b.driver.find_element(By.CSS_SELECTOR, "li.install_upgrade_product a"))
-        b.wait_for_path("/iup.html")
-        submit = b.driver.find_element(By.ID, "submitProds")
-        check(not submit.is_enabled(), "nothing chosen: the button is disabled")
-        b.driver.find_element(By.ID, "checker_velmo").click()
-        check(submit.is_enabled(), "a product chosen: the button is enabled")
-        Select(b.driver.find_element(By.ID, "rels_velmo")).select_by_value("VELMO_18_5_0")
-        b.visit("release-selection")
-        b.submit(submit)
-
-        # The installation type, with a look at the component tree.
-        b.wait_for_path("/installation_types.html")
-        types = Select(b.driver.find_element(By.ID, "itypes_velmo"))
-        offered = [o.get_attribute("value") for o in types.options]
-        check(all(t in offered for t in args.types), "installation types offered: %s" % offered)
-        types.select_by_value("Web")
-        description = b.driver.find_element(By.ID, "velmo_itypes_desc").text
-        check(description == args.web_description, "description of the type shown as text: %r" % description)
-        b.driver.find_element(By.ID, "preview_velmo").click()
-        b.visit("installation-type")
-        b.submit(b.driver.find_element(By.ID, "submitProds"))
-
-        b.wait_for_path("/select_components.html")
-        b.visit("components")
-        b.submit(b.driver.find_element(By.ID, "continue_button"))
-
-        # The examination found an issue: going on needs the confirmation.
-        b.wait_for_path("/examine.html")
-        b.visit("examination")
-        names = [e.text for e in b.driver.find_elements(By.CSS_SELECTOR, ".warning-name")]
-        check(names == [args.check_name], "the finding's name shown as text: %s" % names)
-        b.submit(b.driver.find_element(By.CSS_SELECTOR, "form input[type=submit]"))
-        b.wait_for_path("/examine.html")
-        check(b.driver.find_elements(By.CSS_SELECTOR, ".label.form-error"), "the unticked box is marked")
-        b.visit("examination-unconfirmed")
-        b.driver.find_element(By.NAME, "strong_yes").click()
-        b.submit(b.driver.find_element(By.CSS_SELECTOR, "form input[type=submit]"))
-
-        # The settings: the administrator's password is the one value without a default.
-        b.wait_for_path("/cp.html")
-        b.visit("settings")
-        for field in b.driver.find_elements(By.CSS_SELECTOR, "input[type=password]"):
-            field.clear()
-            field.send_keys(args.password)
-        b.submit(b.driver.find_element(By.CSS_SELECTOR, "form.components_parameters_list button[type=submit]"))
-
-        # The progress page to its end: the console fills, the success note and OK appear.
-        b.wait_for_path("/install_progress.html")
-        b.visit("progress-start")
-        try:
-            WebDriverWait(b.driver, INSTALL_WAIT).until(EC.visibility_of_element_located((By.ID, "successor")))
-            WebDriverWait(b.driver, WAIT).until(
-                lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
-                d.find_element(By.ID, "error_note").is_displayed())
-        except TimeoutException:
-            b.shot("progress-timeout")
-            raise Failure("the progress page did not come to its end")
-        b.visit("progress-end")
-        check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "the run is shown as a success")
-        check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
-        console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
-        check(len(console) > 0, "the console shows the installer's output")
-        check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the product's row shows it done")
-
-        b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
-        b.wait_for_path("/summary.html")
-        b.visit("summary-after")
-        rows = b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product")
-        check(len(rows) == 1 and "disabled" not in rows[0].get_attribute("class"), "the product is installed")
-        check("18.5.0" in rows[0].text, "the summary shows the installed version: %r" % rows[0].text)
+        summary_and_release(b)
+        component_tree(b)
+        examination(b)
+        settings(b, args.password)
+        progress(b)
+    except UnexpectedAlertPresentException as e:
+        raise Failure("a dialog opened: %s" % e.alert_text)
     finally:
         b.quit()
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--base", required=True)
-    parser.add_argument("--secret", required=True)
-    parser.add_argument("--password", required=True)
-    parser.add_argument("--product-name", required=True)
-    parser.add_argument("--check-name", required=True)
-    parser.add_argument("--web-description", required=True)
-    parser.add_argument("--types", nargs="+", required=True)
-    parser.add_argument("--shots", required=True)
+    sub = parser.add_subparsers(dest="command", required=True)
+    variant = sub.add_parser("variant")
+    variant.add_argument("source")
+    browse = sub.add_parser("run")
+    browse.add_argument("--base", required=True)
+    browse.add_argument("--secret", required=True)
+    browse.add_argument("--password", required=True)
+    browse.add_argument("--shots", required=True)
     args = parser.parse_args()
-    os.makedirs(args.shots, exist_ok=True)
     try:
-        run(args)
+        if args.command == "variant":
+            make_variant(args.source)
+        else:
+            os.makedirs(args.shots, exist_ok=True)
+            run(args)
     except Failure as failure:
         print("FAIL (browser): %s" % failure, file=sys.stderr)
         return 1

@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""Drives headless Chromium through what a web run shows when it does not simply succeed, and
+through the preferences, against a running installer in web mode (the caller moves the back end
+on through its local socket between the steps). Every page visited is saved as a screenshot;
+waits are explicit waits with a time limit; nothing sleeps.
+
+    webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
+    webui_browser_outcomes.py failed ...                  # a failed run shown as failed
+    webui_browser_outcomes.py cancel --gate FIFO --log F  # cancel during the package step
+    webui_browser_outcomes.py clear ...                   # a link changes nothing, the button clears
+    webui_browser_outcomes.py preferences ...             # source, proxy and its password, language
+
+Common options: --base URL --state DIR --shots DIR.
+"""
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
+
+from selenium.common.exceptions import TimeoutException  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
+
+# An installation that fails or is cancelled ends within this time.
+JOB_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
+PROXY_PASSWORD = "Pr0xy-pw<&>\""
+
+
+class Session(Browser):
+    """A browser that goes on in the session that the login step made."""
+
+    def __init__(self, args):
+        Browser.__init__(self, args.base, args.shots)
+        self.prefix = args.command
+        self.state = os.path.join(args.state, "session.json")
+
+    def shot(self, name):
+        Browser.shot(self, "%s-%s" % (self.prefix, name))
+
+    def save(self, token):
+        cookie = self.session_cookie()
+        with open(self.state, "w") as out:
+            json.dump({"cookie": cookie["value"], "token": token}, out)
+
+    def resume(self):
+        with open(self.state) as f:
+            state = json.load(f)
+        self.get("/css/style.css")
+        self.driver.add_cookie({"name": "sessionID", "value": state["cookie"], "path": "/"})
+        return state["token"]
+
+    def submit(self, element):
+        old = self.driver.find_element(By.TAG_NAME, "html")
+        element.click()
+        self.wait.until(EC.staleness_of(old))
+
+    def no_script_errors(self):
+        errors = [e for e in self.driver.get_log("browser") if e.get("level") == "SEVERE" and
+                  e.get("source") != "network"]
+        check(not errors, "script errors: %s" % errors)
+
+    def post_in_page(self, path, body):
+        """Starts a form post from the page's own script; its status comes with collect_post."""
+        self.driver.execute_script(
+            "window.__post = null; fetch(arguments[0], {method: 'POST', body: arguments[1],"
+            " credentials: 'same-origin', headers: {'Content-Type': 'application/x-www-form-urlencoded'},"
+            " redirect: 'manual'}).then(function (r) { window.__post = r.status || r.type; })"
+            ".catch(function (e) { window.__post = 'error: ' + e; });", path, body)
+
+    def collect_post(self, wait):
+        return WebDriverWait(self.driver, wait).until(lambda d: d.execute_script("return window.__post;"))
+
+    def progress_to_end(self):
+        try:
+            WebDriverWait(self.driver, JOB_WAIT).until(
+                lambda d: d.find_element(By.ID, "successor").is_displayed() and
+                (d.find_element(By.ID, "error_note").is_displayed() or
+                 d.find_element(By.ID, "msg_success").is_displayed()))
+        except TimeoutException:
+            self.shot("timeout")
+            raise Failure("the progress page did not come to its end")
+
+
+def run_login(b, args):
+    b.get("/?secret=" + args.secret)
+    b.wait_for_path("/summary.html")
+    b.shot("summary")
+    # The session's token, as the page's forms carry it.
+    b.get("/preferences.html")
+    token = b.driver.find_element(By.NAME, "csrf_token").get_attribute("value")
+    check(len(token) >= 32, "a token in the form: %r" % token)
+    b.save(token)
+
+
+def run_failed(b, args):
+    b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.shot("start")
+    b.progress_to_end()
+    b.shot("end")
+    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the run is shown as failed")
+    check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
+    check(b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the product's row shows the failure")
+    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
+    # The log that the page offers comes as a text attachment.
+    log = b.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "fetch('log.html', {credentials: 'same-origin'}).then(function (r) {"
+        " return r.text().then(function (t) { done([r.status, r.headers.get('Content-Disposition'), t.length]); });"
+        "}).catch(function (e) { done(['error: ' + e]); });")
+    check(log[0] == 200 and "attachment" in (log[1] or "") and log[2] > 0, "the log download: %s" % log)
+    b.no_script_errors()
+
+
+def run_cancel(b, args):
+    token = b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.wait.until(lambda d: d.find_element(By.ID, "velmo_inprogress").is_displayed() or
+                 d.find_element(By.ID, "velmo_progress").is_displayed())
+    b.shot("held")
+    # A link (a GET) changes nothing: the browser stays with the running job.
+    b.get("/cancel.html")
+    b.wait_for_path("/install_progress.html")
+    with open(args.log, errors="replace") as f:
+        check('command value="cancel"' not in f.read(), "a GET of /cancel.html reached the installer")
+    # The session's own post cancels; the installer waits for the job to stop, which it can once the
+    # held package step goes on.
+    b.post_in_page("/cancel.html", "csrf_token=" + token)
+    WebDriverWait(b.driver, WAIT).until(lambda d: 'command value="cancel"' in open(args.log, errors="replace").read())
+    fd = os.open(args.gate, os.O_RDWR)
+    os.write(fd, b"1\n")
+    os.close(fd)
+    status = b.collect_post(WAIT)
+    check(status in (200, "opaqueredirect"), "the cancel post: %s" % status)
+    b.get("/install_progress.html")
+    b.progress_to_end()
+    b.shot("cancelled")
+    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the cancelled run is shown as not done")
+    b.no_script_errors()
+
+
+def run_clear(b, args):
+    b.resume()
+    b.get("/installation_types.html")
+    b.wait_for_path("/installation_types.html")
+    b.shot("types")
+    # A link (a GET) changes nothing.
+    b.get("/clear.html")
+    b.wait_for_path("/installation_types.html")
+    # The page's cancel button posts the form to /clear.html after a question.
+    cancel = b.driver.find_element(By.CSS_SELECTOR, "button[formaction='clear.html']")
+    old = b.driver.find_element(By.TAG_NAME, "html")
+    cancel.click()
+    b.wait.until(EC.alert_is_present())
+    b.driver.switch_to.alert.accept()
+    b.wait.until(EC.staleness_of(old))
+    b.wait_for_path("/summary.html")
+    b.shot("cleared")
+    b.no_script_errors()
+
+
+def run_preferences(b, args):
+    b.resume()
+    b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "srctype")))
+    b.shot("preferences")
+    english = b.driver.find_element(By.TAG_NAME, "h1").text
+    Select(b.driver.find_element(By.ID, "srctype")).select_by_value("mirror")
+    mirror = b.driver.find_element(By.NAME, "mirror_url")
+    check(mirror.is_displayed(), "the mirror field shows for a mirror")
+    mirror.clear()
+    mirror.send_keys("http://mirror.example/velmo/products.inf3")
+    use_proxy = b.driver.find_element(By.ID, "use_proxy")
+    if not use_proxy.is_selected():
+        use_proxy.click()
+    b.driver.find_element(By.NAME, "proxy_host").send_keys("proxy.example")
+    b.driver.find_element(By.NAME, "proxy_port").send_keys("3128")
+    auth = b.driver.find_element(By.ID, "proxy_auth_ctl")
+    if not auth.is_selected():
+        auth.click()
+    b.driver.find_element(By.NAME, "proxy_user").send_keys("proxyuser")
+    b.driver.find_element(By.NAME, "proxy_pwd").send_keys(PROXY_PASSWORD)
+    Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("de_DE")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "srctype")))
+    b.shot("saved-german")
+    check(b.driver.find_element(By.TAG_NAME, "h1").text != english, "the page speaks German")
+    check(Select(b.driver.find_element(By.ID, "srctype")).first_selected_option.get_attribute("value") == "mirror",
+          "the mirror is the source")
+    check(b.driver.find_element(By.NAME, "mirror_url").get_attribute("value") ==
+          "http://mirror.example/velmo/products.inf3", "the mirror address is kept")
+    check(b.driver.find_element(By.NAME, "proxy_host").get_attribute("value") == "proxy.example", "proxy host")
+    check(b.driver.find_element(By.NAME, "proxy_user").get_attribute("value") == "proxyuser", "proxy user")
+    pwd = b.driver.find_element(By.NAME, "proxy_pwd")
+    check(pwd.get_attribute("type") == "password" and pwd.get_attribute("value") == "", "an empty password field")
+    check("Pr0xy-pw" not in b.driver.page_source, "the stored password is not in the page")
+    # Saved again untouched: the stored password stays (the caller asks the back end).
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    # A language the catalog does not have is refused; then back to English.
+    b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "login_locale")))
+    b.driver.execute_script(
+        "var s = document.getElementsByName('login_locale')[0]; var o = document.createElement('option');"
+        " o.value = 'xx_XX'; s.appendChild(o); s.value = 'xx_XX';")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.shot("unknown-language")
+    check(b.driver.find_elements(By.CSS_SELECTOR, ".msg-error"), "an unknown language is refused")
+    b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "login_locale")))
+    Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("en_US")
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.TAG_NAME, "h1")))
+    b.shot("english")
+    check(b.driver.find_element(By.TAG_NAME, "h1").text == english, "back in English")
+    b.no_script_errors()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "preferences"))
+    parser.add_argument("--base", required=True)
+    parser.add_argument("--state", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--secret", default="")
+    parser.add_argument("--gate", default="")
+    parser.add_argument("--log", default="")
+    args = parser.parse_args()
+    os.makedirs(args.shots, exist_ok=True)
+    b = Session(args)
+    try:
+        {"login": run_login, "failed": run_failed, "cancel": run_cancel, "clear": run_clear,
+         "preferences": run_preferences}[args.command](b, args)
+    except Failure as e:
+        print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)
+        try:
+            b.shot("failed")
+        except Exception:
+            pass
+        return 1
+    finally:
+        b.quit()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

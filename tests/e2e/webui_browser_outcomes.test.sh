@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A real browser (headless Chromium through Selenium) against the installer in web mode with the
+# sample source, where a run does not simply succeed, and the preferences: a failed installation
+# shown as failed with its log to download; a cancel during the package step (a link changes
+# nothing, the session's post cancels); clear (a link changes nothing, the page's button starts
+# the wizard over); the source, a proxy with its password and the language changed, the password
+# never sent back and kept when untouched, an unknown language refused. The back end is moved on
+# through its local socket between the browser's steps. Afterwards the APT sources are as found
+# and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$E2E_DIR/sample_source.sh"
+source "$E2E_DIR/webui_lib.sh"
+
+shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/outcomes
+secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
+browse() {
+    local step=$1 rc=0
+    shift
+    /usr/bin/python3 "$E2E_DIR/webui_browser_outcomes.py" "$step" --base http://127.0.0.1:8447 --state "$work" \
+        --shots "$shots" "$@" || rc=$?
+    assert_eq 0 "$rc" "browser: $step; web-mode stderr: $(tail -n 20 "$work/err")"
+}
+serving() { port_listening 8447; }
+# start_job: from the releases list to the running installation of base and web.
+start_job() {
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+}
+
+export WEB_SECRET=$secret
+start_web
+wait_until 120 serving
+browse login --secret "$secret"
+
+# --- a failing installation, shown as failed --------------------------------------------------------
+echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
+start_job
+browse failed
+rm /etc/apt/apt.conf.d/99-fail
+installed
+
+# --- a cancel during the package step ----------------------------------------------------------------
+mkfifo "$GATE"
+echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+start_job
+browse cancel --gate "$GATE" --log "$LOG"
+rm /etc/apt/apt.conf.d/99-gate "$GATE"
+ask get_progress
+assert_eq failed "$(progress_status)" "final status of the cancelled run"
+
+# --- clear ------------------------------------------------------------------------------------------
+ask get_releases_list session_id=browser-1
+expect_status ok "releases list after the cancelled run"
+ask "$(request "$(cmd product_selection)<products customer_feedback_enabled=\"false\"><product id=\"velmo\" release_id=\"VELMO_18_5_0\"/></products>")"
+expect_status ok "product_selection"
+browse clear
+ask get_current_page
+assert_eq summary "$(xpath 'string(/setwright/page/@id)')" "page after clear"
+
+# --- preferences --------------------------------------------------------------------------------------
+browse preferences
+ask get_preferences
+assert_eq mirror "$(xpath 'string(//source/@type)')" "source type kept by the back end"
+assert_eq http://mirror.example/velmo/products.inf3 "$(xpath 'string(//mirror/@src)')" "mirror kept"
+assert_eq proxy.example "$(xpath 'string(//proxy/@host)')" "proxy kept"
+assert_eq proxyuser "$(xpath 'string(//auth/@user)')" "proxy user kept"
+# The stored password was never handed to the browser, and the untouched field kept it.
+assert_ne "" "$(xpath 'string(//auth/@password)')" "a stored proxy password"
+assert_file_not_contains "$LOG" 'Pr0xy-pw'
+stop_web
+installed
+echo "browser outcomes ok; screenshots in $shots"

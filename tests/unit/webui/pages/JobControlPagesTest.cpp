@@ -1,0 +1,161 @@
+// Cancel, clear, the log download and the product icons behind a real server and a back end on a
+// private socket: the two commands act only on the session's own POST with its token, a failed
+// clear is said so, and nothing reaches the back end for a browser that is not logged in.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "messages/Messages.h"
+#include "webui/httpd/TestServer.h"
+#include "webui/pages/JobControlPages.h"
+#include "webui/pages/ProductIcons.h"
+#include "webui/server/FakeBackend.h"
+#include "webui/server/Session.h"
+#include "webui/server/WebServer.h"
+
+using httpd_test::RawClient;
+using httpd_test::status_line;
+using server_test::FakeBackend;
+
+namespace {
+
+const char kSecret[] = "abcdefghijklmnopqrst";
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+class JobControlPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session_table().clear();
+        Messages::setLocale("en_US");
+        web_secret = kSecret;
+        backend.start([this](const std::string& request) {
+            if (has(request, "get_current_page")) return std::string("<setwright status=\"ok\"><page id=\"installation\"/></setwright>");
+            return answer;
+        });
+    }
+    void TearDown() override {
+        session_table().clear();
+        web_secret.clear();
+    }
+
+    std::string send(const std::string& method, const std::string& path, const std::string& body = "") {
+        RawClient client(server.port());
+        client.send(method + " " + path + " HTTP/1.1\r\nHost: x\r\n" +
+                    (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+        return client.read_all();
+    }
+    void log_in() {
+        static const std::regex set_cookie("Set-Cookie: (sessionID=[a-z]+)");
+        std::smatch m;
+        const std::string reply = send("GET", std::string("/?secret=") + kSecret);
+        ASSERT_TRUE(std::regex_search(reply, m, set_cookie)) << reply;
+        cookie = m[1].str();
+        token = session_table().sessions().at(cookie.substr(10)).csrf_token;
+    }
+    // The commands the back end got, without the current-page questions.
+    std::vector<std::string> commands() {
+        std::vector<std::string> seen;
+        static const std::regex value("command value=\"([a-z_]+)\"");
+        for (const std::string& request : backend.requests()) {
+            std::smatch m;
+            if (std::regex_search(request, m, value) && m[1] != "get_current_page") seen.push_back(m[1]);
+        }
+        return seen;
+    }
+
+    std::string answer = "<setwright status=\"ok\"/>";
+    std::string cookie, token;
+    FakeBackend backend;
+    httpd_test::TestServer server{{"-ports", "0"},
+                                  [](shttpd_ctx* ctx) {
+                                      shttpd_add_page(ctx, "/", root_page, nullptr);
+                                      shttpd_add_page(ctx, "/clear.html", clear_page, nullptr);
+                                      shttpd_add_page(ctx, "/cancel.html", cancel_page, nullptr);
+                                      shttpd_add_page(ctx, "/log.html", log_page, nullptr);
+                                      shttpd_add_page(ctx, "/get_enabled_product_icon", enabled_product_icon_page,
+                                                      nullptr);
+                                  },
+                                  false};
+};
+
+// What reaches the back end and what the browser gets, for each way of asking.
+TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
+    struct Case {
+        const char* what;
+        bool logged_in;
+        const char* method;
+        const char* path;
+        bool with_token;
+        const char* reply_status;
+        bool reaches_backend;
+    } cases[] = {
+        {"clear by a link", true, "GET", "/clear.html", false, "HTTP/1.1 303 See Other", false},
+        {"cancel by a link", true, "GET", "/cancel.html", false, "HTTP/1.1 303 See Other", false},
+        {"clear posted by another site", true, "POST", "/clear.html", false, "HTTP/1.1 403", false},
+        {"cancel posted by another site", true, "POST", "/cancel.html", false, "HTTP/1.1 403", false},
+        {"clear without a session", false, "POST", "/clear.html", false, "HTTP/1.1 200 OK", false},
+        {"cancel without a session", false, "GET", "/cancel.html", false, "HTTP/1.1 200 OK", false},
+        {"clear of the session", true, "POST", "/clear.html", true, "HTTP/1.1 200 OK", true},
+        {"cancel of the session", true, "POST", "/cancel.html", true, "HTTP/1.1 200 OK", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session_table().clear();
+        web_secret = kSecret;
+        cookie.clear();
+        if (c.logged_in) log_in();
+        const size_t before = commands().size();
+        const std::string reply = send(c.method, c.path, c.with_token ? "csrf_token=" + token : "a=1");
+        EXPECT_EQ(status_line(reply), c.reply_status) << reply;
+        EXPECT_EQ(commands().size() - before, c.reaches_backend ? 1u : 0u);
+        if (!c.logged_in) EXPECT_TRUE(has(reply, "name=\"password\"")) << "the login page";
+        if (c.reaches_backend) EXPECT_TRUE(has(reply, "url=/summary.html")) << reply;
+    }
+}
+
+TEST_F(JobControlPagesTest, AClearTheInstallerRefusedIsSaidSo) {
+    log_in();
+    answer = "<setwright status=\"error\" error_message=\"Cannot clear <now>\"/>";
+    const std::string reply = send("POST", "/clear.html", "csrf_token=" + token);
+    EXPECT_FALSE(has(reply, "url=/summary.html")) << reply;
+    EXPECT_TRUE(has(reply, "Cannot clear &lt;now&gt;")) << reply;
+}
+
+TEST_F(JobControlPagesTest, ACancelNotYetDoneStaysOnTheCurrentPage) {
+    log_in();
+    answer = "<setwright status=\"error\" error_message=\"not canceled yet\"/>";
+    const std::string reply = send("POST", "/cancel.html", "csrf_token=" + token);
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 303 See Other");
+    EXPECT_TRUE(has(reply, "Location: /install_progress.html\r\n")) << reply;
+}
+
+TEST_F(JobControlPagesTest, TheLogComesAsAnAttachmentOrTheErrorAsText) {
+    log_in();
+    answer = "<setwright status=\"ok\"><log><!-- first -->line 1\nline &lt;2&gt;\n</log></setwright>";
+    std::string reply = send("GET", "/log.html");
+    EXPECT_TRUE(has(reply, "Content-Disposition: attachment; filename=quorvatel-installation-log.txt\r\n")) << reply;
+    EXPECT_TRUE(has(reply, "\r\n\r\nline 1\nline <2>\n")) << reply;
+
+    answer = "<setwright status=\"error\" error_message=\"no log here\"/>";
+    reply = send("GET", "/log.html");
+    EXPECT_TRUE(has(reply, "Content-Type: text/plain\r\n\r\nno log here")) << reply;
+}
+
+TEST_F(JobControlPagesTest, IconsAreFetchedOnlyForALoggedInBrowser) {
+    const std::string refused = send("GET", "/get_enabled_product_icon?prod_id=velmo");
+    EXPECT_TRUE(has(refused, "name=\"password\"")) << "the login page";
+    EXPECT_TRUE(commands().empty());
+
+    log_in();
+    answer = "<setwright status=\"ok\"><data encoding=\"base64\">iVBORw0KGgo=</data></setwright>";
+    const std::string reply = send("GET", "/get_enabled_product_icon?prod_id=velmo");
+    EXPECT_TRUE(has(reply, "Content-Type: image/png\r\nContent-length: 8\r\n\r\n\x89PNG\r\n\x1a\n")) << reply;
+    ASSERT_EQ(commands(), std::vector<std::string>{"get_product_icon"});
+}
+
+}  // namespace
