@@ -25,6 +25,19 @@ std::unique_ptr<WebUiTransport>& transport() {
 
 std::string message(const char* key) { return Messages().getMessage(key); }
 
+// Answers keep their texts as sent: the log, the console and the findings are lines of text.
+void parse_answer(TiXmlDocument& document, const std::string& text) {
+    const bool condensing = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    try {
+        tinybind::parse_text(document, text);
+    } catch (...) {
+        TiXmlBase::SetCondenseWhiteSpace(condensing);
+        throw;
+    }
+    TiXmlBase::SetCondenseWhiteSpace(condensing);
+}
+
 [[noreturn]] void raise_frame_error(const std::string& text) {
     error e(4, 2, 1, 2);
     e << text;
@@ -118,13 +131,13 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
             return nullptr;
         }
         if (status == "bad_values") warnings.push_back(message("web_bad_fields_values"));
-        tinybind::parse_text(document, answer);
+        parse_answer(document, answer);
         loaded = true;
     }
 #ifdef SETWRIGHT_TEST_HOOKS
     if (!loaded) loaded = load_unit_answer(request, document);
 #endif
-    if (!loaded) tinybind::parse_text(document, ask_backend(request_text));
+    if (!loaded) parse_answer(document, ask_backend(request_text));
 
     const std::string fault = answer_fault(document);
     if (!fault.empty()) {

@@ -13,12 +13,17 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+#include "webui/pages/ComponentTreePage.h"
 #include "webui/pages/ExaminePage.h"
 #include "webui/pages/JobControlPages.h"
+#include "webui/pages/PreferencesPage.h"
 #include "webui/pages/ProductIcons.h"
 #include "webui/pages/ProgressPages.h"
 #include "webui/pages/ReleaseSelectionPages.h"
+#include "webui/pages/SettingsPage.h"
 #include "webui/pages/SummaryPage.h"
+#include "webui/server/Session.h"
+#include "webui/server/StaticResources.h"
 
 std::string web_secret;
 
@@ -36,10 +41,16 @@ std::vector<std::string> web_server_arguments(int port, const std::string& certi
 
 const std::vector<PageEntry>& page_table() {
     static const std::vector<PageEntry> pages = {
+        {"/", root_page},
         {"/summary.html", summary_page},
+        {"/preferences.html", preferences_page},
         {"/iup.html", iup_page},
         {"/installation_types.html", installation_types_page},
+        {"/select_components.html", select_components_page},
         {"/examine.html", examine_page},
+        {"/update_components.html", update_components_page},
+        {"/add_components.html", add_components_page},
+        {"/cp.html", component_settings_page},
         {"/install_progress.html", progress_page},
         {"/percentage.html", progress_delta_page},
         {"/clear.html", clear_page},
@@ -115,6 +126,7 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
 
     register_pages(ctx);
+    webui::register_static_resources(ctx);
     seed_random();
 
     serve_until_stopped(ctx, stop);

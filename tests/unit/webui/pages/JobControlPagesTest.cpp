@@ -32,7 +32,8 @@ protected:
         Messages::setLocale("en_US");
         web_secret = kSecret;
         backend.start([this](const std::string& request) {
-            if (has(request, "get_current_page")) return std::string("<setwright status=\"ok\"><page id=\"installation\"/></setwright>");
+            if (has(request, "get_current_page"))
+                return std::string("<setwright status=\"ok\"><page id=\"installation\"/></setwright>");
             return answer;
         });
     }
@@ -43,10 +44,10 @@ protected:
 
     std::string send(const std::string& method, const std::string& path, const std::string& body = "") {
         RawClient client(server.port());
-        client.send(method + " " + path + " HTTP/1.1\r\nHost: x\r\n" +
-                    (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
-                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\n\r\n" + body);
+        client.send(
+            method + " " + path + " HTTP/1.1\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body);
         return client.read_all();
     }
     void log_in() {

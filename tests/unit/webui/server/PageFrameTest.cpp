@@ -93,9 +93,9 @@ TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
         {"warnings", "GET",
          "<setwright status=\"warning\"><warning>see https://h/x, now\nplease &lt;b&gt;</warning>"
          "<warning>  &lt;p&gt;html&lt;/p&gt;</warning><products/></setwright>",
-         // The XML reader condenses white space in texts.
+         // Texts keep their line breaks and blanks, as the back end wrote them.
          "[warning|warning]\t<div class=\"msg-warning\">see <a href=\"https://h/x\" target=\"_blank\">https://h/x</a>, "
-         "now please &lt;b&gt;\t</div>\n\t<div class=\"msg-warning\"><p>html</p>\t</div>\n"},
+         "now<br/>\nplease &lt;b&gt;\t</div>\n\t<div class=\"msg-warning\">  <p>html</p>\t</div>\n"},
         {"post with bad values", "POST",
          "<setwright status=\"bad_values\"><warning>one</warning><warning>two</warning><form/></setwright>",
          "[bad_values|warning]\t<div class=\"msg-warning\">Some fields contain improper values. Please specify proper "
