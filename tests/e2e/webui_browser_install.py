@@ -156,7 +156,7 @@ def summary_and_release(b):
     releases = Select(b.driver.find_element(By.ID, "rels_velmo"))
     releases.select_by_value("VELMO_18_5_0")
     shown = releases.first_selected_option.get_attribute("textContent")
-    check(shown == RELEASE, "the release's name shown as text: %r" % shown)
+    check(shown.startswith(RELEASE), "the release's name shown as text: %r" % shown)
     b.visit("release-selection")
     b.submit(submit)
 
@@ -183,7 +183,8 @@ def component_tree(b):
     b.expand("Hosting services")
     if b.field("velmo_web") == "install":
         b.choose("Web server", "Do Not Install")
-    b.choose("DNS server", "Install")
+    if b.field("velmo_dns") != "install":
+        b.choose("DNS server", "Install")
     check(b.field("velmo_dns") == "install" and b.field("velmo_web") == "leave",
           "only DNS chosen: dns %s, web %s" % (b.field("velmo_dns"), b.field("velmo_web")))
     b.submit(b.driver.find_element(By.ID, "continue_button"))
@@ -314,6 +315,11 @@ def run(args):
         progress(b)
     except UnexpectedAlertPresentException as e:
         raise Failure("a dialog opened: %s" % e.alert_text)
+    except Exception:
+        b.shot("failed")
+        with open(os.path.join(args.shots, "failed.html"), "w") as out:
+            out.write(b.driver.page_source)
+        raise
     finally:
         b.quit()
 

@@ -19,9 +19,9 @@ shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/install
 
 "${BROWSER[@]}" variant /srv/sample || fail "cannot make the hostile source"
 # The package tool's output on the console: a hook of APT's that writes markup.
-cat >/etc/apt/apt.conf.d/99-hostile <<'EOF'
-DPkg::Pre-Invoke {"echo 'unpacking <script>alert(13)</script> \"onmouseover=alert(14)'";};
-EOF
+printf '#!/bin/sh\necho %s\n' "'unpacking <script>alert(13)</script> \"onmouseover=alert(14)'" >"$work/hostile-output"
+chmod 0755 "$work/hostile-output"
+echo "DPkg::Pre-Invoke {\"$work/hostile-output\";};" >/etc/apt/apt.conf.d/99-hostile
 
 secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
 export WEB_SECRET=$secret
@@ -30,6 +30,8 @@ serving() { port_listening 8447; }
 wait_until 120 serving
 rc=0
 "${BROWSER[@]}" run --base http://127.0.0.1:8447 --secret "$secret" --password "$PASSWORD" --shots "$shots" || rc=$?
+# The installer's log beside the screenshots, for a look at a failure.
+cp "$LOG" "$shots/installer.log" 2>/dev/null || true
 assert_eq 0 "$rc" "browser installation; web-mode stderr: $(tail -n 20 "$work/err")"
 installed "velmo-altmail 18.0.0-1" "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-dns 18.0.0-1" \
     "velmo-web 18.5.0-1"

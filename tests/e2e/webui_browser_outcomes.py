@@ -5,10 +5,10 @@ on through its local socket between the steps). Every page visited is saved as a
 waits are explicit waits with a time limit; nothing sleeps.
 
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
+    webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
     webui_browser_outcomes.py failed ...                  # a failed run shown as failed
     webui_browser_outcomes.py cancel --gate FIFO --log F  # cancel during the package step
     webui_browser_outcomes.py clear ...                   # a link changes nothing, the button clears
-    webui_browser_outcomes.py preferences ...             # source, proxy and its password, language
 
 Common options: --base URL --state DIR --shots DIR.
 """
@@ -171,11 +171,6 @@ def run_preferences(b, args):
     b.wait.until(EC.presence_of_element_located((By.NAME, "srctype")))
     b.shot("preferences")
     english = b.driver.find_element(By.TAG_NAME, "h1").text
-    Select(b.driver.find_element(By.ID, "srctype")).select_by_value("mirror")
-    mirror = b.driver.find_element(By.NAME, "mirror_url")
-    check(mirror.is_displayed(), "the mirror field shows for a mirror")
-    mirror.clear()
-    mirror.send_keys("http://mirror.example/velmo/products.inf3")
     use_proxy = b.driver.find_element(By.ID, "use_proxy")
     if not use_proxy.is_selected():
         use_proxy.click()
@@ -186,16 +181,26 @@ def run_preferences(b, args):
         auth.click()
     b.driver.find_element(By.NAME, "proxy_user").send_keys("proxyuser")
     b.driver.find_element(By.NAME, "proxy_pwd").send_keys(PROXY_PASSWORD)
+    # From the vendor's server, which cannot be reached here, to the local source (which needs no
+    # proxy: the proxy's fields hide, and are kept).
+    source = Select(b.driver.find_element(By.ID, "srctype"))
+    check(source.first_selected_option.get_attribute("value") == "official", "the vendor's server at first")
+    check(not b.driver.find_element(By.NAME, "mirror_url").is_displayed(), "no mirror field for the vendor's server")
+    source.select_by_value("local")
+    path = b.driver.find_element(By.NAME, "source_path")
+    check(path.is_displayed(), "the path field shows for a local source")
+    check(not use_proxy.is_displayed(), "no proxy for a local source")
+    path.clear()
+    path.send_keys(args.source)
     Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("de_DE")
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
     b.get("/preferences.html")
     b.wait.until(EC.presence_of_element_located((By.NAME, "srctype")))
     b.shot("saved-german")
     check(b.driver.find_element(By.TAG_NAME, "h1").text != english, "the page speaks German")
-    check(Select(b.driver.find_element(By.ID, "srctype")).first_selected_option.get_attribute("value") == "mirror",
-          "the mirror is the source")
-    check(b.driver.find_element(By.NAME, "mirror_url").get_attribute("value") ==
-          "http://mirror.example/velmo/products.inf3", "the mirror address is kept")
+    check(Select(b.driver.find_element(By.ID, "srctype")).first_selected_option.get_attribute("value") == "local",
+          "the local source is the source")
+    check(b.driver.find_element(By.NAME, "source_path").get_attribute("value") == args.source, "the path is kept")
     check(b.driver.find_element(By.NAME, "proxy_host").get_attribute("value") == "proxy.example", "proxy host")
     check(b.driver.find_element(By.NAME, "proxy_user").get_attribute("value") == "proxyuser", "proxy user")
     pwd = b.driver.find_element(By.NAME, "proxy_pwd")
@@ -232,6 +237,7 @@ def main():
     parser.add_argument("--secret", default="")
     parser.add_argument("--gate", default="")
     parser.add_argument("--log", default="")
+    parser.add_argument("--source", default="")
     args = parser.parse_args()
     os.makedirs(args.shots, exist_ok=True)
     b = Session(args)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A real browser (headless Chromium through Selenium) against the installer in web mode with the
-# sample source, where a run does not simply succeed, and the preferences: a failed installation
+# sample source, where a run does not simply succeed, and the preferences: the source (from the
+# vendor's server to the sample), a proxy with its password and the language changed, the password
+# never sent back and kept when untouched, an unknown language refused; a failed installation
 # shown as failed with its log to download; a cancel during the package step (a link changes
 # nothing, the session's post cancels); clear (a link changes nothing, the page's button starts
-# the wizard over); the source, a proxy with its password and the language changed, the password
-# never sent back and kept when untouched, an unknown language refused. The back end is moved on
-# through its local socket between the browser's steps. Afterwards the APT sources are as found
-# and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
+# the wizard over). The back end is moved on through its local socket between the browser's
+# steps. Afterwards the APT sources are as found and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -29,10 +29,26 @@ start_job() {
     expect_status ok "settings of the job"
 }
 
-export WEB_SECRET=$secret
-start_web
+# Started without a source: the vendor's server, which cannot be reached here (its name leads to a
+# closed port, which fails at once), until the preferences name the sample source.
+echo "127.0.0.1 autoinstall.velmo.example.com" >>/etc/hosts
+[[ ! -e $LOG ]] || : >"$LOG"
+WEB_SECRET=$secret "$INSTALLER" --web-interface --disable-browser --without-ssl --debug \
+    </dev/null >"$work/out" 2>"$work/err" &
+WEB_PID=$!
 wait_until 120 serving
 browse login --secret "$secret"
+
+# --- preferences --------------------------------------------------------------------------------------
+browse preferences --source "$SRC"
+ask get_preferences
+assert_eq local "$(xpath 'string(//source/@type)')" "source type kept by the back end"
+assert_eq "$SRC" "$(xpath 'string(//source/source/@path)')" "local source kept"
+assert_eq proxy.example "$(xpath 'string(//proxy/@host)')" "proxy kept"
+assert_eq proxyuser "$(xpath 'string(//auth/@user)')" "proxy user kept"
+# The stored password was never handed to the browser, and the untouched field kept it.
+assert_ne "" "$(xpath 'string(//auth/@password)')" "a stored proxy password"
+assert_file_not_contains "$LOG" 'Pr0xy-pw'
 
 # --- a failing installation, shown as failed --------------------------------------------------------
 echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
@@ -58,17 +74,6 @@ expect_status ok "product_selection"
 browse clear
 ask get_current_page
 assert_eq summary "$(xpath 'string(/setwright/page/@id)')" "page after clear"
-
-# --- preferences --------------------------------------------------------------------------------------
-browse preferences
-ask get_preferences
-assert_eq mirror "$(xpath 'string(//source/@type)')" "source type kept by the back end"
-assert_eq http://mirror.example/velmo/products.inf3 "$(xpath 'string(//mirror/@src)')" "mirror kept"
-assert_eq proxy.example "$(xpath 'string(//proxy/@host)')" "proxy kept"
-assert_eq proxyuser "$(xpath 'string(//auth/@user)')" "proxy user kept"
-# The stored password was never handed to the browser, and the untouched field kept it.
-assert_ne "" "$(xpath 'string(//auth/@password)')" "a stored proxy password"
-assert_file_not_contains "$LOG" 'Pr0xy-pw'
 stop_web
 installed
 echo "browser outcomes ok; screenshots in $shots"

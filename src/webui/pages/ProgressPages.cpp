@@ -74,7 +74,8 @@ std::string render_progress_row(const TiXmlElement* product, bool& still_running
 
 std::string console_html(const std::string& nl2br_text) {
     // The back end made every newline "<br />" and a newline; undoing exactly that gives the text
-    // back, which is then escaped and broken into lines again.
+    // back, which is then escaped. The console keeps line breaks as they stand, so a newline alone
+    // ends a line.
     static const std::string mark = "<br />\n";
     std::string html;
     size_t from = 0;
@@ -82,7 +83,7 @@ std::string console_html(const std::string& nl2br_text) {
         const size_t at = nl2br_text.find(mark, from);
         html += html_escape(nl2br_text.substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
-        html += mark;
+        html += '\n';
         from = at + mark.size();
     }
     return html;

@@ -16,7 +16,7 @@ namespace pages {
 std::string render_progress_row(const TiXmlElement* product, bool& still_running);
 
 // The whole console of a get_progress answer (its newlines made "<br />" lines) as HTML that shows
-// the installer's output as text.
+// the installer's output as text, in lines ended by newlines (the console keeps them).
 std::string console_html(const std::string& nl2br_text);
 
 // The poll answer for the elements of a get_progress_delta answer (the first one and its following

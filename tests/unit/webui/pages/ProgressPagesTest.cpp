@@ -71,9 +71,9 @@ TEST(ProgressPage, HostileNamesAndConsoleOutputAreShownAsText) {
 
     // The back end's console text has its newlines as "<br />" lines and nothing else escaped.
     const std::string console = console_html("Setting up <b>x</b> & y<br />\n<script>alert(1)</script><br />\n");
-    EXPECT_EQ(console, "Setting up &lt;b&gt;x&lt;/b&gt; &amp; y<br />\n&lt;script&gt;alert(1)&lt;/script&gt;<br />\n");
+    EXPECT_EQ(console, "Setting up &lt;b&gt;x&lt;/b&gt; &amp; y\n&lt;script&gt;alert(1)&lt;/script&gt;\n");
     // A "<br />" of the output itself stays text.
-    EXPECT_EQ(console_html("a<br /><br />\nb"), "a&lt;br /&gt;<br />\nb");
+    EXPECT_EQ(console_html("a<br /><br />\nb"), "a&lt;br /&gt;\nb");
 }
 
 TEST(ProgressPoll, AnswerIsJsonWithProductsThenConsole) {
