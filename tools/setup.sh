@@ -12,6 +12,8 @@ packages=(
     util-linux iproute2 procps python3 dpkg-dev locales
     libsolv-tools apt apt-utils lz4 rpm createrepo-c gnupg openssl ca-certificates tmux less
     curl
+    # the web interface's images are drawn at build time; prototype.js is embedded from Debian's copy
+    librsvg2-bin python3-pil libjs-prototype
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )

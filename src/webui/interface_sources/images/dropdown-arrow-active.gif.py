@@ -1,0 +1,14 @@
+#!/usr/bin/python3
+"""8x6 drop-down arrow of an open or hovered box, a downward triangle on a transparent ground: dropdown-arrow-active.gif.py <output>"""
+import sys
+
+from PIL import Image
+
+COLOUR = (0x24, 0x98, 0xe3)
+
+image = Image.new("P", (8, 6), 0)
+image.putpalette([0xff, 0xff, 0xff, *COLOUR])
+for row in range(4):
+    for x in range(row, 8 - row):
+        image.putpixel((x, row + 1), 1)
+image.save(sys.argv[1], format="GIF", transparency=0)
