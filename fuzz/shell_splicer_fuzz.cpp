@@ -148,7 +148,8 @@ struct Reader {
                 mode = ANSI;
                 return;
             }
-            if (c == '[') {
+            // $[...] is arithmetic; ${...} holds a parameter word (or, in newer bash, a command).
+            if (c == '[' || c == '{') {
                 mode = LOST;
                 return;
             }
