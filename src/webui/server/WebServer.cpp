@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+#include "webui/server/StaticResources.h"
 
 std::string web_secret;
 
@@ -97,6 +98,7 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
 
     register_pages(ctx);
+    webui::register_static_resources(ctx);
     seed_random();
 
     serve_until_stopped(ctx, stop);
