@@ -14,6 +14,8 @@ packages=(
     curl
     # the web interface's images are drawn at build time; prototype.js is embedded from Debian's copy
     librsvg2-bin python3-pil libjs-prototype
+    # the browser tests: headless Chromium driven by Selenium, PAM checked through pam_wrapper
+    chromium chromium-driver python3-selenium libpam-wrapper
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )

@@ -9,7 +9,9 @@
 # The exit code is the script's (125 if the sandbox could not be built). Must run as root.
 #
 # SETWRIGHT_SOURCE_DIR and SETWRIGHT_BUILD_DIR (defaults: this checkout and its build/) are bound
-# read-only at the same paths inside, as is the script's directory. Inside, SETWRIGHT_SANDBOX_ID
+# read-only at the same paths inside, as is the script's directory. SETWRIGHT_OUTPUT_DIR, when set,
+# is made on the host and bound writable at its path, for what a test leaves to be looked at
+# (screenshots); nothing else reaches the host. Inside, SETWRIGHT_SANDBOX_ID
 # names the run, PATH is the standard one, and of the caller's environment only SETWRIGHT_*, the
 # sanitizer options, locale and TERM are kept.
 #
@@ -69,6 +71,11 @@ host_main() {
 
     SETWRIGHT_SOURCE_DIR=$(realpath -m -- "${SETWRIGHT_SOURCE_DIR:-${self%/tests/e2e/sandbox.sh}}")
     SETWRIGHT_BUILD_DIR=$(realpath -m -- "${SETWRIGHT_BUILD_DIR:-$SETWRIGHT_SOURCE_DIR/build}")
+    if [[ -n ${SETWRIGHT_OUTPUT_DIR:-} ]]; then
+        mkdir -p -- "$SETWRIGHT_OUTPUT_DIR" || die "cannot make $SETWRIGHT_OUTPUT_DIR"
+        SETWRIGHT_OUTPUT_DIR=$(realpath -e -- "$SETWRIGHT_OUTPUT_DIR")
+        export SETWRIGHT_OUTPUT_DIR
+    fi
     local uuid
     read -r uuid </proc/sys/kernel/random/uuid
     export SETWRIGHT_SOURCE_DIR SETWRIGHT_BUILD_DIR SETWRIGHT_SANDBOX_ID=sandbox-${uuid%%-*}
@@ -181,6 +188,7 @@ host_dirs() {
 # their descriptors after.
 host_dir_paths=()
 host_dir_fds=()
+output_dir_fd=""
 
 open_host_dirs() {
     local dir fd
@@ -189,6 +197,9 @@ open_host_dirs() {
         exec {fd}<"$dir"
         host_dir_fds+=("$fd")
     done
+    if [[ -n ${SETWRIGHT_OUTPUT_DIR:-} ]]; then
+        exec {output_dir_fd}<"$SETWRIGHT_OUTPUT_DIR"
+    fi
 }
 
 bind_host_dirs() {
@@ -199,6 +210,12 @@ bind_host_dirs() {
         mount --no-canonicalize --bind -o ro "/proc/self/fd/$fd" "$root${host_dir_paths[i]}"
         exec {fd}<&-
     done
+    # Last, so that the read-only binds above (the build tree holds it) do not cover it.
+    if [[ -n $output_dir_fd ]]; then
+        mkdir -p "$root$SETWRIGHT_OUTPUT_DIR"
+        mount --no-canonicalize --bind "/proc/self/fd/$output_dir_fd" "$root$SETWRIGHT_OUTPUT_DIR"
+        exec {output_dir_fd}<&-
+    fi
 }
 
 set_identity() {

@@ -1,0 +1,115 @@
+#include "webui/server/LoginPage.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "messages/Messages.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/PasswordCheck.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Templates.h"
+#include "webui/server/Writers.h"
+
+namespace {
+
+// A form field of the URL-encoded body, stripped of surrounding white space; empty when absent.
+template <size_t N>
+void read_field(const shttpd_request* request, const char* name, char (&buffer)[N]) {
+    buffer[0] = '\0';
+    if (shttpd_get_var(name, request->in, static_cast<size_t>(request->in_len), buffer, N) < 0) buffer[0] = '\0';
+    trim_in_place(buffer);
+}
+
+void write_head(shttpd_request* request, const Session& session) {
+    shttpd_out_printf(request, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: sessionID=%s%s\r\n\r\n\r\n",
+                      session.cookies.at("sessionID").c_str(), session_cookie_attributes(request).c_str());
+}
+
+void render(shttpd_request* request, const Session& session, const char* name, const TemplateVars& vars) {
+    write_head(request, session);
+    const webui::Resource& page = webui::get_resource(name);
+    send_html_chunk(request, reinterpret_cast<const char*>(page.data), page.size, vars);
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void set_language_selector(TemplateVars& vars) {
+    std::string selector;
+    build_language_selector(selector, true);
+    vars.set_html("language_selector", selector);
+}
+
+}  // namespace
+
+bool is_language_switch(const std::string& posted_locale, const std::string& current_locale) {
+    const std::string posted = before_first_dot(posted_locale);
+    return !posted.empty() && posted != before_first_dot(current_locale) && is_catalog_language(posted);
+}
+
+bool (*login_password_check)(const std::string& login, const std::string& password) = check_password;
+
+void login_page(shttpd_request* request, Session& session) {
+    TemplateVars vars;
+    set_qz_version(vars);
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    try {
+        if (method == nullptr || std::strcmp(method, "POST") != 0) {
+            set_language_selector(vars);
+            vars.set_attribute("current_login", current_user_name());
+            render(request, session, "login.html", vars);
+            return;
+        }
+        char locale[20];
+        char login[1024];
+        char password[1024];
+        read_field(request, "login_locale", locale);
+        read_field(request, "login", login);
+        read_field(request, "password", password);
+        const std::string current_locale = Messages().getLocale();
+
+        // The selector posts the form when the language changes: that post is no login attempt,
+        // and the password typed so far does not come back in the page.
+        if (is_language_switch(locale, current_locale)) {
+            OPENSSL_cleanse(password, sizeof password);
+            set_backend_locale(before_first_dot(locale));
+            set_language_selector(vars);
+            vars.set_attribute("current_login", login);
+            render(request, session, "login.html", vars);
+            return;
+        }
+
+        LoginThrottle& throttle = login_throttle();
+        bool accepted = false;
+        if (!throttle.allowed()) {
+            Log::Line(2) << "DEBUG: web login refused: too many failed attempts";
+            throttle.refused();
+        } else {
+            accepted = login[0] != '\0' && is_current_user(login) && login_password_check(login, password);
+            if (accepted)
+                throttle.succeeded();
+            else
+                throttle.failed();
+        }
+        OPENSSL_cleanse(password, sizeof password);
+        if (accepted) {
+            if (locale[0] != '\0') set_backend_locale(before_first_dot(locale));
+            // The session is logged in under a new id: one known before the login stays useless.
+            session_table().activateSession(session, true);
+            write_head(request, session);
+            send_refresh_to_summary(request);
+            return;
+        }
+        set_language_selector(vars);
+        vars.set_attribute("current_login", login);
+        render(request, session, "login-error.html", vars);
+    } catch (const error& e) {
+        // A PAM or user-database failure is this request's error, not the end of the server.
+        Log::Line(0) << "ERROR: web login: " << e.getText();
+        request->out_written = 0;
+        send_internal_error_page(request, e.getText());
+    }
+}

@@ -1,0 +1,141 @@
+#include "webui/server/PasswordCheck.h"
+
+#include <pwd.h>
+#include <security/pam_appl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+
+namespace {
+
+// PAM's own delay after a failure is left out: the throttle of the login page does it.
+void no_fail_delay(int, unsigned, void*) {}
+
+}  // namespace
+
+std::string choose_pam_service(const std::string& pam_dir) {
+    for (const char* service : {"system-auth", "common-auth"}) {
+        if (fileops::exists(pam_dir + "/" + service)) return service;
+    }
+    return "other";
+}
+
+int pam_conversation(int count, const pam_message** messages, pam_response** responses, void* password) {
+    if (count <= 0) {
+        *responses = nullptr;
+        return PAM_CONV_ERR;
+    }
+    auto* replies = static_cast<pam_response*>(std::calloc(static_cast<size_t>(count), sizeof(pam_response)));
+    if (replies == nullptr) {
+        Log::Line(0) << "ERROR: PAM memory allocation error";
+        *responses = nullptr;
+        return PAM_CONV_ERR;
+    }
+    for (int i = 0; i < count; ++i) {
+        const pam_message* message = messages[i];
+        switch (message->msg_style) {
+            case PAM_PROMPT_ECHO_OFF:
+                replies[i].resp = password != nullptr ? ::strdup(static_cast<const char*>(password)) : nullptr;
+                break;
+            case PAM_PROMPT_ECHO_ON:
+            case PAM_BINARY_PROMPT:
+                break;
+            case PAM_ERROR_MSG:
+                Log::Line(0) << "ERROR: PAM Error: " << message->msg;
+                break;
+            case PAM_TEXT_INFO:
+                Log::Line(0) << "Notice: PAM Message: " << message->msg;
+                break;
+            default:
+                for (int j = 0; j < i; ++j) {
+                    if (replies[j].resp != nullptr) {
+                        ::explicit_bzero(replies[j].resp, std::strlen(replies[j].resp));
+                        std::free(replies[j].resp);
+                    }
+                }
+                std::free(replies);
+                *responses = nullptr;
+                return PAM_CONV_ERR;
+        }
+    }
+    *responses = replies;
+    return PAM_SUCCESS;
+}
+
+bool check_password(const std::string& login, const std::string& password) {
+    const std::string service = choose_pam_service();
+    Log::Line(3) << "DEBUG: PAM service for the web login: " << service;
+    const pam_conv conversation{&pam_conversation, const_cast<char*>(password.c_str())};
+    pam_handle_t* handle = nullptr;
+    int rc = ::pam_start(service.c_str(), login.c_str(), &conversation, &handle);
+    if (rc != PAM_SUCCESS) {
+        const char* text = ::pam_strerror(handle, rc);
+        error e(4, 1, 1, 3);
+        e << "unable to start PAM facility " << service << ": " << rc << " - " << (text ? text : "");
+        throw e;
+    }
+    ::pam_set_item(handle, PAM_FAIL_DELAY, reinterpret_cast<const void*>(&no_fail_delay));
+    bool result = false;
+    const char* step = "pam_authenticate";
+    rc = ::pam_authenticate(handle, 0);
+    if (rc == PAM_SUCCESS) {
+        // The password alone is not enough: an expired, locked or barred account is refused.
+        step = "pam_acct_mgmt";
+        rc = ::pam_acct_mgmt(handle, 0);
+        result = rc == PAM_SUCCESS;
+    }
+    if (!result) {
+        const char* text = ::pam_strerror(handle, rc);
+        Log::Line(2) << "DEBUG: " << step << " failed. facility=" << service << ": " << rc << " - "
+                     << (text ? text : "");
+    }
+    const int end = ::pam_end(handle, rc);
+    if (end == PAM_SUCCESS) return result;
+    if (end == PAM_SYSTEM_ERR) {
+        Log::Line(0) << "ERROR: pam_end() return error";
+        return result;
+    }
+    throw INTERNAL_ERROR;
+}
+
+std::string current_user_name() {
+    const uid_t uid = ::getuid();
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[16384];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        error e(4, 1, 1, 3);
+        e << "Can't get user info for pid=" << uid;
+        throw e;
+    }
+    return found->pw_name;
+}
+
+bool is_current_user(const std::string& login) { return login == current_user_name(); }
+
+LoginThrottle::LoginThrottle(Clock c, Sleeper s) : clock(std::move(c)), sleeper(std::move(s)) {}
+
+void LoginThrottle::default_sleeper(int milliseconds) { sleep_milliseconds(milliseconds); }
+
+bool LoginThrottle::allowed() const { return count < kMaxFailures || clock() - last_failure >= kLockSeconds; }
+
+void LoginThrottle::failed() {
+    ++count;
+    last_failure = clock();
+    sleeper(kFailureDelayMs);
+}
+
+void LoginThrottle::refused() { sleeper(kFailureDelayMs); }
+
+void LoginThrottle::succeeded() { count = 0; }
+
+LoginThrottle& login_throttle() {
+    static LoginThrottle throttle;
+    return throttle;
+}

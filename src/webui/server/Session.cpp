@@ -1,0 +1,337 @@
+#include "webui/server/Session.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+
+#include "common/Log.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "webui/server/LoginPage.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/WebServer.h"
+#include "webui/server/Writers.h"
+
+Session* current_session = nullptr;
+
+namespace {
+
+constexpr size_t kMaxCookieName = 5001;
+constexpr size_t kMaxCookieValue = 5000;
+
+bool ends_token(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ';'; }
+
+bool earlier(const timeval& a, const timeval& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
+}
+
+}  // namespace
+
+std::optional<CookieMap> parse_cookie_header(const char* header) {
+    CookieMap cookies;
+    const char* p = header;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const char* name = p;
+        while (!ends_token(*p) && *p != '=' && static_cast<size_t>(p - name) < kMaxCookieName) ++p;
+        if (*p != '=') return std::nullopt;
+        const std::string key(name, p);
+        const char* value = ++p;
+        while (!ends_token(*p)) {
+            if (static_cast<size_t>(p - value) >= kMaxCookieValue) return std::nullopt;
+            ++p;
+        }
+        cookies[key] = std::string(value, p);
+        if (*p != ';') return cookies;
+        ++p;
+    }
+}
+
+bool secrets_equal(std::string_view a, std::string_view b) {
+    // The lengths are no secret (ids, tokens and the one-time secret have fixed lengths).
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+timeval SessionTable::system_clock() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    return tv;
+}
+
+void SessionTable::system_random(unsigned char* bytes, size_t count) {
+    if (RAND_bytes(bytes, static_cast<int>(count)) != 1) {
+        error e(4, 1, 1, 2);
+        e << "Unable to generate a session identifier.";
+        throw e;
+    }
+}
+
+SessionTable::SessionTable(Clock c, RandomSource r) : clock(std::move(c)), random(std::move(r)) {}
+
+SessionTable::~SessionTable() { clear(); }
+
+void SessionTable::clear() {
+    for (auto& entry : table) {
+        if (current_session == &entry.second) current_session = nullptr;
+    }
+    table.clear();
+}
+
+timeval SessionTable::now() const { return clock(); }
+
+std::string SessionTable::drawId() {
+    std::string id;
+    unsigned char bytes[64];
+    while (id.size() < kIdLength) {
+        random(bytes, sizeof bytes);
+        // 234 = 9 * 26: only bytes below it keep every letter equally likely.
+        for (unsigned char b : bytes) {
+            if (b < 234 && id.size() < kIdLength) id += static_cast<char>('a' + b % 26);
+        }
+    }
+    return id;
+}
+
+std::string SessionTable::drawToken() {
+    unsigned char b[16];
+    random(b, sizeof b);
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);  // version 4
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    static const char digits[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) token += '-';
+        token += digits[b[i] >> 4];
+        token += digits[b[i] & 0x0f];
+    }
+    return token;
+}
+
+void SessionTable::renewSession(Session& session) {
+    session.expires = now();
+    session.expires.tv_sec += kLifetimeSeconds;
+}
+
+bool SessionTable::checkSessionExpiry(Session& session) {
+    if (earlier(now(), session.expires)) {
+        renewSession(session);
+        return true;
+    }
+    session.active = false;
+    return false;
+}
+
+void SessionTable::activateSession(Session& session, bool new_id) {
+    for (auto& entry : table) entry.second.active = false;
+    if (new_id) {
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (&it->second != &session) continue;
+            std::string id;
+            do {
+                id = drawId();
+            } while (table.count(id) != 0);
+            // The node moves with its value, so references to the session stay valid.
+            auto node = table.extract(it);
+            node.key() = id;
+            node.mapped().cookies["sessionID"] = id;
+            node.mapped().csrf_token = drawToken();
+            table.insert(std::move(node));
+            break;
+        }
+    }
+    session.active = true;
+    renewSession(session);
+}
+
+void SessionTable::purgeSession() {
+    auto victim = table.end();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it->second.active) continue;
+        // Strictly earlier only: among equal times the first in id order stays the victim.
+        if (victim == table.end() || earlier(it->second.expires, victim->second.expires)) victim = it;
+    }
+    if (victim == table.end()) return;
+    if (current_session == &victim->second) current_session = nullptr;
+    table.erase(victim);
+}
+
+Session& SessionTable::insert(const std::string& id) {
+    Session& session = table[id];
+    session.cookies.clear();
+    session.cookies["sessionID"] = id;
+    session.active = false;
+    session.csrf_token = drawToken();
+    renewSession(session);
+    return session;
+}
+
+int SessionTable::createSession() {
+    if (table.size() >= kMaxSessions) purgeSession();
+    if (table.size() >= kMaxSessions) return SESSION_TABLE_FULL;
+    std::string id;
+    do {
+        id = drawId();
+    } while (table.count(id) != 0);
+    current_session = &insert(id);
+    return SESSION_VALID;
+}
+
+int SessionTable::adoptSession(const std::string& id) {
+    if (table.size() >= kMaxSessions) purgeSession();
+    if (table.size() >= kMaxSessions) return SESSION_TABLE_FULL;
+    Session& session = insert(id);
+    activateSession(session);
+    current_session = &session;
+    return SESSION_ADOPTED;
+}
+
+int SessionTable::checkSession(const char* cookie_header) {
+    current_session = nullptr;
+    if (cookie_header == nullptr || (ends_token(*cookie_header) && *cookie_header != ';')) {
+        const int result = createSession();
+        return result == SESSION_VALID ? SESSION_NOT_LOGGED_IN : result;
+    }
+    std::optional<CookieMap> cookies = parse_cookie_header(cookie_header);
+    if (!cookies) return SESSION_BAD_COOKIE;
+    const auto named = cookies->find("sessionID");
+    if (named == cookies->end()) return SESSION_BAD_COOKIE;
+    const std::string id = named->second;
+    const auto found = table.find(id);
+    if (found == table.end()) {
+        const std::string recorded = get_env("QZ_WEB_UI_SESSION_ID");
+        if (!recorded.empty() && secrets_equal(recorded, id)) return adoptSession(id);
+        return SESSION_UNKNOWN;
+    }
+    Session& session = found->second;
+    current_session = &session;
+    session.cookies = std::move(*cookies);
+    if (session.active && checkSessionExpiry(session)) return SESSION_VALID;
+    return SESSION_NOT_LOGGED_IN;
+}
+
+SessionTable& session_table() {
+    static SessionTable table;
+    return table;
+}
+
+bool consume_web_secret(std::string& secret, std::string_view candidate) {
+    if (secret.empty() || candidate.empty() || !secrets_equal(secret, candidate)) return false;
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+    return true;
+}
+
+bool body_has_csrf_token(std::string_view body) {
+    char posted[40] = "";
+    if (shttpd_get_var("csrf_token", body.data(), body.size(), posted, sizeof posted) < 0) {
+        Log::Line(3) << "shttpd_get_var(csrf_token, ...) failed";
+        return false;
+    }
+    if (current_session == nullptr || !secrets_equal(posted, current_session->csrf_token)) {
+        // Neither token goes to the log.
+        Log::Line(3) << "Invalid csrf_token";
+        return false;
+    }
+    return true;
+}
+
+GateAction decide_gate(SessionTable& table, const GateRequest& request, std::string& web_secret) {
+    const bool post = request.method == "POST";
+    if (post && request.more_post_data) return GateAction::Wait;
+    int result = table.checkSession(request.cookie);
+    if (result == SESSION_UNKNOWN || result == SESSION_BAD_COOKIE) {
+        if (table.createSession() != SESSION_VALID) return GateAction::TooManySessions;
+        result = SESSION_NOT_LOGGED_IN;
+    }
+    switch (result) {
+        case SESSION_VALID:
+            if (post && !body_has_csrf_token(request.body)) return GateAction::Forbidden;
+            return GateAction::Admit;
+        case SESSION_NOT_LOGGED_IN: {
+            if (request.query != nullptr && !web_secret.empty()) {
+                char secret[256] = "";
+                shttpd_get_var("secret", request.query, std::strlen(request.query), secret, sizeof secret);
+                const bool taken = consume_web_secret(web_secret, secret);
+                OPENSSL_cleanse(secret, sizeof secret);
+                if (taken) {
+                    table.activateSession(*current_session, true);
+                    return GateAction::SecretLogin;
+                }
+            }
+            return GateAction::LoginPage;
+        }
+        case SESSION_TABLE_FULL:
+            return GateAction::TooManySessions;
+        case SESSION_ADOPTED:
+            return GateAction::RedirectWithCookie;
+        default:
+            return GateAction::Undefined;
+    }
+}
+
+std::string session_cookie_attributes(shttpd_request* request) {
+    std::string attributes;
+    if (shttpd_env(request, "HTTPS") != nullptr) attributes += "; secure";
+    attributes += "; HttpOnly; SameSite=Strict";
+    return attributes;
+}
+
+void send_redirect_with_cookie(shttpd_request* request, const Session& session) {
+    const std::string location = get_current_page_url();
+    shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\nLocation: %s\r\nSet-Cookie: sessionID=%s%s\r\n\r\n",
+                      location.c_str(), session.cookies.at("sessionID").c_str(),
+                      session_cookie_attributes(request).c_str());
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+std::string get_csrf_token() {
+    // Neither the session id nor the token goes to the log.
+    Log::Line(3) << "Get csrf_token for the current session";
+    return current_session != nullptr ? current_session->csrf_token : std::string();
+}
+
+bool check_csrf_token(shttpd_request* request) {
+    return body_has_csrf_token(std::string_view(request->in, static_cast<size_t>(request->in_len)));
+}
+
+bool session_gate(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    GateRequest gate;
+    gate.method = method != nullptr ? method : "";
+    gate.query = shttpd_env(request, "QUERY_STRING");
+    gate.cookie = shttpd_header(request, "Cookie");
+    gate.more_post_data = (request->flags & SHTTPD_MORE_POST_DATA) != 0;
+    if (request->in != nullptr && request->in_len > 0) gate.body = {request->in, static_cast<size_t>(request->in_len)};
+    switch (decide_gate(session_table(), gate, web_secret)) {
+        case GateAction::Wait:
+            return false;
+        case GateAction::Admit:
+            apply_locale_query(request);
+            return true;
+        case GateAction::Forbidden:
+            apply_locale_query(request);
+            send_forbidden_page(request, "You do not have permission to access this document");
+            return false;
+        case GateAction::SecretLogin:
+        case GateAction::RedirectWithCookie:
+            send_redirect_with_cookie(request, *current_session);
+            apply_locale_query(request);
+            return false;
+        case GateAction::LoginPage:
+            login_page(request, *current_session);
+            return false;
+        case GateAction::TooManySessions:
+            send_internal_error_page(request, "Too many sessions.");
+            return false;
+        case GateAction::Undefined:
+            break;
+    }
+    send_internal_error_page(request, "Undefined result from checkSession() function.");
+    return false;
+}
+
+void root_page(shttpd_request* request) {
+    if (!session_gate(request)) return;
+    redirect_to_current_page(request);
+}

@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+"""Drives headless Chromium (through Selenium and chromedriver) against the web interface of a
+running installer and checks what a user sees: the embedded resources, the login page, a wrong
+password, the language switch, an account that PAM's account check refuses, the password login,
+form posts without their token, and the one-time secret. Each page visited is saved as a
+screenshot. Waits are explicit waits with a time limit; nothing sleeps.
+
+    webui_browser.py http --base URL --secret S --password P --passdb FILE --service NAME --shots DIR
+    webui_browser.py tls --base URL --secret S --shots DIR
+
+Prints the session ids it saw, one a line, so that the caller can make sure the log holds none.
+"""
+import argparse
+import http.client
+import os
+import ssl
+import sys
+import urllib.parse
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions as EC
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+WAIT = float(os.environ.get("SETWRIGHT_BROWSER_WAIT", "60"))
+
+# The embedded resources: path, content type.
+RESOURCES = [("/images/" + name, "image/gif") for name in (
+    "collapse.gif", "dropdown-arrow-active.gif", "dropdown-arrow.gif", "expand.gif", "indicator.gif")] + [
+    ("/images/" + name + ".png", "image/png") for name in (
+        "arr_collapse", "arr_expand", "att_small", "company_logo", "error",
+        "header_add_remove_components_bg", "header_install_upgrade_product_bg", "header_login_bg", "header_main_bg",
+        "header_repair_products_bg", "header_uninstall_patch_bg", "header_uninstall_product_bg",
+        "header_update_components_bg", "icon_add_remove_components_bg", "icon_add_remove_components_disabled_bg",
+        "icon_arrow", "icon_arrow_disabled_bg", "icon_default_bg", "icon_default_product",
+        "icon_default_product_disabled", "icon_install_upgrade_product_bg", "icon_installed_bg",
+        "icon_not_installed_bg", "icon_partly_installed_bg", "icon_tvox", "icon_tvik", "icon_repair_product_bg",
+        "icon_uninstall_patch_bg", "icon_uninstall_product_bg", "icon_update_components_bg",
+        "icon_updates_available_bg", "installed", "mixed", "not-installed", "ok")] + [
+    ("/css/style.css", "text/css"), ("/js/gui.js", "text/javascript"), ("/js/prototype.js", "text/javascript")]
+
+MAGIC = {"image/gif": b"GIF8", "image/png": b"\x89PNG\r\n\x1a\n"}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+class Browser:
+    def __init__(self, base, shots):
+        self.base = base.rstrip("/")
+        self.shots = shots
+        self.count = 0
+        options = webdriver.ChromeOptions()
+        for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+                    "--window-size=1280,1000", "--ignore-certificate-errors", "--no-first-run",
+                    "--disable-background-networking", "--disable-extensions"):
+            options.add_argument(arg)
+        options.binary_location = "/usr/bin/chromium"
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.wait = WebDriverWait(self.driver, WAIT)
+
+    def quit(self):
+        self.driver.quit()
+
+    def shot(self, name):
+        self.count += 1
+        path = os.path.join(self.shots, "%02d-%s.png" % (self.count, name))
+        self.driver.save_screenshot(path)
+
+    def get(self, path):
+        self.driver.get(self.base + path)
+
+    def path(self):
+        return urllib.parse.urlsplit(self.driver.current_url).path
+
+    def wait_for_path(self, path):
+        try:
+            self.wait.until(lambda d: urllib.parse.urlsplit(d.current_url).path == path)
+        except TimeoutException:
+            raise Failure("the browser did not reach %s; it shows %s" % (path, self.driver.current_url))
+
+    def login_form(self):
+        self.wait.until(EC.presence_of_element_located((By.NAME, "password")))
+        return self.driver.find_element(By.NAME, "login"), self.driver.find_element(By.NAME, "password")
+
+    def submit_login(self, login, password):
+        login_field, password_field = self.login_form()
+        login_field.clear()
+        login_field.send_keys(login)
+        password_field.clear()
+        password_field.send_keys(password)
+        old = self.driver.find_element(By.TAG_NAME, "html")
+        self.driver.find_element(By.ID, "submitter").click()
+        self.wait.until(EC.staleness_of(old))
+
+    def session_cookie(self):
+        cookies = [c for c in self.driver.get_cookies() if c["name"] == "sessionID"]
+        check(len(cookies) == 1, "one session cookie, got %s" % self.driver.get_cookies())
+        return cookies[0]
+
+    def post_status(self, path, body):
+        """The status of a form post made by a script of the page, with the browser's cookies."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0], {method: 'POST', body: arguments[1], credentials: 'same-origin',"
+            " headers: {'Content-Type': 'application/x-www-form-urlencoded'}, redirect: 'manual'})"
+            ".then(r => done(r.status)).catch(e => done('error: ' + e));", path, body)
+
+    def new_browser_state(self):
+        self.driver.delete_all_cookies()
+
+
+def check_cookie(cookie, secure):
+    value = cookie["value"]
+    check(len(value) == 32 and value.isalpha() and value.islower(), "session id of 32 letters: %r" % value)
+    check(cookie.get("httpOnly") is True, "the session cookie is HttpOnly: %s" % cookie)
+    check(cookie.get("sameSite") == "Strict", "the session cookie is SameSite=Strict: %s" % cookie)
+    check(cookie.get("secure") is secure, "the session cookie's secure flag is %s: %s" % (secure, cookie))
+
+
+def check_resources(base):
+    parts = urllib.parse.urlsplit(base)
+    for path, kind in RESOURCES:
+        if parts.scheme == "https":
+            conn = http.client.HTTPSConnection(parts.hostname, parts.port, timeout=WAIT,
+                                               context=ssl._create_unverified_context())
+        else:
+            conn = http.client.HTTPConnection(parts.hostname, parts.port, timeout=WAIT)
+        # The version query of the templates is not part of the path.
+        conn.request("GET", path + "?3.18.12")
+        reply = conn.getresponse()
+        body = reply.read()
+        conn.close()
+        check(reply.status == 200, "%s: status %d" % (path, reply.status))
+        check(reply.getheader("Content-Type") == kind, "%s: type %s" % (path, reply.getheader("Content-Type")))
+        length = reply.getheader("Content-length")
+        check(length is not None and int(length) == len(body) > 0, "%s: length %s, body %d" % (path, length, len(body)))
+        if kind in MAGIC:
+            check(body.startswith(MAGIC[kind]), "%s: not a %s" % (path, kind))
+
+
+def heading(browser):
+    return browser.driver.find_element(By.TAG_NAME, "h1").text
+
+
+def run_http(args):
+    seen = []
+    check_resources(args.base)
+    b = Browser(args.base, args.shots)
+    try:
+        # A first visit: the login page, offering the user that runs the installer.
+        b.get("/")
+        login_field, password_field = b.login_form()
+        b.shot("login")
+        check(login_field.get_attribute("value") == "root", "the form offers root")
+        check(password_field.get_attribute("value") == "", "an empty password field")
+        first = b.session_cookie()
+        check_cookie(first, False)
+        seen.append(first["value"])
+        english = heading(b)
+
+        # A wrong password: the failure page keeps the name and empties the password.
+        b.submit_login("root", "not-the-password")
+        check(b.driver.find_elements(By.CLASS_NAME, "msg-error"), "the failure note is shown")
+        login_field, password_field = b.login_form()
+        b.shot("login-failed")
+        check(password_field.get_attribute("value") == "", "the failure page empties the password")
+        check("not-the-password" not in b.driver.page_source, "the wrong password is not in the page")
+
+        # The language switch: the page speaks German; the typed password is not sent back.
+        login_field, password_field = b.login_form()
+        password_field.send_keys("typed-" + args.password)
+        old = b.driver.find_element(By.TAG_NAME, "html")
+        Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("de_DE")
+        b.wait.until(EC.staleness_of(old))
+        login_field, password_field = b.login_form()
+        b.shot("login-german")
+        check(heading(b) != english, "the heading changed with the language: %r" % heading(b))
+        check(login_field.get_attribute("value") == "root", "the switch keeps the login name")
+        check(password_field.get_attribute("value") == "", "the switch does not send the password back")
+        check(args.password not in b.driver.page_source, "the password is not in the page")
+        old = b.driver.find_element(By.TAG_NAME, "html")
+        Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("en_US")
+        b.wait.until(EC.staleness_of(old))
+        b.login_form()
+        check(heading(b) == english, "back in English")
+
+        # An account that PAM's account check refuses (pam_matrix admits it for another service
+        # only), with the right password: refused.
+        with open(args.passdb, "w") as f:
+            f.write("root:%s:expired-account\n" % args.password)
+        b.submit_login("root", args.password)
+        check(b.driver.find_elements(By.CLASS_NAME, "msg-error"), "the refused account gets the failure note")
+        b.shot("login-account-refused")
+        with open(args.passdb, "w") as f:
+            f.write("root:%s:%s\n" % (args.password, args.service))
+
+        # The password login: on to the summary page, under a new session id.
+        before = b.session_cookie()["value"]
+        b.submit_login("root", args.password)
+        b.wait_for_path("/summary.html")
+        b.shot("after-password-login")
+        after = b.session_cookie()
+        check_cookie(after, False)
+        check(after["value"] != before, "the login gives a new session id")
+        seen.append(after["value"])
+
+        # Logged in: "/" leads to the current page; posts without the session's token are refused.
+        b.get("/")
+        b.wait_for_path("/summary.html")
+        check(b.post_status("/", "a=1") == 403, "a post without its token is refused")
+        check(b.post_status("/", "csrf_token=00000000-0000-4000-8000-000000000000") == 403,
+              "a post with another token is refused")
+        check(b.post_status("/", "") == 403, "an empty post is refused")
+
+        # The one-time secret, from a browser without a session: in at once, and only once.
+        b.new_browser_state()
+        b.get("/?secret=" + args.secret)
+        b.wait_for_path("/summary.html")
+        b.shot("after-secret-login")
+        cookie = b.session_cookie()
+        check_cookie(cookie, False)
+        seen.append(cookie["value"])
+        check("secret" not in b.driver.current_url, "the secret is not left in the address")
+        b.new_browser_state()
+        b.get("/?secret=" + args.secret)
+        b.login_form()
+        b.shot("secret-second-use")
+        check(b.path() == "/", "a second use of the secret shows the login page")
+        seen.append(b.session_cookie()["value"])
+    finally:
+        b.quit()
+    return seen
+
+
+def run_tls(args):
+    seen = []
+    check_resources(args.base)
+    b = Browser(args.base, args.shots)
+    try:
+        b.get("/?secret=" + args.secret)
+        b.wait_for_path("/summary.html")
+        b.shot("tls-after-secret-login")
+        cookie = b.session_cookie()
+        check_cookie(cookie, True)
+        seen.append(cookie["value"])
+        b.new_browser_state()
+        b.get("/?secret=" + args.secret)
+        b.login_form()
+        b.shot("tls-secret-second-use")
+        check_cookie(b.session_cookie(), True)
+        seen.append(b.session_cookie()["value"])
+    finally:
+        b.quit()
+    return seen
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("mode", choices=("http", "tls"))
+    parser.add_argument("--base", required=True)
+    parser.add_argument("--secret", required=True)
+    parser.add_argument("--password")
+    parser.add_argument("--passdb")
+    parser.add_argument("--service")
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.shots, exist_ok=True)
+    try:
+        seen = run_http(args) if args.mode == "http" else run_tls(args)
+    except Failure as failure:
+        print("FAIL (browser): %s" % failure, file=sys.stderr)
+        return 1
+    for value in seen:
+        print(value)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

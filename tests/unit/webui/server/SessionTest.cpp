@@ -1,0 +1,277 @@
+// The cookie parser, the session table (ids, expiry, purge, adoption, activation) and the
+// decisions of the session gate, with the clock and the random source in the test's hands.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "webui/server/Session.h"
+
+namespace {
+
+// A clock the test moves and a seeded random source, so that every run draws the same ids.
+struct Fixture {
+    timeval now{1700000000, 500000};
+    std::mt19937 generator{42};
+    SessionTable table{[this] { return now; },
+                       [this](unsigned char* bytes, size_t n) {
+                           for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(generator());
+                       }};
+};
+
+std::string cookie_of(const Session& session) { return "sessionID=" + session.cookies.at("sessionID"); }
+
+struct CookieCase {
+    const char* what;
+    std::string header;
+    bool usable;
+    CookieMap cookies;
+};
+
+TEST(SessionCookies, HeadersAreReadAsTheBrowserWroteThem) {
+    const std::string long_name(5001, 'n');
+    const std::string longer_name(5002, 'n');
+    const std::string value_5000(5000, 'v');
+    const std::string value_5001(5001, 'v');
+    const std::vector<CookieCase> cases = {
+        {"one cookie", "sessionID=abc", true, {{"sessionID", "abc"}}},
+        {"another cookie first", "lang=x; sessionID=abc", true, {{"lang", "x"}, {"sessionID", "abc"}}},
+        {"tabs and blanks before names", "\t a=1;\t b=2", true, {{"a", "1"}, {"b", "2"}}},
+        {"a later cookie of one name wins", "a=1; a=2", true, {{"a", "2"}}},
+        {"blanks around '=' stay in name and value", "sessionID = abc", true, {{"sessionID ", " abc"}}},
+        {"an empty value", "sessionID=", true, {{"sessionID", ""}}},
+        {"the value ends at the line's end", "sessionID=abc\r\nHost: x", true, {{"sessionID", "abc"}}},
+        {"no decoding", "a=%41+b", true, {{"a", "%41+b"}}},
+        {"a name of 5001 characters", long_name + "=1", true, {{long_name, "1"}}},
+        {"a value of 5000 characters", "a=" + value_5000, true, {{"a", value_5000}}},
+        {"a name without '='", "sessionID", false, {}},
+        {"a trailing ';'", "sessionID=abc;", false, {}},
+        {"only blanks", "   ", false, {}},
+        {"a cookie without '=' after a good one", "sessionID=abc; flag", false, {}},
+        {"a name of 5002 characters", longer_name + "=1", false, {}},
+        {"a value of 5001 characters", "a=" + value_5001, false, {}},
+    };
+    for (const CookieCase& c : cases) {
+        const std::optional<CookieMap> parsed = parse_cookie_header(c.header.c_str());
+        ASSERT_EQ(parsed.has_value(), c.usable) << c.what;
+        if (c.usable) EXPECT_EQ(*parsed, c.cookies) << c.what;
+    }
+}
+
+TEST(SessionTable, IdsAreLongLowerCaseAndTokensAreVersionFourUuids) {
+    SessionTable table;  // the system's generator
+    std::set<std::string> ids;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(table.createSession(), SESSION_VALID);
+        const std::string id = current_session->cookies.at("sessionID");
+        ASSERT_EQ(id.size(), 32u);
+        for (char c : id) ASSERT_TRUE(c >= 'a' && c <= 'z') << id;
+        const std::string& token = current_session->csrf_token;
+        ASSERT_EQ(token.size(), 36u);
+        EXPECT_EQ(token[14], '4') << token;
+        EXPECT_NE(std::string("89ab").find(token[19]), std::string::npos) << token;
+        for (int dash : {8, 13, 18, 23}) EXPECT_EQ(token[dash], '-') << token;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 20u);
+}
+
+TEST(SessionTable, AnActiveSessionIsRenewedOnUseAndLapsesAfterAnHourUnused) {
+    Fixture f;
+    ASSERT_EQ(f.table.checkSession(nullptr), SESSION_NOT_LOGGED_IN);
+    Session* session = current_session;
+    f.table.activateSession(*session);
+    const std::string cookie = cookie_of(*session);
+
+    f.now.tv_sec += 3599;  // just before the expiry
+    EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_VALID);
+    EXPECT_EQ(session->expires.tv_sec, f.now.tv_sec + 3600);
+    EXPECT_EQ(session->expires.tv_usec, f.now.tv_usec);
+
+    f.now.tv_sec += 3600;  // exactly at the expiry
+    EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_NOT_LOGGED_IN);
+    EXPECT_FALSE(session->active);
+    EXPECT_EQ(current_session, session);
+}
+
+TEST(SessionTable, ALoginMovesTheSessionUnderAFreshIdAndToken) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* session = current_session;
+    const std::string before = session->cookies.at("sessionID");
+    const std::string token_before = session->csrf_token;
+    f.table.activateSession(*session, true);
+    const std::string after = session->cookies.at("sessionID");
+    EXPECT_NE(after, before);
+    EXPECT_NE(session->csrf_token, token_before);
+    EXPECT_EQ(f.table.sessions().count(before), 0u);
+    ASSERT_EQ(f.table.sessions().count(after), 1u);
+    EXPECT_EQ(&f.table.sessions().at(after), session);
+    // The id known before the login admits nothing.
+    EXPECT_EQ(f.table.checkSession(("sessionID=" + before).c_str()), SESSION_UNKNOWN);
+    EXPECT_EQ(f.table.checkSession(("sessionID=" + after).c_str()), SESSION_VALID);
+}
+
+TEST(SessionTable, OneLoginDeactivatesEveryOtherSession) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* first = current_session;
+    f.table.activateSession(*first);
+    f.table.checkSession(nullptr);
+    Session* second = current_session;
+    f.table.activateSession(*second);
+    EXPECT_FALSE(first->active);
+    EXPECT_EQ(f.table.checkSession(cookie_of(*first).c_str()), SESSION_NOT_LOGGED_IN);
+    EXPECT_EQ(f.table.checkSession(cookie_of(*second).c_str()), SESSION_VALID);
+}
+
+TEST(SessionTable, RequestsWithoutCookiesNeverPushTheLoggedInSessionOut) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* logged_in = current_session;
+    f.table.activateSession(*logged_in);
+    const std::string cookie = cookie_of(*logged_in);
+    std::vector<std::string> made;
+    for (size_t i = 1; i < SessionTable::kMaxSessions; ++i) {
+        f.now.tv_usec = static_cast<long>(i);  // each later than the one before
+        ASSERT_EQ(f.table.checkSession(nullptr), SESSION_NOT_LOGGED_IN);
+        made.push_back(current_session->cookies.at("sessionID"));
+    }
+    ASSERT_EQ(f.table.sessions().size(), 32u);
+    // Each further request removes the inactive session that expires first.
+    for (size_t i = 0; i < 100; ++i) {
+        f.now.tv_sec += 1;
+        ASSERT_EQ(f.table.checkSession(nullptr), SESSION_NOT_LOGGED_IN);
+        ASSERT_EQ(f.table.sessions().size(), 32u);
+        if (i < made.size()) EXPECT_EQ(f.table.sessions().count(made[i]), 0u) << i;
+    }
+    EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_VALID);
+}
+
+TEST(SessionTable, PurgeTakesTheFirstIdAmongEqualExpiriesAndNeverTheActiveOne) {
+    Fixture f;
+    for (int i = 0; i < 3; ++i) f.table.createSession();
+    const std::string first = f.table.sessions().begin()->first;
+    f.table.purgeSession();
+    EXPECT_EQ(f.table.sessions().count(first), 0u);
+    EXPECT_EQ(f.table.sessions().size(), 2u);
+
+    Fixture alone;
+    alone.table.createSession();
+    alone.table.activateSession(*current_session);
+    alone.table.purgeSession();
+    EXPECT_EQ(alone.table.sessions().size(), 1u);
+}
+
+struct GateCase {
+    const char* what;
+    std::string method;
+    std::string cookie;  // "<active>", "<inactive>", "<none>" or a literal header
+    std::string query;   // "<none>" or the query string
+    bool more_post_data;
+    std::string body;  // "<token>" is replaced by the active session's token
+    GateAction action;
+};
+
+TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
+    const std::vector<GateCase> cases = {
+        {"GET of the active session", "GET", "<active>", "<none>", false, "", GateAction::Admit},
+        {"POST with the token", "POST", "<active>", "<none>", false, "a=1&csrf_token=<token>", GateAction::Admit},
+        {"POST without the token", "POST", "<active>", "<none>", false, "a=1", GateAction::Forbidden},
+        {"POST with another token", "POST", "<active>", "<none>", false,
+         "csrf_token=00000000-0000-4000-8000-000000000000", GateAction::Forbidden},
+        {"POST with a longer token", "POST", "<active>", "<none>", false, "csrf_token=<token>0", GateAction::Forbidden},
+        {"POST still arriving", "POST", "<active>", "<none>", true, "", GateAction::Wait},
+        {"GET with more data flagged", "GET", "<active>", "<none>", true, "", GateAction::Admit},
+        {"no cookie", "GET", "<none>", "<none>", false, "", GateAction::LoginPage},
+        {"an empty cookie header", "GET", "", "<none>", false, "", GateAction::LoginPage},
+        {"an unknown id", "GET", "sessionID=nosuchsession", "<none>", false, "", GateAction::LoginPage},
+        {"no sessionID cookie", "GET", "lang=de", "<none>", false, "", GateAction::LoginPage},
+        {"an unusable header", "GET", "sessionID", "<none>", false, "", GateAction::LoginPage},
+        {"an inactive session", "GET", "<inactive>", "<none>", false, "", GateAction::LoginPage},
+        {"a login POST of an inactive session needs no token", "POST", "<inactive>", "<none>", false, "login=root",
+         GateAction::LoginPage},
+        {"the wrong secret", "GET", "<none>", "secret=wrongwrongwrongwrong", false, "", GateAction::LoginPage},
+        {"an empty secret", "GET", "<none>", "secret=", false, "", GateAction::LoginPage},
+        {"the secret", "GET", "<none>", "secret=abcdefghijklmnopqrst", false, "", GateAction::SecretLogin},
+        {"the recorded id", "GET", "sessionID=recordedbythebackend", "<none>", false, "",
+         GateAction::RedirectWithCookie},
+    };
+    ::setenv("QZ_WEB_UI_SESSION_ID", "recordedbythebackend", 1);
+    for (const GateCase& c : cases) {
+        Fixture f;
+        std::string secret = "abcdefghijklmnopqrst";
+        f.table.checkSession(nullptr);
+        Session* inactive = current_session;
+        f.table.checkSession(nullptr);
+        Session* active = current_session;
+        f.table.activateSession(*active);
+
+        std::string cookie = c.cookie;
+        if (cookie == "<active>") cookie = cookie_of(*active);
+        if (cookie == "<inactive>") cookie = cookie_of(*inactive);
+        std::string body = c.body;
+        if (const size_t at = body.find("<token>"); at != std::string::npos) body.replace(at, 7, active->csrf_token);
+        GateRequest request;
+        request.method = c.method;
+        request.query = c.query == "<none>" ? nullptr : c.query.c_str();
+        request.cookie = cookie == "<none>" ? nullptr : cookie.c_str();
+        request.more_post_data = c.more_post_data;
+        request.body = body;
+        EXPECT_EQ(decide_gate(f.table, request, secret), c.action) << c.what;
+        if (c.action != GateAction::Wait) EXPECT_NE(current_session, nullptr) << c.what;
+        if (c.action == GateAction::LoginPage) EXPECT_FALSE(current_session->active) << c.what;
+        if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
+            c.action == GateAction::RedirectWithCookie)
+            EXPECT_TRUE(current_session->active) << c.what;
+        EXPECT_EQ(secret.empty(), c.action == GateAction::SecretLogin) << c.what;
+    }
+    ::unsetenv("QZ_WEB_UI_SESSION_ID");
+}
+
+TEST(SessionGate, TheSecretWorksOnceAndLogsInUnderAFreshId) {
+    Fixture f;
+    std::string secret = "abcdefghijklmnopqrst";
+    const std::string query = "locale=de_DE&secret=abcdefghijklmnopqrst";
+    GateRequest request{"GET", query.c_str(), nullptr, false, {}};
+    ASSERT_EQ(decide_gate(f.table, request, secret), GateAction::SecretLogin);
+    Session* logged_in = current_session;
+    EXPECT_TRUE(logged_in->active);
+    EXPECT_EQ(f.table.sessions().size(), 1u);
+    // A second use, from another browser, is the login page.
+    ASSERT_EQ(decide_gate(f.table, request, secret), GateAction::LoginPage);
+    EXPECT_FALSE(current_session->active);
+    EXPECT_TRUE(logged_in->active);
+}
+
+TEST(SessionGate, TheRecordedIdIsTakenOverOnlyWhenItIsSetAndNotEmpty) {
+    Fixture f;
+    std::string secret;
+    ::setenv("QZ_WEB_UI_SESSION_ID", "", 1);
+    GateRequest empty{"GET", nullptr, "sessionID=", false, {}};
+    EXPECT_EQ(decide_gate(f.table, empty, secret), GateAction::LoginPage);
+    ::setenv("QZ_WEB_UI_SESSION_ID", "thebrowsersid", 1);
+    GateRequest recorded{"GET", nullptr, "sessionID=thebrowsersid", false, {}};
+    ASSERT_EQ(decide_gate(f.table, recorded, secret), GateAction::RedirectWithCookie);
+    EXPECT_EQ(current_session->cookies.at("sessionID"), "thebrowsersid");
+    // The browser comes back with the same cookie and is admitted.
+    EXPECT_EQ(decide_gate(f.table, recorded, secret), GateAction::Admit);
+    ::unsetenv("QZ_WEB_UI_SESSION_ID");
+}
+
+TEST(SessionSecret, IsTakenOnceAndOnlyWhole) {
+    std::string secret = "abcdefghijklmnopqrst";
+    EXPECT_FALSE(consume_web_secret(secret, "abcdefghijklmnopqrs"));
+    EXPECT_FALSE(consume_web_secret(secret, "abcdefghijklmnopqrstu"));
+    EXPECT_FALSE(consume_web_secret(secret, ""));
+    EXPECT_TRUE(consume_web_secret(secret, "abcdefghijklmnopqrst"));
+    EXPECT_TRUE(secret.empty());
+    EXPECT_FALSE(consume_web_secret(secret, "abcdefghijklmnopqrst"));
+    std::string none;
+    EXPECT_FALSE(consume_web_secret(none, ""));
+}
+
+}  // namespace
