@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
+#include "webui/server/Session.h"
 #include "webui/server/StaticResources.h"
 
 std::string web_secret;
@@ -30,12 +31,13 @@ std::vector<std::string> web_server_arguments(int port, const std::string& certi
 }
 
 const std::vector<PageEntry>& page_table() {
-    static const std::vector<PageEntry> pages = {};
+    static const std::vector<PageEntry> pages = {{"/", root_page}};
     return pages;
 }
 
 void register_pages(shttpd_ctx* ctx) {
     for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, nullptr);
+    webui::register_static_resources(ctx);
 }
 
 void reap_children(int signal_number) {
@@ -98,7 +100,6 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
 
     register_pages(ctx);
-    webui::register_static_resources(ctx);
     seed_random();
 
     serve_until_stopped(ctx, stop);
