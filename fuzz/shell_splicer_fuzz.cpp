@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Mode { PLAIN, SINGLE, DOUBLE, ANSI, COMMENT, LOST };
+enum Mode { PLAIN, SINGLE, DOUBLE, ANSI, COMMENT, BRACED, LOST };
 
 bool is_plain(const std::string& value) {
     for (char c : value) {
@@ -53,6 +53,22 @@ struct Reader {
     void feed(char c) {
         switch (mode) {
             case LOST:
+                return;
+            case BRACED:
+                // A parameter word up to its '}': nothing in it is read as a plain character.
+                mark();
+                if (escaped) {
+                    escaped = false;
+                    if (c != '\n') mode = LOST;  // a line continuation leaves nothing behind
+                } else if (c == '\\') {
+                    escaped = true;
+                } else if (c == '}') {
+                    // The expansion may come out empty: the word may still be empty after it.
+                    mode = PLAIN;
+                    wordStart = false;
+                } else if (std::string("'\"`$").find(c) != std::string::npos) {
+                    mode = LOST;
+                }
                 return;
             case COMMENT:
                 mark();
@@ -150,6 +166,10 @@ struct Reader {
             }
             if (c == '[') {
                 mode = LOST;
+                return;
+            }
+            if (c == '{') {
+                mode = BRACED;
                 return;
             }
             if (c != '"') mark();  // the '$' expands whatever follows

@@ -16,6 +16,8 @@ packages=(
     librsvg2-bin python3-pil libjs-prototype
     # the browser tests: headless Chromium driven by Selenium, PAM checked through pam_wrapper
     chromium chromium-driver python3-selenium libpam-wrapper
+    # the web-mode tests read the back end's XML answers with xmllint
+    libxml2-utils
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )

@@ -47,7 +47,7 @@ no_secrets_logged() {
 # --- over HTTP, started with a secret in its environment ----------------------------------------
 echo "--- over HTTP, started with a secret in its environment ----------------------------------------" >&2
 secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
-: >"$LOG"
+[[ ! -e $LOG ]] || : >"$LOG"
 env "${pam_env[@]}" WEB_SECRET="$secret" "$INSTALLER" --web-interface --disable-browser --without-ssl --debug \
     --source "$SRC" </dev/null >"$work/out" 2>"$work/err" &
 WEB_PID=$!
@@ -64,7 +64,7 @@ no_secrets_logged "$secret"
 
 # --- over HTTPS, started through service mode ----------------------------------------------------
 echo "--- over HTTPS, started through service mode ----------------------------------------------------" >&2
-: >"$LOG"
+[[ ! -e $LOG ]] || : >"$LOG"
 rc=0
 env "${pam_env[@]}" "$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 0 "$rc" "exit code of service mode"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "driver/Options.h"
 #include "run/StatusServer.h"
 
 namespace {
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
         if (mode == "start") {
+            // As in the installer, the command line and the environment are read before the
+            // server takes its cookie from them.
+            Options::instance();
             start_status_server();
             return 0;
         }

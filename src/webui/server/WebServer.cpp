@@ -64,6 +64,7 @@ const std::vector<PageEntry>& page_table() {
 
 void register_pages(shttpd_ctx* ctx) {
     for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, nullptr);
+    webui::register_static_resources(ctx);
 }
 
 void reap_children(int signal_number) {
@@ -126,7 +127,6 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
 
     register_pages(ctx);
-    webui::register_static_resources(ctx);
     seed_random();
 
     serve_until_stopped(ctx, stop);
