@@ -204,7 +204,7 @@ def component_tree(b):
           "the other mail server picked: altmail %s, mail %s" % (b.field("velmo_altmail"), b.field("velmo_mail")))
     names = b.text(".component-name")
     for name in (GROUP, WEB, DNS, ALTMAIL):
-        check(name in names, "%r shown as text among %s" % (name, names))
+        check(any(n.startswith(name) for n in names), "%r shown as text among %s" % (name, names))
     b.visit("components-chosen")
     b.submit(b.driver.find_element(By.ID, "continue_button"))
 

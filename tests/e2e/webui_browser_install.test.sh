@@ -16,6 +16,7 @@ source "$E2E_DIR/webui_lib.sh"
 readonly BROWSER=("/usr/bin/python3" "$E2E_DIR/webui_browser_install.py")
 readonly PASSWORD="Browser-admin 9"
 shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/install
+rm -rf "$shots"
 
 "${BROWSER[@]}" variant /srv/sample || fail "cannot make the hostile source"
 # The package tool's output on the console: a hook of APT's that writes markup.

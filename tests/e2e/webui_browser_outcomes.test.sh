@@ -12,6 +12,7 @@ source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
 
 shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/outcomes
+rm -rf "$shots"
 secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
 browse() {
     local step=$1 rc=0

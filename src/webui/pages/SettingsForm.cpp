@@ -26,7 +26,9 @@ std::string attr(const TiXmlElement* element, const char* name) {
 }
 
 void render_component_settings(const TiXmlElement* component, FieldsOutput& out, const std::string& product) {
+    // The back end names its components by "name"; "id" is read first, as the pages read it elsewhere.
     const char* id = component->Attribute("id");
+    if (!id) id = component->Attribute("name");
     if (!id) return;
     std::string legend = attr(component, "description");
     if (legend.empty()) legend = id;

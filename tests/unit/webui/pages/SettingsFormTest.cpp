@@ -30,7 +30,9 @@ TEST(SettingsPage, ProductsRenderOwnSettingsFirstWithTheirOwnParameterLists) {
     document.Parse(
         "<products><product id=\"a\" name=\"Alpha &lt;b&gt;\"><components><component id=\"c\" description=\"\">"
         "<settings><setting id=\"cs\" type=\"string\"/></settings></component><component id=\"none\"/>"
-        "</components><settings><setting id=\"own\" type=\"string\"/></settings></product>"
+        // The back end's own answers name a component by "name".
+        "<component name=\"n\" description=\"Named\"><settings><setting id=\"ns\" type=\"string\"/></settings>"
+        "</component></components><settings><setting id=\"own\" type=\"string\"/></settings></product>"
         "<product id=\"b\" name=\"Beta\"><settings><setting id=\"x\" type=\"url\"/></settings></product>"
         "<product name=\"no id\"/></products>");
     FieldsOutput out;
@@ -40,11 +42,12 @@ TEST(SettingsPage, ProductsRenderOwnSettingsFirstWithTheirOwnParameterLists) {
         EXPECT_TRUE(render_product_settings(p, out, productList));
     EXPECT_EQ(productList, "a b ");
     EXPECT_EQ(out.parameter_lists,
-              "        <input type=\"hidden\" name=\"a_parameters\" value=\"own cs \" />\n"
+              "        <input type=\"hidden\" name=\"a_parameters\" value=\"own cs ns \" />\n"
               "        <input type=\"hidden\" name=\"b_parameters\" value=\"x \" />\n");
     EXPECT_TRUE(contains(out.components_settings, "<h3>Alpha &lt;b&gt;</h3>"));
     EXPECT_LT(out.components_settings.find("a_own"), out.components_settings.find("a_cs"));
     EXPECT_TRUE(contains(out.components_settings, "<legend>c</legend>"));  // the id stands in for no description
+    EXPECT_TRUE(contains(out.components_settings, "<legend>Named</legend>"));
     EXPECT_FALSE(contains(out.components_settings, "none"));
 
     TiXmlElement nameless("product");
