@@ -31,10 +31,10 @@ start_job() {
 }
 
 # Started without a source: the vendor's server, which cannot be reached here (its name leads to a
-# closed port, which fails at once), until the preferences name the sample source.
+# closed port, and one attempt is made), until the preferences name the sample source.
 echo "127.0.0.1 autoinstall.velmo.example.com" >>/etc/hosts
 [[ ! -e $LOG ]] || : >"$LOG"
-WEB_SECRET=$secret "$INSTALLER" --web-interface --disable-browser --without-ssl --debug \
+WEB_SECRET=$secret "$INSTALLER" --web-interface --disable-browser --without-ssl --debug --download-retry-count 1 \
     </dev/null >"$work/out" 2>"$work/err" &
 WEB_PID=$!
 wait_until 120 serving

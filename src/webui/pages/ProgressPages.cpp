@@ -215,3 +215,29 @@ void progress_delta_page(shttpd_request* request) {
     out_bytes(request, body.data(), body.size());
     request->flags |= SHTTPD_END_OF_OUTPUT;
 }
+
+namespace {
+
+template <const char* name>
+void send_gauge_image(shttpd_request* request) {
+    const webui::Resource& image = webui::get_resource(name);
+    send_gif(request, image.data, image.size);
+}
+
+constexpr char kBeginEmpty[] = "images/gauge-begin-empty.gif";
+constexpr char kBeginFilled[] = "images/gauge-begin-filled.gif";
+constexpr char kEmpty[] = "images/gauge-empty.gif";
+constexpr char kFill[] = "images/gauge-fill.gif";
+constexpr char kEndEmpty[] = "images/gauge-end-empty.gif";
+constexpr char kEndFilled[] = "images/gauge-end-filled.gif";
+
+}  // namespace
+
+const GaugeImage gauge_images[6] = {
+    {"/images/gauge/begin-empty.gif", send_gauge_image<kBeginEmpty>},
+    {"/images/gauge/begin-filled.gif", send_gauge_image<kBeginFilled>},
+    {"/images/gauge/empty.gif", send_gauge_image<kEmpty>},
+    {"/images/gauge/fill.gif", send_gauge_image<kFill>},
+    {"/images/gauge/end-empty.gif", send_gauge_image<kEndEmpty>},
+    {"/images/gauge/end-filled.gif", send_gauge_image<kEndFilled>},
+};

@@ -35,3 +35,11 @@ std::string console_line_literal(const std::string& backend_literal);
 
 void progress_page(shttpd_request* request);
 void progress_delta_page(shttpd_request* request);
+
+// The pictures that the progress rows name under "/images/gauge/"; the style sheet draws the bar,
+// so they are transparent, but each is there, so that no row asks for a missing file.
+struct GaugeImage {
+    const char* uri;
+    shttpd_callback_t callback;
+};
+extern const GaugeImage gauge_images[6];

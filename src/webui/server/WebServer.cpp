@@ -64,6 +64,7 @@ const std::vector<PageEntry>& page_table() {
 
 void register_pages(shttpd_ctx* ctx) {
     for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, nullptr);
+    for (const GaugeImage& image : gauge_images) shttpd_add_page(ctx, image.uri, image.callback, nullptr);
     webui::register_static_resources(ctx);
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ProgressPages.h"
 #include "webui/server/Escape.h"
+#include "webui/server/ServerTestSupport.h"
 
 using namespace pages;
 using page_test::Answer;
@@ -126,5 +130,23 @@ TEST(ProgressPoll, ConsoleLineThatIsNotTheBackEndsQuotingIsQuotedAsText) {
         std::string text = tree.get<std::string>("o");
         for (size_t at; (at = text.find("<br>")) != std::string::npos;) text.erase(at, 4);
         EXPECT_EQ(text.find('<'), std::string::npos) << c.literal;
+    }
+}
+
+TEST(ProgressPage, EveryPictureOfARowIsServed) {
+    Answer answer(product("in_progress"));
+    bool running = false;
+    const std::string row = render_progress_row(answer.root(), running);
+    std::set<std::string> named;
+    static const std::regex source("src=\"(images/gauge/[^\"]+)\"");
+    for (std::sregex_iterator m(row.begin(), row.end(), source), end; m != end; ++m) named.insert("/" + (*m)[1].str());
+    ASSERT_EQ(named.size(), 6u) << row;
+    for (const GaugeImage& image : gauge_images) {
+        SCOPED_TRACE(image.uri);
+        EXPECT_EQ(named.erase(image.uri), 1u);
+        server_test::ReplyBuffer reply;
+        image.callback(&reply.request);
+        EXPECT_EQ(reply.written().rfind("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\n", 0), 0u);
+        EXPECT_TRUE(contains(reply.written(), "\r\n\r\nGIF89a"));
     }
 }

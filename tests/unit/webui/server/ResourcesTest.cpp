@@ -41,6 +41,13 @@ const ImageCase kImages[] = {
     {"images/dropdown-arrow.gif", 8, 6, 1},
     {"images/expand.gif", 9, 9, 1},
     {"images/indicator.gif", 16, 16, 8},
+    // The progress rows' gauge pictures, served under /images/gauge/ by the progress pages.
+    {"images/gauge-begin-empty.gif", 1, 1, 1},
+    {"images/gauge-begin-filled.gif", 1, 1, 1},
+    {"images/gauge-empty.gif", 1, 1, 1},
+    {"images/gauge-fill.gif", 1, 1, 1},
+    {"images/gauge-end-empty.gif", 1, 1, 1},
+    {"images/gauge-end-filled.gif", 1, 1, 1},
     {"images/arr_collapse.png", 19, 19, 0},
     {"images/arr_expand.png", 19, 19, 0},
     {"images/att_small.png", 16, 16, 0},
