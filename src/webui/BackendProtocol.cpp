@@ -832,6 +832,8 @@ std::string mask_request_for_log(const std::string& text, ParamManager* params) 
         TiXmlElement* element = pending.back();
         pending.pop_back();
         if (element->Attribute("password")) element->SetAttribute("password", "***");
+        // The browser's session id admits whoever holds it.
+        if (element->Attribute("session_id")) element->SetAttribute("session_id", "***");
         if (element->ValueStr() == "setting" && element->Attribute("value")) {
             const std::string* id = element->Attribute(std::string("id"));
             if (!params || (id && (secretIds.count(*id) || is_secret_setting_name(*id))))

@@ -239,10 +239,12 @@ TEST(BackendProtocolSecrets, ProxyPasswordNeverGoesOut) {
     EXPECT_EQ(std::string::npos, printed(protocol.getAnswer()).find("hunter2"));
 
     const std::string masked = mask_request_for_log(
-        "<request><command value=\"x\"/><auth password=\"hunter2\"/><products><product id=\"velmo\"><settings>"
-        "<setting id=\"port\" value=\"hunter2\"/></settings></product></products></request>",
+        "<request><command value=\"x\" session_id=\"hunter3\"/><auth password=\"hunter2\"/><products>"
+        "<product id=\"velmo\"><settings><setting id=\"port\" value=\"hunter2\"/></settings></product></products>"
+        "</request>",
         nullptr);
     EXPECT_EQ(std::string::npos, masked.find("hunter2")) << masked;
+    EXPECT_EQ(std::string::npos, masked.find("hunter3")) << masked;
 }
 
 }  // namespace
