@@ -13,5 +13,5 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TY
 cmake --build "$root/build"
 cd "$root/build"
 # Many tests wait on servers, timers and the package tools: twice as many tests as cores keep the
-# cores busy, and the load limit holds new ones back while they are full.
-ctest --output-on-failure -j "$(($(nproc) * 2))" --test-load "$(nproc)" "$@"
+# cores busy.
+ctest --output-on-failure -j "$(($(nproc) * 2))" "$@"
