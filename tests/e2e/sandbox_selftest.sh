@@ -123,9 +123,10 @@ readonly HOST_NAME
 assert_eq "" "$(leaks)" "leaks of earlier runs"
 
 # --- two isolation runs at once; the host sees none of it, during or after --------------------------
+# Each holds its claims long enough for the other to reach them on a busy machine.
 pids=()
 for i in 1 2; do
-    SETWRIGHT_SANDBOX_HOLD_SECONDS=4 sandbox "$E2E_DIR/sandbox_isolation.test.sh" >"$work/out/iso$i" 2>&1 &
+    SETWRIGHT_SANDBOX_HOLD_SECONDS=12 sandbox "$E2E_DIR/sandbox_isolation.test.sh" >"$work/out/iso$i" 2>&1 &
     pids+=("$!")
     started_pids+=("$!")
 done
