@@ -37,6 +37,8 @@ wait_port() {
 }
 
 mkdir -p "$work/www" "$work/nginx" "$work/lighttpd"
+# nginx's workers run as nobody: the served files must be readable by all.
+chmod 0755 "$work" "$work/www"
 head -c 4096 /dev/urandom | base64 -w 76 | head -c 4096 >"$work/www/small.css"
 head -c 163840 /dev/urandom >"$work/www/large.bin"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout "$work/cert.pem" \
@@ -100,6 +102,15 @@ pids+=("$!")
 for server in shttpd nginx lighttpd; do
     wait_port "${http[$server]}"
     wait_port "${https[$server]}"
+done
+# Every server must answer each resource whole, or its figures measure error pages.
+for server in shttpd nginx lighttpd; do
+    for res in small.css large.bin; do
+        for url in "http://127.0.0.1:${http[$server]}/$res" "https://127.0.0.1:${https[$server]}/$res"; do
+            got=$(curl -sk -o /dev/null -w '%{http_code} %{size_download}' "$url")
+            [ "$got" = "200 $(stat -c %s "$work/www/$res")" ] || { echo "bench: $server answered $url with $got" >&2; exit 1; }
+        done
+    done
 done
 
 # "rps p50 p99" (latencies in ms) of one wrk run.
