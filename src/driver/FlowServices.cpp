@@ -444,7 +444,7 @@ void release_inventory_builds(BuildManager* inventory) {
     if (inventory == nullptr) return;
     const auto release = [](const BuildList& builds) {
         for (const auto& build : builds)
-            if (build && build->infFile) build->infFile->deleteOwnedObjects();
+            if (build) build->releaseDescriptions();
     };
     for (const auto& r : inventory->releases) release(r->builds);
     for (const auto& addon : inventory->addons) release(addon->builds);

@@ -23,6 +23,11 @@ Build::~Build() {
     for (Bootstrapper::Action* action : actions) delete action;
 }
 
+void Build::releaseDescriptions() {
+    for (const auto& earlier : earlierInfFiles) earlier->deleteOwnedObjects();
+    if (infFile) infFile->deleteOwnedObjects();
+}
+
 void Build::setBootstrapper(const std::vector<Package*>& bootstrapperPackages,
                             std::vector<Bootstrapper::Action*> list) {
     packages.insert(packages.end(), bootstrapperPackages.begin(), bootstrapperPackages.end());

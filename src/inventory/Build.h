@@ -59,6 +59,9 @@ public:
     std::weak_ptr<Release> parent;
     // The parsed build description, once the build loader has read it.
     std::shared_ptr<BuildInfFile> infFile;
+    // Descriptions read before the current one: a model loaded again reads its builds anew, and
+    // the repository still lists the packages of the earlier readings among its removed ones.
+    std::vector<std::shared_ptr<BuildInfFile>> earlierInfFiles;
     // Set once by the build loader, in document order.
     std::vector<Bootstrapper::Action*> actions;
     // The build's own bootstrapper packages; owned by the description.
@@ -75,6 +78,9 @@ public:
     const std::string& sourceOsReleaseName() const override { return infFile->config.os_release_name; }
     const std::string& productDir() const override { return baseDir; }
     bool hasDescription() const override { return infFile != nullptr; }
+
+    // Deletes what the current and the earlier descriptions own, at the end of the model's use.
+    void releaseDescriptions();
 
     // Appends the packages and takes the actions as the build's own.
     void setBootstrapper(const std::vector<Package*>& bootstrapperPackages, std::vector<Bootstrapper::Action*> list);

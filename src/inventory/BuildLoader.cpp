@@ -150,7 +150,9 @@ void BuildLoader::visitAddon(Addon* addon) {
 void BuildLoader::readDescription(const std::shared_ptr<Build>& build) {
     auto guard = std::make_shared<ProductInf3FileGuard>(*checked_pointer<FileFetcher>(fileFetcher), build->config);
     checked_pointer<guards_t>(fileGuards)->push_back(guard);
-    build->infFile = std::make_shared<BuildInfFile>(guard->getLocalPath(), build->config);
+    auto info = std::make_shared<BuildInfFile>(guard->getLocalPath(), build->config);
+    if (build->infFile) build->earlierInfFiles.push_back(std::move(build->infFile));
+    build->infFile = std::move(info);
 }
 
 void BuildLoader::loadBuild(const std::shared_ptr<Build>& build, int kind, checked_pointer<SourceConfig> source) {

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::vector<std::shared_ptr<Build>>& builds;
         ~DescriptionsOwner() {
             for (const auto& build : builds)
-                if (build->infFile) build->infFile->deleteOwnedObjects();
+                build->releaseDescriptions();
         }
     } descriptionsOwner{builds};
     std::vector<std::string> specs;

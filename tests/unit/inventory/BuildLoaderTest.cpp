@@ -95,8 +95,7 @@ protected:
         params.reset();
         guards.clear();
         sources.reset();
-        for (const auto& b : loadedBuilds())
-            if (b->infFile) b->infFile->deleteOwnedObjects();
+        for (const auto& b : loadedBuilds()) b->releaseDescriptions();
         std::set<Package*> owned(repo.packages.begin(), repo.packages.end());
         for (auto& [name, p] : repo.removers) owned.insert(p);
         for (Package* p : owned) delete p;
@@ -368,6 +367,41 @@ TEST_F(BuildLoaderTest, ReleasesThatCannotLoadNameThemselves) {
     log.clear();
     bl.reset();
     EXPECT_EQ(std::vector<std::string>{"Warning: BuildLoader finish with unsuccess."}, log.lines());
+}
+
+// The web interface drops its model and loads it again on each new choice of releases; an add-on
+// attaches to whichever release is chosen, so its build is read once for each load.
+TEST_F(BuildLoaderTest, AModelLoadedAgainKeepsEarlierDescriptionsUntilTheEnd) {
+    auto first = release("velmo", "Velmo 1", "velmo/build.inf3");
+    auto second = release("velmo", "Velmo 2", "velmo/build.inf3", Release::MODE_INSTALL, false);
+    auto ext = addon("ext", "velmo", "addon/build.inf3");
+    const auto load = [&] {
+        auto bl = loader();
+        for (const auto& r : releases) bl->visitRelease(r);
+        bl->visitAddon(ext.get());
+        bl->commit();
+    };
+    load();
+    const std::shared_ptr<BuildInfFile> earlier = ext->builds.front()->infFile;
+    ASSERT_TRUE(earlier);
+    ASSERT_NE(nullptr, package("web-pkg"));
+
+    // The model goes, as the web interface drops it: the sources take their packages out.
+    tree = std::make_unique<ComponentManager>();
+    params = std::make_unique<ParamManager>();
+    guards.clear();
+    sources = std::make_unique<SourceManager>(&repo);
+    first->selected = false;
+    second->selected = true;
+    load();
+
+    const auto& build = *ext->builds.front();
+    ASSERT_NE(earlier, build.infFile);
+    EXPECT_EQ(std::vector<std::shared_ptr<BuildInfFile>>{earlier}, build.earlierInfFiles);
+    // The earlier reading still owns its packages: the repository lists them as removed.
+    ASSERT_FALSE(earlier->components.empty());
+    EXPECT_FALSE(earlier->components.front()->packages.empty());
+    // The fixture's end releases every description; the leak check sees anything left.
 }
 
 TEST_F(BuildLoaderTest, NothingSelectedStillCommits) {
