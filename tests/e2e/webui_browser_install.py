@@ -267,9 +267,10 @@ def settings(b, password):
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
 
 
-def progress(b):
+def wait_for_success(b, name):
+    """The progress page to its end, shown as a success. True when the product's gauge moved."""
     b.wait_for_path("/install_progress.html")
-    b.visit("progress-start")
+    b.visit(name + "-start")
     gauge_moved = False
     try:
         # The gauge of the product moves while the packages go in.
@@ -284,12 +285,17 @@ def progress(b):
             lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
             d.find_element(By.ID, "error_note").is_displayed())
     except TimeoutException:
-        b.shot("progress-timeout")
-        raise Failure("the progress page did not come to its end")
-    b.visit("progress-end")
-    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "the run is shown as a success")
-    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
-    check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the product's row shows it done")
+        b.shot(name + "-timeout")
+        raise Failure("%s: the progress page did not come to its end" % name)
+    b.visit(name + "-end")
+    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "%s: the run is shown as a success" % name)
+    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "%s: no failed poll is shown" % name)
+    check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "%s: the product's row shows it done" % name)
+    return gauge_moved
+
+
+def progress(b):
+    gauge_moved = wait_for_success(b, "progress")
     console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
