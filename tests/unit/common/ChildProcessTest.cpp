@@ -260,9 +260,11 @@ private:
 TEST_F(ChildProcessTest, CancelSendsTheChildOneSigtermAndEndsInTheUserCancelError) {
     CancelHandler handler;
     const std::string terms = dir + "/terms";
-    // The child cancels the run twice (SIGINT to the installer) and then exits with 0.
-    const std::string command =
-        "trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; sleep 0.3; kill -INT $PPID; sleep 0.3; exit 0";
+    // The child cancels the run (SIGINT to the installer), waits for its SIGTERM however loaded the
+    // machine is, cancels again and then exits with 0.
+    const std::string command = "trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; i=0; while [ ! -s " +
+                                terms + " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; kill -INT $PPID; " +
+                                "sleep 0.3; exit 0";
     try {
         check_exit_status(command, false, true);
         FAIL() << "no interruption error";

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -166,14 +168,26 @@ TEST_F(TransportTest, ClientOfAnotherUserIsRefused) {
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, path.c_str());
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(4);
-        if (::write(fd, "4\nping", 6) != 6) ::_exit(5);
+        // The back end may close the connection before the request is written.
+        ::signal(SIGPIPE, SIG_IGN);
+        if (::write(fd, "4\nping", 6) != 6) ::_exit(errno == EPIPE || errno == ECONNRESET ? 0 : 5);
         char c;
         // Closed unanswered: the end of the stream, or a reset for the request it never read.
         ::_exit(::read(fd, &c, 1) <= 0 ? 0 : 6);
     }
     int status = 0;
-    EXPECT_THROW(backend.waitCommand(), WebUiTransport::timeout) << "nobody else may reach the back end";
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    // The back end keeps refusing while it waits; a loaded machine may start the client late.
+    pid_t ended = 0;
+    for (int waits = 0; waits < 30 && ended == 0; ++waits) {
+        EXPECT_THROW(backend.waitCommand(), WebUiTransport::timeout) << "nobody else may reach the back end";
+        ended = ::waitpid(child, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the refused client was never closed";
+    }
+    ASSERT_EQ(child, ended);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the refused client sees its connection closed unanswered";
 }
