@@ -78,10 +78,4 @@ protected:
     std::unique_ptr<ProductsProgress> productsProgress;
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
-
-private:
-    // The install list's set and twins, kept from one group to the next while the list is the same.
-    struct InstallListIndex;
-    const InstallListIndex& installListIndex(const cpkgs_t& installList);
-    std::shared_ptr<InstallListIndex> installIndex;
 };

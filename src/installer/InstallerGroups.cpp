@@ -46,11 +46,9 @@ PkgManager::Options resolver_options() {
     return result;
 }
 
-}  // namespace
-
 // Every group of a list makes a resolver per member; a set or a twin search rebuilt for each of
 // them would make the grouping of a long list quadratic in the list once more.
-struct Installer::InstallListIndex {
+struct InstallListIndex {
     explicit InstallListIndex(const cpkgs_t& list) : requested(list) {
         for (const Package* p : list) byName[p->name].push_back(p);
     }
@@ -72,12 +70,7 @@ struct Installer::InstallListIndex {
     std::unordered_map<const char*, cpkgs_t> byName;
 };
 
-const Installer::InstallListIndex& Installer::installListIndex(const cpkgs_t& installList) {
-    // Comparing the lists costs far less than building the set again.
-    if (!installIndex || installIndex->requested.list != installList)
-        installIndex = std::make_shared<InstallListIndex>(installList);
-    return *installIndex;
-}
+}  // namespace
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
     Log::Line(2) << "Create tiny repository only with resolved list and system packages";
@@ -136,7 +129,7 @@ void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, R
     group.push_back(*first);
     Log::Line(3) << "DEBUG: prepareInstallStep: add init package " << (*first)->getFileName();
 
-    const InstallListIndex& index = installListIndex(installList);
+    const InstallListIndex index(installList);
     // The group's members, for the membership test of every resolution result.
     std::unordered_set<const Package*> inGroup(group.begin(), group.end());
     const PkgManager::Options options = resolver_options();
