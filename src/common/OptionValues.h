@@ -192,9 +192,4 @@ public:
     std::string selectedReleaseId;
     std::string selectedVersion;
     int terminalWidth = 80;
-
-protected:
-    // For a record whose own members come before the defaults, which it then sets itself.
-    struct NoDefaults {};
-    explicit OptionValues(NoDefaults) {}
 };

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/OptionErrors.h"
@@ -67,7 +68,7 @@ void Options::resetForTests() {
     product_action_setter().clear();
 }
 
-Options::Options() : OptionValues(NoDefaults()), source(std::string(DEFAULT_SOURCE_URL)) { setDefaults(); }
+Options::Options() : source(std::string(DEFAULT_SOURCE_URL)) {}
 
 Options::Options(int argc, char** argv) : Options() {
     try {
