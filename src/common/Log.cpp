@@ -47,6 +47,8 @@ void Log::resetForTests() {
     messageBuffer.reset();
     consoleLevel = 0;
     fileLevel = 2;
+    collectLevel = 1;
+    messageBufferLevel = 0;
     textMode = false;
     nesting = 0;
     atLineStart = true;

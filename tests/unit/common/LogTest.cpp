@@ -164,7 +164,6 @@ TEST_F(LogTest, LineThatReachesNoDestinationFormatsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raised);
         Log::resetForTests();
-        const int savedCollect = Log::collectLevel, savedBuffer = Log::messageBufferLevel;
         std::string path = openLog();
         std::unique_ptr<Log::ConsoleMessages> console;
         if (c.buffer) console = std::make_unique<Log::ConsoleMessages>();
@@ -181,8 +180,6 @@ TEST_F(LogTest, LineThatReachesNoDestinationFormatsNothing) {
             EXPECT_EQ(readFile(path), "");
             EXPECT_EQ(Log::collected.str(), "");
         }
-        Log::collectLevel = savedCollect;
-        Log::messageBufferLevel = savedBuffer;
     }
 }
 

@@ -30,14 +30,10 @@ class ProductsProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::resetForTests();
-        savedCollectLevel = Log::collectLevel;
         Log::fileLevel = 3;  // debug lines land in the pending buffer
         Log::collectLevel = 1;
     }
-    void TearDown() override {
-        Log::collectLevel = savedCollectLevel;
-        Log::resetForTests();
-    }
+    void TearDown() override { Log::resetForTests(); }
 
     static std::string logged() { return Log::pending.str(); }
     static std::string warnings() { return Log::collected.str(); }
@@ -49,8 +45,6 @@ protected:
         ADD_FAILURE() << "no entry for release " << r->name;
         return {};
     }
-
-    int savedCollectLevel = 1;
 };
 
 TEST_F(ProductsProgressTest, SummaryGivesEachReleaseAStateAndAPercentage) {

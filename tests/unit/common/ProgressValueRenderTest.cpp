@@ -154,8 +154,6 @@ protected:
         useText("mu_all_done", "All patches were applied.");
 
         Log::resetForTests();
-        savedCollectLevel = Log::collectLevel;
-        savedBufferLevel = Log::messageBufferLevel;
         Log::fileLevel = 3;
         Log::collectLevel = 1;
         Log::messageBuffer = std::make_unique<std::stringstream>();
@@ -164,8 +162,6 @@ protected:
     }
     void TearDown() override {
         std::cerr.rdbuf(savedCerr);
-        Log::collectLevel = savedCollectLevel;
-        Log::messageBufferLevel = savedBufferLevel;
         Log::resetForTests();
         // The locale switch put its name into the environment.
         for (const auto& [name, saved] : savedEnv) {
@@ -193,8 +189,6 @@ protected:
 
     std::ostringstream console;
     std::streambuf* savedCerr = nullptr;
-    int savedCollectLevel = 1;
-    int savedBufferLevel = 0;
     std::pair<const char*, std::optional<std::string>> savedEnv[2] = {{"LC_ALL", {}}, {"LANG", {}}};
 };
 
