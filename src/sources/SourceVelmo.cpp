@@ -39,23 +39,15 @@ SourceVelmo::SourceVelmo(Repository* repository, const FileFetcher& runFetcher,
     const SourceBuild& info = *checked_pointer<SourceBuild>(owner.get());
     // A build whose description was never read has no package directories.
     if (!info.hasDescription()) throw internal_error("SourceVelmo", 41);
-    switch (kind) {
-        case 'b':
-        case 'u':
-        case 't':
-            break;
-        default:
-            throw internal_error("SourceVelmo", 56);
-    }
+    if (kind != 'b' && kind != 'u' && kind != 't') throw internal_error("SourceVelmo", 56);
     const SourceBuild::Directory directory = info.sourceDirectory(kind);
-    const SourceBuild::Directory* section = &directory;
-    headersFile = section->headersFile;
-    if (section->dir.empty()) throw internal_error("SourceVelmo", 60);
+    headersFile = directory.headersFile;
+    if (directory.dir.empty()) throw internal_error("SourceVelmo", 60);
 
     const std::string& location = info.descriptionLocation();
     const std::string::size_type slash = location.rfind('/');
     const std::string descriptionDir = slash == std::string::npos ? std::string() : location.substr(0, slash);
-    fetcher.addSubdirsOffset(descriptionDir + "/" + section->dir);
+    fetcher.addSubdirsOffset(descriptionDir + "/" + directory.dir);
     name = info.sourceReleaseId();
     Log::Line(2) << "Use package source " << fetcher.mirrors.front() << fetcher.subdirsOffset;
 }
