@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "driver/Options.h"
 

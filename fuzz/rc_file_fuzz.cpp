@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "driver/RcLine.h"

@@ -23,6 +23,7 @@
 #include "common/ReportError.h"
 #include "common/Reporter.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/tinybind.h"

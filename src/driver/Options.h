@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/OptionValues.h"
-#include "common/SecretArguments.h"
 #include "sources/SourceUrl.h"
 
 class BuildManager;

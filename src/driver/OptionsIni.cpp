@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/Log.h"
+#include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
 #include "common/fileops.h"
 #include "common/utils.h"

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/Log.h"
+#include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/OptionErrors.h"

@@ -19,6 +19,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/Regexp.h"
+#include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
 #include "common/Version.h"
 #include "common/error.h"

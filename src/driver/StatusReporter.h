@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/Reporter.h"
-#include "run/StatusServer.h"
 
 struct StatusRecord;
 class TiXmlElement;

@@ -9,6 +9,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/ProductsProgress.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"

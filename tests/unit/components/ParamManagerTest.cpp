@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "common/OptionValues.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "components/ComponentsTestSupport.h"

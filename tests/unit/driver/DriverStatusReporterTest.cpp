@@ -9,6 +9,7 @@
 #include "common/ShmStatus.h"
 #include "driver/Options.h"
 #include "driver/StatusReporter.h"
+#include "run/StatusServer.h"
 
 namespace {
 

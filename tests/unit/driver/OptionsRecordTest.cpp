@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "OptionsTestSupport.h"
+#include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
 

@@ -7,6 +7,7 @@
 
 #include "OptionsTestSupport.h"
 #include "common/Log.h"
+#include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "driver/RcLine.h"
 

@@ -25,6 +25,7 @@
 #include "common/IsolatedRun.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/md5.h"
 #include "driver/Driver.h"
