@@ -19,7 +19,7 @@ std::string render_examine_findings(const TiXmlElement* examine) {
     const TiXmlElement* warnings = examine ? examine->FirstChildElement("warnings") : nullptr;
     for (const TiXmlElement* warning = warnings ? warnings->FirstChildElement("warning") : nullptr; warning;
          warning = warning->NextSiblingElement("warning")) {
-        html += "<div class=\"warning-name\">" + html_escape(attribute_or_empty(warning, "name")) + "</div>";
+        html += "<div class=\"warning-name\">" + html_escape(attribute_text(warning, "name")) + "</div>";
         const TiXmlElement* error_element = warning->FirstChildElement("error");
         if (!error_element) continue;
         const TiXmlText* text = first_text_child(error_element);

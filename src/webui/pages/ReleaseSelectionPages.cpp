@@ -34,9 +34,9 @@ void parse_releases(const TiXmlElement* releases, const char* current_version, s
         ReleaseEntry entry;
         entry.id = id;
         entry.version = version;
-        entry.name = attribute_or_empty(release, "name");
-        entry.display_tag = attribute_or_empty(release, "display_tag");
-        entry.selected = attribute_or_empty(release, "selected") == "true";
+        entry.name = attribute_text(release, "name");
+        entry.display_tag = attribute_text(release, "display_tag");
+        entry.selected = attribute_is_true(release, "selected");
         if (!current_version) {
             if (const TiXmlElement* types = release->FirstChildElement("installation_types")) {
                 for (const TiXmlElement* type = types->FirstChildElement("type"); type;
@@ -100,7 +100,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
     const char* id_attr = attribute_or_null(product, "id");
     const char* name = attribute_or_null(product, "name");
     if (!id_attr || !name) return;
-    const bool checked = attribute_or_empty(product, "selected") == "true";
+    const bool checked = attribute_is_true(product, "selected");
     std::vector<ReleaseEntry> list;
     std::string codename;
     for (const TiXmlElement* releases = product->FirstChildElement("releases"); releases;
@@ -261,7 +261,7 @@ void release_selection_page(shttpd_request* request, int mode) {
     bool feedback = false, no_products = true;
     for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
         if (e->ValueStr() != "products") continue;
-        feedback = attribute_or_empty(e, "customer_feedback_required") == "true";
+        feedback = attribute_is_true(e, "customer_feedback_required");
         for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
             no_products = false;
             render_selection_row(p, view);

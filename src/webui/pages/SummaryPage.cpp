@@ -69,7 +69,7 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
 
         for (const TiXmlElement* child = product->FirstChildElement(); child; child = child->NextSiblingElement()) {
             if (child->ValueStr() == "product_site") {
-                site = attribute_or_empty(child, "src");
+                site = attribute_text(child, "src");
                 continue;
             }
             if (child->ValueStr() != "releases") continue;
@@ -101,7 +101,7 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
                 if (examine_installed) {
                     const char* missing = release->Attribute("num_of_not_installed_components");
                     if (missing && leading_integer(missing) > 0) flags |= OP_ADD_COMPONENTS;
-                    if (attribute_or_empty(release, "uninstall_support") == "true") flags |= OP_REMOVE_COMPONENTS;
+                    if (attribute_is_true(release, "uninstall_support")) flags |= OP_REMOVE_COMPONENTS;
                 }
             }
         }
