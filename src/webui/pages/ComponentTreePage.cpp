@@ -4,8 +4,13 @@
 
 #include "common/error.h"
 #include "common/utils.h"
+#include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
 
 using namespace component_tree;
 
@@ -133,7 +138,7 @@ void component_tree_page(shttpd_request* request, int mode) {
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
 
-    send_page(request, "install-select-components.html", vars);
+    pages::send_template_page(request, "install-select-components.html", vars);
 }
 
 void select_components_page(shttpd_request* request) { component_tree_page(request, MODE_SELECT); }

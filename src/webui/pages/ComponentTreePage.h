@@ -5,8 +5,9 @@
 #include <string>
 
 #include "webui/pages/ComponentTreeData.h"
-#include "webui/pages/PageSupport.h"
+#include "webui/server/Templates.h"
 
+class TiXmlElement;
 struct shttpd_request;
 
 // The page's variables from the answer (the first child of its root, or none), the status the

@@ -5,6 +5,9 @@
 #include "common/error.h"
 #include "messages/Messages.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
 
 namespace {
 
@@ -102,5 +105,5 @@ void preferences_page(shttpd_request* request) {
     fill_preferences_variables(vars, answer);
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
-    send_page(request, "preferences.html", vars);
+    pages::send_template_page(request, "preferences.html", vars);
 }

@@ -3,9 +3,14 @@
 #include <tinyxml.h>
 
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
 #include "webui/pages/SettingsFields.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
+#include "webui/server/Writers.h"
 
 namespace {
 
@@ -68,5 +73,5 @@ void component_settings_page(shttpd_request* request) {
     }
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
-    send_page(request, "install-components-parameters.html", vars);
+    pages::send_template_page(request, "install-components-parameters.html", vars);
 }

@@ -7,7 +7,9 @@
 #include "webui/pages/ComponentTreePage.h"
 #include "webui/pages/PreferencesPage.h"
 #include "webui/pages/SettingsPage.h"
+#include "webui/server/Resources.h"
 #include "webui/server/ServerTestSupport.h"
+#include "webui/server/Writers.h"
 
 namespace {
 
