@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
 #include "common/utils.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
@@ -124,20 +123,11 @@ void component_tree_page(shttpd_request* request, int mode) {
                                     texts.command + "\" /></request>";
 
     PageState page;
-    TiXmlElement* answer = nullptr;
-    bool failed = false;
-    try {
-        answer =
-            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-        failed = true;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, requestText, answer, post_component_selection)) return;
 
     TemplateVars& vars = page.vars;
-    fill_component_tree_variables(vars, texts, answer, page.status, failed);
+    fill_component_tree_variables(vars, texts, answer, page.status, !page.error_text.empty());
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
 

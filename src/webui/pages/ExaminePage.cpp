@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
 #include "webui/server/Escape.h"
@@ -67,16 +66,11 @@ void examine_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document,
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                                 "value=\"get_pre_examine\" /></request>",
-                                 page.status, page.warnings, examine_post);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+                  "value=\"get_pre_examine\" /></request>",
+                  element, examine_post))
+        return;
     build_message_blocks(page.vars, page.warnings, page.error_text);
     set_qz_version(page.vars);
     const TiXmlElement* examine = element;

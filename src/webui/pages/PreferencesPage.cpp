@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
 #include "messages/Messages.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
@@ -91,15 +90,8 @@ void fill_preferences_variables(TemplateVars& vars, const TiXmlElement* answer) 
 void preferences_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
-    TiXmlElement* answer = nullptr;
-    try {
-        answer =
-            run_page_frame(request, page.document, kPreferencesRequest, page.status, page.warnings, post_preferences);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, kPreferencesRequest, answer, post_preferences)) return;
 
     TemplateVars& vars = page.vars;
     fill_preferences_variables(vars, answer);

@@ -93,13 +93,8 @@ void product_icon_page(shttpd_request* request, bool enabled) {
     }
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document, product_icon_request(product_id, enabled), page.status,
-                                 page.warnings);
-    } catch (const error&) {
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    // A failure leaves the element null, and the default icon is sent.
+    if (!run_page(request, page, product_icon_request(product_id, enabled), element)) return;
     if (!element || page.status != "ok") {
         send_default_product_icon(request, enabled);
         return;

@@ -157,16 +157,12 @@ void progress_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document,
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                                 "value=\"get_progress\" "
-                                 "/></request>",
-                                 page.status, page.warnings);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+                  "value=\"get_progress\" "
+                  "/></request>",
+                  element))
+        return;
     set_qz_version(page.vars);
     if (element) {
         page.vars.set_html("progress_caption", catalog_text("web_progress_caption"));

@@ -4,7 +4,6 @@
 
 #include "common/QuotedValueList.h"
 #include "common/Version.h"
-#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
 #include "webui/pages/SummaryPage.h"
@@ -239,14 +238,7 @@ void release_selection_page(shttpd_request* request, int mode) {
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings,
-                                 product_selection_post);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, releases_list_request(session_id), element, product_selection_post)) return;
     set_qz_version(page.vars);
     if (page.status == "warning") {
         for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())

@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
@@ -54,20 +53,11 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
 void component_settings_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
-    TiXmlElement* answer = nullptr;
-    bool failed = false;
-    try {
-        answer =
-            run_page_frame(request, page.document, kSettingsRequest, page.status, page.warnings, post_component_params);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-        failed = true;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, kSettingsRequest, answer, post_component_params)) return;
 
     TemplateVars& vars = page.vars;
-    if (!fill_settings_variables(vars, answer, failed)) {
+    if (!fill_settings_variables(vars, answer, !page.error_text.empty())) {
         send_internal_error_page(request, catalog_text("web_err_pl_responce_no_prodname"));
         return;
     }

@@ -180,14 +180,9 @@ void summary_page(shttpd_request* request) {
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;
-    bool scan = true;
-    try {
-        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        scan = false;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, releases_list_request(session_id), element)) return;
+    // A failed frame leaves no products to look for.
+    bool scan = page.error_text.empty();
     if (page.status == "prepare_self_upgrade" || page.status == "start_self_upgrade") {
         std::string notice =
             "<h2 style=\"margin-top: 10%; margin-bottom: 10%; text-align: center;\">" +

@@ -165,6 +165,17 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
     return nullptr;
 }
 
+bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
+              const PostCallback& post) {
+    try {
+        element = run_page_frame(request, page.document, request_text, page.status, page.warnings, post);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        element = nullptr;
+    }
+    return page.status != "redirect" && page.status != "bad_page";
+}
+
 std::string get_current_page_url() {
     static const std::pair<const char*, const char*> urls[] = {
         {"summary", "/summary.html"},

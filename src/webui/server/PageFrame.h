@@ -41,6 +41,11 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
                              std::string& status, std::vector<std::string>& warnings,
                              const PostCallback& post = PostCallback());
 
+// The frame as the pages run it: a caught error's text goes to page.error_text, the element then
+// being null. False when the frame has answered the request itself (a redirect, or "bad_page").
+bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
+              const PostCallback& post = PostCallback());
+
 // The page the back end says the user is on; "/summary.html" when it cannot say.
 std::string get_current_page_url();
 // A 303 to that page; ends the reply.
