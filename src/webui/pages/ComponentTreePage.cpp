@@ -117,10 +117,7 @@ void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& 
 void component_tree_page(shttpd_request* request, int mode) {
     if (!session_gate(request)) return;
     const ComponentTreeMode& texts = component_tree_mode(mode);
-    const std::string requestText = std::string(
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                                        "<request>  <command value=\"") +
-                                    texts.command + "\" /></request>";
+    const std::string requestText = command_request(texts.command);
 
     PageState page;
     const TiXmlElement* answer = nullptr;

@@ -1,9 +1,8 @@
 #include "webui/pages/ExaminePage.h"
 
-#include <sstream>
-
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
@@ -39,9 +38,7 @@ std::string pre_examine_request(bool confirmed) {
     request.InsertEndChild(command);
     request.InsertEndChild(examine);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str() + "\n";
+    return compact_xml(document) + "\n";
 }
 
 }  // namespace pages
@@ -66,11 +63,7 @@ void examine_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
-    if (!run_page(request, page,
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                  "value=\"get_pre_examine\" /></request>",
-                  element, examine_post))
-        return;
+    if (!run_page(request, page, command_request("get_pre_examine"), element, examine_post)) return;
     build_message_blocks(page.vars, page.warnings, page.error_text);
     set_qz_version(page.vars);
     const TiXmlElement* examine = element;

@@ -10,16 +10,15 @@
 
 namespace {
 
-const char* const kPreferencesRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-    "<request>  <command value=\"get_preferences\" /></request>";
+const char kPreferencesCommand[] = "get_preferences";
 
 }  // namespace
 
 using namespace preferences;
 
 void post_preferences(shttpd_request* request, std::string& answer) {
-    const PreferencesPost post = read_preferences_post(FormFields::of(request), ask_backend(kPreferencesRequest));
+    const PreferencesPost post =
+        read_preferences_post(FormFields::of(request), ask_backend(command_request(kPreferencesCommand)));
     if (!post.refusal.empty()) {
         answer = post.refusal;
         return;
@@ -91,7 +90,7 @@ void preferences_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* answer = nullptr;
-    if (!run_page(request, page, kPreferencesRequest, answer, post_preferences)) return;
+    if (!run_page(request, page, command_request(kPreferencesCommand), answer, post_preferences)) return;
 
     TemplateVars& vars = page.vars;
     fill_preferences_variables(vars, answer);

@@ -2,10 +2,9 @@
 
 #include <tinyxml.h>
 
-#include <sstream>
-
 #include "common/error.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
 #include "webui/server/Session.h"
@@ -60,9 +59,7 @@ std::string product_icon_request(const std::string& product_id, bool enabled) {
     command.SetAttribute("enabled", enabled ? "true" : "false");
     request.InsertEndChild(command);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str();
+    return compact_xml(document);
 }
 
 }  // namespace pages

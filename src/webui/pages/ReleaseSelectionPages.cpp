@@ -1,11 +1,10 @@
 #include "webui/pages/ReleaseSelectionPages.h"
 
-#include <sstream>
-
 #include "common/QuotedValueList.h"
 #include "common/Version.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/pages/SummaryPage.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
@@ -217,9 +216,7 @@ std::string product_selection_request(std::string_view body) {
     request.InsertEndChild(command);
     request.InsertEndChild(products);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str() + "\n";
+    return compact_xml(document) + "\n";
 }
 
 }  // namespace pages

@@ -13,16 +13,15 @@
 
 namespace {
 
-const char* const kSettingsRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-    "<request>  <command value=\"get_components_settings\" /></request>";
+const char kSettingsCommand[] = "get_components_settings";
 
 }  // namespace
 
 using namespace settings;
 
 void post_component_params(shttpd_request* request, std::string& answer) {
-    const ParamsPost post = build_component_params_post(FormFields::of(request), ask_backend(kSettingsRequest));
+    const ParamsPost post =
+        build_component_params_post(FormFields::of(request), ask_backend(command_request(kSettingsCommand)));
     answer = post.request.empty() ? post.refusal : ask_backend(post.request);
 }
 
@@ -54,7 +53,7 @@ void component_settings_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* answer = nullptr;
-    if (!run_page(request, page, kSettingsRequest, answer, post_component_params)) return;
+    if (!run_page(request, page, command_request(kSettingsCommand), answer, post_component_params)) return;
 
     TemplateVars& vars = page.vars;
     if (!fill_settings_variables(vars, answer, !page.error_text.empty())) {

@@ -21,6 +21,10 @@ struct PageState {
     TemplateVars vars;
 };
 
+// The request document of a command without arguments, such as "get_progress"; the name is one of
+// the protocol's fixed command words and is written as it is.
+std::string command_request(const std::string& command);
+
 // Sends the request text to the back end and gives its answer. The transport is made by the first
 // call and kept for the process; its failures are errors for the caller.
 std::string ask_backend(const std::string& request_text);
