@@ -2,10 +2,14 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
 #include "common/utils.h"
+#include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Resources.h"
+#include "webui/server/Session.h"
 
 using namespace component_tree;
 
@@ -13,9 +17,7 @@ void post_component_selection(shttpd_request* request, std::string& answer) {
     answer = ask_backend(build_component_selection_request(FormFields::of(request)));
 }
 
-namespace {
-
-struct ModeTexts {
+struct ComponentTreeMode {
     const char* command;
     const char* intro;
     const char* backButton;
@@ -26,15 +28,18 @@ struct ModeTexts {
     const char* updateMode;
     const char* updateByDefault;
     const char* caption;
+    bool showLegendUpdates;
 };
 
-const ModeTexts kModes[] = {
+namespace {
+
+const ComponentTreeMode kModes[] = {
     {"get_components_list", "web_short_or_intro", "inline", "install_upgrade_product", "web_cancel_installation",
-     "web_iup_cancel_confirm", "yes", "false", "true", "web_components_intro"},
+     "web_iup_cancel_confirm", "yes", "false", "true", "web_components_intro", true},
     {"get_components_for_update", "web_update_components_intro", "none", "update_components", "web_cancel_updating",
-     "web_uc_cancel_confirm", "no", "true", "true", "web_components_update"},
+     "web_uc_cancel_confirm", "no", "true", "true", "web_components_update", false},
     {"get_components_for_update", "web_add_components_intro", "none", "add_remove_components", "web_cancel_modifying",
-     "web_ac_cancel_confirm", "yes", "false", "false", "web_components_add"},
+     "web_ac_cancel_confirm", "yes", "false", "false", "web_components_add", false},
 };
 
 // The catalog texts the tree script shows, as one object literal.
@@ -58,10 +63,13 @@ std::string script_texts() {
 
 }  // namespace
 
-void fill_component_tree_variables(TemplateVars& vars, int mode, const TiXmlElement* answer, const std::string& status,
-                                   bool failed) {
-    if (mode < 0 || mode > 2) mode = MODE_SELECT;
-    const ModeTexts& texts = kModes[mode];
+const ComponentTreeMode& component_tree_mode(int mode) {
+    if (mode < MODE_SELECT || mode > MODE_ADD) mode = MODE_SELECT;
+    return kModes[mode];
+}
+
+void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& mode, const TiXmlElement* answer,
+                                   const std::string& status, bool failed) {
     set_qz_version(vars);
     if (status == "warning") {
         const TiXmlElement* info = nullptr;
@@ -76,23 +84,23 @@ void fill_component_tree_variables(TemplateVars& vars, int mode, const TiXmlElem
                 vars.set("show_dependencies_warning", "yes");
         }
     }
-    vars.set_html("select_components_intro", catalog_text(texts.intro));
-    vars.set_attribute("back_button_visibility", texts.backButton);
-    vars.set_attribute("header_class", texts.headerClass);
-    vars.set_html("web_cancel_something", catalog_text(texts.cancelLabel));
+    vars.set_html("select_components_intro", catalog_text(mode.intro));
+    vars.set_attribute("back_button_visibility", mode.backButton);
+    vars.set_attribute("header_class", mode.headerClass);
+    vars.set_html("web_cancel_something", catalog_text(mode.cancelLabel));
     // The question goes into a script call inside an attribute: JSON first, then the attribute's escaping.
-    vars.set_attribute("cancel_confirm", json_quote(catalog_text(texts.cancelConfirm)));
-    vars.set("show_legend", texts.showLegend);
-    if (mode == MODE_SELECT) vars.set("show_legend_updates", "yes");
+    vars.set_attribute("cancel_confirm", json_quote(catalog_text(mode.cancelConfirm)));
+    vars.set("show_legend", mode.showLegend);
+    if (mode.showLegendUpdates) vars.set("show_legend_updates", "yes");
 
     vars.set_html("var_products_config", render_products_config(answer));
-    vars.set_html("var_updateComponentsMode", texts.updateMode);
-    vars.set_html("var_updateComponentsByDefault", texts.updateByDefault);
+    vars.set_html("var_updateComponentsMode", mode.updateMode);
+    vars.set_html("var_updateComponentsByDefault", mode.updateByDefault);
     vars.set_html("var_texts", script_texts());
     vars.set_html("component_tree_script", std::string(webui::get_resource("js/component_tree.js").text()));
 
     if (!failed)
-        vars.set_html("web_components_caption", catalog_text(texts.caption));
+        vars.set_html("web_components_caption", catalog_text(mode.caption));
     else
         vars.set_html("allow_submit", "disabled");
 
@@ -108,32 +116,19 @@ void fill_component_tree_variables(TemplateVars& vars, int mode, const TiXmlElem
 
 void component_tree_page(shttpd_request* request, int mode) {
     if (!session_gate(request)) return;
-    if (mode < 0 || mode > 2) mode = MODE_SELECT;
-    const ModeTexts& texts = kModes[mode];
-    const std::string requestText = std::string(
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                                        "<request>  <command value=\"") +
-                                    texts.command + "\" /></request>";
+    const ComponentTreeMode& texts = component_tree_mode(mode);
+    const std::string requestText = command_request(texts.command);
 
     PageState page;
-    TiXmlElement* answer = nullptr;
-    bool failed = false;
-    try {
-        answer =
-            run_page_frame(request, page.document, requestText, page.status, page.warnings, post_component_selection);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-        failed = true;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, requestText, answer, post_component_selection)) return;
 
     TemplateVars& vars = page.vars;
-    fill_component_tree_variables(vars, mode, answer, page.status, failed);
+    fill_component_tree_variables(vars, texts, answer, page.status, !page.error_text.empty());
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
 
-    send_page(request, "install-select-components.html", vars);
+    pages::send_template_page(request, "install-select-components.html", vars);
 }
 
 void select_components_page(shttpd_request* request) { component_tree_page(request, MODE_SELECT); }

@@ -1,10 +1,8 @@
 #include "webui/pages/ExaminePage.h"
 
-#include <sstream>
-
-#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
@@ -19,7 +17,7 @@ std::string render_examine_findings(const TiXmlElement* examine) {
     const TiXmlElement* warnings = examine ? examine->FirstChildElement("warnings") : nullptr;
     for (const TiXmlElement* warning = warnings ? warnings->FirstChildElement("warning") : nullptr; warning;
          warning = warning->NextSiblingElement("warning")) {
-        html += "<div class=\"warning-name\">" + html_escape(attribute_or_empty(warning, "name")) + "</div>";
+        html += "<div class=\"warning-name\">" + html_escape(attribute_text(warning, "name")) + "</div>";
         const TiXmlElement* error_element = warning->FirstChildElement("error");
         if (!error_element) continue;
         const TiXmlText* text = first_text_child(error_element);
@@ -40,9 +38,7 @@ std::string pre_examine_request(bool confirmed) {
     request.InsertEndChild(command);
     request.InsertEndChild(examine);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str() + "\n";
+    return compact_xml(document) + "\n";
 }
 
 }  // namespace pages
@@ -67,16 +63,7 @@ void examine_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document,
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                                 "value=\"get_pre_examine\" /></request>",
-                                 page.status, page.warnings, examine_post);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, command_request("get_pre_examine"), element, examine_post)) return;
     build_message_blocks(page.vars, page.warnings, page.error_text);
     set_qz_version(page.vars);
     const TiXmlElement* examine = element;

@@ -14,10 +14,6 @@ namespace {
 const char* const LOG_REQUEST =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"get_log\" "
     "size=\"1000000\" /></request>";
-const char* const CANCEL_REQUEST =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"cancel\" /></request>";
-const char* const CLEAR_REQUEST =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"clear\" /></request>";
 
 bool is_post(shttpd_request* request) {
     const char* method = shttpd_env(request, "REQUEST_METHOD");
@@ -62,7 +58,7 @@ void cancel_page(shttpd_request* request) {
     if (!admit_command(request)) return;
     PageState page;
     try {
-        run_page_frame(request, page.document, CANCEL_REQUEST, page.status, page.warnings);
+        run_page_frame(request, page.document, command_request("cancel"), page.status, page.warnings);
     } catch (const error&) {
         // Not stopped (yet) or not reachable: the progress page goes on showing the run as it is.
     }
@@ -80,7 +76,7 @@ void clear_page(shttpd_request* request) {
     PageState page;
     std::string failure;
     try {
-        run_page_frame(request, page.document, CLEAR_REQUEST, page.status, page.warnings);
+        run_page_frame(request, page.document, command_request("clear"), page.status, page.warnings);
     } catch (const error& e) {
         failure = e.getText();
     }

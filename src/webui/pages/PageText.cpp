@@ -15,11 +15,6 @@ const char* attribute_or_null(const TiXmlElement* element, const char* name) {
     return element ? element->Attribute(name) : nullptr;
 }
 
-std::string attribute_or_empty(const TiXmlElement* element, const char* name) {
-    const char* value = attribute_or_null(element, name);
-    return value ? value : "";
-}
-
 std::string url_encode(std::string_view text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;

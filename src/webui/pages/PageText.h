@@ -15,8 +15,6 @@ namespace pages {
 
 // The attribute's value, or null when the element (or the attribute) is absent.
 const char* attribute_or_null(const TiXmlElement* element, const char* name);
-// The attribute's value, or the empty text.
-std::string attribute_or_empty(const TiXmlElement* element, const char* name);
 
 // Every byte but letters, digits and "-._~" as %XX: the text is then safe as a query value, in an
 // attribute and inside a CSS url('...').

@@ -2,22 +2,23 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
 #include "messages/Messages.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
 
 namespace {
 
-const char* const kPreferencesRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-    "<request>  <command value=\"get_preferences\" /></request>";
+const char kPreferencesCommand[] = "get_preferences";
 
 }  // namespace
 
 using namespace preferences;
 
 void post_preferences(shttpd_request* request, std::string& answer) {
-    const PreferencesPost post = read_preferences_post(FormFields::of(request), ask_backend(kPreferencesRequest));
+    const PreferencesPost post =
+        read_preferences_post(FormFields::of(request), ask_backend(command_request(kPreferencesCommand)));
     if (!post.refusal.empty()) {
         answer = post.refusal;
         return;
@@ -88,19 +89,12 @@ void fill_preferences_variables(TemplateVars& vars, const TiXmlElement* answer) 
 void preferences_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
-    TiXmlElement* answer = nullptr;
-    try {
-        answer =
-            run_page_frame(request, page.document, kPreferencesRequest, page.status, page.warnings, post_preferences);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, command_request(kPreferencesCommand), answer, post_preferences)) return;
 
     TemplateVars& vars = page.vars;
     fill_preferences_variables(vars, answer);
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
-    send_page(request, "preferences.html", vars);
+    pages::send_template_page(request, "preferences.html", vars);
 }

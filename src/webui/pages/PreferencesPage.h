@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "webui/pages/PageSupport.h"
 #include "webui/pages/PreferencesForm.h"
+#include "webui/server/Templates.h"
 
+class TiXmlElement;
 struct shttpd_request;
 
 // The page's variables from the answer (the first child of its root, or none).

@@ -2,10 +2,9 @@
 
 #include <tinyxml.h>
 
-#include <sstream>
-
 #include "common/error.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
 #include "webui/server/Session.h"
@@ -60,9 +59,7 @@ std::string product_icon_request(const std::string& product_id, bool enabled) {
     command.SetAttribute("enabled", enabled ? "true" : "false");
     request.InsertEndChild(command);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str();
+    return compact_xml(document);
 }
 
 }  // namespace pages
@@ -93,13 +90,8 @@ void product_icon_page(shttpd_request* request, bool enabled) {
     }
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document, product_icon_request(product_id, enabled), page.status,
-                                 page.warnings);
-    } catch (const error&) {
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    // A failure leaves the element null, and the default icon is sent.
+    if (!run_page(request, page, product_icon_request(product_id, enabled), element)) return;
     if (!element || page.status != "ok") {
         send_default_product_icon(request, enabled);
         return;

@@ -157,16 +157,7 @@ void progress_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document,
-                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                                 "value=\"get_progress\" "
-                                 "/></request>",
-                                 page.status, page.warnings);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, command_request("get_progress"), element)) return;
     set_qz_version(page.vars);
     if (element) {
         page.vars.set_html("progress_caption", catalog_text("web_progress_caption"));
@@ -195,10 +186,7 @@ void progress_delta_page(shttpd_request* request) {
     std::string body;
     try {
         const TiXmlElement* element =
-            run_page_frame(request, page.document,
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
-                           "value=\"get_progress_delta\" /></request>",
-                           page.status, page.warnings);
+            run_page_frame(request, page.document, command_request("get_progress_delta"), page.status, page.warnings);
         if (page.status == "redirect" || page.status == "bad_page") return;
         // Any other status than these three carries no progress: the poll says it failed.
         if (page.status == "ok" || page.status == "warning" || page.status == "bad_values")

@@ -1,12 +1,10 @@
 #include "webui/pages/ReleaseSelectionPages.h"
 
-#include <sstream>
-
 #include "common/QuotedValueList.h"
 #include "common/Version.h"
-#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/RequestXml.h"
 #include "webui/pages/SummaryPage.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
@@ -34,9 +32,9 @@ void parse_releases(const TiXmlElement* releases, const char* current_version, s
         ReleaseEntry entry;
         entry.id = id;
         entry.version = version;
-        entry.name = attribute_or_empty(release, "name");
-        entry.display_tag = attribute_or_empty(release, "display_tag");
-        entry.selected = attribute_or_empty(release, "selected") == "true";
+        entry.name = attribute_text(release, "name");
+        entry.display_tag = attribute_text(release, "display_tag");
+        entry.selected = attribute_is_true(release, "selected");
         if (!current_version) {
             if (const TiXmlElement* types = release->FirstChildElement("installation_types")) {
                 for (const TiXmlElement* type = types->FirstChildElement("type"); type;
@@ -44,9 +42,7 @@ void parse_releases(const TiXmlElement* releases, const char* current_version, s
                     const char* type_name = type->Attribute("name");
                     const char* description = type->Attribute("description");
                     if (!type_name || !description) continue;
-                    entry.type_names.push_back(type_name);
-                    entry.type_descriptions.push_back(description);
-                    ++entry.type_count;
+                    entry.types.push_back({type_name, description});
                 }
             }
         }
@@ -69,8 +65,7 @@ std::string release_display_text(const ReleaseEntry& entry) {
     return text;
 }
 
-void release_options(const std::vector<ReleaseEntry>& list, std::string& html) {
-    const ReleaseEntry& chosen = preselected_release(list);
+void release_options(const std::vector<ReleaseEntry>& list, const ReleaseEntry& chosen, std::string& html) {
     for (const ReleaseEntry& entry : list) {
         html += "              <option value=\"" + attribute_escape(entry.id) + "\"" +
                 (&entry == &chosen ? " selected=\"\"" : "") + ">" + html_escape(release_display_text(entry)) +
@@ -80,15 +75,16 @@ void release_options(const std::vector<ReleaseEntry>& list, std::string& html) {
 
 void installation_type_scripts(const std::vector<ReleaseEntry>& list, SelectionView& view) {
     for (const ReleaseEntry& entry : list) {
-        if (entry.type_count == 0) continue;
+        if (entry.types.empty()) continue;
         view.install_type_choose += "\t\tcase " + json_quote(entry.id) + ":\n";
-        for (size_t i = 0; i < entry.type_names.size(); ++i) {
-            const std::string name = json_quote(entry.type_names[i]);
+        for (const InstallationType& type : entry.types) {
+            const std::string name = json_quote(type.name);
             view.install_type_choose +=
                 "\t\t\tinstTypes.options[instTypes.options.length] = new Option(" + name + ", " + name + ");\n";
-            view.install_type_desc_set += "\t\tcase " + json_quote(entry.id + "_" + entry.type_names[i]) + ":\n";
-            view.install_type_desc_set += "\t\t\tdocument.getElementById(prodId + '_itypes_desc').textContent = " +
-                                          json_quote(entry.type_descriptions[i]) + ";\n";
+            view.install_type_desc_set += "\t\tcase " + json_quote(entry.id + "_" + type.name) + ":\n";
+            view.install_type_desc_set +=
+                "\t\t\tdocument.getElementById(prodId + '_itypes_desc').textContent = " + json_quote(type.description) +
+                ";\n";
             view.install_type_desc_set += "\t\tbreak;\n";
         }
         view.install_type_choose += "\t\tbreak;\n";
@@ -100,7 +96,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
     const char* id_attr = attribute_or_null(product, "id");
     const char* name = attribute_or_null(product, "name");
     if (!id_attr || !name) return;
-    const bool checked = attribute_or_empty(product, "selected") == "true";
+    const bool checked = attribute_is_true(product, "selected");
     std::vector<ReleaseEntry> list;
     std::string codename;
     for (const TiXmlElement* releases = product->FirstChildElement("releases"); releases;
@@ -108,7 +104,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
         parse_releases(releases, current, list, codename);
     if (list.empty()) return;
     const ReleaseEntry& chosen = preselected_release(list);
-    const bool types = chosen.type_count > 0;
+    const bool types = !chosen.types.empty();
     const bool type_case = !current && types;
     const std::string id = id_attr;
     const std::string js_id = json_quote(id);
@@ -122,7 +118,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
 
     std::string select = "<select disabled=\"\" name=\"" + attribute_escape("rel_" + id) + "\" id=\"" +
                          attribute_escape("rels_" + id) + "\"" + (type_case ? " hidden=\"\"" : "") + ">\n";
-    release_options(list, select);
+    release_options(list, chosen, select);
     select += "            </select>";
 
     std::string row = "        <tr id=\"" + attribute_escape("row_" + id) + "\">\n";
@@ -220,9 +216,7 @@ std::string product_selection_request(std::string_view body) {
     request.InsertEndChild(command);
     request.InsertEndChild(products);
     document.InsertEndChild(request);
-    std::ostringstream out;
-    out << document;
-    return out.str() + "\n";
+    return compact_xml(document) + "\n";
 }
 
 }  // namespace pages
@@ -241,14 +235,7 @@ void release_selection_page(shttpd_request* request, int mode) {
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;
-    try {
-        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings,
-                                 product_selection_post);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        element = nullptr;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, releases_list_request(session_id), element, product_selection_post)) return;
     set_qz_version(page.vars);
     if (page.status == "warning") {
         for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())
@@ -261,7 +248,7 @@ void release_selection_page(shttpd_request* request, int mode) {
     bool feedback = false, no_products = true;
     for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
         if (e->ValueStr() != "products") continue;
-        feedback = attribute_or_empty(e, "customer_feedback_required") == "true";
+        feedback = attribute_is_true(e, "customer_feedback_required");
         for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
             no_products = false;
             render_selection_row(p, view);

@@ -2,23 +2,26 @@
 
 #include <tinyxml.h>
 
-#include "common/error.h"
+#include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageText.h"
 #include "webui/pages/SettingsFields.h"
 #include "webui/server/Escape.h"
+#include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
+#include "webui/server/Writers.h"
 
 namespace {
 
-const char* const kSettingsRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-    "<request>  <command value=\"get_components_settings\" /></request>";
+const char kSettingsCommand[] = "get_components_settings";
 
 }  // namespace
 
 using namespace settings;
 
 void post_component_params(shttpd_request* request, std::string& answer) {
-    const ParamsPost post = build_component_params_post(FormFields::of(request), ask_backend(kSettingsRequest));
+    const ParamsPost post =
+        build_component_params_post(FormFields::of(request), ask_backend(command_request(kSettingsCommand)));
     answer = post.request.empty() ? post.refusal : ask_backend(post.request);
 }
 
@@ -49,24 +52,15 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
 void component_settings_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
-    TiXmlElement* answer = nullptr;
-    bool failed = false;
-    try {
-        answer =
-            run_page_frame(request, page.document, kSettingsRequest, page.status, page.warnings, post_component_params);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        answer = nullptr;
-        failed = true;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    const TiXmlElement* answer = nullptr;
+    if (!run_page(request, page, command_request(kSettingsCommand), answer, post_component_params)) return;
 
     TemplateVars& vars = page.vars;
-    if (!fill_settings_variables(vars, answer, failed)) {
+    if (!fill_settings_variables(vars, answer, !page.error_text.empty())) {
         send_internal_error_page(request, catalog_text("web_err_pl_responce_no_prodname"));
         return;
     }
     vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(vars, page.warnings, page.error_text);
-    send_page(request, "install-components-parameters.html", vars);
+    pages::send_template_page(request, "install-components-parameters.html", vars);
 }

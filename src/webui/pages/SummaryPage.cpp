@@ -69,7 +69,7 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
 
         for (const TiXmlElement* child = product->FirstChildElement(); child; child = child->NextSiblingElement()) {
             if (child->ValueStr() == "product_site") {
-                site = attribute_or_empty(child, "src");
+                site = attribute_text(child, "src");
                 continue;
             }
             if (child->ValueStr() != "releases") continue;
@@ -101,7 +101,7 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
                 if (examine_installed) {
                     const char* missing = release->Attribute("num_of_not_installed_components");
                     if (missing && leading_integer(missing) > 0) flags |= OP_ADD_COMPONENTS;
-                    if (attribute_or_empty(release, "uninstall_support") == "true") flags |= OP_REMOVE_COMPONENTS;
+                    if (attribute_is_true(release, "uninstall_support")) flags |= OP_REMOVE_COMPONENTS;
                 }
             }
         }
@@ -180,14 +180,9 @@ void summary_page(shttpd_request* request) {
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;
-    bool scan = true;
-    try {
-        element = run_page_frame(request, page.document, releases_list_request(session_id), page.status, page.warnings);
-    } catch (const error& e) {
-        page.error_text = e.getText();
-        scan = false;
-    }
-    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (!run_page(request, page, releases_list_request(session_id), element)) return;
+    // A failed frame leaves no products to look for.
+    bool scan = page.error_text.empty();
     if (page.status == "prepare_self_upgrade" || page.status == "start_self_upgrade") {
         std::string notice =
             "<h2 style=\"margin-top: 10%; margin-bottom: 10%; text-align: center;\">" +

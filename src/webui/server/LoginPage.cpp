@@ -37,6 +37,20 @@ void render(shttpd_request* request, const Session& session, const char* name, c
     request->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
+// The password as the check takes it, wiped however the scope is left (an error of PAM too). Made
+// once and never grown, so no other copy of its bytes is left behind.
+class PasswordCopy {
+public:
+    explicit PasswordCopy(const char* password) : text_(password) {}
+    PasswordCopy(const PasswordCopy&) = delete;
+    PasswordCopy& operator=(const PasswordCopy&) = delete;
+    ~PasswordCopy() { OPENSSL_cleanse(text_.data(), text_.size()); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 void set_language_selector(TemplateVars& vars) {
     std::string selector;
     build_language_selector(selector, true);
@@ -88,7 +102,8 @@ void login_page(shttpd_request* request, Session& session) {
             Log::Line(2) << "DEBUG: web login refused: too many failed attempts";
             throttle.refused();
         } else {
-            accepted = login[0] != '\0' && is_current_user(login) && login_password_check(login, password);
+            const PasswordCopy copy(password);
+            accepted = login[0] != '\0' && is_current_user(login) && login_password_check(login, copy.text());
             if (accepted)
                 throttle.succeeded();
             else

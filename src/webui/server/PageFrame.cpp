@@ -13,9 +13,6 @@
 
 namespace {
 
-const char kCurrentPageRequest[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"get_current_page\" "
-    "/></request>";
 const char kUnknownBackendError[] = "Unknown error occured in backend.";
 
 std::unique_ptr<WebUiTransport>& transport() {
@@ -89,6 +86,11 @@ bool load_unit_answer(shttpd_request* request, TiXmlDocument& document) {
 #endif
 
 }  // namespace
+
+std::string command_request(const std::string& command) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"" + command +
+           "\" /></request>";
+}
 
 std::string ask_backend(const std::string& request_text) {
     if (!transport()) transport() = std::make_unique<WebUiTransport>(0);
@@ -165,6 +167,17 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
     return nullptr;
 }
 
+bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
+              const PostCallback& post) {
+    try {
+        element = run_page_frame(request, page.document, request_text, page.status, page.warnings, post);
+    } catch (const error& e) {
+        page.error_text = e.getText();
+        element = nullptr;
+    }
+    return page.status != "redirect" && page.status != "bad_page";
+}
+
 std::string get_current_page_url() {
     static const std::pair<const char*, const char*> urls[] = {
         {"summary", "/summary.html"},
@@ -179,7 +192,7 @@ std::string get_current_page_url() {
     const std::string fallback = "/summary.html";
     std::string answer;
     try {
-        answer = ask_backend(kCurrentPageRequest);
+        answer = ask_backend(command_request("get_current_page"));
     } catch (const error&) {
         return fallback;
     }

@@ -21,6 +21,10 @@ struct PageState {
     TemplateVars vars;
 };
 
+// The request document of a command without arguments, such as "get_progress"; the name is one of
+// the protocol's fixed command words and is written as it is.
+std::string command_request(const std::string& command);
+
 // Sends the request text to the back end and gives its answer. The transport is made by the first
 // call and kept for the process; its failures are errors for the caller.
 std::string ask_backend(const std::string& request_text);
@@ -40,6 +44,11 @@ using PostCallback = std::function<void(shttpd_request*, std::string&)>;
 TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, const std::string& request_text,
                              std::string& status, std::vector<std::string>& warnings,
                              const PostCallback& post = PostCallback());
+
+// The frame as the pages run it: a caught error's text goes to page.error_text, the element then
+// being null. False when the frame has answered the request itself (a redirect, or "bad_page").
+bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
+              const PostCallback& post = PostCallback());
 
 // The page the back end says the user is on; "/summary.html" when it cannot say.
 std::string get_current_page_url();

@@ -7,7 +7,9 @@
 #include "webui/pages/ComponentTreePage.h"
 #include "webui/pages/PreferencesPage.h"
 #include "webui/pages/SettingsPage.h"
+#include "webui/server/Resources.h"
 #include "webui/server/ServerTestSupport.h"
+#include "webui/server/Writers.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
                   "<dependencies_info><component description=\"" + e +
                   "\" type=\"install\"/></dependencies_info><reinstall_old_patch needs_confirm=\"yes\"/>");
     TemplateVars vars;
-    fill_component_tree_variables(vars, 0, answer.first(), "warning", false);
+    fill_component_tree_variables(vars, component_tree_mode(0), answer.first(), "warning", false);
     const std::string html = expand("install-select-components.html", vars);
     expect_only_own_markup(html, 4);
     EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos) << "the dependency notice";
@@ -73,7 +75,7 @@ TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
 
 TEST(PageRendering, ComponentTreeAfterAFailureCannotBeSubmitted) {
     TemplateVars vars;
-    fill_component_tree_variables(vars, 2, nullptr, "", true);
+    fill_component_tree_variables(vars, component_tree_mode(2), nullptr, "", true);
     const std::string html = expand("install-select-components.html", vars);
     EXPECT_NE(html.find("<button id=\"continue_button\" type=\"submit\" disabled>"), std::string::npos);
     EXPECT_NE(html.find("var products = {\n};"), std::string::npos);
