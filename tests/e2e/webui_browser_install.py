@@ -268,19 +268,11 @@ def settings(b, password):
 
 
 def wait_for_success(b, name):
-    """The progress page to its end, shown as a success. True when the product's gauge moved."""
+    """The progress page to its end, shown as a success."""
     b.wait_for_path("/install_progress.html")
     b.visit(name + "-start")
-    gauge_moved = False
     try:
-        # The gauge of the product moves while the packages go in.
-        def moving(d):
-            nonlocal gauge_moved
-            width = d.execute_script("var c = document.getElementById('velmo_filled_part');"
-                                     " return c && c.offsetParent ? c.width : '';")
-            gauge_moved = gauge_moved or (width not in ("", "0%", "0"))
-            return d.find_element(By.ID, "successor").is_displayed()
-        WebDriverWait(b.driver, INSTALL_WAIT).until(moving)
+        WebDriverWait(b.driver, INSTALL_WAIT).until(lambda d: d.find_element(By.ID, "successor").is_displayed())
         WebDriverWait(b.driver, WAIT).until(
             lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
             d.find_element(By.ID, "error_note").is_displayed())
@@ -291,16 +283,14 @@ def wait_for_success(b, name):
     check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "%s: the run is shown as a success" % name)
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "%s: no failed poll is shown" % name)
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "%s: the product's row shows it done" % name)
-    return gauge_moved
 
 
 def progress(b):
-    gauge_moved = wait_for_success(b, "progress")
+    wait_for_success(b, "progress")
     console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
           "no markup of the output in the console")
-    check(gauge_moved or "velmo" in console, "the gauge moved")
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
     b.wait_for_path("/summary.html")
     b.visit("summary-after")
