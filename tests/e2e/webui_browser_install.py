@@ -19,15 +19,12 @@ import sys
 from xml.sax.saxutils import quoteattr, escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
+from webui_browser import Failure, Wizard, check  # noqa: E402
 
-from selenium.common.exceptions import TimeoutException, UnexpectedAlertPresentException  # noqa: E402
+from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
-from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
-
-# The installation itself takes a while; the progress page polls once a second.
-INSTALL_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 # Each hostile text begins with the sample's own text, so that a user (and this test) still knows
 # the item by it.
@@ -80,63 +77,6 @@ def make_variant(source):
     with open(script, "w") as f:
         f.write("#!/bin/sh\necho %s >&2\nexit 2\n" % shlex.quote(CHECK_OUTPUT))
     os.chmod(script, 0o755)
-
-
-class Wizard(Browser):
-    def __init__(self, base, shots):
-        Browser.__init__(self, base, shots)
-        # Every page records the dialogs it opens, its script errors and its console errors.
-        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "window.__trouble = [];"
-                      "['alert', 'confirm', 'prompt'].forEach(function (name) {"
-                      " window[name] = function (t) { window.__trouble.push(name + ': ' + t); return false; }; });"
-                      "window.addEventListener('error', function (e) {"
-                      " window.__trouble.push('script error: ' + e.message); }, true);"
-                      "(function (original) { console.error = function () {"
-                      " window.__trouble.push('console: ' + Array.prototype.join.call(arguments, ' '));"
-                      " return original.apply(console, arguments); }; })(console.error);"})
-
-    def visit(self, name):
-        """A screenshot, and no script of the source ran and the page had no trouble."""
-        self.shot(name)
-        trouble = self.driver.execute_script("return window.__trouble || [];")
-        check(not trouble, "%s: %s" % (name, trouble))
-
-    def submit(self, element):
-        old = self.driver.find_element(By.TAG_NAME, "html")
-        element.click()
-        self.wait.until(EC.staleness_of(old))
-
-    def text(self, css):
-        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, css)]
-
-    def no_script_links(self, page):
-        links = [a.get_attribute("href") for a in self.driver.find_elements(By.TAG_NAME, "a")]
-        check(not [h for h in links if h and h.lower().startswith("javascript:")], "%s: script links %s" % (page, links))
-
-    # The component tree, drop-down layout: items by the beginning of their shown name.
-    def item(self, name):
-        return self.driver.find_element(
-            By.XPATH, "//li[./span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')] or "
-                      "./label/span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')]]"
-            % (name, name))
-
-    def choose(self, name, entry):
-        box = self.item(name).find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
-        box.find_element(By.CSS_SELECTOR, ".dropdown-heading").click()
-        option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)='%s']"
-                                  % entry)
-        self.wait.until(lambda d: option.is_displayed())
-        option.click()
-
-    def expand(self, name):
-        self.item(name).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
-
-    def field(self, name):
-        """The value of the hidden form field that the tree script keeps for a component."""
-        return self.driver.execute_script(
-            "var f = Array.prototype.filter.call(document.getElementsByName(arguments[0]),"
-            " function(e) { return e.type == 'hidden'; }); return f.length ? f[0].value : null;", name)
 
 
 def summary_and_release(b):
@@ -271,14 +211,7 @@ def wait_for_success(b, name):
     """The progress page to its end, shown as a success."""
     b.wait_for_path("/install_progress.html")
     b.visit(name + "-start")
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT).until(lambda d: d.find_element(By.ID, "successor").is_displayed())
-        WebDriverWait(b.driver, WAIT).until(
-            lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
-            d.find_element(By.ID, "error_note").is_displayed())
-    except TimeoutException:
-        b.shot(name + "-timeout")
-        raise Failure("%s: the progress page did not come to its end" % name)
+    b.progress_to_end(name)
     b.visit(name + "-end")
     check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "%s: the run is shown as a success" % name)
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "%s: no failed poll is shown" % name)
@@ -312,9 +245,7 @@ def run(args):
     except UnexpectedAlertPresentException as e:
         raise Failure("a dialog opened: %s" % e.alert_text)
     except Exception:
-        b.shot("failed")
-        with open(os.path.join(args.shots, "failed.html"), "w") as out:
-            out.write(b.driver.page_source)
+        b.record_failure()
         raise
     finally:
         b.quit()
