@@ -9,7 +9,8 @@ package tool's output carry markup and script: every page must show them as text
 dialog, a script error or an error in the console fails the run. Every page is saved as a
 screenshot. Waits are explicit waits with a time limit.
 
-    webui_browser_install.py variant SOURCE_DIR      # makes the sample source hostile
+    webui_browser_install.py variant SOURCE_DIR HOOK  # makes the sample source hostile, and HOOK
+                                                      # a script for APT that writes PACKAGE_OUTPUT
     webui_browser_install.py run --base URL --secret S --password P --shots DIR
 """
 import argparse
@@ -39,7 +40,7 @@ PORT_LEGEND = "HTTP port </script><script>alert(9)</script>"
 CGI_LEGEND = "CGI folder <img src=x onerror=alert(10)>"
 CHECK = "Disk check <script>alert(11)</script>"
 CHECK_OUTPUT = "free space is short <img src=x onerror=alert(12)> </script>"
-# What APT's hook writes while the packages are installed: the console shows it.
+# What APT's hook (made by make_hook) writes while the packages are installed: the console shows it.
 PACKAGE_OUTPUT = "unpacking <script>alert(13)</script> \"onmouseover=alert(14)"
 LINK = "javascript:alert(15)"
 
@@ -77,6 +78,13 @@ def make_variant(source):
     with open(script, "w") as f:
         f.write("#!/bin/sh\necho %s >&2\nexit 2\n" % shlex.quote(CHECK_OUTPUT))
     os.chmod(script, 0o755)
+
+
+def make_hook(path):
+    """A script that writes the package tool's hostile output, for the caller to hand to APT."""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\necho %s\n" % shlex.quote(PACKAGE_OUTPUT))
+    os.chmod(path, 0o755)
 
 
 def summary_and_release(b):
@@ -256,6 +264,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     variant = sub.add_parser("variant")
     variant.add_argument("source")
+    variant.add_argument("hook")
     browse = sub.add_parser("run")
     browse.add_argument("--base", required=True)
     browse.add_argument("--secret", required=True)
@@ -265,6 +274,7 @@ def main():
     try:
         if args.command == "variant":
             make_variant(args.source)
+            make_hook(args.hook)
         else:
             os.makedirs(args.shots, exist_ok=True)
             run(args)
