@@ -11,7 +11,9 @@ screenshot. Waits are explicit waits with a time limit; nothing sleeps.
 Prints the session ids it saw, one a line, so that the caller can make sure the log holds none.
 """
 import argparse
+import contextlib
 import http.client
+import json
 import os
 import ssl
 import sys
@@ -25,6 +27,8 @@ from selenium.webdriver.support import expected_conditions as EC
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WAIT = float(os.environ.get("SETWRIGHT_BROWSER_WAIT", "60"))
+# An installation, one that fails or one that is cancelled, ends within this time.
+INSTALL_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
 
 # The embedded resources: path, content type.
 RESOURCES = [("/images/" + name, "image/gif") for name in (
@@ -53,18 +57,24 @@ def check(condition, what):
         raise Failure(what)
 
 
+def chrome(*extra, capabilities=None):
+    """Headless Chromium through chromedriver, with the extra command-line arguments."""
+    options = webdriver.ChromeOptions()
+    for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--disable-extensions") + extra:
+        options.add_argument(arg)
+    for name, value in (capabilities or {}).items():
+        options.set_capability(name, value)
+    options.binary_location = "/usr/bin/chromium"
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
 class Browser:
     def __init__(self, base, shots):
         self.base = base.rstrip("/")
         self.shots = shots
         self.count = 0
-        options = webdriver.ChromeOptions()
-        for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                    "--window-size=1280,1000", "--ignore-certificate-errors", "--no-first-run",
-                    "--disable-background-networking", "--disable-extensions"):
-            options.add_argument(arg)
-        options.binary_location = "/usr/bin/chromium"
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver = chrome("--window-size=1280,1000", "--ignore-certificate-errors")
         self.wait = WebDriverWait(self.driver, WAIT)
 
     def quit(self):
@@ -74,6 +84,26 @@ class Browser:
         self.count += 1
         path = os.path.join(self.shots, "%02d-%s.png" % (self.count, name))
         self.driver.save_screenshot(path)
+
+    def record_failure(self):
+        """What the browser shows when a run fails: a screenshot and the page's source."""
+        try:
+            self.shot("failed")
+            with open(os.path.join(self.shots, "failed.html"), "w") as out:
+                out.write(self.driver.page_source)
+        except Exception as e:
+            print("cannot record the failed page: %s" % e, file=sys.stderr)
+
+    @contextlib.contextmanager
+    def new_page(self):
+        """After the block, waits until the page shown before it is gone."""
+        old = self.driver.find_element(By.TAG_NAME, "html")
+        yield
+        self.wait.until(EC.staleness_of(old))
+
+    def submit(self, element):
+        with self.new_page():
+            element.click()
 
     def get(self, path):
         self.driver.get(self.base + path)
@@ -97,9 +127,7 @@ class Browser:
         login_field.send_keys(login)
         password_field.clear()
         password_field.send_keys(password)
-        old = self.driver.find_element(By.TAG_NAME, "html")
-        self.driver.find_element(By.ID, "submitter").click()
-        self.wait.until(EC.staleness_of(old))
+        self.submit(self.driver.find_element(By.ID, "submitter"))
 
     def session_cookie(self):
         cookies = [c for c in self.driver.get_cookies() if c["name"] == "sessionID"]
@@ -116,6 +144,78 @@ class Browser:
 
     def new_browser_state(self):
         self.driver.delete_all_cookies()
+
+    def progress_to_end(self, name=None):
+        """Waits until the progress page shows its end, a success or not."""
+        try:
+            WebDriverWait(self.driver, INSTALL_WAIT).until(
+                lambda d: d.find_element(By.ID, "successor").is_displayed() and
+                (d.find_element(By.ID, "error_note").is_displayed() or
+                 d.find_element(By.ID, "msg_success").is_displayed()))
+        except TimeoutException:
+            self.shot(name + "-timeout" if name else "timeout")
+            raise Failure((name + ": " if name else "") + "the progress page did not come to its end")
+
+
+class ComponentTree:
+    """The component tree that the tree script draws, drop-down layout; needs driver and wait."""
+
+    def field(self, name):
+        """The value of the hidden form field that the tree script keeps, or None when the page has none."""
+        return self.driver.execute_script(
+            "var f = Array.prototype.filter.call(document.getElementsByName(arguments[0]),"
+            " function(e) { return e.type == 'hidden'; }); return f.length ? f[0].value : null;", name)
+
+    def item(self, name):
+        """The list item whose own title begins with the name."""
+        return self.driver.find_element(
+            By.XPATH, "//li[./*[contains(@class,'component-name') and starts-with(normalize-space(text()), %s)] or "
+                      "./label/span[contains(@class,'component-name') and starts-with(normalize-space(text()), %s)]]"
+            % (json.dumps(name), json.dumps(name)))
+
+    def choose(self, name, entry):
+        """Opens the item's drop-down and clicks the entry that shows the text."""
+        box = self.item(name).find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
+        # The heading has its size from the style sheet: clicked as a script would, it works either way.
+        self.driver.execute_script("arguments[0].click();", box.find_element(By.CSS_SELECTOR, ".dropdown-heading"))
+        option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)=%s]"
+                                  % json.dumps(entry))
+        self.wait.until(lambda d: option.is_displayed())
+        option.click()
+
+    def expand(self, name):
+        self.item(name).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
+
+
+class Wizard(Browser, ComponentTree):
+    """A browser through the installer's pages that fails on any script dialog, script error or
+    console error that a page had."""
+
+    def __init__(self, base, shots):
+        Browser.__init__(self, base, shots)
+        # Every page records the dialogs it opens, its script errors and its console errors.
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "window.__trouble = [];"
+                      "['alert', 'confirm', 'prompt'].forEach(function (name) {"
+                      " window[name] = function (t) { window.__trouble.push(name + ': ' + t); return false; }; });"
+                      "window.addEventListener('error', function (e) {"
+                      " window.__trouble.push('script error: ' + e.message); }, true);"
+                      "(function (original) { console.error = function () {"
+                      " window.__trouble.push('console: ' + Array.prototype.join.call(arguments, ' '));"
+                      " return original.apply(console, arguments); }; })(console.error);"})
+
+    def visit(self, name):
+        """A screenshot, and no script of the source ran and the page had no trouble."""
+        self.shot(name)
+        trouble = self.driver.execute_script("return window.__trouble || [];")
+        check(not trouble, "%s: %s" % (name, trouble))
+
+    def text(self, css):
+        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, css)]
+
+    def no_script_links(self, page):
+        links = [a.get_attribute("href") for a in self.driver.find_elements(By.TAG_NAME, "a")]
+        check(not [h for h in links if h and h.lower().startswith("javascript:")], "%s: script links %s" % (page, links))
 
 
 def check_cookie(cookie, secure):
@@ -178,18 +278,16 @@ def run_http(args):
         # The language switch: the page speaks German; the typed password is not sent back.
         login_field, password_field = b.login_form()
         password_field.send_keys("typed-" + args.password)
-        old = b.driver.find_element(By.TAG_NAME, "html")
-        Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("de_DE")
-        b.wait.until(EC.staleness_of(old))
+        with b.new_page():
+            Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("de_DE")
         login_field, password_field = b.login_form()
         b.shot("login-german")
         check(heading(b) != english, "the heading changed with the language: %r" % heading(b))
         check(login_field.get_attribute("value") == "root", "the switch keeps the login name")
         check(password_field.get_attribute("value") == "", "the switch does not send the password back")
         check(args.password not in b.driver.page_source, "the password is not in the page")
-        old = b.driver.find_element(By.TAG_NAME, "html")
-        Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("en_US")
-        b.wait.until(EC.staleness_of(old))
+        with b.new_page():
+            Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("en_US")
         b.login_form()
         check(heading(b) == english, "back in English")
 

@@ -34,7 +34,6 @@ pam_env=(LD_PRELOAD="$PAM_WRAPPER_LIB" PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR="$w
     PAM_WRAPPER_DISABLE_DEEPBIND=1 UID_WRAPPER_DISABLE_DEEPBIND=1
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 
-serving() { port_listening 8447; }
 no_secrets_logged() {
     local secret=$1 id
     assert_file_not_contains "$LOG" "$secret"
@@ -46,11 +45,8 @@ no_secrets_logged() {
 
 # --- over HTTP, started with a secret in its environment ----------------------------------------
 echo "--- over HTTP, started with a secret in its environment ----------------------------------------" >&2
-secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
-[[ ! -e $LOG ]] || : >"$LOG"
-env "${pam_env[@]}" WEB_SECRET="$secret" "$INSTALLER" --web-interface --disable-browser --without-ssl --debug \
-    --source "$SRC" </dev/null >"$work/out" 2>"$work/err" &
-WEB_PID=$!
+secret=$(new_web_secret)
+start_web "${pam_env[@]}" WEB_SECRET="$secret"
 wait_until 120 serving
 rc=0
 "${BROWSER[@]}" http --base http://127.0.0.1:8447 --secret "$secret" --password "$PASSWORD" \

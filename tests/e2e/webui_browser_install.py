@@ -9,7 +9,8 @@ package tool's output carry markup and script: every page must show them as text
 dialog, a script error or an error in the console fails the run. Every page is saved as a
 screenshot. Waits are explicit waits with a time limit.
 
-    webui_browser_install.py variant SOURCE_DIR      # makes the sample source hostile
+    webui_browser_install.py variant SOURCE_DIR HOOK  # makes the sample source hostile, and HOOK
+                                                      # a script for APT that writes PACKAGE_OUTPUT
     webui_browser_install.py run --base URL --secret S --password P --shots DIR
 """
 import argparse
@@ -19,15 +20,12 @@ import sys
 from xml.sax.saxutils import quoteattr, escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
+from webui_browser import Failure, Wizard, check  # noqa: E402
 
-from selenium.common.exceptions import TimeoutException, UnexpectedAlertPresentException  # noqa: E402
+from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
-from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
-
-# The installation itself takes a while; the progress page polls once a second.
-INSTALL_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 # Each hostile text begins with the sample's own text, so that a user (and this test) still knows
 # the item by it.
@@ -42,7 +40,7 @@ PORT_LEGEND = "HTTP port </script><script>alert(9)</script>"
 CGI_LEGEND = "CGI folder <img src=x onerror=alert(10)>"
 CHECK = "Disk check <script>alert(11)</script>"
 CHECK_OUTPUT = "free space is short <img src=x onerror=alert(12)> </script>"
-# What APT's hook writes while the packages are installed: the console shows it.
+# What APT's hook (made by make_hook) writes while the packages are installed: the console shows it.
 PACKAGE_OUTPUT = "unpacking <script>alert(13)</script> \"onmouseover=alert(14)"
 LINK = "javascript:alert(15)"
 
@@ -82,61 +80,11 @@ def make_variant(source):
     os.chmod(script, 0o755)
 
 
-class Wizard(Browser):
-    def __init__(self, base, shots):
-        Browser.__init__(self, base, shots)
-        # Every page records the dialogs it opens, its script errors and its console errors.
-        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "window.__trouble = [];"
-                      "['alert', 'confirm', 'prompt'].forEach(function (name) {"
-                      " window[name] = function (t) { window.__trouble.push(name + ': ' + t); return false; }; });"
-                      "window.addEventListener('error', function (e) {"
-                      " window.__trouble.push('script error: ' + e.message); }, true);"
-                      "(function (original) { console.error = function () {"
-                      " window.__trouble.push('console: ' + Array.prototype.join.call(arguments, ' '));"
-                      " return original.apply(console, arguments); }; })(console.error);"})
-
-    def visit(self, name):
-        """A screenshot, and no script of the source ran and the page had no trouble."""
-        self.shot(name)
-        trouble = self.driver.execute_script("return window.__trouble || [];")
-        check(not trouble, "%s: %s" % (name, trouble))
-
-    def submit(self, element):
-        old = self.driver.find_element(By.TAG_NAME, "html")
-        element.click()
-        self.wait.until(EC.staleness_of(old))
-
-    def text(self, css):
-        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, css)]
-
-    def no_script_links(self, page):
-        links = [a.get_attribute("href") for a in self.driver.find_elements(By.TAG_NAME, "a")]
-        check(not [h for h in links if h and h.lower().startswith("javascript:")], "%s: script links %s" % (page, links))
-
-    # The component tree, drop-down layout: items by the beginning of their shown name.
-    def item(self, name):
-        return self.driver.find_element(
-            By.XPATH, "//li[./span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')] or "
-                      "./label/span[contains(@class,'component-name') and starts-with(normalize-space(.), '%s')]]"
-            % (name, name))
-
-    def choose(self, name, entry):
-        box = self.item(name).find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
-        box.find_element(By.CSS_SELECTOR, ".dropdown-heading").click()
-        option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)='%s']"
-                                  % entry)
-        self.wait.until(lambda d: option.is_displayed())
-        option.click()
-
-    def expand(self, name):
-        self.item(name).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
-
-    def field(self, name):
-        """The value of the hidden form field that the tree script keeps for a component."""
-        return self.driver.execute_script(
-            "var f = Array.prototype.filter.call(document.getElementsByName(arguments[0]),"
-            " function(e) { return e.type == 'hidden'; }); return f.length ? f[0].value : null;", name)
+def make_hook(path):
+    """A script that writes the package tool's hostile output, for the caller to hand to APT."""
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\necho %s\n" % shlex.quote(PACKAGE_OUTPUT))
+    os.chmod(path, 0o755)
 
 
 def summary_and_release(b):
@@ -268,39 +216,22 @@ def settings(b, password):
 
 
 def wait_for_success(b, name):
-    """The progress page to its end, shown as a success. True when the product's gauge moved."""
+    """The progress page to its end, shown as a success."""
     b.wait_for_path("/install_progress.html")
     b.visit(name + "-start")
-    gauge_moved = False
-    try:
-        # The gauge of the product moves while the packages go in.
-        def moving(d):
-            nonlocal gauge_moved
-            width = d.execute_script("var c = document.getElementById('velmo_filled_part');"
-                                     " return c && c.offsetParent ? c.width : '';")
-            gauge_moved = gauge_moved or (width not in ("", "0%", "0"))
-            return d.find_element(By.ID, "successor").is_displayed()
-        WebDriverWait(b.driver, INSTALL_WAIT).until(moving)
-        WebDriverWait(b.driver, WAIT).until(
-            lambda d: d.find_element(By.ID, "msg_success").is_displayed() or
-            d.find_element(By.ID, "error_note").is_displayed())
-    except TimeoutException:
-        b.shot(name + "-timeout")
-        raise Failure("%s: the progress page did not come to its end" % name)
+    b.progress_to_end(name)
     b.visit(name + "-end")
     check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "%s: the run is shown as a success" % name)
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "%s: no failed poll is shown" % name)
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "%s: the product's row shows it done" % name)
-    return gauge_moved
 
 
 def progress(b):
-    gauge_moved = wait_for_success(b, "progress")
+    wait_for_success(b, "progress")
     console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
           "no markup of the output in the console")
-    check(gauge_moved or "velmo" in console, "the gauge moved")
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
     b.wait_for_path("/summary.html")
     b.visit("summary-after")
@@ -322,9 +253,7 @@ def run(args):
     except UnexpectedAlertPresentException as e:
         raise Failure("a dialog opened: %s" % e.alert_text)
     except Exception:
-        b.shot("failed")
-        with open(os.path.join(args.shots, "failed.html"), "w") as out:
-            out.write(b.driver.page_source)
+        b.record_failure()
         raise
     finally:
         b.quit()
@@ -335,6 +264,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     variant = sub.add_parser("variant")
     variant.add_argument("source")
+    variant.add_argument("hook")
     browse = sub.add_parser("run")
     browse.add_argument("--base", required=True)
     browse.add_argument("--secret", required=True)
@@ -344,6 +274,7 @@ def main():
     try:
         if args.command == "variant":
             make_variant(args.source)
+            make_hook(args.hook)
         else:
             os.makedirs(args.shots, exist_ok=True)
             run(args)

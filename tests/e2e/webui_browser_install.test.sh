@@ -18,16 +18,13 @@ readonly PASSWORD="Browser-admin 9"
 shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/install
 rm -rf "$shots"
 
-"${BROWSER[@]}" variant /srv/sample || fail "cannot make the hostile source"
 # The package tool's output on the console: a hook of APT's that writes markup.
-printf '#!/bin/sh\necho %s\n' "'unpacking <script>alert(13)</script> \"onmouseover=alert(14)'" >"$work/hostile-output"
-chmod 0755 "$work/hostile-output"
+"${BROWSER[@]}" variant /srv/sample "$work/hostile-output" || fail "cannot make the hostile source"
 echo "DPkg::Pre-Invoke {\"$work/hostile-output\";};" >/etc/apt/apt.conf.d/99-hostile
 
-secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
+secret=$(new_web_secret)
 export WEB_SECRET=$secret
 start_web
-serving() { port_listening 8447; }
 wait_until 120 serving
 rc=0
 "${BROWSER[@]}" run --base http://127.0.0.1:8447 --secret "$secret" --password "$PASSWORD" --shots "$shots" || rc=$?

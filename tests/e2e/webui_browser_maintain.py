@@ -16,8 +16,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webui_browser import Failure, check  # noqa: E402
-from webui_browser_install import Wizard, wait_for_success  # noqa: E402
+from webui_browser import Failure, Wizard, check  # noqa: E402
+from webui_browser_install import wait_for_success  # noqa: E402
 
 from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -212,9 +212,7 @@ def run(args):
     except UnexpectedAlertPresentException as e:
         raise Failure("a dialog opened: %s" % e.alert_text)
     except Exception:
-        b.shot("failed")
-        with open(os.path.join(args.shots, "failed.html"), "w") as out:
-            out.write(b.driver.page_source)
+        b.record_failure()
         raise
     finally:
         b.quit()

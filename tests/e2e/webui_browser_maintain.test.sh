@@ -25,10 +25,9 @@ grep -q 'uninstall_support="false"' /srv/sample/velmo/18.5.0/build.inf3 || fail 
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-dns 18.0.0-1" "velmo-mail 18.0.0-1" \
     "velmo-web 18.0.0-1"
 
-secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
+secret=$(new_web_secret)
 export WEB_SECRET=$secret
 start_web
-serving() { port_listening 8447; }
 wait_until 120 serving
 rc=0
 /usr/bin/python3 "$E2E_DIR/webui_browser_maintain.py" run --base http://127.0.0.1:8447 --secret "$secret" \

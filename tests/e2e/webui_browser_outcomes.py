@@ -20,13 +20,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
 
-from selenium.common.exceptions import TimeoutException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
-# An installation that fails or is cancelled ends within this time.
-JOB_WAIT = float(os.environ.get("SETWRIGHT_INSTALL_WAIT", "600"))
 PROXY_PASSWORD = "Pr0xy-pw<&>\""
 
 
@@ -53,11 +50,6 @@ class Session(Browser):
         self.driver.add_cookie({"name": "sessionID", "value": state["cookie"], "path": "/"})
         return state["token"]
 
-    def submit(self, element):
-        old = self.driver.find_element(By.TAG_NAME, "html")
-        element.click()
-        self.wait.until(EC.staleness_of(old))
-
     def no_script_errors(self):
         errors = [e for e in self.driver.get_log("browser") if e.get("level") == "SEVERE" and
                   e.get("source") != "network"]
@@ -73,16 +65,6 @@ class Session(Browser):
 
     def collect_post(self, wait):
         return WebDriverWait(self.driver, wait).until(lambda d: d.execute_script("return window.__post;"))
-
-    def progress_to_end(self):
-        try:
-            WebDriverWait(self.driver, JOB_WAIT).until(
-                lambda d: d.find_element(By.ID, "successor").is_displayed() and
-                (d.find_element(By.ID, "error_note").is_displayed() or
-                 d.find_element(By.ID, "msg_success").is_displayed()))
-        except TimeoutException:
-            self.shot("timeout")
-            raise Failure("the progress page did not come to its end")
 
 
 def run_login(b, args):
@@ -155,11 +137,10 @@ def run_clear(b, args):
     b.wait_for_path("/installation_types.html")
     # The page's cancel button posts the form to /clear.html after a question.
     cancel = b.driver.find_element(By.CSS_SELECTOR, "button[formaction='clear.html']")
-    old = b.driver.find_element(By.TAG_NAME, "html")
-    cancel.click()
-    b.wait.until(EC.alert_is_present())
-    b.driver.switch_to.alert.accept()
-    b.wait.until(EC.staleness_of(old))
+    with b.new_page():
+        cancel.click()
+        b.wait.until(EC.alert_is_present())
+        b.driver.switch_to.alert.accept()
     b.wait_for_path("/summary.html")
     b.shot("cleared")
     b.no_script_errors()
@@ -246,11 +227,11 @@ def main():
          "preferences": run_preferences}[args.command](b, args)
     except Failure as e:
         print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)
-        try:
-            b.shot("failed")
-        except Exception:
-            pass
+        b.record_failure()
         return 1
+    except Exception:
+        b.record_failure()
+        raise
     finally:
         b.quit()
     return 0

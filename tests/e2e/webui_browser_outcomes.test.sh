@@ -13,7 +13,7 @@ source "$E2E_DIR/webui_lib.sh"
 
 shots=${SETWRIGHT_OUTPUT_DIR:-$work/shots}/outcomes
 rm -rf "$shots"
-secret=$(od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }')
+secret=$(new_web_secret)
 browse() {
     local step=$1 rc=0
     shift
@@ -21,7 +21,6 @@ browse() {
         --shots "$shots" "$@" || rc=$?
     assert_eq 0 "$rc" "browser: $step; web-mode stderr: $(tail -n 20 "$work/err")"
 }
-serving() { port_listening 8447; }
 # start_job: from the releases list to the running installation of base and web.
 start_job() {
     choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
@@ -33,10 +32,7 @@ start_job() {
 # Started without a source: the vendor's server, which cannot be reached here (its name leads to a
 # closed port, and one attempt is made), until the preferences name the sample source.
 echo "127.0.0.1 autoinstall.velmo.example.com" >>/etc/hosts
-[[ ! -e $LOG ]] || : >"$LOG"
-WEB_SECRET=$secret "$INSTALLER" --web-interface --disable-browser --without-ssl --debug --download-retry-count 1 \
-    </dev/null >"$work/out" 2>"$work/err" &
-WEB_PID=$!
+start_web --no-source WEB_SECRET="$secret" --download-retry-count 1
 wait_until 120 serving
 browse login --secret "$secret"
 

@@ -16,13 +16,27 @@ sample_host_repo
 readonly SRC=/srv/sample/products.inf3
 cp /etc/apt/sources.list "$work/sources.list"
 
-# start_web [args...]: the installer in web mode in the background, with debug logging.
+# start_web [--no-source] [NAME=VALUE...] [args...]: the installer in web mode in the background,
+# with debug logging, on the sample source unless --no-source; NAME=VALUE go to its environment.
 start_web() {
+    local source=(--source "$SRC") environment=()
+    if [[ ${1-} == --no-source ]]; then
+        source=()
+        shift
+    fi
+    while [[ ${1-} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+        environment+=("$1")
+        shift
+    done
     [[ ! -e $LOG ]] || : >"$LOG"
-    "$INSTALLER" --web-interface --disable-browser --without-ssl --debug --source "$SRC" "$@" \
+    env "${environment[@]}" "$INSTALLER" --web-interface --disable-browser --without-ssl --debug "${source[@]}" "$@" \
         </dev/null >"$work/out" 2>"$work/err" &
     WEB_PID=$!
 }
+# The web server answers on its port.
+serving() { port_listening 8447; }
+# new_web_secret: a one-time secret of 20 letters, as web mode takes it from WEB_SECRET.
+new_web_secret() { od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }'; }
 
 # ask <command | request XML> [attribute=value...]: one request; the answer in $answer.
 ask() {

@@ -13,13 +13,12 @@ import json
 import os
 import sys
 
-from selenium import webdriver
-from selenium.common.exceptions import UnexpectedAlertPresentException
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webui_browser import WAIT, ComponentTree, Failure, check, chrome  # noqa: E402
 
-WAIT = float(os.environ.get("SETWRIGHT_BROWSER_WAIT", "60"))
+from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 TEXTS = {
     "web_show_only_installed": "Show only not installed components",
@@ -34,15 +33,6 @@ TEXTS = {
 }
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-
-
 def component(cid, name, action="install", installed=False, required=False, uninstall=True, install=False,
               remove=False):
     return {"type": "component", "id": cid, "name": name, "action": action, "installed": installed,
@@ -54,18 +44,12 @@ def group(gid, name, members, radio=False):
     return {"type": "radiogroup" if radio else "group", "id": gid, "name": name, "components": members}
 
 
-class Page:
+class Page(ComponentTree):
     def __init__(self, args):
         self.args = args
         self.count = 0
-        options = webdriver.ChromeOptions()
-        for arg in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-                    "--window-size=1100,900", "--no-first-run", "--disable-background-networking",
-                    "--disable-extensions", "--allow-file-access-from-files"):
-            options.add_argument(arg)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        options.binary_location = "/usr/bin/chromium"
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.driver = chrome("--window-size=1100,900", "--allow-file-access-from-files",
+                             capabilities={"goog:loggingPrefs": {"browser": "ALL"}})
         self.wait = WebDriverWait(self.driver, WAIT)
 
     def quit(self):
@@ -101,32 +85,8 @@ var QzTexts = %s;
         self.count += 1
         self.driver.save_screenshot(os.path.join(self.args.shots, "%02d-%s-%s.png" % (self.count, self.name, step)))
 
-    def field(self, name):
-        """The value of the hidden field of that name, or None when the page has none."""
-        return self.driver.execute_script(
-            "var f = Array.prototype.filter.call(document.getElementsByName(arguments[0]),"
-            " function(e) { return e.type == 'hidden'; }); return f.length ? f[0].value : null;", name)
-
     def states(self, product, ids):
         return {cid: self.field(product + "_" + cid) for cid in ids}
-
-    def item(self, text):
-        """The list item whose own title shows the text."""
-        return self.driver.find_element(
-            By.XPATH, "//li[./*[contains(@class,'component-name') and normalize-space(text())=%s] or "
-                      "./label/span[contains(@class,'component-name') and normalize-space(text())=%s]]"
-            % (json.dumps(text), json.dumps(text)))
-
-    def choose(self, text, entry):
-        """Opens the item's drop-down and clicks the entry that shows the text."""
-        item = self.item(text)
-        box = item.find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]")
-        # The heading has its size from the style sheet: clicked as a script would, it works either way.
-        self.driver.execute_script("arguments[0].click();", box.find_element(By.CSS_SELECTOR, ".dropdown-heading"))
-        option = box.find_element(By.XPATH, ".//li[contains(@class,'dropdown-item')][normalize-space(.)=%s]"
-                                  % json.dumps(entry))
-        self.wait.until(lambda d: option.is_displayed())
-        option.click()
 
     def state_class(self, text):
         span = self.item(text).find_element(By.XPATH, "./div[contains(@class,'dropdown-box')]//div"
@@ -135,9 +95,6 @@ var QzTexts = %s;
 
     def hint(self, text):
         return self.item(text).find_element(By.CSS_SELECTOR, ".component-state").text
-
-    def expand(self, text):
-        self.item(text).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
 
     def console_errors(self):
         # Script errors only: the style sheet's images are drawn at build time and are missing

@@ -10,6 +10,7 @@
 #include "messages/Messages.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/pages/JobControlPages.h"
+#include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ProductIcons.h"
 #include "webui/server/FakeBackend.h"
 #include "webui/server/Session.h"
@@ -17,13 +18,12 @@
 
 using httpd_test::RawClient;
 using httpd_test::status_line;
+using page_test::contains;
 using server_test::FakeBackend;
 
 namespace {
 
 const char kSecret[] = "abcdefghijklmnopqrst";
-
-bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 class JobControlPagesTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         Messages::setLocale("en_US");
         web_secret = kSecret;
         backend.start([this](const std::string& request) {
-            if (has(request, "get_current_page"))
+            if (contains(request, "get_current_page"))
                 return std::string("<setwright status=\"ok\"><page id=\"installation\"/></setwright>");
             return answer;
         });
@@ -114,8 +114,8 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
         const std::string reply = send(c.method, c.path, c.with_token ? "csrf_token=" + token : "a=1");
         EXPECT_EQ(status_line(reply), c.reply_status) << reply;
         EXPECT_EQ(commands().size() - before, c.reaches_backend ? 1u : 0u);
-        if (!c.logged_in) EXPECT_TRUE(has(reply, "name=\"password\"")) << "the login page";
-        if (c.reaches_backend) EXPECT_TRUE(has(reply, "url=/summary.html")) << reply;
+        if (!c.logged_in) EXPECT_TRUE(contains(reply, "name=\"password\"")) << "the login page";
+        if (c.reaches_backend) EXPECT_TRUE(contains(reply, "url=/summary.html")) << reply;
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(JobControlPagesTest, AClearTheInstallerRefusedIsSaidSo) {
     log_in();
     answer = "<setwright status=\"error\" error_message=\"Cannot clear <now>\"/>";
     const std::string reply = send("POST", "/clear.html", "csrf_token=" + token);
-    EXPECT_FALSE(has(reply, "url=/summary.html")) << reply;
-    EXPECT_TRUE(has(reply, "Cannot clear &lt;now&gt;")) << reply;
+    EXPECT_FALSE(contains(reply, "url=/summary.html")) << reply;
+    EXPECT_TRUE(contains(reply, "Cannot clear &lt;now&gt;")) << reply;
 }
 
 TEST_F(JobControlPagesTest, ACancelNotYetDoneStaysOnTheCurrentPage) {
@@ -132,30 +132,31 @@ TEST_F(JobControlPagesTest, ACancelNotYetDoneStaysOnTheCurrentPage) {
     answer = "<setwright status=\"error\" error_message=\"not canceled yet\"/>";
     const std::string reply = send("POST", "/cancel.html", "csrf_token=" + token);
     EXPECT_EQ(status_line(reply), "HTTP/1.1 303 See Other");
-    EXPECT_TRUE(has(reply, "Location: /install_progress.html\r\n")) << reply;
+    EXPECT_TRUE(contains(reply, "Location: /install_progress.html\r\n")) << reply;
 }
 
 TEST_F(JobControlPagesTest, TheLogComesAsAnAttachmentOrTheErrorAsText) {
     log_in();
     answer = "<setwright status=\"ok\"><log><!-- first -->line 1\nline &lt;2&gt;\n</log></setwright>";
     std::string reply = send("GET", "/log.html");
-    EXPECT_TRUE(has(reply, "Content-Disposition: attachment; filename=quorvatel-installation-log.txt\r\n")) << reply;
-    EXPECT_TRUE(has(reply, "\r\n\r\nline 1\nline <2>\n")) << reply;
+    EXPECT_TRUE(contains(reply, "Content-Disposition: attachment; filename=quorvatel-installation-log.txt\r\n"))
+        << reply;
+    EXPECT_TRUE(contains(reply, "\r\n\r\nline 1\nline <2>\n")) << reply;
 
     answer = "<setwright status=\"error\" error_message=\"no log here\"/>";
     reply = send("GET", "/log.html");
-    EXPECT_TRUE(has(reply, "Content-Type: text/plain\r\n\r\nno log here")) << reply;
+    EXPECT_TRUE(contains(reply, "Content-Type: text/plain\r\n\r\nno log here")) << reply;
 }
 
 TEST_F(JobControlPagesTest, IconsAreFetchedOnlyForALoggedInBrowser) {
     const std::string refused = send("GET", "/get_enabled_product_icon?prod_id=velmo");
-    EXPECT_TRUE(has(refused, "name=\"password\"")) << "the login page";
+    EXPECT_TRUE(contains(refused, "name=\"password\"")) << "the login page";
     EXPECT_TRUE(commands().empty());
 
     log_in();
     answer = "<setwright status=\"ok\"><data encoding=\"base64\">iVBORw0KGgo=</data></setwright>";
     const std::string reply = send("GET", "/get_enabled_product_icon?prod_id=velmo");
-    EXPECT_TRUE(has(reply, "Content-Type: image/png\r\nContent-length: 8\r\n\r\n\x89PNG\r\n\x1a\n")) << reply;
+    EXPECT_TRUE(contains(reply, "Content-Type: image/png\r\nContent-length: 8\r\n\r\n\x89PNG\r\n\x1a\n")) << reply;
     ASSERT_EQ(commands(), std::vector<std::string>{"get_product_icon"});
 }
 

@@ -5,34 +5,27 @@
 
 #include "webui/BackendProtocol.h"
 #include "webui/pages/ComponentTreePage.h"
+#include "webui/pages/PageTestSupport.h"
 #include "webui/pages/PreferencesPage.h"
 #include "webui/pages/SettingsPage.h"
+#include "webui/server/Escape.h"
 #include "webui/server/Resources.h"
 #include "webui/server/ServerTestSupport.h"
 #include "webui/server/Writers.h"
 
 namespace {
 
+// Not page_test::HOSTILE: there a handler follows the double quote at once, which the page's script
+// data rightly carries as \"onmouseover, and the handler checks below could not tell it from markup.
 const char* const kEvil = "</script><script>alert(1)</script><img src=x onerror=alert(2)>\"'onmouseover=alert(3)";
 
-std::string evil_attribute() {
-    TiXmlElement e("x");
-    e.SetAttribute("v", kEvil);
-    TiXmlPrinter printer;
-    e.Accept(&printer);
-    const std::string text = printer.Str();
-    const std::size_t open = text.find('=') + 2;
-    return text.substr(open, text.rfind(text[open - 1]) - open);
-}
+// An answer of the back end with status ok around the body.
+std::string ok(const std::string& body) { return "<setwright status=\"ok\">" + body + "</setwright>"; }
 
-struct Answer {
-    explicit Answer(const std::string& body) {
-        document.Parse(("<setwright status=\"ok\">" + body + "</setwright>").c_str());
-        EXPECT_FALSE(document.Error()) << document.ErrorDesc();
-    }
-    const TiXmlElement* first() const { return document.RootElement()->FirstChildElement(); }
-    TiXmlDocument document;
-};
+const TiXmlElement* first(const page_test::Answer& answer) {
+    EXPECT_FALSE(answer.document.Error()) << answer.document.ErrorDesc();
+    return answer.root()->FirstChildElement();
+}
 
 std::string expand(const char* name, const TemplateVars& vars) {
     server_test::ReplyBuffer reply;
@@ -58,14 +51,15 @@ void expect_only_own_markup(const std::string& html, std::size_t scripts) {
 }  // namespace
 
 TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
-    const std::string e = evil_attribute();
-    Answer answer("<products><product id=\"velmo\" name=\"" + e + "\" uninstall_support=\"true\"><components>" +
-                  "<group name=\"g\" description=\"" + e + "\"><component id=\"c\" description=\"" + e +
-                  "\" action=\"install\"/></group></components></product></products>" +
-                  "<dependencies_info><component description=\"" + e +
-                  "\" type=\"install\"/></dependencies_info><reinstall_old_patch needs_confirm=\"yes\"/>");
+    const std::string e = attribute_escape(kEvil);
+    page_test::Answer answer(
+        ok("<products><product id=\"velmo\" name=\"" + e + "\" uninstall_support=\"true\"><components>" +
+           "<group name=\"g\" description=\"" + e + "\"><component id=\"c\" description=\"" + e +
+           "\" action=\"install\"/></group></components></product></products>" +
+           "<dependencies_info><component description=\"" + e +
+           "\" type=\"install\"/></dependencies_info><reinstall_old_patch needs_confirm=\"yes\"/>"));
     TemplateVars vars;
-    fill_component_tree_variables(vars, component_tree_mode(0), answer.first(), "warning", false);
+    fill_component_tree_variables(vars, component_tree_mode(0), first(answer), "warning", false);
     const std::string html = expand("install-select-components.html", vars);
     expect_only_own_markup(html, 4);
     EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;alert(1)"), std::string::npos) << "the dependency notice";
@@ -84,33 +78,33 @@ TEST(PageRendering, ComponentTreeAfterAFailureCannotBeSubmitted) {
 }
 
 TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
-    const std::string e = evil_attribute();
+    const std::string e = attribute_escape(kEvil);
     const std::string placeholder = BackendProtocol::SECRET_PLACEHOLDER;
-    Answer answer("<products><product id=\"velmo\" name=\"" + e +
-                  "\"><components><component id=\"web\" description=\"" + e +
-                  "\"><settings><setting id=\"pw\" type=\"password\" value=\"" + placeholder + "\"><name>" + e +
-                  "</name></setting><setting id=\"x\" type=\"string\" value=\"" + e + "\"><name>x</name><error>" + e +
-                  "</error></setting></settings></component></components>" + "</product></products>");
+    page_test::Answer answer(
+        ok("<products><product id=\"velmo\" name=\"" + e + "\"><components><component id=\"web\" description=\"" + e +
+           "\"><settings><setting id=\"pw\" type=\"password\" value=\"" + placeholder + "\"><name>" + e +
+           "</name></setting><setting id=\"x\" type=\"string\" value=\"" + e + "\"><name>x</name><error>" + e +
+           "</error></setting></settings></component></components>" + "</product></products>"));
     TemplateVars vars;
-    ASSERT_TRUE(fill_settings_variables(vars, answer.first(), false));
+    ASSERT_TRUE(fill_settings_variables(vars, first(answer), false));
     const std::string html = expand("install-components-parameters.html", vars);
     expect_only_own_markup(html, 3);
     EXPECT_EQ(html.find(placeholder), std::string::npos);
     EXPECT_NE(html.find("name=\"velmo_parameters\" value=\"pw x \""), std::string::npos);
 
-    Answer nameless("<products><product id=\"p\"/></products>");
+    page_test::Answer nameless(ok("<products><product id=\"p\"/></products>"));
     TemplateVars refused;
-    EXPECT_FALSE(fill_settings_variables(refused, nameless.first(), false));
+    EXPECT_FALSE(fill_settings_variables(refused, first(nameless), false));
 }
 
 TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
-    const std::string e = evil_attribute();
-    Answer answer(
-        "<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
-        "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +
-        "<error>" + e + "</error></proxy></preferences>");
+    const std::string e = attribute_escape(kEvil);
+    page_test::Answer answer(
+        ok("<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
+           "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +
+           "<error>" + e + "</error></proxy></preferences>"));
     TemplateVars vars;
-    fill_preferences_variables(vars, answer.first());
+    fill_preferences_variables(vars, first(answer));
     const std::string html = expand("preferences.html", vars);
     expect_only_own_markup(html, 2);
     EXPECT_EQ(html.find("the-password"), std::string::npos);
