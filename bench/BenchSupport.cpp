@@ -28,6 +28,14 @@ extern char** environ;
 
 namespace bench {
 
+std::string self_path() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) throw std::runtime_error("cannot find this program");
+    self[n] = '\0';
+    return self;
+}
+
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 long proc_status_kb(const char* field) {

@@ -18,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start);
 
+// The path of the running benchmark, for a fresh run of itself.
+std::string self_path();
+
 // A kB figure from /proc/self/status ("VmRSS", "VmHWM"); -1 when the field is missing.
 long proc_status_kb(const char* field);
 

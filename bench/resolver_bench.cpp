@@ -389,17 +389,9 @@ LoadFigures load_into(Repository& repository, const std::string& installedPath, 
 
 // The same in a fresh run of this program (--load-only), started by the launcher: a cold start
 // every time, as the peer has, in a process that holds nothing else.
-std::string self_path() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) throw std::runtime_error("cannot find this program");
-    self[n] = '\0';
-    return self;
-}
-
 LoadFigures load_in_fresh_process(const std::string& work, const std::string& installedPath,
                                   const std::string& cachePath) {
-    const RunResult result = run({self_path(), "--load-only", work, installedPath, cachePath});
+    const RunResult result = run({bench::self_path(), "--load-only", work, installedPath, cachePath});
     LoadFigures figures;
     std::istringstream in(result.out);
     if (result.exitCode != 0 || !(in >> figures.loadSeconds >> figures.linkSeconds >> figures.growthKb))
@@ -682,7 +674,7 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
               << std::setw(14) << "in-process s"
               << "\n";
     std::ostringstream details;
-    const std::string self = self_path();
+    const std::string self = bench::self_path();
     for (const Request& request : requests) {
         std::vector<double> ourTimes(3);
         Outcome ours;
@@ -837,7 +829,7 @@ int main(int argc, char** argv) {
             SourceSysDeb reader(&installed);
             reader.getFull();
             const bench::PairedRuns whole = bench::paired_runs(
-                *launcher, peer({self_path(), "--dpkg-only", work}, {}),
+                *launcher, peer({bench::self_path(), "--dpkg-only", work}, {}),
                 peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 5);
             const RunResult& query = whole.b;
             const bench::RepositorySummary read = bench::summarize(installed);
@@ -921,7 +913,7 @@ int main(int argc, char** argv) {
                   << "  ratio ours (addFromCache + resolveRequires) / testsolv reading the same data: time "
                   << ratio(loadSeconds + linkSeconds, solvLoad.seconds) << ", memory (our growth / its peak) "
                   << ratio(median.growthKb, solvLoad.maxRssKb) << " (in-process steps)\n";
-        const std::string self = self_path();
+        const std::string self = bench::self_path();
         const bench::PairedRuns loadWhole =
             bench::paired_runs(*launcher, peer({self, "--load-only", work, work + "/installed.cache", cachePath}, {}),
                                peer({"testsolv", "-r", work + "/load.t"}, {}), wholePairs);

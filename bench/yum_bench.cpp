@@ -93,14 +93,6 @@ std::string checksum_map_digest(const Repository& repository, const SourceRepoda
     return os.str();
 }
 
-std::string self_path() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) throw std::runtime_error("cannot find this program");
-    self[n] = '\0';
-    return self;
-}
-
 void row(const std::string& label, double seconds, long memoryKb, const std::string& note = "") {
     std::cout << "  " << std::left << std::setw(44) << label << std::right << std::fixed << std::setprecision(3)
               << std::setw(9) << seconds << " s " << std::setw(9) << memoryKb / 1024.0 << " MiB"
@@ -217,7 +209,7 @@ int main(int argc, char** argv) {
                   << ratio(brief.seconds + full.seconds, solvAll.seconds) << ", memory "
                   << ratio(std::max(brief.peakKb, full.peakKb) - brief.baseKb, solvAll.maxRssKb) << "\n"
                   << "  (process RSS after loading: " << proc_status_kb("VmRSS") / 1024 << " MiB)\n";
-        bench::Command ours{{self_path(), "--read-only", work}, "", {}, false};
+        bench::Command ours{{bench::self_path(), "--read-only", work}, "", {}, false};
         bench::Command solv{{"rpmmd2solv"}, files.primaryWithFilesPlain, {}, false};
         const bench::PairedRuns whole = bench::paired_runs(*launcher, ours, solv, 3);
         std::cout << "  whole processes, paired (this program reading index, primary and file lists / rpmmd2solv "
