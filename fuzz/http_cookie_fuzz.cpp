@@ -3,6 +3,7 @@
 // is never longer than the header.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "webui/server/Session.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t line = header.find_first_of(std::string("\r\n\0", 3));
     if (line == std::string::npos) line = header.size();
     for (const auto& [name, value] : *cookies) {
-        if (name.size() > 5001 || value.size() > 5000) __builtin_trap();
+        if (name.size() > kMaxCookieName || value.size() > kMaxCookieValue) __builtin_trap();
         if (name.size() + value.size() + 1 > line) __builtin_trap();
         if (name.find_first_of("=;\r\n") != std::string::npos) __builtin_trap();
         if (value.find_first_of(";\r\n") != std::string::npos) __builtin_trap();

@@ -17,8 +17,6 @@ Session* current_session = nullptr;
 
 namespace {
 
-constexpr size_t kMaxCookieName = 5001;
-constexpr size_t kMaxCookieValue = 5000;
 
 bool ends_token(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ';'; }
 

@@ -37,6 +37,9 @@ enum CheckSessionResult : int {
 // The cookies of a Cookie header (which may go on past its line: it ends at a NUL, CR or LF);
 // nothing when the header cannot be used.
 std::optional<CookieMap> parse_cookie_header(const char* header);
+// The longest cookie name and value that the parser takes.
+constexpr std::size_t kMaxCookieName = 5001;
+constexpr std::size_t kMaxCookieValue = 5000;
 
 // Equality of two secrets in a time that does not depend on where they differ.
 bool secrets_equal(std::string_view a, std::string_view b);
