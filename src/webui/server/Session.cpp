@@ -289,6 +289,10 @@ std::string get_csrf_token() {
     return current_session != nullptr ? current_session->csrf_token : std::string();
 }
 
+bool check_csrf_token(shttpd_request* request) {
+    return body_has_csrf_token(std::string_view(request->in, static_cast<size_t>(request->in_len)));
+}
+
 bool session_gate(shttpd_request* request) {
     const char* method = shttpd_env(request, "REQUEST_METHOD");
     GateRequest gate;

@@ -134,6 +134,7 @@ bool body_has_csrf_token(std::string_view body);
 bool session_gate(shttpd_request* request);
 // The current session's CSRF token, for the forms of the page.
 std::string get_csrf_token();
+bool check_csrf_token(shttpd_request* request);
 // "303 See Other" to the current page, setting the session cookie; ends the reply.
 void send_redirect_with_cookie(shttpd_request* request, const Session& session);
 // The attributes after the session cookie's value: HttpOnly, SameSite=Strict, Secure under TLS.
