@@ -42,7 +42,9 @@ void parse_releases(const TiXmlElement* releases, const char* current_version, s
                     const char* type_name = type->Attribute("name");
                     const char* description = type->Attribute("description");
                     if (!type_name || !description) continue;
-                    entry.types.push_back({type_name, description});
+                    entry.type_names.push_back(type_name);
+                    entry.type_descriptions.push_back(description);
+                    ++entry.type_count;
                 }
             }
         }
@@ -65,7 +67,8 @@ std::string release_display_text(const ReleaseEntry& entry) {
     return text;
 }
 
-void release_options(const std::vector<ReleaseEntry>& list, const ReleaseEntry& chosen, std::string& html) {
+void release_options(const std::vector<ReleaseEntry>& list, std::string& html) {
+    const ReleaseEntry& chosen = preselected_release(list);
     for (const ReleaseEntry& entry : list) {
         html += "              <option value=\"" + attribute_escape(entry.id) + "\"" +
                 (&entry == &chosen ? " selected=\"\"" : "") + ">" + html_escape(release_display_text(entry)) +
@@ -75,16 +78,15 @@ void release_options(const std::vector<ReleaseEntry>& list, const ReleaseEntry& 
 
 void installation_type_scripts(const std::vector<ReleaseEntry>& list, SelectionView& view) {
     for (const ReleaseEntry& entry : list) {
-        if (entry.types.empty()) continue;
+        if (entry.type_count == 0) continue;
         view.install_type_choose += "\t\tcase " + json_quote(entry.id) + ":\n";
-        for (const InstallationType& type : entry.types) {
-            const std::string name = json_quote(type.name);
+        for (size_t i = 0; i < entry.type_names.size(); ++i) {
+            const std::string name = json_quote(entry.type_names[i]);
             view.install_type_choose +=
                 "\t\t\tinstTypes.options[instTypes.options.length] = new Option(" + name + ", " + name + ");\n";
-            view.install_type_desc_set += "\t\tcase " + json_quote(entry.id + "_" + type.name) + ":\n";
-            view.install_type_desc_set +=
-                "\t\t\tdocument.getElementById(prodId + '_itypes_desc').textContent = " + json_quote(type.description) +
-                ";\n";
+            view.install_type_desc_set += "\t\tcase " + json_quote(entry.id + "_" + entry.type_names[i]) + ":\n";
+            view.install_type_desc_set += "\t\t\tdocument.getElementById(prodId + '_itypes_desc').textContent = " +
+                                          json_quote(entry.type_descriptions[i]) + ";\n";
             view.install_type_desc_set += "\t\tbreak;\n";
         }
         view.install_type_choose += "\t\tbreak;\n";
@@ -104,7 +106,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
         parse_releases(releases, current, list, codename);
     if (list.empty()) return;
     const ReleaseEntry& chosen = preselected_release(list);
-    const bool types = !chosen.types.empty();
+    const bool types = chosen.type_count > 0;
     const bool type_case = !current && types;
     const std::string id = id_attr;
     const std::string js_id = json_quote(id);
@@ -118,7 +120,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
 
     std::string select = "<select disabled=\"\" name=\"" + attribute_escape("rel_" + id) + "\" id=\"" +
                          attribute_escape("rels_" + id) + "\"" + (type_case ? " hidden=\"\"" : "") + ">\n";
-    release_options(list, chosen, select);
+    release_options(list, select);
     select += "            </select>";
 
     std::string row = "        <tr id=\"" + attribute_escape("row_" + id) + "\">\n";

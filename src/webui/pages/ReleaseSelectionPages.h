@@ -5,7 +5,8 @@
 
 #include <tinyxml.h>
 
-#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,6 @@
 
 namespace pages {
 
-// An installation type of a release.
-struct InstallationType {
-    std::string name;
-    std::string description;
-};
-
 // One release that the page offers for a product.
 struct ReleaseEntry {
     std::string id;
@@ -27,7 +22,9 @@ struct ReleaseEntry {
     std::string name;
     std::string display_tag;
     bool selected = false;
-    std::vector<InstallationType> types;
+    std::int32_t type_count = 0;
+    std::vector<std::string> type_names;
+    std::vector<std::string> type_descriptions;
 };
 
 // What the rows of the products add to the page: table rows (HTML) and script pieces (script text
@@ -48,8 +45,8 @@ void parse_releases(const TiXmlElement* releases, const char* current_version, s
 const ReleaseEntry& preselected_release(const std::vector<ReleaseEntry>& list);
 // The option text of a release (plain text).
 std::string release_display_text(const ReleaseEntry& entry);
-// The option elements of the list, the chosen one (an entry of the list) selected.
-void release_options(const std::vector<ReleaseEntry>& list, const ReleaseEntry& chosen, std::string& html);
+// The option elements of the list.
+void release_options(const std::vector<ReleaseEntry>& list, std::string& html);
 void installation_type_scripts(const std::vector<ReleaseEntry>& list, SelectionView& view);
 // Renders one product element; a product without id, name or an offered release adds nothing.
 void render_selection_row(const TiXmlElement* product, SelectionView& view);
