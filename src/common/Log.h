@@ -40,8 +40,11 @@ public:
     static std::string timestamp();
     // Whether a line of this level reaches any destination; lines that do not are never formatted.
     static bool writes(int level) {
-        return level <= consoleLevel || level <= fileLevel || level <= collectLevel ||
-               (messageBuffer && level <= messageBufferLevel);
+        if (level <= consoleLevel || level <= fileLevel || level <= collectLevel) return true;
+        if (level > messageBufferLevel) return false;
+        // The web back end's job creates and drops the buffer on another thread.
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        return messageBuffer != nullptr;
     }
 
     // Back to the start-up state; for tests and for a forked child that starts afresh.

@@ -1,5 +1,7 @@
 #include "webui/InstallationThread.h"
 
+#include <chrono>
+
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/error.h"
@@ -118,6 +120,17 @@ SelfUpgradeJob::SelfUpgradeJob(const std::string& source, Fetch f)
 
 SelfUpgradeJob::~SelfUpgradeJob() {
     if (thread && thread->joinable()) thread->detach();
+}
+
+bool SelfUpgradeJob::finish(int boundMs) {
+    if (!thread || !thread->joinable()) return true;
+    if (state() == RUNNING) request_interruption(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (state() == RUNNING && std::chrono::steady_clock::now() < deadline) sleep_milliseconds(20);
+    if (state() == RUNNING) return false;
+    // The state is the thread's last write: it is about to return.
+    thread->join();
+    return true;
 }
 
 void SelfUpgradeJob::start() { thread = std::make_unique<std::thread>(bg_self_upgrade_task{shared, fetch}); }

@@ -79,6 +79,9 @@ public:
     SelfUpgradeJob& operator=(const SelfUpgradeJob&) = delete;
 
     void start();
+    // For the end of web mode: asks the fetch to stop through the run state (its transfer aborts),
+    // waits for it at most the bound and joins it. False when it still runs; it then stays detached.
+    bool finish(int boundMs);
     int state() const { return shared->state.load(std::memory_order_acquire); }
     // Valid once state() gave FAILED.
     const std::string& errorText() const { return shared->errorText; }

@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <tinyxml.h>
 
+#include <exception>
+
 void append_text_child(const tinybind::Element& element, const std::string& text) {
     if (!element.element) return;
     TiXmlText node(text);
@@ -30,5 +32,24 @@ void base64_encode_lines(const std::string& bytes, std::string& out) {
             EVP_EncodeBlock(encoded, reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
         out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
         if (n == LINE_BYTES) out += "\r\n";
+    }
+}
+
+error failure_as_error() {
+    const auto internal = [](const std::string& text) {
+        error e(3, 1, 1, 3);
+        e << text;
+        return e;
+    };
+    try {
+        throw;
+    } catch (const error& e) {
+        return e;
+    } catch (const tinybind::err& e) {
+        return internal(e.text);
+    } catch (const std::exception& e) {
+        return internal(e.what());
+    } catch (...) {
+        return internal("Unexpected exception caught");
     }
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/error.h"
 #include "common/tinybind.h"
 
 // Appends one plain text node; TinyXML escapes it when the document is printed.
@@ -31,3 +32,8 @@ public:
 
 // Appends the base64 form of the bytes with a CR LF after every 76 characters.
 void base64_encode_lines(const std::string& bytes, std::string& out);
+
+// The exception being handled, as the error that the web dialogue answers or keeps pending: an
+// error as it is, anything else (an XML binding error, a standard exception such as a thread that
+// cannot be started) as an internal error with its text. Call it only inside a catch block.
+error failure_as_error();

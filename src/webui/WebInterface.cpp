@@ -1,10 +1,15 @@
 #include "webui/WebInterface.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -17,8 +22,42 @@
 #include "messages/CatalogText.h"
 #include "webui/WebUiTransport.h"
 
-int WebInterface::startupWaitMs = 2000;
+int WebInterface::startupWaitMs = 10000;
 int WebInterface::stopWaitMs = 10000;
+
+namespace {
+
+// In the child: the write end of the start-up report and the standard error it stands in for.
+int reportFd = -1;
+int savedStderr = -1;
+
+// What the child wrote before it ended: the reason it could not listen, without blank lines.
+std::string trimmed(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void WebInterface::childListening() {
+    if (reportFd < 0) return;
+    const char ready = '\0';
+    while (::write(reportFd, &ready, 1) < 0 && errno == EINTR) {
+    }
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    ::close(reportFd);
+    reportFd = savedStderr = -1;
+}
 
 WebInterface::WebInterface(ServerEntry e) : entry(e ? std::move(e) : ServerEntry(&web_server_entry)) {
     secret = get_env("WEB_SECRET");
@@ -37,12 +76,30 @@ WebInterface::~WebInterface() { stop(); }
 
 void WebInterface::start() {
     const Options& options = Options::instance();
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) throw error() << "can't fork";
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
-    if (child < 0) throw error() << "can't fork";
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        throw error() << "can't fork";
+    }
     if (child == 0) {
+        // The server must not outlive the installer, however that ends (SIGKILL too).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1);
+        // An exit of the server (a port it cannot open) ends the child at once: the back end's
+        // static objects are not the child's to tear down.
+        std::atexit([] { ::_exit(1); });
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::close(report[0]);
+        reportFd = report[1];
+        savedStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (savedStderr >= 0) ::dup2(reportFd, 2);
         // The child talks to the back end as a client only.
         WebUiTransport::releaseInChild();
         if (!secret.empty()) ::setenv("WEB_SECRET", secret.c_str(), 1);
@@ -52,14 +109,47 @@ void WebInterface::start() {
         }
         ::_exit(0);
     }
+    ::close(report[1]);
     pid = child;
     Log::Line(2) << "DEBUG: web server PID: " << pid;
-    sleep_milliseconds(startupWaitMs);
+    // The child reports a zero byte once it listens; anything else it writes is why it cannot.
+    std::string text;
+    bool listening = false;
+    bool closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startupWaitMs);
+    while (!listening && !closed) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd watched{report[0], POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char piece[512];
+        const ssize_t n = ::read(report[0], piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        const std::string got(piece, static_cast<std::size_t>(n));
+        const std::size_t marker = got.find('\0');
+        text += got.substr(0, marker);
+        listening = marker != std::string::npos;
+    }
+    ::close(report[0]);
+    if (listening) return;
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = 0;
+    const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    // A child still starting after the wait is taken to serve, as long as it said nothing.
+    if (ended || closed) {
+        // Reaped already, or ended here: the id must not reach another process later.
+        if (ended) pid = 0;
+        stop();
         error e(4, 2, 1, 2);
         e << "Can't start build-in web-server";
+        const std::string reason = trimmed(text);
+        if (!reason.empty()) e << ": " << reason;
         throw e;
     }
 }

@@ -28,10 +28,15 @@ public:
 
     static std::string url();
 
-    // How long the start waits before it checks that the child is alive, and how long a stop waits
-    // for the child to end before it kills it; tests shorten them.
+    // The longest wait of the start for the child to report that it listens (or why it cannot),
+    // and how long a stop waits for the child to end before it kills it; tests shorten them.
     static int startupWaitMs;
     static int stopWaitMs;
+
+    // Called in the child once the server listens on its port: the start in the parent goes on.
+    // Until then what the child writes to its standard error reaches the parent, which shows it when
+    // the child ends without listening.
+    static void childListening();
 
     pid_t pid = 0;
 

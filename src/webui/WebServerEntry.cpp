@@ -9,6 +9,7 @@
 
 void web_server_entry(int port, const std::string& certificate, const std::string& protocols,
                       const std::string& ciphers) {
+    web_server_listening = &WebInterface::childListening;
     try {
         web_server_main(port, certificate, protocols, ciphers, nullptr);
     } catch (...) {

@@ -2,9 +2,14 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
+#include <fcntl.h>
+#include <signal.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +60,7 @@
 #include "sources/SourceUrl.h"
 #include "webui/BackendProtocol.h"
 #include "webui/InstallationThread.h"
+#include "webui/ProtocolUtils.h"
 #include "webui/WebInterface.h"
 #include "webui/WebPageHistory.h"
 #include "webui/WebUiTransport.h"
@@ -114,6 +120,76 @@ public:
     std::vector<std::string> errors;
 };
 
+// A termination signal (SIGINT, SIGHUP, SIGTERM) ends web mode as it ends a command-line run; the
+// signal is kept apart from the run state, which a web cancel also uses and which takes only the
+// first request of a run, so that every signal is seen.
+std::atomic<int> stopSignal{0};
+int wakePipe[2] = {-1, -1};
+
+void on_termination_signal(int number) {
+    const int saved = errno;
+    request_interruption(number);
+    stopSignal.store(number);
+    // Wakes the request loop's wait wherever the signal was delivered.
+    const char byte = 1;
+    if (wakePipe[1] >= 0 && ::write(wakePipe[1], &byte, 1) < 0) {
+    }
+    errno = saved;
+}
+
+// A client that goes away fails the write instead of ending the process. A handler, unlike
+// ignoring, goes back to the default in the programs that the run starts.
+void on_broken_pipe(int) {}
+
+// Raised where a stage or the wait learns of a termination signal; the loop ends web mode.
+struct stop_requested {};
+
+// The signal handling of web mode, for as long as the loop exists.
+class WebSignals {
+public:
+    WebSignals() {
+        stopSignal.store(0);
+        if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+        WebUiTransport::wakeFd = wakePipe[0];
+        WebUiTransport::onInterruption = [] {
+            // With a termination signal the run state's request stays for a running job to take.
+            if (stopSignal.load() != 0) throw stop_requested();
+            check_interruption();
+        };
+        install(SIGINT, on_termination_signal, 0, saved[0]);
+        install(SIGHUP, on_termination_signal, 0, saved[1]);
+        install(SIGTERM, on_termination_signal, 0, saved[2]);
+        install(SIGPIPE, on_broken_pipe, SA_RESTART, saved[3]);
+    }
+    ~WebSignals() {
+        ::sigaction(SIGINT, &saved[0], nullptr);
+        ::sigaction(SIGHUP, &saved[1], nullptr);
+        ::sigaction(SIGTERM, &saved[2], nullptr);
+        ::sigaction(SIGPIPE, &saved[3], nullptr);
+        WebUiTransport::wakeFd = -1;
+        WebUiTransport::onInterruption = [] { check_interruption(); };
+        const int read = wakePipe[0], write = wakePipe[1];
+        wakePipe[0] = wakePipe[1] = -1;
+        if (read >= 0) ::close(read);
+        if (write >= 0) ::close(write);
+    }
+    WebSignals(const WebSignals&) = delete;
+    WebSignals& operator=(const WebSignals&) = delete;
+
+private:
+    static void install(int number, void (*handler)(int), int flags, struct sigaction& previous) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = flags;
+        ::sigaction(number, &action, &previous);
+    }
+    struct sigaction saved[4]{};
+};
+
+// The longest wait for a self-upgrade's fetch when web mode ends.
+constexpr int FETCH_END_MS = 10 * 1000;
+
 template <class T>
 struct Finally {
     T action;
@@ -131,6 +207,12 @@ private:
     // Processing half.
     void process();
     bool guarded(const std::function<void()>& stage);
+    void stopIfSignalled() const {
+        if (stopSignal.load() != 0) throw stop_requested();
+    }
+    [[noreturn]] void stopOnSignal();
+    void finishBackground();
+    void sendAnswer();
     void processingError(const error& e);
     void recreate();
     void commandLinePreselection();
@@ -171,6 +253,8 @@ private:
     void cmdSetPreferences(const tinybind::Element& request);
     void cmdGetProductIcon(const tinybind::Element& request);
 
+    // First in, last out: the handlers stay for the whole tear-down.
+    WebSignals signals;
     const Options& options;
     Progress progress;
     std::string source;
@@ -244,21 +328,34 @@ void WebLoop::processingError(const error& e) {
     pages.pendingError = e.getText();
 }
 
+// Whatever a stage raises becomes the pending error; only a termination signal or an exit of the
+// program leaves the loop.
 bool WebLoop::guarded(const std::function<void()>& stage) {
     try {
         stage();
         return true;
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
-        startSelfUpgrade();
-    } catch (const error& e) {
-        processingError(e);
+        guarded([this] { startSelfUpgrade(); });
+    } catch (const driver::SystemExit&) {
+        throw;
+    } catch (const stop_requested&) {
+        throw;
+    } catch (...) {
+        stopIfSignalled();
+        processingError(failure_as_error());
     }
     return false;
 }
 
 void WebLoop::startSelfUpgrade() {
     selfUpgrade.reset(new SelfUpgradeJob(source));
-    selfUpgrade->start();
+    try {
+        selfUpgrade->start();
+    } catch (...) {
+        // A job without its thread would be answered as running for ever.
+        selfUpgrade.reset(nullptr);
+        throw;
+    }
 }
 
 // What refers to the component model goes before it; the configurator restores the package tools
@@ -667,7 +764,13 @@ void WebLoop::startJob() {
     job.reset(nullptr);
     job.reset(
         new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
-    job->start();
+    try {
+        job->start();
+    } catch (...) {
+        // A job without its thread would be waited for as running.
+        job.reset(nullptr);
+        throw;
+    }
     Log::Line(0) << "Installation started in background";
     driver::pages_set_current(pages, "installation");
     settingsComplete = false;
@@ -685,7 +788,8 @@ void WebLoop::process() {
             if (answered || selfUpgrade) return;
         }
         if (inventory && !components && !inventory->getSelectedReleaseIds().empty() && !jobExists()) {
-            loadBuilds();
+            // What loadBuilds does not handle itself leaves no half-loaded model behind.
+            if (!guarded([this] { loadBuilds(); })) dropModel();
             if (selfUpgrade) return;
         }
     }
@@ -703,13 +807,28 @@ void WebLoop::process() {
 
 // --- communication ---------------------------------------------------------------------------------
 
+// An answer that the transport refuses (longer than a frame may be) is replaced by an error.
+void WebLoop::sendAnswer() {
+    try {
+        transport->sendAnswer(protocol.getAnswer());
+    } catch (const error& e) {
+        Log::Line(0) << "Error: " << e.getText();
+        protocol.beginAnswer();
+        protocol.sendError(e.getText(), e.getClassName());
+        transport->sendAnswer(protocol.getAnswer());
+    }
+}
+
 void WebLoop::communicate() {
-    if (haveAnswer) transport->sendAnswer(protocol.getAnswer());
+    if (haveAnswer) sendAnswer();
     protocol.beginAnswer();
     haveAnswer = true;
     transport->waitCommand();
     const std::string text = transport->getCommand();
-    Log::Line(3) << "DEBUG: web_ui: command arrives:\n" << mask_request_for_log(text, params.get()) << "\n  =======";
+    // Masking parses the whole request: only for a debug log that takes it.
+    if (Log::writes(3))
+        Log::Line(3) << "DEBUG: web_ui: command arrives:\n"
+                     << mask_request_for_log(text, params.get()) << "\n  =======";
     try {
         TiXmlDocument document;
         tinybind::parse_text(document, text);
@@ -731,10 +850,16 @@ void WebLoop::communicate() {
         protocol.sendBadPage(last_or_empty(pages.pages));
     } catch (const tinybind::err& e) {
         exitRequested = false;
+        stopIfSignalled();
         protocol.sendError(e.text, "user");
     } catch (const error& e) {
         exitRequested = false;
+        stopIfSignalled();
         protocol.sendError(e.getText(), e.getClassName());
+    } catch (const std::exception& e) {
+        exitRequested = false;
+        stopIfSignalled();
+        protocol.sendError(e.what(), "internal");
     }
 }
 
@@ -992,7 +1117,7 @@ void WebLoop::dispatchSelfUpgrade(const std::string& command, const tinybind::El
 
 void WebLoop::restartSelfUpgrade() {
     protocol.sendStartSelfUpgrade();
-    transport->sendAnswer(protocol.getAnswer());
+    sendAnswer();
     haveAnswer = false;
     sleep_seconds(2);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -1009,23 +1134,51 @@ void WebLoop::restartSelfUpgrade() {
     SelfUpgrade::restart(argv);
 }
 
+// A fetch of another installer version is asked to stop (its transfer aborts) and waited for with a
+// bound, so that it does not use the log or the transfer library while the process ends.
+void WebLoop::finishBackground() {
+    if (!selfUpgrade) return;
+    const bool ended = selfUpgrade->finish(FETCH_END_MS);
+    // Our own stop request must not reach the restore's commands; a signal's stays.
+    if (stopSignal.load() == 0) reset_interruption();
+    if (!ended) Log::Line(1) << "WARNING: web_ui: the installer download did not stop in time";
+}
+
+// A termination signal: a running installation ends first (its own loops take the request and
+// stop its package tools), then web mode ends with the interruption error, as a command-line run.
+void WebLoop::stopOnSignal() {
+    Log::Line(3) << "DEBUG: web_ui: termination signal " << stopSignal.load() << ", ending web mode";
+    while (jobRunning()) sleep_milliseconds(50);
+    finishBackground();
+    check_interruption();
+    throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+}
+
 void WebLoop::run() {
-    for (;;) {
-        process();
-        try {
-            communicate();
-        } catch (const WebUiTransport::timeout&) {
-            if (jobRunning()) {
-                haveAnswer = false;
-                continue;
+    try {
+        for (;;) {
+            process();
+            stopIfSignalled();
+            try {
+                communicate();
+            } catch (const WebUiTransport::timeout&) {
+                if (jobRunning()) {
+                    haveAnswer = false;
+                    continue;
+                }
+                finishBackground();
+                throw;
             }
-            throw;
+            stopIfSignalled();
+            if (exitRequested) break;
         }
-        if (exitRequested) break;
+    } catch (const stop_requested&) {
+        stopOnSignal();
     }
     // The web-server process learns that the exit was accepted before it is stopped.
-    transport->sendAnswer(protocol.getAnswer());
+    sendAnswer();
     sleep_seconds(1);
+    finishBackground();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "webui/WebUiTransport.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +22,9 @@
 
 const char* const WebUiTransport::SOCKET_PATH = "/tmp/setwright_webui_socket";
 WebUiTransport::Limits WebUiTransport::limits;
+std::function<WebUiTransport::Clock::time_point()> WebUiTransport::idleClock = [] { return Clock::now(); };
+std::function<void()> WebUiTransport::onInterruption = [] { check_interruption(); };
+int WebUiTransport::wakeFd = -1;
 WebUiTransport::rep* WebUiTransport::representation = nullptr;
 int WebUiTransport::users = 0;
 
@@ -48,12 +54,46 @@ sockaddr_un socket_address(const std::string& path) {
     return address;
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = WebUiTransport::Clock;
 
 int remaining_ms(Clock::time_point deadline, Clock::time_point now) {
     if (deadline <= now) return 0;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms) + 1;
+}
+
+// Moves what stands at the path aside under a random name beside it, as the installer lock does
+// with its file: /tmp is everybody's, and a file planted there must not keep web mode from starting.
+void move_aside(const std::string& path) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        unsigned char bytes[8];
+        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+            throw system_error("BackendProtocol: bind socket failed: ");
+        std::string aside = path + ".aside-";
+        static const char digits[] = "0123456789abcdef";
+        for (unsigned char b : bytes) {
+            aside += digits[b >> 4];
+            aside += digits[b & 15];
+        }
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Log::Line(1) << "Moved " << path << ", which was not a socket of this user, aside to " << aside << ".";
+            return;
+        }
+        if (errno == ENOENT) return;
+        if (errno != EEXIST) throw system_error("BackendProtocol: bind socket failed: ");
+    }
+    errno = EEXIST;
+    throw system_error("BackendProtocol: bind socket failed: ");
+}
+
+// Makes the socket path free: a stale socket of this user goes, anything else is moved aside.
+void clear_socket_path(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlink(path.c_str());
+    else
+        move_aside(path);
 }
 
 }  // namespace
@@ -90,6 +130,10 @@ private:
     int client = 0;
     std::string buffer;
     Clock::time_point clientDeadline;
+    // After a failed accept the listening socket rests until acceptRetry; the pause doubles while
+    // accept keeps failing, and only the first failure of a series is logged.
+    int acceptPauseMs = 0;
+    Clock::time_point acceptRetry;
 };
 
 void WebUiTransport::tcp::openServerSocket() {
@@ -101,18 +145,6 @@ void WebUiTransport::tcp::openServerSocket() {
         throw e;
     }
     const sockaddr_un address = socket_address(path);
-    // A stale socket of an earlier run goes; anything else at the path is not ours to remove.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) {
-            ::close(listening);
-            listening = -1;
-            error e(4, 2, 1, 2);
-            e << "BackendProtocol: bind socket failed: " << path << " exists and is not a socket";
-            throw e;
-        }
-        ::unlink(path.c_str());
-    }
     const mode_t previous = ::umask(077);
     const auto fail = [&](const char* text) {
         error e = system_error(text);
@@ -121,8 +153,19 @@ void WebUiTransport::tcp::openServerSocket() {
         listening = -1;
         throw e;
     };
-    if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        fail("BackendProtocol: bind socket failed: ");
+    // Each round ends with our socket at the path unless somebody keeps planting things there.
+    for (int round = 0;; ++round) {
+        try {
+            clear_socket_path(path);
+        } catch (...) {
+            ::umask(previous);
+            ::close(listening);
+            listening = -1;
+            throw;
+        }
+        if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+        if (errno != EADDRINUSE || round == 4) fail("BackendProtocol: bind socket failed: ");
+    }
     // Owner only before anybody can connect, whatever the umask did.
     if (::chmod(path.c_str(), 0600) != 0) fail("BackendProtocol: bind socket failed: ");
     if (::listen(listening, 2) != 0) fail("BackendProtocol: listen on socket failed: ");
@@ -176,8 +219,21 @@ bool WebUiTransport::tcp::readClient() {
 void WebUiTransport::tcp::acceptClient() {
     const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
-        Log::Line(0) << "ERROR: in accept webui client: " << errno_text();
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) return;
+        // Out of descriptors or memory: the pending connection keeps the socket readable, so the
+        // wait would turn at full speed and log on every turn without a pause.
+        if (acceptPauseMs == 0) {
+            Log::Line(0) << "ERROR: in accept webui client: " << errno_text();
+            acceptPauseMs = std::max(1, WebUiTransport::limits.acceptBackoffMs);
+        } else {
+            acceptPauseMs = std::min(acceptPauseMs * 2, std::max(1, WebUiTransport::limits.acceptBackoffMaxMs));
+        }
+        acceptRetry = Clock::now() + std::chrono::milliseconds(acceptPauseMs);
         return;
+    }
+    if (acceptPauseMs != 0) {
+        Log::Line(1) << "WARNING: accepting web interface clients again";
+        acceptPauseMs = 0;
     }
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -199,33 +255,45 @@ void WebUiTransport::tcp::waitCommand() {
         client = 0;
     }
     buffer.clear();
-    Clock::time_point idleDeadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.idleMs);
+    const auto idleLimit = std::chrono::milliseconds(WebUiTransport::limits.idleMs);
+    Clock::time_point idleDeadline = WebUiTransport::idleClock() + idleLimit;
     for (;;) {
-        Clock::time_point now = Clock::now();
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point idleNow = WebUiTransport::idleClock();
+        if (idleNow >= idleDeadline) throw WebUiTransport::timeout();
+        int wait = std::min(remaining_ms(idleDeadline, idleNow), std::max(1, WebUiTransport::limits.sliceMs));
         // While a client is connected only it is watched: further connections wait in the backlog.
-        pollfd watched{client > 0 ? client : listening, POLLIN, 0};
-        int wait = remaining_ms(idleDeadline, now);
-        if (client > 0) wait = std::min(wait, remaining_ms(clientDeadline, now));
-        const int ready = ::poll(&watched, 1, wait);
+        // A listening socket that failed to accept rests for its pause.
+        pollfd watched[2] = {{-1, POLLIN, 0}, {WebUiTransport::wakeFd, POLLIN, 0}};
+        if (client > 0) {
+            watched[0].fd = client;
+            wait = std::min(wait, remaining_ms(clientDeadline, now));
+        } else if (acceptPauseMs != 0 && now < acceptRetry) {
+            wait = std::min(wait, remaining_ms(acceptRetry, now));
+        } else {
+            watched[0].fd = listening;
+        }
+        const int ready = ::poll(watched, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) {
-                check_interruption();
+                WebUiTransport::onInterruption();
                 continue;
             }
             error e(4, 1, 1, 2);
             e << "select: " << errno_text();
             throw e;
         }
-        now = Clock::now();
-        if (ready == 0) {
-            if (client > 0 && now >= clientDeadline) {
-                dropClient("request not complete in time");
-                continue;
+        if (watched[1].revents != 0) {
+            char drained[64];
+            while (::read(WebUiTransport::wakeFd, drained, sizeof drained) > 0) {
             }
-            if (now >= idleDeadline) throw WebUiTransport::timeout();
+            WebUiTransport::onInterruption();
+        }
+        if (ready == 0 || watched[0].revents == 0) {
+            if (client > 0 && Clock::now() >= clientDeadline) dropClient("request not complete in time");
             continue;
         }
-        idleDeadline = now + std::chrono::milliseconds(WebUiTransport::limits.idleMs);
+        idleDeadline = WebUiTransport::idleClock() + idleLimit;
         if (client > 0) {
             if (readClient()) return;
         } else {
@@ -243,7 +311,8 @@ void WebUiTransport::tcp::sendAnswer(const std::string& answer) {
     std::size_t done = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.clientMs);
     while (done < data.size()) {
-        const ssize_t n = ::write(client, data.data() + done, data.size() - done);
+        // A client that went away must not end the installer with SIGPIPE.
+        const ssize_t n = ::send(client, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -255,6 +324,10 @@ void WebUiTransport::tcp::sendAnswer(const std::string& answer) {
             const int wait = remaining_ms(deadline, Clock::now());
             if (wait > 0 && ::poll(&watched, 1, wait) >= 0) continue;
             Log::Line(0) << "ERROR: write to xml_fd: answer not taken in time";
+            break;
+        }
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+            Log::Line(1) << "WARNING: web interface client dropped before its answer: " << errno_text();
             break;
         }
         Log::Line(0) << "ERROR: write to xml_fd: " << errno_text();
@@ -278,7 +351,7 @@ std::string WebUiTransport::tcp::request(const std::string& text) {
     const std::string data = WebUiTransport::frame(text);
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fail("Can't write request portion: ");
         done += static_cast<std::size_t>(n);
@@ -365,13 +438,26 @@ std::string WebUiTransport::getCommand() {
     return representation->getCommand();
 }
 
+namespace {
+// The peer would refuse the frame; the caller answers with an error instead.
+void refuse_oversize(const std::string& text) {
+    if (text.size() <= WebUiTransport::MAX_FRAME) return;
+    error e(3, 1, 1, 3);
+    e << "answer of " << text.size() << " bytes is longer than the limit of " << WebUiTransport::MAX_FRAME << " bytes";
+    throw e;
+}
+}  // namespace
+
 void WebUiTransport::sendAnswer(TiXmlDocument* document) {
     if (!representation) throw INTERNAL_ERROR;
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
     document->Accept(&printer);
     const std::string text = printer.Str();
-    if (const TiXmlElement* root = document->RootElement()) {
+    refuse_oversize(text);
+    // Printed a second time only for a debug log that takes it.
+    const TiXmlElement* root = document->RootElement();
+    if (root && Log::writes(3)) {
         TiXmlPrinter rootPrinter;
         rootPrinter.SetStreamPrinting();
         root->Accept(&rootPrinter);
@@ -382,6 +468,7 @@ void WebUiTransport::sendAnswer(TiXmlDocument* document) {
 
 void WebUiTransport::sendAnswer(const std::string& answer) {
     if (!representation) throw INTERNAL_ERROR;
+    refuse_oversize(answer);
     representation->sendAnswer(answer);
 }
 

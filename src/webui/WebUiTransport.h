@@ -3,7 +3,9 @@
 // end listens and answers; the web-server process connects for each request.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class TiXmlDocument;
@@ -30,12 +32,25 @@ public:
     static constexpr std::size_t MAX_FRAME = 16u * 1024u * 1024u;
 
     // How long the back end waits, in milliseconds: for any activity before it gives up (the time-out),
-    // and for one client to complete its request or take its answer before it is dropped.
+    // and for one client to complete its request or take its answer before it is dropped. The idle
+    // time is measured on idleClock, looked at least every sliceMs; a failing accept is retried after
+    // a pause that doubles from acceptBackoffMs up to acceptBackoffMaxMs.
     struct Limits {
         int idleMs = 30 * 60 * 1000;
         int clientMs = 30 * 1000;
+        int sliceMs = 60 * 1000;
+        int acceptBackoffMs = 10;
+        int acceptBackoffMaxMs = 1000;
     };
     static Limits limits;
+    using Clock = std::chrono::steady_clock;
+    static std::function<Clock::time_point()> idleClock;
+
+    // A wait that a signal interrupts, or that is woken through wakeFd (a descriptor that a signal
+    // handler writes to, -1 for none), calls onInterruption, which raises to end the wait. By default
+    // it is the run state's interruption check.
+    static std::function<void()> onInterruption;
+    static int wakeFd;
 
     // Mode 1 makes the process-wide representation the back end's (it listens at once); any other
     // mode makes a client one. A later handle shares the first one's representation.
@@ -48,7 +63,9 @@ public:
 
     void waitCommand();
     std::string getCommand();
-    // Sends the document as the answer of the current connection and closes it.
+    // Sends the document as the answer of the current connection and closes it. An answer longer
+    // than MAX_FRAME is refused with an error before anything is sent; the connection stays open
+    // for another answer.
     void sendAnswer(TiXmlDocument* document);
     void sendAnswer(const std::string& answer);
     // Client side: one request, its answer's payload.

@@ -115,6 +115,8 @@ void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop) {
     shttpd_stop(ctx);
 }
 
+void (*web_server_listening)() = nullptr;
+
 int web_server_main(int port, const std::string& certificate, const std::string& protocols, const std::string& ciphers,
                     volatile unsigned char* stop) {
     ::signal(SIGPIPE, SIG_IGN);
@@ -129,6 +131,7 @@ int web_server_main(int port, const std::string& certificate, const std::string&
 
     register_pages(ctx);
     seed_random();
+    if (web_server_listening) web_server_listening();
 
     serve_until_stopped(ctx, stop);
     return 0;

@@ -10,6 +10,9 @@
 // The one-time login secret that the back end handed over in WEB_SECRET; emptied by its use.
 extern std::string web_secret;
 
+// Called once the server listens and its pages are registered, before the poll loop; may be null.
+extern void (*web_server_listening)();
+
 // Runs the process: signals, the secret, the server on the port (TLS when a certificate file is
 // given), the pages, then the poll loop while the stop flag (if any) is 0. Gives 0 when the loop
 // ends by the flag. A failure that leaves a page handler ends the process with status 1.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "common/Log.h"
+#include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "sources/SourceUrl.h"
@@ -71,6 +74,29 @@ TEST(InstallationThread, ReleasingTheHolderWaitsForTheJob) {
     idle.reset(nullptr);
 }
 
+// A job's thread logs while the request loop creates and releases the console captures of jobs:
+// whether a line reaches the capture is decided under the log's lock (a race that ThreadSanitizer
+// reports otherwise).
+TEST(InstallationThread, LoggingThreadAndCapturesOfTheLoopShareTheLogSafely) {
+    const int console = Log::consoleLevel;
+    Log::consoleLevel = -1;
+    std::atomic<bool> stop{false};
+    std::thread logger([&] {
+        while (!stop.load()) {
+            Log::Line(3) << "detail nobody takes";
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        checked_autoclean_pointer<InstallationThread> job(scripted([](InstallationThread&) {}));
+        Log::Line(0) << "job " << i;
+        EXPECT_NE(std::string::npos, job->console.getAll().find("job " + std::to_string(i)));
+    }
+    stop = true;
+    logger.join();
+    Log::consoleLevel = console;
+}
+
 TEST(SelfUpgradeJob, StateTellsTheOutcomeAndTheTexts) {
     {
         SelfUpgradeJob job("/srv/p.inf3", [](const SourceUrl&) {});
@@ -111,6 +137,46 @@ TEST(SelfUpgradeJob, ReleasedJobsThreadWritesNothingFreed) {
     // The shared state outlives the record; the thread fills it in when it ends.
     while ((*state)->state.load(std::memory_order_acquire) == SelfUpgradeJob::RUNNING) std::this_thread::yield();
     EXPECT_EQ("late failure\n", (*state)->errorText);
+}
+
+// At the end of web mode a fetch still running is asked to stop through the run state, as a
+// transfer's progress callback sees it, and joined; one that does not stop is left after the bound.
+TEST(SelfUpgradeJob, FinishStopsARunningFetchOrGivesUpAfterTheBound) {
+    {
+        reset_interruption();
+        SelfUpgradeJob job("/srv/p.inf3", [](const SourceUrl&) {
+            // A transfer: aborts once it can take the request, then the download loop's check raises.
+            while (!take_interruption_request()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            check_interruption();
+        });
+        job.start();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(job.finish(20000));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_FALSE(job.thread->joinable()) << "the ended fetch is joined";
+        EXPECT_EQ(SelfUpgradeJob::FAILED, job.state());
+        reset_interruption();
+    }
+    {
+        std::promise<void> go;
+        std::shared_future<void> gate = go.get_future().share();
+        auto job = std::make_unique<SelfUpgradeJob>("/srv/p.inf3", [gate](const SourceUrl&) { gate.wait(); });
+        job->start();
+        EXPECT_FALSE(job->finish(100)) << "a fetch that does not stop is not waited for beyond the bound";
+        auto state = job->shared;
+        job.reset();
+        go.set_value();
+        while (state->state.load(std::memory_order_acquire) == SelfUpgradeJob::RUNNING) std::this_thread::yield();
+        EXPECT_EQ(SelfUpgradeJob::DONE, state->state.load());
+        reset_interruption();
+    }
+    {
+        SelfUpgradeJob done("/srv/p.inf3", [](const SourceUrl&) {});
+        done.start();
+        EXPECT_TRUE(done.finish(20000));
+        EXPECT_EQ(SelfUpgradeJob::DONE, done.state());
+        reset_interruption();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "webui/ProtocolUtils.h"
 
@@ -51,6 +54,34 @@ TEST(AppendTextChild, TextIsEscapedWhenPrinted) {
     printer.SetStreamPrinting();
     parent.Accept(&printer);
     EXPECT_EQ("<log>a &lt; b &amp; c</log>", printer.Str());
+}
+
+// Whatever a stage of the web dialogue raises becomes an error it can answer or keep pending.
+TEST(FailureAsError, EveryExceptionBecomesAnError) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string text;
+        std::string className;
+    } cases[] = {
+        {"error", [] { throw error(4, 2, 1, 2) << "disk full"; }, "disk full\n", "system"},
+        {"XML binding error", [] { throw tinybind::err(0, "no element 'build'"); }, "no element 'build'\n", "internal"},
+        {"thread that cannot start",
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread"); },
+         "thread: Resource temporarily unavailable\n", "internal"},
+        {"standard exception", [] { throw std::out_of_range("map::at"); }, "map::at\n", "internal"},
+        {"anything else", [] { throw 42; }, "Unexpected exception caught\n", "internal"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+            FAIL() << c.what;
+        } catch (...) {
+            const error e = failure_as_error();
+            EXPECT_EQ(c.text, e.getText()) << c.what;
+            EXPECT_EQ(c.className, e.getClassName()) << c.what;
+        }
+    }
 }
 
 }  // namespace

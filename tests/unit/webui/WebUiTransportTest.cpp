@@ -1,18 +1,26 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "common/Log.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "webui/WebUiTransport.h"
 
@@ -59,6 +67,9 @@ protected:
     }
     void TearDown() override {
         WebUiTransport::limits = saved;
+        WebUiTransport::idleClock = [] { return WebUiTransport::Clock::now(); };
+        WebUiTransport::onInterruption = [] { check_interruption(); };
+        WebUiTransport::wakeFd = -1;
         std::filesystem::remove_all(dir);
     }
 
@@ -106,21 +117,60 @@ TEST_F(TransportTest, OneRequestAndItsAnswerTravelFramed) {
     backend.sendAnswer(std::string("<again/>"));
 }
 
-TEST_F(TransportTest, StaleSocketIsReplacedButOtherFilesAreNot) {
+// What stands at the socket's path: a stale socket of ours is replaced; anything else, which in
+// /tmp anybody may have planted, is moved aside and kept, and web mode starts all the same.
+TEST_F(TransportTest, WhatStandsAtTheSocketPathNeverKeepsTheBackEndFromStarting) {
     { WebUiTransport first(1, path); }
     EXPECT_FALSE(std::filesystem::exists(path)) << "the socket file goes with its back end";
-    {
+    const auto bindSocket = [this] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, path.c_str());
         ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
         ::close(fd);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool keptAside;
+    } cases[] = {
+        {"stale socket of ours", bindSocket, false},
+        {"socket of another user",
+         [&] {
+             bindSocket();
+             ASSERT_EQ(0, ::lchown(path.c_str(), 65534, 65534));
+         },
+         true},
+        {"empty file (touch)", [&] { std::ofstream(path).flush(); }, true},
+        {"directory with content", [&] { std::filesystem::create_directories(path + "/inside"); }, true},
+        {"symbolic link", [&] { std::filesystem::create_symlink(dir / "elsewhere", path); }, true},
+        {"FIFO", [&] { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); }, true},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        {
+            WebUiTransport backend(1, path);
+            struct stat st {};
+            ASSERT_EQ(0, ::lstat(path.c_str(), &st)) << c.what;
+            EXPECT_TRUE(S_ISSOCK(st.st_mode)) << c.what;
+            EXPECT_EQ(::geteuid(), st.st_uid) << c.what;
+            EXPECT_EQ(0600u, st.st_mode & 0777) << c.what;
+            std::string received;
+            std::thread client([&] { received = WebUiTransport(0, path).request("<request/>"); });
+            backend.waitCommand();
+            backend.sendAnswer(std::string("<ok/>"));
+            client.join();
+            EXPECT_EQ("<ok/>", received) << c.what;
+        }
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind("sock.aside-", 0) != 0) continue;
+            ++aside;
+            std::filesystem::remove_all(entry.path());
+        }
+        EXPECT_EQ(c.keptAside ? 1 : 0, aside) << c.what << ": what was not ours is kept beside the path";
     }
-    { WebUiTransport stale(1, path); }
-    std::filesystem::create_directories(path);
-    EXPECT_THROW(WebUiTransport(1, path), error);
-    EXPECT_TRUE(std::filesystem::is_directory(path)) << "what is not a socket stays";
 }
 
 TEST_F(TransportTest, IdleWaitEndsInTheTimeOut) {
@@ -200,6 +250,198 @@ TEST_F(TransportTest, ClientReportsABackEndThatIsNotThere) {
     } catch (const error& e) {
         EXPECT_EQ(0u, e.getText().rfind("Can't connect to backend: ", 0)) << e.getText();
     }
+}
+
+// A client that sends its request and goes away before the answer (a browser that gave up, a
+// web-server child that crashed) costs the back end nothing: no SIGPIPE, and the next client is
+// served. The test process keeps the default action of SIGPIPE, as the back end's would.
+TEST_F(TransportTest, ClientThatLeavesBeforeItsAnswerIsDroppedQuietly) {
+    ::signal(SIGPIPE, SIG_DFL);
+    WebUiTransport backend(1, path);
+    struct Case {
+        const char* what;
+        std::size_t answerSize;
+    } cases[] = {
+        {"small answer", 20},
+        // More than the socket takes at once: the client is gone in the middle of the answer.
+        {"answer larger than the socket buffer", 4u * 1024u * 1024u},
+    };
+    for (const auto& c : cases) {
+        const int gone = rawClient("4\nping");
+        backend.waitCommand();
+        EXPECT_EQ("ping", backend.getCommand()) << c.what;
+        ::close(gone);
+        backend.sendAnswer(std::string(c.answerSize, 'x'));
+
+        const int next = rawClient("4\nnext");
+        backend.waitCommand();
+        EXPECT_EQ("next", backend.getCommand()) << c.what;
+        backend.sendAnswer(std::string("ok"));
+        EXPECT_EQ("2\nok", readAll(next)) << c.what;
+        ::close(next);
+    }
+}
+
+// The peer refuses frames beyond the limit: such an answer is refused before a byte is sent, and
+// the connection stays for the error answer that replaces it.
+TEST_F(TransportTest, AnswerBeyondTheFrameLimitIsRefusedAndTheConnectionKept) {
+    WebUiTransport backend(1, path);
+    const int fd = rawClient("4\nping");
+    backend.waitCommand();
+    EXPECT_THROW(backend.sendAnswer(std::string(WebUiTransport::MAX_FRAME + 1, 'x')), error);
+    backend.sendAnswer(std::string("<error/>"));
+    EXPECT_EQ("8\n<error/>", readAll(fd));
+    ::close(fd);
+}
+
+// The idle limit stays at its 30 minutes; the clock of the idle time is moved instead of waited.
+TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
+    WebUiTransport::limits = WebUiTransport::Limits();
+    WebUiTransport::limits.sliceMs = 5;
+    ASSERT_EQ(30 * 60 * 1000, WebUiTransport::limits.idleMs);
+    auto offset = std::make_shared<std::atomic<long long>>(0);
+    WebUiTransport::idleClock = [offset] {
+        return WebUiTransport::Clock::now() + std::chrono::milliseconds(offset->load());
+    };
+    const auto minutes = [](double m) { return static_cast<long long>(m * 60 * 1000); };
+    WebUiTransport backend(1, path);
+
+    enum { WAITING, TIMED_OUT, RECEIVED };
+    std::atomic<int> state{WAITING};
+    std::thread waiter([&] {
+        try {
+            backend.waitCommand();
+            state = RECEIVED;
+        } catch (const WebUiTransport::timeout&) {
+            state = TIMED_OUT;
+        }
+    });
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    // A request that arrives in pieces: every piece is activity, and the limit counts from the last.
+    WebUiTransport::limits.clientMs = 60 * 1000;
+    const int fd = rawClient("10\nabc");
+    settle();
+    offset->store(minutes(20));
+    ASSERT_EQ(3, ::write(fd, "def", 3));
+    settle();
+    offset->store(minutes(49.9));
+    settle();
+    EXPECT_EQ(WAITING, state.load()) << "29.9 minutes after the last piece";
+    ASSERT_EQ(4, ::write(fd, "ghij", 4));
+    waiter.join();
+    EXPECT_EQ(RECEIVED, state.load());
+    EXPECT_EQ("abcdefghij", backend.getCommand());
+    backend.sendAnswer(std::string("ok"));
+    ::close(fd);
+
+    state = WAITING;
+    std::thread idle([&] {
+        try {
+            backend.waitCommand();
+            state = RECEIVED;
+        } catch (const WebUiTransport::timeout&) {
+            state = TIMED_OUT;
+        }
+    });
+    settle();
+    offset->store(minutes(49.9 + 29.9));
+    settle();
+    EXPECT_EQ(WAITING, state.load()) << "29.9 minutes idle";
+    offset->store(minutes(49.9 + 30));
+    idle.join();
+    EXPECT_EQ(TIMED_OUT, state.load());
+}
+
+// A signal handler that writes to the wake descriptor ends the wait through the interruption
+// check, wherever the signal was delivered; so does a wait that the signal interrupts.
+TEST_F(TransportTest, WakeDescriptorAndSignalsEndTheWaitThroughTheInterruptionCheck) {
+    struct stopped {};
+    WebUiTransport::limits.idleMs = 20000;
+    WebUiTransport backend(1, path);
+    int wake[2];
+    ASSERT_EQ(0, ::pipe2(wake, O_CLOEXEC | O_NONBLOCK));
+    WebUiTransport::wakeFd = wake[0];
+    std::atomic<int> checks{0};
+    std::atomic<bool> stop{false};
+    WebUiTransport::onInterruption = [&] {
+        ++checks;
+        if (stop) throw stopped();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A wake without a stop is checked and the wait goes on.
+        ASSERT_EQ(1, ::write(wake[1], "x", 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop = true;
+        ASSERT_EQ(1, ::write(wake[1], "x", 1));
+    });
+    EXPECT_THROW(backend.waitCommand(), stopped);
+    writer.join();
+    EXPECT_EQ(2, checks.load());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    // A signal that interrupts the wait: its handler does nothing else here.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &previous));
+    WebUiTransport::wakeFd = -1;
+    checks = 0;
+    const pthread_t waiting = ::pthread_self();
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::pthread_kill(waiting, SIGUSR1);
+    });
+    EXPECT_THROW(backend.waitCommand(), stopped);
+    signaller.join();
+    EXPECT_EQ(1, checks.load());
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    ::close(wake[0]);
+    ::close(wake[1]);
+}
+
+// Accept failing for want of descriptors while a connection is pending: the wait pauses instead of
+// turning at full speed, and logs the failure once, not on every turn.
+TEST_F(TransportTest, PersistentAcceptFailureIsLoggedOnceAndBacksOff) {
+    const std::string logFile = (dir / "log").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Log::resetForTests();
+        Log::open(logFile, true);
+        Log::consoleLevel = -1;
+        WebUiTransport::limits.idleMs = 600;
+        int status = 1;
+        try {
+            WebUiTransport backend(1, path);
+            const int pending = rawClient("4\nping");
+            // No descriptor is left for the accepted connection.
+            const int lowest = ::dup(0);
+            ::close(lowest);
+            rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            try {
+                backend.waitCommand();
+            } catch (const WebUiTransport::timeout&) {
+                status = 0;
+            }
+            ::close(pending);
+        } catch (...) {
+            status = 2;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the wait ends in its time-out";
+    std::ifstream in(logFile);
+    std::string line;
+    int failures = 0;
+    while (std::getline(in, line))
+        if (line.find("ERROR: in accept webui client: ") != std::string::npos) ++failures;
+    EXPECT_EQ(1, failures);
 }
 
 }  // namespace

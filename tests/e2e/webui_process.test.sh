@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Web mode's processes outlive what should not end them and end with what should: a client that
+# leaves before its answer, a file planted at the socket's path, a port that is taken, a
+# termination signal while APT's index is synchronised or while idle, and a SIGKILL of the
+# installing process, whose web-server child must not keep the port.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
+
+readonly LIST=/etc/apt/sources.list.d/50qx_setwright.list
+
+# wait_gone <seconds> <pid>: the process has ended and is reaped.
+wait_gone() {
+    local deadline=$((SECONDS + $1)) rc=0
+    while kill -0 "$2" 2>/dev/null; do
+        if ((SECONDS >= deadline)); then
+            kill -KILL "$2" 2>/dev/null || true
+            fail "process $2 did not end within $1 seconds; log: $(tail -n 30 "$LOG")"
+        fi
+        sleep 0.1
+    done
+    wait "$2" || rc=$?
+    EXIT_STATUS=$rc
+}
+
+# The run ended by an interruption left the system as found: APT's sources, the lock, the socket
+# and the port.
+left_as_found() {
+    assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources after $1"
+    assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists after $1"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock after $1"
+    assert_no_file "$SOCKET"
+    wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
+}
+
+# A client that sends its request and closes at once: web mode goes on and answers the next one.
+client_leaves_before_its_answer() {
+    start_web
+    ask ping
+    python3 - "$SOCKET" "$(request "$(cmd ping)")" <<'PY'
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+body = sys.argv[2].encode()
+s.sendall(str(len(body)).encode() + b"\n" + body)
+s.close()
+PY
+    ask ping
+    expect_status ok "ping after a client that left"
+    kill -0 "$WEB_PID" || fail "web mode ended with the client that left"
+    stop_web
+}
+
+# A file that another user planted at the socket's path is moved aside; web mode starts.
+planted_socket_path() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups touch "$SOCKET" || fail "cannot plant the file as nobody"
+    start_web
+    ask ping
+    expect_status ok "ping with a planted socket path"
+    ls /tmp/setwright_webui_socket.aside-* >/dev/null 2>&1 || fail "the planted file was not kept aside"
+    stop_web
+    rm -f /tmp/setwright_webui_socket.aside-*
+}
+
+# Ctrl-C while APT's index is synchronised: web mode ends at once, restores APT's sources, frees
+# the lock and its port, and says why.
+interrupt_during_index_update() {
+    echo 'APT::Update::Pre-Invoke {"touch /tmp/apt-update-started; sleep 60";};' >/etc/apt/apt.conf.d/99-hold-update
+    rm -f /tmp/apt-update-started
+    start_web
+    # The product selection loads the builds, which synchronises APT's index.
+    "$CLIENT" --wait "$(request "$(cmd product_selection)<products customer_feedback_enabled=\"false\"><product id=\"velmo\" release_id=\"VELMO_18_5_0\"/></products>")" \
+        >/dev/null 2>&1 &
+    local client=$!
+    wait_until 120 test -e /tmp/apt-update-started
+    [[ -e $LIST ]] || fail "the run's list file is not in place while APT's index is synchronised"
+    kill -INT "$WEB_PID"
+    wait_gone 30 "$WEB_PID"
+    wait "$client" || true
+    rm /etc/apt/apt.conf.d/99-hold-update
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode interrupted by Ctrl-C"
+    assert_file_contains "$LOG" "(signal number 2)"
+    assert_file_contains "$LOG" "Interrupted by user"
+    left_as_found "Ctrl-C during the index update"
+    wait_until 30 bash -c '! pgrep -f "^sleep 60$" >/dev/null'
+}
+
+# SIGTERM to web mode waiting for its browser: it ends at once, as a command-line run does.
+terminate_while_idle() {
+    start_web
+    ask ping
+    kill -TERM "$WEB_PID"
+    wait_gone 30 "$WEB_PID"
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode ended by SIGTERM"
+    assert_file_contains "$LOG" "(signal number 15)"
+    left_as_found "SIGTERM"
+}
+
+# SIGKILL of the installing process: its web-server child ends with it and frees the port.
+web_server_ends_with_its_parent() {
+    start_web
+    ask ping
+    serving || fail "nothing listens on 8447"
+    kill -KILL "$WEB_PID"
+    wait "$WEB_PID" || true
+    wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
+    rm -f "$SOCKET"
+}
+
+# A port that is taken: web mode fails, says which port, and never announces itself.
+port_taken() {
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+s.bind(("::", 8447)); s.listen(1)
+open(sys.argv[1], "w").close()
+time.sleep(120)' "$work/taken" &
+    local holder=$!
+    wait_until 20 test -e "$work/taken"
+    start_web
+    wait_gone 60 "$WEB_PID"
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its port"
+    cat "$work/out" "$work/err" >"$work/all"
+    assert_file_contains "$work/all" "8447"
+    assert_file_not_contains "$work/all" "Web interface is now started"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock after the failed start"
+    assert_no_file "$SOCKET"
+}
+
+client_leaves_before_its_answer
+planted_socket_path
+terminate_while_idle
+web_server_ends_with_its_parent
+port_taken
+interrupt_during_index_update
+echo "webui process ok"
