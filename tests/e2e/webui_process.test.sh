@@ -102,7 +102,7 @@ web_server_ends_with_its_parent() {
     ask ping
     serving || fail "nothing listens on 8447"
     kill -KILL "$WEB_PID"
-    wait "$WEB_PID" || true
+    { wait "$WEB_PID"; } 2>/dev/null || true
     wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
     rm -f "$SOCKET"
 }
@@ -129,10 +129,12 @@ time.sleep(120)' "$work/taken" &
     assert_no_file "$SOCKET"
 }
 
-client_leaves_before_its_answer
-planted_socket_path
-terminate_while_idle
-web_server_ends_with_its_parent
-port_taken
-interrupt_during_index_update
-echo "webui process ok"
+# The cases to run: all by default, or those named on the command line.
+cases=("$@")
+((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
+    web_server_ends_with_its_parent port_taken interrupt_during_index_update)
+for case in "${cases[@]}"; do
+    started=$SECONDS
+    "$case"
+    echo "$case ok ($((SECONDS - started)) s)"
+done
