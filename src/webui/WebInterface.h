@@ -27,6 +27,8 @@ public:
     bool stop();
 
     static std::string url();
+    // The login secret the child got; a restarted program needs it again.
+    const std::string& webSecret() const { return secret; }
 
     // How long the start waits before it checks that the child is alive, and how long a stop waits
     // for the child to end before it kills it; tests shorten them.
