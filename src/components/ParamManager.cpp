@@ -9,6 +9,7 @@
 #include "common/TextMacros.h"
 #include "common/error.h"
 #include "common/fileops.h"
+#include "components/DisplayOnlyParam.h"
 #include "components/OptionErrors.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
@@ -23,10 +24,6 @@ namespace {
 const int MAX_MACRO_EXPANSIONS = 1000;
 thread_local std::vector<std::string> macroChain;
 thread_local int macroBudget = 0;
-
-bool is_display_only(const Param& param) {
-    return dynamic_cast<const ParamStatic*>(&param) != nullptr || dynamic_cast<const ParamHidden*>(&param) != nullptr;
-}
 
 // One walk of ParamManager::accept.
 class Walk {
@@ -61,6 +58,10 @@ public:
 std::string product_of(const Param& param) { return param.getComponents().front()->getProductId(); }
 
 }  // namespace
+
+bool is_display_only(const Param& param) {
+    return dynamic_cast<const ParamStatic*>(&param) != nullptr || dynamic_cast<const ParamHidden*>(&param) != nullptr;
+}
 
 ParamManager::Visitor::~Visitor() = default;
 

@@ -51,8 +51,9 @@ void InstallationThread::install() {
             e.setFlag(error::FLAG_EXPECTED);
             throw e;
         }
-        finished = true;
-        succeeded = true;
+        // The outcome first: a poll that sees finished must see it too.
+        succeeded.store(true, std::memory_order_release);
+        finished.store(true, std::memory_order_release);
         Log::Line(3) << "DEBUG: InstallationThread: do_job() exit after install patches.";
         const double seconds = stopwatch.stop();
         Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
@@ -83,7 +84,7 @@ void InstallationThread::install() {
     if (patches->installPatches(installer, repository)) patchReport.report(inventory, nullptr, true);
     const double seconds = stopwatch.stop();
     Log::Line(0) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
-    succeeded = true;
+    succeeded.store(true, std::memory_order_release);
 }
 
 void InstallationThread::do_job() {

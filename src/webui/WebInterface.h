@@ -27,6 +27,8 @@ public:
     bool stop();
 
     static std::string url();
+    // The login secret the child got; a restarted program needs it again.
+    const std::string& webSecret() const { return secret; }
 
     // The longest wait of the start for the child to report that it listens (or why it cannot),
     // and how long a stop waits for the child to end before it kills it; tests shorten them.

@@ -63,6 +63,7 @@
 #include "webui/ProtocolUtils.h"
 #include "webui/WebInterface.h"
 #include "webui/WebPageHistory.h"
+#include "webui/WebParamLoader.h"
 #include "webui/WebUiTransport.h"
 
 namespace {
@@ -94,30 +95,6 @@ public:
     void visitBuild(Build*) override {}
 
     std::vector<std::string> cautions;
-};
-
-// Applies the settings values of a request; secrets posted back as the placeholder keep their value.
-class WebParamLoader : public ParamManager::Visitor {
-public:
-    explicit WebParamLoader(const settings_values_t& v) : values(v) {}
-
-    void visit(std::shared_ptr<Param> param) override {
-        if (param->is_readonly() || param->getComponents().empty()) return;
-        const QzComponent* component = param->getComponents().front().get();
-        const auto product = values.find(component->getProductId());
-        if (product == values.end()) return;
-        const auto entry = product->second.find(param->getId());
-        if (entry == product->second.end()) return;
-        const std::string& value = entry->second;
-        if (param->isSecret() && value == BackendProtocol::SECRET_PLACEHOLDER && param->getValueOrDefault() != "")
-            return;
-        Log::Line(2) << "DEBUG: web_ui: set component param [" << component->getProductId() << "][" << param->getId()
-                     << "]=" << param->shownValue(value);
-        if (!param->setValue(value)) errors.push_back(param->getId() + ": " + param->getErrorMessage());
-    }
-
-    const settings_values_t& values;
-    std::vector<std::string> errors;
 };
 
 // A termination signal (SIGINT, SIGHUP, SIGTERM) ends web mode as it ends a command-line run; the
@@ -304,6 +281,8 @@ private:
     bool reinstallAnswered = false;
     bool reinstallConfirmed = false;
     bool exitRequested = false;
+    // The pending error went out as the answer of a releases list.
+    bool pendingErrorShown = false;
     bool answered = false;
     bool haveAnswer = false;
     std::string lastConfigurationProblem;
@@ -318,6 +297,9 @@ WebLoop::WebLoop() : options(Options::instance()), startSource(Options::instance
     ReportError::set_source_url(source);
     target = options.target;
     defaultPage = options.webDefaultPage;
+    // The first pass may answer (a preselection's cautions, a failed load) before any request has
+    // come; what it says stays queued or pending for the requests that follow.
+    protocol.beginAnswer();
 }
 
 // --- processing ------------------------------------------------------------------------------------
@@ -326,6 +308,7 @@ void WebLoop::processingError(const error& e) {
     Log::Line(0) << "Error: " << e.getText();
     snapshot.pages = pages.pages;
     pages.pendingError = e.getText();
+    pendingErrorShown = false;
 }
 
 // Whatever a stage raises becomes the pending error; only a termination signal or an exit of the
@@ -361,6 +344,8 @@ void WebLoop::startSelfUpgrade() {
 // What refers to the component model goes before it; the configurator restores the package tools
 // while its objects still exist.
 void WebLoop::dropModel() {
+    // A flag left over would lead a later pass into a stage without the model it needs.
+    componentsChosen = examinationPassed = settingsComplete = false;
     installer.reset(nullptr);
     examine.reset(nullptr);
     configurator->reset(nullptr);
@@ -431,9 +416,19 @@ void WebLoop::requestedReleases() {
     const std::vector<std::string> before = inventory->getSelectedReleaseIds();
     inventory->unselectAll();
     bool someNotInstalled = false;
-    for (const ProductSelection& selection : requested) {
-        inventory->selectRelease(selection.productId, selection.releaseId);
-        if (inventory->getInstalledVersion(selection.productId).empty()) someNotInstalled = true;
+    try {
+        for (const ProductSelection& selection : requested) {
+            inventory->selectRelease(selection.productId, selection.releaseId);
+            if (inventory->getInstalledVersion(selection.productId).empty()) someNotInstalled = true;
+        }
+    } catch (const error&) {
+        // Half a selection would be loaded as if it had been asked for: the one in force stays.
+        requested.clear();
+        productSelectionArrived = false;
+        inventory->unselectAll();
+        for (const std::string& id : before)
+            if (const auto release = inventory->findRelease(id)) inventory->selectRelease(release->product->id, id);
+        throw;
     }
     if (productSelectionArrived) {
         if (someNotInstalled) {
@@ -600,7 +595,18 @@ void WebLoop::presetsAndAnswers() {
         requested.clear();
         presetPending = false;
     }
-    if (releasesAnswerPending && pages.pendingError.empty()) {
+    if (releasesAnswerPending && !pages.pendingError.empty()) {
+        // Without this the page would show an empty list, and the reason only the log.
+        releasesAnswerPending = false;
+        answered = true;
+        pendingErrorShown = true;
+        try {
+            pages.throwPendingError();
+        } catch (const error& e) {
+            protocol.sendError(e.getText(), e.getClassName());
+        }
+    }
+    if (releasesAnswerPending) {
         Log::Line(3) << "DEBUG: web_ui: cmd_get_releases, send release list.";
         if (!inventory) throw INTERNAL_ERROR;
         protocol.sendReleasesList(inventory.get(), components ? &components->instTypes : nullptr);
@@ -655,7 +661,9 @@ void WebLoop::componentChoice() {
         }
     }
     if (changes.hasImpliedChanges() || !changes.getConflictingNames().empty()) {
-        if (!changes.getImpliedRemoveNames().empty() || !changes.getConflictingNames().empty() ||
+        // The user confirms implied changes by sending the same selection again; a removal that
+        // a component refuses, or a conflict, can never be confirmed.
+        if (!changes.getDeniedImplicitRemovals().empty() || !changes.getConflictingNames().empty() ||
             componentSelections != lastAnsweredSelection) {
             protocol.sendComponents(components.get(), showList);
             protocol.sendComponentsDependenciesInfo(components.get(), changes);
@@ -736,6 +744,8 @@ void WebLoop::examination() {
 
 void WebLoop::startJob() {
     Log::Line(3) << "DEBUG: web_ui: start background installation job here.";
+    // A start that fails is not tried again by every later pass; the user chooses again.
+    settingsComplete = false;
     ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
     progress.stage(Progress::STAGE_RESOLV, 3);
     if (options.checkDiskSpace) {
@@ -773,28 +783,29 @@ void WebLoop::startJob() {
     }
     Log::Line(0) << "Installation started in background";
     driver::pages_set_current(pages, "installation");
-    settingsComplete = false;
 }
 
 void WebLoop::process() {
     answered = false;
     if (selfUpgrade) return;
-    if (!repository || !fetcher || !inventory) {
-        if (!guarded([this] { recreate(); })) return;
-    }
-    if (pages.pendingError.empty()) {
+    bool created = true;
+    if (!repository || !fetcher || !inventory) created = guarded([this] { recreate(); });
+    if (created && pages.pendingError.empty()) {
         if (!requested.empty() && inventory) {
             guarded([this] { requestedReleases(); });
             if (answered || selfUpgrade) return;
         }
-        if (inventory && !components && !inventory->getSelectedReleaseIds().empty() && !jobExists()) {
-            // What loadBuilds does not handle itself leaves no half-loaded model behind.
+        // A failed selection loads nothing; the pass goes on with the answers. What loadBuilds does
+        // not handle itself leaves no half-loaded model behind.
+        if (pages.pendingError.empty() && inventory && !components && !inventory->getSelectedReleaseIds().empty() &&
+            !jobExists()) {
             if (!guarded([this] { loadBuilds(); })) dropModel();
             if (selfUpgrade) return;
         }
     }
+    // A failed re-creation still answers a pending releases list, with its reason.
     guarded([this] { presetsAndAnswers(); });
-    if (answered) return;
+    if (answered || !created) return;
     if (components && !componentSelections.empty()) {
         guarded([this] { componentChoice(); });
         if (answered || !pages.pendingError.empty()) return;
@@ -950,7 +961,14 @@ void WebLoop::cmdGetReleasesList() {
         driver::pages_reset(pages);
         showList.clear();
         dropAll();
-        examinationPassed = componentsChosen = settingsComplete = false;
+        reinstallAnswered = reinstallConfirmed = false;
+    } else if (!pages.pendingError.empty() && pendingErrorShown) {
+        // The summary has shown the failure once; now it starts over, since the cause (an
+        // unreachable package index, say) may be gone, and the answer tells what the new attempt
+        // found.
+        Log::Line(3) << "DEBUG: web_ui: an error is pending, re-create all objects.";
+        showList.clear();
+        dropAll();
         reinstallAnswered = reinstallConfirmed = false;
     }
     releasesAnswerPending = true;
@@ -1125,12 +1143,17 @@ void WebLoop::restartSelfUpgrade() {
         if (web->stop()) break;
         Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
     }
+    // A copy that service mode started knows itself by the secret: without it the restarted
+    // program would take its --service-mode for a second start of service mode.
+    const std::string secret = web->webSecret();
     web.reset();
     job.reset(nullptr);
     char** argv =
         SelfUpgrade::get_arguments_with_state("webUI", SourceUrl(source), target, Downloader::getProxy(), inventory);
     // The new program listens on the socket itself.
     transport.reset();
+    // In the environment, which only root can read, as the proxy password; never on the command line.
+    if (!secret.empty()) set_env("WEB_SECRET", secret);
     SelfUpgrade::restart(argv);
 }
 

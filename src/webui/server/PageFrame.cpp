@@ -225,8 +225,17 @@ bool is_catalog_language(const std::string& locale) {
     return false;
 }
 
-void set_backend_locale(const std::string& locale) {
-    if (!is_catalog_language(locale)) {
+void set_backend_locale(const std::string& requested) {
+    // The locale may come with its codeset ("de_DE.UTF-8", as pages write the current locale into
+    // their links); the language is the name before it.
+    const std::string::size_type dot = requested.find('.');
+    const std::string locale = requested.substr(0, dot);
+    const bool codesetOk =
+        dot == std::string::npos || (dot + 1 < requested.size() &&
+                                     requested.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                                 "0123456789-",
+                                                                 dot + 1) == std::string::npos);
+    if (!codesetOk || !is_catalog_language(locale)) {
         Log::Line(3) << "Ignored a request for an unknown interface language";
         return;
     }

@@ -57,7 +57,8 @@ void redirect_to_current_page(shttpd_request* request);
 
 // Whether the name is one of the interface's languages (such as "de_DE").
 bool is_catalog_language(const std::string& locale);
-// Switches the back end and this process to a catalog language; any other name is ignored.
+// Switches the back end and this process to a catalog language, named bare ("de_DE") or with a
+// codeset ("de_DE.UTF-8"); any other name is ignored.
 void set_backend_locale(const std::string& locale);
 // Applies the request's "locale" query variable.
 void apply_locale_query(shttpd_request* request);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/ProductsProgress.h"
 #include "components/ComponentsChangeset.h"
 #include "components/ParamManager.h"
 #include "components/ParamTypes.h"
@@ -165,6 +166,34 @@ TEST_F(AnswersTest, ProgressOfAFinishedJobWithoutRecords) {
         printed(protocol.getAnswer()));
 }
 
+// While the job runs each release reports its own state and share; once it has finished, every
+// release reports the job's outcome.
+TEST_F(AnswersTest, ProgressFollowsTheRecordsOfTheJob) {
+    ProductsProgress record;
+    record.setStarted();
+    record.add_product_package(velmo, "velmo-core");
+    record.add_product_package(velmo, "velmo-web");
+    record.set_progress(ProductsProgress::STAGE_INSTALLED, "velmo-core");
+    struct Case {
+        bool finished, succeeded;
+        const char* progress;
+    } cases[] = {
+        {false, false, "<progress percentage=\"50\" status=\"in_progress\" />"},
+        {true, true, "<progress percentage=\"50\" status=\"completed\" />"},
+        {true, false, "<progress percentage=\"50\" status=\"failed\" />"},
+    };
+    for (const Case& c : cases) {
+        protocol.beginAnswer();
+        protocol.sendProgress("line", c.finished, c.succeeded, &tree.inventory.bm);
+        EXPECT_EQ(
+            "<setwright status=\"ok\"><products><product id=\"velmo\" name=\"Product-velmo\" action=\"install\" "
+            "version=\"18.0\" codename=\"\">" +
+                std::string(c.progress) + "</product></products><console>line</console></setwright>",
+            printed(protocol.getAnswer()))
+            << c.finished << c.succeeded;
+    }
+}
+
 TEST_F(AnswersTest, DependencyInformationListsEachComponentOnce) {
     C* base = tree.add(velmo, "base", C::INSTALL, C::REQ_INSTALL);
     C* web = tree.add(velmo, "web", C::INSTALL, C::REQ_LEAVE);
@@ -181,6 +210,20 @@ TEST_F(AnswersTest, DependencyInformationListsEachComponentOnce) {
         "<setwright status=\"warning\"><dependencies_info>"
         "<component id=\"web\" description=\"web part\" type=\"install\" />"
         "<component id=\"mail\" description=\"mail part\" type=\"remove\" />"
+        "</dependencies_info></setwright>",
+        printed(protocol.getAnswer()));
+
+    // A component in conflict that the change set does not touch gets an entry of its own.
+    C* altmail = tree.add(velmo, "altmail", C::INSTALL, C::REQ_LEAVE);
+    (void)altmail;
+    changes.conflictingNames.insert("altmail");
+    protocol.beginAnswer();
+    protocol.sendComponentsDependenciesInfo(&tree.components, changes);
+    EXPECT_EQ(
+        "<setwright status=\"warning\"><dependencies_info>"
+        "<component id=\"web\" description=\"web part\" type=\"install\" />"
+        "<component id=\"mail\" description=\"mail part\" type=\"remove\" />"
+        "<component id=\"altmail\" description=\"altmail part\" type=\"conflict\" />"
         "</dependencies_info></setwright>",
         printed(protocol.getAnswer()));
 }

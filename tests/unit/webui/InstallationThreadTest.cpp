@@ -12,6 +12,13 @@
 #include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "driver/ReportersTestSupport.h"
+#include "installer/Installer.h"
+#include "packages/Repository.h"
+#include "run/MUPatch.h"
+#include "run/MicroUpdateManager.h"
+#include "run/RunTestSupport.h"
+#include "sources/FileFetcher.h"
 #include "sources/SourceUrl.h"
 #include "webui/InstallationThread.h"
 
@@ -95,6 +102,47 @@ TEST(InstallationThread, LoggingThreadAndCapturesOfTheLoopShareTheLogSafely) {
     stop = true;
     logger.join();
     Log::consoleLevel = console;
+}
+
+// A back end with nothing to install: the job takes the patches-only path.
+class NothingToInstall : public Installer {
+public:
+    explicit NothingToInstall(ComponentManager* components) : Installer(nullptr, components, nullptr) {}
+    cpkgs_t& resolve() override { return resolvedList; }
+};
+
+// The real job body on the patches-only path, polled as the request loop polls it: whoever sees
+// the job finished sees its outcome, every time.
+TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
+    runtest::isolated([] {
+        reptest::Tree tree;
+        const std::shared_ptr<Release> velmo =
+            tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
+        velmo->selected = true;
+        tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
+        pkgtest::ScratchDir source;
+        pkgtest::ScratchDir target;
+        std::ofstream(source.path + "/inventory.inf3") << "";
+        FileFetcher fetcher(source.path + "/inventory.inf3", target.path);
+        MicroUpdateManager patches(&fetcher, &tree.components);
+        patches.getProductPatches("velmo", "18.5.0")
+            .patches.insert(std::make_shared<MUPatch>("velmo", "18.5.0", "1", "", false, false, ""));
+        Repository repository;
+        NothingToInstall installer(&tree.components);
+        int seenFailed = 0;
+        for (int round = 0; round < 200; ++round) {
+            // The patch applied in the last round is applied again.
+            patches.setForceReinstall(round > 0);
+            InstallationThread job(&installer, &tree.components, &patches, &tree.inventory.bm, &repository);
+            job.start();
+            while (!job.finished.load(std::memory_order_acquire)) {
+            }
+            if (!job.succeeded.load(std::memory_order_acquire)) ++seenFailed;
+            job.thread->join();
+            ASSERT_TRUE(job.succeeded.load()) << "round " << round;
+        }
+        EXPECT_EQ(0, seenFailed) << "polls that saw the finished job without its success";
+    });
 }
 
 TEST(SelfUpgradeJob, StateTellsTheOutcomeAndTheTexts) {

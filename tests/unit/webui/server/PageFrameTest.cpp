@@ -239,6 +239,30 @@ TEST(PageFrame, OnlyCatalogLanguagesReachTheBackEndAndTheCatalog) {
     Messages::setLocale("en_US");
 }
 
+// The refresh after a self-upgrade names the locale with its codeset, as the catalog reports it.
+TEST(PageFrame, ALanguageNamedWithItsCodesetIsSwitchedTo) {
+    FakeBackend backend;
+    backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
+    struct Case {
+        const char* requested;
+        bool switched;
+    } cases[] = {
+        {"de_DE.UTF-8", true},  {"de_DE.utf8", true},  {"de_DE.", false},
+        {"de_DE.UTF 8", false}, {"de_DE.\"/>", false}, {"xx_XX.UTF-8", false},
+    };
+    for (const Case& c : cases) {
+        Messages::setLocale("en_US");
+        const std::size_t before = backend.requests().size();
+        set_backend_locale(c.requested);
+        const auto requests = backend.requests();
+        EXPECT_EQ(c.switched ? before + 1 : before, requests.size()) << c.requested;
+        EXPECT_EQ(c.switched ? "de_DE.UTF-8" : "en_US.UTF-8", Messages().getLocale()) << c.requested;
+        if (c.switched && requests.size() > before)
+            EXPECT_NE(requests.back().find("<locale name=\"de_DE\" />"), std::string::npos) << requests.back();
+    }
+    Messages::setLocale("en_US");
+}
+
 TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
     FakeBackend backend;
     static const auto page = [](shttpd_request* request) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# When the inventory demands another version of the installer, web mode fetches it in the
+# background, tells the browser, and restarts into it in web mode with its source and selection.
+# A copy that service mode started is restarted as that copy: its login secret goes along in the
+# environment, never on the command line, and the restarted program serves web mode again.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$E2E_DIR/sample_source.sh"
+source "$E2E_DIR/webui_lib.sh"
+
+readonly CACHE=/var/cache/quorvatel_installer
+readonly BUILD=/srv/sample/velmo/18.5.0/build.inf3
+cp "$SRC" "$work/products.inf3"
+cp "$BUILD" "$work/build.inf3"
+
+# The executable that the source offers tells its version; otherwise it records how it was started
+# and, with the demand gone from the source, runs this installer with the same arguments.
+sample_offer_installer /srv/sample <<EOF
+#!/bin/sh
+if [ "\$1" = --print-version-of-this-binary ]; then echo 9.9.9; exit 0; fi
+printf '%s\n' "\$*" >/tmp/restarted.args
+printf '%s\n' "\${WEB_SECRET:-none}" >/tmp/restarted.secret
+rm -rf $CACHE
+cp $work/products.inf3 $SRC
+cp $work/build.inf3 $BUILD
+exec $INSTALLER "\$@"
+EOF
+
+# Polls until the back end has the new version and answers that it restarts.
+restarting() {
+    ask ping
+    case $(status) in
+        prepare_self_upgrade) return 1 ;;
+        start_self_upgrade) return 0 ;;
+        *) fail "answer while the new version is fetched: $answer" ;;
+    esac
+}
+# The restarted program's back end answers, on the page it was left on.
+restarted() {
+    wait_until 60 test -e /tmp/restarted.args
+    ask get_current_page
+    expect_status ok "get_current_page of the restarted program"
+    assert_file_not_contains "$LOG" "cannot be used together"
+}
+
+# --- web mode started by hand: the build description demands it ------------------------------------
+echo "--- web mode started by hand: the build description demands it ------------------------------------" >&2
+rm -f /tmp/restarted.args /tmp/restarted.secret
+sample_demand "$BUILD"
+start_web
+ask get_releases_list session_id=browser-1
+expect_status ok "releases list"
+ask "$(request "$(cmd product_selection)<products customer_feedback_enabled=\"false\"><product id=\"velmo\" release_id=\"VELMO_18_5_0\"/></products>")"
+expect_status ok "product_selection that loads the demanding description"
+wait_until 60 restarting
+restarted
+assert_eq none "$(cat /tmp/restarted.secret)" "secret of a run started by hand"
+[[ $(cat /tmp/restarted.args) == *"--source $SRC "*"--select-release-id VELMO_18_5_0 "*"--set-user-interaction-mode webUI"* ]] ||
+    fail "arguments of the restart: $(cat /tmp/restarted.args)"
+# The restarted program resumes on the page it was left on, with the release selected.
+assert_eq installation-types "$(xpath 'string(/setwright/page/@id)')" "page of the restarted program"
+ask "$(request "$(cmd installation_type_selection)<products><product id=\"velmo\" release_id=\"VELMO_18_5_0\" installation_type=\"Custom\"/></products>")"
+expect_status ok "installation_type_selection after the restart"
+ask get_components_list
+expect_status ok "components after the restart"
+stop_web
+
+# --- the copy that service mode started: the inventory demands it ------------------------------------
+echo "--- the copy that service mode started: the inventory demands it ------------------------------------" >&2
+rm -f /tmp/restarted.args /tmp/restarted.secret
+sample_demand "$SRC"
+: >"$LOG"
+rc=0
+"$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode"
+[[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
+secret=${BASH_REMATCH[1]}
+ask get_releases_list session_id=browser-1
+expect_status prepare_self_upgrade "releases list while the new version is fetched"
+wait_until 60 restarting
+restarted
+assert_eq "$secret" "$(cat /tmp/restarted.secret)" "secret handed to the restarted program"
+assert_file_not_contains /tmp/restarted.args "$secret"
+[[ $(cat /tmp/restarted.args) == *"--service-mode"*"--set-user-interaction-mode webUI"* ]] ||
+    fail "arguments of the restart: $(cat /tmp/restarted.args)"
+# The restarted web server lets the holder of the secret in.
+wait_until 30 serving
+code=$(curl -sk -o /dev/null -w '%{http_code}' "https://127.0.0.1:8447/?secret=$secret") || true
+assert_eq 303 "$code" "login with the secret at the restarted web server"
+ask get_releases_list
+expect_status ok "releases list of the restarted program"
+ask exit
+expect_status ok "exit"
+wait_until 120 test "$("$LOCK_HOLDER" holder 0)" = 0
+assert_file_not_contains "$LOG" "$secret"
+echo "web self-upgrade ok"
