@@ -720,8 +720,9 @@ void WebLoop::communicate() {
         const tinybind::Element request(root);
         const tinybind::Element command = tinybind::get_child_element(request, "command");
         const std::string name = tinybind::get_optional_attribute(command, "value");
-        if (name == "get_releases_list")
-            set_env("QZ_WEB_UI_SESSION_ID", tinybind::get_optional_attribute(command, "session_id"));
+        // The browser's session, for a web-server process of a restarted back end to take over.
+        if (name == "get_releases_list" && web)
+            web->sessionId = tinybind::get_optional_attribute(command, "session_id");
         if (selfUpgrade)
             dispatchSelfUpgrade(name, request);
         else
@@ -1000,12 +1001,15 @@ void WebLoop::restartSelfUpgrade() {
         if (web->stop()) break;
         Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
     }
+    const std::string session = web ? web->sessionId : std::string();
     web.reset();
     job.reset(nullptr);
     char** argv =
         SelfUpgrade::get_arguments_with_state("webUI", SourceUrl(source), target, Downloader::getProxy(), inventory);
     // The new program listens on the socket itself.
     transport.reset();
+    // Handed to the new image, whose web-server process takes the browser's session over.
+    if (!session.empty()) set_env("QZ_WEB_UI_SESSION_ID", session);
     SelfUpgrade::restart(argv);
 }
 
