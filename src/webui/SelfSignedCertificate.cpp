@@ -1,6 +1,7 @@
 #include "webui/SelfSignedCertificate.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <openssl/bn.h>
@@ -139,8 +140,14 @@ void SelfSignedCertificate::generate() {
     Log::Line(2) << "Generate self-signed certificate for access to web interface to " << path;
     UmaskScope umask(077);
 
-    file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw error(4, 2, 1, 2) << catalog_text("err_file_create", path);
+    // A file that is there already keeps its mode when it is truncated: the key is made readable
+    // by its owner only whatever the file had.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::fchmod(fd, 0600) == 0) file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        if (fd >= 0) ::close(fd);
+        throw error(4, 2, 1, 2) << catalog_text("err_file_create", path);
+    }
     writing = true;
 
     Log::Line(2) << "Generating private key ";

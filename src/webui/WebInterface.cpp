@@ -63,6 +63,8 @@ WebInterface::WebInterface(ServerEntry e) : entry(e ? std::move(e) : ServerEntry
     secret = get_env("WEB_SECRET");
     // Package tools and scripts that this process runs never see the secret.
     unset_env("WEB_SECRET");
+    sessionId = get_env("QZ_WEB_UI_SESSION_ID");
+    unset_env("QZ_WEB_UI_SESSION_ID");
     start();
     try {
         announce();
@@ -103,6 +105,7 @@ void WebInterface::start() {
         // The child talks to the back end as a client only.
         WebUiTransport::releaseInChild();
         if (!secret.empty()) ::setenv("WEB_SECRET", secret.c_str(), 1);
+        if (!sessionId.empty()) ::setenv("QZ_WEB_UI_SESSION_ID", sessionId.c_str(), 1);
         try {
             entry(PORT, options.sslCertFile, options.sslProtocols, options.sslCiphers);
         } catch (...) {

@@ -41,6 +41,10 @@ public:
     static void childListening();
 
     pid_t pid = 0;
+    // The browser session that the back end recorded (QZ_WEB_UI_SESSION_ID), taken out of this
+    // process's environment like the secret: only the web-server child gets it, so that no package
+    // tool or script that this process runs sees it.
+    std::string sessionId;
 
 private:
     ServerEntry entry;

@@ -850,8 +850,9 @@ void WebLoop::communicate() {
         const tinybind::Element request(root);
         const tinybind::Element command = tinybind::get_child_element(request, "command");
         const std::string name = tinybind::get_optional_attribute(command, "value");
-        if (name == "get_releases_list")
-            set_env("QZ_WEB_UI_SESSION_ID", tinybind::get_optional_attribute(command, "session_id"));
+        // The browser's session, for a web-server process of a restarted back end to take over.
+        if (name == "get_releases_list" && web)
+            web->sessionId = tinybind::get_optional_attribute(command, "session_id");
         if (selfUpgrade)
             dispatchSelfUpgrade(name, request);
         else
@@ -1146,6 +1147,7 @@ void WebLoop::restartSelfUpgrade() {
     // A copy that service mode started knows itself by the secret: without it the restarted
     // program would take its --service-mode for a second start of service mode.
     const std::string secret = web->webSecret();
+    const std::string session = web ? web->sessionId : std::string();
     web.reset();
     job.reset(nullptr);
     char** argv =
@@ -1154,6 +1156,8 @@ void WebLoop::restartSelfUpgrade() {
     transport.reset();
     // In the environment, which only root can read, as the proxy password; never on the command line.
     if (!secret.empty()) set_env("WEB_SECRET", secret);
+    // Handed to the new image, whose web-server process takes the browser's session over.
+    if (!session.empty()) set_env("QZ_WEB_UI_SESSION_ID", session);
     SelfUpgrade::restart(argv);
 }
 

@@ -2,7 +2,8 @@
 """Drives headless Chromium (through Selenium and chromedriver) against the web interface of a
 running installer and checks what a user sees: the embedded resources, the login page, a wrong
 password, the language switch, an account that PAM's account check refuses, the password login,
-form posts without their token, and the one-time secret. Each page visited is saved as a
+a link and a form of another site that leave the session as it is, form posts without their
+token, and the one-time secret. Each page visited is saved as a
 screenshot. Waits are explicit waits with a time limit; nothing sleeps.
 
     webui_browser.py http --base URL --secret S --password P --passdb FILE --service NAME --shots DIR
@@ -121,13 +122,23 @@ class Browser:
         self.wait.until(EC.presence_of_element_located((By.NAME, "password")))
         return self.driver.find_element(By.NAME, "login"), self.driver.find_element(By.NAME, "password")
 
+    def response_status(self):
+        """The HTTP status of the page shown (None when the browser does not tell)."""
+        return self.driver.execute_script(
+            "var n = performance.getEntriesByType('navigation'); return n.length ? n[0].responseStatus : null;")
+
     def submit_login(self, login, password):
-        login_field, password_field = self.login_form()
-        login_field.clear()
-        login_field.send_keys(login)
-        password_field.clear()
-        password_field.send_keys(password)
-        self.submit(self.driver.find_element(By.ID, "submitter"))
+        """Logs in with the form; an attempt that the throttle refuses (429, right after a failure)
+        is made again until the server takes it."""
+        def attempt(_):
+            login_field, password_field = self.login_form()
+            login_field.clear()
+            login_field.send_keys(login)
+            password_field.clear()
+            password_field.send_keys(password)
+            self.submit(self.driver.find_element(By.ID, "submitter"))
+            return self.response_status() != 429
+        self.wait.until(attempt)
 
     def session_cookie(self):
         cookies = [c for c in self.driver.get_cookies() if c["name"] == "sessionID"]
@@ -222,7 +233,7 @@ def check_cookie(cookie, secure):
     value = cookie["value"]
     check(len(value) == 32 and value.isalpha() and value.islower(), "session id of 32 letters: %r" % value)
     check(cookie.get("httpOnly") is True, "the session cookie is HttpOnly: %s" % cookie)
-    check(cookie.get("sameSite") == "Strict", "the session cookie is SameSite=Strict: %s" % cookie)
+    check(cookie.get("sameSite") == "Lax", "the session cookie is SameSite=Lax: %s" % cookie)
     check(cookie.get("secure") is secure, "the session cookie's secure flag is %s: %s" % (secure, cookie))
 
 
@@ -275,7 +286,8 @@ def run_http(args):
         check(password_field.get_attribute("value") == "", "the failure page empties the password")
         check("not-the-password" not in b.driver.page_source, "the wrong password is not in the page")
 
-        # The language switch: the page speaks German; the typed password is not sent back.
+        # The language switch: the page speaks German; the password typed so far is tried like any
+        # other (and fails here), but never sent back.
         login_field, password_field = b.login_form()
         password_field.send_keys("typed-" + args.password)
         with b.new_page():
@@ -310,6 +322,24 @@ def run_http(args):
         check_cookie(after, False)
         check(after["value"] != before, "the login gives a new session id")
         seen.append(after["value"])
+
+        # Another site's link and its self-posting form (a data: page has an origin of its own): the
+        # link brings the session along, the post brings no cookie; neither replaces the session.
+        b.driver.get("data:text/html," + urllib.parse.quote(
+            "<a id='away' href='%s/summary.html'>Installer</a>" % args.base))
+        with b.new_page():
+            b.driver.find_element(By.ID, "away").click()
+        b.wait_for_path("/summary.html")
+        b.shot("cross-site-link")
+        check(not b.driver.find_elements(By.NAME, "password"), "a link from another site shows the logged-in page")
+        check(b.session_cookie()["value"] == after["value"], "a link from another site keeps the session")
+        b.driver.get("data:text/html," + urllib.parse.quote(
+            "<form method='post' action='%s/'><input name='login' value='root'><input name='password' value='x'>"
+            "<input name='login_locale' value='de_DE'></form><script>document.forms[0].submit()</script>"
+            % args.base))
+        b.wait_for_path("/summary.html")
+        check(not b.driver.find_elements(By.NAME, "password"), "a post from another site leaves the user logged in")
+        check(b.session_cookie()["value"] == after["value"], "a post from another site keeps the session")
 
         # Logged in: "/" leads to the current page; posts without the session's token are refused.
         b.get("/")

@@ -3,7 +3,8 @@
 # sample source. Over HTTP: every embedded resource with its type and length, the login page, a
 # wrong password, the language switch, an account that PAM's account check refuses, the password
 # login through PAM (pam_wrapper with pam_matrix and a test password file, never a real account),
-# form posts without their token refused with 403, and the one-time secret used once. Over HTTPS,
+# another site's link and form leaving the session alone, form posts without their token refused
+# with 403, and the one-time secret used once. Over HTTPS,
 # started through service mode, which hands out the secret: the secret login with a secure cookie.
 # The summary page itself comes later: the logins are checked to lead to /summary.html. Every page
 # visited is saved as a screenshot under the build folder (SETWRIGHT_OUTPUT_DIR). Neither the

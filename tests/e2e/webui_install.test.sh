@@ -2,8 +2,9 @@
 # Web mode driven through its local socket, as the web-server process drives it, against the
 # sample installation source: the refusals of the protocol (unknown command, wrong root, pages not
 # reached, bad preferences), then a full installation from the releases list to exit, with a
-# refused setting answered as bad values and no secret ever sent back or logged. Afterwards the
-# packages are installed, the APT sources as found and the installer lock free.
+# refused setting answered as bad values, no secret ever sent back or logged and the browser's
+# session id kept from the package tools. Afterwards the packages are installed, the APT sources
+# as found and the installer lock free.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -41,6 +42,8 @@ assert_eq "Invalid source type: ftp" "$(xpath 'string(/setwright/preferences/sou
 
 # --- a full installation ----------------------------------------------------------------------------
 echo "--- a full installation ----------------------------------------------------------------------------" >&2
+# The package tools' environment, as the installer hands it to them.
+echo 'DPkg::Pre-Invoke {"env >/tmp/tool-env";};' >/etc/apt/apt.conf.d/99-env
 choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
 ask get_components_settings
 expect_status ok "get_components_settings"
@@ -70,6 +73,11 @@ assert_eq 1 "$(xpath 'count(/setwright/log)')" "log answer"
 [[ $(xpath 'string(/setwright/log)') == *"Installation started in background"* || -n $(xpath 'string(/setwright/log)') ]] ||
     fail "empty log answer"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+# The browser's session id (get_releases_list carried one) stays with the web server.
+rm /etc/apt/apt.conf.d/99-env
+assert_file_contains /tmp/tool-env "PATH="
+assert_file_not_contains /tmp/tool-env "QZ_WEB_UI_SESSION_ID"
+assert_file_not_contains /tmp/tool-env "browser-1"
 stop_web
 assert_file_not_contains "$LOG" "$SECRET"
 assert_file_contains "$LOG" "web_ui: pages: set current: installation"

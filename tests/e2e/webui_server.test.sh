@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Web mode's web-server child answers HTTP on port 8447, and HTTPS with the web interface's
 # certificate: a path that no page claims is 404, files of the working directory are not served,
-# and the child ends with web mode.
+# no answer file is read for a page, TLS 1.2 offers only forward-secret AEAD suites, and the child
+# ends with web mode.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
@@ -29,12 +30,21 @@ http_code() {
 cd "$work"
 echo "not for the browser" >"$work/planted.txt"
 
-start_web --without-ssl
+secret=abcdefghijklmnopqrst
+WEB_SECRET=$secret start_web --without-ssl
 port_listening 8447 || fail "nothing listens on 8447"
 assert_eq 404 "$(http_code http://127.0.0.1:8447/no-such-page)" "unknown path"
 assert_eq 404 "$(http_code http://127.0.0.1:8447/planted.txt)" "file of the working directory"
 assert_file_not_contains "$work/body" "not for the browser"
 assert_eq 000 "$(http_code https://127.0.0.1:8447/no-such-page -k)" "TLS to a plain listener"
+# Logged in, a page takes its answer from the back end only: the query variable "unit" does not
+# make the installer read an answer file.
+echo '<setwright status="warning"><warning>answer-from-a-file</warning><products/></setwright>' >"$work/answer.xml"
+assert_eq 303 "$(http_code "http://127.0.0.1:8447/?secret=$secret" -c "$work/jar")" "login with the secret"
+assert_eq 200 "$(http_code "http://127.0.0.1:8447/summary.html?unit=$work/answer.xml" -b "$work/jar")" "page with unit"
+assert_file_not_contains "$work/body" 'name="password"'
+assert_file_contains "$work/body" '<h1>Install and Update Velmo</h1>'
+assert_file_not_contains "$work/body" "answer-from-a-file"
 stop_web
 ! port_listening 8447 || fail "the web server still listens after web mode ended"
 
@@ -42,5 +52,14 @@ stop_web
 start_web
 assert_eq 404 "$(http_code https://127.0.0.1:8447/no-such-page -k)" "unknown path over TLS"
 [[ $(http_code http://127.0.0.1:8447/no-such-page) != 404 ]] || fail "plain HTTP answered on the TLS listener"
+# TLS 1.2 offers only suites with forward secrecy and AEAD; TLS 1.3 is there as well.
+tls() { timeout 20 openssl s_client -connect 127.0.0.1:8447 "$@" </dev/null >"$work/tls" 2>&1; }
+tls -tls1_3 || fail "TLS 1.3 refused: $(cat "$work/tls")"
+for cipher in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES256-GCM-SHA384 ECDHE-RSA-CHACHA20-POLY1305; do
+    tls -tls1_2 -cipher "$cipher" || fail "TLS 1.2 with $cipher refused: $(cat "$work/tls")"
+done
+for cipher in AES128-GCM-SHA256 AES256-SHA256 DHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384; do
+    ! tls -tls1_2 -cipher "$cipher" || fail "TLS 1.2 accepted $cipher"
+done
 stop_web
 ! port_listening 8447 || fail "the web server still listens after web mode ended"

@@ -25,7 +25,9 @@ const option_entry option_table[24] = {
     {OPT_INDEX_FILES, "index_files", "Index files", "index.html,index.htm,index.php,index.cgi", nullptr},
     {OPT_SSL_CERT, "ssl_cert", "SSL certificate file", nullptr, nullptr},
     {OPT_SSL_PROTOCOLS, "ssl_protocols", "SSL protocols (if empty, enable all except SSLv2 and SSLv3)", "", nullptr},
-    {OPT_SSL_CIPHERS, "ssl_ciphers", "SSL ciphers list", "HIGH:!aNULL:!MD5", nullptr},
+    // TLS 1.2 offers only suites with forward secrecy and authenticated encryption; TLS 1.3 has its
+    // own list, which OpenSSL keeps.
+    {OPT_SSL_CIPHERS, "ssl_ciphers", "SSL ciphers list", "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!PSK", nullptr},
     {OPT_PORTS, "ports", "Listening ports", "80", set_ports},
     {OPT_DIR_LIST, "dir_list", "Directory listing", "no", nullptr},
     {OPT_CFG_URI, "cfg_uri", "Config uri", nullptr, set_config_uri},
@@ -450,8 +452,11 @@ std::string set_acl(shttpd_ctx* ctx, const char* value) {
             const uint32_t mask = bits == 0 ? 0 : 0xffffffffU << (32 - bits);
             const uint32_t subnet = (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) |
                                     (static_cast<uint32_t>(c) << 8) | static_cast<uint32_t>(d);
-            // Host bits cleared, so 10.1.2.3/8 means 10.0.0.0/8 and matches as written.
-            rules.push_back({subnet & mask, mask, flag});
+            // The address as written: with host bits set below the mask the rule matches no client.
+            if ((subnet & ~mask) != 0)
+                log_error(2, nullptr, "acl entry %s matches no address: host bits are set below its mask",
+                          text.c_str());
+            rules.push_back({subnet, mask, flag});
         }
     }
     ctx->acl = rules;

@@ -25,13 +25,14 @@ void read_field(const shttpd_request* request, const char* name, char (&buffer)[
     trim_in_place(buffer);
 }
 
-void write_head(shttpd_request* request, const Session& session) {
-    shttpd_out_printf(request, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: sessionID=%s%s\r\n\r\n\r\n",
-                      session.cookies.at("sessionID").c_str(), session_cookie_attributes(request).c_str());
+void write_head(shttpd_request* request, const Session& session, const char* status = "200 OK", long retry_after = 0) {
+    shttpd_out_printf(request, "HTTP/1.1 %s\r\nContent-Type: text/html\r\n", status);
+    if (retry_after > 0) shttpd_out_printf(request, "Retry-After: %ld\r\n", retry_after);
+    shttpd_out_printf(request, "Set-Cookie: sessionID=%s%s\r\n\r\n\r\n", session.cookies.at("sessionID").c_str(),
+                      session_cookie_attributes(request).c_str());
 }
 
-void render(shttpd_request* request, const Session& session, const char* name, const TemplateVars& vars) {
-    write_head(request, session);
+void render(shttpd_request* request, const char* name, const TemplateVars& vars) {
     const webui::Resource& page = webui::get_resource(name);
     send_html_chunk(request, reinterpret_cast<const char*>(page.data), page.size, vars);
     request->flags |= SHTTPD_END_OF_OUTPUT;
@@ -51,10 +52,35 @@ private:
     std::string text_;
 };
 
+// The language one login page is written in. The catalog is the process's, shared with the pages
+// of the logged-in user and with the back end: a visitor's choice holds only while that visitor's
+// page is written, and the catalog's own language comes back afterwards.
+class PageLanguage {
+public:
+    explicit PageLanguage(const std::string& locale) : previous(Messages().getLocale()) {
+        switched = is_language_switch(locale, previous);
+        if (switched) Messages::setLocale(before_first_dot(locale));
+    }
+    ~PageLanguage() {
+        if (switched) Messages::setLocale(previous);
+    }
+    PageLanguage(const PageLanguage&) = delete;
+    PageLanguage& operator=(const PageLanguage&) = delete;
+
+private:
+    std::string previous;
+    bool switched = false;
+};
+
 void set_language_selector(TemplateVars& vars) {
     std::string selector;
     build_language_selector(selector, true);
     vars.set_html("language_selector", selector);
+}
+
+const char* client_address(shttpd_request* request) {
+    const char* address = shttpd_env(request, "REMOTE_ADDR");
+    return address != nullptr ? address : "";
 }
 
 }  // namespace
@@ -74,7 +100,8 @@ void login_page(shttpd_request* request, Session& session) {
         if (method == nullptr || std::strcmp(method, "POST") != 0) {
             set_language_selector(vars);
             vars.set_attribute("current_login", current_user_name());
-            render(request, session, "login.html", vars);
+            write_head(request, session);
+            render(request, "login.html", vars);
             return;
         }
         char locale[20];
@@ -83,31 +110,33 @@ void login_page(shttpd_request* request, Session& session) {
         read_field(request, "login_locale", locale);
         read_field(request, "login", login);
         read_field(request, "password", password);
-        const std::string current_locale = Messages().getLocale();
 
-        // The selector posts the form when the language changes: that post is no login attempt,
-        // and the password typed so far does not come back in the page.
-        if (is_language_switch(locale, current_locale)) {
+        // Without a login name or a password the post is no login attempt: the language selector's
+        // post, or a form of an expired session that landed here. The password typed so far does
+        // not come back in the page.
+        if (login[0] == '\0' || password[0] == '\0') {
             OPENSSL_cleanse(password, sizeof password);
-            set_backend_locale(before_first_dot(locale));
+            const PageLanguage language(locale);
             set_language_selector(vars);
-            vars.set_attribute("current_login", login);
-            render(request, session, "login.html", vars);
+            vars.set_attribute("current_login", login[0] != '\0' ? std::string(login) : current_user_name());
+            write_head(request, session);
+            render(request, "login.html", vars);
             return;
         }
 
+        const std::string client = client_address(request);
         LoginThrottle& throttle = login_throttle();
+        const long wait_ms = static_cast<long>(throttle.wait(client).count());
         bool accepted = false;
-        if (!throttle.allowed()) {
-            Log::Line(2) << "DEBUG: web login refused: too many failed attempts";
-            throttle.refused();
+        if (wait_ms > 0) {
+            Log::Line(2) << "DEBUG: web login refused: too many failed attempts from " << client;
         } else {
             const PasswordCopy copy(password);
-            accepted = login[0] != '\0' && is_current_user(login) && login_password_check(login, copy.text());
+            accepted = is_current_user(login) && login_password_check(login, copy.text());
             if (accepted)
-                throttle.succeeded();
+                throttle.succeeded(client);
             else
-                throttle.failed();
+                throttle.failed(client);
         }
         OPENSSL_cleanse(password, sizeof password);
         if (accepted) {
@@ -118,9 +147,14 @@ void login_page(shttpd_request* request, Session& session) {
             send_refresh_to_summary(request);
             return;
         }
+        const PageLanguage language(locale);
         set_language_selector(vars);
         vars.set_attribute("current_login", login);
-        render(request, session, "login-error.html", vars);
+        if (wait_ms > 0)
+            write_head(request, session, "429 Too Many Requests", (wait_ms + 999) / 1000);
+        else
+            write_head(request, session);
+        render(request, "login-error.html", vars);
     } catch (const error& e) {
         // A PAM or user-database failure is this request's error, not the end of the server.
         Log::Line(0) << "ERROR: web login: " << e.getText();

@@ -73,19 +73,9 @@ std::string warning_text(const TiXmlElement* warning) {
                       warning->ValueStr() + where);
 }
 
-#ifdef SETWRIGHT_TEST_HOOKS
-// Test builds only: an answer read from a file named by the query variable "unit".
-bool load_unit_answer(shttpd_request* request, TiXmlDocument& document) {
-    const char* query = shttpd_env(request, "QUERY_STRING");
-    if (query == nullptr) return false;
-    char path[256] = "";
-    shttpd_get_var("unit", query, std::strlen(query), path, sizeof path);
-    if (path[0] == '\0') return false;
-    return document.LoadFile(path);
-}
-#endif
-
 }  // namespace
+
+bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& document) = nullptr;
 
 std::string command_request(const std::string& command) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"" + command +
@@ -136,9 +126,7 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
         parse_answer(document, answer);
         loaded = true;
     }
-#ifdef SETWRIGHT_TEST_HOOKS
-    if (!loaded) loaded = load_unit_answer(request, document);
-#endif
+    if (!loaded && page_answer_source != nullptr) loaded = page_answer_source(request, document);
     if (!loaded) parse_answer(document, ask_backend(request_text));
 
     const std::string fault = answer_fault(document);

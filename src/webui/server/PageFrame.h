@@ -38,6 +38,11 @@ bool check_backend_answer(const std::string& answer, std::string& error_text, st
 // Reads the posted form, sends its command and puts the back end's answer text in the out-parameter.
 using PostCallback = std::function<void(shttpd_request*, std::string&)>;
 
+// Where a page view may take its answer from instead of the back end: true when it filled the
+// document. Only test programs set one; the installer has none, so no request can make it read a
+// file.
+extern bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& document);
+
 // Asks the back end (or, for a POST with a callback, lets the callback post the form), checks the
 // answer and gives its root's first child element, or null. Redirects itself on an accepted post
 // ("redirect") and on "bad_page". Unreadable answers and the status "error" raise error.

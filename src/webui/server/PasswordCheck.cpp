@@ -1,9 +1,11 @@
 #include "webui/server/PasswordCheck.h"
 
+#include <arpa/inet.h>
 #include <pwd.h>
 #include <security/pam_appl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,21 +121,78 @@ std::string current_user_name() {
 
 bool is_current_user(const std::string& login) { return login == current_user_name(); }
 
-LoginThrottle::LoginThrottle(Clock c, Sleeper s) : clock(std::move(c)), sleeper(std::move(s)) {}
+LoginThrottle::LoginThrottle(Clock c, Limits l) : clock(std::move(c)), limits(l) {}
 
-void LoginThrottle::default_sleeper(int milliseconds) { sleep_milliseconds(milliseconds); }
-
-bool LoginThrottle::allowed() const { return count < kMaxFailures || clock() - last_failure >= kLockSeconds; }
-
-void LoginThrottle::failed() {
-    ++count;
-    last_failure = clock();
-    sleeper(kFailureDelayMs);
+std::string LoginThrottle::client_key(const std::string& address) {
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) return address;
+    // One host holds a whole /64: taken address by address, it would never be throttled.
+    std::memset(v6.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = "";
+    ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+    return std::string(text) + "/64";
 }
 
-void LoginThrottle::refused() { sleeper(kFailureDelayMs); }
+LoginThrottle::Record* LoginThrottle::current(const std::string& key, time_point now) {
+    const auto found = clients.find(key);
+    if (found == clients.end()) return nullptr;
+    Record& record = found->second;
+    if (now - record.window_start >= limits.window && now >= record.not_before) {
+        clients.erase(found);
+        return nullptr;
+    }
+    return &record;
+}
 
-void LoginThrottle::succeeded() { count = 0; }
+void LoginThrottle::make_room(time_point now) {
+    if (clients.size() < kMaxClients) return;
+    std::erase_if(clients, [&](const auto& entry) {
+        return now - entry.second.window_start >= limits.window && now >= entry.second.not_before;
+    });
+    while (clients.size() >= kMaxClients) {
+        auto oldest = clients.begin();
+        for (auto it = clients.begin(); it != clients.end(); ++it)
+            if (it->second.window_start < oldest->second.window_start) oldest = it;
+        clients.erase(oldest);
+    }
+}
+
+std::chrono::milliseconds LoginThrottle::wait(const std::string& address) {
+    const time_point now = clock();
+    const Record* record = current(client_key(address), now);
+    if (record == nullptr) return std::chrono::milliseconds(0);
+    time_point until = record->not_before;
+    // A full count holds until the window ends.
+    if (record->count >= limits.max_failures) until = std::max(until, record->window_start + limits.window);
+    if (until <= now) return std::chrono::milliseconds(0);
+    return std::chrono::ceil<std::chrono::milliseconds>(until - now);
+}
+
+bool LoginThrottle::allowed(const std::string& address) { return wait(address).count() == 0; }
+
+void LoginThrottle::failed(const std::string& address) {
+    const time_point now = clock();
+    const std::string key = client_key(address);
+    Record* record = current(key, now);
+    if (record == nullptr) {
+        make_room(now);
+        record = &clients[key];
+        record->window_start = now;
+    } else if (now - record->window_start >= limits.window) {
+        // The window has ended: this failure starts the next one.
+        record->window_start = now;
+        record->count = 0;
+    }
+    ++record->count;
+    record->not_before = now + limits.delay;
+}
+
+void LoginThrottle::succeeded(const std::string& address) { clients.erase(client_key(address)); }
+
+int LoginThrottle::failures(const std::string& address) {
+    const Record* record = current(client_key(address), clock());
+    return record == nullptr ? 0 : record->count;
+}
 
 LoginThrottle& login_throttle() {
     static LoginThrottle throttle;

@@ -1,8 +1,10 @@
 // The password check of the web login through PAM, and the throttle that slows down guessing.
 #pragma once
 
-#include <ctime>
+#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 
 struct pam_message;
@@ -25,38 +27,52 @@ int pam_conversation(int count, const pam_message** messages, pam_response** res
 std::string current_user_name();
 bool is_current_user(const std::string& login);
 
-// Failed logins of the process: each failure waits a while before it is answered, and after
-// kMaxFailures failures in a row further attempts are refused without asking PAM until
-// kLockSeconds have passed since the last failure.
+// The limits of the login throttle.
+struct LoginLimits {
+    int max_failures = 5;
+    std::chrono::milliseconds delay{2000};
+    std::chrono::milliseconds window{60000};
+};
+
+// Failed logins, kept per client address (an IPv6 client by its /64 network). A failure makes that
+// client's next attempt wait until a moment ("not before"), which is refused, not slept for, so
+// nobody else waits; max_failures failures within one window lock the client out until that
+// window ends. Attempts refused by the throttle are not counted.
 class LoginThrottle {
 public:
-    using Clock = std::function<time_t()>;
-    using Sleeper = std::function<void(int milliseconds)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Limits = LoginLimits;
+    // Clients remembered at most; the oldest go first.
+    static constexpr size_t kMaxClients = 4096;
 
-    static constexpr int kMaxFailures = 5;
-    static constexpr int kLockSeconds = 60;
-    static constexpr int kFailureDelayMs = 2000;
+    explicit LoginThrottle(Clock clock = std::chrono::steady_clock::now, Limits limits = Limits());
 
-    explicit LoginThrottle(
-        Clock clock = [] { return std::time(nullptr); }, Sleeper sleeper = default_sleeper);
+    // False while the client's attempts are refused.
+    bool allowed(const std::string& address);
+    void failed(const std::string& address);
+    void succeeded(const std::string& address);
+    // Failures of the client in its current window.
+    int failures(const std::string& address);
+    // How long the client has to wait before its next attempt is taken (0 when it may try now).
+    std::chrono::milliseconds wait(const std::string& address);
 
-    // False while attempts are refused.
-    bool allowed() const;
-    // Counts a failed attempt and waits the delay.
-    void failed();
-    // Waits the delay for an attempt refused while locked; the lock is not extended by it, so
-    // that guessing cannot keep the owner out for good.
-    void refused();
-    void succeeded();
-    int failures() const { return count; }
-
-    static void default_sleeper(int milliseconds);
+    // The key a client address is kept under: the address itself, an IPv6 address's /64 network.
+    static std::string client_key(const std::string& address);
 
 private:
+    using time_point = std::chrono::steady_clock::time_point;
+    struct Record {
+        time_point window_start;
+        int count = 0;
+        time_point not_before;
+    };
+    // The client's record with an ended window dropped; null when there is none.
+    Record* current(const std::string& key, time_point now);
+    void make_room(time_point now);
+
     Clock clock;
-    Sleeper sleeper;
-    int count = 0;
-    time_t last_failure = 0;
+    Limits limits;
+    std::map<std::string, Record> clients;
 };
 
 // The throttle of the login page.

@@ -17,8 +17,10 @@ Session* current_session = nullptr;
 
 namespace {
 
-
 bool ends_token(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ';'; }
+
+// An absent or empty Cookie header.
+bool no_cookie(const char* header) { return header == nullptr || (ends_token(*header) && *header != ';'); }
 
 bool earlier(const timeval& a, const timeval& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
@@ -186,7 +188,7 @@ int SessionTable::adoptSession(const std::string& id) {
 
 int SessionTable::checkSession(const char* cookie_header) {
     current_session = nullptr;
-    if (cookie_header == nullptr || (ends_token(*cookie_header) && *cookie_header != ';')) {
+    if (no_cookie(cookie_header)) {
         const int result = createSession();
         return result == SESSION_VALID ? SESSION_NOT_LOGGED_IN : result;
     }
@@ -237,6 +239,9 @@ bool body_has_csrf_token(std::string_view body) {
 GateAction decide_gate(SessionTable& table, const GateRequest& request, std::string& web_secret) {
     const bool post = request.method == "POST";
     if (post && request.more_post_data) return GateAction::Wait;
+    // A browser that holds the session cookie leaves it out of a post that another site made: an
+    // answer that set a new cookie would replace the browser's live one.
+    if (post && no_cookie(request.cookie)) return GateAction::SeeRoot;
     int result = table.checkSession(request.cookie);
     if (result == SESSION_UNKNOWN || result == SESSION_BAD_COOKIE) {
         if (table.createSession() != SESSION_VALID) return GateAction::TooManySessions;
@@ -271,7 +276,9 @@ GateAction decide_gate(SessionTable& table, const GateRequest& request, std::str
 std::string session_cookie_attributes(shttpd_request* request) {
     std::string attributes;
     if (shttpd_env(request, "HTTPS") != nullptr) attributes += "; secure";
-    attributes += "; HttpOnly; SameSite=Strict";
+    // Lax: a link from another site brings the cookie along, so that its visit finds the live
+    // session instead of replacing it. Every change of state is a post with the session's token.
+    attributes += "; HttpOnly; SameSite=Lax";
     return attributes;
 }
 
@@ -315,6 +322,11 @@ bool session_gate(shttpd_request* request) {
         case GateAction::RedirectWithCookie:
             send_redirect_with_cookie(request, *current_session);
             apply_locale_query(request);
+            return false;
+        case GateAction::SeeRoot:
+            // No cookie is set: the page that "/" leads to sets one when the browser has none.
+            shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\nLocation: /\r\n\r\n");
+            request->flags |= SHTTPD_END_OF_OUTPUT;
             return false;
         case GateAction::LoginPage:
             login_page(request, *current_session);

@@ -107,6 +107,7 @@ bool consume_web_secret(std::string& secret, std::string_view candidate);
 // What the gate does with a request, decided from the request's parts alone.
 enum class GateAction {
     Wait,                // a POST whose body has not fully arrived: write nothing
+    SeeRoot,             // a POST without a Cookie header: "303 See Other" to "/", no cookie set
     Admit,               // the page may go on (locale applied)
     Forbidden,           // a POST of an active session without its token (locale applied)
     SecretLogin,         // logged in by the one-time secret: redirect with the cookie (locale applied)
@@ -137,7 +138,7 @@ std::string get_csrf_token();
 bool check_csrf_token(shttpd_request* request);
 // "303 See Other" to the current page, setting the session cookie; ends the reply.
 void send_redirect_with_cookie(shttpd_request* request, const Session& session);
-// The attributes after the session cookie's value: HttpOnly, SameSite=Strict, Secure under TLS.
+// The attributes after the session cookie's value: HttpOnly, SameSite=Lax, secure under TLS.
 std::string session_cookie_attributes(shttpd_request* request);
 // The page callback of "/".
 void root_page(shttpd_request* request);

@@ -85,7 +85,7 @@ void seed_random() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
 
 namespace {
 
-// What left a page handler, for the log line before the process ends.
+// What left the server's pass, for the log line before the process ends.
 std::string failure_text() {
     try {
         throw;
@@ -106,10 +106,11 @@ void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop) {
     try {
         while (stop == nullptr || *stop == 0) shttpd_serve(ctx, 1000);
     } catch (...) {
-        // The page layer and the connection the failure left are in an unknown state: end here,
-        // without tearing the server down, rather than go back into the caller, which in the
-        // forked child is the back end's code. The system closes the sockets.
-        Log::Line(0) << "Web server: a page handler failed: " << failure_text();
+        // A page's failure is answered inside the pass; one that leaves the pass leaves the
+        // server in an unknown state: end here, without tearing the server down, rather than go
+        // back into the caller, which in the forked child is the back end's code. The system
+        // closes the sockets.
+        Log::Line(0) << "Web server: the server's pass failed: " << failure_text();
         ::_exit(1);
     }
     shttpd_stop(ctx);

@@ -15,12 +15,14 @@ extern void (*web_server_listening)();
 
 // Runs the process: signals, the secret, the server on the port (TLS when a certificate file is
 // given), the pages, then the poll loop while the stop flag (if any) is 0. Gives 0 when the loop
-// ends by the flag. A failure that leaves a page handler ends the process with status 1.
+// ends by the flag. A page that fails gets an error reply and the process serves on; a failure
+// that leaves the server's pass ends the process with status 1.
 int web_server_main(int port, const std::string& certificate, const std::string& protocols, const std::string& ciphers,
                     volatile unsigned char* stop);
 
 // The poll loop: passes of the server while the stop flag (if any) is 0, then the server's end.
-// A failure that leaves a page handler ends the process with status 1.
+// A failure that leaves a pass (a page's own failures are answered inside it) ends the process
+// with status 1.
 void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop);
 
 // The server's argument list: program name, "-ports" and the port ("s" appended for TLS), then the

@@ -83,11 +83,16 @@ TEST(SelfSignedCertificate, AGoodFileIsReusedAndABadOneMadeAnew) {
             for (const std::string& broken : {std::string(), std::string("not a certificate\n"),
                                               first.substr(0, first.find("-----BEGIN CERTIFICATE-----"))}) {
                 std::ofstream(path, std::ios::trunc) << broken;
+                // A file that others could read is made anew readable by its owner only.
+                ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
                 SelfSignedCertificate certificate;
                 certificate.getFile();
                 const std::string made = read_file(path);
                 EXPECT_NE(made.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
                 EXPECT_NE(made, first);
+                struct stat st {};
+                ASSERT_EQ(::stat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0600u);
             }
 
             // One that ends within days is renewed before it can lapse while serving.

@@ -121,17 +121,20 @@ TEST_F(ShttpdOptions, UsageListsEveryOption) {
     EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 27);
 }
 
-TEST_F(ShttpdOptions, AccessListClearsHostBitsAndTheLastMatchingRuleWins) {
+TEST_F(ShttpdOptions, AccessListTakesAddressesAsWrittenAndTheLastMatchingRuleWins) {
     shttpd_ctx ctx;
-    ASSERT_EQ(set_acl(&ctx, "+192.168.0.0/16,-192.168.1.0/24, +10.1.2.3/8"), "");
+    ASSERT_EQ(set_acl(&ctx, "+192.168.0.0/16,-192.168.1.0/24, -10.1.2.3/8"), "");
     ASSERT_EQ(ctx.acl.size(), 3u);
-    EXPECT_EQ(ctx.acl[2].subnet, 0x0a000000u);
+    // Host bits stay set, so the rule for 10.1.2.3/8 matches no address at all.
+    EXPECT_EQ(ctx.acl[2].subnet, 0x0a010203u);
+    EXPECT_EQ(ctx.acl[2].mask, 0xff000000u);
     struct Case {
         uint32_t address;
         bool allowed;
     } cases[] = {
         {0xc0a80105, false},  // 192.168.1.5
         {0xc0a80205, true},   // 192.168.2.5
+        {0x0a010203, true},   // 10.1.2.3
         {0x0a090909, true},   // 10.9.9.9
         {0x08080808, true},   // matches no rule
     };
@@ -178,6 +181,28 @@ TEST_F(ShttpdOptions, TlsProtocolsNeverGoBelow12) {
         EXPECT_EQ(SSL_CTX_get_options(ctx.ssl_ctx) & (SSL_OP_NO_TLSv1_2 | SSL_OP_NO_TLSv1_3), c.off) << c.protocols;
         SSL_CTX_free(ctx.ssl_ctx);
     }
+}
+
+TEST_F(ShttpdOptions, Tls12OffersOnlyForwardSecretAeadSuitesByDefault) {
+    TempDir dir;
+    shttpd_ctx* ctx = start({"-ports", "0s", "-ssl_cert", make_certificate(dir)});
+    ASSERT_NE(ctx->ssl_ctx, nullptr);
+    int tls12 = 0;
+    int tls13 = 0;
+    const STACK_OF(SSL_CIPHER)* offered = SSL_CTX_get_ciphers(ctx->ssl_ctx);
+    for (int i = 0; i < sk_SSL_CIPHER_num(offered); ++i) {
+        const SSL_CIPHER* cipher = sk_SSL_CIPHER_value(offered, i);
+        if (std::string(SSL_CIPHER_get_version(cipher)) == "TLSv1.3") {
+            ++tls13;
+            continue;
+        }
+        ++tls12;
+        EXPECT_EQ(SSL_CIPHER_get_kx_nid(cipher), NID_kx_ecdhe) << SSL_CIPHER_get_name(cipher);
+        EXPECT_EQ(SSL_CIPHER_is_aead(cipher), 1) << SSL_CIPHER_get_name(cipher);
+    }
+    EXPECT_GT(tls12, 0);
+    EXPECT_GT(tls13, 0);
+    shttpd_stop(ctx);
 }
 
 TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/error.h"
@@ -286,6 +287,38 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
     EXPECT_EQ(body("?locale=ja_JP" + std::string(20, 'x')), "fr_FR.UTF-8");
     EXPECT_EQ(body("?other=1&locale=ja_JP"), "ja_JP.UTF-8");
     Messages::setLocale("en_US");
+}
+
+// The answer files of the page tests: the file named by the query variable "unit".
+bool read_unit_answer(shttpd_request* request, TiXmlDocument& document) {
+    const char* query = shttpd_env(request, "QUERY_STRING");
+    if (query == nullptr) return false;
+    char path[256] = "";
+    shttpd_get_var("unit", query, std::strlen(query), path, sizeof path);
+    return path[0] != '\0' && document.LoadFile(path);
+}
+
+TEST(PageFrame, AnAnswerFileIsReadOnlyWhereATestInstallsItsReader) {
+    httpd_test::TempDir dir;
+    const std::string file =
+        dir.write("answer.xml", "<setwright status=\"warning\"><warning>from the file</warning></setwright>");
+    FakeBackend backend;
+    backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"><products/></setwright>"); });
+    TestServer server(
+        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
+    const auto body = [&] {
+        RawClient client(server.port());
+        client.send("GET /page?unit=" + file + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        return httpd_test::body_of(client.read_all());
+    };
+    // As the installer runs it: the query is no more than a query, and the back end answers.
+    ASSERT_EQ(page_answer_source, nullptr);
+    EXPECT_EQ(body(), "[ok|products]");
+    EXPECT_EQ(backend.requests().size(), 1u);
+    page_answer_source = read_unit_answer;
+    EXPECT_EQ(body(), "[warning|warning]\t<div class=\"msg-warning\">from the file\t</div>\n");
+    page_answer_source = nullptr;
+    EXPECT_EQ(backend.requests().size(), 1u);
 }
 
 TEST(PageBuilding, MessageBlocksShowTheErrorAloneOrEachWarning) {

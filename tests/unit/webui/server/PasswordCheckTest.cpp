@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,30 +103,54 @@ TEST(PasswordCheckService, SystemAuthThenCommonAuthThenOther) {
     EXPECT_EQ(choose_pam_service(dir.path), "system-auth");
 }
 
-TEST(PasswordCheckThrottle, FailuresWaitAndTooManyLockForAWhile) {
-    time_t now = 1000;
-    std::vector<int> waits;
-    LoginThrottle throttle([&now] { return now; }, [&waits](int ms) { waits.push_back(ms); });
-    for (int i = 0; i < LoginThrottle::kMaxFailures; ++i) {
-        ASSERT_TRUE(throttle.allowed()) << i;
-        throttle.failed();
+TEST(PasswordCheckThrottle, AFailureSetsANotBeforeAndAFullWindowLocksUntilItEnds) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{1000s};
+    const LoginThrottle::Limits limits{3, 2s, 60s};
+    LoginThrottle throttle([&now] { return now; }, limits);
+    const std::string client = "192.0.2.7";
+    EXPECT_TRUE(throttle.allowed(client));
+    throttle.failed(client);
+    EXPECT_EQ(throttle.wait(client), 2000ms);
+    now += 1500ms;
+    EXPECT_EQ(throttle.wait(client), 500ms);
+    now += 500ms;
+    EXPECT_TRUE(throttle.allowed(client));
+    throttle.failed(client);
+    now += 2s;
+    throttle.failed(client);
+    // Three failures in the window: locked until the window that began with the first one ends.
+    now += 2s;
+    EXPECT_FALSE(throttle.allowed(client));
+    EXPECT_EQ(throttle.wait(client), 54000ms);
+    EXPECT_TRUE(throttle.allowed("192.0.2.8"));
+    now += 54s;
+    EXPECT_TRUE(throttle.allowed(client));
+    EXPECT_EQ(throttle.failures(client), 0);
+    // A success forgets the client's failures.
+    throttle.failed(client);
+    now += 2s;
+    throttle.succeeded(client);
+    EXPECT_EQ(throttle.failures(client), 0);
+    EXPECT_TRUE(throttle.allowed(client));
+}
+
+TEST(PasswordCheckThrottle, AnIpv6ClientCountsByItsNetwork) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff::9", true},
+        {"2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"192.0.2.1", "192.0.2.2", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoginThrottle::client_key(c.a) == LoginThrottle::client_key(c.b), c.same) << c.a << " " << c.b;
+        LoginThrottle throttle;
+        throttle.failed(c.a);
+        EXPECT_EQ(throttle.allowed(c.b), !c.same) << c.a << " " << c.b;
     }
-    EXPECT_EQ(waits, std::vector<int>(LoginThrottle::kMaxFailures, LoginThrottle::kFailureDelayMs));
-    EXPECT_FALSE(throttle.allowed());
-    // Refused attempts wait as well, but do not push the end of the lock out.
-    now += LoginThrottle::kLockSeconds - 1;
-    throttle.refused();
-    EXPECT_EQ(waits.size(), static_cast<size_t>(LoginThrottle::kMaxFailures) + 1);
-    EXPECT_FALSE(throttle.allowed());
-    now += 1;
-    EXPECT_TRUE(throttle.allowed());
-    // One more failure locks again at once; a success clears the count.
-    throttle.failed();
-    EXPECT_FALSE(throttle.allowed());
-    now += LoginThrottle::kLockSeconds;
-    throttle.succeeded();
-    EXPECT_TRUE(throttle.allowed());
-    EXPECT_EQ(throttle.failures(), 0);
 }
 
 TEST(PasswordCheckUser, TheCurrentUserIsTheProcesssOwn) {

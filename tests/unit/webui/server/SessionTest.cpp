@@ -186,6 +186,9 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         {"POST with a longer token", "POST", "<active>", "<none>", false, "csrf_token=<token>0", GateAction::Forbidden},
         {"POST still arriving", "POST", "<active>", "<none>", true, "", GateAction::Wait},
         {"GET with more data flagged", "GET", "<active>", "<none>", true, "", GateAction::Admit},
+        // Another site's post leaves the cookie out: the browser may still hold a live one.
+        {"POST without a cookie", "POST", "<none>", "<none>", false, "login=root&password=x", GateAction::SeeRoot},
+        {"POST with an empty cookie header", "POST", "", "<none>", false, "", GateAction::SeeRoot},
         {"no cookie", "GET", "<none>", "<none>", false, "", GateAction::LoginPage},
         {"an empty cookie header", "GET", "", "<none>", false, "", GateAction::LoginPage},
         {"an unknown id", "GET", "sessionID=nosuchsession", "<none>", false, "", GateAction::LoginPage},
@@ -222,6 +225,10 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         request.more_post_data = c.more_post_data;
         request.body = body;
         EXPECT_EQ(decide_gate(f.table, request, secret), c.action) << c.what;
+        if (c.action == GateAction::SeeRoot) {
+            EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
+            continue;
+        }
         if (c.action != GateAction::Wait) EXPECT_NE(current_session, nullptr) << c.what;
         if (c.action == GateAction::LoginPage) EXPECT_FALSE(current_session->active) << c.what;
         if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
