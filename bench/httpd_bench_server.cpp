@@ -1,5 +1,7 @@
 // The web interface's HTTP server under load: serves two embedded resources from memory, as the
-// web interface's pages do, over HTTP and HTTPS until SIGTERM. tools/bench_httpd.sh drives it.
+// web interface's pages do, over HTTP and HTTPS until SIGTERM, and a small page behind the web
+// interface's own session gate and login (the one-time secret WEB_SECRET logs a client in).
+// tools/bench_httpd.sh drives it.
 // Usage: httpd_bench_server <http port> <https port> <certificate> <small file> <large file>
 #include <signal.h>
 
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "webui/httpd/shttpd.h"
+#include "webui/server/Session.h"
+#include "webui/server/WebServer.h"
 
 namespace {
 
@@ -25,6 +29,14 @@ void serve_resource(shttpd_request* arg) {
         std::memcpy(arg->out, r->reply.data(), r->reply.size());
         arg->out_written = static_cast<int>(r->reply.size());
     }
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// What a logged-in browser asks for: the gate (session, login page for the others), then a
+// small answer of known length.
+void gated_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok");
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
@@ -57,6 +69,8 @@ int main(int argc, char* argv[]) {
     shttpd_ctx* ctx = shttpd_start(5, args);
     shttpd_add_page(ctx, "/small.css", serve_resource, &small);
     shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
+    shttpd_add_page(ctx, "/gated.html", gated_page, nullptr);
+    keep_web_secret();
     std::cout << "ready" << std::endl;
     while (stop == 0) shttpd_serve(ctx, 1000);
     shttpd_stop(ctx);

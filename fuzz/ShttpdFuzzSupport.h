@@ -55,13 +55,11 @@ inline httpd::connection* memory_connection(shttpd_ctx* ctx, memory_client* clie
     c->ctx = ctx;
     c->owner = w;
     c->sa.ss_family = AF_INET;
-    c->expiry = httpd::current_time + 100;
     c->rem.cls = &memory_class;
     c->rem.chan.user_data = client;
     c->rem.flags = httpd::FLAG_R | httpd::FLAG_W;
-    w->connections.push_back(c);
-    ++w->num_conns;
     ++ctx->total_connections;
+    httpd::attach_connection(w, c);
     return c;
 }
 

@@ -2,8 +2,10 @@
 # Load benchmark of the web interface's HTTP server with wrk, against nginx (one worker) and
 # lighttpd serving the same bytes on this machine in the same run: requests per second and
 # p50/p99 latency for a small and a 160 KB resource over HTTP with keep-alive and over HTTPS;
-# then the memory per idle connection, the most connections held, and an active client's rate
-# while 1,000 idle connections are held.
+# then the memory per idle connection, the most connections held, and, each against the unloaded
+# figure of the same run: an active client's rate while 1,000 idle connections are held, a
+# logged-in client's p99 while one and four clients post bad logins, real clients while 4,096
+# connections drip their request heads, and the idle server's CPU with 100 unfinished heads.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
@@ -51,7 +53,8 @@ for server in shttpd nginx lighttpd; do
     https[$server]=$(free_port)
 done
 
-"$root/build-bench/bench/httpd_bench_server" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
+secret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
+WEB_SECRET=$secret "$root/build-bench/bench/httpd_bench_server" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
     "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd.log" 2>&1 &
 shttpd_pid=$!
 pids+=("$shttpd_pid")
@@ -113,9 +116,9 @@ for server in shttpd nginx lighttpd; do
     done
 done
 
-# "rps p50 p99" (latencies in ms) of one wrk run.
+# "rps p50 p99" (latencies in ms) of one wrk run; further arguments go to wrk.
 measure() {
-    wrk -t1 -c"$conns" -d"${duration}s" --latency "$1" | awk '
+    wrk -t1 -c"$conns" -d"${duration}s" --latency --timeout 10s "${@:2}" "$1" | awk '
         function ms(v) {
             if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v
         }
@@ -167,12 +170,140 @@ for kind in plain tls; do
     echo "idle $kind: $alive of 1000 held, $(( (after - before) * 1024 / 1000 )) bytes of RSS each"
 done
 read -r quiet_rps _ quiet_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
-echo "small.css http with 1000 idle held: $busy_rps req/s p99 $busy_p99 ms; without: $quiet_rps req/s p99 $quiet_p99 ms"
+echo "small.css http with 1000 idle held: $busy_rps req/s p99 $busy_p99 ms; without: $quiet_rps req/s p99 $quiet_p99 ms;" \
+    "rate $(awk -v a="$busy_rps" -v b="$quiet_rps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')x (goal >= 0.9x)," \
+    "p99 $(awk -v a="$busy_p99" -v b="$quiet_p99" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')x"
 coproc MOST { python3 "$work/idle.py" "${http[shttpd]}" 6000 plain; }
 read -r most <&"${MOST[0]}"
 exec {MOST[1]}>&-
 wait "$MOST_PID" 2>/dev/null || true
 echo "most connections held: $most of 6000 tried"
+
+# A logged-in client (one connection) alone, then while one and four clients post bad logins in
+# a loop. The one-time secret logs it in; its session cookie goes with every request.
+cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
+    sed -n 's/^Set-Cookie: \(sessionID=[^;]*\).*/\1/p' | tr -d '\r')
+[ -n "$cookie" ] || { echo "bench: the one-time secret gave no session" >&2; exit 1; }
+got=$(curl -s -H "Cookie: $cookie" "http://127.0.0.1:${http[shttpd]}/gated.html")
+[ "$got" = ok ] || { echo "bench: the logged-in client got [$got]" >&2; exit 1; }
+cat >"$work/badlogin.py" <<'PY'
+import http.client, sys, time
+port, seconds = int(sys.argv[1]), float(sys.argv[2])
+end, cookie, posted = time.time() + seconds, None, 0
+while time.time() < end:
+    try:
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        headers = {"Content-Type": "application/x-www-form-urlencoded"}
+        if cookie:
+            headers["Cookie"] = cookie
+        c.request("POST", "/gated.html", "login=root&password=not-the-password", headers)
+        r = c.getresponse()
+        r.read()
+        cookie = (r.getheader("Set-Cookie") or cookie or "").split(";")[0] or None
+        c.close()
+        posted += 1
+    except OSError:
+        time.sleep(0.1)
+print(posted)
+PY
+read -r login_rps _ login_p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
+line="logged-in client p99: alone $login_p99 ms ($login_rps req/s)"
+for posters in 1 4; do
+    ppids=()
+    for _ in $(seq "$posters"); do
+        python3 "$work/badlogin.py" "${http[shttpd]}" $((duration + 2)) >"$work/posted.$posters.$_" &
+        ppids+=("$!")
+    done
+    python3 -c 'import time; time.sleep(1)'
+    read -r rps _ p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
+    for pid in "${ppids[@]}"; do wait "$pid" || true; done
+    posted=$(cat "$work"/posted."$posters".* | awk '{ n += $1 } END { print n + 0 }')
+    line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
+    line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
+done
+echo "$line (goal p99 within 2x)"
+
+# 4,096 connections that send a request head one byte every 10 s (and come back when closed),
+# while 44 real requests are made one after the other.
+cat >"$work/drip.py" <<'PY'
+import socket, sys, time
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+def connect():
+    s = socket.create_connection(("127.0.0.1", port), 2)
+    s.sendall(b"GET /small.css HTTP/1.1\r\n")
+    s.setblocking(False)
+    return s
+conns = []
+for _ in range(count):
+    try:
+        conns.append(connect())
+    except OSError:
+        conns.append(None)
+print(sum(1 for s in conns if s), flush=True)
+end, i, again = time.time() + seconds, 0, 0
+while time.time() < end:
+    for _ in range(max(1, count // 100)):
+        k, i = i % count, i + 1
+        try:
+            conns[k].send(b"X")
+        except (OSError, AttributeError):
+            try:
+                if conns[k]:
+                    conns[k].close()
+                conns[k], again = connect(), again + 1
+            except OSError:
+                conns[k] = None
+    time.sleep(0.1)
+print(again, flush=True)
+PY
+cat >"$work/real.py" <<'PY'
+import http.client, sys, time
+port, count = int(sys.argv[1]), int(sys.argv[2])
+served, times = 0, []
+for _ in range(count):
+    start = time.time()
+    try:
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        c.request("GET", "/small.css")
+        r = c.getresponse()
+        if r.status == 200 and len(r.read()) > 0:
+            served += 1
+            times.append((time.time() - start) * 1000)
+        c.close()
+    except OSError:
+        pass
+times.sort()
+print(served, "%.1f" % (times[len(times) // 2] if times else 0), "%.1f" % (times[-1] if times else 0))
+PY
+read -r alone_served alone_median alone_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
+coproc DRIP { python3 "$work/drip.py" "${http[shttpd]}" 4096 25; }
+read -r dripping <&"${DRIP[0]}"
+python3 -c 'import time; time.sleep(2)'
+read -r drip_served drip_median drip_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
+read -r reconnects <&"${DRIP[0]}" || reconnects=?
+wait "$DRIP_PID" 2>/dev/null || true
+echo "4096 slow-drip connections ($dripping opened, $reconnects reopened after the server closed them):" \
+    "$drip_served of 44 real requests served, median $drip_median ms, slowest $drip_max ms;" \
+    "unloaded $alone_served of 44, median $alone_median ms"
+
+# CPU of the server while nothing happens but 100 connections that sent one byte of a head.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$shttpd_pid/stat"; }
+coproc HEADS { python3 -c '
+import socket, sys
+held = [socket.create_connection(("127.0.0.1", int(sys.argv[1]))) for _ in range(100)]
+for s in held:
+    s.sendall(b"G")
+print(len(held), flush=True)
+sys.stdin.read()' "${http[shttpd]}"; }
+read -r heads <&"${HEADS[0]}"
+python3 -c 'import time; time.sleep(0.5)'
+before=$(cpu_ticks)
+python3 -c 'import time; time.sleep(5)'
+after=$(cpu_ticks)
+exec {HEADS[1]}>&-
+wait "$HEADS_PID" 2>/dev/null || true
+echo "idle server CPU with $heads unfinished heads: $(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.1f", t / hz / 5 * 100 }') % over 5 s (goal under 1 %)"
 
 printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
 for res in small.css large.bin; do

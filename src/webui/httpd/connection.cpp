@@ -19,7 +19,10 @@ constexpr size_t kReplyBuffer = 64 * 1024;
 // A page writes its whole reply in one call.
 constexpr size_t kPageBuffer = 1024 * 1024;
 constexpr size_t kFirstReadBuffer = 4096;
-constexpr size_t kBodyBuffer = 64 * 1024;
+// A page gets the whole request body at once: a form body must fit.
+constexpr size_t kBodyBuffer = 1024 * 1024;
+// Kept back from a page's output space for the headers the server adds to its reply.
+constexpr size_t kHeaderRoom = 512;
 
 const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 
@@ -76,7 +79,14 @@ void release_local(connection* c) {
     io.release();
 }
 
-void touch(connection* c) { c->expiry = current_time + c->ctx->limits.idle_timeout; }
+// Progress of a request being answered pushes its time limit back; the limits of an idle
+// connection and of a request head run from their start, whatever arrives.
+void touch(connection* c) {
+    if (c->phase != connection::PHASE_BUSY) return;
+    worker* w = c->owner;
+    c->deadline_ms = w->now_ms + c->ctx->limits.idle_timeout_ms;
+    w->busy.splice(w->busy.end(), w->busy, c->phase_pos);
+}
 
 void read_stream(stream* s) {
     connection* c = s->conn;
@@ -90,7 +100,10 @@ void read_stream(stream* s) {
         if (n > 0) {
             s->io.inc_head(static_cast<size_t>(n));
             touch(c);
-            if (s == &c->rem) c->loc.flags &= ~FLAG_WAIT_INPUT;
+            if (s == &c->rem) {
+                c->loc.flags &= ~FLAG_WAIT_INPUT;
+                c->head_scanned = false;
+            }
         } else if (n < 0 && would_block()) {
         } else if ((s->flags & FLAG_DONT_CLOSE) == 0) {
             stream_close(s);
@@ -127,6 +140,22 @@ size_t strip_head_body(connection* c, const char* out, size_t n) {
     return n;
 }
 
+// Puts the server's security headers after the status line of a page's reply (the room for
+// them was kept back from the page); gives the new length.
+size_t add_security_headers(connection* c, char* out, size_t written) {
+    const char* eol = static_cast<const char*>(std::memchr(out, '\n', written));
+    if (eol == nullptr) return written;
+    const size_t at = static_cast<size_t>(eol - out) + 1;
+    const std::string_view rest(out + at, written - at);
+    const size_t end = rest.find("\r\n\r\n");
+    const std::string extra =
+        security_headers(c, true, rest.substr(0, end == std::string_view::npos ? rest.size() : end));
+    if (extra.size() > kHeaderRoom) return written;
+    std::memmove(out + at + extra.size(), out + at, written - at);
+    std::memcpy(out + at, extra.data(), extra.size());
+    return written + extra.size();
+}
+
 // A page reply whose head states the length of the body that follows may keep the connection
 // open, as a file reply does; any other page reply ends it.
 void note_page_reply_length(connection* c) {
@@ -158,7 +187,8 @@ void call_page_callback(stream* s, bool final) {
         if (rem.total < c->rem.content_len) arg.flags |= SHTTPD_MORE_POST_DATA;
     }
     arg.out = s->io.space();
-    arg.out_len = static_cast<int>(std::min<size_t>(s->io.space_len(), INT_MAX));
+    const size_t space = s->io.space_len() > kHeaderRoom ? s->io.space_len() - kHeaderRoom : 0;
+    arg.out_len = static_cast<int>(std::min<size_t>(space, INT_MAX));
     if (final) arg.flags |= SHTTPD_CONNECTION_ERROR;
 
     shttpd_callback_t callback = s->chan.callback;
@@ -186,6 +216,7 @@ void call_page_callback(stream* s, bool final) {
 
     s->chan.state = arg.state;
     size_t written = arg.out_written < 0 ? 0 : std::min<size_t>(static_cast<size_t>(arg.out_written), arg.out_len);
+    if (s->io.total == 0 && written > 0) written = add_security_headers(c, arg.out, written);
     if (c->head_only) written = strip_head_body(c, arg.out, written);
     s->io.inc_head(written);
     if (arg.in_consumed > 0) rem.inc_tail(std::min<size_t>(static_cast<size_t>(arg.in_consumed), arg.in_len));
@@ -262,6 +293,24 @@ bool parse_version(std::string_view text, unsigned long* major, unsigned long* m
     return true;
 }
 
+// Each header line is a name, a colon and a value. A blank before the colon or a line folded
+// onto the one before would make the server read the head otherwise than a proxy in front of it
+// does (a Content-Length it ignores is a second request hidden in a body).
+bool header_lines_well_formed(std::string_view lines) {
+    while (!lines.empty()) {
+        const size_t eol = lines.find('\n');
+        std::string_view line = lines.substr(0, eol);
+        lines.remove_prefix(eol == std::string_view::npos ? lines.size() : eol + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const size_t colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos) return false;
+        for (char ch : line.substr(0, colon))
+            if (ch == ' ' || ch == '\t') return false;
+    }
+    return true;
+}
+
 void dispatch_request(connection* c) {
     shttpd_ctx* ctx = c->ctx;
     const size_t q = c->uri.find('?');
@@ -308,6 +357,12 @@ void dispatch_request(connection* c) {
     }
     for (const page_entry& p : ctx->pages) {
         if (uri_pattern_match(p.uri, c->uri)) {
+            // The page is handed the body whole: one that cannot fit is refused before it is read.
+            if (c->rem.content_len > kBodyBuffer) {
+                c->must_close = true;
+                send_error_reply(c, 413, "Payload Too Large");
+                return;
+            }
             setup_embedded_stream(c, p.callback, p.user_data);
             return;
         }
@@ -324,10 +379,11 @@ void parse_http_request(connection* c, size_t head_len) {
     c->rem.flags |= FLAG_HEADERS_PARSED;
     c->birth = current_time;
 
+    // The whole method word: "GETX" is no GET.
     int method = -1;
     for (int i = 0; i < 5; ++i) {
         const size_t len = std::strlen(kMethods[i]);
-        if (c->request.compare(0, len, kMethods[i]) == 0) {
+        if (c->request.compare(0, len, kMethods[i]) == 0 && c->request.size() > len && c->request[len] == ' ') {
             method = i;
             break;
         }
@@ -372,6 +428,10 @@ void parse_http_request(connection* c, size_t head_len) {
     }
     c->uri = c->raw_target;
 
+    if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset))) {
+        send_error_reply(c, 400, "Bad request");
+        return;
+    }
     parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
     // Every header line ends in NUL from now on, so pages get values as C texts.
     for (size_t i = c->headers_offset; i < c->request.size(); ++i)
@@ -490,10 +550,11 @@ void send_server_error(connection* c, int status, const char* reason, const char
     c->loc.io.clear();
     // 304 carries no body at all.
     const bool no_body = status == 304;
-    const int n =
-        std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s\r\n", status, reason,
-                      no_body ? "" : "Content-Type: text/plain\r\nContent-Length: 12\r\n",
-                      extra_headers == nullptr ? "" : extra_headers, c->must_close ? "Connection: close\r\n" : "");
+    const std::string security = security_headers(c, true);
+    const int n = std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s%s\r\n", status, reason,
+                                no_body ? "" : "Content-Type: text/plain\r\nContent-Length: 12\r\n",
+                                extra_headers == nullptr ? "" : extra_headers, security.c_str(),
+                                c->must_close ? "Connection: close\r\n" : "");
     size_t len = static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(c->loc.io.size) - 1)));
     if (!c->head_only && !no_body && len + 12 < c->loc.io.size) {
         std::snprintf(c->loc.io.buf + len, c->loc.io.size - len, "Error: %03d\r\n", status);
@@ -508,6 +569,30 @@ void send_server_error(connection* c, int status, const char* reason, const char
 }
 
 void send_error_reply(connection* c, int status, const char* reason) { send_server_error(c, status, reason, nullptr); }
+
+std::string security_headers(const connection* c, bool dynamic, std::string_view head) {
+    // A header the reply sets itself is left as it is.
+    const auto has = [head](std::string_view name) {
+        for (size_t at = 0; at < head.size();) {
+            const size_t eol = head.find('\n', at);
+            const std::string_view line = head.substr(at, eol == std::string_view::npos ? head.npos : eol - at);
+            if (line.size() > name.size() && line[name.size()] == ':' &&
+                ::strncasecmp(line.data(), name.data(), name.size()) == 0)
+                return true;
+            if (eol == std::string_view::npos) break;
+            at = eol + 1;
+        }
+        return false;
+    };
+    std::string out;
+    if (!has("X-Frame-Options")) out += "X-Frame-Options: DENY\r\n";
+    // Policies add up, so this one holds beside any policy of the reply's own.
+    out += "Content-Security-Policy: frame-ancestors 'none'\r\n";
+    if (!has("X-Content-Type-Options")) out += "X-Content-Type-Options: nosniff\r\n";
+    if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
+    if (c->tls && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
+    return out;
+}
 
 void process_connection(connection* c, bool remote_ready, bool local_ready) {
     stream& rem = c->rem;
@@ -533,6 +618,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
             parse_http_request(c, static_cast<size_t>(len));
+        } else if (len == 0) {
+            c->head_scanned = true;  // looked at again only when more bytes come
         }
     }
 
@@ -545,7 +632,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     if ((rem.flags & FLAG_CLOSED) != 0) {
         c->must_close = true;
         free_connection(c);
-    } else if (current_time > c->expiry) {
+    } else if (c->owner->now_ms >= c->deadline_ms) {
         handle_timeout(c);
     } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0) {
         connection_destructor(c);
@@ -569,12 +656,8 @@ void connection_destructor(connection* c) {
                                 (c->rem.flags & FLAG_CLOSED) != 0;
     if (close_for_good || !c->length_known) {
         if (c->rem.cls != nullptr) stream_close(&c->rem);
-        worker* w = c->owner;
-        w->connections.remove(c);
-        --w->num_conns;
-        --c->ctx->total_connections;
         release_local(c);
-        delete c;
+        retire_connection(c);
         return;
     }
 
@@ -618,17 +701,23 @@ void connection_destructor(connection* c) {
     c->head_only = false;
     c->head_end_match = 0;
     c->head_end_seen = false;
+    c->head_scanned = false;
     c->birth = current_time;
-    touch(c);
 }
 
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
-    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c)) return true;
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) && !c->head_scanned)
+        return true;
     const stream& loc = c->loc;
     if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & FLAG_WAIT_INPUT) != 0) return false;
     if ((loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) return true;
     return (loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0;
+}
+
+connection::Phase connection_phase(const connection* c) {
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 || reply_started(c) || c->discard > 0) return connection::PHASE_BUSY;
+    return c->rem.io.data_len() > 0 ? connection::PHASE_HEAD : connection::PHASE_IDLE;
 }
 
 bool remote_wants_read(const connection* c) {

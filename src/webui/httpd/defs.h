@@ -74,9 +74,11 @@ const option_entry* find_option(std::string_view name);
 // Limits that keep one client from holding the server; tests lower them.
 struct limits {
     size_t max_request_head = 64 * 1024;      // beyond: 431
-    uint64_t max_request_body = 64ULL << 20;  // beyond: 413
-    size_t max_connections = 4096;            // beyond: the client is closed at once
-    int idle_timeout = 30;                    // seconds without progress: 408 or close
+    uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page's body must fit its buffer too)
+    size_t max_connections = 4096;            // beyond: an idle or the slowest connection makes room
+    size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
+    int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
+    int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
     int nonce_lifetime = 300;                 // seconds a Digest nonce stays good
 };
 
@@ -108,6 +110,8 @@ struct acl_rule {
 struct listener {
     int sock;
     bool ssl;
+    int port;            // as bound (a requested port 0 gets one from the system)
+    bool fresh = false;  // opened by the set_ports call under way
 };
 
 struct connection;
@@ -117,7 +121,18 @@ struct worker {
     std::atomic<bool> stop{false};
     std::atomic<int> num_conns{0};
     int ctl[2] = {-1, -1};  // first read by the worker, second written by others
+    int epfd = -1;          // the worker's connections and its control descriptor
     std::list<connection*> connections;
+    // Every connection is in one of these, each ordered by when its time limit runs out: no
+    // request yet, a request head under way, a request being answered.
+    std::list<connection*> idle, heads, busy;
+    std::vector<connection*> pending;    // can go on without waiting: run on the next pass
+    std::vector<connection*> graveyard;  // ended during a pass; freed at its end
+    std::vector<connection*> run;        // this pass's connections
+    int64_t now_ms = 0;                  // monotonic clock of the pass
+    uint64_t pass_mark = 0;
+    std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
+    bool in_pass = false;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
@@ -147,6 +162,11 @@ struct shttpd_ctx {
     FILE* error_log = nullptr;
     std::optional<std::string> options[httpd::NUM_OPTION_SLOTS];
     httpd::limits limits;
+    int epfd = -1;                    // listeners and the in-loop workers' descriptors
+    size_t fd_limit = 0;              // descriptors this process may hold
+    int64_t accept_paused_until = 0;  // after running out of descriptors, accepting waits
+    int accept_backoff_ms = 0;
+    bool listeners_watched = true;
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
     std::atomic<size_t> total_connections{0};
@@ -228,7 +248,6 @@ struct connection {
     sockaddr_storage sa{};
     socklen_t salen = 0;
     time_t birth = 0;
-    time_t expiry = 0;
     int loc_port = 0;
     int status = 0;
     int method = METHOD_GET;
@@ -257,9 +276,27 @@ struct connection {
     int head_end_match = 0;  // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     std::string remote_addr;
-    int poll_remote = -1;  // places in this pass's poll set
-    int poll_local = -1;
+    bool tls = false;           // came through a TLS listener
+    bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
+    enum Phase : unsigned char { PHASE_NONE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
+    std::list<connection*>::iterator conn_pos, phase_pos;
+    int64_t deadline_ms = INT64_MAX;
+    struct watch {
+        connection* conn = nullptr;
+        bool local = false;
+        int fd = -1;
+        uint32_t events = 0;
+    } rem_watch, loc_watch;
+    uint32_t revents = 0;  // READY_* of this pass
+    uint64_t mark = 0;
+    bool dead = false;
 };
+
+enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2 };
+
+// Milliseconds of a monotonic clock, for the time limits of connections.
+int64_t monotonic_ms();
 
 // Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
 extern std::atomic<time_t (*)()> time_source;
@@ -307,7 +344,7 @@ const char* status_reason(int status);
 int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
 
 // Connections.
-void add_socket(worker* w, int sock, bool is_ssl);
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false);
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
@@ -319,6 +356,7 @@ const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
 
 bool connection_has_pending_work(const connection* c);
+connection::Phase connection_phase(const connection* c);
 bool remote_wants_read(const connection* c);
 // Calls fn with every header line of the parsed request (lines end in NUL).
 template <class Fn>
@@ -357,7 +395,22 @@ std::string config_form_token(shttpd_ctx* ctx);
 
 // Serve loop and workers.
 void worker_pass(worker* w, int milliseconds);
-worker* add_worker(shttpd_ctx* ctx);
+worker* add_worker(shttpd_ctx* ctx, bool threaded);
+// Before a worker leaves the context.
+void remove_worker(worker* w);
+// A new connection joins its worker (idle, watched); an ended one leaves it.
+void attach_connection(worker* w, connection* c);
+void retire_connection(connection* c);
+// Before a watched descriptor of the stream is closed.
+void unwatch_stream(stream* s);
+void watch_listener(shttpd_ctx* ctx, int sock);
+void unwatch_listener(shttpd_ctx* ctx, int sock);
+// Connections the server takes at most: the configured cap, kept below the descriptor limit.
+size_t connection_cap(const shttpd_ctx* ctx);
+// Ends the oldest idle connection, else the one whose request head has taken longest.
+bool make_room(worker* w);
+// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.
+std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
 
 extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
 

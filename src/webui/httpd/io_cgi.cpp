@@ -18,8 +18,8 @@ namespace httpd {
 namespace {
 
 constexpr size_t kCgiBuffer = 64 * 1024;
-// Room kept before the program's output for the status line.
-constexpr size_t kStatusRoom = 128;
+// Room kept before the program's output for the status line and the server's headers.
+constexpr size_t kStatusRoom = 512;
 constexpr size_t kEnvBytes = 4096;
 constexpr size_t kEnvEntries = 62;
 
@@ -104,7 +104,9 @@ long cgi_read(stream* s, void* buf, size_t len) {
         return 0;
     }
     char line[kStatusRoom];
-    const int line_len = std::snprintf(line, sizeof line, "HTTP/1.1 %03d %s\r\n", status, status_reason(status));
+    const std::string security = security_headers(c, true, std::string_view(output, static_cast<size_t>(block)));
+    const int line_len =
+        std::snprintf(line, sizeof line, "HTTP/1.1 %03d %s\r\n%s", status, status_reason(status), security.c_str());
     io.tail = kStatusRoom - static_cast<size_t>(line_len);
     std::memcpy(io.buf + io.tail, line, static_cast<size_t>(line_len));
     s->headers_len = static_cast<size_t>(block);
@@ -120,6 +122,7 @@ long cgi_read(stream* s, void* buf, size_t len) {
 long cgi_write(stream* s, const void* buf, size_t len) { return ::send(s->chan.sock, buf, len, MSG_NOSIGNAL); }
 
 void cgi_close(stream* s) {
+    unwatch_stream(s);
     if (s->chan.sock != -1) ::close(s->chan.sock);
     s->chan.sock = -1;
     if (s->chan.fd > 0) ::waitpid(s->chan.fd, nullptr, WNOHANG);

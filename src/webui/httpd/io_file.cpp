@@ -38,8 +38,8 @@ void finish_put(connection* c, bool failed) {
     io_buffer& io = c->loc.io;
     if (!io.reserve(kFileBuffer)) return;
     io.clear();
-    const int n = std::snprintf(io.buf, io.size, "HTTP/1.1 %d %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-                                c->status, status_reason(c->status));
+    const int n = std::snprintf(io.buf, io.size, "HTTP/1.1 %d %s\r\nContent-Length: 0\r\n%sConnection: close\r\n\r\n",
+                                c->status, status_reason(c->status), security_headers(c, true).c_str());
     io.head = static_cast<size_t>(n);
 }
 
@@ -139,11 +139,11 @@ void send_directory_listing(connection* c, const std::string& path) {
     io.clear();
     const int n = std::snprintf(
         io.buf, io.size,
-        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/html; "
+        "HTTP/1.1 200 OK\r\nConnection: close\r\n%sContent-Type: text/html; "
         "charset=utf-8\r\n\r\n<html><head><title>Index "
         "of %s</title><style>th {text-align: left;}</style></head><body><h1>Index of %s</h1><pre><table "
         "cellpadding=\"0\"><tr><th>Name</th><th>Modified</th><th>Size</th></tr><tr><td colspan=\"3\"><hr></td></tr>",
-        title.c_str(), title.c_str());
+        security_headers(c, true).c_str(), title.c_str(), title.c_str());
     io.head = static_cast<size_t>(std::min(n, static_cast<int>(io.size) - 1));
     c->rem.io.clear();
     c->status = 200;
@@ -195,12 +195,13 @@ void send_file(connection* c, int fd, const struct stat& st) {
     io.clear();
     const std::string now = format_http_date(current_time);
     const std::string modified = format_http_date(st.st_mtime);
+    const std::string security = security_headers(c, false);
     const int n = std::snprintf(io.buf, io.size,
                                 "HTTP/1.1 %d %s\r\nDate: %s\r\nLast-Modified: %s\r\nEtag: \"%lx.%lx\"\r\nContent-Type: "
-                                "%s\r\nContent-Length: %llu\r\nAccept-Ranges: bytes\r\n%s\r\n",
+                                "%s\r\nContent-Length: %llu\r\nAccept-Ranges: bytes\r\n%s%s\r\n",
                                 status, status == 206 ? "Partial Content" : "OK", now.c_str(), modified.c_str(),
                                 static_cast<unsigned long>(st.st_mtime), static_cast<unsigned long>(st.st_size),
-                                c->mime_type.c_str(), static_cast<unsigned long long>(length), extra);
+                                c->mime_type.c_str(), static_cast<unsigned long long>(length), extra, security.c_str());
     io.head = static_cast<size_t>(std::min(n, static_cast<int>(io.size) - 1));
     io.total = 0;  // counts body bytes from here on
     c->status = status;
@@ -378,7 +379,7 @@ void handle_file_request(connection* c, std::string path, const std::string& bas
     }
     if (has_extension(path, opt(ctx, OPT_CGI_EXT))) {
         if (c->method != METHOD_GET && c->method != METHOD_POST) {
-            send_server_error(c, 405, "Method Not Allowed", "Allow: GET, POST\r\n");
+            send_error_reply(c, 501, "Bad method ");
             return;
         }
         if (prepare_cgi_environment(c, path) != 0) send_error_reply(c, 500, "Cannot exec CGI");

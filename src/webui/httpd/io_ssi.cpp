@@ -353,8 +353,8 @@ void start_ssi(connection* c, int fd, const std::string& path, const std::string
     io.clear();
     const std::string now = format_http_date(current_time);
     const int n = std::snprintf(io.buf, io.size,
-                                "HTTP/1.1 200 OK\r\nDate: %s\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n",
-                                now.c_str());
+                                "HTTP/1.1 200 OK\r\nDate: %s\r\nContent-Type: text/html\r\n%sConnection: close\r\n\r\n",
+                                now.c_str(), security_headers(c, true).c_str());
     io.head = static_cast<size_t>(n);
     c->status = 200;
     c->must_close = true;

@@ -1,10 +1,11 @@
-// The serve loop: one poll over listeners and connections, accepting and checking clients,
-// handing them to workers, and the client-side channels (plain socket and TLS).
+// The serve loop: accepting and checking clients, handing them to workers, and each worker's
+// pass over the connections that have events, work to go on with or a time limit that ran out
+// (an idle crowd costs nothing); and the client-side channels (plain socket and TLS).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ long socket_read(stream* s, void* buf, size_t len) { return ::recv(s->chan.sock,
 long socket_write(stream* s, const void* buf, size_t len) { return ::send(s->chan.sock, buf, len, MSG_NOSIGNAL); }
 
 void socket_close(stream* s) {
+    unwatch_stream(s);
     if (s->chan.sock != -1) ::close(s->chan.sock);
     s->chan.sock = -1;
 }
@@ -71,6 +73,7 @@ long ssl_write(stream* s, const void* buf, size_t len) {
 }
 
 void ssl_close(stream* s) {
+    unwatch_stream(s);
     if (s->chan.sock != -1) ::close(s->chan.sock);
     s->chan.sock = -1;
     if (s->chan.ssl != nullptr) SSL_free(s->chan.ssl);
@@ -81,58 +84,106 @@ bool ssl_pending(const connection* c) {
     return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_pending(c->rem.chan.ssl) > 0;
 }
 
-void merge_worker_fds(worker* w, std::vector<pollfd>& fds, int* timeout) {
-    fds.push_back({w->ctl[0], POLLIN, 0});
-    for (connection* c : w->connections) {
-        c->poll_remote = -1;
-        c->poll_local = -1;
-        short events = 0;
-        if (remote_wants_read(c)) events |= POLLIN;
-        if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) events |= POLLOUT;
-        if (c->rem.chan.sock != -1) {
-            c->poll_remote = static_cast<int>(fds.size());
-            fds.push_back({c->rem.chan.sock, events, 0});
-        }
-        if (c->loc.cls == &io_cgi && c->loc.chan.sock != -1) {
-            short local = 0;
-            if ((c->loc.flags & FLAG_R) != 0 && c->loc.io.space_len() > 0) local |= POLLIN;
-            if ((c->loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0) local |= POLLOUT;
-            c->poll_local = static_cast<int>(fds.size());
-            fds.push_back({c->loc.chan.sock, local, 0});
-        }
-        if (connection_has_pending_work(c) || ssl_pending(c)) *timeout = 0;
+// The descriptor's events as the connection now needs them; none means it is not watched at
+// all, so that a hung-up peer cannot wake the loop while nothing can be done about it.
+void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
+    if (wt.fd != -1 && wt.fd != fd) {
+        ::epoll_ctl(w->epfd, EPOLL_CTL_DEL, wt.fd, nullptr);
+        wt.fd = -1;
+        wt.events = 0;
+    }
+    if (fd == -1) return;
+    if (events == 0) {
+        if (wt.fd != -1) ::epoll_ctl(w->epfd, EPOLL_CTL_DEL, fd, nullptr);
+        wt.fd = -1;
+        wt.events = 0;
+        return;
+    }
+    if (wt.fd == fd && wt.events == events) return;
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.ptr = &wt;
+    if (::epoll_ctl(w->epfd, wt.fd == -1 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &ev) == 0) {
+        wt.fd = fd;
+        wt.events = events;
     }
 }
 
-void process_worker_events(worker* w, const std::vector<pollfd>& fds, size_t first) {
-    if ((fds[first].revents & POLLIN) != 0) {
-        int32_t cmd = 0;
-        while (::read(w->ctl[0], &cmd, sizeof cmd) == sizeof cmd) {
-            if (cmd == 0) {
-                int32_t msg[2];
-                if (::read(w->ctl[0], msg, sizeof msg) != sizeof msg) break;
-                add_socket(w, msg[0], msg[1] != 0);
-            } else if (cmd == 1) {
-                connection* target = nullptr;
-                if (::read(w->ctl[0], &target, sizeof target) != sizeof target) break;
-                for (connection* c : w->connections)
-                    if (c == target) c->loc.flags &= ~FLAG_SUSPEND;
-            } else {
-                log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
-            }
+void sync_watches(worker* w, connection* c) {
+    uint32_t remote = 0;
+    if (remote_wants_read(c)) remote |= EPOLLIN;
+    if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) remote |= EPOLLOUT;
+    set_watch(w, c->rem_watch, c->rem.chan.sock, remote);
+    uint32_t local = 0;
+    int local_fd = -1;
+    if (c->loc.cls == &io_cgi && c->loc.chan.sock != -1) {
+        local_fd = c->loc.chan.sock;
+        if ((c->loc.flags & FLAG_R) != 0 && c->loc.io.space_len() > 0) local |= EPOLLIN;
+        if ((c->loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0) local |= EPOLLOUT;
+    }
+    set_watch(w, c->loc_watch, local_fd, local);
+}
+
+std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
+    switch (phase) {
+        case connection::PHASE_IDLE:
+            return &w->idle;
+        case connection::PHASE_HEAD:
+            return &w->heads;
+        case connection::PHASE_BUSY:
+            return &w->busy;
+        default:
+            return nullptr;
+    }
+}
+
+// Moves the connection to the list of the phase it is in now; a new phase starts its time limit.
+void refile(worker* w, connection* c) {
+    const connection::Phase phase = connection_phase(c);
+    if (phase == c->phase) return;
+    if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
+    auto* to = phase_list(w, phase);
+    c->phase = phase;
+    c->phase_pos = to->insert(to->end(), c);
+    const limits& l = w->ctx->limits;
+    c->deadline_ms = w->now_ms + (phase == connection::PHASE_HEAD ? l.head_timeout_ms : l.idle_timeout_ms);
+}
+
+bool has_pending_work(const connection* c) { return connection_has_pending_work(c) || ssl_pending(c); }
+
+// Milliseconds until the worker has something to do without any event.
+int64_t worker_wait_ms(const worker* w, int64_t now) {
+    if (!w->pending.empty()) return 0;
+    int64_t wait = INT64_MAX;
+    for (const auto* list : {&w->idle, &w->heads, &w->busy})
+        if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
+    return wait;
+}
+
+void read_control(worker* w) {
+    int32_t cmd = 0;
+    while (::read(w->ctl[0], &cmd, sizeof cmd) == sizeof cmd) {
+        if (cmd == 0) {
+            int32_t msg[2];
+            if (::read(w->ctl[0], msg, sizeof msg) != sizeof msg) break;
+            add_socket(w, msg[0], (msg[1] & 1) != 0, (msg[1] & 2) != 0);
+        } else if (cmd == 1) {
+            connection* target = nullptr;
+            if (::read(w->ctl[0], &target, sizeof target) != sizeof target) break;
+            for (connection* c : w->connections)
+                if (c == target) {
+                    c->loc.flags &= ~FLAG_SUSPEND;
+                    w->pending.push_back(c);
+                }
+        } else {
+            log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
         }
     }
-    const auto ready = [&fds](int index) {
-        return index >= 0 && static_cast<size_t>(index) < fds.size() &&
-               (fds[static_cast<size_t>(index)].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-    };
-    for (auto it = w->connections.begin(); it != w->connections.end();) {
-        connection* c = *it++;
-        const bool remote_ready = ready(c->poll_remote) || ssl_pending(c);
-        const bool local_ready = ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & FLAG_WAIT_INPUT) == 0) ||
-                                 (c->loc.cls == &io_cgi && ready(c->poll_local));
-        process_connection(c, remote_ready, local_ready);
-    }
+}
+
+void flush_graveyard(worker* w) {
+    for (connection* c : w->graveyard) delete c;
+    w->graveyard.clear();
 }
 
 // The client's IPv4 address for the access list; false for a native IPv6 peer.
@@ -156,17 +207,49 @@ bool ipv4_of(const sockaddr_storage& sa, uint32_t* address) {
     return false;
 }
 
+void set_listeners_watched(shttpd_ctx* ctx, bool on) {
+    if (ctx->listeners_watched == on) return;
+    ctx->listeners_watched = on;
+    for (const listener& l : ctx->listeners) {
+        if (on)
+            watch_listener(ctx, l.sock);
+        else
+            unwatch_listener(ctx, l.sock);
+    }
+}
+
+// Out of descriptors (or memory): the pending client stays in the backlog, and the listener is
+// not watched for a while, instead of waking the loop at once again and again.
+void pause_accepting(shttpd_ctx* ctx, int error) {
+    if (ctx->accept_backoff_ms == 0)
+        log_error(2, nullptr, "ctx %p: cannot accept: %s", static_cast<void*>(ctx), std::strerror(error));
+    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 1000);
+    ctx->accept_paused_until = monotonic_ms() + ctx->accept_backoff_ms;
+    set_listeners_watched(ctx, false);
+}
+
+// Hand-overs to worker threads that may be on their way beyond the cap.
+constexpr size_t kHandOverSlack = 32;
+
 void accept_clients(shttpd_ctx* ctx, const listener& l) {
+    worker* inloop = nullptr;
+    for (worker* w : ctx->workers)
+        if (!w->threaded) {
+            inloop = w;
+            break;
+        }
+    bool threads = false;
+    for (worker* w : ctx->workers) threads = threads || w->threaded;
+    const size_t cap = connection_cap(ctx);
     for (;;) {
         sockaddr_storage sa{};
         socklen_t len = sizeof sa;
         const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (sock == -1) return;
-        if (ctx->total_connections >= ctx->limits.max_connections) {
-            log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
-            ::close(sock);
-            continue;
+        if (sock == -1) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
+            return;
         }
+        ctx->accept_backoff_ms = 0;
         if (!ctx->acl.empty()) {
             uint32_t address = 0;
             // The rules speak IPv4 only: a native IPv6 peer cannot be vouched for.
@@ -176,27 +259,30 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
                 continue;
             }
         }
-        worker* target = nullptr;
-        for (worker* w : ctx->workers)
-            if (w->threaded && (target == nullptr || w->num_conns < target->num_conns)) target = w;
-        if (target == nullptr) {
-            for (worker* w : ctx->workers)
-                if (!w->threaded) {
-                    target = w;
-                    break;
-                }
-            if (target == nullptr) {
+        const bool full = ctx->total_connections >= cap;
+        if (!threads) {
+            if (inloop == nullptr || (full && !make_room(inloop))) {
+                log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
                 ::close(sock);
                 continue;
             }
-            add_socket(target, sock, l.ssl);
-        } else {
-            ++ctx->total_connections;  // counted at once so that the cap holds across threads
-            const int32_t msg[3] = {0, sock, l.ssl ? 1 : 0};
-            if (::write(target->ctl[1], msg, sizeof msg) != sizeof msg) {
-                --ctx->total_connections;
-                ::close(sock);
-            }
+            add_socket(inloop, sock, l.ssl);
+            continue;
+        }
+        if (ctx->total_connections >= cap + kHandOverSlack) {
+            log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+            ::close(sock);
+            continue;
+        }
+        worker* target = nullptr;
+        for (worker* w : ctx->workers)
+            if (w->threaded && (target == nullptr || w->num_conns < target->num_conns)) target = w;
+        ++ctx->total_connections;  // counted at once so that the cap holds across threads
+        // At the cap, the worker makes room among its own connections before it takes this one.
+        const int32_t msg[3] = {0, sock, (l.ssl ? 1 : 0) | (full ? 2 : 0)};
+        if (::write(target->ctl[1], msg, sizeof msg) != sizeof msg) {
+            --ctx->total_connections;
+            ::close(sock);
         }
     }
 }
@@ -206,7 +292,7 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
-void add_socket(worker* w, int sock, bool is_ssl) {
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     shttpd_ctx* ctx = w->ctx;
     const int level = option_is_true(ctx->options[OPT_INETD]) ? 1 : 2;
     const bool counted = w->threaded;  // the accepting thread counted it already
@@ -214,6 +300,11 @@ void add_socket(worker* w, int sock, bool is_ssl) {
         if (counted) --ctx->total_connections;
         ::close(s);
     };
+    if (make_room_first && ctx->total_connections > connection_cap(ctx) && !make_room(w)) {
+        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+        lose(sock);
+        return;
+    }
     sockaddr_storage sa{};
     socklen_t salen = sizeof sa;
     if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
@@ -251,7 +342,7 @@ void add_socket(worker* w, int sock, bool is_ssl) {
     c->sa = sa;
     c->salen = salen;
     c->birth = current_time;
-    c->expiry = current_time + ctx->limits.idle_timeout;
+    c->tls = is_ssl;
     sockaddr_storage local{};
     socklen_t local_len = sizeof local;
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
@@ -270,17 +361,140 @@ void add_socket(worker* w, int sock, bool is_ssl) {
         c->rem.chan.ssl = ssl;
         ssl_handshake(&c->rem);
     }
-    w->connections.push_back(c);
-    ++w->num_conns;
     if (!counted) ++ctx->total_connections;
+    attach_connection(w, c);
+}
+
+void attach_connection(worker* w, connection* c) {
+    w->now_ms = monotonic_ms();
+    c->conn_pos = w->connections.insert(w->connections.end(), c);
+    ++w->num_conns;
+    c->rem_watch.conn = c;
+    c->loc_watch.conn = c;
+    c->loc_watch.local = true;
+    refile(w, c);
+    sync_watches(w, c);
+    if (has_pending_work(c)) w->pending.push_back(c);
+}
+
+void retire_connection(connection* c) {
+    worker* w = c->owner;
+    set_watch(w, c->rem_watch, -1, 0);
+    set_watch(w, c->loc_watch, -1, 0);
+    if (auto* list = phase_list(w, c->phase)) list->erase(c->phase_pos);
+    c->phase = connection::PHASE_NONE;
+    w->connections.erase(c->conn_pos);
+    --w->num_conns;
+    --c->ctx->total_connections;
+    c->dead = true;
+    std::erase(w->pending, c);
+    // Events of this pass may still name it.
+    if (w->in_pass)
+        w->graveyard.push_back(c);
+    else
+        delete c;
+}
+
+void unwatch_stream(stream* s) {
+    connection* c = s->conn;
+    if (c == nullptr || c->owner == nullptr) return;
+    set_watch(c->owner, s == &c->rem ? c->rem_watch : c->loc_watch, -1, 0);
+}
+
+void watch_listener(shttpd_ctx* ctx, int sock) {
+    if (ctx->epfd == -1 || !ctx->listeners_watched) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = sock;
+    ::epoll_ctl(ctx->epfd, EPOLL_CTL_ADD, sock, &ev);
+}
+
+void unwatch_listener(shttpd_ctx* ctx, int sock) {
+    if (ctx->epfd != -1) ::epoll_ctl(ctx->epfd, EPOLL_CTL_DEL, sock, nullptr);
+}
+
+size_t connection_cap(const shttpd_ctx* ctx) {
+    if (ctx->fd_limit == 0) return ctx->limits.max_connections;
+    // The server's own descriptors: listeners, each worker's control pair and poll set, the
+    // context's poll set, standard streams and logs.
+    const size_t own = ctx->listeners.size() + 3 * ctx->workers.size() + 8;
+    const size_t kept = own + ctx->limits.fd_reserve;
+    const size_t room = ctx->fd_limit > kept ? ctx->fd_limit - kept : 1;
+    return std::min(ctx->limits.max_connections, room);
+}
+
+bool make_room(worker* w) {
+    for (auto* list : {&w->idle, &w->heads}) {
+        if (list->empty()) continue;
+        connection* victim = list->front();
+        free_connection(victim);
+        return true;
+    }
+    return false;
 }
 
 void worker_pass(worker* w, int milliseconds) {
-    std::vector<pollfd> fds;
-    int timeout = milliseconds;
-    merge_worker_fds(w, fds, &timeout);
-    if (::poll(fds.data(), fds.size(), timeout) < 0) return;
-    process_worker_events(w, fds, 0);
+    w->now_ms = monotonic_ms();
+    const int64_t wait = std::min<int64_t>(milliseconds, worker_wait_ms(w, w->now_ms));
+    epoll_event events[256];
+    const int n = ::epoll_wait(w->epfd, events, 256, static_cast<int>(wait));
+    if (n < 0 && errno != EINTR) return;
+    w->now_ms = monotonic_ms();
+    w->in_pass = true;
+    const uint64_t mark = ++w->pass_mark;
+    w->run.clear();
+    const auto add = [w, mark](connection* c, uint32_t ready) {
+        if (c->dead) return;
+        c->revents |= ready;
+        if (c->mark == mark) return;
+        c->mark = mark;
+        w->run.push_back(c);
+    };
+    // New clients first: making room for them may end connections that have events here.
+    for (int i = 0; i < n; ++i)
+        if (events[i].data.ptr == nullptr) read_control(w);
+    for (int i = 0; i < n; ++i) {
+        auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
+        if (wt == nullptr) continue;
+        uint32_t ready = 0;
+        if (wt->local)
+            ready = READY_LOCAL;
+        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
+            ready = READY_REMOTE;
+        add(wt->conn, ready);
+    }
+    std::vector<connection*> pending;
+    pending.swap(w->pending);
+    for (connection* c : pending) add(c, 0);
+    // Connections whose time limit has run out; each list is ordered by its limit.
+    for (auto* list : {&w->idle, &w->heads, &w->busy})
+        for (connection* c : *list) {
+            if (c->deadline_ms > w->now_ms) break;
+            add(c, 0);
+        }
+    for (size_t i = 0; i < w->run.size(); ++i) {
+        connection* c = w->run[i];
+        if (c->dead) continue;
+        const uint32_t ready = c->revents;
+        c->revents = 0;
+        w->visits.fetch_add(1, std::memory_order_relaxed);
+        const bool remote_ready = (ready & READY_REMOTE) != 0 || ssl_pending(c);
+        const bool local_ready = ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & FLAG_WAIT_INPUT) == 0) ||
+                                 (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
+        process_connection(c, remote_ready, local_ready);
+        if (c->dead) continue;
+        refile(w, c);
+        sync_watches(w, c);
+        if (has_pending_work(c)) w->pending.push_back(c);
+    }
+    w->in_pass = false;
+    flush_graveyard(w);
+}
+
+int64_t monotonic_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace httpd
@@ -289,19 +503,24 @@ using namespace httpd;
 
 void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
     refresh_clock();
-    std::vector<pollfd> fds;
-    for (const listener& l : ctx->listeners) fds.push_back({l.sock, POLLIN, 0});
-    int timeout = milliseconds;
-    std::vector<std::pair<worker*, size_t>> inloop;
-    for (worker* w : ctx->workers) {
-        if (w->threaded) continue;
-        inloop.emplace_back(w, fds.size());
-        merge_worker_fds(w, fds, &timeout);
-    }
-    if (::poll(fds.data(), fds.size(), timeout) < 0) return;
-    for (size_t i = 0; i < ctx->listeners.size(); ++i)
-        if ((fds[i].revents & POLLIN) != 0) accept_clients(ctx, ctx->listeners[i]);
-    for (auto& [w, first] : inloop) process_worker_events(w, fds, first);
+    int64_t now = monotonic_ms();
+    if (!ctx->listeners_watched && now >= ctx->accept_paused_until) set_listeners_watched(ctx, true);
+    int64_t wait = milliseconds;
+    if (!ctx->listeners_watched) wait = std::min(wait, ctx->accept_paused_until - now);
+    for (worker* w : ctx->workers)
+        if (!w->threaded) wait = std::min(wait, worker_wait_ms(w, now));
+    epoll_event events[64];
+    const int n = ::epoll_wait(ctx->epfd, events, 64, static_cast<int>(std::max<int64_t>(wait, 0)));
+    for (int i = 0; i < n; ++i)
+        for (const listener& l : ctx->listeners)
+            if (l.sock == events[i].data.fd && ctx->listeners_watched) {
+                accept_clients(ctx, l);
+                break;
+            }
+    // set_threads may change the list while pages run.
+    const std::vector<worker*> inloop = ctx->workers;
+    for (worker* w : inloop)
+        if (!w->threaded) worker_pass(w, 0);
 }
 
 void shttpd_wakeup(const shttpd_request* arg) {

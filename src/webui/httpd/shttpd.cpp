@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/rand.h>
 #include <pwd.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,8 +86,19 @@ std::string printf_text(const char* fmt, ...) {
 }
 
 void close_listeners(shttpd_ctx* ctx) {
-    for (const listener& l : ctx->listeners) ::close(l.sock);
+    for (const listener& l : ctx->listeners) {
+        unwatch_listener(ctx, l.sock);
+        ::close(l.sock);
+    }
     ctx->listeners.clear();
+}
+
+int bound_port(int sock) {
+    sockaddr_storage sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(sock, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+    return ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(sa).sin6_port
+                                          : reinterpret_cast<sockaddr_in&>(sa).sin_port);
 }
 
 std::string open_listening_port(int port, int* out) {
@@ -178,6 +191,7 @@ void delete_worker(worker* w) {
     free_worker_connections(w);
     if (w->ctl[0] != -1) ::close(w->ctl[0]);
     if (w->ctl[1] != -1) ::close(w->ctl[1]);
+    if (w->epfd != -1) ::close(w->epfd);
     delete w;
 }
 
@@ -395,9 +409,14 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
 }
 
 std::string set_ports(shttpd_ctx* ctx, const char* value) {
-    std::vector<listener> opened;
-    const auto undo = [&opened](std::string text) {
-        for (const listener& l : opened) ::close(l.sock);
+    // A port that stays in the list keeps its open socket: opening it anew while the old one
+    // still listens would fail. New ports are opened before anything is closed, so that a list
+    // that cannot be opened leaves the old one working.
+    std::vector<listener> next;
+    std::vector<bool> kept(ctx->listeners.size(), false);
+    const auto undo = [&](std::string text) {
+        for (const listener& l : next)
+            if (l.fresh) ::close(l.sock);
         return text;
     };
     if (value != nullptr) {
@@ -407,16 +426,32 @@ std::string set_ports(shttpd_ctx* ctx, const char* value) {
                 return undo("cannot add SSL socket, please specify certificate file");
             int port = 0;
             for (size_t i = 0; i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])); ++i)
-                port = port * 10 + (entry[i] - '0');
+                port = std::min(port * 10 + (entry[i] - '0'), 100000);
             if (port > 65535) return undo(printf_text("cannot open port %d", port));
+            bool reused = false;
+            for (size_t i = 0; i < ctx->listeners.size() && !reused; ++i) {
+                if (kept[i] || port == 0 || ctx->listeners[i].port != port) continue;
+                kept[i] = true;
+                reused = true;
+                next.push_back({ctx->listeners[i].sock, is_ssl, port, false});
+            }
+            if (reused) continue;
             int sock = -1;
             std::string failed = open_listening_port(port, &sock);
             if (!failed.empty()) return undo(failed);
-            opened.push_back({sock, is_ssl});
+            next.push_back({sock, is_ssl, bound_port(sock), true});
         }
     }
-    close_listeners(ctx);
-    ctx->listeners = opened;
+    for (size_t i = 0; i < ctx->listeners.size(); ++i) {
+        if (kept[i]) continue;
+        unwatch_listener(ctx, ctx->listeners[i].sock);
+        ::close(ctx->listeners[i].sock);
+    }
+    for (listener& l : next) {
+        if (l.fresh) watch_listener(ctx, l.sock);
+        l.fresh = false;
+    }
+    ctx->listeners = next;
     return {};
 }
 
@@ -478,12 +513,13 @@ std::string set_threads(shttpd_ctx* ctx, const char* value) {
         for (worker* w : ctx->workers) has_inloop = has_inloop || !w->threaded;
         std::erase_if(ctx->workers, [](worker* w) {
             if (!w->threaded) return false;
+            remove_worker(w);
             w->self_delete = true;
             w->stop = true;
             w->thread.detach();
             return true;
         });
-        if (!has_inloop && add_worker(ctx) == nullptr) return "Cannot allocate worker";
+        if (!has_inloop && add_worker(ctx, false) == nullptr) return "Cannot allocate worker";
         return {};
     }
     // An in-loop worker keeps being served by the caller's loop until its connections are done;
@@ -491,24 +527,59 @@ std::string set_threads(shttpd_ctx* ctx, const char* value) {
     size_t threaded = 0;
     for (worker* w : ctx->workers) threaded += w->threaded ? 1 : 0;
     while (threaded < static_cast<size_t>(n)) {
-        worker* w = add_worker(ctx);
+        worker* w = add_worker(ctx, true);
         if (w == nullptr) return "Cannot allocate worker";
-        w->threaded = true;
         w->thread = std::thread(worker_thread, w);
         ++threaded;
     }
     return {};
 }
 
-worker* add_worker(shttpd_ctx* ctx) {
+worker* add_worker(shttpd_ctx* ctx, bool threaded) {
     auto* w = new worker;
     w->ctx = ctx;
-    if (make_socket_pair(w->ctl) != 0) {
+    w->threaded = threaded;
+    w->epfd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (w->epfd == -1 || make_socket_pair(w->ctl) != 0) {
+        if (w->epfd != -1) ::close(w->epfd);
         delete w;
         return nullptr;
     }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = nullptr;  // the control descriptor
+    ::epoll_ctl(w->epfd, EPOLL_CTL_ADD, w->ctl[0], &ev);
+    // The caller's loop wakes for an in-loop worker's connections too.
+    if (!threaded && ctx->epfd != -1) {
+        epoll_event outer{};
+        outer.events = EPOLLIN;
+        outer.data.fd = w->epfd;
+        ::epoll_ctl(ctx->epfd, EPOLL_CTL_ADD, w->epfd, &outer);
+    }
     ctx->workers.push_back(w);
     return w;
+}
+
+void remove_worker(worker* w) {
+    if (!w->threaded && w->ctx->epfd != -1) ::epoll_ctl(w->ctx->epfd, EPOLL_CTL_DEL, w->epfd, nullptr);
+}
+
+// Clients may hold as many descriptors as the system lets this process have: the soft limit goes
+// up to the hard one, and the connection cap stays below it.
+size_t raise_descriptor_limit() {
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
+    if (rl.rlim_cur < rl.rlim_max) {
+        rlimit raised = rl;
+        raised.rlim_cur = rl.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            rl = raised;
+        } else if (rl.rlim_max == RLIM_INFINITY) {
+            raised.rlim_cur = 1 << 20;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) rl = raised;
+        }
+    }
+    return rl.rlim_cur == RLIM_INFINITY ? 0 : static_cast<size_t>(rl.rlim_cur);
 }
 
 int make_socket_pair(int sp[2]) { return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, sp); }
@@ -525,6 +596,9 @@ shttpd_ctx* shttpd_start(int argc, char* argv[]) {
     for (const option_entry& o : option_table)
         if (o.default_value != nullptr) ctx->options[o.slot] = std::string(o.default_value);
     if (RAND_bytes(ctx->secret, sizeof ctx->secret) != 1) log_error(1, nullptr, "cannot draw the server secret");
+    ctx->fd_limit = raise_descriptor_limit();
+    ctx->epfd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (ctx->epfd == -1) log_error(1, nullptr, "epoll_create1: %s", std::strerror(errno));
 
     if (argc > 0 && argv != nullptr) {
         const std::string usage = read_options(ctx, argc, argv);
@@ -545,7 +619,7 @@ shttpd_ctx* shttpd_start(int argc, char* argv[]) {
         const std::string failed = setter(ctx, ctx->options[o.slot]->c_str());
         if (!failed.empty()) log_error(1, nullptr, "%s", failed.c_str());
     }
-    if (ctx->workers.empty() && add_worker(ctx) == nullptr) log_error(1, nullptr, "Cannot allocate worker");
+    if (ctx->workers.empty() && add_worker(ctx, false) == nullptr) log_error(1, nullptr, "Cannot allocate worker");
     refresh_clock();
     if (option_is_true(ctx->options[OPT_INETD])) add_socket(ctx->workers.front(), 0, false);
     return ctx;
@@ -563,6 +637,7 @@ void shttpd_stop(shttpd_ctx* ctx) {
     ctx->workers.clear();
     ctx->pages.clear();
     close_listeners(ctx);
+    if (ctx->epfd != -1) ::close(ctx->epfd);
     if (ctx->access_log != nullptr) std::fclose(ctx->access_log);
     if (ctx->error_log != nullptr) std::fclose(ctx->error_log);
     if (ctx->ssl_ctx != nullptr) SSL_CTX_free(ctx->ssl_ctx);

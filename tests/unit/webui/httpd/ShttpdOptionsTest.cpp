@@ -227,6 +227,14 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
     const CommandResult curl =
         run_command("curl -sS -k --max-time 10 https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt");
     EXPECT_EQ(curl.output, "secure");
+    // Under TLS the browser is told to keep to it; over plain HTTP it is not.
+    const CommandResult tls_head =
+        run_command("curl -sS -k -I --max-time 10 https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt");
+    EXPECT_NE(tls_head.output.find("Strict-Transport-Security: max-age=31536000\r\n"), std::string::npos)
+        << tls_head.output;
+    const CommandResult plain_head =
+        run_command("curl -sS -I --max-time 10 http://127.0.0.1:" + std::to_string(server.port()) + "/a.txt");
+    EXPECT_EQ(plain_head.output.find("Strict-Transport-Security"), std::string::npos) << plain_head.output;
     // Plain HTTP on the TLS port ends without a reply; the plain port still answers.
     RawClient plain(server.ssl_port());
     plain.send("GET /a.txt HTTP/1.1\r\n\r\n");
@@ -234,6 +242,53 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
     RawClient ok(server.port());
     ok.send("GET /a.txt HTTP/1.1\r\n\r\n");
     EXPECT_EQ(body_of(ok.read_reply()), "secure");
+}
+
+bool accepts_connections(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(ShttpdOptions, ChangingThePortsKeepsThoseThatStayInTheList) {
+    shttpd_ctx* ctx = start({"-ports", "0"});
+    ASSERT_EQ(ctx->listeners.size(), 1u);
+    const int sock = ctx->listeners.front().sock;
+    const int port = ctx->listeners.front().port;
+    const std::string kept = std::to_string(port);
+
+    EXPECT_EQ(set_option(ctx, "ports", (kept + ",0").c_str()), "");
+    ASSERT_EQ(ctx->listeners.size(), 2u);
+    EXPECT_EQ(ctx->listeners[0].sock, sock);
+    const int added = ctx->listeners[1].port;
+    EXPECT_TRUE(accepts_connections(port));
+    EXPECT_TRUE(accepts_connections(added));
+
+    // A list that cannot be opened changes nothing.
+    const int taken = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    ::getsockname(taken, reinterpret_cast<sockaddr*>(&sa), &len);
+    const std::string busy = std::to_string(ntohs(sa.sin6_port));
+    EXPECT_EQ(set_option(ctx, "ports", (kept + "," + busy).c_str()), "cannot open port " + busy);
+    ASSERT_EQ(ctx->listeners.size(), 2u);
+    EXPECT_TRUE(accepts_connections(added));
+    ::close(taken);
+
+    // A port left out of the list is closed.
+    EXPECT_EQ(set_option(ctx, "ports", kept.c_str()), "");
+    ASSERT_EQ(ctx->listeners.size(), 1u);
+    EXPECT_EQ(ctx->listeners[0].sock, sock);
+    EXPECT_FALSE(accepts_connections(added));
+    shttpd_stop(ctx);
 }
 
 }  // namespace

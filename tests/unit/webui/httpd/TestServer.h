@@ -65,7 +65,10 @@ public:
         }
         if (setup) setup(ctx_);
         thread_ = std::thread([this] {
-            while (!stop_) shttpd_serve(ctx_, 20);
+            while (!stop_) {
+                shttpd_serve(ctx_, 20);
+                ++passes_;
+            }
         });
     }
     ~TestServer() {
@@ -77,6 +80,8 @@ public:
     shttpd_ctx* ctx() { return ctx_; }
     int port() const { return port_; }
     int ssl_port() const { return ssl_port_; }
+    // Turns of the serve loop so far: a loop that spins shows as many more than its waits allow.
+    long passes() const { return passes_.load(); }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
@@ -84,6 +89,7 @@ private:
     int port_ = 0;
     int ssl_port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<long> passes_{0};
     std::thread thread_;
 };
 
@@ -102,6 +108,10 @@ public:
         if (fd_ != -1) ::close(fd_);
     }
     bool connected() const { return connected_; }
+    // False once the server has closed the connection.
+    bool try_send(const std::string& data) const {
+        return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+    }
     void send(const std::string& data) const {
         ASSERT_EQ(::send(fd_, data.data(), data.size(), MSG_NOSIGNAL), static_cast<ssize_t>(data.size()));
     }
@@ -181,6 +191,17 @@ inline CommandResult run_command(const std::string& command) {
 }
 
 inline std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+// The headers the server puts after the status line of every page's reply.
+inline const std::string kPageHeaders =
+    "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
+    "nosniff\r\nCache-Control: no-store\r\n";
+
+// A page's reply as the server sends it.
+inline std::string as_served(const std::string& reply) {
+    const size_t eol = reply.find("\r\n") + 2;
+    return reply.substr(0, eol) + kPageHeaders + reply.substr(eol);
+}
 
 inline std::string body_of(const std::string& reply) {
     const size_t end = reply.find("\r\n\r\n");

@@ -13,6 +13,7 @@
 #include "webui/server/PageFrame.h"
 #include "webui/server/Writers.h"
 
+using httpd_test::as_served;
 using httpd_test::RawClient;
 using httpd_test::TestServer;
 using server_test::FakeBackend;
@@ -111,14 +112,14 @@ TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
         SCOPED_TRACE(c.name);
         FakeBackend backend;
         const std::string reply = fetch(backend, c.answer, c.method);
-        EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + c.expected_body);
+        EXPECT_EQ(reply, as_served("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n" + c.expected_body));
     }
 }
 
 TEST(PageFrame, BadPageRedirectsToTheCurrentPage) {
     FakeBackend backend;
     const std::string reply = fetch(backend, "<setwright status=\"bad_page\"/>");
-    EXPECT_EQ(reply, "HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n");
+    EXPECT_EQ(reply, as_served("HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n"));
     const auto requests = backend.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], kPageRequest);
@@ -130,7 +131,7 @@ TEST(PageFrame, BadPageRedirectsToTheCurrentPage) {
 TEST(PageFrame, AnAcceptedPostOnlyRedirects) {
     FakeBackend backend;
     const std::string reply = fetch(backend, "<setwright status=\"ok\"><products/></setwright>", "POST");
-    EXPECT_EQ(reply, "HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n");
+    EXPECT_EQ(reply, as_served("HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n"));
     const auto requests = backend.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], kPostRequest);

@@ -139,7 +139,7 @@ TEST(StaticResources, ServedByTheServerForAnyQueryAndMethodWithoutASession) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        EXPECT_EQ(fetch(server.port(), c.request), expected_reply(kUris[c.uri]));
+        EXPECT_EQ(fetch(server.port(), c.request), httpd_test::as_served(expected_reply(kUris[c.uri])));
     }
     // A path that is not in the table is not answered from the built-in files.
     const std::string missing =

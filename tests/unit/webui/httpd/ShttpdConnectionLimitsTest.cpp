@@ -1,0 +1,312 @@
+// Clients that are slow, idle, many or never finish, against a real clock and real clients: the
+// time limits of a request head and of idle connections, room for new clients at the cap, a
+// loop that does not spin, and the descriptor limit of the process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "TestServer.h"
+
+using namespace httpd_test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void hello_page(shttpd_request* arg) {
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void add_hello(shttpd_ctx* ctx) { shttpd_add_page(ctx, "/hello", hello_page, nullptr); }
+
+// Real time for these tests: the limits are short instead of the clock being moved.
+TestServer* real_clock_server(std::unique_ptr<TestServer>& holder) {
+    holder = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0"}, add_hello, false);
+    return holder.get();
+}
+
+std::string hello(int port) {
+    RawClient client(port);
+    client.send("GET /hello HTTP/1.1\r\n\r\n");
+    return client.read_reply(false, 5000);
+}
+
+// Waits (bounded) until the server holds n connections.
+bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+        if (ctx->total_connections == n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// What the server has sent once it closed, or nullopt while the connection is open.
+std::optional<std::string> closed_with(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return std::nullopt;
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            got.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0 || errno != EAGAIN) return got;
+        if (::poll(&p, 1, 1000) <= 0) return std::nullopt;
+    }
+}
+
+class Socket {
+public:
+    explicit Socket(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    }
+    ~Socket() { ::close(fd_); }
+    int fd() const { return fd_; }
+    void send(const std::string& data) const { ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL); }
+
+private:
+    int fd_ = -1;
+};
+
+TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.head_timeout_ms = 300;
+    server->ctx()->limits.idle_timeout_ms = 5000;
+
+    Socket slow(server->port());
+    slow.send("GET /hello HTTP/1.1\r\n");
+    // One byte every 50 ms would hold the connection forever if each byte renewed its time.
+    std::optional<std::string> ended;
+    const auto start = Clock::now();
+    while (!ended && Clock::now() - start < std::chrono::seconds(3)) {
+        slow.send("X");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = closed_with(slow.fd());
+    }
+    ASSERT_TRUE(ended) << "the dripping client still holds its connection";
+    EXPECT_EQ(status_line(*ended), "HTTP/1.1 408 Request Timeout");
+    // Another client is served all along.
+    EXPECT_EQ(body_of(hello(server->port())), "hello");
+}
+
+TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenewIt) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.idle_timeout_ms = 300;
+
+    Socket never(server->port());
+    RawClient kept(server->port());
+    // Requests spaced below the limit keep a connection for longer than the limit.
+    const auto start = Clock::now();
+    for (int i = 0; i < 4; ++i) {
+        kept.send("GET /hello HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(body_of(kept.read_reply()), "hello");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    ASSERT_GT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(kept.closed_by_server(0));
+    // A connection without any request just ends, without a reply.
+    EXPECT_EQ(closed_with(never.fd()).value_or("open"), "");
+    EXPECT_TRUE(kept.closed_by_server(3000));
+}
+
+TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.max_connections = 3;
+
+    Socket idle(server->port());
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
+    Socket slow_first(server->port());
+    slow_first.send("GET /hel");
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 2));
+    Socket slow_second(server->port());
+    slow_second.send("GET /hel");
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
+    // Let the loop read the slow clients' first bytes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(body_of(hello(server->port())), "hello");
+    EXPECT_EQ(closed_with(idle.fd()).value_or("open"), "");
+    EXPECT_FALSE(closed_with(slow_first.fd()));
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 2));
+
+    // With no idle connection left, the head that has taken longest goes.
+    Socket slow_third(server->port());
+    slow_third.send("GET /hel");
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(body_of(hello(server->port())), "hello");
+    EXPECT_EQ(closed_with(slow_first.fd()).value_or("open"), "");
+    EXPECT_FALSE(closed_with(slow_second.fd()));
+    EXPECT_FALSE(closed_with(slow_third.fd()));
+}
+
+TEST(ShttpdConnectionLimits, ACrowdOfSlowClientsDoesNotKeepRealClientsOut) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.max_connections = 8;
+    std::vector<std::unique_ptr<Socket>> crowd;
+    for (int i = 0; i < 24; ++i) {
+        crowd.push_back(std::make_unique<Socket>(server->port()));
+        crowd.back()->send("G");
+    }
+    for (int i = 0; i < 6; ++i) {
+        for (auto& s : crowd) s->send("E");
+        EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
+    }
+    EXPECT_LE(server->ctx()->total_connections, 8u);
+}
+
+TEST(ShttpdConnectionLimits, AnUnfinishedHeadDoesNotSpinTheLoop) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    RawClient unfinished(server->port());
+    unfinished.send("G");
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Each turn waits up to 20 ms when nothing can be done: some 25 turns in half a second.
+    const long before = server->passes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(server->passes() - before, 60);
+    unfinished.send("ET /hello HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(body_of(unfinished.read_reply()), "hello");
+}
+
+TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    std::vector<std::unique_ptr<Socket>> crowd;
+    for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<Socket>(server->port()));
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 200));
+    httpd::worker* w = server->ctx()->workers.front();
+    const uint64_t before = w->visits.load();
+    RawClient active(server->port());
+    for (int i = 0; i < 20; ++i) {
+        active.send("GET /hello HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(body_of(active.read_reply()), "hello");
+    }
+    // A few turns per request for the active client; the 200 idle ones are not looked at.
+    EXPECT_LT(w->visits.load() - before, 200u);
+}
+
+// A server in a child process of its own, with a descriptor limit of its own.
+class ChildServer {
+public:
+    // soft and hard descriptor limits of the child; hog: the child then takes every free
+    // descriptor for itself and gives them back after release_ms.
+    ChildServer(rlim_t soft, rlim_t hard, bool hog, int release_ms) {
+        int report[2];
+        EXPECT_EQ(::pipe(report), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(report[0]);
+            child(report[1], soft, hard, hog, release_ms);
+        }
+        ::close(report[1]);
+        FILE* in = ::fdopen(report[0], "r");
+        long limit = 0;
+        if (std::fscanf(in, "%d %ld", &port_, &limit) != 2) port_ = 0;
+        soft_after_start_ = limit;
+        std::fclose(in);
+    }
+    ~ChildServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    int port() const { return port_; }
+    long soft_limit_after_start() const { return soft_after_start_; }
+    // CPU time the child has used, in milliseconds.
+    long cpu_ms() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string skip;
+        for (int i = 0; i < 11; ++i) fields >> skip;
+        long utime = 0, stime = 0;
+        fields >> utime >> stime;
+        return (utime + stime) * 1000 / ::sysconf(_SC_CLK_TCK);
+    }
+
+private:
+    [[noreturn]] static void child(int report, rlim_t soft, rlim_t hard, bool hog, int release_ms) {
+        rlimit rl{soft, hard};
+        if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(2);
+        char name[] = "child", ports[] = "-ports", zero[] = "0";
+        char* argv[] = {name, ports, zero, nullptr};
+        shttpd_ctx* ctx = shttpd_start(3, argv);
+        add_hello(ctx);
+        sockaddr_in6 sa{};
+        socklen_t len = sizeof sa;
+        ::getsockname(ctx->listeners.front().sock, reinterpret_cast<sockaddr*>(&sa), &len);
+        ::getrlimit(RLIMIT_NOFILE, &rl);
+        const std::string line = std::to_string(ntohs(sa.sin6_port)) + " " + std::to_string(rl.rlim_cur) + "\n";
+        if (::write(report, line.data(), line.size()) < 0) ::_exit(2);
+        ::close(report);
+        std::vector<int> held;
+        if (hog)
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY)) != -1;) held.push_back(fd);
+        const auto start = Clock::now();
+        while (Clock::now() - start < std::chrono::seconds(20)) {
+            if (!held.empty() && Clock::now() - start > std::chrono::milliseconds(release_ms)) {
+                for (int fd : held) ::close(fd);
+                held.clear();
+            }
+            shttpd_serve(ctx, 20);
+        }
+        ::_exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    long soft_after_start_ = 0;
+};
+
+TEST(ShttpdConnectionLimits, OutOfDescriptorsTheLoopWaitsInsteadOfSpinning) {
+    ChildServer server(256, 256, true, 1500);
+    ASSERT_NE(server.port(), 0);
+    RawClient client(server.port());
+    client.send("GET /hello HTTP/1.1\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = server.cpu_ms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // A loop that retried the pending client at once would use all of the 800 ms.
+    EXPECT_LT(server.cpu_ms() - before, 200);
+    // Once descriptors are free again the waiting client is served.
+    EXPECT_EQ(body_of(client.read_reply(false, 10000)), "hello");
+}
+
+TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTheHardOne) {
+    ChildServer server(128, 320, false, 0);
+    ASSERT_NE(server.port(), 0);
+    EXPECT_EQ(server.soft_limit_after_start(), 320);
+    // More clients than the process could hold descriptors for: the oldest idle ones make room,
+    // and no accept fails.
+    std::vector<std::unique_ptr<Socket>> crowd;
+    for (int i = 0; i < 400; ++i) crowd.push_back(std::make_unique<Socket>(server.port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = server.cpu_ms();
+    EXPECT_EQ(body_of(hello(server.port())), "hello");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(server.cpu_ms() - before, 200);
+}
+
+}  // namespace
