@@ -207,7 +207,8 @@ TEST(SettingsHandler, APostIsOneRequestAndARefusalShowsWhatWasTyped) {
     const std::string accepted = server.post(
         "/cp.html", form_body({{"product_list", "p"}, {"p_parameters", "a b"}, {"p_a", "1"}, {"p_b", "2"}}));
     EXPECT_TRUE(contains(accepted, "Location: /cp.html")) << accepted;
-    std::vector<std::string> sent(server.commands().begin() + before, server.commands().end());
+    std::vector<std::string> sent = server.commands();
+    sent.erase(sent.begin(), sent.begin() + before);
     EXPECT_EQ(sent, std::vector<std::string>{"set_component_params"});
 
     const size_t refusedFrom = server.commands().size();
@@ -215,7 +216,8 @@ TEST(SettingsHandler, APostIsOneRequestAndARefusalShowsWhatWasTyped) {
                                                                    {"p_parameters", "a b"},
                                                                    {"p_a", std::string(kMaxValue + 1, 'v')},
                                                                    {"p_b", "typed b"}}));
-    sent.assign(server.commands().begin() + refusedFrom, server.commands().end());
+    sent = server.commands();
+    sent.erase(sent.begin(), sent.begin() + refusedFrom);
     EXPECT_EQ(sent, std::vector<std::string>{"get_components_settings"});
     EXPECT_TRUE(contains(refused, "value=\"typed b\"")) << refused;
     EXPECT_TRUE(contains(refused, "too long (2046 bytes")) << refused;
