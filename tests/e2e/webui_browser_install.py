@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Installs a product from headless Chromium with a hostile variant of the sample source: the
-one-time secret login, the summary page, the product and release, the installation type, the
-component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
+one-time secret login, the summary page, the product and release (its caution shown first), the
+installation type, the component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
 finding, first refused without the confirmation), the settings (a refused value marked at its
 field, a check box that disables its dependant, a list entry that shows its branch), the progress
 page to its end and the summary with the product installed. The texts of the source and the
@@ -43,6 +43,8 @@ CHECK_OUTPUT = "free space is short <img src=x onerror=alert(12)> </script>"
 # What APT's hook (made by make_hook) writes while the packages are installed: the console shows it.
 PACKAGE_OUTPUT = "unpacking <script>alert(13)</script> \"onmouseover=alert(14)"
 LINK = "javascript:alert(15)"
+# The release's caution, which the product selection shows before it goes on; it begins with markup.
+CAUTION = '<b onmouseover="alert(16)">Back up your sites first.</b><img src=x onerror=alert(17)>'
 
 
 def make_variant(source):
@@ -61,7 +63,11 @@ def make_variant(source):
     edit("products.inf3", [('name="Velmo Panel"', "name=" + quoteattr(PRODUCT))])
     edit("velmo.inf3", [('name="Velmo 18.5"', "name=" + quoteattr(RELEASE)),
                         ('details_url="https://velmo.example/notes/18.5"', "details_url=" + quoteattr(LINK)),
-                        ('src="https://velmo.example/"', "src=" + quoteattr(LINK))])
+                        ('src="https://velmo.example/"', "src=" + quoteattr(LINK)),
+                        ('    <build os_name="Linux" os_vendor="Debian" os_version="12" os_arch="x86_64"\n'
+                         '           config="velmo/18.5.0/build.inf3"',
+                         '    <caution>%s</caution>\n    <build os_name="Linux" os_vendor="Debian" os_version="12" '
+                         'os_arch="x86_64"\n           config="velmo/18.5.0/build.inf3"' % escape(CAUTION))])
     build = "velmo/18.5.0/build.inf3"
     edit(build, [('description="Web hosting without mail"', "description=" + quoteattr(TYPE_DESCRIPTION)),
                  ('description="Hosting services"', "description=" + quoteattr(GROUP)),
@@ -107,6 +113,16 @@ def summary_and_release(b):
     check(shown.startswith(RELEASE), "the release's name shown as text: %r" % shown)
     b.visit("release-selection")
     b.submit(submit)
+    # The release's caution comes back on the same page, as text; the same choice posted again goes on.
+    b.wait_for_path("/iup.html")
+    b.visit("release-caution")
+    notices = b.text(".msg-warning")
+    check(any(CAUTION in n for n in notices), "the release's caution shown as text: %s" % notices)
+    checker = b.driver.find_element(By.ID, "checker_velmo")
+    if not checker.is_selected():
+        checker.click()
+    Select(b.driver.find_element(By.ID, "rels_velmo")).select_by_value("VELMO_18_5_0")
+    b.submit(b.driver.find_element(By.ID, "submitProds"))
 
     # The installation type: the description of a type is text; the custom type with a preview.
     b.wait_for_path("/installation_types.html")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A product installed from a real browser (headless Chromium through Selenium) against the
 # installer in web mode with a hostile variant of the sample source: the one-time secret login,
-# the summary, the product and release, the installation type, the component tree (a dependency
+# the summary, the product and release (its caution), the installation type, the component tree (a dependency
 # notice, a group, a radio member), an examination finding confirmed on the second try, the
 # settings (a refused value, a check box and its dependant, a list entry and its branch), the
 # progress page to its end and the summary with the product installed. Names, descriptions,

@@ -7,7 +7,9 @@ waits are explicit waits with a time limit; nothing sleeps.
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
     webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
     webui_browser_outcomes.py failed ...                  # a failed run shown as failed
-    webui_browser_outcomes.py cancel --gate FIFO --log F  # cancel during the package step
+    webui_browser_outcomes.py cancel --gate FIFO --log F --socket S  # failed polls (the back end's
+                                                          # socket moved away, an ended session),
+                                                          # then cancel during the package step
     webui_browser_outcomes.py clear ...                   # a link changes nothing, the button clears
 
 Common options: --base URL --state DIR --shots DIR.
@@ -99,6 +101,42 @@ def run_failed(b, args):
     b.no_script_errors()
 
 
+def poll_failures(b, args):
+    """While the job runs: a back end that cannot be reached, then an ended session. Each poll that
+    fails ends the polling with a note and a way back; an ended session leads to the login page."""
+    progress = lambda d: (d.find_element(By.ID, "velmo_inprogress").is_displayed() or
+                          d.find_element(By.ID, "velmo_progress").is_displayed())
+    away = args.socket + ".away"
+    os.rename(args.socket, away)
+    try:
+        b.wait.until(lambda d: d.find_element(By.ID, "poll_note").is_displayed())
+    finally:
+        os.rename(away, args.socket)
+    b.shot("backend-gone")
+    note = b.driver.find_element(By.ID, "poll_note").text
+    check("could not tell the progress" in note, "the note says the progress is unknown: %r" % note)
+    check(not b.driver.find_element(By.ID, "progress_indicator").is_displayed(), "no activity is shown")
+    check(b.driver.find_element(By.ID, "successor").is_displayed(), "the way back to the summary is shown")
+    # The note's reload link brings the running job back.
+    b.submit(b.driver.find_element(By.ID, "poll_reload"))
+    b.wait_for_path("/install_progress.html")
+    b.wait.until(progress)
+    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "polling again after the reload")
+
+    # The session ends (the browser's cookie is no longer known): the next poll leads to the login.
+    cookie = b.session_cookie()
+    b.driver.delete_cookie("sessionID")
+    b.driver.add_cookie({"name": "sessionID", "value": "ended" + cookie["value"][5:], "path": "/"})
+    b.wait.until(EC.presence_of_element_located((By.NAME, "password")))
+    b.shot("session-ended")
+    check(b.path() == "/", "the login page: %s" % b.driver.current_url)
+    b.driver.delete_cookie("sessionID")
+    b.driver.add_cookie({"name": "sessionID", "value": cookie["value"], "path": "/"})
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.wait.until(progress)
+
+
 def run_cancel(b, args):
     token = b.resume()
     b.get("/install_progress.html")
@@ -106,6 +144,7 @@ def run_cancel(b, args):
     b.wait.until(lambda d: d.find_element(By.ID, "velmo_inprogress").is_displayed() or
                  d.find_element(By.ID, "velmo_progress").is_displayed())
     b.shot("held")
+    poll_failures(b, args)
     # A link (a GET) changes nothing: the browser stays with the running job.
     b.get("/cancel.html")
     b.wait_for_path("/install_progress.html")
@@ -189,16 +228,19 @@ def run_preferences(b, args):
     check("Pr0xy-pw" not in b.driver.page_source, "the stored password is not in the page")
     # Saved again untouched: the stored password stays (the caller asks the back end).
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
-    # A language the catalog does not have is refused; then back to English.
+    # A language the catalog does not have leaves the language as it is; the rest is saved.
     b.get("/preferences.html")
     b.wait.until(EC.presence_of_element_located((By.NAME, "login_locale")))
+    german = b.driver.find_element(By.TAG_NAME, "h1").text
     b.driver.execute_script(
         "var s = document.getElementsByName('login_locale')[0]; var o = document.createElement('option');"
         " o.value = 'xx_XX'; s.appendChild(o); s.value = 'xx_XX';")
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
     b.shot("unknown-language")
-    check(b.driver.find_elements(By.CSS_SELECTOR, ".msg-error"), "an unknown language is refused")
+    check(not b.driver.find_elements(By.CSS_SELECTOR, ".msg-error"), "the other fields are saved")
     b.get("/preferences.html")
+    b.wait.until(EC.presence_of_element_located((By.NAME, "login_locale")))
+    check(b.driver.find_element(By.TAG_NAME, "h1").text == german, "the language stays")
     b.wait.until(EC.presence_of_element_located((By.NAME, "login_locale")))
     Select(b.driver.find_element(By.NAME, "login_locale")).select_by_value("en_US")
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
@@ -219,6 +261,7 @@ def main():
     parser.add_argument("--gate", default="")
     parser.add_argument("--log", default="")
     parser.add_argument("--source", default="")
+    parser.add_argument("--socket", default="")
     args = parser.parse_args()
     os.makedirs(args.shots, exist_ok=True)
     b = Session(args)

@@ -2,8 +2,9 @@
 # A real browser (headless Chromium through Selenium) against the installer in web mode with the
 # sample source, where a run does not simply succeed, and the preferences: the source (from the
 # vendor's server to the sample), a proxy with its password and the language changed, the password
-# never sent back and kept when untouched, an unknown language refused; a failed installation
-# shown as failed with its log to download; a cancel during the package step (a link changes
+# never sent back and kept when untouched, an unknown language leaving the language as it is; a failed installation
+# shown as failed with its log to download; polls that fail while a job runs (the back end out of
+# reach, an ended session) end with a note and a way back; a cancel during the package step (a link changes
 # nothing, the session's post cancels); clear (a link changes nothing, the page's button starts
 # the wizard over). The back end is moved on through its local socket between the browser's
 # steps. Afterwards the APT sources are as found and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
@@ -58,7 +59,7 @@ installed
 mkfifo "$GATE"
 echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
 start_job
-browse cancel --gate "$GATE" --log "$LOG"
+browse cancel --gate "$GATE" --log "$LOG" --socket "$SOCKET"
 rm /etc/apt/apt.conf.d/99-gate "$GATE"
 ask get_progress
 assert_eq failed "$(progress_status)" "final status of the cancelled run"

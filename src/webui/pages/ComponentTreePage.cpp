@@ -89,7 +89,7 @@ void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& 
     vars.set_attribute("header_class", mode.headerClass);
     vars.set_html("web_cancel_something", catalog_text(mode.cancelLabel));
     // The question goes into a script call inside an attribute: JSON first, then the attribute's escaping.
-    vars.set_attribute("cancel_confirm", json_quote(catalog_text(mode.cancelConfirm)));
+    vars.set_attribute("cancel_confirm", json_quote(pages::catalog_script_text(mode.cancelConfirm)));
     vars.set("show_legend", mode.showLegend);
     if (mode.showLegendUpdates) vars.set("show_legend_updates", "yes");
 

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/SummaryPage.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Session.h"
 #include "webui/server/Writers.h"
@@ -81,13 +82,12 @@ void clear_page(shttpd_request* request) {
         failure = e.getText();
     }
     if (page.status == "redirect" || page.status == "bad_page") return;
-    if (failure.empty() && page.status != "ok")
+    if (failure.empty() && page.status != "ok" && page.status != "warning")
         failure = "The installer answered with the status '" + page.status + "'.";
-    // A clear that did not happen is said so, not covered by the summary page.
-    if (!failure.empty()) {
-        send_internal_error_page(request, failure);
-        return;
-    }
+    // The browser goes to the summary whatever happened; a clear that did not happen is said so there.
+    const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
+    for (const std::string& warning : page.warnings) pages::leave_summary_note(session_id, warning);
+    if (!failure.empty()) pages::leave_summary_note(session_id, failure);
     send_html_header(request);
     send_refresh_to_summary(request);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "webui/httpd/shttpd.h"
 #include "webui/server/Escape.h"
 #include "webui/server/Resources.h"
@@ -76,6 +77,21 @@ void send_template_page(shttpd_request* request, const char* template_name, cons
     send_html_header(request);
     send_html_chunk(request, reinterpret_cast<const char*>(page.data), page.size, vars);
     request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+std::string catalog_script_text(const char* key) {
+    const std::string escaped = catalog_text(key);
+    std::string text;
+    text.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '\\' || i + 1 == escaped.size()) {
+            text += escaped[i];
+            continue;
+        }
+        const char next = escaped[++i];
+        text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return text;
 }
 
 const TiXmlText* first_text_child(const TiXmlElement* element) {

@@ -38,6 +38,10 @@ std::string form_field(std::string_view body, const std::string& name, std::size
 // The HTML header and the named built-in template expanded with the variables; ends the reply.
 void send_template_page(shttpd_request* request, const char* template_name, const TemplateVars& vars);
 
+// A catalog text written for a script string (the cancel questions hold "\\n" for a line break and
+// "\\'" for an apostrophe) as the plain text it stands for, ready for json_quote.
+std::string catalog_script_text(const char* key);
+
 // The first text node among the element's children, or null.
 const TiXmlText* first_text_child(const TiXmlElement* element);
 

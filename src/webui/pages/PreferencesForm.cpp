@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <optional>
+#include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -33,8 +34,6 @@ bool is_catalog_language(const std::string& locale) {
         if (code == locale) return true;
     return false;
 }
-
-const char* const kSourceKinds[] = {"source type", "remote URL", "local path"};
 
 }  // namespace
 
@@ -136,13 +135,10 @@ int parse_source_kind(const std::string& text) {
     return 0;
 }
 
-std::string build_set_preferences(const preferences_form& form) {
-    TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement request("request");
-    TiXmlElement command("command");
-    command.SetAttribute("value", "set_preferences");
-    request.InsertEndChild(command);
+namespace {
+
+// The preferences element of a request or of a redisplayed form.
+TiXmlElement preferences_element(const preferences_form& form) {
     TiXmlElement preferences("preferences");
 
     TiXmlElement source("source");
@@ -189,60 +185,98 @@ std::string build_set_preferences(const preferences_form& form) {
         ports.InsertEndChild(override);
         preferences.InsertEndChild(ports);
     }
-    request.InsertEndChild(preferences);
+    return preferences;
+}
+
+// The element of the redisplayed form that shows the objection to the field, or null for the
+// fields that have no place of their own (choices, the language).
+TiXmlElement* field_element(TiXmlElement* preferences, const std::string& field) {
+    static const struct {
+        const char* field;
+        const char* section;
+        const char* child;  // null: the section itself
+    } places[] = {
+        {"mirror_url", "source", "mirror"}, {"source_path", "source", "source"}, {"target_path", "source", "target"},
+        {"proxy_host", "proxy", nullptr},   {"proxy_port", "proxy", nullptr},    {"proxy_user", "proxy", "auth"},
+        {"proxy_pwd", "proxy", "auth"},     {"tarball_url", "ports", "tarball"}, {"ports_dir", "ports", "target"},
+        {"cvsup_url", "ports", "cvsup"},
+    };
+    for (const auto& place : places) {
+        if (field != place.field) continue;
+        TiXmlElement* section = preferences->FirstChildElement(place.section);
+        if (!section || !place.child) return section;
+        return section->FirstChildElement(place.child);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string build_set_preferences(const preferences_form& form) {
+    TiXmlDocument document;
+    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
+    TiXmlElement request("request");
+    TiXmlElement command("command");
+    command.SetAttribute("value", "set_preferences");
+    request.InsertEndChild(command);
+    request.InsertEndChild(preferences_element(form));
     document.InsertEndChild(request);
     return compact_xml(document) + "\n";
 }
 
-PreferencesPost read_preferences_post(const FormFields& fields, const std::string& stored_preferences) {
-    PreferencesPost post;
-    preferences_form stored;
-    TiXmlDocument storedDocument;
-    tinybind::parse_text(storedDocument, stored_preferences);
-    TiXmlElement* storedRoot = storedDocument.RootElement();
-    const bool haveStored = storedRoot && storedRoot->ValueStr() == "setwright" &&
-                            attribute_is(storedRoot, "status", "ok") &&
-                            find_preferences(storedRoot->FirstChildElement());
-    if (haveStored) read_preferences_element(find_preferences(storedRoot->FirstChildElement()), stored);
+std::string refused_preferences_answer(const preferences_form& form, const std::vector<RefusedField>& refused) {
+    // The form as posted, but a password typed anew is not written back into the page.
+    preferences_form shown = form;
+    if (shown.proxy_password != BackendProtocol::SECRET_PLACEHOLDER) shown.proxy_password.clear();
+    TiXmlElement preferences = preferences_element(shown);
+    if (form.source_locked) preferences.FirstChildElement("source")->SetAttribute("locked", "true");
+    if (TiXmlElement* ports = preferences.FirstChildElement("ports"))
+        ports->FirstChildElement("target")->SetAttribute("readonly", form.ports_dir_readonly ? "true" : "false");
+    for (const RefusedField& field : refused) {
+        if (TiXmlElement* place = field_element(&preferences, field.name)) {
+            TiXmlElement error("error");
+            error.InsertEndChild(TiXmlText(field.reason));
+            place->InsertEndChild(error);
+        }
+    }
+    TiXmlDocument document;
+    TiXmlElement root("setwright");
+    root.SetAttribute("status", "bad_values");
+    root.InsertEndChild(preferences);
+    for (const RefusedField& field : refused) {
+        TiXmlElement warning("warning");
+        warning.InsertEndChild(TiXmlText(field.reason));
+        root.InsertEndChild(warning);
+    }
+    document.InsertEndChild(root);
+    return compact_xml(document);
+}
 
-    // Every value is read whole; the first one that is too long refuses the post.
-    std::string overlong;
+PreferencesPost read_preferences_post(const FormFields& fields) {
+    PreferencesPost post;
+    std::vector<RefusedField> refused;
+    // Every value is read whole; each one that is too long is refused at its field.
     const auto value = [&](const char* name) -> std::optional<std::string> {
         std::optional<std::string> text = fields.find(name);
-        if (text && text->size() > kMaxValue && overlong.empty())
-            overlong = "The value of the field '" + std::string(name) + "' is too long (" +
-                       std::to_string(text->size()) + " bytes; at most " + std::to_string(kMaxValue) +
-                       " are accepted). Nothing was changed.";
+        if (text && text->size() > kMaxValue)
+            refused.push_back({name, "The value of the field '" + std::string(name) + "' is too long (" +
+                                         std::to_string(text->size()) + " bytes; at most " + std::to_string(kMaxValue) +
+                                         " are accepted). Nothing was changed."});
         return text;
     };
     const auto text = [&](const char* name) { return value(name).value_or(""); };
 
     preferences_form& form = post.form;
-    const std::string* storedTexts[] = {nullptr, &stored.mirror_url, &stored.source_path};
-    const auto checkLocked = [&](int kind, bool differs) {
-        if (haveStored && stored.source_locked && differs)
-            Log::Line(1) << "Warning: User changed locked source URL settings (" << kSourceKinds[kind]
-                         << "). You've been warned!";
-    };
-    // Fields the form does not carry (disabled while the source is locked) keep the stored source.
+    // A locked source comes back in hidden fields, since the browser does not post the disabled
+    // ones; a form without a source kind could only name the official server by mistake.
     if (std::optional<std::string> kind = value("srctype")) {
         form.source_type = parse_source_kind(*kind);
-        checkLocked(0, form.source_type != stored.source_type);
     } else {
-        form.source_type = stored.source_type;
+        refused.push_back({"srctype", "The form names no installation source. Nothing was changed."});
     }
-    if (std::optional<std::string> url = value("mirror_url")) {
-        form.mirror_url = *url;
-        checkLocked(1, *url != *storedTexts[1]);
-    } else {
-        form.mirror_url = stored.mirror_url;
-    }
-    if (std::optional<std::string> path = value("source_path")) {
-        form.source_path = *path;
-        checkLocked(2, *path != *storedTexts[2]);
-    } else {
-        form.source_path = stored.source_path;
-    }
+    form.source_locked = text("source_locked") == "true";
+    form.mirror_url = text("mirror_url");
+    form.source_path = text("source_path");
     form.target_path = text("target_path");
     form.use_proxy = text("use_proxy") == "true";
     form.proxy_host = text("proxy_host");
@@ -250,8 +284,9 @@ PreferencesPost read_preferences_post(const FormFields& fields, const std::strin
     form.proxy_auth = text("proxy_auth") == "true";
     form.proxy_user = text("proxy_user");
     form.proxy_password = text("proxy_pwd");
-    // The page never shows the stored password: an untouched field keeps it.
-    if (form.proxy_password.empty() && stored.proxy_password == BackendProtocol::SECRET_PLACEHOLDER)
+    // The page never shows the stored password: an empty field keeps it unless the form asks to
+    // remove it.
+    if (form.proxy_password.empty() && text("proxy_pwd_stored") == "yes" && text("proxy_pwd_clear") != "true")
         form.proxy_password = BackendProtocol::SECRET_PLACEHOLDER;
     const std::string snapshot = text("snapshot");
     form.ports_source = snapshot == "system_ports"    ? 0
@@ -259,30 +294,25 @@ PreferencesPost read_preferences_post(const FormFields& fields, const std::strin
                         : snapshot == "product_ports" ? 1
                                                       : 3;
     form.tarball_url = text("tarball_url");
-    form.ports_dir = text("ports_dir");
+    // The field is posted only while the page lets it be edited.
+    const std::optional<std::string> portsDir = value("ports_dir");
+    form.ports_dir = portsDir.value_or("");
+    form.ports_dir_readonly = !portsDir;
     form.use_cvsup = text("cvsup") == "true";
     form.cvsup_url = text("cvsup_url");
     form.master_site_override = text("master_site_override");
-    const std::string locale = text("login_locale");
 
-    if (!overlong.empty()) {
-        if (!haveStored) {
-            error e(2, 1, 1, 1);
-            e << overlong;
-            throw e;
-        }
-        storedRoot->SetAttribute("status", "bad_values");
-        TiXmlElement warning("warning");
-        warning.InsertEndChild(TiXmlText(overlong));
-        storedRoot->InsertEndChild(warning);
-        post.refusal = compact_xml(storedDocument);
+    // The language is a field of its own: one the interface does not have leaves the language as
+    // it is, and the other fields go on.
+    const std::string locale = locale_language(text("login_locale"));
+    if (is_catalog_language(locale))
+        post.locale = locale;
+    else if (!locale.empty())
+        Log::Line(1) << "Warning: the preferences named an unknown interface language; the language stays.";
+
+    if (!refused.empty()) {
+        post.refusal = refused_preferences_answer(form, refused);
         return post;
-    }
-    post.locale = locale_language(locale);
-    if (!locale.empty() && !is_catalog_language(post.locale)) {
-        error e(2, 1, 1, 1);
-        e << "Unknown interface language: " << locale << ". Nothing was changed.";
-        throw e;
     }
     for (std::string* field : {&form.mirror_url, &form.source_path, &form.target_path, &form.proxy_host,
                                &form.tarball_url, &form.ports_dir, &form.cvsup_url, &form.master_site_override})

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class FormFields;
 class TiXmlElement;
@@ -64,16 +65,24 @@ bool read_field_error(const TiXmlElement* element, std::string& error_html, pref
 int parse_source_kind(const std::string& text);
 std::string build_set_preferences(const preferences_form& form);
 
-// The post read against the stored preferences (the answer to get_preferences, may be empty):
-// fields the form does not carry keep the stored source; an empty password keeps the stored one.
-// A value longer than kMaxValue sends nothing: refusal then holds the stored preferences as a
-// "bad_values" answer that says which field was refused. The language is the form's
-// login_locale up to its first "."; an unknown one is refused with an error.
+// A field of a post that was not taken, and why (a text).
+struct RefusedField {
+    std::string name;
+    std::string reason;
+};
+
+// The post read from the form alone. A locked source comes in hidden fields; a stored password
+// that the form leaves empty is kept (sent as its stand-in) unless the form asks to remove it. The
+// language is the form's login_locale up to its first "." when the interface has it, else empty.
+// A value longer than kMaxValue, or a form without a source kind, sends nothing: refusal then
+// holds the posted form as a "bad_values" answer with the refused fields marked.
 struct PreferencesPost {
     preferences_form form;
     std::string locale;
     std::string refusal;
 };
-PreferencesPost read_preferences_post(const FormFields& fields, const std::string& stored_preferences);
+PreferencesPost read_preferences_post(const FormFields& fields);
+// The posted form as a "bad_values" answer that marks the refused fields.
+std::string refused_preferences_answer(const preferences_form& form, const std::vector<RefusedField>& refused);
 
 }  // namespace preferences

@@ -17,14 +17,11 @@ const char kPreferencesCommand[] = "get_preferences";
 using namespace preferences;
 
 void post_preferences(shttpd_request* request, std::string& answer) {
-    const PreferencesPost post =
-        read_preferences_post(FormFields::of(request), ask_backend(command_request(kPreferencesCommand)));
-    if (!post.refusal.empty()) {
-        answer = post.refusal;
-        return;
-    }
+    // Built from the form alone: asking the back end first would only race with it.
+    const PreferencesPost post = read_preferences_post(FormFields::of(request));
+    // The language is its own choice, taken also when another field is refused.
     if (!post.locale.empty() && post.locale != locale_language(Messages().getLocale())) set_backend_locale(post.locale);
-    answer = ask_backend(build_set_preferences(post.form));
+    answer = post.refusal.empty() ? ask_backend(build_set_preferences(post.form)) : post.refusal;
 }
 
 namespace {
@@ -54,6 +51,10 @@ void fill_preferences_variables(TemplateVars& vars, const TiXmlElement* answer) 
     vars.set_html("source_type_official_selected", form.source_type == 0 ? "selected" : "");
     vars.set_html("source_type_mirror_selected", form.source_type == 1 ? "selected" : "");
     vars.set_html("source_type_local_selected", form.source_type == 2 ? "selected" : "");
+    // What the hidden fields of a locked source post back.
+    vars.set_attribute("source_type_value", form.source_type == 1   ? "mirror"
+                                            : form.source_type == 2 ? "local"
+                                                                    : "official");
     vars.set_attribute("mirror_url", form.mirror_url);
     set_field_status(vars, "mirror_url_status", "mirror_url_errmsg", form.mirror_url_valid, form.mirror_url_error);
     vars.set_attribute("source_path", form.source_path);

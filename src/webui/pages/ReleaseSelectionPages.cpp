@@ -2,6 +2,7 @@
 
 #include "common/QuotedValueList.h"
 #include "common/Version.h"
+#include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
 #include "webui/pages/RequestXml.h"
@@ -101,11 +102,18 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
     const bool checked = attribute_is_true(product, "selected");
     std::vector<ReleaseEntry> list;
     std::string codename;
-    for (const TiXmlElement* releases = product->FirstChildElement("releases"); releases;
-         releases = releases->NextSiblingElement("releases"))
-        parse_releases(releases, current, list, codename);
-    if (list.empty()) return;
-    const ReleaseEntry& chosen = preselected_release(list);
+    const ReleaseEntry* preselected = nullptr;
+    // A version that cannot be compared (empty, or "-1") leaves the product out, as on the summary.
+    try {
+        for (const TiXmlElement* releases = product->FirstChildElement("releases"); releases;
+             releases = releases->NextSiblingElement("releases"))
+            parse_releases(releases, current, list, codename);
+        if (list.empty()) return;
+        preselected = &preselected_release(list);
+    } catch (const error&) {
+        return;
+    }
+    const ReleaseEntry& chosen = *preselected;
     const bool types = chosen.type_count > 0;
     const bool type_case = !current && types;
     const std::string id = id_attr;
@@ -146,7 +154,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
     if (type_case) {
         row += "                <tr><th>" + catalog_text("web_installation_type") +
                "</th><td><select disabled=\"\" name=\"" + attribute_escape("itypes_" + id) + "\" id=\"" +
-               attribute_escape("itypes_" + id) + "\" onchange=\"" + attribute_escape("setITypeDesc(" + js_id + ")") +
+               attribute_escape("itypes_" + id) + "\" onclick=\"" + attribute_escape("setITypeDesc(" + js_id + ")") +
                "\"></select></td>";
         row +=
             "<td class=\"preview\"><label><input class=\"chbox\" type=\"checkbox\" disabled=\"\" value=\"true\" "

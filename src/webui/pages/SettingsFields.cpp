@@ -84,6 +84,14 @@ void render_text(const Basics& b, const std::string& key, bool password, FieldsO
         "<input class=\"input-text\" type=\"" + (secret ? "password" : "text") + "\" name=\"" + attribute_escape(key) +
         "\" id=\"" + attribute_escape(key) + "\" value=\"" + (secret ? std::string() : attribute_escape(b.value)) +
         "\"" + (secret ? " autocomplete=\"new-password\"" : "") + " /></span>\n        </div>\n" + error_block(b);
+    // An empty field keeps a stored secret; removing it takes a box of its own.
+    if (b.storedSecret) {
+        out.kept_secrets += b.id + " ";
+        out.components_settings +=
+            "        <div class=\"label\"><label><input class=\"chbox\" type=\"checkbox\" name=\"" +
+            attribute_escape(clear_secret_field(key)) + "\" value=\"true\" /> " +
+            "Remove the stored value</label></div>\n";
+    }
 }
 
 void render_enum(const TiXmlElement* setting, const Basics& b, const std::string& key, const std::string& product,
@@ -173,6 +181,9 @@ void render_boolean(const TiXmlElement* setting, const Basics& b, const std::str
 }
 
 }  // namespace
+
+std::string kept_secrets_field(const std::string& product) { return "kept_secrets." + product; }
+std::string clear_secret_field(const std::string& key) { return "clear_secret." + key; }
 
 std::string script_name(const std::string& key) {
     static const char hex[] = "0123456789abcdef";

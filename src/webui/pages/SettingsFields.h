@@ -16,7 +16,13 @@ struct FieldsOutput {
     std::string parameter_lists;       // ids of the fields sent back, each followed by a blank
     std::string checking_code;         // script functions handleClick_<key>
     std::string initial_recheck_code;  // script lines that call them once the page has loaded
+    std::string kept_secrets;          // ids of the product's settings whose secret the back end keeps
 };
+
+// The hidden list of a product's settings whose secrets the back end keeps, and the check box that
+// removes one of them: names that no setting key takes, since keys begin with a product id.
+std::string kept_secrets_field(const std::string& product);
+std::string clear_secret_field(const std::string& key);
 
 void render_settings_list(const TiXmlElement* list, FieldsOutput& out, const std::string& product);
 void render_setting(const TiXmlElement* setting, FieldsOutput& out, const std::string& product);

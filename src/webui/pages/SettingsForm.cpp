@@ -78,27 +78,16 @@ bool render_product_settings(const TiXmlElement* product, FieldsOutput& out, std
     out.parameter_lists.resize(mark);
     out.parameter_lists += "        <input type=\"hidden\" name=\"" + attribute_escape(p + "_parameters") +
                            "\" value=\"" + attribute_escape(ids) + "\" />\n";
+    if (!out.kept_secrets.empty()) {
+        out.parameter_lists += "        <input type=\"hidden\" name=\"" + attribute_escape(kept_secrets_field(p)) +
+                               "\" value=\"" + attribute_escape(out.kept_secrets) + "\" />\n";
+        out.kept_secrets.clear();
+    }
     return true;
 }
 
-ParamsPost build_component_params_post(const FormFields& form, const std::string& stored_settings) {
-    // Secrets the back end keeps, and where each stored setting stands, by product and setting id.
-    TiXmlDocument stored;
-    tinybind::parse_text(stored, stored_settings);
-    std::set<std::pair<std::string, std::string>> keptSecrets;
-    std::map<std::pair<std::string, std::string>, TiXmlElement*> storedSettings;
-    const TiXmlElement* root = stored.RootElement();
-    if (const TiXmlElement* products = find_products(root ? root->FirstChildElement() : nullptr))
-        for (const TiXmlElement* p = products->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
-            std::vector<const TiXmlElement*> found;
-            collect_settings(p, found);
-            for (const TiXmlElement* s : found) {
-                const std::pair<std::string, std::string> key{attr(p, "id"), attr(s, "id")};
-                if (attr(s, "value") == BackendProtocol::SECRET_PLACEHOLDER) keptSecrets.insert(key);
-                storedSettings.emplace(key, const_cast<TiXmlElement*>(s));
-            }
-        }
-
+ParamsPost build_component_params_post(const FormFields& form) {
+    ParamsPost post;
     TiXmlDocument document;
     document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
     TiXmlElement request("request");
@@ -106,18 +95,22 @@ ParamsPost build_component_params_post(const FormFields& form, const std::string
     command.SetAttribute("value", "set_component_params");
     request.InsertEndChild(command);
     TiXmlElement productsElement("products");
-    std::vector<std::pair<std::pair<std::string, std::string>, std::size_t>> overlong;
     for (const std::string& p : split_quoted_values(form.get("product_list", kMaxProductList))) {
+        const std::vector<std::string> kept = split_quoted_values(form.get(kept_secrets_field(p), kMaxParameterList));
+        const std::set<std::string> keptSecrets(kept.begin(), kept.end());
         TiXmlElement product("product");
         product.SetAttribute("id", p);
         TiXmlElement list("settings");
         for (const std::string& s : split_quoted_values(form.get(p + "_parameters", kMaxParameterList))) {
-            std::string value = form.find(p + "_" + s).value_or("");
+            const std::string key = p + "_" + s;
+            std::string value = form.find(key).value_or("");
+            post.posted[{p, s}] = value;
             if (value.size() > kMaxValue) {
-                overlong.push_back({{p, s}, value.size()});
+                post.overlong.push_back({p, s, value.size()});
                 continue;
             }
-            if (value.empty() && keptSecrets.count({p, s})) value = BackendProtocol::SECRET_PLACEHOLDER;
+            if (value.empty() && keptSecrets.count(s) && form.find(clear_secret_field(key)).value_or("") != "true")
+                value = BackendProtocol::SECRET_PLACEHOLDER;
             TiXmlElement setting("setting");
             setting.SetAttribute("id", s);
             setting.SetAttribute("value", value);
@@ -128,26 +121,47 @@ ParamsPost build_component_params_post(const FormFields& form, const std::string
     }
     request.InsertEndChild(productsElement);
     document.InsertEndChild(request);
-    if (overlong.empty()) return {compact_xml(document) + "\n", ""};
+    if (post.overlong.empty()) post.request = compact_xml(document) + "\n";
+    return post;
+}
 
-    // Nothing is sent: the stored form comes back with the refused fields marked.
+std::string refused_settings_answer(const ParamsPost& post, const std::string& stored_settings) {
+    TiXmlDocument stored;
+    tinybind::parse_text(stored, stored_settings);
+    const ParamsPost::Refused& first = post.overlong.front();
     TiXmlElement* top = stored.RootElement();
-    if (!top || top->ValueStr() != "setwright") {
-        const auto& [key, length] = overlong.front();
-        refuse_overlong_value(key.first + "_" + key.second, length, kMaxValue);
-    }
+    if (!top || top->ValueStr() != "setwright")
+        refuse_overlong_value(first.product + "_" + first.setting, first.length, kMaxValue);
+    // Where each stored setting stands, by product and setting id.
+    std::map<std::pair<std::string, std::string>, TiXmlElement*> storedSettings;
+    if (const TiXmlElement* products = find_products(top->FirstChildElement()))
+        for (const TiXmlElement* p = products->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
+            std::vector<const TiXmlElement*> found;
+            collect_settings(p, found);
+            for (const TiXmlElement* s : found)
+                storedSettings.emplace(std::make_pair(attr(p, "id"), attr(s, "id")), const_cast<TiXmlElement*>(s));
+        }
+    for (const ParamsPost::Refused& refused : post.overlong)
+        if (storedSettings.count({refused.product, refused.setting}) == 0)
+            refuse_overlong_value(refused.product + "_" + refused.setting, refused.length, kMaxValue);
+
     top->SetAttribute("status", "bad_values");
-    for (const auto& [key, length] : overlong) {
+    // What was typed comes back; a kept secret stays the stand-in, which the page never shows.
+    for (const auto& [key, value] : post.posted) {
         const auto found = storedSettings.find(key);
-        if (found == storedSettings.end()) refuse_overlong_value(key.first + "_" + key.second, length, kMaxValue);
-        TiXmlElement* setting = found->second;
+        if (found == storedSettings.end()) continue;
+        if (attr(found->second, "value") == BackendProtocol::SECRET_PLACEHOLDER) continue;
+        found->second->SetAttribute("value", value);
+    }
+    for (const ParamsPost::Refused& refused : post.overlong) {
+        TiXmlElement* setting = storedSettings.at({refused.product, refused.setting});
         while (TiXmlElement* old = setting->FirstChildElement("error")) setting->RemoveChild(old);
         TiXmlElement error("error");
-        error.InsertEndChild(TiXmlText("The value is too long (" + std::to_string(length) + " bytes; at most " +
+        error.InsertEndChild(TiXmlText("The value is too long (" + std::to_string(refused.length) + " bytes; at most " +
                                        std::to_string(kMaxValue) + " are accepted)."));
         setting->InsertEndChild(error);
     }
-    return {"", compact_xml(stored)};
+    return compact_xml(stored);
 }
 
 }  // namespace settings

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FormFields;
 class TiXmlElement;
@@ -24,14 +27,24 @@ constexpr std::size_t kMaxProductList = 1023;
 constexpr std::size_t kMaxParameterList = 2045;
 constexpr std::size_t kMaxValue = 2045;
 
-// The set_component_params request of a posted form, or, when a value is longer than a field
-// allows, the stored settings document (the answer to get_components_settings, may be empty)
-// turned into a "bad_values" answer that marks those fields. An empty posted value of a secret
-// the back end keeps (sent as its stand-in) is sent as the stand-in, so the secret stays.
+// The set_component_params request of a posted form, built from the form alone. An empty posted
+// value of a secret that the form lists as kept is sent as the back end's stand-in, so the secret
+// stays, unless its removal box is ticked. When a value is longer than a field allows nothing is
+// sent: overlong names those fields and posted holds every value, to show the form again.
 struct ParamsPost {
     std::string request;  // the text to send, empty when refused
-    std::string refusal;  // the answer to give instead, when refused
+    struct Refused {
+        std::string product, setting;
+        std::size_t length;
+    };
+    std::vector<Refused> overlong;
+    std::map<std::pair<std::string, std::string>, std::string> posted;  // by product and setting id
 };
-ParamsPost build_component_params_post(const FormFields& form, const std::string& stored_settings);
+ParamsPost build_component_params_post(const FormFields& form);
+
+// A refused post as a "bad_values" answer: the stored settings document (the answer to
+// get_components_settings) with the posted values in place and the refused fields marked. Raises
+// the refusal as an error when the document cannot hold it.
+std::string refused_settings_answer(const ParamsPost& post, const std::string& stored_settings);
 
 }  // namespace settings

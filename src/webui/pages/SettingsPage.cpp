@@ -20,9 +20,14 @@ const char kSettingsCommand[] = "get_components_settings";
 using namespace settings;
 
 void post_component_params(shttpd_request* request, std::string& answer) {
-    const ParamsPost post =
-        build_component_params_post(FormFields::of(request), ask_backend(command_request(kSettingsCommand)));
-    answer = post.request.empty() ? post.refusal : ask_backend(post.request);
+    // Built from the form alone: asking for the settings first would reset the back end's pages.
+    const ParamsPost post = build_component_params_post(FormFields::of(request));
+    if (!post.request.empty()) {
+        answer = ask_backend(post.request);
+        return;
+    }
+    // A refused post shows the page again as a visit does, with what was typed in place.
+    answer = refused_settings_answer(post, ask_backend(command_request(kSettingsCommand)));
 }
 
 bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, bool failed) {
@@ -45,7 +50,7 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
     } else {
         vars.set_html("allow_submit", "disabled");
     }
-    vars.set_attribute("cancel_confirm", json_quote(catalog_text("web_install_cancel_confirm")));
+    vars.set_attribute("cancel_confirm", json_quote(pages::catalog_script_text("web_install_cancel_confirm")));
     return true;
 }
 

@@ -164,6 +164,32 @@ std::map<std::string, std::string> summary_tile_variables(unsigned flags) {
     return vars;
 }
 
+namespace {
+// Few sessions live at once; notes that nobody came to read are dropped beyond a handful.
+std::map<std::string, std::vector<std::string>>& summary_notes() {
+    static std::map<std::string, std::vector<std::string>> notes;
+    return notes;
+}
+constexpr size_t kMaxNoteSessions = 16;
+constexpr size_t kMaxNotesPerSession = 8;
+}  // namespace
+
+void leave_summary_note(const std::string& session_id, const std::string& text) {
+    auto& notes = summary_notes();
+    if (notes.size() >= kMaxNoteSessions && notes.count(session_id) == 0) notes.clear();
+    std::vector<std::string>& mine = notes[session_id];
+    if (mine.size() < kMaxNotesPerSession) mine.push_back(text);
+}
+
+std::vector<std::string> take_summary_notes(const std::string& session_id) {
+    auto& notes = summary_notes();
+    const auto found = notes.find(session_id);
+    if (found == notes.end()) return {};
+    std::vector<std::string> taken = std::move(found->second);
+    notes.erase(found);
+    return taken;
+}
+
 std::string releases_list_request(const std::string& session_id) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request> <command "
            "value=\"get_releases_list\" session_id=\"" +
@@ -181,6 +207,7 @@ void summary_page(shttpd_request* request) {
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;
     if (!run_page(request, page, releases_list_request(session_id), element)) return;
+    for (std::string& note : take_summary_notes(session_id)) page.warnings.push_back(std::move(note));
     // A failed frame leaves no products to look for.
     bool scan = page.error_text.empty();
     if (page.status == "prepare_self_upgrade" || page.status == "start_self_upgrade") {
@@ -189,20 +216,22 @@ void summary_page(shttpd_request* request) {
             catalog_text(page.status == "prepare_self_upgrade" ? "web_selfupgrade_prepare" : "web_selfupgrade_ready") +
             "</h2>";
         append_selfupgrade_notice(notice);
-        page.warnings.push_back(notice);
-        const Messages messages;
+        page.own_notices_html.push_back(notice);
+        // The language part alone ("de_DE"): the name the language switch takes.
+        const std::string locale = Messages().getLocale();
         page.vars.set_html("meta_refresh", "<meta http-equiv=\"refresh\" content=\"5; url='/summary.html?locale=" +
-                                               attribute_escape(url_encode(messages.getLocale())) + "'\">");
+                                               attribute_escape(url_encode(locale.substr(0, locale.find('.')))) +
+                                               "'\">");
         scan = false;
     }
     set_qz_version(page.vars);
     if (page.status == "no_connect") {
         scan = false;
-        page.warnings.push_back("<div class=\"msg-warning\">" + catalog_text("web_warn_server") +
-                                "<br /><a href=\"#\">" + catalog_text("web_try_reconnect") + "</a> " +
-                                catalog_text("web_warn_server_or") + " <a href=\"preferences.html\">" +
-                                catalog_text("web_check_settings") + "</a>" + catalog_text("web_warn_server_end") +
-                                "</div>\n");
+        page.own_notices_html.push_back("<div class=\"msg-warning\">" + catalog_text("web_warn_server") +
+                                        "<br /><a href=\"#\">" + catalog_text("web_try_reconnect") + "</a> " +
+                                        catalog_text("web_warn_server_or") + " <a href=\"preferences.html\">" +
+                                        catalog_text("web_check_settings") + "</a>" +
+                                        catalog_text("web_warn_server_end") + "</div>\n");
     }
     unsigned flags = 0;
     std::string rows;
@@ -214,15 +243,17 @@ void summary_page(shttpd_request* request) {
             }
         }
         if (rows.empty()) {
+            // The catalog text is the page's own HTML (a line break and a link to the preferences);
+            // only the host's description is text.
             std::ostringstream host;
             Opsys().print(host);
-            page.warnings.push_back(catalog_text("web_releases_no_avail", host.str()));
+            page.own_notices_html.push_back(catalog_text("web_releases_no_avail", html_escape(host.str())));
         } else {
             page.vars.set_html("web_products_summary", catalog_text("web_products_summary"));
         }
     }
     for (const auto& [name, html] : summary_tile_variables(flags)) page.vars.set_html(name, html);
     page.vars.set_html("products_summary", rows);
-    build_message_blocks(page.vars, page.warnings, page.error_text);
+    build_message_blocks(page.vars, page.warnings, page.error_text, page.own_notices_html);
     send_template_page(request, "summary.html", page.vars);
 }

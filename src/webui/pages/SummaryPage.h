@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "webui/httpd/shttpd.h"
 
@@ -27,6 +28,11 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
 
 // The tiles' variables for the flags: each value is HTML by construction.
 std::map<std::string, std::string> summary_tile_variables(unsigned flags);
+
+// Notes that the summary page shows once to the session, as text: what a command that sent the
+// browser there could not do (a refused clear).
+void leave_summary_note(const std::string& session_id, const std::string& text);
+std::vector<std::string> take_summary_notes(const std::string& session_id);
 
 // The get_releases_list request of the session.
 std::string releases_list_request(const std::string& session_id);

@@ -261,18 +261,20 @@ void build_language_selector(std::string& out, bool submit_on_change) {
     out += "    </select>";
 }
 
-void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text) {
+void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text,
+                          const std::vector<std::string>& own_notices_html) {
     if (!error_text.empty()) {
         vars.append_html("error_message", "\t<div class=\"msg-error\">" + html_escape_text(error_text) + "\t</div>\n");
         return;
     }
     for (const std::string& warning : warnings) {
         if (warning.empty()) continue;
-        const size_t first = warning.find_first_not_of(" \t\n\r");
-        // A warning that the back end wrote as HTML stands as it is; any other is plain text.
-        const bool is_html = first != std::string::npos && warning[first] == '<';
-        const std::string html = is_html ? warning : html_escape_text(warning);
-        vars.append_html("error_message", "\t<div class=\"msg-warning\">" + linkify_urls(html) + "\t</div>\n");
+        vars.append_html("error_message",
+                         "\t<div class=\"msg-warning\">" + linkify_urls(html_escape_text(warning)) + "\t</div>\n");
+    }
+    for (const std::string& html : own_notices_html) {
+        if (html.empty()) continue;
+        vars.append_html("error_message", "\t<div class=\"msg-warning\">" + html + "\t</div>\n");
     }
 }
 

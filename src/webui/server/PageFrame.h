@@ -14,9 +14,11 @@
 
 // The state of one page request, dropped when the handler returns.
 struct PageState {
-    TiXmlDocument document;  // the answer; the frame's element lives in it
-    std::string status;      // the answer's status, "redirect", or empty after a failure
-    std::vector<std::string> warnings;
+    TiXmlDocument document;             // the answer; the frame's element lives in it
+    std::string status;                 // the answer's status, "redirect", or empty after a failure
+    std::vector<std::string> warnings;  // texts, the back end's among them
+    // Notices the page builds itself from catalog texts it chooses by key: HTML by construction.
+    std::vector<std::string> own_notices_html;
     std::string error_text;  // text of a caught error
     TemplateVars vars;
 };
@@ -70,8 +72,11 @@ void apply_locale_query(shttpd_request* request);
 // The HTML selector of the interface language ("login_locale").
 void build_language_selector(std::string& out, bool submit_on_change);
 
-// Fills "error_message" with the error box, or else with a box per warning.
-void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text);
+// Fills "error_message" with the error box, or else with a box per warning and then one per notice
+// of the page's own. A warning is always text, whatever it looks like: the back end passes on texts
+// of the installation source. Only the page's own notices go in as HTML.
+void build_message_blocks(TemplateVars& vars, const std::vector<std::string>& warnings, const std::string& error_text,
+                          const std::vector<std::string>& own_notices_html = {});
 // Sets "qz_version", the program version that the templates append to resource URLs.
 void set_qz_version(TemplateVars& vars);
 // Appends the notice that the page refreshes by itself while the installer upgrades itself.

@@ -72,16 +72,17 @@ protected:
     std::string answer = "<setwright status=\"ok\"/>";
     std::string cookie, token;
     FakeBackend backend;
-    httpd_test::TestServer server{{"-ports", "0"},
-                                  [](shttpd_ctx* ctx) {
-                                      shttpd_add_page(ctx, "/", root_page, nullptr);
-                                      shttpd_add_page(ctx, "/clear.html", clear_page, nullptr);
-                                      shttpd_add_page(ctx, "/cancel.html", cancel_page, nullptr);
-                                      shttpd_add_page(ctx, "/log.html", log_page, nullptr);
-                                      shttpd_add_page(ctx, "/get_enabled_product_icon", enabled_product_icon_page,
-                                                      nullptr);
-                                  },
-                                  false};
+    httpd_test::TestServer server{
+        {"-ports", "0"},
+        [](shttpd_ctx* ctx) {
+            shttpd_add_page(ctx, "/", root_page, nullptr);
+            shttpd_add_page(ctx, "/clear.html", clear_page, nullptr);
+            shttpd_add_page(ctx, "/cancel.html", cancel_page, nullptr);
+            shttpd_add_page(ctx, "/log.html", log_page, nullptr);
+            shttpd_add_page(ctx, "/get_enabled_product_icon", enabled_product_icon_page, nullptr);
+            shttpd_add_page(ctx, "/get_disabled_product_icon", disabled_product_icon_page, nullptr);
+        },
+        false};
 };
 
 // What reaches the back end and what the browser gets, for each way of asking.
@@ -119,12 +120,23 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
     }
 }
 
-TEST_F(JobControlPagesTest, AClearTheInstallerRefusedIsSaidSo) {
+TEST_F(JobControlPagesTest, AClearTheInstallerRefusedStillLeadsToTheSummary) {
     log_in();
     answer = "<setwright status=\"error\" error_message=\"Cannot clear <now>\"/>";
     const std::string reply = send("POST", "/clear.html", "csrf_token=" + token);
-    EXPECT_FALSE(contains(reply, "url=/summary.html")) << reply;
-    EXPECT_TRUE(contains(reply, "Cannot clear &lt;now&gt;")) << reply;
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK") << reply;
+    EXPECT_TRUE(contains(reply, "url=/summary.html")) << reply;
+}
+
+TEST_F(JobControlPagesTest, WithoutAQueryTheDefaultIconsAreTheBuiltInPanels) {
+    log_in();
+    for (const auto& [path, length] : {std::pair<const char*, int>{"/get_enabled_product_icon", 1533},
+                                       std::pair<const char*, int>{"/get_disabled_product_icon", 1555}}) {
+        const std::string reply = send("GET", path);
+        EXPECT_TRUE(contains(reply, "Content-Type: image/png\r\n")) << path;
+        EXPECT_TRUE(contains(reply, "Content-length: " + std::to_string(length) + "\r\n")) << path;
+        EXPECT_EQ(reply.size() - (reply.find("\r\n\r\n") + 4), static_cast<std::size_t>(length)) << path;
+    }
 }
 
 TEST_F(JobControlPagesTest, ACancelNotYetDoneStaysOnTheCurrentPage) {

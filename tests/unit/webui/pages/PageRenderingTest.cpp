@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "messages/Messages.h"
 #include "webui/BackendProtocol.h"
 #include "webui/pages/ComponentTreePage.h"
 #include "webui/pages/PageTestSupport.h"
@@ -111,4 +112,43 @@ TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
     EXPECT_NE(html.find("name=\"proxy_pwd\" value=\"\""), std::string::npos);
     EXPECT_NE(html.find("name=\"login_locale\""), std::string::npos);
     EXPECT_NE(html.find("<option value=\"mirror\" selected>"), std::string::npos);
+}
+
+namespace {
+
+// The text that the script of a page gives to confirm(): the variable is a JSON string inside a
+// double-quoted attribute.
+std::string confirm_text(const TemplateVars& vars) {
+    std::string json = vars.get("cancel_confirm");
+    for (std::size_t at = json.find("&quot;"); at != std::string::npos; at = json.find("&quot;", at + 1))
+        json.replace(at, 6, "\"");
+    return page_test::parse_json("{\"v\": " + json + "}").get<std::string>("v");
+}
+
+}  // namespace
+
+TEST(PageRendering, TheCancelQuestionHasALineBreakAndApostrophesNotEscapes) {
+    const struct {
+        const char* locale;
+        std::string settings;
+        std::string tree;
+    } cases[] = {
+        {"en_US", "Product installation was not finished.\nCancel anyway?",
+         "The addition or removal of components was not finished.\nCancel anyway?"},
+        {"fr_FR", "L'installation du produit n'est pas terminée.\nAnnuler quand même ?",
+         "L'ajout ou la suppression de composants n'est pas terminé.\nAnnuler quand même ?"},
+        {"it_IT", "L'installazione del prodotto non è completata.\nAnnullare comunque?",
+         "L'aggiunta o rimozione di componenti non è stata completata.\nAnnullare comunque?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Messages::setLocale(c.locale);
+        TemplateVars settings;
+        fill_settings_variables(settings, nullptr, false);
+        EXPECT_EQ(confirm_text(settings), c.settings);
+        TemplateVars tree;
+        fill_component_tree_variables(tree, component_tree_mode(2), nullptr, "", false);
+        EXPECT_EQ(confirm_text(tree), c.tree);
+    }
+    Messages::setLocale("en_US");
 }

@@ -6,7 +6,9 @@
 #include "webui/BackendProtocol.h"
 #include "webui/pages/FormBody.h"
 #include "webui/pages/FormFields.h"
+#include "webui/pages/PageServer.h"
 #include "webui/pages/PreferencesForm.h"
+#include "webui/pages/PreferencesPage.h"
 
 using namespace preferences;
 using pages_test::form_body;
@@ -22,11 +24,6 @@ preferences_form read(const std::string& body) {
     preferences_form form;
     read_preferences_element(document.RootElement(), form);
     return form;
-}
-
-std::string stored(const std::string& preferences) {
-    return "<?xml version=\"1.0\" ?><setwright status=\"ok\"><preferences>" + preferences +
-           "</preferences></setwright>";
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -130,9 +127,9 @@ TEST(PreferencesPost, FormFieldsIntoTheRecord) {
                                                                              {"proxy_pwd", " p "},
                                                                              {"snapshot", "custom_ports"},
                                                                              {"cvsup", "TRUE"},
-                                                                             {"login_locale", "en_US.UTF-8"}})),
-                                                       "");
+                                                                             {"login_locale", "en_US.UTF-8"}})));
     const preferences_form& form = post.form;
+    EXPECT_EQ(post.refusal, "");
     EXPECT_EQ(form.source_type, 2);
     EXPECT_EQ(form.mirror_url, "http://m/");
     EXPECT_EQ(form.source_path, "/src");
@@ -146,61 +143,140 @@ TEST(PreferencesPost, FormFieldsIntoTheRecord) {
     EXPECT_EQ(form.ports_source, 2);
     EXPECT_FALSE(form.use_cvsup);
     EXPECT_EQ(post.locale, "en_US");
-    EXPECT_EQ(read_preferences_post(FormFields(form_body({})), "").form.ports_source, 3);
+    EXPECT_EQ(read_preferences_post(FormFields(form_body({{"srctype", "official"}}))).form.ports_source, 3);
 }
 
-TEST(PreferencesPost, LockedSourceFieldsTheFormDoesNotCarryKeepTheStoredSource) {
-    const std::string locked = stored(
-        "<source type=\"mirror\" locked=\"true\"><mirror src=\"http://vendor/\"/><target path=\"/d\"/></source>"
-        "<proxy use=\"false\"/>");
-    const PreferencesPost post = read_preferences_post(FormFields(form_body({{"target_path", "/d"}})), locked);
-    EXPECT_EQ(post.form.source_type, 1);
-    EXPECT_EQ(post.form.mirror_url, "http://vendor/");
+// A locked source is disabled on the page, so the browser posts it from hidden fields: the post
+// needs nothing from the back end to keep it.
+TEST(PreferencesPost, ALockedSourceComesBackFromTheFormItself) {
+    const PreferencesPost post = read_preferences_post(FormFields(form_body({{"srctype", "mirror"},
+                                                                             {"mirror_url", "http://vendor/"},
+                                                                             {"source_path", ""},
+                                                                             {"source_locked", "true"},
+                                                                             {"target_path", "/d"}})));
+    EXPECT_EQ(post.refusal, "");
     EXPECT_TRUE(contains(build_set_preferences(post.form), "<source type=\"mirror\"><mirror src=\"http://vendor/\""));
+
+    // A form that names no source is never read as the official server: it is refused.
+    const PreferencesPost none =
+        read_preferences_post(FormFields(form_body({{"mirror_url", "http://vendor/"}, {"target_path", "/d"}})));
+    EXPECT_TRUE(contains(none.refusal, "status=\"bad_values\"")) << none.refusal;
+    EXPECT_TRUE(contains(none.refusal, "names no installation source")) << none.refusal;
 }
 
-TEST(PreferencesPost, UntouchedPasswordKeepsTheStoredOne) {
+TEST(PreferencesPost, AnEmptyPasswordKeepsTheStoredOneUnlessItsRemovalIsAsked) {
     const std::string placeholder = BackendProtocol::SECRET_PLACEHOLDER;
-    const std::string withPassword = stored(
-        "<source type=\"velmo\"><target path=\"/d\"/></source><proxy use=\"true\" "
-        "host=\"h\" port=\"1\"><auth user=\"u\" password=\"" +
-        placeholder + "\"/></proxy>");
-    const Fields fields{{"use_proxy", "true"}, {"proxy_auth", "true"}, {"proxy_user", "u"}, {"proxy_pwd", ""}};
-    EXPECT_EQ(read_preferences_post(FormFields(form_body(fields)), withPassword).form.proxy_password, placeholder);
-    Fields typed = fields;
-    typed.back().second = "new";
-    EXPECT_EQ(read_preferences_post(FormFields(form_body(typed)), withPassword).form.proxy_password, "new");
-    // Nothing stored: an empty field stays empty.
-    EXPECT_EQ(
-        read_preferences_post(FormFields(form_body(fields)), stored("<proxy use=\"false\"/>")).form.proxy_password, "");
+    const struct {
+        const char* what;
+        Fields extra;
+        std::string password;
+    } cases[] = {
+        {"nothing stored", {{"proxy_pwd", ""}}, ""},
+        {"stored, left empty", {{"proxy_pwd", ""}, {"proxy_pwd_stored", "yes"}}, placeholder},
+        {"stored, removed", {{"proxy_pwd", ""}, {"proxy_pwd_stored", "yes"}, {"proxy_pwd_clear", "true"}}, ""},
+        {"stored, replaced", {{"proxy_pwd", "new"}, {"proxy_pwd_stored", "yes"}}, "new"},
+        {"stored, replaced and the box ticked",
+         {{"proxy_pwd", "new"}, {"proxy_pwd_stored", "yes"}, {"proxy_pwd_clear", "true"}},
+         "new"},
+    };
+    for (const auto& c : cases) {
+        Fields fields{{"srctype", "official"}, {"use_proxy", "true"}, {"proxy_auth", "true"}, {"proxy_user", "u"}};
+        fields.insert(fields.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(read_preferences_post(FormFields(form_body(fields))).form.proxy_password, c.password) << c.what;
+    }
 }
 
-TEST(PreferencesPost, OverlongValueIsRefusedWithAMessage) {
-    const std::string current = stored("<source type=\"velmo\"><target path=\"/d\"/></source><proxy use=\"false\"/>");
-    for (const char* field : {"mirror_url", "target_path", "proxy_host", "proxy_pwd", "master_site_override"}) {
-        const PreferencesPost post = read_preferences_post(
-            FormFields(form_body({{"srctype", "mirror"}, {field, std::string(kMaxValue + 1, 'x')}})), current);
+// One value too long: nothing is sent, and the page shows again what was posted, that field marked.
+TEST(PreferencesPost, ARefusedValueKeepsEveryOtherValueTyped) {
+    const Fields typed{{"srctype", "mirror"},       {"mirror_url", "http://typed/"}, {"target_path", "/typed"},
+                       {"use_proxy", "true"},       {"proxy_host", "proxy.typed"},   {"proxy_port", "8080"},
+                       {"proxy_auth", "true"},      {"proxy_user", "typed-user"},    {"proxy_pwd", "typed-secret"},
+                       {"proxy_pwd_stored", "yes"}, {"login_locale", "en_US"}};
+    for (const char* field : {"mirror_url", "target_path", "proxy_host", "proxy_user", "proxy_pwd"}) {
+        SCOPED_TRACE(field);
+        Fields fields = typed;
+        for (auto& [name, value] : fields)
+            if (name == field) value = std::string(kMaxValue + 1, 'x');
+        const PreferencesPost post = read_preferences_post(FormFields(form_body(fields)));
+        ASSERT_FALSE(post.refusal.empty());
         TiXmlDocument answer;
         answer.Parse(post.refusal.c_str());
-        ASSERT_TRUE(answer.RootElement()) << field;
-        EXPECT_STREQ(answer.RootElement()->Attribute("status"), "bad_values") << field;
+        ASSERT_TRUE(answer.RootElement());
+        EXPECT_STREQ(answer.RootElement()->Attribute("status"), "bad_values");
         const TiXmlElement* warning = answer.RootElement()->FirstChildElement("warning");
-        ASSERT_TRUE(warning) << field;
-        EXPECT_TRUE(contains(warning->GetText(), std::string("'") + field + "' is too long")) << field;
-        // The stored preferences come back as they were.
-        EXPECT_TRUE(contains(post.refusal, "<target path=\"/d\" />")) << field;
+        ASSERT_TRUE(warning);
+        EXPECT_TRUE(contains(warning->GetText(), std::string("'") + field + "' is too long"));
+
+        preferences_form shown;
+        read_preferences_element(answer.RootElement()->FirstChildElement("preferences"), shown);
+        EXPECT_FALSE(shown.all_valid);
+        const std::string field_name = field;
+        EXPECT_EQ(shown.mirror_url_valid, field_name != "mirror_url");
+        EXPECT_EQ(shown.target_path_valid, field_name != "target_path");
+        EXPECT_EQ(shown.proxy_valid, field_name != "proxy_host");
+        EXPECT_EQ(shown.proxy_auth_valid, field_name != "proxy_user" && field_name != "proxy_pwd");
+        EXPECT_EQ(shown.source_type, 1);
+        EXPECT_TRUE(shown.use_proxy);
+        EXPECT_TRUE(shown.proxy_auth);
+        EXPECT_EQ(shown.proxy_port, "8080");
+        if (field_name != "mirror_url") EXPECT_EQ(shown.mirror_url, "http://typed/");
+        if (field_name != "target_path") EXPECT_EQ(shown.target_path, "/typed");
+        if (field_name != "proxy_host") EXPECT_EQ(shown.proxy_host, "proxy.typed");
+        if (field_name != "proxy_user") EXPECT_EQ(shown.proxy_user, "typed-user");
+        // A typed password is not written back; the stored one stays marked as stored.
+        EXPECT_FALSE(contains(post.refusal, "typed-secret"));
     }
-    EXPECT_THROW(read_preferences_post(FormFields(form_body({{"target_path", std::string(kMaxValue + 1, 'x')}})), ""),
-                 error);
     const std::string longest(kMaxValue, 'x');
-    EXPECT_EQ(read_preferences_post(FormFields(form_body({{"target_path", longest}})), current).form.target_path,
-              longest);
+    const PreferencesPost fits =
+        read_preferences_post(FormFields(form_body({{"srctype", "official"}, {"target_path", longest}})));
+    EXPECT_EQ(fits.refusal, "");
+    EXPECT_EQ(fits.form.target_path, longest);
 }
 
-TEST(PreferencesPost, OnlyCatalogLanguagesAreAccepted) {
+TEST(PreferencesPost, AnUnknownLanguageLeavesTheLanguageAndTheRestGoesOn) {
     for (const auto& [name, locale] : Messages::getLanguages())
-        EXPECT_EQ(read_preferences_post(FormFields(form_body({{"login_locale", locale}})), "").locale, locale);
-    EXPECT_EQ(read_preferences_post(FormFields(form_body({})), "").locale, "");
-    for (const char* bad : {"xx_XX", "de_DE\"><script>", "../../etc", "C"})
-        EXPECT_THROW(read_preferences_post(FormFields(form_body({{"login_locale", bad}})), ""), error) << bad;
+        EXPECT_EQ(
+            read_preferences_post(FormFields(form_body({{"srctype", "official"}, {"login_locale", locale}}))).locale,
+            locale);
+    for (const char* bad : {"", "xx_XX", "de_DE\"><script>", "../../etc", "C"}) {
+        const PreferencesPost post = read_preferences_post(
+            FormFields(form_body({{"srctype", "official"}, {"target_path", "/d"}, {"login_locale", bad}})));
+        EXPECT_EQ(post.locale, "") << bad;
+        EXPECT_EQ(post.refusal, "") << bad;
+        EXPECT_EQ(post.form.target_path, "/d") << bad;
+    }
+}
+
+// --- the whole page, from the session gate to the reply ------------------------------------------
+
+TEST(PreferencesHandler, APostIsOneRequestAndALockedSourceKeepsItsMirror) {
+    std::string answer =
+        "<setwright status=\"warning\"><preferences><source type=\"mirror\" locked=\"true\"><mirror "
+        "src=\"http://vendor/\"/><source path=\"\"/><target path=\"/d\"/></source><proxy use=\"false\"/>"
+        "</preferences><warning>note</warning></setwright>";
+    page_test::PageServer server({{"/preferences.html", preferences_page}},
+                                 [&answer](const std::string&) { return answer; });
+    server.log_in();
+    const std::string page = server.send("GET", "/preferences.html");
+    // The disabled source controls are not posted; hidden fields carry the locked source instead.
+    for (const char* hidden : {"<input type=\"hidden\" name=\"srctype\" value=\"mirror\">",
+                               "<input type=\"hidden\" name=\"mirror_url\" value=\"http://vendor/\">",
+                               "<input type=\"hidden\" name=\"source_locked\" value=\"true\">"})
+        EXPECT_TRUE(contains(page, hidden)) << hidden;
+    EXPECT_TRUE(contains(page, "<b>*</b> - required fields")) << page;
+
+    answer = "<setwright status=\"ok\"/>";
+    const size_t before = server.commands().size();
+    const std::string reply = server.post("/preferences.html", form_body({{"srctype", "mirror"},
+                                                                          {"mirror_url", "http://vendor/"},
+                                                                          {"source_path", ""},
+                                                                          {"source_locked", "true"},
+                                                                          {"target_path", "/d"}}));
+    EXPECT_TRUE(contains(reply, "303 See Other")) << reply;
+    const std::vector<std::string> commands = server.commands();
+    ASSERT_EQ(commands.size() - before, 1u);
+    EXPECT_EQ(commands.back(), "set_preferences");
+    for (const std::string& request : server.backend.requests())
+        if (contains(request, "set_preferences"))
+            EXPECT_TRUE(contains(request, "<source type=\"mirror\"><mirror src=\"http://vendor/\"")) << request;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "webui/pages/PageServer.h"
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ReleaseSelectionPages.h"
 #include "webui/server/Escape.h"
@@ -75,7 +76,9 @@ TEST(ReleaseSelection, InstallationTypesOfAProductToInstall) {
     EXPECT_TRUE(contains(view.products_list, " checked=\"\" disabled=\"\" value=\"p\"")) << view.products_list;
     EXPECT_TRUE(contains(view.products_list, "id=\"rels_p\" hidden=\"\"")) << view.products_list;
     EXPECT_TRUE(contains(view.products_list, "<label>18.0</label>")) << view.products_list;
-    EXPECT_TRUE(contains(view.products_list, "name=\"itypes_p\""));
+    EXPECT_TRUE(
+        contains(view.products_list, "name=\"itypes_p\" id=\"itypes_p\" onclick=\"setITypeDesc(&quot;p&quot;)\""))
+        << view.products_list;
     EXPECT_TRUE(contains(view.products_list, "name=\"preview_p\""));
     EXPECT_EQ(view.recheck_calls, "\tprodSelect(\"p\");\n\tsetInstallationTypes(\"p\");\n");
     EXPECT_EQ(view.install_type_choose,
@@ -173,4 +176,62 @@ TEST(ProductSelectionPost, OverlongValuesAreRefusedNotCut) {
               std::string::npos);
     // A list that cannot be split is an error too.
     EXPECT_NE(refusal("selected_products=%27a%27b&rel_a=r"), "accepted");
+}
+
+// --- the whole page, from the session gate to the reply ------------------------------------------
+
+namespace {
+
+const char* const kGood =
+    "<product id=\"good\" name=\"Good\"><releases><release id=\"g1\" version=\"2.0\" codename=\"G\"/></releases>"
+    "</product>";
+
+struct IupServer {
+    std::string answer;
+    page_test::PageServer server{{{"/iup.html", iup_page}}, [this](const std::string&) { return answer; }};
+    IupServer() { server.log_in(); }
+};
+
+}  // namespace
+
+TEST(ReleaseSelectionHandler, AMalformedVersionLeavesOnlyItsProductOut) {
+    IupServer s;
+    const struct {
+        const char* what;
+        const char* product;
+    } cases[] = {
+        {"empty release version",
+         "<product id=\"bad\" name=\"Bad\"><releases><release id=\"b1\" version=\"\" codename=\"B\"/>"
+         "<release id=\"b2\" version=\"1.0\" codename=\"B\"/></releases></product>"},
+        {"release version -1",
+         "<product id=\"bad\" name=\"Bad\"><releases><release id=\"b1\" version=\"-1\" codename=\"B\"/>"
+         "<release id=\"b2\" version=\"1.0\" codename=\"B\"/></releases></product>"},
+        {"installed version -1",
+         "<product id=\"bad\" name=\"Bad\" current_version=\"-1\"><releases><release id=\"b1\" version=\"1.0\" "
+         "codename=\"B\"/></releases></product>"},
+        {"empty installed version",
+         "<product id=\"bad\" name=\"Bad\" current_version=\"\"><releases><release id=\"b1\" version=\"1.0\" "
+         "codename=\"B\"/></releases></product>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.answer = std::string("<setwright status=\"ok\"><products>") + c.product + kGood + "</products></setwright>";
+        const std::string reply = s.server.send("GET", "/iup.html");
+        EXPECT_EQ(httpd_test::status_line(reply), "HTTP/1.1 200 OK") << reply;
+        EXPECT_TRUE(contains(reply, "id=\"row_good\"")) << reply;
+        EXPECT_FALSE(contains(reply, "id=\"row_bad\"")) << reply;
+    }
+}
+
+TEST(ReleaseSelectionHandler, AReleasesCautionIsShownAsText) {
+    IupServer s;
+    s.answer = std::string("<setwright status=\"warning\"><products>") + kGood +
+               "</products><warning>&lt;caution&gt;&lt;img src=x onerror=alert(1)&gt;Read this&lt;/caution&gt;"
+               "</warning></setwright>";
+    const std::string reply = s.server.send("GET", "/iup.html");
+    EXPECT_FALSE(contains(reply, "<img src=x")) << reply;
+    EXPECT_TRUE(contains(reply,
+                         "<div class=\"msg-warning\">&lt;caution&gt;&lt;img src=x onerror=alert(1)&gt;Read "
+                         "this&lt;/caution&gt;"))
+        << reply;
 }

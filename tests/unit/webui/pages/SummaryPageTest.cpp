@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "webui/pages/JobControlPages.h"
+#include "webui/pages/PageServer.h"
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/SummaryPage.h"
 #include "webui/server/Escape.h"
@@ -141,4 +143,84 @@ TEST(SummaryPage, ReleasesListRequestCarriesTheSessionId) {
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request> <command "
               "value=\"get_releases_list\" session_id=\"abcdef\" /></request>");
     EXPECT_TRUE(contains(releases_list_request("a\"b"), "session_id=\"a&quot;b\""));
+}
+
+// --- the whole page, from the session gate to the reply ------------------------------------------
+
+namespace {
+
+struct SummaryServer {
+    std::string answer = "<setwright status=\"ok\"><products/></setwright>";
+    std::string clear_answer = "<setwright status=\"ok\"/>";
+    page_test::PageServer server{
+        {{"/summary.html", summary_page}, {"/clear.html", clear_page}},
+        [this](const std::string& request) { return contains(request, "\"clear\"") ? clear_answer : answer; }};
+    SummaryServer() { server.log_in(); }
+    std::string get(const std::string& path = "/summary.html") { return server.send("GET", path); }
+};
+
+}  // namespace
+
+TEST(SummaryPageHandler, BackEndWarningsAreTextAndThePagesOwnNoticesAreMarkup) {
+    SummaryServer s;
+    // A release's caution, or a translated warning that starts with the product's name, is text.
+    for (const char* warning : {"&lt;img src=x onerror=alert(1)&gt;",
+                                "  &lt;caution&gt;&lt;script&gt;alert(2)"
+                                "&lt;/script&gt;&lt;/caution&gt;"}) {
+        s.answer =
+            std::string("<setwright status=\"warning\"><products/><warning>") + warning + "</warning></setwright>";
+        const std::string reply = s.get();
+        EXPECT_FALSE(contains(reply, "<img src=x")) << reply;
+        EXPECT_FALSE(contains(reply, "<caution>")) << reply;
+        EXPECT_FALSE(contains(reply, "<script>alert")) << reply;
+        EXPECT_TRUE(contains(reply, "&lt;img src=x") || contains(reply, "&lt;caution&gt;")) << reply;
+        // The page's own no-products notice keeps its line breaks and its link.
+        EXPECT_TRUE(contains(reply, "<br><br>You can try <a href=\"preferences.html\">using another source</a>."))
+            << reply;
+        EXPECT_FALSE(contains(reply, "&lt;br&gt;")) << reply;
+    }
+    Messages::setLocale("ja_JP");
+    s.answer = "<setwright status=\"ok\"><products/></setwright>";
+    EXPECT_TRUE(contains(s.get(), "<a href=\"preferences.html\">"));
+
+    Messages::setLocale("en_US");
+    s.answer = "<setwright status=\"no_connect\"/>";
+    const std::string offline = s.get();
+    EXPECT_TRUE(contains(offline, "<a href=\"preferences.html\">")) << offline;
+    EXPECT_FALSE(contains(offline, "&lt;div")) << offline;
+}
+
+TEST(SummaryPageHandler, TheSelfUpgradeRefreshComesBackInTheChosenLanguage) {
+    SummaryServer s;
+    Messages::setLocale("de_DE");
+    s.answer = "<setwright status=\"prepare_self_upgrade\"/>";
+    const std::string reply = s.get();
+    EXPECT_TRUE(contains(reply, "content=\"5; url='/summary.html?locale=de_DE'\"")) << reply;
+
+    // The web server restarted in English; the refresh brings the chosen language back.
+    Messages::setLocale("en_US");
+    s.answer = "<setwright status=\"ok\"><products/></setwright>";
+    const std::string after = s.get("/summary.html?locale=de_DE");
+    EXPECT_EQ(Messages().getLocale(), "de_DE.UTF-8");
+    EXPECT_TRUE(contains(after, "eine andere Quelle zu verwenden")) << after;
+    EXPECT_TRUE(contains(s.server.backend.requests().back(), "get_releases_list"));
+    bool asked = false;
+    for (const std::string& request : s.server.backend.requests())
+        asked = asked || contains(request, "<locale name=\"de_DE\" />");
+    EXPECT_TRUE(asked);
+}
+
+TEST(SummaryPageHandler, ARefusedClearSendsTheBrowserToTheSummaryWhichSaysWhyOnce) {
+    SummaryServer s;
+    s.clear_answer = "<setwright status=\"error\" error_message=\"Cannot clear &lt;now&gt;\"/>";
+    const std::string cleared = s.server.post("/clear.html", "");
+    EXPECT_EQ(httpd_test::status_line(cleared), "HTTP/1.1 200 OK") << cleared;
+    EXPECT_TRUE(contains(cleared, "url=/summary.html")) << cleared;
+    const std::string summary = s.get();
+    EXPECT_TRUE(contains(summary, "<div class=\"msg-warning\">Cannot clear &lt;now&gt;")) << summary;
+    EXPECT_FALSE(contains(s.get(), "Cannot clear")) << "said once";
+
+    s.clear_answer = "<setwright status=\"ok\"/>";
+    s.server.post("/clear.html", "");
+    EXPECT_FALSE(contains(s.get(), "Cannot clear"));
 }

@@ -97,7 +97,7 @@ TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
          "<warning>  &lt;p&gt;html&lt;/p&gt;</warning><products/></setwright>",
          // Texts keep their line breaks and blanks, as the back end wrote them.
          "[warning|warning]\t<div class=\"msg-warning\">see <a href=\"https://h/x\" target=\"_blank\">https://h/x</a>, "
-         "now<br/>\nplease &lt;b&gt;\t</div>\n\t<div class=\"msg-warning\">  <p>html</p>\t</div>\n"},
+         "now<br/>\nplease &lt;b&gt;\t</div>\n\t<div class=\"msg-warning\">  &lt;p&gt;html&lt;/p&gt;\t</div>\n"},
         {"post with bad values", "POST",
          "<setwright status=\"bad_values\"><warning>one</warning><warning>two</warning><form/></setwright>",
          "[bad_values|warning]\t<div class=\"msg-warning\">Some fields contain improper values. Please specify proper "
@@ -331,12 +331,21 @@ TEST(PageBuilding, MessageBlocksShowTheErrorAloneOrEachWarning) {
     build_message_blocks(none, {"", ""}, "");
     EXPECT_FALSE(none.has("error_message"));
 
+    // A warning is text whatever it starts with: the back end passes on the source's texts. The
+    // page's own notices follow it as the HTML they are.
     TemplateVars appended;
     appended.set_html("error_message", "<p>before</p>");
-    build_message_blocks(appended, {"\n <b>html</b> http://h/"}, "");
+    build_message_blocks(appended, {"\n <b>html</b> http://h/", "<img src=x onerror=alert(1)>"}, "",
+                         {"<a href=\"preferences.html\">own</a>", ""});
     EXPECT_EQ(appended.get("error_message"),
-              "<p>before</p>\t<div class=\"msg-warning\">\n <b>html</b> <a href=\"http://h/\" "
-              "target=\"_blank\">http://h/</a>\t</div>\n");
+              "<p>before</p>\t<div class=\"msg-warning\"><br/>\n &lt;b&gt;html&lt;/b&gt; <a href=\"http://h/\" "
+              "target=\"_blank\">http://h/</a>\t</div>\n"
+              "\t<div class=\"msg-warning\">&lt;img src=x onerror=alert(1)&gt;\t</div>\n"
+              "\t<div class=\"msg-warning\"><a href=\"preferences.html\">own</a>\t</div>\n");
+
+    TemplateVars error_only;
+    build_message_blocks(error_only, {"w"}, "broken", {"<b>own</b>"});
+    EXPECT_EQ(error_only.get("error_message"), "\t<div class=\"msg-error\">broken\t</div>\n");
 }
 
 TEST(PageBuilding, VersionNoticeAndAttributes) {
