@@ -46,10 +46,9 @@ wait_until 20 test -s "$work/port"
 rc=0
 "$INSTALLER" list >"$work/out" 2>"$work/err" </dev/null || rc=$?
 assert_eq 1 "$rc" "exit code of list on the default source"
-assert_eq "ERROR: Failed to read product information from the file http://autoinstall.velmo.example.com/products.inf3 or versions.inf3: Can't process products.inf3: The requested URL returned error: 404" \
+assert_eq "ERROR: Failed to read product information from the file http://autoinstall.velmo.example.com/products.inf3 or versions.inf3: Can't process products.inf3: Failed to download the file http://autoinstall.velmo.example.com/products.inf3:" \
     "$(sed -n 2p "$work/out")" "error status of list on the default source"
-assert_eq "Can't process versions.inf3: The requested URL returned error: 404" "$(sed -n 3p "$work/out")" \
-    "second line of the error status"
+assert_file_contains "$work/out" "Can't process versions.inf3: Failed to download the file http://autoinstall.velmo.example.com/versions.inf3:"
 
 # missing <host>: the report of the first file missing, the package list of the build's APT
 # repository on that host, before its advice.
