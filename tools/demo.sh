@@ -1,13 +1,83 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the installer inside the end-to-end sandbox.
+# Sets up, builds and runs the installer inside the end-to-end sandbox, on the sample installation
+# source that the demo makes and serves there. The build is CI's (tools/configure.sh, build/).
+#
+#   tools/demo.sh            the tour: lists what the source offers, installs a Velmo release
+#   tools/demo.sh --text     the text wizard on this terminal
+#   tools/demo.sh --web      the web wizard, for a browser on this machine at https://127.0.0.1:8447/
+#   tools/demo.sh ARGS...    the installer with ARGS, e.g. tools/demo.sh list
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+readonly WEB_PORT=8447
+
+case ${1:-} in
+    "") mode=(tour) ;;
+    --text) mode=(text) ;;
+    --web) mode=(web) ;;
+    *) mode=(run "$@") ;;
+esac
+
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$root/build-demo" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSETWRIGHT_SANITIZE=ON -DSETWRIGHT_TESTS=OFF
-cmake --build "$root/build-demo"
-if [ ! -x "$root/build-demo/installer" ]; then
-    echo "The installer executable is not built yet: nothing to run." >&2
-    exit 0
+"$root/tools/configure.sh"
+cmake --build "$root/build" --target installer
+export SETWRIGHT_BUILD_DIR="$root/build" SETWRIGHT_SOURCE_DIR="$root"
+sandbox=$root/tests/e2e/sandbox.sh
+inside=$root/tools/demo-inside.sh
+
+if [[ ${mode[0]} != web ]]; then
+    exec "$sandbox" "$inside" "${mode[@]}"
 fi
-export SETWRIGHT_BUILD_DIR="$root/build-demo" SETWRIGHT_SOURCE_DIR="$root"
-exec "$root/tests/e2e/sandbox.sh" "$root/tools/demo-inside.sh" "$@"
+
+# The web wizard listens in the sandbox's own network namespace; a forwarder on this machine's
+# loopback (and nowhere else) carries the browser's connections into it.
+sandbox_pid=""
+forward_pid=""
+stop() {
+    trap - INT TERM EXIT
+    [[ -z $forward_pid ]] || kill "$forward_pid" 2>/dev/null || true
+    # The sandbox ends everything inside it on TERM.
+    [[ -z $sandbox_pid ]] || kill -TERM "$sandbox_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap 'stop; exit 130' INT
+trap 'stop; exit 143' TERM
+trap stop EXIT
+
+# The sandbox's first process (namespaces: sandbox.sh, unshare, then it), in a network namespace
+# other than this one.
+sandbox_netns() {
+    local child grandchild
+    for child in $(pgrep -P "$sandbox_pid"); do
+        for grandchild in $(pgrep -P "$child"); do
+            if [[ $(readlink "/proc/$grandchild/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
+                echo "/proc/$grandchild/ns/net"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+
+"$sandbox" "$inside" web </dev/null &
+sandbox_pid=$!
+netns=""
+for ((i = 0; i < 300; i++)); do
+    netns=$(sandbox_netns) && break
+    kill -0 "$sandbox_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $netns ]]; then
+    echo "demo: the sandbox did not start" >&2
+    exit 1
+fi
+python3 "$root/tools/demo-forward.py" --port "$WEB_PORT" --namespace "$netns" &
+forward_pid=$!
+rc=0
+wait -n "$sandbox_pid" "$forward_pid" || rc=$?
+if ! kill -0 "$forward_pid" 2>/dev/null; then
+    forward_pid=""
+    echo "demo: the forwarder from 127.0.0.1:$WEB_PORT into the sandbox stopped" >&2
+    exit 1
+fi
+sandbox_pid=""
+exit "$rc"

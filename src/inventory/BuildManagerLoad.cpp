@@ -64,6 +64,15 @@ std::string required_attribute(TiXmlElement* element, const char* name, const ch
 
 std::string fetch(FileFetcher& fetcher, const std::string& name) { return fetcher.getFile(name, "", name); }
 
+// Where the candidates were looked for, for the message that none could be read: the source's
+// directory and the names, without a password of the source's URL.
+std::string candidates_location(const FileFetcher& fetcher, const std::vector<std::string>& candidates) {
+    std::string location = fetcher.mirrors.empty() ? "" : fetcher.mirrors.front();
+    location += fetcher.subdirsOffset;
+    for (std::size_t i = 0; i < candidates.size(); ++i) location += (i == 0 ? "" : " or ") + candidates[i];
+    return mask_url_passwords(location);
+}
+
 std::string product_display_name(const std::string& id) {
     static const std::map<std::string, std::string> known = {
         {"velmo", "Velmo"}, {"webmolder", "WebMolder"}, {"kestrin", "KESTRIN"}};
@@ -125,7 +134,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
     }
     if (!fetched || localPath.empty()) {
         error e(1, 1, 1, 2);
-        e << catalog_text("err_read_prodsinfo") << ": " << failures;
+        e << catalog_text("err_read_prodsinfo") << candidates_location(fetcher, candidates) << ": " << failures;
         throw e;
     }
 

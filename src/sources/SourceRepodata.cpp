@@ -445,11 +445,14 @@ private:
 
         for (std::size_t i = 0; i < std::size(LISTS); ++i) {
             const EntryList& entries = lists[i];
-            (package->*LISTS[i].list).reserve(entries.used);
+            // The member pointers are read through a reference, not the indexed table: g++ 12's
+            // bounds sanitizer indexes with garbage in a call through LISTS[i].add.
+            const ListKind& kind = LISTS[i];
+            (package->*kind.list).reserve(entries.used);
             for (std::size_t k = 0; k < entries.used; ++k) {
                 const Entry& e = entries.entries[k];
                 dependency_text(repository, e.name, e.flags, e.epoch, e.ver, e.rel, dependency);
-                (package->*LISTS[i].add)(dependency.c_str());
+                (package->*kind.add)(dependency.c_str());
             }
         }
 

@@ -93,12 +93,13 @@ private:
     // A step of the wizard and where its page's forward and back lead (see STEPS).
     struct Step {
         const char* name;
-        void (Wizard::*run)();
         int forward;
         int back;
     };
     static const Step STEPS[];
 
+    // Runs the step of the current index.
+    void runStep();
     // Moves the index by the last result through the table; false when the wizard ends.
     bool dispatch();
     void step1();
@@ -205,18 +206,47 @@ int Wizard::ask(Dialog* page) {
 // step. A step without a page passes the result of the step before it on, so the wizard moves
 // through it in the direction of travel.
 const Wizard::Step Wizard::STEPS[] = {
-    {"welcome", &Wizard::step1, 2, 1},
-    {"releases", &Wizard::step2, 3, 1},
-    {"loading", &Wizard::step3, 4, 2},
-    {"installation types", &Wizard::step4, 5, 3},
-    {"components", &Wizard::step5, 6, 4},
-    {"disk space", &Wizard::step6, 7, 5},
-    {"settings", &Wizard::step7, 8, 6},
+    {"welcome", 2, 1},
+    {"releases", 3, 1},
+    {"loading", 4, 2},
+    {"installation types", 5, 3},
+    {"components", 6, 4},
+    {"disk space", 7, 5},
+    {"settings", 8, 6},
     // Back from the packages leads to the component page.
-    {"packages", &Wizard::step8, 9, 5},
+    {"packages", 9, 5},
     // Ends the wizard when the installation is done.
-    {"installation", &Wizard::step9, 9, 8},
+    {"installation", 9, 8},
 };
+
+// A switch, not a member-function pointer read from the table: g++ 12's bounds sanitizer
+// evaluates the array index of such a call on one branch only and indexes with garbage on the
+// other, so the sanitized build stopped at the first step.
+void Wizard::runStep() {
+    static_assert(std::size(STEPS) == 9, "one case for each step");
+    switch (index) {
+        case 1:
+            return step1();
+        case 2:
+            return step2();
+        case 3:
+            return step3();
+        case 4:
+            return step4();
+        case 5:
+            return step5();
+        case 6:
+            return step6();
+        case 7:
+            return step7();
+        case 8:
+            return step8();
+        case 9:
+            return step9();
+        default:
+            throw INTERNAL_ERROR;
+    }
+}
 
 bool Wizard::dispatch() {
     const Step& step = STEPS[index - 1];
@@ -606,8 +636,7 @@ void Wizard::run() {
     }
     while (!finished) {
         try {
-            if (index < 1 || index > static_cast<int>(std::size(STEPS))) throw INTERNAL_ERROR;
-            (this->*STEPS[index - 1].run)();
+            runStep();
             if (finished || !dispatch()) break;
         } catch (const InventoryFailed& failed) {
             // Nothing can be installed without an inventory: the run ends with its error.

@@ -12,7 +12,7 @@ readonly DECL='<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>'
 work=$(mktemp -d)
 # The background run fails in the command-line flow on a source that does not exist.
 readonly MISSING_SOURCE=/srv/nowhere/products.inf3
-readonly MISSING="Failed to read product information from the file : Can't process products.inf3: The file $MISSING_SOURCE was not found."
+readonly MISSING="Failed to read product information from the file $MISSING_SOURCE: Can't process products.inf3: The file $MISSING_SOURCE was not found."
 
 record_failed() { "$STATUS" show | grep -qx 'failed=1'; }
 lock_free() { [[ $("$LOCK_HOLDER" holder 0) == 0 ]]; }

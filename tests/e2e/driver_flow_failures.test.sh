@@ -21,7 +21,7 @@ assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after web mode"
 [[ -d /tmp/setwright_webui_socket ]] || fail "the directory at the socket path was removed"
 rmdir /tmp/setwright_webui_socket
 
-readonly MISSING="Failed to read product information from the file : Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
+readonly MISSING="Failed to read product information from the file /srv/nowhere/products.inf3: Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
 # expect_missing_source <args...>
 expect_missing_source() {
     local rc=0

@@ -425,6 +425,8 @@ public:
     virtual ~TopLevelSource() = default;
     virtual void put(const std::string& rel, const std::string& content) = 0;
     virtual Inventory load(const std::string& name) = 0;
+    // The directory the top-level file is looked for in, as the source's location names it.
+    virtual std::string directory() const = 0;
     // The names the source was asked for, where it can tell.
     virtual bool tracksRequests() const = 0;
     virtual Strings requested() const = 0;
@@ -434,6 +436,7 @@ class LocalSource : public TopLevelSource {
 public:
     void put(const std::string& rel, const std::string& content) override { source.put(rel, content); }
     Inventory load(const std::string& name) override { return source.load(name); }
+    std::string directory() const override { return source.dir.path + "/"; }
     bool tracksRequests() const override { return false; }
     Strings requested() const override { return {}; }
 
@@ -449,6 +452,7 @@ public:
         FileFetcher fetcher(server.url("files/") + name, target.path);
         return make_inventory(fetcher, name);
     }
+    std::string directory() const override { return server.url("files/"); }
     bool tracksRequests() const override { return true; }
     Strings requested() const override {
         Strings names;
@@ -502,7 +506,9 @@ TEST_P(TopLevelChoiceTest, WhenNoCandidateArrivesEachFailureIsCollectedInOrder) 
     const error e = raised([&] { source->load(""); });
     expect_class(e, 1, 1, 1, 2);
     const std::string text = e.getText();
-    const std::string head = catalog_text("err_read_prodsinfo") + ": Can't process products.inf3: ";
+    // The message names where it looked, then what went wrong with each name.
+    const std::string head = catalog_text("err_read_prodsinfo") + source->directory() +
+                             "products.inf3 or versions.inf3: Can't process products.inf3: ";
     EXPECT_EQ(0u, text.find(head)) << text;
     EXPECT_NE(std::string::npos, text.find("\nCan't process versions.inf3: ")) << text;
     int lines = 0;
@@ -516,7 +522,9 @@ TEST_P(TopLevelChoiceTest, AGivenNameIsTheOnlyCandidate) {
     const error e = raised([&] { source->load("custom.inf3"); });
     expect_class(e, 1, 1, 1, 2);
     const std::string text = e.getText();
-    EXPECT_EQ(0u, text.find(catalog_text("err_read_prodsinfo") + ": Can't process custom.inf3: ")) << text;
+    EXPECT_EQ(0u, text.find(catalog_text("err_read_prodsinfo") + source->directory() +
+                            "custom.inf3: Can't process custom.inf3: "))
+        << text;
     EXPECT_EQ(std::string::npos, text.find("versions.inf3")) << text;
     if (source->tracksRequests()) {
         EXPECT_EQ((Strings{"custom.inf3"}), source->requested());
@@ -534,6 +542,22 @@ TEST_P(TopLevelChoiceTest, ProductFormFileIsFetchedAgainUnderItsOwnName) {
     if (source->tracksRequests()) {
         EXPECT_EQ((Strings{"velmo.inf3", "velmo.inf3"}), source->requested());
     }
+}
+
+// The message names the source's location, but never the password of its URL.
+TEST(TopLevelFileMessageTest, NamesTheLocationWithoutItsPassword) {
+    LogCapture log;
+    HttpSource source;
+    const std::string plain = source.server.url("files/");
+    const std::string scheme = "http://";
+    ASSERT_EQ(0u, plain.find(scheme));
+    FileFetcher fetcher(scheme + "reader:S3cret@" + plain.substr(scheme.size()) + "products.inf3", source.target.path);
+    const error e = raised([&] { make_inventory(fetcher, "products.inf3"); });
+    const std::string text = e.getText();
+    EXPECT_EQ(0u, text.find(catalog_text("err_read_prodsinfo") + scheme + "reader:***@" + plain.substr(scheme.size()) +
+                            "products.inf3: Can't process products.inf3: "))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("S3cret")) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalAndHttp, TopLevelChoiceTest, ::testing::Values(false, true),
