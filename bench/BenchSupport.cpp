@@ -75,13 +75,15 @@ PairedRuns paired_runs(Launcher& launcher, const Command& a, const Command& b, i
     result.b = bs[bs.size() / 2];
     result.ratio = ratios[ratios.size() / 2];
     result.minRatio = ratios.front();
+    result.maxRatio = ratios.back();
     return result;
 }
 
 std::string to_string(const PairedRuns& runs) {
     std::ostringstream os;
     os << std::fixed << std::setprecision(3) << runs.a.seconds << " s / " << runs.b.seconds
-       << " s = " << std::setprecision(2) << runs.ratio << "x (min " << runs.minRatio << "x)";
+       << " s = " << std::setprecision(2) << runs.ratio << "x (min " << runs.minRatio << "x, max " << runs.maxRatio
+       << "x)";
     return os.str();
 }
 

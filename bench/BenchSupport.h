@@ -96,9 +96,10 @@ struct PairedRuns {
     RunResult b;
     double ratio = 0;
     double minRatio = 0;
+    double maxRatio = 0;
 };
 PairedRuns paired_runs(Launcher& launcher, const Command& a, const Command& b, int pairs = 5);
-// "A s / B s = median ratio (min ...)"
+// "A s / B s = median ratio (min ..., max ...)"
 std::string to_string(const PairedRuns& runs);
 
 // Contents digests kept from earlier runs, one "LABEL INPUT DIGEST" line each in a file that

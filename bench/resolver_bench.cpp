@@ -399,6 +399,79 @@ LoadFigures load_in_fresh_process(const std::string& work, const std::string& in
     return figures;
 }
 
+// ---- the scaling series: the load at a quarter, half, once and twice the available packages
+
+// The record with every name it holds (its own, its relations', its provides') given the suffix:
+// a second, disjoint universe of the same shape, so that twice the data is twice the same work.
+bench::DebRecord renamed(bench::DebRecord record, const std::string& suffix) {
+    record.name += suffix;
+    for (auto& alternatives : record.depends)
+        for (auto& relation : alternatives) relation.name += suffix;
+    for (auto& relation : record.provides) relation.name += suffix;
+    for (auto& relation : record.conflicts) relation.name += suffix;
+    return record;
+}
+
+// The available packages at the scale (in quarters): the first part of the lists below one, the
+// lists and their renamed copies above it.
+std::vector<bench::DebRecord> scaled(const std::vector<bench::DebRecord>& available, int quarters) {
+    if (quarters <= 4) return {available.begin(), available.begin() + available.size() * quarters / 4};
+    std::vector<bench::DebRecord> records = available;
+    for (int copy = 2; copy * 4 <= quarters; ++copy)
+        for (const auto& r : available) records.push_back(renamed(r, ".copy" + std::to_string(copy)));
+    return records;
+}
+
+// Our whole-process load of the package cache against testsolv reading the same packages, at
+// each size: time and peak memory of both, paired.
+void scaling_series(const Data& data, const std::string& arch, const std::string& work) {
+    std::cout << "Scaling series, whole processes paired (this program loading the cache / testsolv reading the "
+                 "testcase), medians of "
+              << wholePairs << " pairs:\n"
+              << std::left << std::setw(7) << "size" << std::right << std::setw(10) << "packages" << std::setw(10)
+              << "ours s" << std::setw(12) << "testsolv s" << std::setw(30) << "time ratio (min, max)" << std::setw(10)
+              << "ours MiB" << std::setw(14) << "testsolv MiB" << std::setw(14) << "memory ratio"
+              << "\n";
+    const std::string installedPath = work + "/installed.cache";
+    for (const int quarters : {1, 2, 4, 8}) {
+        const std::string tag = std::to_string(quarters) + "q";
+        Data part;
+        part.installed = data.installed;
+        part.available = scaled(data.available, quarters);
+        bench::Offers offers;
+        bench::add_offers(offers, part.installed);
+        bench::add_offers(offers, part.available);
+        const std::string cachePath = work + "/scaled-" + tag + ".cache";
+        {
+            bench::ConversionStats stats;
+            std::ofstream out(cachePath);
+            for (const auto& r : part.available) bench::write_cache_record(out, r, false, offers, stats);
+        }
+        const std::string testcase = work + "/scaled-" + tag + ".t";
+        write_testcase(testcase, part, arch, Request{"load", {}}, false);
+        const bench::PairedRuns runs =
+            bench::paired_runs(*launcher, peer({bench::self_path(), "--load-only", work, installedPath, cachePath}, {}),
+                               peer({"testsolv", "-r", testcase}, {}), wholePairs);
+        std::ostringstream time;
+        time << std::fixed << std::setprecision(2) << runs.ratio << "x (" << runs.minRatio << ", " << runs.maxRatio
+             << ")";
+        const std::string size = quarters == 1 ? "1/4" : quarters == 2 ? "1/2" : std::to_string(quarters / 4) + "x";
+        std::cout << std::left << std::setw(7) << size << std::right << std::setw(10)
+                  << part.available.size() + part.installed.size() << std::setw(10) << runs.a.seconds << std::setw(12)
+                  << runs.b.seconds << std::setw(30) << time.str() << std::setw(10) << runs.a.maxRssKb / 1024
+                  << std::setw(14) << runs.b.maxRssKb / 1024 << std::setw(14) << ratio(runs.a.maxRssKb, runs.b.maxRssKb)
+                  << "\n";
+        if (runs.a.exitCode != 0 || runs.b.exitCode != 0) {
+            std::cout << "  LOAD FAILED at size " << size << " (exit " << runs.a.exitCode << " / " << runs.b.exitCode
+                      << ")\n";
+            mismatch = true;
+        }
+        std::filesystem::remove(cachePath);
+        std::filesystem::remove(testcase);
+    }
+    std::cout << "\n";
+}
+
 // ---- the rpm path: the same packages as a yum repository, read by the repodata source
 
 struct Evr {
@@ -921,6 +994,7 @@ int main(int argc, char** argv) {
                   << bench::to_string(loadWhole) << "; peak memory " << loadWhole.a.maxRssKb / 1024 << " / "
                   << loadWhole.b.maxRssKb / 1024 << " MiB = " << ratio(loadWhole.a.maxRssKb, loadWhole.b.maxRssKb)
                   << "\n\n";
+        scaling_series(data, arch, work);
 
         std::cout << "Whole processes, paired (ours: this program loading the cache and resolving the request;\n"
                      "testsolv: its testcase; apt-get: its warm binary cache), medians of "

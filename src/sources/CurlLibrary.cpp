@@ -1,0 +1,112 @@
+// The libcurl calls of the downloaders, with the library opened on the first of them. Linked
+// normally, libcurl and the two dozen libraries it needs (TLS, Kerberos, LDAP, SSH, ...) would
+// be loaded and relocated at every start, also by the many runs that download nothing: that
+// alone took longer than a whole dpkg-query run. The calls keep libcurl's own names and
+// signatures, so the downloaders use the ordinary header.
+#define CURL_DISABLE_TYPECHECK 1
+#include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <mutex>
+
+namespace {
+
+struct CurlCalls {
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    bool loaded = false;
+};
+
+template <class Function>
+bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Opened once and kept until the process ends; every call is null when the library is missing.
+const CurlCalls& curl_calls() {
+    static CurlCalls calls;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        CurlCalls found;
+        found.loaded = bind(library, "curl_easy_init", found.easyInit) &&
+                       bind(library, "curl_easy_cleanup", found.easyCleanup) &&
+                       bind(library, "curl_easy_setopt", found.easySetopt) &&
+                       bind(library, "curl_easy_perform", found.easyPerform) &&
+                       bind(library, "curl_easy_getinfo", found.easyGetinfo) &&
+                       bind(library, "curl_easy_strerror", found.easyStrerror);
+        if (found.loaded) calls = found;
+    });
+    return calls;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Null without the library, as libcurl's own answer when it cannot make a handle: every caller
+// reports that as its set-up failure.
+CURL* curl_easy_init() {
+    const CurlCalls& calls = curl_calls();
+    return calls.loaded ? calls.easyInit() : nullptr;
+}
+
+void curl_easy_cleanup(CURL* handle) {
+    // A handle exists only when the library was loaded.
+    if (handle) curl_calls().easyCleanup(handle);
+}
+
+// The one argument after the option is passed on as the type that the option's number range
+// gives it, as libcurl itself reads it.
+CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
+    const CurlCalls& calls = curl_calls();
+    if (!calls.loaded || !handle) return CURLE_FAILED_INIT;
+    va_list arguments;
+    va_start(arguments, option);
+    CURLcode result;
+    if (option < CURLOPTTYPE_OBJECTPOINT) {
+        result = calls.easySetopt(handle, option, va_arg(arguments, long));
+    } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
+        result = calls.easySetopt(handle, option, va_arg(arguments, void*));
+    } else if (option < CURLOPTTYPE_OFF_T) {
+        using AnyFunction = void (*)();
+        result = calls.easySetopt(handle, option, va_arg(arguments, AnyFunction));
+    } else if (option < CURLOPTTYPE_BLOB) {
+        result = calls.easySetopt(handle, option, va_arg(arguments, curl_off_t));
+    } else {
+        result = calls.easySetopt(handle, option, va_arg(arguments, void*));
+    }
+    va_end(arguments);
+    return result;
+}
+
+CURLcode curl_easy_perform(CURL* handle) {
+    const CurlCalls& calls = curl_calls();
+    if (!calls.loaded || !handle) return CURLE_FAILED_INIT;
+    return calls.easyPerform(handle);
+}
+
+// Every information item is answered into a pointer.
+CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
+    const CurlCalls& calls = curl_calls();
+    if (!calls.loaded || !handle) return CURLE_FAILED_INIT;
+    va_list arguments;
+    va_start(arguments, info);
+    void* answer = va_arg(arguments, void*);
+    va_end(arguments);
+    return calls.easyGetinfo(handle, info, answer);
+}
+
+const char* curl_easy_strerror(CURLcode code) {
+    const CurlCalls& calls = curl_calls();
+    return calls.loaded ? calls.easyStrerror(code) : "libcurl.so.4 could not be loaded";
+}
+
+}  // extern "C"
