@@ -103,13 +103,15 @@ void row(const std::string& label, double seconds, long memoryKb, const std::str
 
 int main(int argc, char** argv) {
     // A whole-process read, timed from outside against rpmmd2solv: index, primary and file lists.
-    if (argc == 3 && std::string(argv[1]) == "--read-only") {
+    // A fourth argument names the directory of the kept primary list.
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--read-only") {
         try {
             Log::consoleLevel = 0;
             Log::fileLevel = 0;
             Repository repository;
             SourceRepodata source(&repository, std::string(argv[2]) + "/yumrepo", "", "",
                                   std::string(argv[2]) + "/target");
+            if (argc == 4) source.cacheDirectory = argv[3];
             source.getBrief();
             source.getFull();
             std::cout << repository.packages.size() << " packages\n";
@@ -222,6 +224,36 @@ int main(int argc, char** argv) {
         check_expected("contents", read.digest);
         check_expected("map", checksums);
         std::cout << "\n";
+
+        // The same reads with the parsed primary list kept between runs: once parsed and kept, then
+        // read from the kept list. Both must give the packages and checksum map of the parse.
+        {
+            const std::string cache = work + "/metadata-cache";
+            std::cout << "With the primary list kept in " << cache << ":\n";
+            for (const char* step : {"parsed and kept", "read from the kept list"}) {
+                Repository again;
+                std::unique_ptr<SourceRepodata> kept;
+                const Measure m = measure([&] {
+                    kept = std::make_unique<SourceRepodata>(&again, root, "", "", work + "/target");
+                    kept->cacheDirectory = cache;
+                    kept->getBrief();
+                });
+                kept->getFull();
+                again.resolveRequires();
+                const bench::RepositorySummary summary = bench::summarize(again);
+                const bool same = summary.digest == read.digest && checksum_map_digest(again, *kept) == checksums;
+                row(std::string("SourceRepodata: index + primary, ") + step, m.seconds, m.peakKb - m.baseKb,
+                    same ? "RSS growth; same contents and map" : "RSS growth; CONTENTS DIFFER");
+                if (!same) mismatch = true;
+            }
+            bench::Command warm{{bench::self_path(), "--read-only", work, cache}, "", {}, false};
+            bench::Command solvWarm{{"rpmmd2solv"}, files.primaryWithFilesPlain, {}, false};
+            const bench::PairedRuns kept = bench::paired_runs(*launcher, warm, solvWarm, 3);
+            std::cout << "  whole processes, paired (this program reading index, kept primary list and file lists "
+                         "/ rpmmd2solv < primary with files): "
+                      << bench::to_string(kept) << "; peak memory " << kept.a.maxRssKb / 1024 << " / "
+                      << kept.b.maxRssKb / 1024 << " MiB\n\n";
+        }
 
         // The installed-package reader on this machine's dpkg database.
         Repository installed;

@@ -57,22 +57,40 @@ void Log::resetForTests() {
     cachedLocale.clear();
 }
 
-std::string Log::timestamp() {
-    // "[YYYY-MM-DD HH:MM:SS.uuuuuu] " in local time. Runs once per log line, so the date part is
-    // formatted once per second only.
+namespace {
+
+// "[YYYY-MM-DD HH:MM:SS.uuuuuu] " in local time into the buffer; its length. Runs once per log
+// line, so the date part is formatted once per second only.
+std::size_t format_timestamp(char (&stamp)[64]) {
     static thread_local time_t cachedSecond = -1;
     static thread_local char cachedDate[32];
+    static thread_local std::size_t cachedLength = 0;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != cachedSecond) {
         tm local{};
         ::localtime_r(&now.tv_sec, &local);
-        if (std::strftime(cachedDate, sizeof cachedDate, "%Y-%m-%d %H:%M:%S", &local) == 0) cachedDate[0] = '\0';
+        cachedLength = std::strftime(cachedDate, sizeof cachedDate, "%Y-%m-%d %H:%M:%S", &local);
         cachedSecond = now.tv_sec;
     }
+    std::size_t n = 0;
+    stamp[n++] = '[';
+    std::memcpy(stamp + n, cachedDate, cachedLength);
+    n += cachedLength;
+    stamp[n++] = '.';
+    long micros = static_cast<long>(now.tv_nsec / 1000);
+    for (int i = 5; i >= 0; --i, micros /= 10) stamp[n + i] = static_cast<char>('0' + micros % 10);
+    n += 6;
+    stamp[n++] = ']';
+    stamp[n++] = ' ';
+    return n;
+}
+
+}  // namespace
+
+std::string Log::timestamp() {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "[%s.%06ld] ", cachedDate, static_cast<long>(now.tv_nsec / 1000));
-    return stamp;
+    return std::string(stamp, format_timestamp(stamp));
 }
 
 bool Log::progressLinesEnabled() {
@@ -119,11 +137,13 @@ Log::Line::Line(int lvl, int md)
     locked = true;
     try {
         if (level <= Log::fileLevel && Log::atLineStart && mode != 2) {
-            std::string stamp = Log::timestamp();
+            char stamp[64];
+            const std::streamsize length = static_cast<std::streamsize>(format_timestamp(stamp));
             if (fileOpen()) {
-                *Log::stream << stamp << std::string(Log::nesting > 0 ? Log::nesting : 0, '#');
+                Log::stream->write(stamp, length);
+                for (int i = 0; i < Log::nesting; ++i) Log::stream->put('#');
             } else {
-                Log::pending << stamp;
+                Log::pending.write(stamp, length);
             }
             Log::atLineStart = false;
         }
@@ -141,16 +161,17 @@ void Log::Line::writeConsole(const std::string& text) {
 
 void Log::Line::writeLogs(const std::string& text) {
     if (mode == 2) return;
-    if (level <= Log::collectLevel) Log::collected << text;
+    const auto size = static_cast<std::streamsize>(text.size());
+    if (level <= Log::collectLevel) Log::collected.write(text.data(), size);
     if (level <= Log::fileLevel) {
         if (fileOpen()) {
             // Flushed when the line object ends: one system call for a line of many parts.
-            *Log::stream << text;
+            Log::stream->write(text.data(), size);
         } else {
-            Log::pending << text;
+            Log::pending.write(text.data(), size);
         }
     }
-    if (Log::messageBuffer && level <= Log::messageBufferLevel) *Log::messageBuffer << text;
+    if (Log::messageBuffer && level <= Log::messageBufferLevel) Log::messageBuffer->write(text.data(), size);
 }
 
 void Log::Line::count(const std::string& text) {
@@ -162,11 +183,18 @@ void Log::Line::count(const std::string& text) {
 
 Log::Line& Log::Line::write(const std::string& piece) {
     if (!active) return *this;
-    // Every text may name a source or proxy by a URL with its password.
-    const std::string text = piece.empty() ? std::string("~empty") : mask_url_passwords(piece);
-    writeConsole(text);
-    writeLogs(text);
-    count(text);
+    // Every text may name a source or proxy by a URL with its password; only a text with a
+    // scheme separator can, and only such a text is copied to be masked.
+    static const std::string emptyMark = "~empty";
+    const std::string* text = piece.empty() ? &emptyMark : &piece;
+    std::string masked;
+    if (text->find("://") != std::string::npos) {
+        masked = mask_url_passwords(*text);
+        text = &masked;
+    }
+    writeConsole(*text);
+    writeLogs(*text);
+    count(*text);
     return *this;
 }
 

@@ -28,15 +28,29 @@ void log_unavailable(const std::string& reason) {
     Log::Line(0, 1) << "Remove status reporter feature will unavailable.";
 }
 
+// The attachment that ShmStatus::KeepAttached keeps, under thread_mutex().
+int keepers = 0;
+int keptId = -1;
+StatusRecord* keptAddress = nullptr;
+
+void drop_kept() {
+    if (keptAddress != nullptr && ::shmdt(keptAddress) != 0) {
+        Log::Line(0, 1) << "Warning: shmdt error: " << system_text(errno);
+    }
+    keptAddress = nullptr;
+    keptId = -1;
+}
+
 // The record carries the cookie of the status requests: only this user may read or write it.
 // A segment under our key that another user created or owns is not ours to publish into; one
 // that we own but that is open to others (left by an older run) is closed to them.
-bool segment_is_private(int id, std::string& reason) {
+bool segment_is_private(int id, std::string& reason, bool* removed = nullptr) {
     struct shmid_ds ds {};
     if (::shmctl(id, IPC_STAT, &ds) != 0) {
         reason = system_text(errno);
         return false;
     }
+    if (removed) *removed = (ds.shm_perm.mode & SHM_DEST) != 0;
     uid_t me = ::geteuid();
     if (ds.shm_perm.uid != me || ds.shm_perm.cuid != me) {
         reason = "the segment belongs to another user";
@@ -54,7 +68,33 @@ bool segment_is_private(int id, std::string& reason) {
 
 }  // namespace
 
+ShmStatus::KeepAttached::KeepAttached() {
+    std::lock_guard<std::recursive_mutex> guard(thread_mutex());
+    ++keepers;
+}
+
+ShmStatus::KeepAttached::~KeepAttached() {
+    std::lock_guard<std::recursive_mutex> guard(thread_mutex());
+    if (--keepers == 0) drop_kept();
+}
+
+bool ShmStatus::borrowKept() {
+    if (keptAddress == nullptr) return false;
+    std::string reason;
+    bool removed = false;
+    // Marked for deletion (the status server has stopped): the next attach makes a fresh one.
+    if (!segment_is_private(keptId, reason, &removed) || removed) {
+        drop_kept();
+        return false;
+    }
+    id = keptId;
+    address = keptAddress;
+    borrowed = true;
+    return true;
+}
+
 ShmStatus::ShmStatus() : threads(thread_mutex()), lock(Lock::SLOT_STATUS_RECORD, true) {
+    if (keepers > 0 && borrowKept()) return;
     int shmid = ::shmget(key, sizeof(StatusRecord), IPC_CREAT | 0600);
     std::string reason;
     if (shmid < 0) {
@@ -75,6 +115,12 @@ ShmStatus::ShmStatus() : threads(thread_mutex()), lock(Lock::SLOT_STATUS_RECORD,
     }
     id = shmid;
     address = static_cast<StatusRecord*>(at);
+    if (keepers > 0) {
+        drop_kept();
+        keptId = id;
+        keptAddress = address;
+        borrowed = true;
+    }
 }
 
 ShmStatus::~ShmStatus() {
@@ -97,7 +143,7 @@ ShmStatus::~ShmStatus() {
 void ShmStatus::detach() {
     if (detached) return;
     detached = true;
-    if (address != nullptr && ::shmdt(address) != 0) {
+    if (address != nullptr && !borrowed && ::shmdt(address) != 0) {
         Log::Line(0, 1) << "Warning: shmdt error: " << system_text(errno);
     }
     address = nullptr;

@@ -65,11 +65,27 @@ public:
 
     bool attached() const { return address != nullptr; }
 
+    // While one lives, the accesses of this process share one attachment of the segment instead
+    // of attaching and detaching it each time (a run publishes a step per package group); each
+    // access still takes slot 2 and looks whether the segment is still the one under the key.
+    class KeepAttached {
+    public:
+        KeepAttached();
+        ~KeepAttached();
+        KeepAttached(const KeepAttached&) = delete;
+        KeepAttached& operator=(const KeepAttached&) = delete;
+    };
+
 private:
+    // The kept attachment, when it is still the live segment of this user.
+    bool borrowKept();
+
     // Record locks do not exclude the threads of one process from each other; this does.
     std::unique_lock<std::recursive_mutex> threads;
     Lock lock;
     int id = -1;
     StatusRecord* address = nullptr;
     bool detached = false;
+    // The attachment is the kept one, which outlives this access.
+    bool borrowed = false;
 };

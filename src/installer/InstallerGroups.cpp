@@ -15,6 +15,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/ShmStatus.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/utils.h"
@@ -74,6 +75,8 @@ struct InstallListIndex {
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
     Log::Line(2) << "Create tiny repository only with resolved list and system packages";
+    // Every group publishes a step: one attachment of the status record serves them all.
+    const ShmStatus::KeepAttached keepStatus;
     Repository* repo = &*checked_pointer(repository);
     // A trial copy of nothing: it owns the removers its resolvers make, and nothing else.
     Repository tiny(Repository(), Repository::TrialCopy{});

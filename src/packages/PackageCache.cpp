@@ -404,8 +404,14 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
 namespace package_cache {
 
 void read_records(std::FILE* stream, int& lineCounter, const std::function<void(Package*)>& take) {
+    read_records(stream, lineCounter, [&](Package* package, const std::string&) { take(package); });
+}
+
+void read_records(std::FILE* stream, int& lineCounter,
+                  const std::function<void(Package*, const std::string& spare)>& take) {
     BufferedLines in(stream);
     RecordBuffers buffers;
+    const std::size_t spareSlot = ONCE_TAGS.find('S');
     for (;;) {
         const int c = in.peek();
         if (c == EOF) break;
@@ -414,9 +420,51 @@ void read_records(std::FILE* stream, int& lineCounter, const std::function<void(
             in.skip();
             continue;
         }
-        take(read_record(in, lineCounter, buffers));
+        Package* package = read_record(in, lineCounter, buffers);
+        take(package, buffers.tags.values[spareSlot]);
     }
 }
+
+bool reads_back(std::string_view value) {
+    // A line is read in pieces of at most 1022 characters: the tag and colon take two of them.
+    if (value.empty() || value.size() > 1020) return false;
+    for (char c : value) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return false;
+    }
+    // Blanks at either end are trimmed; whatever the locale counts as white space after the
+    // colon is skipped.
+    const unsigned char first = static_cast<unsigned char>(value.front());
+    if (first == ' ' || first >= 0x80) return false;
+    if (value.back() == ' ') return false;
+    return value.find("(none)") == std::string_view::npos;
+}
+
+bool RecordWriter::field(char tag, std::string_view value) {
+    if (!reads_back(value)) return false;
+    out.push_back(tag);
+    out.push_back(':');
+    out.append(value);
+    out.push_back('\n');
+    return true;
+}
+
+void RecordWriter::number(char tag, std::int64_t value) {
+    out.push_back(tag);
+    out.push_back(':');
+    out.append(std::to_string(value));
+    out.push_back('\n');
+}
+
+bool RecordWriter::entry(char tag, std::string_view value) { return field(tag, value); }
+
+bool RecordWriter::fileProvide(std::string_view path, int mode) {
+    if (!field('P', path)) return false;
+    number('m', mode);
+    return true;
+}
+
+void RecordWriter::end() { out.append("X:\n"); }
 
 }  // namespace package_cache
 

@@ -12,6 +12,7 @@
 #include "packages/Repository.h"
 #include "packages/Source.h"
 #include "sources/FileFetcher.h"
+#include "sources/RepodataCache.h"
 #include "sources/SourceDirectory.h"
 #include "sources/SourceRepodata.h"
 #include "sources/SourceSysStd.h"
@@ -120,8 +121,11 @@ void SourceManager::addAdditionalSources(const std::vector<OptionValues::SourceS
     for (const OptionValues::SourceSpec& spec : specs) {
         std::shared_ptr<Source> source;
         if (spec.type == "repodata" || spec.type == "repomd") {
-            source = std::make_shared<SourceRepodata>(repository, spec.url, spec.user, spec.password,
-                                                      targetDir + "/" + name_of_location(spec.url));
+            auto repodata = std::make_shared<SourceRepodata>(repository, spec.url, spec.user, spec.password,
+                                                             targetDir + "/" + name_of_location(spec.url));
+            // A later run of the same index reads the parsed primary list from there.
+            repodata->cacheDirectory = RepodataCache::defaultDirectory;
+            source = repodata;
         } else if (spec.type == "directory") {
             source = std::make_shared<SourceDirectory>(repository, spec.url);
         } else {

@@ -20,9 +20,11 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/DependencyFile.h"
+#include "packages/PackageCache.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
+#include "sources/RepodataCache.h"
 #include "sources/RepodataStream.h"
 #include "sources/SourceUrl.h"
 
@@ -220,7 +222,9 @@ SourceRepodata::SourceRepodata(Repository* repository, const std::string& locati
     Log::Line(1) << "Use additional source: " << location;
     Log::Line(3) << "DEBUG: new SourceRepodata: " << static_cast<const void*>(this) << ", target_dir=" << targetDir;
 
-    tinybind::Document index(fetcher.getFile("repodata/repomd.xml", "", ""));
+    const std::string indexFile = fetcher.getFile("repodata/repomd.xml", "", "");
+    indexDigest = RepodataCache::fileDigest(indexFile);
+    tinybind::Document index(indexFile);
     TiXmlElement* root = index.root("repomd");
     for (tinybind::child_iterator data(root, "data"); data; ++data) {
         const tinybind::Element location = tinybind::get_child_element(*data, "location");
@@ -264,8 +268,14 @@ struct OptionalText {
 // first of each child element that the package needs, as the whole document's reader took them.
 class PrimaryReader : public RepodataStream {
 public:
-    PrimaryReader(SourceRepodata& source, const std::string& file)
-        : source(source), file(file), repository(source.fetcher.mirrors.front()) {}
+    // With keeping, each package is also written as a package-cache record, as long as every
+    // value of the list reads back unchanged from one.
+    PrimaryReader(SourceRepodata& source, const std::string& file, bool keeping)
+        : source(source), file(file), repository(source.fetcher.mirrors.front()), keeping(keeping) {}
+
+    // The records of the whole list, or null when a package could not be written as one.
+    const std::string* keptRecords() const { return keeping ? &kept : nullptr; }
+    std::size_t keptPackages() const { return count; }
 
 protected:
     void startElement(const char* name, const char** attributes) override {
@@ -425,7 +435,9 @@ private:
         const std::string& name = required_text(*this, nameChild, "name", "package");
         require(versionSeen, "version");
         std::string versionText;
-        if (!epoch.empty() && !(epoch == "0" && !listed(zeroEpochNames, name))) versionText.append(epoch).append(":");
+        const bool withEpoch = !epoch.empty() && !(epoch == "0" && !listed(zeroEpochNames, name));
+        const std::string& epochPart = withEpoch ? epoch : noEpoch;
+        if (withEpoch) versionText.append(epoch).append(":");
         versionText.append(ver).append("-").append(rel);
 
         // Owned here until the repository takes it, so a malformed entry leaks nothing.
@@ -449,16 +461,64 @@ private:
             // bounds sanitizer indexes with garbage in a call through LISTS[i].add.
             const ListKind& kind = LISTS[i];
             (package->*kind.list).reserve(entries.used);
+            texts[i].clear();
             for (std::size_t k = 0; k < entries.used; ++k) {
                 const Entry& e = entries.entries[k];
                 dependency_text(repository, e.name, e.flags, e.epoch, e.ver, e.rel, dependency);
                 (package->*kind.add)(dependency.c_str());
+                if (keeping) texts[i].push_back(dependency);
             }
         }
+        if (keeping) keep(*package, name, epochPart, checksum);
 
         source.repository->addPackage(owned.release(), &source);
         Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(&source) << "): add " << *package;
         source.packagesByChecksum[checksum] = package;
+    }
+
+    // Appends the package's record to the kept ones; the first package that a record cannot
+    // carry unchanged ends the keeping.
+    void keep(const Package& package, const std::string& name, const std::string& epochPart,
+              const std::string& checksum) {
+        record.clear();
+        package_cache::RecordWriter out(record);
+        // Read back, the version text is E:V-L with each part only where present: a release left
+        // empty in the list stays in V with its '-'.
+        const bool split = !ver.empty() && !rel.empty();
+        // The F line's end decides the kind of package read back: a location that does not end
+        // in ".rpm" goes after the checksum in the S line instead.
+        const bool fileLine = package.fileName.ends_with(".rpm");
+        bool ok = (!fileLine || out.field('F', package.fileName)) && out.field('N', name) &&
+                  (epochPart.empty() || out.field('E', epochPart)) &&
+                  (split ? out.field('V', ver) && out.field('L', rel) : out.field('V', ver + "-" + rel)) &&
+                  out.field('A', package.arch);
+        if (ok) {
+            out.number('f', package.installTime);
+            out.number('s', package.size);
+            out.number('B', package.getBuildTime());
+            ok = checksum.find(' ') == std::string::npos &&
+                 out.field('S', fileLine ? checksum : checksum + " " + package.fileName);
+        }
+        // The lists in the record's order; the reader makes of each text what the package's own
+        // add calls made of it (a path provide is a file entry without mode or digest).
+        const std::pair<char, std::size_t> order[] = {{'R', 3}, {'P', 0}, {'C', 1}, {'O', 2}};
+        for (const auto& [tag, list] : order) {
+            for (const std::string& text : texts[list]) {
+                if (!ok) break;
+                ok = tag == 'P' && text.starts_with('/') ? out.fileProvide(text, 0) : out.entry(tag, text);
+            }
+        }
+        if (!ok) {
+            Log::Line(3) << "DEBUG: SourceRepodata: the package list is not kept: " << name
+                         << " has a value that the kept list cannot carry";
+            keeping = false;
+            kept.clear();
+            kept.shrink_to_fit();
+            return;
+        }
+        out.end();
+        kept += record;
+        ++count;
     }
 
     SourceRepodata& source;
@@ -480,6 +540,15 @@ private:
     Child* text = nullptr;
     EntryList* list = nullptr;
     std::string dependency;
+
+    const std::string noEpoch;
+    bool keeping;
+    // The records of the packages so far, the one being written, and the dependency texts of
+    // the package by list.
+    std::string kept;
+    std::string record;
+    std::vector<std::string> texts[std::size(LISTS)];
+    std::size_t count = 0;
 };
 
 // The file lists: the files of each package element are added to the primary package of its
@@ -578,10 +647,30 @@ private:
 void SourceRepodata::doGetBrief() {
     // An index without a primary list names no packages at all: say so rather than fetch nothing.
     if (primaryLocation.empty()) throw tinybind::notfound("There is no data element of type 'primary' in tag 'repomd'");
+    std::unique_ptr<RepodataCache> cache;
+    if (!cacheDirectory.empty()) {
+        const Opsys host;
+        cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(), indexDigest,
+                                                host.vendor() + " " + host.version());
+        // The same packages as the list gave when it was kept, in the same order.
+        const bool read = cache->read([&](Package* package, const std::string& spare) {
+            const std::string::size_type blank = spare.find(' ');
+            if (blank != std::string::npos) package->setFileName(spare.substr(blank + 1));
+            package->setType('u');
+            repository->addPackage(package, this);
+            Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
+            packagesByChecksum[spare.substr(0, blank)] = package;
+        });
+        if (read) {
+            Log::Line(3) << "DEBUG: SourceRepodata: packages read from " << cache->path();
+            return;
+        }
+    }
     const Unpacked file =
         unpack(fetcher.getFile(primaryLocation, "", ""), TMP_PRIMARY, "err_ungzip_repodata_primary", 4);
-    PrimaryReader reader(*this, file.path);
+    PrimaryReader reader(*this, file.path, cache != nullptr);
     read_document(reader, file);
+    if (cache && reader.keptRecords()) cache->write(*reader.keptRecords(), reader.keptPackages());
 }
 
 void SourceRepodata::doGetFull() {

@@ -34,6 +34,10 @@ public:
     std::string filelistsLocation;
     // Checksum of a primary package -> that package (owned by the repository).
     std::map<std::string, Package*> packagesByChecksum;
+    // Where the parsed primary list is kept for later runs of the same index; empty: not kept.
+    std::string cacheDirectory;
+    // SHA-256 of the index as fetched; the key of the kept primary list.
+    std::string indexDigest;
 
 protected:
     void doGetBrief() override;

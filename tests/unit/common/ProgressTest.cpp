@@ -183,6 +183,53 @@ TEST(ProgressTest, StepsCountUpAndPublishIdAndTitle) {
     });
 }
 
+// Processes attached to the segment under the key; -1 when there is none.
+long attachments() {
+    int id = ::shmget(ShmStatus::key, 0, 0);
+    struct shmid_ds ds {};
+    if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0) return -1;
+    return static_cast<long>(ds.shm_nattch);
+}
+
+TEST(ProgressTest, KeptAttachmentServesEveryAccessUntilItEnds) {
+    RUN_ISOLATED_LOGGED([] {
+        Progress progress;
+        {
+            const ShmStatus::KeepAttached keep;
+            progress.stage(Progress::STAGE_INST, 3);
+            progress.step("a", "first");
+            progress.step("b", "second");
+            // One attachment, kept between the accesses, and what they wrote is published.
+            EXPECT_EQ(attachments(), 1);
+            std::vector<char> bytes = segment_bytes();
+            EXPECT_EQ(u32_at(bytes, 0x1058), 2u);
+            EXPECT_EQ(text_at(bytes, 0x1060, 80), "b");
+
+            // The status server stops and removes the segment: the next access publishes into a
+            // fresh one under the key, not into the removed one.
+            const int before = ::shmget(ShmStatus::key, 0, 0);
+            {
+                ShmStatus status;
+                status.remove();
+                status.detach();
+            }
+            progress.step("c", "third");
+            const int after = ::shmget(ShmStatus::key, 0, 0);
+            EXPECT_GE(after, 0);
+            EXPECT_NE(before, after);
+            bytes = segment_bytes();
+            EXPECT_EQ(u32_at(bytes, 0x1058), 1u);
+            EXPECT_EQ(text_at(bytes, 0x1060, 80), "c");
+            EXPECT_EQ(attachments(), 1);
+        }
+        EXPECT_EQ(attachments(), 0);
+        // Without a keeper every access attaches and detaches again.
+        progress.step("d", "fourth");
+        EXPECT_EQ(attachments(), 0);
+        EXPECT_STREQ(current().step_id, "d");
+    });
+}
+
 TEST(ProgressTest, EndOfRunFlagsAndTheErrorText) {
     RUN_ISOLATED_LOGGED([] {
         Progress progress;

@@ -14,6 +14,7 @@
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 #include "packages/Package.h"
+#include "packages/PackageCache.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
 
@@ -422,4 +423,29 @@ TEST(PackageCache, RepositoryReadsRecordsAcrossItsBuffer) {
         many += "F:p" + std::to_string(i) + ".rpm\nN:p" + std::to_string(i) + "\nV:1." + std::to_string(i) + "\nR:p" +
                 std::to_string(i + 1) + " >= 1\nP:/usr/share/p" + std::to_string(i) + "\nm:16877\nX:\n\n";
     expect_same_reading(many);
+}
+
+TEST(PackageCache, OnlyValuesThatReadBackUnchangedAreWritten) {
+    struct Case {
+        std::string value;
+        bool readsBack;
+    } cases[] = {
+        {"foo >= 1:2-3", true},
+        {"/usr/bin/foo", true},
+        {"", false},
+        {" foo", false},
+        {"foo ", false},
+        {"foo\tbar", false},
+        {"foo\nbar", false},
+        {"foo(none)", false},
+        {"\xc3\xa9t\xc3\xa9", false},
+        {std::string(1020, 'a'), true},
+        {std::string(1021, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        package_cache::RecordWriter writer(out);
+        EXPECT_EQ(c.readsBack, writer.field('N', c.value)) << c.value;
+        EXPECT_EQ(c.readsBack ? "N:" + c.value + "\n" : "", out);
+    }
 }

@@ -1,7 +1,5 @@
 // The source manager with the real sources over the fixture installation source, small local
 // yum repositories and the stand-in HTTP server.
-#include "sources/SourceManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include "packages/Repository.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceDirectory.h"
+#include "sources/SourceManager.h"
 #include "sources/SourceRepodata.h"
 #include "sources/SourceSysStd.h"
 #include "sources/SourceSysVelmoExt.h"
@@ -265,6 +264,9 @@ TEST_F(SourceManagerTest, AdditionalSourceTypesMakeTheirSources) {
     ASSERT_TRUE(a && dir && b);
     EXPECT_EQ("/srv/rpms", dir->directory);
     EXPECT_EQ("repodata/primary.xml.gz", b->primaryLocation);
+    // Their parsed primary lists are kept among the installer's caches.
+    EXPECT_EQ(std::string("/var/cache/quorvatel_installer/repodata"), a->cacheDirectory);
+    EXPECT_EQ(a->cacheDirectory, b->cacheDirectory);
 
     // Each yum repository gets a local directory named after its location.
     auto local_name = [](std::string location) {

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+#include "packages/DependencyFile.h"
+#include "packages/Package.h"
+#include "packages/Repository.h"
+#include "sources/RepodataCache.h"
+#include "sources/SourceRepodata.h"
+
+using namespace sources_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything a read gives of the packages, in repository order: the fields, the dependency
+// texts and kinds by list, the owner and the checksum the package is found under.
+std::string describe(const Repository& repository, const SourceRepodata& source) {
+    std::map<const Package*, std::string> checksums;
+    for (const auto& [checksum, package] : source.packagesByChecksum) checksums[package] = checksum;
+    std::ostringstream os;
+    for (const Package* p : repository.packages) {
+        os << typeid(*p).name() << ' ' << p->name << ' ' << p->version->asString() << ' ' << p->arch << ' '
+           << p->getFileName() << ' ' << p->size << ' ' << p->getBuildTime() << ' ' << p->installTime << ' '
+           << static_cast<char>(p->getType()) << ' ' << (p->source == &source) << ' ' << checksums[p] << '\n';
+        const std::pair<char, const DependencyList*> lists[] = {
+            {'R', &p->requireList}, {'P', &p->provideList}, {'C', &p->conflictList}, {'O', &p->obsoleteList}};
+        for (const auto& [tag, list] : lists) {
+            for (const DependencyPtr& d : *list) {
+                const auto* file = dynamic_cast<const DependencyFile*>(d.get());
+                os << "  " << tag << ' ' << *d;
+                if (file) os << " file mode " << file->mode;
+                os << '\n';
+            }
+        }
+    }
+    return os.str();
+}
+
+// Packages live until the process ends; this keeps those of a finished test reachable.
+void keep_alive(const Repository& repository) {
+    static auto* kept = new std::vector<Package*>;
+    kept->insert(kept->end(), repository.packages.begin(), repository.packages.end());
+    kept->insert(kept->end(), repository.removed.begin(), repository.removed.end());
+}
+
+// One read of the repository into a repository of its own, with the kept list in `cache`.
+struct Read {
+    Read(const std::string& root, const std::string& cache, const std::string& target, bool full = false) {
+        source = std::make_unique<SourceRepodata>(&repository, root, "", "", target);
+        source->cacheDirectory = cache;
+        if (full)
+            source->getFull();
+        else
+            source->getBrief();
+        description = describe(repository, *source);
+    }
+    ~Read() {
+        source.reset();
+        keep_alive(repository);
+    }
+
+    Repository repository;
+    std::unique_ptr<SourceRepodata> source;
+    std::string description;
+};
+
+std::string only_file(const std::string& directory) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(directory)) files.push_back(entry.path().string());
+    return files.size() == 1 ? files[0] : "";
+}
+
+class KeptPrimaryList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = scratch.path + "/repo/";
+        cache = scratch.path + "/cache";
+        target = scratch.path + "/target";
+        write_file(root + "repodata/repomd.xml",
+                   "<?xml version=\"1.0\"?>\n<repomd><data type=\"primary\"><location "
+                   "href=\"repodata/primary.xml\"/></data><data type=\"filelists\"><location "
+                   "href=\"repodata/filelists.xml\"/></data></repomd>\n");
+        primary(packages);
+        write_file(root + "repodata/filelists.xml",
+                   "<?xml version=\"1.0\"?>\n<filelists><package pkgid=\"c1\" name=\"alpha\"><file "
+                   "type=\"dir\">/opt/alpha</file><file>/opt/alpha/run</file></package></filelists>\n");
+    }
+
+    void primary(const std::string& body) {
+        write_file(root + "repodata/primary.xml", "<?xml version=\"1.0\"?>\n<metadata>\n" + body + "</metadata>\n");
+    }
+
+    static std::string package(const std::string& name, const std::string& checksum, const std::string& version,
+                               const std::string& format, const std::string& href = "") {
+        return "<package type=\"rpm\"><name>" + name + "</name><arch>x86_64</arch><version " + version +
+               "/><checksum>" + checksum + "</checksum><time file=\"10\" build=\"-20\"/><size package=\"" +
+               std::to_string(name.size() * 1000) + "\"/><location href=\"" + (href.empty() ? name + ".rpm" : href) +
+               "\"/><format>" + format + "</format></package>\n";
+    }
+
+    // The details a kept list must carry: epochs kept and dropped, an empty release, file
+    // requirements and provides, the package tool's own features, every kind of list, a location
+    // that does not end in ".rpm".
+    const std::string packages =
+        package("alpha", "c1", R"(epoch="0" ver="1.2" rel="3")",
+                "<rpm:provides><rpm:entry name=\"alpha\" flags=\"EQ\" epoch=\"0\" ver=\"1.2\" rel=\"3\"/>"
+                "<rpm:entry name=\"/usr/bin/alpha\"/></rpm:provides>"
+                "<rpm:conflicts><rpm:entry name=\"gamma\" flags=\"LT\" ver=\"1\"/></rpm:conflicts>"
+                "<rpm:obsoletes><rpm:entry name=\"alpha-old\"/></rpm:obsoletes>"
+                "<rpm:requires><rpm:entry name=\"rpmlib(PayloadIsXz)\" flags=\"LE\" ver=\"5.2\" rel=\"1\"/>"
+                "<rpm:entry name=\"/bin/sh\"/><rpm:entry name=\"beta\" flags=\"GE\" ver=\"2\"/></rpm:requires>") +
+        package("beta", "c2", R"(epoch="2" ver="2" rel="")", "") +
+        package("gamma", "c3", R"(ver="" rel="7")", "<rpm:provides><rpm:entry name=\"g\"/></rpm:provides>",
+                "pool/gamma_7_amd64.deb");
+
+    ScratchDir scratch;
+    std::string root, cache, target;
+};
+
+TEST_F(KeptPrimaryList, WarmReadGivesThePackagesOfTheParsedList) {
+    const Read cold(root, cache, target);
+    ASSERT_EQ(3u, cold.repository.packages.size());
+    const std::string kept = only_file(cache);
+    ASSERT_FALSE(kept.empty()) << "the parsed list is kept";
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(kept.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(cache.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+
+    // Without the primary list, the packages can only come from the kept one.
+    fs::remove(root + "repodata/primary.xml");
+    const Read warm(root, cache, target);
+    EXPECT_EQ(cold.description, warm.description);
+
+    // The file lists find the kept packages by their checksums.
+    const Read warmFull(root, cache, target, true);
+    primary(packages);
+    const Read coldFull(root, scratch.path + "/another", target, true);
+    EXPECT_EQ(coldFull.description, warmFull.description);
+    EXPECT_NE(std::string::npos, warmFull.description.find("/opt/alpha file mode 16384"));
+}
+
+TEST_F(KeptPrimaryList, ChangedIndexIsParsedAgainAndKeptAnew) {
+    const Read first(root, cache, target);
+    const std::string kept = only_file(cache);
+    const std::string before = read_file(kept);
+
+    primary(packages + package("delta", "c4", R"(ver="4" rel="1")", ""));
+    write_file(root + "repodata/repomd.xml", read_file(root + "repodata/repomd.xml") + "\n");
+    const Read changed(root, cache, target);
+    EXPECT_EQ(4u, changed.repository.packages.size());
+    EXPECT_NE(before, read_file(kept));
+
+    // Unchanged since: the new list is the kept one.
+    fs::remove(root + "repodata/primary.xml");
+    const Read warm(root, cache, target);
+    EXPECT_EQ(changed.description, warm.description);
+}
+
+TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
+    const Read fresh(root, cache, target);
+    const std::string kept = only_file(cache);
+    const std::string good = read_file(kept);
+    const std::size_t alpha = good.find("N:alpha");
+    const std::size_t beta = good.find("F:beta.rpm");
+    const std::size_t trailer = good.rfind("# end ");
+    ASSERT_NE(std::string::npos, alpha);
+    ASSERT_NE(std::string::npos, beta);
+
+    struct Damage {
+        const char* what;
+        std::function<std::string(std::string)> change;
+        mode_t mode;
+    };
+    const Damage damages[] = {
+        {"cut in the middle", [](std::string t) { return t.substr(0, t.size() / 2); }, 0600},
+        {"cut before its last line", [&](std::string t) { return t.substr(0, trailer); }, 0600},
+        {"one letter changed", [&](std::string t) { return t.replace(alpha + 2, 5, "omega"); }, 0600},
+        {"records dropped, the end line kept", [&](std::string t) { return t.erase(beta, trailer - beta); }, 0600},
+        {"count changed", [&](std::string t) { return t.replace(trailer + 6, 1, "2"); }, 0600},
+        {"empty", [](std::string) { return std::string(); }, 0600},
+        {"open to others for writing", [](std::string t) { return t; }, 0666},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        write_file(kept, d.change(good));
+        ::chmod(kept.c_str(), d.mode);
+        const Read again(root, cache, target);
+        EXPECT_EQ(fresh.description, again.description);
+        // Parsed again, the list is kept anew.
+        EXPECT_EQ(good, read_file(kept));
+    }
+}
+
+TEST_F(KeptPrimaryList, ListThatARecordCannotCarryIsNotKept) {
+    primary(packages + package("eps", "c5", R"(ver="1" rel="1")",
+                               "<rpm:requires><rpm:entry name=\"odd (none) name\"/></rpm:requires>"));
+    const Read cold(root, cache, target);
+    EXPECT_EQ(4u, cold.repository.packages.size());
+    EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache));
+}
+
+}  // namespace
