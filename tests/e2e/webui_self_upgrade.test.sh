@@ -25,6 +25,7 @@ cp $work/build.inf3 $BUILD
 exec $INSTALLER "\$@"
 EOF
 
+lock_free() { [[ $("$LOCK_HOLDER" holder 0) == 0 ]]; }
 # Polls until the back end has the new version and answers that it restarts.
 restarting() {
     ask ping
@@ -90,6 +91,6 @@ ask get_releases_list
 expect_status ok "releases list of the restarted program"
 ask exit
 expect_status ok "exit"
-wait_until 120 test "$("$LOCK_HOLDER" holder 0)" = 0
+wait_until 120 lock_free
 assert_file_not_contains "$LOG" "$secret"
 echo "web self-upgrade ok"
