@@ -13,9 +13,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" --bench
 
-cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
-ninja -C "$root/build-bench" httpd_bench_server >/dev/null
+# SETWRIGHT_BENCH_SERVER names a server built elsewhere; else a Release build is made here.
+server_bin=${SETWRIGHT_BENCH_SERVER:-$root/build-bench/bench/httpd_bench_server}
+if [ -z "${SETWRIGHT_BENCH_SERVER:-}" ]; then
+    cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
+    ninja -C "$root/build-bench" httpd_bench_server >/dev/null
+fi
 
 duration=${SETWRIGHT_BENCH_SECONDS:-5}
 conns=${SETWRIGHT_BENCH_CONNECTIONS:-32}
@@ -54,7 +58,7 @@ for server in shttpd nginx lighttpd; do
 done
 
 secret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
-WEB_SECRET=$secret "$root/build-bench/bench/httpd_bench_server" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
+WEB_SECRET=$secret "$server_bin" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
     "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd.log" 2>&1 &
 shttpd_pid=$!
 pids+=("$shttpd_pid")
