@@ -222,8 +222,12 @@ for posters in 1 4; do
     read -r rps _ p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
     for pid in "${ppids[@]}"; do wait "$pid" || true; done
     posted=$(cat "$work"/posted."$posters".* | awk '{ n += $1 } END { print n + 0 }')
-    line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
-    line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
+    if [ "$rps" = 0 ]; then
+        line+="; with $posters posting bad logins ($posted posted) no request answered within ${duration} s"
+    else
+        line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
+        line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
+    fi
 done
 echo "$line (goal p99 within 2x)"
 
@@ -300,7 +304,8 @@ for s in held:
 print(len(held), flush=True)
 sys.stdin.read()' "${http[shttpd]}"; }
 read -r heads <&"${HEADS[0]}"
-python3 -c 'import time; time.sleep(0.5)'
+# The drip's 4,096 closed connections are gone by then.
+python3 -c 'import time; time.sleep(2)'
 before=$(cpu_ticks)
 python3 -c 'import time; time.sleep(5)'
 after=$(cpu_ticks)
