@@ -13,9 +13,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh" --bench
 
-cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
-ninja -C "$root/build-bench" httpd_bench_server >/dev/null
+# SETWRIGHT_BENCH_SERVER names a server built elsewhere; else a Release build is made here.
+server_bin=${SETWRIGHT_BENCH_SERVER:-$root/build-bench/bench/httpd_bench_server}
+if [ -z "${SETWRIGHT_BENCH_SERVER:-}" ]; then
+    cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
+    ninja -C "$root/build-bench" httpd_bench_server >/dev/null
+fi
 
 duration=${SETWRIGHT_BENCH_SECONDS:-5}
 conns=${SETWRIGHT_BENCH_CONNECTIONS:-32}
@@ -54,7 +58,7 @@ for server in shttpd nginx lighttpd; do
 done
 
 secret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
-WEB_SECRET=$secret "$root/build-bench/bench/httpd_bench_server" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
+WEB_SECRET=$secret "$server_bin" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
     "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd.log" 2>&1 &
 shttpd_pid=$!
 pids+=("$shttpd_pid")
@@ -218,8 +222,12 @@ for posters in 1 4; do
     read -r rps _ p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
     for pid in "${ppids[@]}"; do wait "$pid" || true; done
     posted=$(cat "$work"/posted."$posters".* | awk '{ n += $1 } END { print n + 0 }')
-    line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
-    line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
+    if [ "$rps" = 0 ]; then
+        line+="; with $posters posting bad logins ($posted posted) no request answered within ${duration} s"
+    else
+        line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
+        line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
+    fi
 done
 echo "$line (goal p99 within 2x)"
 
@@ -296,7 +304,8 @@ for s in held:
 print(len(held), flush=True)
 sys.stdin.read()' "${http[shttpd]}"; }
 read -r heads <&"${HEADS[0]}"
-python3 -c 'import time; time.sleep(0.5)'
+# The drip's 4,096 closed connections are gone by then.
+python3 -c 'import time; time.sleep(2)'
 before=$(cpu_ticks)
 python3 -c 'import time; time.sleep(5)'
 after=$(cpu_ticks)
