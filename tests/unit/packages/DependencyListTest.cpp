@@ -38,6 +38,20 @@ TEST(DependencyList, BehavesAsAVectorOfEntries) {
         // Its own entry moved in when the list must grow.
         {{'p', 0}, {'p', 0}, {'m', 0}},
         {{'r', 1}, {'r', 5}, {'p', 0}, {'e', 0}, {'r', 0}},
+        // From a pooled block to heap blocks as the list grows past eight entries.
+        {{'r', 7},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'p', 0},
+         {'c', 8},
+         {'e', 0},
+         {'r', 40}},
     };
     for (std::size_t s = 0; s < scripts.size(); ++s) {
         SCOPED_TRACE(s);
