@@ -121,7 +121,7 @@ protected:
                 "<rpm:requires><rpm:entry name=\"rpmlib(PayloadIsXz)\" flags=\"LE\" ver=\"5.2\" rel=\"1\"/>"
                 "<rpm:entry name=\"/bin/sh\"/><rpm:entry name=\"beta\" flags=\"GE\" ver=\"2\"/></rpm:requires>") +
         package("beta", "c2", R"(epoch="2" ver="2" rel="")", "") +
-        package("gamma", "c3", R"(ver="" rel="7")", "<rpm:provides><rpm:entry name=\"g\"/></rpm:provides>",
+        package("gamma", "c3", R"(epoch="1" ver="3" rel="7")", "<rpm:provides><rpm:entry name=\"g\"/></rpm:provides>",
                 "pool/gamma_7_amd64.deb");
 
     ScratchDir scratch;
