@@ -100,7 +100,8 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
         {"cancel by a link", true, "GET", "/cancel.html", false, "HTTP/1.1 303 See Other", false},
         {"clear posted by another site", true, "POST", "/clear.html", false, "HTTP/1.1 403", false},
         {"cancel posted by another site", true, "POST", "/cancel.html", false, "HTTP/1.1 403", false},
-        {"clear without a session", false, "POST", "/clear.html", false, "HTTP/1.1 200 OK", false},
+        // A post without a cookie goes to "/" and sets none: the browser may hold a live session.
+        {"clear without a session", false, "POST", "/clear.html", false, "HTTP/1.1 303 See Other", false},
         {"cancel without a session", false, "GET", "/cancel.html", false, "HTTP/1.1 200 OK", false},
         {"clear of the session", true, "POST", "/clear.html", true, "HTTP/1.1 200 OK", true},
         {"cancel of the session", true, "POST", "/cancel.html", true, "HTTP/1.1 200 OK", true},
@@ -115,7 +116,9 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
         const std::string reply = send(c.method, c.path, c.with_token ? "csrf_token=" + token : "a=1");
         EXPECT_EQ(status_line(reply), c.reply_status) << reply;
         EXPECT_EQ(commands().size() - before, c.reaches_backend ? 1u : 0u);
-        if (!c.logged_in) EXPECT_TRUE(contains(reply, "name=\"password\"")) << "the login page";
+        if (!c.logged_in && std::string(c.method) == "GET")
+            EXPECT_TRUE(contains(reply, "name=\"password\"")) << "the login page";
+        if (!c.logged_in && std::string(c.method) == "POST") EXPECT_FALSE(contains(reply, "Set-Cookie")) << reply;
         if (c.reaches_backend) EXPECT_TRUE(contains(reply, "url=/summary.html")) << reply;
     }
 }
