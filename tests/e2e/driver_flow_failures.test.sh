@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Each work mode reaches its flow with the lock held, and a failure that leaves the flow is
 # logged once, printed once as the error status with its class, and ends the run with code 1
-# (0 with XML output). Web mode fails here on a socket path taken by something that is not a
-# socket, which it leaves alone; the command-line flow on an installation source that does not exist.
+# (0 with XML output). Web mode fails here on a port that another program holds; the command-line
+# flow on an installation source that does not exist.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOG=/var/log/velmo/install/setwright3.log
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 work=$(mktemp -d)
 
-mkdir /tmp/setwright_webui_socket
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+s.bind(("::", 8447)); s.listen(1)
+open(sys.argv[1], "w").close()
+time.sleep(300)' "$work/taken" &
+holder=$!
+wait_until 20 test -e "$work/taken"
 rc=0
 [[ ! -e $LOG ]] || : >"$LOG"
-"$INSTALLER" --web-interface --without-ssl >"$work/out" 2>"$work/err" </dev/null || rc=$?
-assert_eq 1 "$rc" "exit code of web mode without its socket"
-assert_eq "ERROR: BackendProtocol: bind socket failed: /tmp/setwright_webui_socket exists and is not a socket" \
-    "$(sed -n 2p "$work/out")" "error status of web mode without its socket"
-assert_eq 1 "$(grep -c "Error: BackendProtocol: bind socket failed" "$LOG")" "log lines of the web mode failure"
+timeout 120 "$INSTALLER" --web-interface --without-ssl >"$work/out" 2>"$work/err" </dev/null || rc=$?
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+assert_eq 1 "$rc" "exit code of web mode without its port"
+assert_eq "ERROR: Can't start build-in web-server" "$(sed -n 2p "$work/out" | cut -d: -f1,2)" \
+    "error status of web mode without its port"
+assert_eq 1 "$(grep -c "Error: Can't start build-in web-server" "$LOG")" "log lines of the web mode failure"
+assert_file_not_contains "$work/out" "Web interface is now started"
 assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after web mode"
-[[ -d /tmp/setwright_webui_socket ]] || fail "the directory at the socket path was removed"
-rmdir /tmp/setwright_webui_socket
 
 readonly MISSING="Failed to read product information from the file /srv/nowhere/products.inf3: Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
 # expect_missing_source <args...>
