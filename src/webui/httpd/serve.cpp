@@ -511,6 +511,8 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         if (!w->threaded) wait = std::min(wait, worker_wait_ms(w, now));
     epoll_event events[64];
     const int n = ::epoll_wait(ctx->epfd, events, 64, static_cast<int>(std::max<int64_t>(wait, 0)));
+    // What the wait brought is answered with the time it arrived, not the time the wait began.
+    refresh_clock();
     for (int i = 0; i < n; ++i)
         for (const listener& l : ctx->listeners)
             if (l.sock == events[i].data.fd && ctx->listeners_watched) {
