@@ -115,12 +115,7 @@ DependencyLists read_dependencies_info(const TiXmlElement* info) {
 }
 
 std::string build_component_selection_request(const FormFields& form) {
-    TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement request("request");
-    TiXmlElement command("command");
-    command.SetAttribute("value", "component_selection");
-    request.InsertEndChild(command);
+    TiXmlElement request = request_element("component_selection");
     if (!form.get("force_old_patch_mark", 1023).empty()) {
         TiXmlElement reinstall("reinstall_old_patch");
         reinstall.SetAttribute("confirm", form.get("force_old_patch", 1023) == "true" ? "true" : "false");
@@ -144,8 +139,7 @@ std::string build_component_selection_request(const FormFields& form) {
         products.InsertEndChild(product);
     }
     request.InsertEndChild(products);
-    document.InsertEndChild(request);
-    return compact_xml(document) + "\n";
+    return request_text(request);
 }
 
 }  // namespace component_tree

@@ -28,17 +28,11 @@ std::string render_examine_findings(const TiXmlElement* examine) {
 }
 
 std::string pre_examine_request(bool confirmed) {
-    TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement request("request");
-    TiXmlElement command("command");
-    command.SetAttribute("value", "set_pre_examine");
+    TiXmlElement request = request_element("set_pre_examine");
     TiXmlElement examine("examine");
     examine.SetAttribute("ignore", confirmed ? "true" : "false");
-    request.InsertEndChild(command);
     request.InsertEndChild(examine);
-    document.InsertEndChild(request);
-    return compact_xml(document) + "\n";
+    return request_text(request);
 }
 
 }  // namespace pages

@@ -213,15 +213,9 @@ TiXmlElement* field_element(TiXmlElement* preferences, const std::string& field)
 }  // namespace
 
 std::string build_set_preferences(const preferences_form& form) {
-    TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement request("request");
-    TiXmlElement command("command");
-    command.SetAttribute("value", "set_preferences");
-    request.InsertEndChild(command);
+    TiXmlElement request = request_element("set_preferences");
     request.InsertEndChild(preferences_element(form));
-    document.InsertEndChild(request);
-    return compact_xml(document) + "\n";
+    return request_text(request);
 }
 
 std::string refused_preferences_answer(const preferences_form& form, const std::vector<RefusedField>& refused) {

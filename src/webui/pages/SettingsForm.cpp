@@ -88,12 +88,7 @@ bool render_product_settings(const TiXmlElement* product, FieldsOutput& out, std
 
 ParamsPost build_component_params_post(const FormFields& form) {
     ParamsPost post;
-    TiXmlDocument document;
-    document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", "yes"));
-    TiXmlElement request("request");
-    TiXmlElement command("command");
-    command.SetAttribute("value", "set_component_params");
-    request.InsertEndChild(command);
+    TiXmlElement request = request_element("set_component_params");
     TiXmlElement productsElement("products");
     for (const std::string& p : split_quoted_values(form.get("product_list", kMaxProductList))) {
         const std::vector<std::string> kept = split_quoted_values(form.get(kept_secrets_field(p), kMaxParameterList));
@@ -120,8 +115,7 @@ ParamsPost build_component_params_post(const FormFields& form) {
         productsElement.InsertEndChild(product);
     }
     request.InsertEndChild(productsElement);
-    document.InsertEndChild(request);
-    if (post.overlong.empty()) post.request = compact_xml(document) + "\n";
+    if (post.overlong.empty()) post.request = request_text(request);
     return post;
 }
 
