@@ -9,19 +9,11 @@ readonly LOG=/var/log/velmo/install/setwright3.log
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 work=$(mktemp -d)
 
-python3 -c 'import socket, sys, time
-s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
-s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
-s.bind(("::", 8447)); s.listen(1)
-open(sys.argv[1], "w").close()
-time.sleep(300)' "$work/taken" &
-holder=$!
-wait_until 20 test -e "$work/taken"
+hold_port 8447
 rc=0
 [[ ! -e $LOG ]] || : >"$LOG"
 timeout 120 "$INSTALLER" --web-interface --without-ssl >"$work/out" 2>"$work/err" </dev/null || rc=$?
-kill "$holder"
-wait "$holder" 2>/dev/null || true
+release_port
 assert_eq 1 "$rc" "exit code of web mode without its port"
 assert_eq "ERROR: Can't start build-in web-server" "$(sed -n 2p "$work/out" | cut -d: -f1,2)" \
     "error status of web mode without its port"

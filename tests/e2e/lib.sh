@@ -80,6 +80,24 @@ port_listening() {
     [[ -n $(ss -Hltn "sport = :$1") ]]
 }
 
+# hold_port <port>: another program listens on the TCP port (IPv4 and IPv6) until release_port.
+hold_port() {
+    local ready
+    ready=$(mktemp -d)/listening
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+s.bind(("::", int(sys.argv[1]))); s.listen(1)
+open(sys.argv[2], "w").close()
+time.sleep(600)' "$1" "$ready" &
+    PORT_HOLDER=$!
+    wait_until 20 test -e "$ready"
+}
+release_port() {
+    kill "$PORT_HOLDER"
+    wait "$PORT_HOLDER" 2>/dev/null || true
+}
+
 in_sandbox() {
     [[ -n ${SETWRIGHT_SANDBOX_ID:-} && $(stat -f -c %T /) == overlayfs ]]
 }

@@ -109,18 +109,10 @@ web_server_ends_with_its_parent() {
 
 # A port that is taken: web mode fails, says which port, and never announces itself.
 port_taken() {
-    python3 -c 'import socket, sys, time
-s = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
-s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
-s.bind(("::", 8447)); s.listen(1)
-open(sys.argv[1], "w").close()
-time.sleep(120)' "$work/taken" &
-    local holder=$!
-    wait_until 20 test -e "$work/taken"
+    hold_port 8447
     start_web
     wait_gone 60 "$WEB_PID"
-    kill "$holder"
-    wait "$holder" 2>/dev/null || true
+    release_port
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its port"
     cat "$work/out" "$work/err" >"$work/all"
     assert_file_contains "$work/all" "8447"
@@ -134,7 +126,6 @@ cases=("$@")
 ((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
     web_server_ends_with_its_parent port_taken interrupt_during_index_update)
 for case in "${cases[@]}"; do
-    started=$SECONDS
     "$case"
-    echo "$case ok ($((SECONDS - started)) s)"
+    echo "$case ok"
 done
