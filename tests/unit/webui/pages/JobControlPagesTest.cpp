@@ -3,86 +3,45 @@
 // clear is said so, and nothing reaches the back end for a browser that is not logged in.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "messages/Messages.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/pages/JobControlPages.h"
+#include "webui/pages/PageServer.h"
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ProductIcons.h"
-#include "webui/server/FakeBackend.h"
 #include "webui/server/Session.h"
 #include "webui/server/WebServer.h"
 
-using httpd_test::RawClient;
 using httpd_test::status_line;
 using page_test::contains;
-using server_test::FakeBackend;
 
 namespace {
-
-const char kSecret[] = "abcdefghijklmnopqrst";
 
 class JobControlPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        session_table().clear();
         Messages::setLocale("en_US");
-        web_secret = kSecret;
-        backend.start([this](const std::string& request) {
-            if (contains(request, "get_current_page"))
-                return std::string("<setwright status=\"ok\"><page id=\"installation\"/></setwright>");
-            return answer;
-        });
-    }
-    void TearDown() override {
-        session_table().clear();
-        web_secret.clear();
+        site.current_page = "installation";
     }
 
     std::string send(const std::string& method, const std::string& path, const std::string& body = "") {
-        RawClient client(server.port());
-        client.send(
-            method + " " + path + " HTTP/1.1\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
-            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-            "\r\n\r\n" + body);
-        return client.read_all();
+        return site.send(method, path, body);
     }
-    void log_in() {
-        static const std::regex set_cookie("Set-Cookie: (sessionID=[a-z]+)");
-        std::smatch m;
-        const std::string reply = send("GET", std::string("/?secret=") + kSecret);
-        ASSERT_TRUE(std::regex_search(reply, m, set_cookie)) << reply;
-        cookie = m[1].str();
-        token = session_table().sessions().at(cookie.substr(10)).csrf_token;
-    }
-    // The commands the back end got, without the current-page questions.
-    std::vector<std::string> commands() {
-        std::vector<std::string> seen;
-        static const std::regex value("command value=\"([a-z_]+)\"");
-        for (const std::string& request : backend.requests()) {
-            std::smatch m;
-            if (std::regex_search(request, m, value) && m[1] != "get_current_page") seen.push_back(m[1]);
-        }
-        return seen;
-    }
+    void log_in() { site.log_in(); }
+    std::vector<std::string> commands() { return site.commands(); }
 
     std::string answer = "<setwright status=\"ok\"/>";
-    std::string cookie, token;
-    FakeBackend backend;
-    httpd_test::TestServer server{
-        {"-ports", "0"},
-        [](shttpd_ctx* ctx) {
-            shttpd_add_page(ctx, "/", root_page, nullptr);
-            shttpd_add_page(ctx, "/clear.html", clear_page, nullptr);
-            shttpd_add_page(ctx, "/cancel.html", cancel_page, nullptr);
-            shttpd_add_page(ctx, "/log.html", log_page, nullptr);
-            shttpd_add_page(ctx, "/get_enabled_product_icon", enabled_product_icon_page, nullptr);
-            shttpd_add_page(ctx, "/get_disabled_product_icon", disabled_product_icon_page, nullptr);
-        },
-        false};
+    page_test::PageServer site{{{"/clear.html", clear_page},
+                                {"/cancel.html", cancel_page},
+                                {"/log.html", log_page},
+                                {"/get_enabled_product_icon", enabled_product_icon_page},
+                                {"/get_disabled_product_icon", disabled_product_icon_page}},
+                               [this](const std::string&) { return answer; }};
+    std::string& cookie = site.cookie;
+    const std::string& token = site.token;
 };
 
 // What reaches the back end and what the browser gets, for each way of asking.
@@ -109,7 +68,7 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session_table().clear();
-        web_secret = kSecret;
+        web_secret = page_test::PageServer::kSecret;
         cookie.clear();
         if (c.logged_in) log_in();
         const size_t before = commands().size();

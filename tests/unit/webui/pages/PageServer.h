@@ -83,8 +83,10 @@ public:
     std::string cookie, token;
     server_test::FakeBackend backend;
 
-private:
+    // The one-time secret that log_in uses.
     static constexpr const char* kSecret = "abcdefghijklmnopqrst";
+
+private:
     Pages pages;
     std::unique_ptr<httpd_test::TestServer> server;
 };
