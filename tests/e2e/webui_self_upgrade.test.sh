@@ -76,8 +76,12 @@ assert_eq 0 "$rc" "exit code of service mode"
 [[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
 secret=${BASH_REMATCH[1]}
 ask get_releases_list session_id=browser-1
-expect_status prepare_self_upgrade "releases list while the new version is fetched"
-wait_until 60 restarting
+# On a slow machine the fetch can be over before this first question.
+case $(status) in
+    prepare_self_upgrade) wait_until 60 restarting ;;
+    start_self_upgrade) ;;
+    *) fail "releases list while the new version is fetched: $answer" ;;
+esac
 restarted
 assert_eq "$secret" "$(cat /tmp/restarted.secret)" "secret handed to the restarted program"
 assert_file_not_contains /tmp/restarted.args "$secret"

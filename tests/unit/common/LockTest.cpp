@@ -352,8 +352,9 @@ TEST(LockTest, WhatOthersPlantAtThePathIsReplacedByAFileOfOurOwn) {
         for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
             if (entry.path().string().rfind(lockPath + ".aside-", 0) != 0) continue;
             ++aside;
-            if (std::filesystem::exists(entry.path() / "inside"))
+            if (std::filesystem::exists(entry.path() / "inside")) {
                 EXPECT_TRUE(std::filesystem::is_directory(entry.path()));
+            }
         }
         EXPECT_EQ(aside, 3u * 6u);
 

@@ -108,7 +108,9 @@ TEST_F(InstallUp2dateTest, RunsByKindOfPackageAndRecordsWhatWasInstalled) {
                 EXPECT_EQ(read_file("/tmp/calls"), c.calls);
                 // Removers stay dummies: a later job hands them on again.
                 for (const Package* p : list) EXPECT_EQ(p->getType(), p->getObsolete(0) ? 'd' : 's') << *p;
-                if (c.remove) EXPECT_EQ(repo.findInstalled(StringPool::intern("old-mta")), nullptr);
+                if (c.remove) {
+                    EXPECT_EQ(repo.findInstalled(StringPool::intern("old-mta")), nullptr);
+                }
                 EXPECT_EQ(report(), "");
             },
             put_tool_stand_ins);

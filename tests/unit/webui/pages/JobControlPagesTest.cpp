@@ -75,10 +75,15 @@ TEST_F(JobControlPagesTest, CancelAndClearActOnlyOnTheSessionsOwnPost) {
         const std::string reply = send(c.method, c.path, c.with_token ? "csrf_token=" + token : "a=1");
         EXPECT_EQ(status_line(reply), c.reply_status) << reply;
         EXPECT_EQ(commands().size() - before, c.reaches_backend ? 1u : 0u);
-        if (!c.logged_in && std::string(c.method) == "GET")
+        if (!c.logged_in && std::string(c.method) == "GET") {
             EXPECT_TRUE(contains(reply, "name=\"password\"")) << "the login page";
-        if (!c.logged_in && std::string(c.method) == "POST") EXPECT_FALSE(contains(reply, "Set-Cookie")) << reply;
-        if (c.reaches_backend) EXPECT_TRUE(contains(reply, "url=/summary.html")) << reply;
+        }
+        if (!c.logged_in && std::string(c.method) == "POST") {
+            EXPECT_FALSE(contains(reply, "Set-Cookie")) << reply;
+        }
+        if (c.reaches_backend) {
+            EXPECT_TRUE(contains(reply, "url=/summary.html")) << reply;
+        }
     }
 }
 

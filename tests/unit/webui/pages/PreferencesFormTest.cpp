@@ -219,10 +219,18 @@ TEST(PreferencesPost, ARefusedValueKeepsEveryOtherValueTyped) {
         EXPECT_TRUE(shown.use_proxy);
         EXPECT_TRUE(shown.proxy_auth);
         EXPECT_EQ(shown.proxy_port, "8080");
-        if (field_name != "mirror_url") EXPECT_EQ(shown.mirror_url, "http://typed/");
-        if (field_name != "target_path") EXPECT_EQ(shown.target_path, "/typed");
-        if (field_name != "proxy_host") EXPECT_EQ(shown.proxy_host, "proxy.typed");
-        if (field_name != "proxy_user") EXPECT_EQ(shown.proxy_user, "typed-user");
+        if (field_name != "mirror_url") {
+            EXPECT_EQ(shown.mirror_url, "http://typed/");
+        }
+        if (field_name != "target_path") {
+            EXPECT_EQ(shown.target_path, "/typed");
+        }
+        if (field_name != "proxy_host") {
+            EXPECT_EQ(shown.proxy_host, "proxy.typed");
+        }
+        if (field_name != "proxy_user") {
+            EXPECT_EQ(shown.proxy_user, "typed-user");
+        }
         // A typed password is not written back; the stored one stays marked as stored.
         EXPECT_FALSE(contains(post.refusal, "typed-secret"));
     }
@@ -277,6 +285,7 @@ TEST(PreferencesHandler, APostIsOneRequestAndALockedSourceKeepsItsMirror) {
     ASSERT_EQ(commands.size() - before, 1u);
     EXPECT_EQ(commands.back(), "set_preferences");
     for (const std::string& request : server.backend.requests())
-        if (contains(request, "set_preferences"))
+        if (contains(request, "set_preferences")) {
             EXPECT_TRUE(contains(request, "<source type=\"mirror\"><mirror src=\"http://vendor/\"")) << request;
+        }
 }

@@ -259,8 +259,9 @@ TEST(PageFrame, ALanguageNamedWithItsCodesetIsSwitchedTo) {
         const auto requests = backend.requests();
         EXPECT_EQ(c.switched ? before + 1 : before, requests.size()) << c.requested;
         EXPECT_EQ(c.switched ? "de_DE.UTF-8" : "en_US.UTF-8", Messages().getLocale()) << c.requested;
-        if (c.switched && requests.size() > before)
+        if (c.switched && requests.size() > before) {
             EXPECT_NE(requests.back().find("<locale name=\"de_DE\" />"), std::string::npos) << requests.back();
+        }
     }
     Messages::setLocale("en_US");
 }

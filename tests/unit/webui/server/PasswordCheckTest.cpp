@@ -184,7 +184,9 @@ TEST(PasswordCheckUnderPam, ChecksPasswordAndAccount) {
         LogCapture log;
         EXPECT_EQ(check_password(c.login, c.password), c.accepted) << c.what;
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.what << ": " << log.text();
-        if (!c.password.empty()) EXPECT_EQ(log.text().find(c.password), std::string::npos) << c.what;
+        if (!c.password.empty()) {
+            EXPECT_EQ(log.text().find(c.password), std::string::npos) << c.what;
+        }
     }
 }
 

@@ -184,7 +184,9 @@ TEST(WebResources, NoImageIsBuiltInThatThePagesDoNotName) {
     for (const ImageCase& c : kImages) named.insert(c.name);
     for (const webui::Resource* r : webui::all_resources()) {
         const std::string name = r->name;
-        if (name.starts_with("images/")) EXPECT_TRUE(named.count(name)) << name;
+        if (name.starts_with("images/")) {
+            EXPECT_TRUE(named.count(name)) << name;
+        }
     }
 }
 

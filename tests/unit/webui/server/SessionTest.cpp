@@ -57,7 +57,9 @@ TEST(SessionCookies, HeadersAreReadAsTheBrowserWroteThem) {
     for (const CookieCase& c : cases) {
         const std::optional<CookieMap> parsed = parse_cookie_header(c.header.c_str());
         ASSERT_EQ(parsed.has_value(), c.usable) << c.what;
-        if (c.usable) EXPECT_EQ(*parsed, c.cookies) << c.what;
+        if (c.usable) {
+            EXPECT_EQ(*parsed, c.cookies) << c.what;
+        }
     }
 }
 
@@ -146,7 +148,9 @@ TEST(SessionTable, RequestsWithoutCookiesNeverPushTheLoggedInSessionOut) {
         f.now.tv_sec += 1;
         ASSERT_EQ(f.table.checkSession(nullptr), SESSION_NOT_LOGGED_IN);
         ASSERT_EQ(f.table.sessions().size(), 32u);
-        if (i < made.size()) EXPECT_EQ(f.table.sessions().count(made[i]), 0u) << i;
+        if (i < made.size()) {
+            EXPECT_EQ(f.table.sessions().count(made[i]), 0u) << i;
+        }
     }
     EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_VALID);
 }
@@ -229,11 +233,16 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
             EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
             continue;
         }
-        if (c.action != GateAction::Wait) EXPECT_NE(current_session, nullptr) << c.what;
-        if (c.action == GateAction::LoginPage) EXPECT_FALSE(current_session->active) << c.what;
+        if (c.action != GateAction::Wait) {
+            EXPECT_NE(current_session, nullptr) << c.what;
+        }
+        if (c.action == GateAction::LoginPage) {
+            EXPECT_FALSE(current_session->active) << c.what;
+        }
         if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
-            c.action == GateAction::RedirectWithCookie)
+            c.action == GateAction::RedirectWithCookie) {
             EXPECT_TRUE(current_session->active) << c.what;
+        }
         EXPECT_EQ(secret.empty(), c.action == GateAction::SecretLogin) << c.what;
     }
     ::unsetenv("QZ_WEB_UI_SESSION_ID");

@@ -49,8 +49,11 @@ TEST(Templates, TagsExpandToCatalogTextsAndVariables) {
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(expand(c.text, vars), c.expected) << c.text;
-        if (!c.logged.empty()) EXPECT_TRUE(log.has(c.logged)) << c.text << "\n" << log.text();
-        if (c.logged.empty()) EXPECT_EQ(log.text().find("send_html_chunk"), std::string::npos) << c.text;
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(log.has(c.logged)) << c.text << "\n" << log.text();
+        } else {
+            EXPECT_EQ(log.text().find("send_html_chunk"), std::string::npos) << c.text;
+        }
     }
 }
 

@@ -54,7 +54,9 @@ TEST(WebServer, TheSecretIsKeptOnlyWhenGiven) {
             ::unsetenv("WEB_SECRET");
         keep_web_secret();
         EXPECT_EQ(web_secret, c.kept);
-        if (c.env) EXPECT_STREQ(std::getenv("WEB_SECRET"), c.env);  // it stays in the environment
+        if (c.env) {
+            EXPECT_STREQ(std::getenv("WEB_SECRET"), c.env);  // it stays in the environment
+        }
     }
     ::unsetenv("WEB_SECRET");
     web_secret.clear();
