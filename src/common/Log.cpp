@@ -1,6 +1,8 @@
 #include "common/Log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include "messages/Messages.h"
 
 std::recursive_mutex Log::mutex;
-std::unique_ptr<std::ofstream> Log::stream;
+int Log::fileDescriptor = -1;
+bool Log::fileOpened = false;
+std::string Log::fileBuffer;
 std::string Log::fileName;
 std::ostringstream Log::pending;
 std::ostringstream Log::collected;
@@ -33,12 +37,43 @@ std::string cachedLocale;
 bool cachedSingleWidth = false;
 bool localeCached = false;
 
-bool fileOpen() { return Log::stream != nullptr; }
+// Once open() has run, lines go to the file (to nowhere when it could not be opened), not to the
+// pending text.
+bool fileOpen() { return Log::fileOpened; }
+
+void close_file() {
+    if (Log::fileDescriptor >= 0) ::close(Log::fileDescriptor);
+    Log::fileDescriptor = -1;
+    Log::fileOpened = false;
+    Log::fileBuffer.clear();
+}
+
+// The whole buffer in as few writes as the kernel allows. A failed write drops the text: the log
+// must never stop the run.
+void write_out(std::string& buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size() && Log::fileDescriptor >= 0) {
+        const ssize_t n = ::write(Log::fileDescriptor, buffer.data() + done, buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    buffer.clear();
+}
+
+// Where the next byte of the file will be, counting what the lines being made hold; -1 when
+// the file is not open.
+std::streamoff file_position() {
+    if (Log::fileDescriptor < 0) return -1;
+    const off_t at = ::lseek(Log::fileDescriptor, 0, SEEK_CUR);
+    if (at < 0) return -1;
+    return static_cast<std::streamoff>(at) + static_cast<std::streamoff>(Log::fileBuffer.size());
+}
 }  // namespace
 
 void Log::resetForTests() {
     std::lock_guard<std::recursive_mutex> guard(mutex);
-    stream.reset();
+    close_file();
     fileName.clear();
     pending.str("");
     pending.clear();
@@ -112,21 +147,21 @@ std::string Log::getFileName() {
 
 void Log::open(const std::string& path, bool truncate) {
     std::lock_guard<std::recursive_mutex> guard(mutex);
-    stream.reset();
+    close_file();
     mode_t old = ::umask(077);
     fileName = path;
-    stream = std::make_unique<std::ofstream>(
-        path, truncate ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-    if (!*stream) {
+    fileDescriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+    const int err = errno;
+    ::umask(old);
+    fileOpened = true;
+    if (fileDescriptor < 0) {
         // Nothing would ever reach the file; the administrator must learn that on the console.
-        int err = errno;
         std::cerr << "Can't open the log file " << path << ": " << errno_text(err) << std::endl;
     }
-    *stream << pending.str();
-    stream->flush();
+    fileBuffer = pending.str();
+    write_out(fileBuffer);
     pending.str("");
     pending.clear();
-    ::umask(old);
 }
 
 Log::Line::Line(int lvl, int md)
@@ -140,8 +175,8 @@ Log::Line::Line(int lvl, int md)
             char stamp[64];
             const std::streamsize length = static_cast<std::streamsize>(format_timestamp(stamp));
             if (fileOpen()) {
-                Log::stream->write(stamp, length);
-                for (int i = 0; i < Log::nesting; ++i) Log::stream->put('#');
+                Log::fileBuffer.append(stamp, static_cast<std::size_t>(length));
+                Log::fileBuffer.append(static_cast<std::size_t>(Log::nesting), '#');
             } else {
                 Log::pending.write(stamp, length);
             }
@@ -165,8 +200,8 @@ void Log::Line::writeLogs(const std::string& text) {
     if (level <= Log::collectLevel) Log::collected.write(text.data(), size);
     if (level <= Log::fileLevel) {
         if (fileOpen()) {
-            // Flushed when the line object ends: one system call for a line of many parts.
-            Log::stream->write(text.data(), size);
+            // Written when the line object ends: one system call for a line of many parts.
+            Log::fileBuffer.append(text);
         } else {
             Log::pending.write(text.data(), size);
         }
@@ -220,6 +255,41 @@ Log::Line& Log::Line::operator<<(std::ostream& (*manip)(std::ostream&)) {
     return write(os.str());
 }
 
+namespace {
+struct ThreadStream {
+    std::ostringstream stream;
+    const std::ios_base::fmtflags flags = stream.flags();
+    const std::streamsize precision = stream.precision();
+    const char fill = stream.fill();
+    bool busy = false;
+};
+
+ThreadStream& thread_stream() {
+    thread_local ThreadStream mine;
+    return mine;
+}
+}  // namespace
+
+std::ostringstream* Log::Line::takeStream() {
+    ThreadStream& mine = thread_stream();
+    if (mine.busy) return nullptr;
+    mine.busy = true;
+    std::ostringstream& os = mine.stream;
+    // What the last value left behind: its text, a failed state, changed flags.
+    os.str(std::string());
+    os.clear();
+    os.flags(mine.flags);
+    os.precision(mine.precision);
+    os.fill(mine.fill);
+    os.width(0);
+    return &os;
+}
+
+void Log::Line::giveBack(std::ostringstream* stream) {
+    ThreadStream& mine = thread_stream();
+    if (stream == &mine.stream) mine.busy = false;
+}
+
 Log::Line& Log::Line::operator<<(const std::vector<std::string>& list) {
     for (const auto& s : list) {
         write(" '");
@@ -263,7 +333,7 @@ Log::Line::~Line() {
             }
         }
         // Whatever this line wrote, a partial line of child output too, is in the file now.
-        if (fileOpen()) Log::stream->flush();
+        if (fileOpen()) write_out(Log::fileBuffer);
     } catch (...) {
         // A log line must never end the process from a destructor.
     }
@@ -276,8 +346,8 @@ Log::Line::~Line() {
 Log::ConsoleMessages::ConsoleMessages() {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
     Log::messageBuffer = std::make_unique<std::stringstream>();
-    if (Log::stream) logStart = Log::stream->tellp();
-    if (logStart == std::basic_fstream<char>::pos_type(-1)) logStart = 0;
+    const std::streamoff at = file_position();
+    logStart = at < 0 ? 0 : at;
 }
 
 Log::ConsoleMessages::~ConsoleMessages() {
@@ -287,8 +357,8 @@ Log::ConsoleMessages::~ConsoleMessages() {
 
 std::string Log::ConsoleMessages::get_log(std::basic_fstream<char>::pos_type n) {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    if (!Log::stream || Log::fileName.empty()) return "";
-    std::streamoff end = Log::stream->tellp();
+    if (Log::fileName.empty()) return "";
+    const std::streamoff end = file_position();
     if (end < 0) return "";
     std::ifstream in(Log::fileName, std::ios::in | std::ios::binary);
     if (!in) return "";

@@ -19,7 +19,11 @@ public:
     class ConsoleMessages;
 
     static std::recursive_mutex mutex;
-    static std::unique_ptr<std::ofstream> stream;
+    // The log file, or -1 when it could not be opened; set by open().
+    static int fileDescriptor;
+    static bool fileOpened;
+    // What the lines being made have written for the file: one write at a line's end.
+    static std::string fileBuffer;
     static std::string fileName;
     static std::ostringstream pending;
     static std::ostringstream collected;
@@ -65,15 +69,10 @@ public:
     Line& operator<<(const T& value) {
         if (!active) return *this;
         if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
-            std::ostringstream os;
-            os << static_cast<const void*>(value);
-            std::string s = os.str();
             // The stream shows a null pointer as "0" whatever the library does.
-            return write(value == nullptr ? std::string("0") : s);
+            return write(value == nullptr ? std::string("0") : formatted(static_cast<const void*>(value)));
         } else {
-            std::ostringstream os;
-            os << value;
-            return write(os.str());
+            return write(formatted(value));
         }
     }
     Line& operator<<(const char* text) {
@@ -96,6 +95,28 @@ public:
 private:
     // False for a line that reaches no destination: it takes no lock and formats nothing.
     bool active;
+
+    // The thread's formatting stream, empty and with default flags; null while it is in use (a
+    // value whose printing logs again), and the caller then makes its own.
+    static std::ostringstream* takeStream();
+    static void giveBack(std::ostringstream* stream);
+
+    // A fresh stream costs more than most pieces of a line: the thread's one is used again.
+    template <class T>
+    static std::string formatted(const T& value) {
+        std::ostringstream* os = takeStream();
+        if (os == nullptr) {
+            std::ostringstream own;
+            own << value;
+            return own.str();
+        }
+        struct GiveBack {
+            std::ostringstream* stream;
+            ~GiveBack() { giveBack(stream); }
+        } back{os};
+        *os << value;
+        return os->str();
+    }
 
     void writeConsole(const std::string& text);
     void writeLogs(const std::string& text);

@@ -10,6 +10,13 @@
 #include <cstdarg>
 #include <mutex>
 
+// libcurl's own signatures put an enum before the "...". Its type is int-sized, so the default
+// promotions leave it as it is and va_start reads the arguments after it correctly.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 namespace {
 
 struct CurlCalls {

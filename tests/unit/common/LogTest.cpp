@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <regex>
 #include <set>
@@ -590,6 +591,31 @@ std::ostream& operator<<(std::ostream& os, const LogsWhenPrinted&) {
 TEST_F(LogTest, LineStartedInsideALineOfTheSameThreadLandsInsideIt) {
     Log::Line(1) << "outer " << LogsWhenPrinted() << " end";
     EXPECT_EQ(Log::collected.str(), "outer inner\nvalue end\n");
+}
+
+// Writes part of its text, logs a line with a number of its own, then writes the rest.
+struct LogsMidway {};
+std::ostream& operator<<(std::ostream& os, const LogsMidway&) {
+    os << "half";
+    Log::Line(1) << "inner " << 42;
+    return os << "-whole";
+}
+
+// Leaves flags, fill, precision, a width and a failed state on the stream it is printed on.
+struct LeavesStateBehind {};
+std::ostream& operator<<(std::ostream& os, const LeavesStateBehind&) {
+    os << std::hex << std::showbase << std::uppercase << std::setfill('*') << std::setprecision(2) << 255;
+    os.width(8);
+    os.setstate(std::ios::failbit);
+    return os;
+}
+
+// The pieces of a line share one formatting stream of the thread: each must come out as from a
+// fresh stream, also when printing a value logs a line of its own.
+TEST_F(LogTest, EachPieceIsFormattedAsOnAFreshStream) {
+    Log::Line(1) << LeavesStateBehind() << " " << 255 << " " << 3.14159265 << " " << 7;
+    Log::Line(1) << "outer " << LogsMidway() << " " << 1.5;
+    EXPECT_EQ(Log::collected.str(), "0XFF 255 3.14159 7\nouter inner 42\nhalf-whole 1.5\n");
 }
 
 }  // namespace
