@@ -1,5 +1,6 @@
 // The PAM conversation, the choice of the PAM service, the login throttle, and the password check
 // against a test password file through pam_wrapper and pam_matrix (never a real account).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <security/pam_appl.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FreshProcess.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "webui/server/PasswordCheck.h"
@@ -224,6 +226,25 @@ TEST(PasswordCheck, PamWrapped) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks under pam_wrapper failed (their output is above)";
+}
+
+// libpam is opened on the first login. Runs only in the fresh process that
+// PasswordCheck.RefusedWithoutPam starts, where libpam cannot be loaded.
+TEST(PasswordCheckWithoutPam, ReportsThatPamCannotStart) {
+    if (!in_fresh_process()) GTEST_SKIP() << "runs in a fresh process";
+    ASSERT_EQ(::dlopen("libpam.so.0", RTLD_NOW | RTLD_LOCAL), nullptr) << "libpam was not hidden";
+    try {
+        check_password("tester", "Right-pw 1");
+        ADD_FAILURE() << "a login without PAM was answered";
+    } catch (const error& e) {
+        EXPECT_NE(e.getText().find("unable to start PAM facility"), std::string::npos) << e.getText();
+        EXPECT_NE(e.getText().find("libpam.so.0 could not be loaded"), std::string::npos) << e.getText();
+    }
+}
+
+TEST(PasswordCheck, RefusedWithoutPam) {
+    if (in_fresh_process()) GTEST_SKIP();
+    EXPECT_FRESH_PROCESS_PASSED(run_in_fresh_process("PasswordCheckWithoutPam.*", {"libpam.so.0"}));
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "common/LazyLibrary.h"
+
+#include <dlfcn.h>
+
+void* LazyLibrary::find(const char* name) {
+    // RTLD_NEXT skips this program itself, whose own definition of the name is the forwarder.
+    if (void* found = ::dlsym(RTLD_NEXT, name)) return found;
+    std::call_once(once, [this] { handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL); });
+    return handle ? ::dlsym(handle, name) : nullptr;
+}
