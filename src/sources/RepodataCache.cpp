@@ -199,24 +199,11 @@ void RepodataCache::write(const std::string& records, std::size_t count) const {
     digest.update(records.data(), records.size());
     const std::string trailer = std::string(END_MARK) + std::to_string(count) + " " + digest.hex() + "\n";
 
-    std::string temporary = file + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    bool written = fd >= 0 && fileops::write_all(fd, head.data(), head.size()) &&
-                   fileops::write_all(fd, records.data(), records.size()) &&
-                   fileops::write_all(fd, trailer.data(), trailer.size());
-    int err = errno;
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    // The whole new file or the old one: a reader never meets half a list.
-    if (written && ::rename(temporary.c_str(), file.c_str()) != 0) {
-        written = false;
-        err = errno;
-    }
-    if (!written) {
-        if (fd >= 0) ::unlink(temporary.c_str());
-        Log::Line(2) << "The package list of the repository is not kept in " << file << ": " << errno_text(err);
+    try {
+        // The whole new file or the old one: a reader never meets half a list.
+        fileops::replace_file(file, head + records + trailer, 0600);
+    } catch (const error& e) {
+        Log::Line(2) << "The package list of the repository is not kept in " << file << ": " << e.getText();
         return;
     }
     Log::Line(3) << "DEBUG: SourceRepodata: " << count << " packages kept in " << file;

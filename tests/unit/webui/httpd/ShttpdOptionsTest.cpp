@@ -2,6 +2,8 @@
 // TLS context with its protocol list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "TestServer.h"
@@ -22,6 +24,16 @@ shttpd_ctx* start(std::vector<std::string> args) {
     args.insert(args.begin(), "shttpd");
     std::vector<char*> argv = argv_of(args);
     return shttpd_start(static_cast<int>(args.size()), argv.data());
+}
+
+// start() in a death test's child: that child is a fresh run of the test, with a temporary
+// directory of its own, and ends inside start() where no destructor runs; the directory goes at
+// its exit instead.
+void start_removing_at_exit(const TempDir& dir, std::vector<std::string> args) {
+    static std::string owned;
+    owned = dir.path();
+    std::atexit([] { std::filesystem::remove_all(owned); });
+    start(std::move(args));
 }
 
 // A key and certificate in one PEM file, made by the openssl tool.
@@ -107,7 +119,9 @@ TEST_F(ShttpdOptions, MalformedStartsEndTheProcess) {
         {{"-ports", "0", "-threads", "0"}, "bad number of threads"},
         {{"-ports", "0", "-ssl_cert", dir.path() + "/none.pem"}, "cannot open .*none.pem"},
     };
-    for (const Case& c : cases) EXPECT_EXIT(start(c.args), ::testing::ExitedWithCode(1), c.message) << c.args[0];
+    for (const Case& c : cases) {
+        EXPECT_EXIT(start_removing_at_exit(dir, c.args), ::testing::ExitedWithCode(1), c.message) << c.args[0];
+    }
 }
 
 TEST_F(ShttpdOptions, UsageListsEveryOption) {
