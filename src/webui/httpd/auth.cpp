@@ -25,14 +25,6 @@ std::string hex(const unsigned char* data, size_t len) {
     return out;
 }
 
-std::string nonce_mac(shttpd_ctx* ctx, std::string_view stamp) {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int mac_len = 0;
-    HMAC(EVP_sha256(), ctx->secret, sizeof ctx->secret, reinterpret_cast<const unsigned char*>(stamp.data()),
-         stamp.size(), mac, &mac_len);
-    return hex(mac, 16);
-}
-
 bool equal_secret(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -111,7 +103,7 @@ bool authorize_digest(connection* c, FILE* fp, bool count_nonce = true) {
         const std::string ha2 = md5_pieces({method, dp.uri.view()});
         const std::string expected =
             md5_pieces({ha1, dp.nonce.view(), dp.nc.view(), dp.cnonce.view(), dp.qop.view(), ha2});
-        if (!equal_secret(expected, dp.response.view())) return false;
+        if (expected.empty() || !equal_secret(expected, dp.response.view())) return false;
         if (count_nonce && !accept_nonce_count(c->ctx, std::string(dp.nonce.view()), nc)) return false;
         c->user = std::string(dp.username.view());
         c->authorized = true;
@@ -134,21 +126,36 @@ bool authorize_with_file(connection* c, const char* file) {
 
 }  // namespace
 
+std::string secret_mac(shttpd_ctx* ctx, std::string_view data) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int mac_len = 0;
+    const EVP_MD* sha256 = EVP_sha256();
+    // Without a MAC nothing may match it: an empty text is what no posted value is compared to.
+    if (sha256 == nullptr || HMAC(sha256, ctx->secret, sizeof ctx->secret,
+                                  reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac,
+                                  &mac_len) == nullptr ||
+        mac_len < 16)
+        return "";
+    return hex(mac, 16);
+}
+
 std::string md5_pieces(std::initializer_list<std::string_view> pieces) {
     EVP_MD_CTX* md = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(md, EVP_md5(), nullptr);
+    const EVP_MD* md5 = EVP_md5();
+    bool done = md != nullptr && md5 != nullptr && EVP_DigestInit_ex(md, md5, nullptr) == 1;
     bool first = true;
     for (std::string_view piece : pieces) {
+        if (!done) break;
         if (piece.empty()) continue;
-        if (!first) EVP_DigestUpdate(md, ":", 1);
-        EVP_DigestUpdate(md, piece.data(), piece.size());
+        if (!first) done = EVP_DigestUpdate(md, ":", 1) == 1;
+        done = done && EVP_DigestUpdate(md, piece.data(), piece.size()) == 1;
         first = false;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    EVP_DigestFinal_ex(md, digest, &len);
+    done = done && EVP_DigestFinal_ex(md, digest, &len) == 1;
     EVP_MD_CTX_free(md);
-    return hex(digest, len);
+    return done ? hex(digest, len) : "";
 }
 
 bool parse_digest_header(std::string_view s, digest_params* dp) {
@@ -192,13 +199,13 @@ std::string make_nonce(shttpd_ctx* ctx) {
     static std::atomic<unsigned long> serial{0};
     char stamp[48];
     std::snprintf(stamp, sizeof stamp, "%lx-%lx", static_cast<unsigned long>(current_time.load()), ++serial);
-    return std::string(stamp) + nonce_mac(ctx, stamp);
+    return std::string(stamp) + secret_mac(ctx, stamp);
 }
 
 int check_nonce(shttpd_ctx* ctx, std::string_view nonce) {
     if (nonce.size() <= 32 || nonce.size() > 72) return 0;
     const std::string_view stamp = nonce.substr(0, nonce.size() - 32);
-    if (!equal_secret(nonce_mac(ctx, stamp), nonce.substr(nonce.size() - 32))) return 0;
+    if (!equal_secret(secret_mac(ctx, stamp), nonce.substr(nonce.size() - 32))) return 0;
     unsigned long made = 0;
     if (!parse_hex(stamp.substr(0, stamp.find('-')), &made)) return 0;
     const auto now = static_cast<unsigned long>(current_time.load());
@@ -260,6 +267,7 @@ int edit_password_file(const char* file, const char* realm, const char* user, co
     FILE* out = std::fopen(tmp.c_str(), "w");
     if (out == nullptr) log_error(1, nullptr, "Cannot open %s: %s", tmp.c_str(), std::strerror(errno));
     const std::string ha1 = md5_pieces({user, realm, password});
+    if (ha1.empty()) log_error(1, nullptr, "Cannot digest the password: libcrypto failed");
     bool replaced = false;
     char line[512];
     while (std::fgets(line, sizeof line, in) != nullptr) {

@@ -1,8 +1,6 @@
 // The configuration page: every option with its description and value in a form; a posted
 // value is stored at once. It exists only when "cfg_uri" is set and needs a Digest login.
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <cstring>
 
@@ -10,20 +8,7 @@
 
 namespace httpd {
 
-std::string config_form_token(shttpd_ctx* ctx) {
-    static const char purpose[] = "configuration page";
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), ctx->secret, sizeof ctx->secret, reinterpret_cast<const unsigned char*>(purpose),
-         sizeof purpose - 1, mac, &len);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < 16; ++i) {
-        out += digits[mac[i] >> 4];
-        out += digits[mac[i] & 15];
-    }
-    return out;
-}
+std::string config_form_token(shttpd_ctx* ctx) { return secret_mac(ctx, "configuration page"); }
 
 namespace {
 
@@ -65,7 +50,7 @@ void configuration_page(shttpd_request* arg) {
         shttpd_get_var("token", arg->in, static_cast<size_t>(arg->in_len), token, sizeof token);
         arg->in_consumed = arg->in_len;
         const std::string expected = config_form_token(ctx);
-        if (std::strlen(token) != expected.size() || CRYPTO_memcmp(token, expected.data(), expected.size()) != 0) {
+        if (expected.empty() || std::strlen(token) != expected.size() || CRYPTO_memcmp(token, expected.data(), expected.size()) != 0) {
             reply_error(arg, 403, "Forbidden");
             return;
         }

@@ -382,7 +382,10 @@ void ssi_close(stream* s);
 bool check_auth(connection* c, const std::string& path);
 bool check_put_auth(connection* c);
 void request_digest_auth(connection* c, bool stale = false);
+// Empty when libcrypto fails: callers treat an empty digest or MAC as matching nothing.
 std::string md5_pieces(std::initializer_list<std::string_view> pieces);
+// The first 16 bytes of the HMAC-SHA256 of `data` under the server's secret, in hex.
+std::string secret_mac(shttpd_ctx* ctx, std::string_view data);
 struct digest_params {
     text_span username, uri, nonce, cnonce, response, qop, nc, realm;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "TestServer.h"
+#include "common/FreshProcess.h"
 
 using namespace httpd_test;
 
@@ -290,6 +291,42 @@ TEST(ShttpdConfigPage, ExistsOnlyWhenConfiguredAndAskedWithPassword) {
         curl(login + "-d o=aliases -d 'v=%3Cscript%3E' -d token=" + token + " " + server.url("/config"));
     EXPECT_NE(escaped.find("value='&lt;script&gt;'"), std::string::npos);
     EXPECT_EQ(escaped.find("<script>"), std::string::npos);
+}
+
+
+// Runs only in the fresh process of the next test, where HMAC fails: the nonces that the server
+// makes then carry no MAC, and none is taken, however the client answers.
+TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
+    if (!in_fresh_process()) GTEST_SKIP() << "runs in a fresh process";
+    TempDir root;
+    root.write("private/a.txt", "private");
+    password_file(root, "private/.htpasswd");
+    TestServer server({"-ports", "0", "-root", root.path(), "-auth_realm", kRealm});
+    const std::string nonce = nonce_of(request(server.port(), "GET /private/a.txt HTTP/1.1\r\n\r\n"));
+    ASSERT_FALSE(nonce.empty());
+    for (const char* nc : {"00000001", "00000002"})
+        EXPECT_EQ(status_line(request(server.port(), "GET /private/a.txt HTTP/1.1\r\n" +
+                                                         digest_header("alice", "wonder", kRealm, "GET",
+                                                                       "/private/a.txt", nonce, nc) +
+                                                         "\r\n")),
+                  "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(httpd::config_form_token(server.ctx()), "") << "a token that an empty post would match";
+}
+
+TEST(ShttpdDigest, WithoutHmacNoLoginIsTaken) {
+    if (in_fresh_process()) GTEST_SKIP();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = asan != nullptr ? asan : "";
+    ::setenv("LD_PRELOAD", SETWRIGHT_HMAC_FAILURE, 1);
+    // GCC's shared sanitizer runtime asks to be first; the preloaded library does not need it.
+    ::setenv("ASAN_OPTIONS", (asan_options + ":verify_asan_link_order=0").c_str(), 1);
+    const int rc = run_in_fresh_process("ShttpdDigestWithoutHmac.*");
+    ::unsetenv("LD_PRELOAD");
+    if (asan != nullptr)
+        ::setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
+    EXPECT_FRESH_PROCESS_PASSED(rc);
 }
 
 }  // namespace
