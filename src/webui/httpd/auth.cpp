@@ -131,9 +131,9 @@ std::string secret_mac(shttpd_ctx* ctx, std::string_view data) {
     unsigned int mac_len = 0;
     const EVP_MD* sha256 = EVP_sha256();
     // Without a MAC nothing may match it: an empty text is what no posted value is compared to.
-    if (sha256 == nullptr || HMAC(sha256, ctx->secret, sizeof ctx->secret,
-                                  reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac,
-                                  &mac_len) == nullptr ||
+    if (sha256 == nullptr ||
+        HMAC(sha256, ctx->secret, sizeof ctx->secret, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+             mac, &mac_len) == nullptr ||
         mac_len < 16)
         return "";
     return hex(mac, 16);

@@ -50,7 +50,8 @@ void configuration_page(shttpd_request* arg) {
         shttpd_get_var("token", arg->in, static_cast<size_t>(arg->in_len), token, sizeof token);
         arg->in_consumed = arg->in_len;
         const std::string expected = config_form_token(ctx);
-        if (expected.empty() || std::strlen(token) != expected.size() || CRYPTO_memcmp(token, expected.data(), expected.size()) != 0) {
+        if (expected.empty() || std::strlen(token) != expected.size() ||
+            CRYPTO_memcmp(token, expected.data(), expected.size()) != 0) {
             reply_error(arg, 403, "Forbidden");
             return;
         }

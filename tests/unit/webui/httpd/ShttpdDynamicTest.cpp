@@ -293,7 +293,6 @@ TEST(ShttpdConfigPage, ExistsOnlyWhenConfiguredAndAskedWithPassword) {
     EXPECT_EQ(escaped.find("<script>"), std::string::npos);
 }
 
-
 // Runs only in the fresh process of the next test, where HMAC fails: the nonces that the server
 // makes then carry no MAC, and none is taken, however the client answers.
 TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
@@ -305,10 +304,10 @@ TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
     const std::string nonce = nonce_of(request(server.port(), "GET /private/a.txt HTTP/1.1\r\n\r\n"));
     ASSERT_FALSE(nonce.empty());
     for (const char* nc : {"00000001", "00000002"})
-        EXPECT_EQ(status_line(request(server.port(), "GET /private/a.txt HTTP/1.1\r\n" +
-                                                         digest_header("alice", "wonder", kRealm, "GET",
-                                                                       "/private/a.txt", nonce, nc) +
-                                                         "\r\n")),
+        EXPECT_EQ(status_line(request(server.port(),
+                                      "GET /private/a.txt HTTP/1.1\r\n" +
+                                          digest_header("alice", "wonder", kRealm, "GET", "/private/a.txt", nonce, nc) +
+                                          "\r\n")),
                   "HTTP/1.1 401 Unauthorized");
     EXPECT_EQ(httpd::config_form_token(server.ctx()), "") << "a token that an empty post would match";
 }
