@@ -34,6 +34,8 @@ void Param::setDetectable(const std::string&, bool) {}
 bool Param::setValue(const std::string& text) {
     if (is_readonly()) throw error(3, 1, 1, 2) << "Param::setValue: try to change read-only param";
     enteredValue = text;
+    // Each check leaves the reason of its own refusal; an older one would mislead.
+    validationDetail.clear();
     if (!validate(text)) {
         valid = false;
         return false;
@@ -77,6 +79,7 @@ bool Param::isInactive() const {
 
 std::string Param::getErrorMessage() const {
     if (validationDetail.empty()) return errorMessage;
+    if (errorMessage.empty()) return validationDetail;
     return errorMessage + " - " + validationDetail;
 }
 

@@ -1,6 +1,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ParamTypes.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -13,7 +14,11 @@ std::string bool_word(std::string text) {
 
 }  // namespace
 
-bool ParamBool::validate(const std::string& text) { return !bool_word(text).empty(); }
+bool ParamBool::validate(const std::string& text) {
+    if (!bool_word(text).empty()) return true;
+    validationDetail = Messages().getMessage("param_bool_words");
+    return false;
+}
 
 void ParamBool::doSetValue(const std::string& text) {
     const std::string word = bool_word(text);

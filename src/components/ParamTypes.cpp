@@ -44,6 +44,21 @@ float read_float(const std::string& text, bool& ok) {
     return number;
 }
 
+std::string formatted(const char* key, const std::string& first) { return (boost::format(message(key)) % first).str(); }
+
+std::string formatted(const char* key, const std::string& first, const std::string& second) {
+    return (boost::format(message(key)) % first % second).str();
+}
+
+// The reason a number is refused names the span the setting accepts, as its definition writes it.
+std::string number_detail(const std::string& min, const std::string& max, const char* range, const char* atLeast,
+                          const char* atMost, const char* plain) {
+    if (!min.empty() && !max.empty()) return formatted(range, min, max);
+    if (!min.empty()) return formatted(atLeast, min);
+    if (!max.empty()) return formatted(atMost, max);
+    return message(plain);
+}
+
 const char* const DOMAIN_PATTERN =
     "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9]){0,1}(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9]){0,1}){1,}$";
 
@@ -70,11 +85,19 @@ ParamString::ParamString(checked_pointer<QzComponent> component, const std::stri
 
 bool ParamString::validate(const std::string& text) {
     try {
-        if (length_below(text, minLength) || length_above(text, maxLength)) return false;
-        return pattern.empty() || Regexp(pattern.c_str()).match(text.c_str());
+        if (length_below(text, minLength)) {
+            validationDetail = formatted("param_string_too_short", minLength);
+            return false;
+        }
+        if (length_above(text, maxLength)) {
+            validationDetail = formatted("param_string_too_long", maxLength);
+            return false;
+        }
+        if (pattern.empty() || Regexp(pattern.c_str()).match(text.c_str())) return true;
     } catch (const error&) {
-        return false;
     }
+    validationDetail = message("param_string_not_matching");
+    return false;
 }
 
 ParamPassword::ParamPassword(checked_pointer<QzComponent> component, const std::string& id, const std::string& minLen,
@@ -112,14 +135,16 @@ ParamInteger::ParamInteger(checked_pointer<QzComponent> component, const std::st
 bool ParamInteger::validate(const std::string& text) {
     try {
         // The whole text is one number: "1-2" is no integer, even though its start reads as 1.
-        if (!text.empty() && !matches_whole("^[-+]?[0-9]+$", text)) return false;
-        const int number = string_to_int(text);
-        if (!min.empty() && number < string_to_int(min)) return false;
-        if (!max.empty() && number > string_to_int(max)) return false;
-        return true;
+        if (text.empty() || matches_whole("^[-+]?[0-9]+$", text)) {
+            const int number = string_to_int(text);
+            if ((min.empty() || number >= string_to_int(min)) && (max.empty() || number <= string_to_int(max)))
+                return true;
+        }
     } catch (const error&) {
-        return false;
     }
+    validationDetail = number_detail(min, max, "param_integer_range", "param_integer_min", "param_integer_max",
+                                     "param_integer_not_number");
+    return false;
 }
 
 ParamFloat::ParamFloat(checked_pointer<QzComponent> component, const std::string& id, const std::string& minText,
@@ -127,15 +152,19 @@ ParamFloat::ParamFloat(checked_pointer<QzComponent> component, const std::string
     : Param(component, id), min(minText), max(maxText) {}
 
 bool ParamFloat::validate(const std::string& text) {
-    if (!matches_whole("^[-+]?(\\d+(\\.\\d*)?|\\d*\\.\\d+)([eE][-+]?\\d+)?$", text)) return false;
-    bool ok = false;
-    const float number = read_float(text, ok);
-    // Beyond single precision.
-    if (!ok) return false;
+    bool ok = matches_whole("^[-+]?(\\d+(\\.\\d*)?|\\d*\\.\\d+)([eE][-+]?\\d+)?$", text);
+    // Beyond single precision reads as a failure.
+    const float number = ok ? read_float(text, ok) : 0;
+    if (!ok) {
+        validationDetail = message("err_not_float_number");
+        return false;
+    }
     bool boundOk = false;
-    if (!min.empty() && read_float(min, boundOk) > number) return false;
-    if (!max.empty() && number > read_float(max, boundOk)) return false;
-    return true;
+    if ((min.empty() || read_float(min, boundOk) <= number) && (max.empty() || number <= read_float(max, boundOk)))
+        return true;
+    validationDetail =
+        number_detail(min, max, "param_float_range", "param_float_min", "param_float_max", "err_not_float_number");
+    return false;
 }
 
 ParamPath::ParamPath(checked_pointer<QzComponent> component, const std::string& id, bool exists)
@@ -170,28 +199,42 @@ void ParamPath::doSetValue(const std::string& text) {
     value = path;
 }
 
-bool ParamUrl::validate(const std::string& text) { return Regexp("\\w+://.+/.*").match(text.c_str()); }
+bool ParamUrl::validate(const std::string& text) {
+    if (Regexp("\\w+://.+/.*").match(text.c_str())) return true;
+    validationDetail = message("err_not_url");
+    return false;
+}
 
 bool ParamEmail::validate(const std::string& text) {
     try {
-        return matches_whole("^([^\\@]+){1}\\@([^\\@]+){1}$", text);
+        if (matches_whole("^([^\\@]+){1}\\@([^\\@]+){1}$", text)) return true;
     } catch (const error&) {
-        return false;
     }
+    validationDetail = message("err_not_email");
+    return false;
 }
 
 bool ParamDomain::validate(const std::string& text) {
-    return plausible_name(text) && matches_whole(DOMAIN_PATTERN, text);
+    if (plausible_name(text) && matches_whole(DOMAIN_PATTERN, text)) return true;
+    validationDetail = message("err_not_domain");
+    return false;
 }
 
 bool ParamHostname::validate(const std::string& text) {
-    if (!plausible_name(text)) return false;
     // An address alone, without ":port" or anything else around it.
-    return matches_whole(DOMAIN_PATTERN, text) || matches_whole("^\\d+\\.\\d+\\.\\d+\\.\\d+$", text);
+    if (plausible_name(text) &&
+        (matches_whole(DOMAIN_PATTERN, text) || matches_whole("^\\d+\\.\\d+\\.\\d+\\.\\d+$", text)))
+        return true;
+    validationDetail = message("err_not_hostname");
+    return false;
 }
 
 bool ParamEnum::validate(const std::string& text) {
-    for (const auto& [id, name] : choices)
+    std::string accepted;
+    for (const auto& [id, name] : choices) {
         if (id == text) return true;
+        accepted += (accepted.empty() ? "" : ", ") + id;
+    }
+    if (!accepted.empty()) validationDetail = formatted("param_enum_choices", accepted);
     return false;
 }

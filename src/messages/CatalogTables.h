@@ -16,3 +16,6 @@ SETWRIGHT_DECLARE_TABLES(nl)
 
 // Errors the installer adds to the English error catalog for its own checks.
 std::span<const CatalogEntry> catalog_table_en_errors_own();
+
+// Texts the installer adds to the English general catalog for its own messages.
+std::span<const CatalogEntry> catalog_table_en_general_own();

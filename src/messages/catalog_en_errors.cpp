@@ -582,6 +582,19 @@ const CatalogEntry own_checks[] = {
     {"err_opt_unknown_settings", "The release of the product '%s' has no setting %s. It offers: %s."},
     {"err_opt_unknown_installation_type",
      "The release of the product '%s' has no installation type '%s'. It offers: %s."},
+    // Reasons for refused setting values, with the values a setting accepts.
+    {"param_integer_not_number", "Specify a whole number."},
+    {"param_integer_range", "Specify a whole number from %s to %s."},
+    {"param_integer_min", "Specify a whole number not less than %s."},
+    {"param_integer_max", "Specify a whole number not greater than %s."},
+    {"param_float_range", "Specify a number from %s to %s."},
+    {"param_float_min", "Specify a number not less than %s."},
+    {"param_float_max", "Specify a number not greater than %s."},
+    {"param_string_too_short", "The value is too short. It should be at least %s characters long."},
+    {"param_string_too_long", "The value is too long. It should be no longer than %s characters."},
+    {"param_string_not_matching", "The value contains characters that are not allowed here."},
+    {"param_bool_words", "Answer yes or no (also y, n, true or false)."},
+    {"param_enum_choices", "Choose one of: %s."},
 };
 }  // namespace
 

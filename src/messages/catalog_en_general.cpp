@@ -815,8 +815,19 @@ const CatalogEntry table[] = {
     {"download_ext_catalog_feed", "Downloading Extensions Catalog feed..."},
     {"comps_no_options", "None of the components have installation settings."},
 };
+
+// The installer's own texts.
+const CatalogEntry own_texts[] = {
+    // The text wizard's last line after an installation.
+    {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
+};
 }  // namespace
 
 std::span<const CatalogEntry> catalog_table_en_general() { return table; }
 
-void fill_catalog_en_general(catalog_t& catalog) { fill_from_table(catalog, table); }
+std::span<const CatalogEntry> catalog_table_en_general_own() { return own_texts; }
+
+void fill_catalog_en_general(catalog_t& catalog) {
+    fill_from_table(catalog, table);
+    fill_from_table(catalog, own_texts);
+}

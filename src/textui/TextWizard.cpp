@@ -113,6 +113,7 @@ private:
     void step8();
     void step9();
     void patchOnly();
+    void sayFinished();
     void setUpInventory();
     void loadBuilds();
     [[noreturn]] void selfUpgrade();
@@ -572,7 +573,14 @@ void Wizard::step9() {
     Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
     Log::Line(0) << catalog_text("install_ok");
     fileops::remove("/tmp/setwright_system_packages.cache");
+    sayFinished();
     finished = true;
+}
+
+void Wizard::sayFinished() {
+    // The outcome above goes to the log and the error stream; the wizard's own output, which may be
+    // all a user watches, ends with where to read what was done.
+    std::cout << "\n" << catalog_text("wizard_finished_log", Log::getFileName()) << std::endl;
 }
 
 void Wizard::patchOnly() {
@@ -587,6 +595,7 @@ void Wizard::patchOnly() {
     }
     const double seconds = stopwatch.stop();
     Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    sayFinished();
     finished = true;
 }
 

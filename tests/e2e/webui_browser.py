@@ -198,6 +198,21 @@ class ComponentTree:
         self.item(name).find_element(By.XPATH, "./span[contains(@class,'plus-minus')]").click()
 
 
+# Records, from the submit event of the form of the element given, whether that element was then
+# disabled and the form's wait notes shown.
+WATCH_WAIT = """
+var button = arguments[0];
+sessionStorage.removeItem('setwrightWaitSeen');
+document.addEventListener('submit', function (event) {
+  if (event.defaultPrevented || event.target !== button.form) return;
+  var notes = event.target.querySelectorAll('.wait-note');
+  var shown = notes.length > 0;
+  for (var i = 0; i < notes.length; ++i) shown = shown && getComputedStyle(notes[i]).display !== 'none';
+  sessionStorage.setItem('setwrightWaitSeen', JSON.stringify({disabled: button.disabled, note: shown}));
+});
+"""
+
+
 class Wizard(Browser, ComponentTree):
     """A browser through the installer's pages that fails on any script dialog, script error or
     console error that a page had."""
@@ -223,6 +238,19 @@ class Wizard(Browser, ComponentTree):
 
     def text(self, css):
         return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, css)]
+
+    def submit_waiting(self, element, name):
+        """Sends the element's form and checks what the page showed at the moment it went: the
+        button disabled and the form's wait note shown. The record is taken by a submit listener
+        that runs after the page's own and kept in the tab's session storage, which the next page
+        (waited for with the usual bound) still reads."""
+        self.driver.execute_script(WATCH_WAIT, element)
+        self.submit(element)
+        seen = self.driver.execute_script("return sessionStorage.getItem('setwrightWaitSeen');")
+        check(seen is not None, "%s: the form was sent with a submit event" % name)
+        seen = json.loads(seen)
+        check(seen["disabled"], "%s: the button is disabled once the form is sent" % name)
+        check(seen["note"], "%s: the wait note is shown once the form is sent" % name)
 
     def no_script_links(self, page):
         links = [a.get_attribute("href") for a in self.driver.find_elements(By.TAG_NAME, "a")]

@@ -2,9 +2,11 @@
 """Installs a product from headless Chromium with a hostile variant of the sample source: the
 one-time secret login, the summary page, the product and release (its caution shown first), the
 installation type, the component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
-finding, first refused without the confirmation), the settings (a refused value marked at its
-field, a check box that disables its dependant, a list entry that shows its branch), the progress
-page to its end and the summary with the product installed. The texts of the source and the
+finding, first refused without the confirmation), the settings (refused values marked at their
+fields with the reason, Back to a form that is usable again, a check box that disables its
+dependant, a list entry that shows its branch), the progress page to its end and the summary with
+the product installed. The forms whose answer takes long show their wait note and disable their
+button once sent. The texts of the source and the
 package tool's output carry markup and script: every page must show them as text; a script
 dialog, a script error or an error in the console fails the run. Every page is saved as a
 screenshot. Waits are explicit waits with a time limit.
@@ -112,7 +114,7 @@ def summary_and_release(b):
     shown = releases.first_selected_option.get_attribute("textContent")
     check(shown.startswith(RELEASE), "the release's name shown as text: %r" % shown)
     b.visit("release-selection")
-    b.submit(submit)
+    b.submit_waiting(submit, "product selection")
     # The release's caution comes back on the same page, as text; the same choice posted again goes on.
     b.wait_for_path("/iup.html")
     b.visit("release-caution")
@@ -208,27 +210,56 @@ def settings(b, password):
     php.select_by_value("cgi")
     check(branch.is_displayed(), "the CGI branch shows for CGI")
     check(CGI_LEGEND in branch.text, "the branch's legend shown as text: %r" % branch.text)
-    # A refused value is marked at its field; the typed password is not sent back.
+    # Refused values are marked at their fields with the reason; the typed password is not sent back.
     port = b.driver.find_element(By.NAME, "velmo_port")
     port.clear()
     port.send_keys("not-a-port")
+    email = b.driver.find_element(By.NAME, "velmo_admin-email")
+    email.clear()
+    email.send_keys("notanemail")
     for field in b.driver.find_elements(By.CSS_SELECTOR, "input[type=password]"):
         field.send_keys(password)
-    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.submit_waiting(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"), "settings")
     b.wait_for_path("/cp.html")
     b.visit("settings-refused")
-    marked = b.driver.find_elements(By.XPATH, "//div[contains(@class,'form-error')][.//input[@name='velmo_port']]")
-    check(marked, "the port's field is marked")
+    for name, reason in (("velmo_port", "Specify a whole number from 1 to 65535."),
+                         ("velmo_admin-email", "Specify a valid e-mail address")):
+        marked = b.driver.find_elements(By.XPATH, "//div[contains(@class,'form-error')][.//input[@name='%s']]" % name)
+        check(marked, "the field %s is marked" % name)
+        described = b.driver.find_elements(
+            By.XPATH, "//div[contains(@class,'form-error')][.//input[@name='%s']]"
+                      "/following-sibling::div[1][contains(@class,'form-error-description')]" % name)
+        check(described and reason in described[0].text,
+              "the field %s says why: %s" % (name, [d.text for d in described]))
     check(password not in b.driver.page_source, "the typed password is not sent back")
     check(Select(b.driver.find_element(By.ID, "velmo_php")).first_selected_option.get_attribute("value") == "cgi",
           "the chosen entry is kept")
+    # The refused page came from a visit: Back returns to the form that was sent, usable again
+    # (re-enabled when the browser shows it from its cache), with no post to send again.
+    with b.new_page():
+        b.driver.back()
+    b.wait_for_path("/cp.html")
+    b.wait.until(lambda d: d.find_element(By.CSS_SELECTOR, "form.waits button[type=submit]").is_enabled())
+    check(not [n for n in b.driver.find_elements(By.CSS_SELECTOR, ".wait-note") if n.is_displayed()],
+          "no wait note on the page shown again")
+    b.visit("settings-back")
+    # A page that the browser restores from its memory gets no load event, only pageshow.
+    b.driver.execute_script("showWaitNote(document.querySelector('form.waits'));"
+                            "window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}));")
+    check(b.driver.find_element(By.CSS_SELECTOR, "form.waits button[type=submit]").is_enabled(),
+          "the button is usable again on pageshow")
+    check(not [n for n in b.driver.find_elements(By.CSS_SELECTOR, ".wait-note") if n.is_displayed()],
+          "the wait note is hidden again on pageshow")
     port = b.driver.find_element(By.NAME, "velmo_port")
     port.clear()
     port.send_keys("8880")
+    email = b.driver.find_element(By.NAME, "velmo_admin-email")
+    email.clear()
+    email.send_keys("admin@velmo.example")
     for field in b.driver.find_elements(By.CSS_SELECTOR, "input[type=password]"):
         field.clear()
         field.send_keys(password)
-    b.submit(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+    b.submit_waiting(b.driver.find_element(By.CSS_SELECTOR, "button[type=submit]"), "settings accepted")
 
 
 def wait_for_success(b, name):
@@ -248,7 +279,7 @@ def progress(b):
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
           "no markup of the output in the console")
-    b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+    b.submit_waiting(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"), "progress OK")
     b.wait_for_path("/summary.html")
     b.visit("summary-after")
     rows = b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product")

@@ -3,8 +3,9 @@
 # installer in web mode with a hostile variant of the sample source: the one-time secret login,
 # the summary, the product and release (its caution), the installation type, the component tree (a dependency
 # notice, a group, a radio member), an examination finding confirmed on the second try, the
-# settings (a refused value, a check box and its dependant, a list entry and its branch), the
-# progress page to its end and the summary with the product installed. Names, descriptions,
+# settings (refused values with their reasons, Back to the sent form, a check box and its
+# dependant, a list entry and its branch), the progress page to its end and the summary with the
+# product installed; long posts show their wait note and disable their button. Names, descriptions,
 # legends, the finding and the package tool's output carry markup and script, which the pages show
 # as text (a dialog or a script or console error fails the run). Afterwards the packages are
 # installed, the APT sources as found and the installer lock free. Every page is saved as a

@@ -2,7 +2,8 @@
 # The text wizard with answers piped to standard input, against the sample source: quitting at each
 # page ends the run with success and changes nothing; a release caution is shown while the builds
 # load; a failed pre-installation check is asked about; the end of the input ends it with the lost
-# user's error; an inventory that cannot be read ends it with that error and a failure status.
+# user's error; an inventory that cannot be read ends it with that error and a failure status; an
+# installation to its end closes the wizard's output with the place of the log.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 
@@ -163,3 +164,13 @@ assert_file_not_contains "$work/out" "(B) Go back"
 wizard "/srv/nowhere/products.inf3" "" n
 assert_ne 0 "$rc" "exit status without an inventory, settings declined"
 assert_file_not_contains "$work/out" "Advanced Settings"
+
+# --- an installation to its end: the wizard's output ends with where the log is ------------------
+IFS='|' read -r -a answers <<<"${quits[packages]}"
+answers[-1]=f
+wizard "$SAMPLE_URL" "${answers[@]}"
+assert_eq 0 "$rc" "exit status after the installation"$'\n'"$(tail -n 12 "$work/out")"$'\n'"$(tail -n 12 "$work/err")"
+dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core is not installed"
+assert_eq "Velmo Installer has finished. Its log is /var/log/velmo/install/setwright3.log" \
+    "$(grep -v '^$' "$work/out" | tail -n 1)" "last line of the wizard"
+assert_file_contains /var/log/velmo/install/setwright3.log "The changes were applied successfully."

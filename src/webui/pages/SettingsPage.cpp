@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
+
 #include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
@@ -15,19 +17,31 @@ namespace {
 
 const char kSettingsCommand[] = "get_components_settings";
 
+bool is_post(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    return method != nullptr && std::strcmp(method, "POST") == 0;
+}
+
+// Posts the form; false when the answer was made here, for a value the back end was not sent.
+bool post_component_params_to_backend(shttpd_request* request, std::string& answer) {
+    using namespace settings;
+    // Built from the form alone: asking for the settings first would reset the back end's pages.
+    const ParamsPost post = build_component_params_post(FormFields::of(request));
+    if (!post.request.empty()) {
+        answer = ask_backend(post.request);
+        return true;
+    }
+    // A refused post shows the page again as a visit does, with what was typed in place.
+    answer = refused_settings_answer(post, ask_backend(command_request(kSettingsCommand)));
+    return false;
+}
+
 }  // namespace
 
 using namespace settings;
 
 void post_component_params(shttpd_request* request, std::string& answer) {
-    // Built from the form alone: asking for the settings first would reset the back end's pages.
-    const ParamsPost post = build_component_params_post(FormFields::of(request));
-    if (!post.request.empty()) {
-        answer = ask_backend(post.request);
-        return;
-    }
-    // A refused post shows the page again as a visit does, with what was typed in place.
-    answer = refused_settings_answer(post, ask_backend(command_request(kSettingsCommand)));
+    post_component_params_to_backend(request, answer);
 }
 
 bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, bool failed) {
@@ -58,7 +72,17 @@ void component_settings_page(shttpd_request* request) {
     if (!session_gate(request)) return;
     PageState page;
     const TiXmlElement* answer = nullptr;
-    if (!run_page(request, page, command_request(kSettingsCommand), answer, post_component_params)) return;
+    // The back end keeps the values it refused and shows them with their errors on the next visit,
+    // so a refused post is shown again by a GET. A refusal made here (an overlong value) is known
+    // to this request only and stays its page.
+    std::string refused_location = "/cp.html";
+    const PostCallback post = [&refused_location](shttpd_request* r, std::string& text) {
+        if (!post_component_params_to_backend(r, text)) refused_location.clear();
+    };
+    if (!run_page(request, page, command_request(kSettingsCommand), answer, post, &refused_location)) return;
+    // A visit after a refused post: the marked fields come with the note that says so.
+    if (page.status == "bad_values" && page.error_text.empty() && !is_post(request))
+        page.warnings.insert(page.warnings.begin(), catalog_text("web_bad_fields_values"));
 
     TemplateVars& vars = page.vars;
     if (!fill_settings_variables(vars, answer, !page.error_text.empty())) {

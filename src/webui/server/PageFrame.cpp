@@ -104,8 +104,19 @@ bool check_backend_answer(const std::string& answer, std::string& error_text, st
     return false;
 }
 
+namespace {
+
+void redirect_to(shttpd_request* request, const std::string& url) {
+    shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\n");
+    shttpd_out_printf(request, "Location: %s\r\n\r\n", url.c_str());
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+}  // namespace
+
 TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, const std::string& request_text,
-                             std::string& status, std::vector<std::string>& warnings, const PostCallback& post) {
+                             std::string& status, std::vector<std::string>& warnings, const PostCallback& post,
+                             const std::string* refused_location) {
     status.clear();
     const char* method = shttpd_env(request, "REQUEST_METHOD");
     bool loaded = false;
@@ -119,6 +130,11 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
         }
         if (status == "ok") {
             redirect_to_current_page(request);
+            status = "redirect";
+            return nullptr;
+        }
+        if (status == "bad_values" && refused_location != nullptr && !refused_location->empty()) {
+            redirect_to(request, *refused_location);
             status = "redirect";
             return nullptr;
         }
@@ -156,9 +172,10 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
 }
 
 bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
-              const PostCallback& post) {
+              const PostCallback& post, const std::string* refused_location) {
     try {
-        element = run_page_frame(request, page.document, request_text, page.status, page.warnings, post);
+        element =
+            run_page_frame(request, page.document, request_text, page.status, page.warnings, post, refused_location);
     } catch (const error& e) {
         page.error_text = e.getText();
         element = nullptr;
@@ -199,12 +216,7 @@ std::string get_current_page_url() {
     return fallback;
 }
 
-void redirect_to_current_page(shttpd_request* request) {
-    const std::string url = get_current_page_url();
-    shttpd_out_printf(request, "HTTP/1.1 303 See Other\r\n");
-    shttpd_out_printf(request, "Location: %s\r\n\r\n", url.c_str());
-    request->flags |= SHTTPD_END_OF_OUTPUT;
-}
+void redirect_to_current_page(shttpd_request* request) { redirect_to(request, get_current_page_url()); }
 
 bool is_catalog_language(const std::string& locale) {
     // Pairs of display name and locale name.

@@ -48,14 +48,17 @@ extern bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& docume
 // Asks the back end (or, for a POST with a callback, lets the callback post the form), checks the
 // answer and gives its root's first child element, or null. Redirects itself on an accepted post
 // ("redirect") and on "bad_page". Unreadable answers and the status "error" raise error.
+// refused_location, when given and not empty once the callback has run, is where a post answered
+// "bad_values" is shown again: the back end keeps the refused values, so a redirect there leaves
+// no post in the browser's history to be sent again by Back or Reload.
 TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, const std::string& request_text,
                              std::string& status, std::vector<std::string>& warnings,
-                             const PostCallback& post = PostCallback());
+                             const PostCallback& post = PostCallback(), const std::string* refused_location = nullptr);
 
 // The frame as the pages run it: a caught error's text goes to page.error_text, the element then
 // being null. False when the frame has answered the request itself (a redirect, or "bad_page").
 bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
-              const PostCallback& post = PostCallback());
+              const PostCallback& post = PostCallback(), const std::string* refused_location = nullptr);
 
 // The page the back end says the user is on; "/summary.html" when it cannot say.
 std::string get_current_page_url();

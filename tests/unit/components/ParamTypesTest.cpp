@@ -47,15 +47,20 @@ protected:
 
 TEST_F(ParamTypes, StringLengthsCountBytesAndThePatternMatchesAnywhere) {
     run({
-        {"min 3", type<ParamString>("3", "", ""), "ab", false},
+        {"min 3", type<ParamString>("3", "", ""), "ab", false,
+         "The value is too short. It should be at least 3 characters long."},
         {"min 3", type<ParamString>("3", "", ""), "abc", true},
         {"two-byte letter counts twice", type<ParamString>("3", "", ""), "a\xc3\xa9", true},
-        {"max 2", type<ParamString>("", "2", ""), "abc", false},
+        {"max 2", type<ParamString>("", "2", ""), "abc", false,
+         "The value is too long. It should be no longer than 2 characters."},
         {"negative max acts as huge", type<ParamString>("", "-1", ""), "abcdef", true},
-        {"bad limit refuses", type<ParamString>("x", "", ""), "abc", false},
+        {"bad limit refuses", type<ParamString>("x", "", ""), "abc", false,
+         "The value contains characters that are not allowed here."},
         {"pattern anywhere", type<ParamString>("", "", "[0-9]"), "ab1", true},
-        {"pattern missing", type<ParamString>("", "", "[0-9]"), "abc", false},
-        {"pattern that does not compile", type<ParamString>("", "", "("), "abc", false},
+        {"pattern missing", type<ParamString>("", "", "[0-9]"), "abc", false,
+         "The value contains characters that are not allowed here."},
+        {"pattern that does not compile", type<ParamString>("", "", "("), "abc", false,
+         "The value contains characters that are not allowed here."},
     });
 }
 
@@ -78,29 +83,35 @@ TEST_F(ParamTypes, IntegerIsOneWholeNumberWithinItsLimits) {
         {"plain", type<ParamInteger>("", ""), "42", true},
         {"signed", type<ParamInteger>("", ""), "-7", true},
         {"empty reads as 0", type<ParamInteger>("", ""), "", true},
-        {"letter", type<ParamInteger>("", ""), "4a", false},
-        {"two numbers", type<ParamInteger>("", ""), "1-2", false},
-        {"beyond 32 bits", type<ParamInteger>("", ""), "2147483648", false},
-        {"line break", type<ParamInteger>("", ""), "1\n2", false},
-        {"below min", type<ParamInteger>("10", "20"), "9", false},
+        {"letter", type<ParamInteger>("", ""), "4a", false, "Specify a whole number."},
+        {"two numbers", type<ParamInteger>("", ""), "1-2", false, "Specify a whole number."},
+        {"beyond 32 bits", type<ParamInteger>("", ""), "2147483648", false, "Specify a whole number."},
+        {"line break", type<ParamInteger>("", ""), "1\n2", false, "Specify a whole number."},
+        {"below min", type<ParamInteger>("10", "20"), "9", false, "Specify a whole number from 10 to 20."},
+        {"letter with limits", type<ParamInteger>("1", "65535"), "x", false, "Specify a whole number from 1 to 65535."},
+        {"below min only", type<ParamInteger>("1", ""), "0", false, "Specify a whole number not less than 1."},
+        {"above max only", type<ParamInteger>("", "9"), "10", false, "Specify a whole number not greater than 9."},
         {"at min", type<ParamInteger>("10", "20"), "10", true},
         {"at max", type<ParamInteger>("10", "20"), "20", true},
-        {"above max", type<ParamInteger>("10", "20"), "21", false},
+        {"above max", type<ParamInteger>("10", "20"), "21", false, "Specify a whole number from 10 to 20."},
     });
 }
 
 TEST_F(ParamTypes, FloatIsOneWholeNumberWithinInclusiveBounds) {
+    const std::string kNotNumber =
+        "The value you specified is not a number. You can use only digits and a decimal point.";
     run({
         {"max 100: 100", type<ParamFloat>("", "100"), "100", true},
-        {"max 100: 1e3", type<ParamFloat>("", "100"), "1e3", false},
-        {"min 0.5", type<ParamFloat>("0.5", ""), "0.25", false},
+        {"max 100: 1e3", type<ParamFloat>("", "100"), "1e3", false, "Specify a number not greater than 100."},
+        {"min 0.5", type<ParamFloat>("0.5", ""), "0.25", false, "Specify a number not less than 0.5."},
+        {"between", type<ParamFloat>("0.5", "2"), "3", false, "Specify a number from 0.5 to 2."},
         {"fraction", type<ParamFloat>("", ""), ".5", true},
         {"exponent", type<ParamFloat>("", ""), "-2.5E+2", true},
-        {"no digit", type<ParamFloat>("", ""), "abc", false},
-        {"letter before digits", type<ParamFloat>("", ""), "a12", false},
-        {"trailing text", type<ParamFloat>("", ""), "12abc", false},
-        {"second line", type<ParamFloat>("", ""), "1\nx", false},
-        {"beyond single precision", type<ParamFloat>("", ""), "1e99", false},
+        {"no digit", type<ParamFloat>("", ""), "abc", false, kNotNumber},
+        {"letter before digits", type<ParamFloat>("", ""), "a12", false, kNotNumber},
+        {"trailing text", type<ParamFloat>("", ""), "12abc", false, kNotNumber},
+        {"second line", type<ParamFloat>("", ""), "1\nx", false, kNotNumber},
+        {"beyond single precision", type<ParamFloat>("", ""), "1e99", false, kNotNumber},
     });
 }
 
@@ -126,27 +137,31 @@ TEST_F(ParamTypes, PathMustBeFullDirectoryOfPlainCharacters) {
 
 TEST_F(ParamTypes, NamesAddressesAndMail) {
     const std::string long_name = std::string(250, 'a') + ".com.x";
+    const std::string kUrl = "Specify a URL in the form protocol://path";
+    const std::string kMail = "Specify a valid e-mail address, for example, admin@example.com";
+    const std::string kDomain = "Specify a valid domain name, for example, example.com";
+    const std::string kHost = "Specify a valid host name, for example, host.example.com";
     run({
         {"url", type<ParamUrl>(), "http://host/", true},
-        {"url without path", type<ParamUrl>(), "http://host", false},
+        {"url without path", type<ParamUrl>(), "http://host", false, kUrl},
         {"mail", type<ParamEmail>(), "a@b", true},
-        {"mail two at", type<ParamEmail>(), "a@b@c", false},
-        {"mail empty local", type<ParamEmail>(), "@b", false},
-        {"mail two lines", type<ParamEmail>(), "a@b\nc@d", false},
+        {"mail two at", type<ParamEmail>(), "a@b@c", false, kMail},
+        {"mail empty local", type<ParamEmail>(), "@b", false, kMail},
+        {"mail two lines", type<ParamEmail>(), "a@b\nc@d", false, kMail},
         {"domain", type<ParamDomain>(), "mail.example.com", true},
-        {"domain single label", type<ParamDomain>(), "localhost", false},
-        {"domain reverse", type<ParamDomain>(), "1.0.0.10.in-addr.arpa", false},
-        {"domain rev", type<ParamDomain>(), "localhost.rev", false},
-        {"domain too long", type<ParamDomain>(), long_name, false},
-        {"domain backslash", type<ParamDomain>(), "a\\b.com", false},
+        {"domain single label", type<ParamDomain>(), "localhost", false, kDomain},
+        {"domain reverse", type<ParamDomain>(), "1.0.0.10.in-addr.arpa", false, kDomain},
+        {"domain rev", type<ParamDomain>(), "localhost.rev", false, kDomain},
+        {"domain too long", type<ParamDomain>(), long_name, false, kDomain},
+        {"domain backslash", type<ParamDomain>(), "a\\b.com", false, kDomain},
         {"domain digits", type<ParamDomain>(), "10.0.0.1", true},
-        {"domain with port", type<ParamDomain>(), "10.0.0.1:80", false},
-        {"domain two lines", type<ParamDomain>(), "a.com\nb", false},
+        {"domain with port", type<ParamDomain>(), "10.0.0.1:80", false, kDomain},
+        {"domain two lines", type<ParamDomain>(), "a.com\nb", false, kDomain},
         {"host", type<ParamHostname>(), "db.example.com", true},
         {"host address", type<ParamHostname>(), "10.0.0.1", true},
-        {"host address with port", type<ParamHostname>(), "10.0.0.1:3306", false},
-        {"host name with port", type<ParamHostname>(), "db.example.com:3306", false},
-        {"host single label", type<ParamHostname>(), "db", false},
+        {"host address with port", type<ParamHostname>(), "10.0.0.1:3306", false, kHost},
+        {"host name with port", type<ParamHostname>(), "db.example.com:3306", false, kHost},
+        {"host single label", type<ParamHostname>(), "db", false, kHost},
     });
 }
 
@@ -159,9 +174,10 @@ TEST_F(ParamTypes, ChoicesAndWords) {
     run({
         {"bool yes", type<ParamBool>(), "YeS", true},
         {"bool n", type<ParamBool>(), "N", true},
-        {"bool digit", type<ParamBool>(), "1", false},
+        {"bool digit", type<ParamBool>(), "1", false, "Answer yes or no (also y, n, true or false)."},
+        {"bool maybe", type<ParamBool>(), "maybe", false, "Answer yes or no (also y, n, true or false)."},
         {"enum choice", choices, "pgsql", true},
-        {"enum case", choices, "MySQL", false},
+        {"enum case", choices, "MySQL", false, "Choose one of: mysql, pgsql."},
         {"enum without choices", type<ParamEnum>(), "", false},
         {"static", type<ParamStatic>(), "anything\n", true},
         {"hidden", type<ParamHidden>(), "", true},
@@ -195,6 +211,24 @@ TEST_F(ParamTypes, RefusedValueKeepsTheLastAcceptedOne) {
     EXPECT_FALSE(param->isValid());
     EXPECT_TRUE(param->setValue("6"));
     EXPECT_TRUE(param->isValid());
+}
+
+// A definition without its own error message still tells why a value was refused, and a later
+// refusal never shows the reason of an earlier one.
+TEST_F(ParamTypes, RefusalWithoutOwnMessageGivesItsReasonAlone) {
+    auto mail = std::make_shared<ParamEmail>(components.make("p"), "admin-email");
+    EXPECT_FALSE(mail->setValue("notanemail"));
+    EXPECT_EQ(mail->getErrorMessage(), "Specify a valid e-mail address, for example, admin@example.com");
+    auto port = std::make_shared<ParamInteger>(components.make("p"), "port", "1", "65535");
+    port->setTexts("Port", "", "Give a port number.");
+    EXPECT_FALSE(port->setValue("70000"));
+    EXPECT_EQ(port->getErrorMessage(), "Give a port number. - Specify a whole number from 1 to 65535.");
+    auto text = std::make_shared<ParamString>(components.make("p"), "name", "2", "4", "^[a-z]+$");
+    EXPECT_FALSE(text->setValue("a"));
+    EXPECT_FALSE(text->setValue("ab1"));
+    EXPECT_EQ(text->getErrorMessage(), "The value contains characters that are not allowed here.");
+    EXPECT_TRUE(text->setValue("abc"));
+    EXPECT_EQ(text->getErrorMessage(), "");
 }
 
 TEST_F(ParamTypes, SettingOfAnInstalledComponentCannotChange) {

@@ -888,6 +888,16 @@ const std::map<std::string, int> kArguments = {
     {"err_opt_unknown_components", 3},
     {"err_opt_unknown_settings", 3},
     {"err_opt_unknown_installation_type", 3},
+    // Reasons for refused setting values.
+    {"param_integer_range", 2},
+    {"param_integer_min", 1},
+    {"param_integer_max", 1},
+    {"param_float_range", 2},
+    {"param_float_min", 1},
+    {"param_float_max", 1},
+    {"param_string_too_short", 1},
+    {"param_string_too_long", 1},
+    {"param_enum_choices", 1},
 };
 
 const catalog_t& error_catalog() {

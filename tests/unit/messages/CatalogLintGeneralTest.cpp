@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/CatalogLint.h"
 #include "messages/CatalogTables.h"
 #include "messages/Messages.h"
 
@@ -1004,7 +1005,18 @@ TEST(EnglishGeneralCatalog, FillOverwritesEarlierEntriesOfTheSameKey) {
     fill_catalog_en_general(catalog);
     EXPECT_EQ("Velmo Installer", catalog["Setwright"]);
     EXPECT_EQ("kept", catalog["unrelated_key"]);
-    EXPECT_EQ(310u, catalog.size());
+    EXPECT_EQ(310u + catalog_table_en_general_own().size(), catalog.size());
+}
+
+TEST(EnglishGeneralCatalog, OwnTextsAreNewKeysWithTheirCallersDirectives) {
+    const std::set<std::string> known(std::begin(expectedKeys), std::end(expectedKeys));
+    catalog_t catalog;
+    fill_catalog_en_general(catalog);
+    for (const auto& entry : catalog_table_en_general_own()) {
+        EXPECT_FALSE(known.count(entry.key)) << entry.key;
+        EXPECT_EQ(catalog[entry.key], entry.text) << entry.key;
+    }
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["wizard_finished_log"], 1));
 }
 
 TEST(EnglishGeneralCatalog, EveryKeyLooksUpAsEnglishText) {

@@ -128,3 +128,34 @@ TEST_F(TextDlgOptionsTest, SecretSettingsOfEveryTypeAreReadHiddenAndNeverShown) 
     EXPECT_EQ("new-login-2", key->getValue());
     EXPECT_EQ("old-token-1", token->getValue());
 }
+
+// A refused answer is asked again with the reason, and with the values the setting accepts, also
+// where the definition gives no message of its own.
+TEST_F(TextDlgOptionsTest, RefusedAnswersSayWhyAndWhatIsAccepted) {
+    QzComponent* mail = components.make("mail");
+    auto email = std::make_shared<ParamEmail>(mail, "admin-email");
+    email->setTexts("Administrator e-mail", "", "");
+    auto tls = std::make_shared<ParamBool>(mail, "tls");
+    tls->setTexts("Use TLS", "", "");
+    tls->setDefault("true");
+    auto port = setting<ParamInteger>(mail, "port", "Port", "25", "1", "65535");
+    port->setTexts("Port", "", "Give a port number.");
+    params.params_for_tests() = {email, tls, port};
+    TextDlgOptions page(&params, nullptr);
+    type("f\nnotanemail\nadmin@example.com\nmaybe\nno\n70000\n587\nf\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    const std::string text = output();
+    EXPECT_NE(std::string::npos,
+              text.find("Administrator e-mail: Specify a valid e-mail address, for example, admin@example.com\n"
+                        "Administrator e-mail: "))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find("Use TLS [yes]: Answer yes or no (also y, n, true or false).\nUse TLS [yes]: "))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find("Port [25]: Give a port number. - Specify a whole number from 1 to 65535.\nPort [25]: "))
+        << text;
+    EXPECT_EQ("admin@example.com", email->getValue());
+    EXPECT_EQ("false", tls->getValue());
+    EXPECT_EQ("587", port->getValue());
+}

@@ -154,6 +154,25 @@ TEST_F(AnswersTest, SettingsAnswerNestsBranchesAndHidesSecrets) {
     EXPECT_EQ(std::string::npos, answer.find("hunter2")) << answer;
 }
 
+// The page marks a refused field by the error child; a definition without a message of its own
+// still gives the reason there.
+TEST_F(AnswersTest, RefusedSettingWithoutOwnMessageCarriesItsReason) {
+    C* web = tree.add(velmo, "web", C::INSTALL, C::REQ_INSTALL);
+    ParamManager params;
+    auto email = std::make_shared<ParamEmail>(web, "admin-email");
+    email->setTexts("Administrator e-mail", "", "");
+    params.params_for_tests().push_back(email);
+    EXPECT_FALSE(email->setValue("notanemail"));
+    protocol.sendComponentParams(&params);
+    const std::string answer = printed(protocol.getAnswer());
+    EXPECT_EQ(0u, answer.find("<setwright status=\"bad_values\">")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("<setting id=\"admin-email\" type=\"email\" value=\"notanemail\">"))
+        << answer;
+    EXPECT_NE(std::string::npos,
+              answer.find("<error>Specify a valid e-mail address, for example, admin@example.com</error>"))
+        << answer;
+}
+
 TEST_F(AnswersTest, ProgressOfAFinishedJobWithoutRecords) {
     auto other = tree.release("backup", "BACKUP_1", "1.0", Release::MODE_UPGRADE);
     other->codename = "safe";

@@ -11,3 +11,34 @@ function doRevOnOff(control, id) {
     var element = document.getElementById(id);
     if (element) element.style.display = control.checked ? "none" : "block";
 }
+
+/* Forms of class "waits" post to a back end that may take many seconds to answer: once sent, their
+   buttons are disabled and their wait notes (class "wait-note") shown until the next page comes. */
+function showWaitNote(form) {
+    var buttons = form.querySelectorAll("button, input[type=submit]");
+    for (var i = 0; i < buttons.length; ++i) {
+        if (buttons[i].disabled) continue;
+        buttons[i].disabled = true;
+        buttons[i].setAttribute("data-wait-disabled", "true");
+    }
+    var notes = form.querySelectorAll(".wait-note");
+    for (var j = 0; j < notes.length; ++j) notes[j].style.display = "block";
+}
+
+/* A page the browser shows again from its cache (Back, Forward) is usable again. */
+function hideWaitNotes() {
+    var buttons = document.querySelectorAll("[data-wait-disabled]");
+    for (var i = 0; i < buttons.length; ++i) {
+        buttons[i].disabled = false;
+        buttons[i].removeAttribute("data-wait-disabled");
+    }
+    var notes = document.querySelectorAll(".wait-note");
+    for (var j = 0; j < notes.length; ++j) notes[j].style.display = "none";
+}
+
+document.addEventListener("submit", function(event) {
+    var form = event.target;
+    if (event.defaultPrevented || !form.classList || !form.classList.contains("waits")) return;
+    showWaitNote(form);
+}, false);
+window.addEventListener("pageshow", hideWaitNotes, false);

@@ -223,3 +223,32 @@ TEST(SettingsHandler, APostIsOneRequestAndARefusalShowsWhatWasTyped) {
     EXPECT_TRUE(contains(refused, "too long (2046 bytes")) << refused;
     EXPECT_TRUE(contains(refused, "Some fields contain improper values.")) << refused;
 }
+
+// Values the back end refuses stay there: the post is answered with a redirect, and the page comes
+// from a visit that Back and Reload can repeat without sending the form again.
+TEST(SettingsHandler, ABackEndRefusalRedirectsToAVisitThatShowsTheMarkedFields) {
+    const std::string refusedSettings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><setwright status=\"bad_values\"><products>"
+        "<product id=\"p\" name=\"P\"><settings><setting id=\"mail\" type=\"email\" value=\"notanemail\">"
+        "<name>E-mail</name><error>Specify a valid e-mail address</error></setting></settings></product>"
+        "</products></setwright>";
+    page_test::PageServer server({{"/cp.html", component_settings_page}},
+                                 [&](const std::string&) { return refusedSettings; });
+    server.current_page = "params";
+    server.log_in();
+    const std::string refused =
+        server.post("/cp.html", form_body({{"product_list", "p"}, {"p_parameters", "mail"}, {"p_mail", "notanemail"}}));
+    EXPECT_EQ(0u, refused.find("HTTP/1.1 303 See Other\r\n")) << refused;
+    EXPECT_TRUE(contains(refused, "\r\nLocation: /cp.html\r\n")) << refused;
+    EXPECT_FALSE(contains(refused, "<form")) << refused;
+
+    const std::string shown = server.send("GET", "/cp.html");
+    EXPECT_TRUE(contains(shown, "<div class=\"label form-error\">")) << shown;
+    EXPECT_TRUE(contains(shown, "value=\"notanemail\"")) << shown;
+    EXPECT_TRUE(contains(shown, "<div class=\"form-error-description\">Specify a valid e-mail address</div>")) << shown;
+    // The note that says so, once.
+    const std::string note = "Some fields contain improper values.";
+    const std::size_t at = shown.find(note);
+    EXPECT_NE(std::string::npos, at) << shown;
+    EXPECT_EQ(std::string::npos, shown.find(note, at + 1)) << shown;
+}

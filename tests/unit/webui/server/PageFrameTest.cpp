@@ -145,6 +145,53 @@ TEST(PageFrame, AGetIgnoresThePostCallback) {
     EXPECT_EQ(requests[0], kPageRequest);
 }
 
+// A page whose refused posts are shown again by a visit of "/again".
+void refused_again_page(shttpd_request* request) {
+    PageState state;
+    const TiXmlElement* element = nullptr;
+    const std::string again = "/again";
+    const PostCallback post = [](shttpd_request*, std::string& answer) { answer = ask_backend(kPostRequest); };
+    if (!run_page(request, state, kPageRequest, element, post, &again)) return;
+    state.vars.set("status", state.status);
+    state.vars.set("element", element ? element->ValueStr() : "none");
+    build_message_blocks(state.vars, state.warnings, state.error_text);
+    send_html_header(request);
+    send_html_chunk(request, kTemplate.data(), kTemplate.size(), state.vars);
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+TEST(PageFrame, ARefusedPostCanBeShownAgainByAVisit) {
+    struct Case {
+        const char* method;
+        std::string answer;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"POST", "<setwright status=\"bad_values\"><form/></setwright>",
+         "HTTP/1.1 303 See Other\r\nLocation: /again\r\n\r\n"},
+        {"POST", "<setwright status=\"ok\"/>", "HTTP/1.1 303 See Other\r\nLocation: /cp.html\r\n\r\n"},
+        {"POST", "<setwright status=\"warning\"><form/></setwright>",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n[warning|form]"},
+        // The visit itself shows the refused values; it is not sent anywhere else.
+        {"GET", "<setwright status=\"bad_values\"><form/></setwright>",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n[bad_values|form]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.answer);
+        FakeBackend backend;
+        backend.start([&c](const std::string& request) {
+            if (request.find("get_current_page") != std::string::npos) return current_page_answer("params");
+            return c.answer;
+        });
+        TestServer server(
+            {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", refused_again_page, nullptr); },
+            false);
+        RawClient client(server.port());
+        client.send(std::string(c.method) + " /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(client.read_all(), as_served(c.reply));
+    }
+}
+
 TEST(PageFrame, ABackEndThatIsDownIsAnErrorOnThePage) {
     FakeBackend backend;  // never started: nothing listens on its socket path
     TestServer server(
