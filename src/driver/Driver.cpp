@@ -54,9 +54,20 @@ const std::string& text(const char* key) {
     exit_with_error();
 }
 
-[[noreturn]] void report_error(const error& e) {
-    if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << e.getReport();
-    print_failure(e.getReport(), e.getClassName());
+[[noreturn]] void report_error(const error& e, const std::string& report) {
+    if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << report;
+    print_failure(report, e.getClassName());
+}
+
+[[noreturn]] void report_error(const error& e) { report_error(e, e.getReport()); }
+
+// A listing, a dry run or a feedback setting installs nothing: its failure is not reported as a
+// failed installation.
+std::string flow_report(const error& e) {
+    const Options& options = Options::instance();
+    const bool installs = options.workMode != Options::WM_COMMAND_LINE || options.command == Options::CMD_NONE ||
+                          options.command == Options::CMD_CHANGE;
+    return installs ? e.getReport() : driver::listing_report(e);
 }
 
 // A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.
@@ -253,7 +264,7 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
                                          << e.getReport() << "\n";
             ReportError::send_report(e.getText());
         }
-        progress.fail(e.getReport());
+        progress.fail(flow_report(e));
         throw;
     } catch (const driver::SystemExit&) {
         throw;
@@ -263,12 +274,20 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     }
 }
 
+std::string driver::listing_report(const error& e) {
+    std::string report = e.getText();
+    if (e.e_class == 2) return report;
+    if (e.e_supp == 3) return report + text("error_supp_need");
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
 [[noreturn]] void driver::report_flow_failure() {
     try {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
-        report_error(e);
+        report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;
         print_failure(e.text, "");

@@ -814,6 +814,8 @@ const CatalogEntry table[] = {
      "according to our lifecycle policy (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Downloading Extensions Catalog feed..."},
     {"comps_no_options", "None of the components have installation settings."},
+    // The end of a dry run; the catalogs of other languages leave it in English.
+    {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
 };
 }  // namespace
 

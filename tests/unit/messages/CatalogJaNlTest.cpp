@@ -37,7 +37,7 @@ struct Language {
 };
 
 const Kind kinds[] = {
-    {"general", catalog_table_en_general, {"err_rc_param"}},
+    {"general", catalog_table_en_general, {"err_rc_param", "dry_run_nothing_changed"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}},
 };

@@ -324,6 +324,7 @@ const char* const expectedKeys[] = {
     "os_win2008_not_supported_product_not_installed",
     "download_ext_catalog_feed",
     "comps_no_options",
+    "dry_run_nothing_changed",
 };
 
 struct ExactText {
@@ -673,6 +674,7 @@ const ExactText exactTexts[] = {
     {"upgrade_from_not_supported_versions",
      "You can upgrade %s only to %s or earlier. If you want to upgrade to the latest version, refer to the following "
      "article: %s"},
+    {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
 };
 
 // Argument kinds that the callers feed, in order: 's' a value shown as is, 'f' a number shown
@@ -887,7 +889,7 @@ TEST(EnglishGeneralCatalog, DefinesExactlyTheGeneralKeysInFillOrder) {
     std::vector<std::string> actual;
     for (const auto& entry : table) actual.emplace_back(entry.key);
     std::vector<std::string> expected(std::begin(expectedKeys), std::end(expectedKeys));
-    ASSERT_EQ(309u, expected.size());
+    ASSERT_EQ(310u, expected.size());
     EXPECT_EQ(expected, actual);
     std::set<std::string> unique(actual.begin(), actual.end());
     EXPECT_EQ(actual.size(), unique.size()) << "a key is assigned twice";
