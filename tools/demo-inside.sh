@@ -37,6 +37,7 @@ fixtures_sum() {
 # from what an earlier demo of this build made from the same fixtures.
 prepare_sample() {
     local cache=${SETWRIGHT_DEMO_CACHE:-} sum=""
+    rm -rf /srv/sample /srv/sample-host
     if [[ -n $cache ]]; then
         sum=$(fixtures_sum)
         if [[ -f $cache/fixtures.sum && $(<"$cache/fixtures.sum") == "$sum" ]]; then
