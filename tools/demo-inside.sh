@@ -43,7 +43,7 @@ prepare_sample() {
         if [[ -f $cache/fixtures.sum && $(<"$cache/fixtures.sum") == "$sum" ]]; then
             cp -a "$cache/sample" /srv/sample && cp -a "$cache/sample-host" /srv/sample-host ||
                 fail "cannot copy the sample source from $cache"
-            sample_host_repo_use /srv/sample-host
+            sample_host_repo_use /srv/sample-host "$cache/apt-lists"
             return
         fi
     fi
@@ -53,8 +53,9 @@ prepare_sample() {
     sample_host_repo_use /srv/sample-host
     [[ -n $cache ]] || return 0
     # Complete or not at all: the sum is written last.
-    rm -rf "$cache/fixtures.sum" "$cache/sample" "$cache/sample-host"
+    rm -rf "$cache/fixtures.sum" "$cache/sample" "$cache/sample-host" "$cache/apt-lists"
     cp -a /srv/sample "$cache/sample" && cp -a /srv/sample-host "$cache/sample-host" &&
+        mkdir "$cache/apt-lists" && cp /var/lib/apt/lists/*sample-host* "$cache/apt-lists/" &&
         printf '%s\n' "$sum" >"$cache/fixtures.sum" || say "(the sample source could not be kept in $cache)"
 }
 

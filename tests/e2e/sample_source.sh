@@ -54,12 +54,18 @@ sample_host_repo_make() {
     chmod -R a+rX "$repo"
 }
 
-# sample_host_repo_use <dir>: a repository made by sample_host_repo_make becomes APT's only source.
+# sample_host_repo_use <dir> [lists]: a repository made by sample_host_repo_make becomes APT's only
+# source. With lists, a directory of APT's package lists that an update of the same repository at
+# the same path made, those are taken in place of an update.
 sample_host_repo_use() {
-    local repo=$1
+    local repo=$1 lists=${2:-}
     cp "$repo/key.gpg" /etc/apt/trusted.gpg.d/sample-host.gpg || fail "no key in the host repository $repo"
     rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
     echo "deb file://$repo bookworm main contrib non-free" >/etc/apt/sources.list
+    if [[ -n $lists ]]; then
+        cp "$lists"/* /var/lib/apt/lists/ || fail "cannot take APT's package lists from $lists"
+        return
+    fi
     apt-get update -qq >/dev/null 2>&1 || fail "apt-get update of the host repository failed"
 }
 
