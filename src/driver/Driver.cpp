@@ -61,13 +61,19 @@ const std::string& text(const char* key) {
 
 [[noreturn]] void report_error(const error& e) { report_error(e, e.getReport()); }
 
-// A listing, a dry run or a feedback setting installs nothing: its failure is not reported as a
-// failed installation.
+// A listing, a dry run or a feedback setting: a command-line run that installs nothing.
+bool installs_nothing(const Options& options) {
+    if (options.workMode != Options::WM_COMMAND_LINE || options.command == Options::CMD_CHANGE) return false;
+    if (options.command != Options::CMD_NONE) return true;
+    // The command syntax's list and upgrade get their command once the inventory is read.
+    const auto dryRun = options.commandOptions.find("dry-run");
+    return options.commandName == "list" ||
+           (options.commandName == "upgrade" && dryRun != options.commandOptions.end() && dryRun->second.as<bool>());
+}
+
+// The failure of a run that installs nothing is not reported as a failed installation.
 std::string flow_report(const error& e) {
-    const Options& options = Options::instance();
-    const bool installs = options.workMode != Options::WM_COMMAND_LINE || options.command == Options::CMD_NONE ||
-                          options.command == Options::CMD_CHANGE;
-    return installs ? e.getReport() : driver::listing_report(e);
+    return installs_nothing(Options::instance()) ? driver::listing_report(e) : e.getReport();
 }
 
 // A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.

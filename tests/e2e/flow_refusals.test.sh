@@ -48,14 +48,22 @@ run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1
 assert_file_contains "$work/out" "Failed to download the file http://127.0.0.1:9/products.inf3"
 run 0 --show-releases --source http://127.0.0.1:9/products.inf3 --download-retry-count 1 --enable-xml-output
 xml_check 'root.getAttribute("status") == "error" and "127.0.0.1:9" in root.getAttribute("error_message")'
-run 1 --show-releases --source /srv/nowhere/products.inf3
-assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
-# A listing installs nothing: its failure says nothing of packages not installed.
-run 1 list velmo 18.5.0 --components --source /nonexistent
-assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /nonexistent"
-assert_file_not_contains "$work/out" "Not all packages were installed."
-assert_file_not_contains "$work/out" "install the packages again"
-assert_file_not_contains "$work/err" "Dry run"
+# A listing installs nothing: its failure says nothing of packages not installed; an
+# installation's does.
+for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo 18.5.0 --dry-run" \
+    "install velmo 18.5.0"; do
+    # shellcheck disable=SC2086  # the words of the command line
+    run 1 $listing --source /srv/nowhere/products.inf3
+    assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /srv/nowhere/products.inf3"
+    assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+    if [[ $listing == install* ]]; then
+        assert_file_contains "$work/out" "Not all packages were installed."
+        assert_file_contains "$work/out" "Please resolve this issue and try to install the packages again."
+    else
+        assert_file_not_contains "$work/out" "Not all packages were installed."
+        assert_file_not_contains "$work/out" "install the packages again"
+    fi
+done
 
 # The Custom installation type is for the command syntax and the wizard only.
 run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"
