@@ -1006,7 +1006,7 @@ TEST(EnglishGeneralCatalog, FillOverwritesEarlierEntriesOfTheSameKey) {
     fill_catalog_en_general(catalog);
     EXPECT_EQ("Velmo Installer", catalog["Setwright"]);
     EXPECT_EQ("kept", catalog["unrelated_key"]);
-    EXPECT_EQ(310u, catalog.size());
+    EXPECT_EQ(311u, catalog.size());
 }
 
 TEST(EnglishGeneralCatalog, EveryKeyLooksUpAsEnglishText) {
