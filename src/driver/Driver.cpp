@@ -284,7 +284,8 @@ std::string driver::listing_report(const error& e) {
     std::string report = e.getText();
     if (e.e_class == 2) return report;
     if (e.e_supp == 3) return report + text("error_supp_need");
-    if (!report.empty() && report.back() == '\n') report.pop_back();
+    // Lines that context left empty would end the report with blank lines.
+    while (!report.empty() && report.back() == '\n') report.pop_back();
     return report;
 }
 

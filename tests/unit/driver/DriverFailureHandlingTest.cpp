@@ -206,6 +206,8 @@ TEST_F(FailureTest, ListingReportSaysNothingOfInstallingButAsksForSupportWhenNee
     twoLines << "cause";
     twoLines.append(1, 1, 1, 2) << "context";
     EXPECT_EQ("context\ncause", driver::listing_report(twoLines));
+    twoLines.prepend(1, 1, 1, 2);
+    EXPECT_EQ("context\ncause", driver::listing_report(twoLines)) << "no blank line at the end";
 }
 
 TEST_F(FailureTest, MainReportsAnUnhandledExceptionWithCodeOneAlsoWithXmlOutput) {
