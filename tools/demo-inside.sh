@@ -6,8 +6,9 @@
 #                                  "Web" preset and a setting, and lists the result
 #   demo-inside.sh text            the text wizard on this terminal
 #   demo-inside.sh web             the web wizard through service mode; prints its address and
-#                                  one-time secret and lasts until the wizard is left
-#   demo-inside.sh run ARGS...     the installer with ARGS (and the sample source unless ARGS name one)
+#                                  one-time secret and lasts as long as the wizard runs
+#   demo-inside.sh run ARGS...     the installer with ARGS (and the sample source where the command
+#                                  takes one and ARGS name none)
 set -uo pipefail
 installer="$SETWRIGHT_BUILD_DIR/installer"
 mode=${1:-tour}
@@ -23,9 +24,42 @@ say() {
     if [[ $mode == tour ]]; then echo "$@"; else echo "$@" >&2; fi
 }
 
-say "Making the sample installation source and the host's package repository..."
-sample_source_make /srv/sample
-sample_host_repo
+# The fixtures that the sample source and the host's repository are made from.
+fixtures_sum() {
+    (
+        cd "$SETWRIGHT_SOURCE_DIR" &&
+            find tests/fixtures/sample-source tests/e2e/sample_source.sh -type f -print0 | LC_ALL=C sort -z |
+            xargs -0 sha256sum
+    ) | sha256sum
+}
+
+# Made here, or, with SETWRIGHT_DEMO_CACHE (a directory the sandbox lets this write to), copied
+# from what an earlier demo of this build made from the same fixtures.
+prepare_sample() {
+    local cache=${SETWRIGHT_DEMO_CACHE:-} sum=""
+    rm -rf /srv/sample /srv/sample-host
+    if [[ -n $cache ]]; then
+        sum=$(fixtures_sum)
+        if [[ -f $cache/fixtures.sum && $(<"$cache/fixtures.sum") == "$sum" ]]; then
+            cp -a "$cache/sample" /srv/sample && cp -a "$cache/sample-host" /srv/sample-host ||
+                fail "cannot copy the sample source from $cache"
+            sample_host_repo_use /srv/sample-host "$cache/apt-lists"
+            return
+        fi
+    fi
+    say "Making the sample installation source and the host's package repository..."
+    sample_source_make /srv/sample
+    sample_host_repo_make /srv/sample-host
+    sample_host_repo_use /srv/sample-host
+    [[ -n $cache ]] || return 0
+    # Complete or not at all: the sum is written last.
+    rm -rf "$cache/fixtures.sum" "$cache/sample" "$cache/sample-host" "$cache/apt-lists"
+    cp -a /srv/sample "$cache/sample" && cp -a /srv/sample-host "$cache/sample-host" &&
+        mkdir "$cache/apt-lists" && cp /var/lib/apt/lists/*sample-host* "$cache/apt-lists/" &&
+        printf '%s\n' "$sum" >"$cache/fixtures.sum" || say "(the sample source could not be kept in $cache)"
+}
+
+prepare_sample
 sample_source_serve /srv/sample
 say "The sample source is served at $SAMPLE_URL"
 say
@@ -52,20 +86,24 @@ case $mode in
         echo
         echo "    https://127.0.0.1:$WEB_PORT/?secret=$secret"
         echo
-        echo "The demo ends when you leave the wizard (Exit), or with Ctrl-C."
+        echo "The wizard's pages have no way out of it: the demo ends with Ctrl-C, or by itself when"
+        echo "the wizard has had no request for 30 minutes."
         # Service mode has left the wizard running detached; the sandbox lasts as long as it does.
         while port_listening "$WEB_PORT"; do sleep 1; done
         exit 0
         ;;
     run)
-        source_given=0
+        # The sample source goes only where the command takes a source and names none: "help"
+        # and "version" take no download options.
+        add_source=1
+        [[ ${1:-} != help && ${1:-} != version ]] || add_source=0
         for arg in "$@"; do
-            [[ $arg == --source || $arg == --source=* ]] && source_given=1
+            [[ $arg == --source || $arg == --source=* ]] && add_source=0
         done
-        if ((source_given)); then
-            exec "$installer" "$@"
+        if ((add_source)); then
+            exec "$installer" "$@" --source "$SAMPLE_URL"
         fi
-        exec "$installer" "$@" --source "$SAMPLE_URL"
+        exec "$installer" "$@"
         ;;
     tour) ;;
     *) fail "unknown demo mode '$mode'" ;;

@@ -17,10 +17,21 @@ case ${1:-} in
     *) mode=(run "$@") ;;
 esac
 
-"$root/tools/setup.sh"
-"$root/tools/configure.sh"
+# What is up to date is not done again: the set-up runs when tools/setup.sh changed since it last
+# ran for this build, and build/ is configured when it is not yet. tools/test.sh does both always.
+setup_stamp=$root/build/.setup-done
+setup_sum=$(sha256sum <"$root/tools/setup.sh")
+if [[ ! -f $setup_stamp || $(<"$setup_stamp") != "$setup_sum" ]]; then
+    "$root/tools/setup.sh"
+    mkdir -p "$root/build"
+    printf '%s\n' "$setup_sum" >"$setup_stamp"
+fi
+[[ -f $root/build/build.ninja ]] || "$root/tools/configure.sh"
 cmake --build "$root/build" --target installer
 export SETWRIGHT_BUILD_DIR="$root/build" SETWRIGHT_SOURCE_DIR="$root"
+# The sample source and the host's repository are made once per build and kept here, the one
+# place inside the build tree that the sandbox lets the demo write to (demo-inside.sh).
+export SETWRIGHT_OUTPUT_DIR="$root/build/demo-sample" SETWRIGHT_DEMO_CACHE="$root/build/demo-sample"
 sandbox=$root/tests/e2e/sandbox.sh
 inside=$root/tools/demo-inside.sh
 

@@ -54,9 +54,26 @@ const std::string& text(const char* key) {
     exit_with_error();
 }
 
-[[noreturn]] void report_error(const error& e) {
-    if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << e.getReport();
-    print_failure(e.getReport(), e.getClassName());
+[[noreturn]] void report_error(const error& e, const std::string& report) {
+    if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << report;
+    print_failure(report, e.getClassName());
+}
+
+[[noreturn]] void report_error(const error& e) { report_error(e, e.getReport()); }
+
+// A listing, a dry run or a feedback setting: a command-line run that installs nothing.
+bool installs_nothing(const Options& options) {
+    if (options.workMode != Options::WM_COMMAND_LINE || options.command == Options::CMD_CHANGE) return false;
+    if (options.command != Options::CMD_NONE) return true;
+    // The command syntax's list and upgrade get their command once the inventory is read.
+    const auto dryRun = options.commandOptions.find("dry-run");
+    return options.commandName == "list" ||
+           (options.commandName == "upgrade" && dryRun != options.commandOptions.end() && dryRun->second.as<bool>());
+}
+
+// The failure of a run that installs nothing is not reported as a failed installation.
+std::string flow_report(const error& e) {
+    return installs_nothing(Options::instance()) ? driver::listing_report(e) : e.getReport();
 }
 
 // A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.
@@ -253,7 +270,7 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
                                          << e.getReport() << "\n";
             ReportError::send_report(e.getText());
         }
-        progress.fail(e.getReport());
+        progress.fail(flow_report(e));
         throw;
     } catch (const driver::SystemExit&) {
         throw;
@@ -263,12 +280,21 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     }
 }
 
+std::string driver::listing_report(const error& e) {
+    std::string report = e.getText();
+    if (e.e_class == 2) return report;
+    if (e.e_supp == 3) return report + text("error_supp_need");
+    // Lines that context left empty would end the report with blank lines.
+    while (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
 [[noreturn]] void driver::report_flow_failure() {
     try {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
-        report_error(e);
+        report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;
         print_failure(e.text, "");

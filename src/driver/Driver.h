@@ -9,6 +9,7 @@
 #include "common/BuildStamp.h"
 
 class Progress;
+class error;
 
 namespace driver {
 
@@ -30,6 +31,11 @@ void run_reported_flow(Progress& progress, void (*flow)());
 // The handling of a failure that left the flow of a work mode, called from a catch block: logs
 // and prints it and ends the run; SystemExit is passed on.
 [[noreturn]] void report_flow_failure();
+
+// The report of a failed run that changes nothing (a listing, a dry run): the error's lines, and
+// the call for support when it needs that, without the report's lines on packages not installed
+// and on installing them again, which would be untrue there. A user's error reads as always.
+std::string listing_report(const error& e);
 
 // The flows of the work modes that the driver dispatches to.
 void work_interactive();

@@ -2,6 +2,8 @@
 #include <getopt.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "common/Log.h"
@@ -204,6 +206,38 @@ std::string option_name(int code) {
     return std::string();
 }
 
+// What was wrong with the option getopt_long refused, in the words of the command syntax's
+// parser, so that both interfaces speak alike. element is the argument getopt_long stopped at;
+// bad_short the option character it left in optopt.
+std::string bad_option_text(const std::string& element, int bad_short) {
+    bool longOptionValue = false;
+    for (const struct option* o = LONG_OPTIONS; o->name != nullptr; ++o) longOptionValue |= o->val == bad_short;
+    // An unknown letter, possibly inside a bundle such as "-hx": optind may not have moved past it.
+    if (bad_short != 0 && !longOptionValue) return "unrecognised option '-" + std::string(1, char(bad_short)) + "'";
+    if (element.rfind("--", 0) != 0) return "unrecognised option '" + element + "'";
+    const std::string::size_type equals = element.find('=');
+    const std::string name = element.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const struct option* found = nullptr;
+    bool ambiguous = false;
+    for (const struct option* o = LONG_OPTIONS; o->name != nullptr; ++o) {
+        if (name == o->name) {
+            found = o;
+            ambiguous = false;
+            break;
+        }
+        if (std::string(o->name).rfind(name, 0) != 0) continue;
+        if (found == nullptr) {
+            found = o;
+        } else if (found->has_arg != o->has_arg || found->val != o->val) {
+            ambiguous = true;
+        }
+    }
+    if (found == nullptr) return "unrecognised option '--" + name + "'";
+    if (ambiguous) return "option '--" + name + "' is ambiguous";
+    if (equals != std::string::npos) return "option '--" + std::string(found->name) + "' does not take any arguments";
+    return "the required argument for option '--" + std::string(found->name) + "' is missing";
+}
+
 // The leading decimal number as strtol reads it, 0 when there is none.
 int leading_number(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 
@@ -224,10 +258,17 @@ void Options::parseExtendedOptions(int argc, char** argv) {
     };
 
     optind = 0;  // a full re-initialisation of getopt's state
-    opterr = 1;
+    // The library's own report would spell it "unrecognized"; this one is worded as the
+    // command syntax's (bad_option_text).
+    opterr = 0;
     int code;
     while ((code = getopt_long(argc, args.data(), "hv", LONG_OPTIONS, nullptr)) != -1) {
-        if (code == '?' || code == ':') throw user_error() << message("err_unkn_option");
+        if (code == '?' || code == ':') {
+            const char* element = optind > 0 && optind <= argc ? args[optind - 1] : nullptr;
+            std::cerr << (argv[0] != nullptr ? argv[0] : "installer") << ": "
+                      << bad_option_text(element != nullptr ? element : "", optopt) << std::endl;
+            throw user_error() << message("err_unkn_option");
+        }
         const std::string name = option_name(code);
         const std::string arg = optarg != nullptr ? optarg : "";
         switch (code) {

@@ -120,6 +120,14 @@ void debug(const std::string& text) { Log::Line(3) << text; }
     succeed();
 }
 
+// The packages listing of a dry run ends saying so: the listing alone reads like what was done.
+[[noreturn]] void list_packages_and_succeed(RunObjects& run) {
+    PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), xmlOutput).put(std::cout);
+    std::cout.flush();
+    Log::Line(0) << catalog_text("dry_run_nothing_changed");
+    succeed();
+}
+
 // The flow's refusals that end the run themselves still leave one status for the caller.
 [[noreturn]] void print_and_fail(const std::string& text) {
     Reporter(Reporter::CODE_ERROR, text, "").put(std::cout);
@@ -415,8 +423,7 @@ void report_disk_space(RunObjects& run, const Options& options) {
 
 // Nothing resolved: pending patches, or nothing to do at all.
 void finish_without_packages(RunObjects& run, const Options& options) {
-    if (options.command == Options::CMD_PACKAGES)
-        print_and_succeed(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), xmlOutput));
+    if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
     if (run.patches->installPatches(run.installer.get(), run.repository.get())) return;
     for (const auto& release : run.inventory->releases) {
         if (release->isInstalled()) {
@@ -456,8 +463,7 @@ void install_selection(RunObjects& run, const Options& options) {
         print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
                        catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
     }
-    if (options.command == Options::CMD_PACKAGES)
-        print_and_succeed(PackagesReporter(&resolved, run.repository.get(), xmlOutput));
+    if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
     if (options.disableMajorUpdates) {
         Log::Line(0) << catalog_text("major_updates_skipped");
         return;

@@ -816,8 +816,10 @@ const CatalogEntry table[] = {
     {"comps_no_options", "None of the components have installation settings."},
 };
 
-// The installer's own texts.
+// The installer's own texts; the catalogs of other languages leave them in English.
 const CatalogEntry own_texts[] = {
+    // The end of a dry run.
+    {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
     // The text wizard's last line after an installation.
     {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
 };

@@ -7,17 +7,44 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work=$(mktemp -d)
 demo_inside=$SETWRIGHT_SOURCE_DIR/tools/demo-inside.sh
 
+demo() {
+    rc=0
+    "$demo_inside" run "$@" >"$work/out" 2>"$work/err" </dev/null || rc=$?
+}
+readonly MAKING="Making the sample installation source"
+
 # --- arguments run against the sample source -----------------------------------------------
-rc=0
-"$demo_inside" run list >"$work/out" 2>"$work/err" </dev/null || rc=$?
+# The demo keeps the sample source it made in the build tree; here in a directory of this test.
+export SETWRIGHT_DEMO_CACHE=$work/kept
+mkdir "$SETWRIGHT_DEMO_CACHE"
+demo list
 assert_eq 0 "$rc" "exit code of the demo's 'list'; stderr: $(tail -n 20 "$work/err")"
 assert_file_contains "$work/out" "velmo"
 assert_file_contains "$work/err" "The sample source is served at http://127.0.0.1:"
-# A source given with the arguments is the one used.
-rc=0
-"$demo_inside" run list --source /srv/nowhere/products.inf3 >"$work/out" 2>"$work/err" </dev/null || rc=$?
+assert_file_contains "$work/err" "$MAKING"
+# A source given with the arguments is the one used; the sample source is the one kept.
+demo list --source /srv/nowhere/products.inf3
 assert_eq 1 "$rc" "exit code of the demo's 'list' on a source that does not exist"
 assert_file_contains "$work/out" "from the file /srv/nowhere/products.inf3: "
+assert_file_not_contains "$work/err" "$MAKING"
+# Commands that take no source: the command list and a command's help.
+demo help
+assert_eq 0 "$rc" "exit code of the demo's 'help'; stdout: $(head -c 2000 "$work/out")"
+assert_file_contains "$work/out" "list-all"
+demo help install -v
+assert_eq 0 "$rc" "exit code of the demo's 'help install -v'; stdout: $(head -c 2000 "$work/out")"
+assert_file_contains "$work/out" "--preset"
+# What was kept from other fixtures is made again, and the kept source is served as made.
+echo other >"$SETWRIGHT_DEMO_CACHE/fixtures.sum"
+demo list velmo 18.5.0 --presets
+assert_eq 0 "$rc" "exit code of the demo's presets listing; stderr: $(tail -n 20 "$work/err")"
+assert_file_contains "$work/err" "$MAKING"
+assert_file_contains "$work/out" "Web - "
+demo list velmo 18.5.0 --presets
+assert_eq 0 "$rc" "exit code of the presets listing from the kept source; stderr: $(tail -n 20 "$work/err")"
+assert_file_not_contains "$work/err" "$MAKING"
+assert_file_contains "$work/out" "Web - "
+unset SETWRIGHT_DEMO_CACHE
 
 # --- the forwarder ---------------------------------------------------------------------------
 # A web server in a namespace of its own stands for the sandbox's web wizard.

@@ -121,6 +121,16 @@ expect_error "environment" $'\nERROR: Can\'t get password from environment varia
 
 expect_error "extended option" $'\nERROR: An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.\n\n' \
     --show-additional-sources --no-such-option
+# What getopt_long refused is named on standard error in the words of the command syntax's parser.
+for bad in "--no-such-option:unrecognised option '--no-such-option'" "-x:unrecognised option '-x'" \
+    "--show-add:option '--show-add' is ambiguous" "--debug=yes:option '--debug' does not take any arguments" \
+    "--source:the required argument for option '--source' is missing"; do
+    run --show-additional-sources "${bad%%:*}"
+    assert_eq 1 "$rc" "exit code of ${bad%%:*}"
+    assert_file_contains "$work/out" "ERROR: An unknown option was specified."
+    assert_file_contains "$work/err" "$INSTALLER: ${bad#*:}"
+    assert_file_not_contains "$work/err" "unrecognized"
+done
 expect_error "extra argument" $'\nERROR: Command line parse error: There must be no more arguments after the options.\nThe following arguments were found after the last option:\nstray \n\n' \
     --show-additional-sources stray
 expect_error "command syntax" $'\nERROR: unrecognised option \'--no-such-option\'\nRun Velmo Installer with the \'help list -v\' options for details on the options available with this command.\n' \

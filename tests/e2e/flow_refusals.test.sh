@@ -15,12 +15,14 @@ for package in velmo-common velmo-core velmo-dns velmo-web; do
     grep -qE "^ +[0-9]+\. \[I\] $package-18\.0\.0-1\.all$" "$work/out" || fail "$package not listed: $(cat "$work/out")"
 done
 assert_eq 4 "$(grep -c '\[I\]' "$work/out")" "packages of the Web preset"
+assert_file_contains "$work/err" "Dry run: nothing was installed, updated or removed."
 last_run_status "Setwright finished."
 no_velmo_installed
 run 0 --show-packages --install-component base --install-component mail --select-product-id velmo \
     --select-release-id VELMO_18_0_0 --source "$LOCAL" --enable-xml-output --no-daemon
 xml_check 'root.getAttribute("status") == "install_ok" and len(root.getElementsByTagName("package")) == 3'
 assert_file_contains "$work/out" 'velmo-mail'
+assert_file_contains "$work/err" "Dry run: nothing was installed, updated or removed."
 no_velmo_installed
 # "--dry-run" is never the value of the option before it: the run stops, nothing is installed.
 run 1 install velmo 18.0.0 --components --dry-run base --source "$LOCAL"
@@ -46,8 +48,22 @@ run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1
 assert_file_contains "$work/out" "Failed to download the file http://127.0.0.1:9/products.inf3"
 run 0 --show-releases --source http://127.0.0.1:9/products.inf3 --download-retry-count 1 --enable-xml-output
 xml_check 'root.getAttribute("status") == "error" and "127.0.0.1:9" in root.getAttribute("error_message")'
-run 1 --show-releases --source /srv/nowhere/products.inf3
-assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+# A listing installs nothing: its failure says nothing of packages not installed; an
+# installation's does.
+for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo 18.5.0 --dry-run" \
+    "install velmo 18.5.0"; do
+    # shellcheck disable=SC2086  # the words of the command line
+    run 1 $listing --source /srv/nowhere/products.inf3
+    assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /srv/nowhere/products.inf3"
+    assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+    if [[ $listing == install* ]]; then
+        assert_file_contains "$work/out" "Not all packages were installed."
+        assert_file_contains "$work/out" "Please resolve this issue and try to install the packages again."
+    else
+        assert_file_not_contains "$work/out" "Not all packages were installed."
+        assert_file_not_contains "$work/out" "install the packages again"
+    fi
+done
 
 # The Custom installation type is for the command syntax and the wizard only.
 run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"

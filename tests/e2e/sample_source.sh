@@ -31,7 +31,14 @@ sample_source_make() {
 # becomes APT's only source, its key trusted; the package index is updated. Its packages:
 # hostpkg 12.1 (main), hostcontrib 1.0 (contrib), hostnonfree 1.0 (non-free).
 sample_host_repo() {
-    local repo=${1:-/srv/sample-host} keys
+    local repo=${1:-/srv/sample-host}
+    sample_host_repo_make "$repo"
+    sample_host_repo_use "$repo"
+}
+
+# sample_host_repo_make <dir>: the repository of sample_host_repo, with its key in dir/key.gpg.
+sample_host_repo_make() {
+    local repo=$1 keys
     keys=$(mktemp -d)
     (
         export GNUPGHOME=$keys/gnupg
@@ -40,13 +47,25 @@ sample_host_repo() {
         make_deb "$repo/pool/contrib" hostcontrib 1.0
         make_deb "$repo/pool/non-free" hostnonfree 1.0
         make_repo "$repo" bookworm 12 yes main contrib non-free
-        gpg --batch --export "Velmo Host Test <host@velmo.example>" >/etc/apt/trusted.gpg.d/sample-host.gpg
+        gpg --batch --export "Velmo Host Test <host@velmo.example>" >"$repo/key.gpg"
         gpgconf --homedir "$GNUPGHOME" --kill all 2>/dev/null || true
     ) || fail "cannot make the host repository in $repo"
     rm -rf "$keys"
     chmod -R a+rX "$repo"
+}
+
+# sample_host_repo_use <dir> [lists]: a repository made by sample_host_repo_make becomes APT's only
+# source. With lists, a directory of APT's package lists that an update of the same repository at
+# the same path made, those are taken in place of an update.
+sample_host_repo_use() {
+    local repo=$1 lists=${2:-}
+    cp "$repo/key.gpg" /etc/apt/trusted.gpg.d/sample-host.gpg || fail "no key in the host repository $repo"
     rm -f /etc/apt/sources.list.d/* /var/lib/apt/lists/* 2>/dev/null || true
     echo "deb file://$repo bookworm main contrib non-free" >/etc/apt/sources.list
+    if [[ -n $lists ]]; then
+        cp "$lists"/* /var/lib/apt/lists/ || fail "cannot take APT's package lists from $lists"
+        return
+    fi
     apt-get update -qq >/dev/null 2>&1 || fail "apt-get update of the host repository failed"
 }
 

@@ -185,6 +185,31 @@ TEST_F(FailureTest, OnlyAFileMissingOnTheDefaultSourceAsksForSupport) {
     }
 }
 
+TEST_F(FailureTest, ListingReportSaysNothingOfInstallingButAsksForSupportWhenNeeded) {
+    struct Case {
+        error e;
+        std::string report;
+    } cases[] = {
+        {error(1, 1, 1, 2), "no inventory"},
+        {error(4, 2, 2, 1), "no inventory"},
+        {error(0, 0, 0, 0), "no inventory"},
+        {error(3, 1, 1, 3), "no inventory\n" + msg("error_supp_need")},
+        // A user's error reads the same in every run.
+        {error(2, 1, 1, 2), "no inventory\n"},
+    };
+    for (Case& c : cases) {
+        c.e << "no inventory";
+        SCOPED_TRACE(c.e.e_class * 1000 + c.e.e_rep * 100 + c.e.e_sys * 10 + c.e.e_supp);
+        EXPECT_EQ(c.report, driver::listing_report(c.e));
+    }
+    error twoLines(1, 1, 1, 2);
+    twoLines << "cause";
+    twoLines.append(1, 1, 1, 2) << "context";
+    EXPECT_EQ("context\ncause", driver::listing_report(twoLines));
+    twoLines.prepend(1, 1, 1, 2);
+    EXPECT_EQ("context\ncause", driver::listing_report(twoLines)) << "no blank line at the end";
+}
+
 TEST_F(FailureTest, MainReportsAnUnhandledExceptionWithCodeOneAlsoWithXmlOutput) {
     EXPECT_EQ(1, driver::report_unexpected_exception());
     EXPECT_EQ("\nERROR: Internal error: unexpected exception caught\n", out.str());
