@@ -54,6 +54,8 @@ void frame_page(shttpd_request* request) {
 // Serves "/page" with the page above; the back end gives `answer` to the page's and the post's
 // command and "params" as the current page.
 std::string fetch(FakeBackend& backend, const std::string& answer, const std::string& method = "GET") {
+    // A login with the secret in an earlier test may have left its news for a back end.
+    web_secret_use_unreported = false;
     backend.start([answer](const std::string& request) {
         if (request.find("get_current_page") != std::string::npos) return current_page_answer("params");
         return answer;
