@@ -289,8 +289,9 @@ void WebUiTransport::tcp::waitCommand(int extra) {
             }
             WebUiTransport::onInterruption();
         }
-        if (watched[2].revents != 0) throw WebUiTransport::watched_ready();
         if (ready == 0 || watched[0].revents == 0) {
+            // A client that has something to read goes first: its request is not lost.
+            if (watched[2].revents != 0) throw WebUiTransport::watched_ready();
             if (client > 0 && Clock::now() >= clientDeadline) dropClient("request not complete in time");
             continue;
         }

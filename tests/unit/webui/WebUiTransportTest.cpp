@@ -403,7 +403,7 @@ TEST_F(TransportTest, WakeDescriptorAndSignalsEndTheWaitThroughTheInterruptionCh
 }
 
 // A descriptor watched beside the socket (the web-server child's end) ends the wait as soon as it
-// is readable, with no request and no time-out; a request that comes while it is quiet is served.
+// is readable, with no request and no time-out; a request is served first.
 TEST_F(TransportTest, AWatchedDescriptorEndsTheWaitWhenItBecomesReadable) {
     WebUiTransport::limits.idleMs = 20000;
     WebUiTransport backend(1, path);
@@ -423,12 +423,14 @@ TEST_F(TransportTest, AWatchedDescriptorEndsTheWaitWhenItBecomesReadable) {
     writer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "not the idle limit";
 
-    // The socket stays usable for a wait that no longer watches it.
+    // A request that is there as well is not lost: it comes first, and the next wait ends.
     const int next = rawClient("4\nping");
-    backend.waitCommand();
+    backend.waitCommand(watched[0]);
     EXPECT_EQ("ping", backend.getCommand());
     backend.sendAnswer(std::string("pong"));
+    EXPECT_EQ("4\npong", readAll(next));
     ::close(next);
+    EXPECT_THROW(backend.waitCommand(watched[0]), WebUiTransport::watched_ready);
     ::close(watched[0]);
     ::close(watched[1]);
 }
