@@ -461,9 +461,9 @@ void Options::parseExtendedOptions(int argc, char** argv) {
                 withoutSsl = false;
                 break;
             case O_SERVICE_MODE:
-                if (!get_env("WEB_SECRET").empty()) {
+                if (started_by_service_mode()) {
                     Log::Line(2, 1) << "DEBUG: ignore option --service-mode because environment variable "
-                                    << "WEB_SECRET"
+                                    << (get_env("WEB_SECRET").empty() ? SERVICE_COPY : "WEB_SECRET")
                                     << " is already set.";
                 } else {
                     setWorkMode(name, WM_SERVICE);

@@ -108,7 +108,7 @@ void Options::setTiers(const std::string& text) {
 }
 
 void Options::applyServiceTiers() {
-    if (tiersDefaulted && !get_env("WEB_SECRET").empty()) setTiers("stable,release");
+    if (tiersDefaulted && started_by_service_mode()) setTiers("stable,release");
 }
 
 void Options::checkConsistency() {
@@ -235,6 +235,10 @@ std::string get_command_line() {
 }
 
 const char* const HANDED_ARGUMENTS = "SETWRIGHT_HANDED_ARGUMENTS";
+
+const char* const SERVICE_COPY = "SETWRIGHT_SERVICE_COPY";
+
+bool started_by_service_mode() { return !get_env("WEB_SECRET").empty() || !get_env(SERVICE_COPY).empty(); }
 
 std::string get_service_command_line() {
     std::string handed;

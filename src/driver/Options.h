@@ -175,3 +175,9 @@ extern const char* const HANDED_ARGUMENTS;
 // The arguments with those handed over in HANDED_ARGUMENTS put after the program name, and the
 // variable removed; malformed handed arguments are left out.
 std::vector<std::string> take_handed_arguments(int argc, char** argv);
+
+// Marks a program restarted from the web-interface copy of service mode after its one-time secret
+// was used: the secret is not handed on, yet the program is still that copy.
+extern const char* const SERVICE_COPY;
+// True in the web-interface copy that service mode started: WEB_SECRET or SERVICE_COPY is set.
+bool started_by_service_mode();

@@ -1,9 +1,11 @@
 #include "webui/WebInterface.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,8 +63,10 @@ void WebInterface::childListening() {
 
 WebInterface::WebInterface(ServerEntry e) : entry(e ? std::move(e) : ServerEntry(&web_server_entry)) {
     secret = get_env("WEB_SECRET");
+    serviceCopy = started_by_service_mode();
     // Package tools and scripts that this process runs never see the secret.
     unset_env("WEB_SECRET");
+    unset_env(SERVICE_COPY);
     sessionId = get_env("QZ_WEB_UI_SESSION_ID");
     unset_env("QZ_WEB_UI_SESSION_ID");
     start();
@@ -115,6 +119,10 @@ void WebInterface::start() {
     ::close(report[1]);
     pid = child;
     Log::Line(2) << "DEBUG: web server PID: " << pid;
+    // A child that has already ended still has its id until it is collected: the descriptor then
+    // reports the end at once.
+    endFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (endFd < 0) Log::Line(1) << "WARNING: the end of the web server cannot be watched: " << std::strerror(errno);
     // The child reports a zero byte once it listens; anything else it writes is why it cannot.
     std::string text;
     bool listening = false;
@@ -147,7 +155,10 @@ void WebInterface::start() {
     // A child still starting after the wait is taken to serve, as long as it said nothing.
     if (ended || closed) {
         // Reaped already, or ended here: the id must not reach another process later.
-        if (ended) pid = 0;
+        if (ended) {
+            pid = 0;
+            closeEndFd();
+        }
         stop();
         error e(4, 2, 1, 2);
         e << "Can't start build-in web-server";
@@ -176,7 +187,48 @@ void WebInterface::announce() {
     Log::consoleLevel = -1;
 }
 
+void WebInterface::closeEndFd() {
+    if (endFd >= 0) ::close(endFd);
+    endFd = -1;
+}
+
+std::string WebInterface::collect() {
+    if (pid <= 0) return std::string();
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return std::string();
+    std::string how = "ended";
+    if (r == pid && WIFSIGNALED(status))
+        how = "killed by signal " + std::to_string(WTERMSIG(status));
+    else if (r == pid && WIFEXITED(status))
+        how = "exit status " + std::to_string(WEXITSTATUS(status));
+    Log::Line(2) << "DEBUG: web server PID=" << pid << " ended: " << how;
+    pid = 0;
+    closeEndFd();
+    return how;
+}
+
+void WebInterface::secretUsed() {
+    if (secret.empty()) return;
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+    Log::Line(2) << "DEBUG: web interface: the one-time secret was used";
+}
+
+std::vector<std::pair<std::string, std::string>> WebInterface::restartEnvironment() const {
+    std::vector<std::pair<std::string, std::string>> environment;
+    if (!secret.empty())
+        environment.emplace_back("WEB_SECRET", secret);
+    else if (serviceCopy)
+        environment.emplace_back(SERVICE_COPY, "1");
+    if (!sessionId.empty()) environment.emplace_back("QZ_WEB_UI_SESSION_ID", sessionId);
+    return environment;
+}
+
 bool WebInterface::stop() {
+    closeEndFd();
     if (pid <= 0) return true;
     ::kill(pid, SIGTERM);
     int status = 0;

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class WebInterface {
 public:
@@ -26,9 +28,20 @@ public:
     // Ends the child: SIGTERM, a bounded wait, then SIGKILL. A second call does nothing.
     bool stop();
 
+    // Readable once the child has ended, whatever ended it; -1 when no child runs (or the system
+    // cannot watch one).
+    int endedFd() const { return endFd; }
+    // Collects a child that has ended and says how it ended ("killed by signal 9", "exit status 1");
+    // empty while it still runs.
+    std::string collect();
+
     static std::string url();
-    // The login secret the child got; a restarted program needs it again.
-    const std::string& webSecret() const { return secret; }
+    // The child reported that the one-time secret let a browser in: it is not handed on again.
+    void secretUsed();
+    // The variables a restarted program takes over: the secret while it is unused, the mark of a
+    // copy that service mode started once it is used (so that the copy stays one), and the
+    // recorded browser session.
+    std::vector<std::pair<std::string, std::string>> restartEnvironment() const;
 
     // The longest wait of the start for the child to report that it listens (or why it cannot),
     // and how long a stop waits for the child to end before it kills it; tests shorten them.
@@ -50,6 +63,10 @@ private:
     ServerEntry entry;
     // WEB_SECRET, taken out of this process's environment: only the child gets it.
     std::string secret;
+    // Service mode started this program (with a secret, perhaps used before a restart).
+    bool serviceCopy = false;
+    int endFd = -1;
+    void closeEndFd();
 };
 
 // The web server's entry for the child.

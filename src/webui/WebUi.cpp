@@ -166,6 +166,8 @@ private:
 
 // The longest wait for a self-upgrade's fetch when web mode ends.
 constexpr int FETCH_END_MS = 10 * 1000;
+// How often a web server that ended on its own is started again before web mode gives up.
+constexpr int SERVER_RESTARTS = 3;
 
 template <class T>
 struct Finally {
@@ -208,6 +210,7 @@ private:
     void dispatch(const std::string& command, const tinybind::Element& request);
     void dispatchSelfUpgrade(const std::string& command, const tinybind::Element& request);
     void restartSelfUpgrade();
+    void webServerEnded();
     bool jobExists() const { return job.get() != nullptr; }
     bool jobRunning() const { return job && !job->finished.load(std::memory_order_acquire); }
     void refuseWhileJob() const {
@@ -285,6 +288,7 @@ private:
     bool pendingErrorShown = false;
     bool answered = false;
     bool haveAnswer = false;
+    int serverRestarts = 0;
     std::string lastConfigurationProblem;
     bool configurationProblemReported = false;
 };
@@ -834,7 +838,14 @@ void WebLoop::communicate() {
     if (haveAnswer) sendAnswer();
     protocol.beginAnswer();
     haveAnswer = true;
-    transport->waitCommand();
+    for (;;) {
+        try {
+            transport->waitCommand(web ? web->endedFd() : -1);
+            break;
+        } catch (const WebUiTransport::watched_ready&) {
+            webServerEnded();
+        }
+    }
     const std::string text = transport->getCommand();
     // Masking parses the whole request: only for a debug log that takes it.
     if (Log::writes(3))
@@ -853,6 +864,8 @@ void WebLoop::communicate() {
         // The browser's session, for a web-server process of a restarted back end to take over.
         if (name == "get_releases_list" && web)
             web->sessionId = tinybind::get_optional_attribute(command, "session_id");
+        // The web server reports that its one-time secret let a browser in.
+        if (web && tinybind::get_optional_attribute(command, "web_secret_used") == "true") web->secretUsed();
         if (selfUpgrade)
             dispatchSelfUpgrade(name, request);
         else
@@ -1144,10 +1157,10 @@ void WebLoop::restartSelfUpgrade() {
         if (web->stop()) break;
         Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
     }
-    // A copy that service mode started knows itself by the secret: without it the restarted
-    // program would take its --service-mode for a second start of service mode.
-    const std::string secret = web->webSecret();
-    const std::string session = web ? web->sessionId : std::string();
+    // A copy that service mode started knows itself by the secret, or by its mark once the secret is
+    // used: without either the restarted program would take its --service-mode for a second start
+    // of service mode. The session goes to the new image, whose web server takes the browser over.
+    const auto environment = web->restartEnvironment();
     web.reset();
     job.reset(nullptr);
     char** argv =
@@ -1155,10 +1168,36 @@ void WebLoop::restartSelfUpgrade() {
     // The new program listens on the socket itself.
     transport.reset();
     // In the environment, which only root can read, as the proxy password; never on the command line.
-    if (!secret.empty()) set_env("WEB_SECRET", secret);
-    // Handed to the new image, whose web-server process takes the browser's session over.
-    if (!session.empty()) set_env("QZ_WEB_UI_SESSION_ID", session);
+    for (const auto& [name, value] : environment) set_env(name, value);
     SelfUpgrade::restart(argv);
+}
+
+// The web server ended on its own (a crash, the OOM killer, a kill): nobody reaches web mode without
+// it. It is started again a few times; after that web mode ends as a termination signal ends it,
+// except that a running installation is let finish: the server's end is no reason to break off
+// the package tools halfway.
+void WebLoop::webServerEnded() {
+    const std::string how = web->collect();
+    if (how.empty()) return;
+    Log::Line(0) << "ERROR: web_ui: the web server ended: " << how;
+    if (serverRestarts < SERVER_RESTARTS) {
+        ++serverRestarts;
+        Log::Line(0) << "web_ui: starting the web server again (" << serverRestarts << " of " << SERVER_RESTARTS << ")";
+        try {
+            web->start();
+            return;
+        } catch (const error& e) {
+            Log::Line(0) << "Error: " << e.getText();
+        }
+    }
+    while (jobRunning()) {
+        stopIfSignalled();
+        sleep_milliseconds(50);
+    }
+    finishBackground();
+    error e(4, 2, 1, 2);
+    e << "The web server stopped (" << how << "); its log is " << Log::getFileName();
+    throw e;
 }
 
 // A fetch of another installer version is asked to stop (its transfer aborts) and waited for with a

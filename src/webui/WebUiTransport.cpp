@@ -107,7 +107,7 @@ public:
     }
     ~tcp() override;
 
-    void waitCommand() override;
+    void waitCommand(int watched) override;
     std::string getCommand() override { return WebUiTransport::payload(buffer); }
     void sendAnswer(const std::string& answer) override;
     std::string request(const std::string& text) override;
@@ -248,7 +248,7 @@ void WebUiTransport::tcp::acceptClient() {
     clientDeadline = Clock::now() + std::chrono::milliseconds(WebUiTransport::limits.clientMs);
 }
 
-void WebUiTransport::tcp::waitCommand() {
+void WebUiTransport::tcp::waitCommand(int extra) {
     if (listening < 0) throw INTERNAL_ERROR;
     if (client > 0) {
         ::close(client);
@@ -264,7 +264,7 @@ void WebUiTransport::tcp::waitCommand() {
         int wait = std::min(remaining_ms(idleDeadline, idleNow), std::max(1, WebUiTransport::limits.sliceMs));
         // While a client is connected only it is watched: further connections wait in the backlog.
         // A listening socket that failed to accept rests for its pause.
-        pollfd watched[2] = {{-1, POLLIN, 0}, {WebUiTransport::wakeFd, POLLIN, 0}};
+        pollfd watched[3] = {{-1, POLLIN, 0}, {WebUiTransport::wakeFd, POLLIN, 0}, {extra, POLLIN, 0}};
         if (client > 0) {
             watched[0].fd = client;
             wait = std::min(wait, remaining_ms(clientDeadline, now));
@@ -273,7 +273,7 @@ void WebUiTransport::tcp::waitCommand() {
         } else {
             watched[0].fd = listening;
         }
-        const int ready = ::poll(watched, 2, wait);
+        const int ready = ::poll(watched, 3, wait);
         if (ready < 0) {
             if (errno == EINTR) {
                 WebUiTransport::onInterruption();
@@ -290,6 +290,8 @@ void WebUiTransport::tcp::waitCommand() {
             WebUiTransport::onInterruption();
         }
         if (ready == 0 || watched[0].revents == 0) {
+            // A client that has something to read goes first: its request is not lost.
+            if (watched[2].revents != 0) throw WebUiTransport::watched_ready();
             if (client > 0 && Clock::now() >= clientDeadline) dropClient("request not complete in time");
             continue;
         }
@@ -428,9 +430,9 @@ WebUiTransport::~WebUiTransport() {
     representation = nullptr;
 }
 
-void WebUiTransport::waitCommand() {
+void WebUiTransport::waitCommand(int watched) {
     if (!representation) throw INTERNAL_ERROR;
-    representation->waitCommand();
+    representation->waitCommand(watched);
 }
 
 std::string WebUiTransport::getCommand() {

@@ -14,11 +14,13 @@ class WebUiTransport {
 public:
     // No activity on the back end's socket for the idle limit.
     struct timeout {};
+    // The descriptor given to waitCommand became readable before a request was complete.
+    struct watched_ready {};
 
     class rep {
     public:
         virtual ~rep();
-        virtual void waitCommand() = 0;
+        virtual void waitCommand(int watched) = 0;
         virtual std::string getCommand() = 0;
         virtual void sendAnswer(const std::string& answer) = 0;
         virtual std::string request(const std::string& text) = 0;
@@ -61,7 +63,9 @@ public:
     WebUiTransport(const WebUiTransport&) = delete;
     WebUiTransport& operator=(const WebUiTransport&) = delete;
 
-    void waitCommand();
+    // Waits for the next complete request. A descriptor other than -1 is watched beside the socket:
+    // when it becomes readable the wait raises watched_ready, and a later wait goes on.
+    void waitCommand(int watched = -1);
     std::string getCommand();
     // Sends the document as the answer of the current connection and closes it. An answer longer
     // than MAX_FRAME is refused with an error before anything is sent; the connection stays open

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Web mode's processes outlive what should not end them and end with what should: a client that
 # leaves before its answer, a file planted at the socket's path, a port that is taken, a
-# termination signal while APT's index is synchronised or while idle, and a SIGKILL of the
-# installing process, whose web-server child must not keep the port.
+# termination signal while APT's index is synchronised or while idle, a SIGKILL of the
+# installing process, whose web-server child must not keep the port, and the end of the
+# web-server child, which web mode notices at once.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
@@ -107,6 +108,38 @@ web_server_ends_with_its_parent() {
     rm -f "$SOCKET"
 }
 
+# The web-server child that web mode started last.
+web_server_pid() { sed -n 's/.*DEBUG: web server PID: \([0-9][0-9]*\).*/\1/p' "$LOG" | tail -n 1; }
+# new_web_server <pid>: another child than the one given listens on the port.
+new_web_server() {
+    local pid
+    pid=$(web_server_pid)
+    [[ -n $pid && $pid != "$1" ]] && serving
+}
+
+# The web-server child ends by a kill or a crash: web mode starts it again at once, up to three
+# times, and answers on; the fourth end ends web mode as Ctrl-C does, saying where the log is.
+web_server_dies() {
+    start_web
+    ask ping
+    wait_until 30 serving
+    local signal old
+    for signal in KILL SEGV KILL; do
+        old=$(web_server_pid)
+        [[ -n $old ]] || fail "no web server PID in the log"
+        kill -"$signal" "$old"
+        wait_until 30 new_web_server "$old"
+        ask ping
+        expect_status ok "ping after the web server's end by SIG$signal"
+    done
+    assert_file_contains "$LOG" "starting the web server again (3 of 3)"
+    kill -KILL "$(web_server_pid)"
+    wait_gone 30 "$WEB_PID"
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its web server"
+    assert_file_contains "$LOG" "The web server stopped (killed by signal 9); its log is $LOG"
+    left_as_found "the web server's end"
+}
+
 # A port that is taken: web mode fails, says which port, and never announces itself.
 port_taken() {
     hold_port 8447
@@ -124,7 +157,7 @@ port_taken() {
 # The cases to run: all by default, or those named on the command line.
 cases=("$@")
 ((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
-    web_server_ends_with_its_parent port_taken interrupt_during_index_update)
+    web_server_ends_with_its_parent web_server_dies port_taken interrupt_during_index_update)
 for case in "${cases[@]}"; do
     "$case"
     echo "$case ok"

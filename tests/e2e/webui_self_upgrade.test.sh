@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # When the inventory demands another version of the installer, web mode fetches it in the
 # background, tells the browser, and restarts into it in web mode with its source and selection.
-# A copy that service mode started is restarted as that copy: its login secret goes along in the
-# environment, never on the command line, and the restarted program serves web mode again.
+# A copy that service mode started is restarted as that copy and serves web mode again. Its login
+# secret goes along in the environment, never on the command line, only while it is unused: once
+# a browser logged in with it, the restarted program is marked as the copy instead, and the secret
+# lets nobody in any more.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -19,6 +21,7 @@ sample_offer_installer /srv/sample <<EOF
 if [ "\$1" = --print-version-of-this-binary ]; then echo 9.9.9; exit 0; fi
 printf '%s\n' "\$*" >/tmp/restarted.args
 printf '%s\n' "\${WEB_SECRET:-none}" >/tmp/restarted.secret
+printf '%s\n' "\${SETWRIGHT_SERVICE_COPY:-none}" >/tmp/restarted.mark
 rm -rf $CACHE
 cp $work/products.inf3 $SRC
 cp $work/build.inf3 $BUILD
@@ -35,6 +38,15 @@ restarting() {
         *) fail "answer while the new version is fetched: $answer" ;;
     esac
 }
+# Asks the program that fetches the new version until its restart has begun; an answer may be
+# lost while it restarts.
+restart_begun() {
+    [[ -e /tmp/restarted.args ]] && return 0
+    "$CLIENT" --wait ping >/dev/null 2>&1 || true
+    [[ -e /tmp/restarted.args ]]
+}
+# secret_login <secret>: the HTTP status of a login with the one-time secret.
+secret_login() { curl -sk -o /dev/null -w '%{http_code}' "https://127.0.0.1:8447/?secret=$1" || true; }
 # The restarted program's back end answers, on the page it was left on.
 restarted() {
     wait_until 60 test -e /tmp/restarted.args
@@ -67,7 +79,7 @@ stop_web
 
 # --- the copy that service mode started: the inventory demands it ------------------------------------
 echo "--- the copy that service mode started: the inventory demands it ------------------------------------" >&2
-rm -f /tmp/restarted.args /tmp/restarted.secret
+rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
 sample_demand "$SRC"
 : >"$LOG"
 rc=0
@@ -87,10 +99,38 @@ assert_eq "$secret" "$(cat /tmp/restarted.secret)" "secret handed to the restart
 assert_file_not_contains /tmp/restarted.args "$secret"
 [[ $(cat /tmp/restarted.args) == *"--service-mode"*"--set-user-interaction-mode webUI"* ]] ||
     fail "arguments of the restart: $(cat /tmp/restarted.args)"
-# The restarted web server lets the holder of the secret in.
+# The restarted web server lets the holder of the unused secret in, once.
 wait_until 30 serving
-code=$(curl -sk -o /dev/null -w '%{http_code}' "https://127.0.0.1:8447/?secret=$secret") || true
-assert_eq 303 "$code" "login with the secret at the restarted web server"
+assert_eq 303 "$(secret_login "$secret")" "login with the secret at the restarted web server"
+assert_eq 200 "$(secret_login "$secret")" "second login with the secret"
+ask get_releases_list
+expect_status ok "releases list of the restarted program"
+ask exit
+expect_status ok "exit"
+wait_until 120 lock_free
+assert_file_not_contains "$LOG" "$secret"
+
+# --- the copy that service mode started, its secret used before the restart ----------------------------
+echo "--- the copy that service mode started, its secret used before the restart ----------------------------" >&2
+rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
+sample_demand "$SRC"
+: >"$LOG"
+rc=0
+"$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
+assert_eq 0 "$rc" "exit code of service mode"
+[[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
+secret=${BASH_REMATCH[1]}
+wait_until 30 serving
+# The login asks the back end for the current page, which may already begin the restart.
+assert_eq 303 "$(secret_login "$secret")" "login with the secret before the restart"
+wait_until 60 restart_begun
+restarted
+assert_eq none "$(cat /tmp/restarted.secret)" "a used secret is not handed on"
+assert_eq 1 "$(cat /tmp/restarted.mark)" "the restarted program is marked as the copy of service mode"
+[[ $(cat /tmp/restarted.args) == *"--service-mode"*"--set-user-interaction-mode webUI"* ]] ||
+    fail "arguments of the restart: $(cat /tmp/restarted.args)"
+wait_until 30 serving
+assert_eq 200 "$(secret_login "$secret")" "the used secret at the restarted web server"
 ask get_releases_list
 expect_status ok "releases list of the restarted program"
 ask exit

@@ -9,6 +9,7 @@
 #include "driver/Driver.h"
 #include "messages/Messages.h"
 #include "webui/WebUiTransport.h"
+#include "webui/server/WebServer.h"
 #include "webui/server/Writers.h"
 
 namespace {
@@ -77,9 +78,9 @@ std::string warning_text(const TiXmlElement* warning) {
 
 bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& document) = nullptr;
 
-std::string command_request(const std::string& command) {
+std::string command_request(const std::string& command, const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"" + command +
-           "\" /></request>";
+           "\"" + attributes + " /></request>";
 }
 
 std::string ask_backend(const std::string& request_text) {
@@ -197,7 +198,9 @@ std::string get_current_page_url() {
     const std::string fallback = "/summary.html";
     std::string answer;
     try {
-        answer = ask_backend(command_request("get_current_page"));
+        answer = ask_backend(
+            command_request("get_current_page", web_secret_use_unreported ? " web_secret_used=\"true\"" : ""));
+        web_secret_use_unreported = false;
     } catch (const error&) {
         return fallback;
     }

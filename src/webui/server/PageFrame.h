@@ -24,8 +24,9 @@ struct PageState {
 };
 
 // The request document of a command without arguments, such as "get_progress"; the name is one of
-// the protocol's fixed command words and is written as it is.
-std::string command_request(const std::string& command);
+// the protocol's fixed command words and is written as it is; fixed attributes (each with a
+// leading blank) may follow it.
+std::string command_request(const std::string& command, const std::string& attributes = "");
 
 // Sends the request text to the back end and gives its answer. The transport is made by the first
 // call and kept for the process; its failures are errors for the caller.

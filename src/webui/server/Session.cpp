@@ -76,6 +76,7 @@ void SessionTable::clear() {
         if (current_session == &entry.second) current_session = nullptr;
     }
     table.clear();
+    adopted = false;
 }
 
 timeval SessionTable::now() const { return clock(); }
@@ -180,6 +181,7 @@ int SessionTable::createSession() {
 int SessionTable::adoptSession(const std::string& id) {
     if (table.size() >= kMaxSessions) purgeSession();
     if (table.size() >= kMaxSessions) return SESSION_TABLE_FULL;
+    adopted = true;
     Session& session = insert(id);
     activateSession(session);
     current_session = &session;
@@ -200,7 +202,7 @@ int SessionTable::checkSession(const char* cookie_header) {
     const auto found = table.find(id);
     if (found == table.end()) {
         const std::string recorded = get_env("QZ_WEB_UI_SESSION_ID");
-        if (!recorded.empty() && secrets_equal(recorded, id)) return adoptSession(id);
+        if (!adopted && !recorded.empty() && secrets_equal(recorded, id)) return adoptSession(id);
         return SESSION_UNKNOWN;
     }
     Session& session = found->second;
@@ -319,6 +321,8 @@ bool session_gate(shttpd_request* request) {
             send_forbidden_page(request, "You do not have permission to access this document");
             return false;
         case GateAction::SecretLogin:
+            web_secret_use_unreported = true;
+            [[fallthrough]];
         case GateAction::RedirectWithCookie:
             send_redirect_with_cookie(request, *current_session);
             apply_locale_query(request);

@@ -69,7 +69,8 @@ public:
     int checkSession(const char* cookie_header);
     // A new inactive session as the current one; 0, or 5 when the table is full.
     int createSession();
-    // An active session under the id the back end recorded; 6, or 5 when the table is full.
+    // An active session under the id the back end recorded, as the only logged-in one; 6, or 5 when
+    // the table is full. The id is taken over once: the same cookie later is a stranger's.
     int adoptSession(const std::string& id);
     // Makes the session the only active one. With a new id, the session is moved under a fresh
     // one first, so that an id known before the login never becomes a logged-in one.
@@ -92,6 +93,9 @@ private:
     Clock clock;
     RandomSource random;
     std::map<std::string, Session> table;
+    // The recorded id was taken over: a session of it that was logged out and purged since must not
+    // come back logged in.
+    bool adopted = false;
 };
 
 // The session of the request being served, or none.

@@ -26,6 +26,7 @@
 #include "webui/server/StaticResources.h"
 
 std::string web_secret;
+bool web_secret_use_unreported = false;
 
 std::vector<std::string> web_server_arguments(int port, const std::string& certificate, const std::string& protocols,
                                               const std::string& ciphers) {

@@ -9,6 +9,9 @@
 
 // The one-time login secret that the back end handed over in WEB_SECRET; emptied by its use.
 extern std::string web_secret;
+// The secret let a browser in and the back end has not been told yet: it must not hand the secret
+// to a web server that it starts later. The next question for the current page carries the news.
+extern bool web_secret_use_unreported;
 
 // Called once the server listens and its pages are registered, before the poll loop; may be null.
 extern void (*web_server_listening)();

@@ -66,6 +66,13 @@ TEST_F(OptionsRecordTest, ServiceCopyNarrowsOnlyTheDefaultTiers) {
     Options emptySecret;
     emptySecret.applyServiceTiers();
     EXPECT_EQ(emptySecret.tiers.size(), 3u);
+
+    // Restarted after its secret was used: still the copy, without the secret.
+    setenv(SERVICE_COPY, "1", 1);
+    Options restarted;
+    restarted.applyServiceTiers();
+    EXPECT_EQ(restarted.tiers, (std::vector<std::string>{"stable", "release"}));
+    unsetenv(SERVICE_COPY);
 }
 
 TEST_F(OptionsRecordTest, ConsistencyChecksInTheirOrder) {

@@ -2,10 +2,14 @@
 // the back end keeps for itself.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Log.h"
 #include "driver/Options.h"
@@ -23,6 +27,8 @@ void reporting_entry(int, const std::string&, const std::string&, const std::str
         seen += std::string(name) + "=" + (value ? value : "<unset>") + "\n";
     }
     (void)!::write(report_fd, seen.data(), seen.size());
+    // Ended by a signal as the real server would be, not by a handler of the test's runtime.
+    ::signal(SIGSEGV, SIG_DFL);
     for (;;) ::pause();
 }
 
@@ -38,6 +44,35 @@ std::string read_report(int fd) {
     }
     return text;
 }
+
+// One report of one child: up to its second line end.
+std::string read_one_report(int fd) {
+    std::string text;
+    char c;
+    while (std::count(text.begin(), text.end(), '\n') < 2) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0 || ::read(fd, &c, 1) != 1) break;
+        text += c;
+    }
+    return text;
+}
+
+// The test's settings for a quick start of the stand-in, restored at its end.
+struct QuickStart {
+    QuickStart() {
+        Options::instance().openBrowser = false;
+        WebInterface::startupWaitMs = 10;
+    }
+    ~QuickStart() {
+        WebInterface::startupWaitMs = savedWait;
+        Log::consoleLevel = savedConsole;
+        ::unsetenv("WEB_SECRET");
+        ::unsetenv("QZ_WEB_UI_SESSION_ID");
+        ::unsetenv(SERVICE_COPY);
+    }
+    const int savedWait = WebInterface::startupWaitMs;
+    const int savedConsole = Log::consoleLevel;
+};
 
 TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
     Options::instance().openBrowser = false;
@@ -62,6 +97,87 @@ TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
     ::close(fds[0]);
     WebInterface::startupWaitMs = saved_wait;
     Log::consoleLevel = saved_console;
+}
+
+// However the child ends, the descriptor that the request loop watches reports it at once; the
+// child is collected, and a new one gets the secret only while it is unused.
+TEST(WebInterface, TheEndOfTheChildIsReportedAndANewChildGetsOnlyAnUnusedSecret) {
+    QuickStart quick;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    report_fd = fds[1];
+    ::setenv("WEB_SECRET", "onetimesecret", 1);
+    const std::pair<int, const char*> ends[] = {
+        {SIGKILL, "killed by signal 9"}, {SIGSEGV, "killed by signal 11"}, {SIGTERM, "killed by signal 15"}};
+    WebInterface web(reporting_entry);
+    EXPECT_EQ(read_one_report(fds[0]), "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=onetimesecret\n");
+    for (const auto& [number, how] : ends) {
+        ASSERT_GE(web.endedFd(), 0);
+        EXPECT_EQ(web.collect(), "") << "still running";
+        pollfd p{web.endedFd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 0), 0) << how;
+        ASSERT_EQ(::kill(web.pid, number), 0);
+        ASSERT_EQ(::poll(&p, 1, 10000), 1) << how;
+        EXPECT_EQ(web.collect(), how);
+        EXPECT_EQ(web.pid, 0);
+        EXPECT_EQ(web.endedFd(), -1);
+        if (number == SIGSEGV) web.secretUsed();
+        web.start();
+        EXPECT_EQ(read_one_report(fds[0]), std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=") +
+                                               (number == SIGKILL ? "onetimesecret" : "<unset>") + "\n")
+            << how;
+    }
+    web.stop();
+    EXPECT_EQ(web.endedFd(), -1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// What a self-upgrade hands to the restarted program: the secret only while unused, else the mark
+// that keeps a copy of service mode one; and the recorded browser session.
+TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        const char* secret;  // WEB_SECRET at start, null for none
+        bool marked;         // SERVICE_COPY at start
+        bool used;
+        Environment handed;
+    };
+    const Case cases[] = {
+        {"started by hand", nullptr, false, false, {{"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
+        {"service mode, secret unused",
+         "onetimesecret",
+         false,
+         false,
+         {{"WEB_SECRET", "onetimesecret"}, {"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
+        {"service mode, secret used",
+         "onetimesecret",
+         false,
+         true,
+         {{SERVICE_COPY, "1"}, {"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
+        {"restarted after the use",
+         nullptr,
+         true,
+         false,
+         {{SERVICE_COPY, "1"}, {"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
+    };
+    for (const Case& c : cases) {
+        QuickStart quick;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        report_fd = fds[1];
+        if (c.secret) ::setenv("WEB_SECRET", c.secret, 1);
+        if (c.marked) ::setenv(SERVICE_COPY, "1", 1);
+        ::setenv("QZ_WEB_UI_SESSION_ID", "browsersession", 1);
+        WebInterface web(reporting_entry);
+        EXPECT_EQ(std::getenv(SERVICE_COPY), nullptr) << c.what;
+        if (c.used) web.secretUsed();
+        EXPECT_EQ(web.restartEnvironment(), c.handed) << c.what;
+        web.stop();
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
 }
 
 }  // namespace

@@ -402,6 +402,39 @@ TEST_F(TransportTest, WakeDescriptorAndSignalsEndTheWaitThroughTheInterruptionCh
     ::close(wake[1]);
 }
 
+// A descriptor watched beside the socket (the web-server child's end) ends the wait as soon as it
+// is readable, with no request and no time-out; a request is served first.
+TEST_F(TransportTest, AWatchedDescriptorEndsTheWaitWhenItBecomesReadable) {
+    WebUiTransport::limits.idleMs = 20000;
+    WebUiTransport backend(1, path);
+    int watched[2];
+    ASSERT_EQ(0, ::pipe2(watched, O_CLOEXEC | O_NONBLOCK));
+
+    const int client = rawClient("4\nping");
+    backend.waitCommand(watched[0]);
+    EXPECT_EQ("ping", backend.getCommand());
+    backend.sendAnswer(std::string("pong"));
+    EXPECT_EQ("4\npong", readAll(client));
+    ::close(client);
+
+    const auto started = std::chrono::steady_clock::now();
+    std::thread writer([&] { ASSERT_EQ(1, ::write(watched[1], "x", 1)); });
+    EXPECT_THROW(backend.waitCommand(watched[0]), WebUiTransport::watched_ready);
+    writer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "not the idle limit";
+
+    // A request that is there as well is not lost: it comes first, and the next wait ends.
+    const int next = rawClient("4\nping");
+    backend.waitCommand(watched[0]);
+    EXPECT_EQ("ping", backend.getCommand());
+    backend.sendAnswer(std::string("pong"));
+    EXPECT_EQ("4\npong", readAll(next));
+    ::close(next);
+    EXPECT_THROW(backend.waitCommand(watched[0]), WebUiTransport::watched_ready);
+    ::close(watched[0]);
+    ::close(watched[1]);
+}
+
 // Accept failing for want of descriptors while a connection is pending: the wait pauses instead of
 // turning at full speed, and logs the failure once, not on every turn.
 TEST_F(TransportTest, PersistentAcceptFailureIsLoggedOnceAndBacksOff) {

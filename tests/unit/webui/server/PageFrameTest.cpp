@@ -4,13 +4,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "messages/Messages.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/server/FakeBackend.h"
 #include "webui/server/PageFrame.h"
+#include "webui/server/Session.h"
+#include "webui/server/WebServer.h"
 #include "webui/server/Writers.h"
 
 using httpd_test::as_served;
@@ -50,6 +54,8 @@ void frame_page(shttpd_request* request) {
 // Serves "/page" with the page above; the back end gives `answer` to the page's and the post's
 // command and "params" as the current page.
 std::string fetch(FakeBackend& backend, const std::string& answer, const std::string& method = "GET") {
+    // A login with the secret in an earlier test may have left its news for a back end.
+    web_secret_use_unreported = false;
     backend.start([answer](const std::string& request) {
         if (request.find("get_current_page") != std::string::npos) return current_page_answer("params");
         return answer;
@@ -415,6 +421,43 @@ TEST(PageBuilding, VersionNoticeAndAttributes) {
     EXPECT_TRUE(attribute_is_true(&element, "yes"));
     EXPECT_FALSE(attribute_is_true(&element, "cap"));
     EXPECT_FALSE(attribute_is_true(&element, "none"));
+}
+
+// The back end hands the one-time secret to a web server that it starts later (after a crash, or
+// in a restarted program) only while it is unused: the question for the current page that follows
+// a login with the secret tells it, and a question that could not reach it tells it the next time.
+TEST(PageFrame, TheUseOfTheSecretReachesTheBackEndOnce) {
+    FakeBackend backend;  // not listening yet
+    session_table().clear();
+    web_secret = "abcdefghijklmnopqrst";
+    TestServer server(
+        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/", root_page, nullptr); }, false);
+    const auto get = [&](const std::string& headers) {
+        RawClient client(server.port());
+        client.send("GET " + headers + "\r\n\r\n");
+        return client.read_all();
+    };
+    const std::string login = get("/?secret=abcdefghijklmnopqrst HTTP/1.1\r\nHost: x");
+    ASSERT_NE(login.find("303 See Other"), std::string::npos) << login;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(login, m, std::regex("Set-Cookie: (sessionID=[a-z]+)"))) << login;
+    const std::string cookie = m[1].str();
+
+    backend.start([](const std::string&) { return current_page_answer("params"); });
+    const std::string told =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+        "value=\"get_current_page\" web_secret_used=\"true\" /></request>";
+    const std::string plain =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command "
+        "value=\"get_current_page\" /></request>";
+    for (int i = 0; i < 2; ++i) {
+        const std::string reply = get("/ HTTP/1.1\r\nHost: x\r\nCookie: " + cookie);
+        EXPECT_NE(reply.find("Location: /cp.html"), std::string::npos) << reply;
+    }
+    EXPECT_EQ(backend.requests(), (std::vector<std::string>{told, plain}));
+    web_secret.clear();
+    web_secret_use_unreported = false;
+    session_table().clear();
 }
 
 }  // namespace

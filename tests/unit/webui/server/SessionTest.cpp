@@ -278,6 +278,36 @@ TEST(SessionGate, TheRecordedIdIsTakenOverOnlyWhenItIsSetAndNotEmpty) {
     ::unsetenv("QZ_WEB_UI_SESSION_ID");
 }
 
+// The back end's recorded id is taken over once, as the only logged-in session. Logged out by a
+// login elsewhere and purged since, the same cookie is a stranger's: it gets the login page.
+TEST(SessionGate, TheRecordedIdIsTakenOverOnceAsTheOnlyLoggedInSession) {
+    Fixture f;
+    std::string secret = "abcdefghijklmnopqrst";
+    ::setenv("QZ_WEB_UI_SESSION_ID", "thebrowsersid", 1);
+    const auto active_sessions = [&f] {
+        int n = 0;
+        for (const auto& entry : f.table.sessions()) n += entry.second.active ? 1 : 0;
+        return n;
+    };
+    const std::string query = "secret=abcdefghijklmnopqrst";
+    ASSERT_EQ(decide_gate(f.table, {"GET", query.c_str(), nullptr, false, {}}, secret), GateAction::SecretLogin);
+    Session* other = current_session;
+    const GateRequest owner{"GET", nullptr, "sessionID=thebrowsersid", false, {}};
+    ASSERT_EQ(decide_gate(f.table, owner, secret), GateAction::RedirectWithCookie);
+    EXPECT_FALSE(other->active);
+    EXPECT_EQ(active_sessions(), 1);
+
+    f.table.activateSession(*other);  // a password login elsewhere
+    EXPECT_EQ(decide_gate(f.table, owner, secret), GateAction::LoginPage);
+    f.table.purgeSession();
+    ASSERT_EQ(f.table.sessions().count("thebrowsersid"), 0u);
+    EXPECT_EQ(decide_gate(f.table, owner, secret), GateAction::LoginPage);
+    EXPECT_FALSE(current_session->active);
+    EXPECT_TRUE(other->active);
+    EXPECT_EQ(active_sessions(), 1);
+    ::unsetenv("QZ_WEB_UI_SESSION_ID");
+}
+
 TEST(SessionSecret, IsTakenOnceAndOnlyWhole) {
     std::string secret = "abcdefghijklmnopqrst";
     EXPECT_FALSE(consume_web_secret(secret, "abcdefghijklmnopqrs"));
