@@ -237,9 +237,19 @@ void set_backend_locale(const std::string& requested) {
     Messages::setLocale(locale);
 }
 
-void apply_locale_query(shttpd_request* request) {
+bool same_origin_request(shttpd_request* request) {
+    // What browsers say of where a request comes from: "none" for an address the user typed or
+    // opened from a bookmark, "same-origin" for this site's own links, refreshes and scripts.
+    const char* site = shttpd_header(request, "Sec-Fetch-Site");
+    return site != nullptr && (std::strcmp(site, "same-origin") == 0 || std::strcmp(site, "none") == 0);
+}
+
+void apply_locale_query(shttpd_request* request, bool own_form_post) {
     const char* query = shttpd_env(request, "QUERY_STRING");
     if (query == nullptr) return;
+    // A link on another site must not switch the logged-in user's language (the session cookie
+    // goes along with a top-level visit).
+    if (!own_form_post && !same_origin_request(request)) return;
     char locale[20] = "";
     shttpd_get_var("locale", query, std::strlen(query), locale, sizeof locale);
     if (locale[0] != '\0') set_backend_locale(locale);
