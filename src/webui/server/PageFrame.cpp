@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -240,8 +241,18 @@ void set_backend_locale(const std::string& requested) {
 bool same_origin_request(shttpd_request* request) {
     // What browsers say of where a request comes from: "none" for an address the user typed or
     // opened from a bookmark, "same-origin" for this site's own links, refreshes and scripts.
-    const char* site = shttpd_header(request, "Sec-Fetch-Site");
-    return site != nullptr && (std::strcmp(site, "same-origin") == 0 || std::strcmp(site, "none") == 0);
+    if (const char* site = shttpd_header(request, "Sec-Fetch-Site"))
+        return std::strcmp(site, "same-origin") == 0 || std::strcmp(site, "none") == 0;
+    // Browsers leave that header out over plain HTTP to another host: there a referring page of
+    // this very host and port vouches for it, and nothing else does.
+    const char* referer = shttpd_header(request, "Referer");
+    const char* host = shttpd_header(request, "Host");
+    if (referer == nullptr || host == nullptr || *host == '\0') return false;
+    const std::string_view from(referer);
+    const size_t scheme_end = from.find("://");
+    if (scheme_end == std::string_view::npos) return false;
+    const std::string_view rest = from.substr(scheme_end + 3);
+    return rest.substr(0, rest.find_first_of("/?#")) == host;
 }
 
 void apply_locale_query(shttpd_request* request, bool own_form_post) {

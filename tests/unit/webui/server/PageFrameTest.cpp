@@ -276,10 +276,12 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguageAndComesFromThisSiteO
     backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
     TestServer server(
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/l", page, nullptr); }, false);
-    const auto body = [&](const std::string& query, const std::string& site = "same-origin") {
+    const auto body = [&](const std::string& query, const std::string& site = "same-origin",
+                          const std::string& referer = "") {
         RawClient client(server.port());
-        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x\r\n" +
-                    (site.empty() ? "" : "Sec-Fetch-Site: " + site + "\r\n") + "\r\n");
+        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x:8447\r\n" +
+                    (site.empty() ? "" : "Sec-Fetch-Site: " + site + "\r\n") +
+                    (referer.empty() ? "" : "Referer: " + referer + "\r\n") + "\r\n");
         return httpd_test::body_of(client.read_all());
     };
     Messages::setLocale("en_US");
@@ -294,8 +296,13 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguageAndComesFromThisSiteO
     EXPECT_EQ(body("?locale=de_DE", "cross-site"), "ja_JP.UTF-8");
     EXPECT_EQ(body("?locale=de_DE", "same-site"), "ja_JP.UTF-8");
     EXPECT_EQ(body("?locale=de_DE", ""), "ja_JP.UTF-8");
-    // An address the user typed or bookmarked does.
+    EXPECT_EQ(body("?locale=de_DE", "cross-site", "http://x:8447/summary.html"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "", "http://evil.example/x:8447/"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "", "http://x:8447.evil.example/"), "ja_JP.UTF-8");
+    // An address the user typed or bookmarked does, and so does a page of this site where the
+    // browser does not say (plain HTTP to another host) but names the page it came from.
     EXPECT_EQ(body("?locale=de_DE", "none"), "de_DE.UTF-8");
+    EXPECT_EQ(body("?locale=fr_FR", "", "http://x:8447/summary.html?a=1"), "fr_FR.UTF-8");
     Messages::setLocale("en_US");
 }
 
