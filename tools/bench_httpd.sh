@@ -195,7 +195,10 @@ got=$(curl -s -H "Cookie: $cookie" "http://127.0.0.1:${http[shttpd]}/gated.html"
 [ "$got" = ok ] || { echo "bench: the logged-in client got [$got]" >&2; exit 1; }
 cat >"$work/badlogin.py" <<'PY'
 import http.client, sys, time
-port, seconds, user, spread, index = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4] == "spread", int(sys.argv[5])
+port, seconds, user, mode, index = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+# "control" fetches the static file on a new connection each time instead: the same flood of
+# connections without any login, for comparison.
+spread, control = mode == "spread", mode == "control"
 fixed, n = "127.0.%d.1" % (index + 1), 0
 def source():
     global n
@@ -217,6 +220,10 @@ end, cookie, counts = time.time() + seconds, None, {}
 form = "login_locale=en_US&login=%s&password=not-the-password" % user
 while time.time() < end:
     try:
+        if control:
+            exchange("GET", "/small.css", None, None)
+            counts["get"] = counts.get("get", 0) + 1
+            continue
         if not cookie:
             cookie = exchange("GET", "/", None, None)[1]
             continue
@@ -239,7 +246,7 @@ printf '%-24s %9s %7s %7s | %-31s | %-31s\n' "bad logins" posted checked refused
     "small.css p50/p99 ms (rate, p99x)" "gated page p50/p99 ms (rate, p99x)"
 printf '%-24s %9s %7s %7s | %8s %8s %13s | %8s %8s %13s\n' "none" - - - "$s_p50" "$s_p99" "" "$g_p50" "$g_p99" ""
 for posters in 1 4; do
-    for mode in fixed spread; do
+    for mode in fixed spread $([ "$posters" = 4 ] && echo control); do
         ppids=()
         for i in $(seq "$posters"); do
             python3 "$work/badlogin.py" "${http[shttpd]}" $((2 * duration + 3)) "$server_user" "$mode" "$i" \
@@ -252,7 +259,8 @@ for posters in 1 4; do
         read -r posted checked refused < <(cat "$work"/posted."$posters"."$mode".* |
             awk '{ p += $1; c += $2; r += $3 } END { print p + 0, c + 0, r + 0 }')
         printf '%-24s %9s %7s %7s | %8s %8s %5sx %5sx | %8s %8s %5sx %5sx\n' \
-            "$posters from $([ $mode = fixed ] && echo "fixed addr" || echo "new addr each")" "$posted" "$checked" \
+            "$posters $(case $mode in fixed) echo "from fixed addr" ;; spread) echo "from new addr each" ;;
+                *) echo "GET small.css (control)" ;; esac)" "$posted" "$checked" \
             "$refused" "$a_p50" "$a_p99" "$(ratio "$rps" "$s_rps")" "$(ratio "$a_p99" "$s_p99")" \
             "$b_p50" "$b_p99" "$(ratio "$grps" "$g_rps")" "$(ratio "$b_p99" "$g_p99")"
     done
