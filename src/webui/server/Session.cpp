@@ -303,7 +303,8 @@ bool check_csrf_token(shttpd_request* request) {
 namespace {
 
 // A login check that the request waited for ends with the request: with its connection, or when
-// the request is answered otherwise than by the login page.
+// the request is answered otherwise than by the login page. On gated paths the request's state
+// word is the login page's.
 class PendingLoginEnd {
 public:
     explicit PendingLoginEnd(shttpd_request* request) : request(request) {}
