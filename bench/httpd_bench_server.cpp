@@ -1,6 +1,7 @@
 // The web interface's HTTP server under load: serves two embedded resources from memory, as the
 // web interface's pages do, over HTTP and HTTPS until SIGTERM, and a small page behind the web
-// interface's own session gate and login (the one-time secret WEB_SECRET logs a client in).
+// interface's own session gate and login (the one-time secret WEB_SECRET logs a client in), and
+// "/" with its login page, where the password login is checked by PAM.
 // tools/bench_httpd.sh drives it.
 // Usage: httpd_bench_server <http port> <https port> <certificate> <small file> <large file>
 #include <signal.h>
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/small.css", serve_resource, &small);
     shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
     shttpd_add_page(ctx, "/gated.html", gated_page, nullptr);
+    shttpd_add_page(ctx, "/", root_page, nullptr);
     keep_web_secret();
     std::cout << "ready" << std::endl;
     while (stop == 0) shttpd_serve(ctx, 1000);

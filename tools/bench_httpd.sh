@@ -4,7 +4,8 @@
 # p50/p99 latency for a small and a 160 KB resource over HTTP with keep-alive and over HTTPS;
 # then the memory per idle connection, the most connections held, and, each against the unloaded
 # figure of the same run: an active client's rate while 1,000 idle connections are held, a
-# logged-in client's p99 while one and four clients post bad logins, real clients while 4,096
+# logged-in client's median, p99 and rate on a static file and a gated page while one and four
+# clients post bad logins (from a fixed address or a new one each post), real clients while 4,096
 # connections drip their request heads, and the idle server's CPU with 100 unfinished heads.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
@@ -183,8 +184,10 @@ exec {MOST[1]}>&-
 wait "$MOST_PID" 2>/dev/null || true
 echo "most connections held: $most of 6000 tried"
 
-# A logged-in client (one connection) alone, then while one and four clients post bad logins in
-# a loop. The one-time secret logs it in; its session cookie goes with every request.
+# Bad logins: another client (one connection, logged in by the one-time secret) measured on the
+# static file and on a page behind the session gate, alone and while one or four clients post real
+# login attempts (a session cookie from GET /, the server's user, a wrong password) from a fixed
+# address each or from a new 127.0.0.0/8 address on every post.
 cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
     sed -n 's/^Set-Cookie: \(sessionID=[^;]*\).*/\1/p' | tr -d '\r')
 [ -n "$cookie" ] || { echo "bench: the one-time secret gave no session" >&2; exit 1; }
@@ -192,44 +195,77 @@ got=$(curl -s -H "Cookie: $cookie" "http://127.0.0.1:${http[shttpd]}/gated.html"
 [ "$got" = ok ] || { echo "bench: the logged-in client got [$got]" >&2; exit 1; }
 cat >"$work/badlogin.py" <<'PY'
 import http.client, sys, time
-port, seconds = int(sys.argv[1]), float(sys.argv[2])
-end, cookie, posted = time.time() + seconds, None, 0
+port, seconds, user, mode, index = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+# "control" fetches the static file on a new connection each time instead: the same flood of
+# connections without any login, for comparison.
+spread, control = mode == "spread", mode == "control"
+fixed, n = "127.0.%d.1" % (index + 1), 0
+def source():
+    global n
+    if not spread:
+        return (fixed, 0)
+    n += 1
+    return ("127.%d.%d.%d" % (10 + index * 50 + (n >> 16) % 50, (n >> 8) & 255, (n & 255) or 1), 0)
+def exchange(method, path, body, cookie):
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=source())
+    headers = {"Content-Type": "application/x-www-form-urlencoded"}
+    if cookie:
+        headers["Cookie"] = cookie
+    c.request(method, path, body, headers)
+    r = c.getresponse()
+    r.read()
+    c.close()
+    return r.status, (r.getheader("Set-Cookie") or "").split(";")[0]
+end, cookie, counts = time.time() + seconds, None, {}
+form = "login_locale=en_US&login=%s&password=not-the-password" % user
 while time.time() < end:
     try:
-        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
-        headers = {"Content-Type": "application/x-www-form-urlencoded"}
-        if cookie:
-            headers["Cookie"] = cookie
-        c.request("POST", "/gated.html", "login=root&password=not-the-password", headers)
-        r = c.getresponse()
-        r.read()
-        cookie = (r.getheader("Set-Cookie") or cookie or "").split(";")[0] or None
-        c.close()
-        posted += 1
+        if control:
+            exchange("GET", "/small.css", None, None)
+            counts["get"] = counts.get("get", 0) + 1
+            continue
+        if not cookie:
+            cookie = exchange("GET", "/", None, None)[1]
+            continue
+        status, cookie = exchange("POST", "/", form, cookie)
+        counts[status] = counts.get(status, 0) + 1
     except OSError:
         time.sleep(0.1)
-print(posted)
+# Posted, answered after a check or a refusal (200 failure page), and refused by the throttle (429).
+print(sum(counts.values()), counts.get(200, 0), counts.get(429, 0))
 PY
-read -r login_rps _ login_p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
-line="logged-in client p99: alone $login_p99 ms ($login_rps req/s)"
+server_user=$(id -un)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# "rps p50 p99" of the logged-in client for the static file, then for the gated page.
+measure_other() {
+    conns=1 measure "http://127.0.0.1:${http[shttpd]}/small.css" -H "Cookie: $cookie"
+    conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie"
+}
+{ read -r s_rps s_p50 s_p99; read -r g_rps g_p50 g_p99; } < <(measure_other)
+printf '%-24s %9s %7s %7s | %-31s | %-31s\n' "bad logins" posted checked refused \
+    "small.css p50/p99 ms (rate, p99x)" "gated page p50/p99 ms (rate, p99x)"
+printf '%-24s %9s %7s %7s | %8s %8s %13s | %8s %8s %13s\n' "none" - - - "$s_p50" "$s_p99" "" "$g_p50" "$g_p99" ""
 for posters in 1 4; do
-    ppids=()
-    for _ in $(seq "$posters"); do
-        python3 "$work/badlogin.py" "${http[shttpd]}" $((duration + 2)) >"$work/posted.$posters.$_" &
-        ppids+=("$!")
+    for mode in fixed spread $([ "$posters" = 4 ] && echo control); do
+        ppids=()
+        for i in $(seq "$posters"); do
+            python3 "$work/badlogin.py" "${http[shttpd]}" $((2 * duration + 3)) "$server_user" "$mode" "$i" \
+                >"$work/posted.$posters.$mode.$i" &
+            ppids+=("$!")
+        done
+        python3 -c 'import time; time.sleep(1)'
+        { read -r rps a_p50 a_p99; read -r grps b_p50 b_p99; } < <(measure_other)
+        for pid in "${ppids[@]}"; do wait "$pid" || true; done
+        read -r posted checked refused < <(cat "$work"/posted."$posters"."$mode".* |
+            awk '{ p += $1; c += $2; r += $3 } END { print p + 0, c + 0, r + 0 }')
+        printf '%-24s %9s %7s %7s | %8s %8s %5sx %5sx | %8s %8s %5sx %5sx\n' \
+            "$posters $(case $mode in fixed) echo "from fixed addr" ;; spread) echo "from new addr each" ;;
+                *) echo "GET small.css (control)" ;; esac)" "$posted" "$checked" \
+            "$refused" "$a_p50" "$a_p99" "$(ratio "$rps" "$s_rps")" "$(ratio "$a_p99" "$s_p99")" \
+            "$b_p50" "$b_p99" "$(ratio "$grps" "$g_rps")" "$(ratio "$b_p99" "$g_p99")"
     done
-    python3 -c 'import time; time.sleep(1)'
-    read -r rps _ p99 < <(conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie")
-    for pid in "${ppids[@]}"; do wait "$pid" || true; done
-    posted=$(cat "$work"/posted."$posters".* | awk '{ n += $1 } END { print n + 0 }')
-    if [ "$rps" = 0 ]; then
-        line+="; with $posters posting bad logins ($posted posted) no request answered within ${duration} s"
-    else
-        line+="; with $posters posting bad logins ($posted posted) $p99 ms ($rps req/s)"
-        line+=" = $(awk -v a="$p99" -v b="$login_p99" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')x"
-    fi
 done
-echo "$line (goal p99 within 2x)"
+echo "(goal under bad logins: the other client's p99 at most 2x, its rate at least 0.8x)"
 
 # 4,096 connections that send a request head one byte every 10 s (and come back when closed),
 # while 44 real requests are made one after the other.

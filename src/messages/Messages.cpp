@@ -110,6 +110,21 @@ const std::string& Messages::messages_rep::getMessage(const char* key) {
     return *text;
 }
 
+Messages::ScopedLanguage::ScopedLanguage(const std::string& requested) {
+    catalog();  // the current catalog exists before it is set aside
+    std::string name = requested;
+    if (!name.empty() && name.find('.') == std::string::npos) name += ".UTF-8";
+    auto rep = std::make_unique<messages_rep>(name);
+    const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+    kept = std::move(current);
+    current = std::move(rep);
+}
+
+Messages::ScopedLanguage::~ScopedLanguage() {
+    const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+    current = std::move(kept);
+}
+
 const std::string& Messages::getMessage(const char* key) const { return catalog().getMessage(key); }
 
 const std::string& Messages::getLocale() const { return catalog().locale; }

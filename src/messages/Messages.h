@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,20 @@ public:
 
         catalog_t texts;
         std::string locale;
+    };
+
+    // While it lives the catalog speaks another language (named bare, "de_DE", or with its codeset),
+    // for one page written to one visitor: the process's environment is left alone, and the
+    // catalog that was current comes back afterwards.
+    class ScopedLanguage {
+    public:
+        explicit ScopedLanguage(const std::string& locale);
+        ~ScopedLanguage();
+        ScopedLanguage(const ScopedLanguage&) = delete;
+        ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+    private:
+        std::unique_ptr<messages_rep> kept;
     };
 
     const std::string& getMessage(const char* key) const;

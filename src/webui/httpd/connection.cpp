@@ -625,7 +625,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
 
     if (local_ready && (loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) read_stream(&loc);
     if (rem.content_len > 0 && (rem.flags & FLAG_HEADERS_PARSED) != 0 && rem.io.data_len() > 0 &&
-        (loc.flags & (FLAG_W | FLAG_WAIT_INPUT)) == FLAG_W && loc.cls != nullptr && loc.cls->write != nullptr)
+        (loc.flags & (FLAG_W | FLAG_WAIT_INPUT | FLAG_SUSPEND)) == FLAG_W && loc.cls != nullptr &&
+        loc.cls->write != nullptr)
         write_stream(&rem.io, &loc);
     if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0) write_stream(&loc.io, &rem);
 
@@ -710,7 +711,8 @@ bool connection_has_pending_work(const connection* c) {
     if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) && !c->head_scanned)
         return true;
     const stream& loc = c->loc;
-    if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & FLAG_WAIT_INPUT) != 0) return false;
+    // A suspended page waits for its wake-up.
+    if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) != 0) return false;
     if ((loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) return true;
     return (loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0;
 }

@@ -479,8 +479,9 @@ void worker_pass(worker* w, int milliseconds) {
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
         const bool remote_ready = (ready & READY_REMOTE) != 0 || ssl_pending(c);
-        const bool local_ready = ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & FLAG_WAIT_INPUT) == 0) ||
-                                 (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
+        const bool local_ready =
+            ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
+            (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
         process_connection(c, remote_ready, local_ready);
         if (c->dead) continue;
         refile(w, c);
@@ -525,12 +526,35 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         if (!w->threaded) worker_pass(w, 0);
 }
 
+namespace {
+
+// Command 1 with the connection, to the worker that reads the other end of fd.
+bool send_wakeup(int fd, const void* conn) {
+    const int32_t cmd = 1;
+    char msg[sizeof cmd + sizeof conn];
+    std::memcpy(msg, &cmd, sizeof cmd);
+    std::memcpy(msg + sizeof cmd, &conn, sizeof conn);
+    return ::send(fd, msg, sizeof msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof msg);
+}
+
+}  // namespace
+
 void shttpd_wakeup(const shttpd_request* arg) {
     auto* c = static_cast<connection*>(arg->conn);
-    const int32_t cmd = 1;
-    char msg[sizeof cmd + sizeof c];
-    std::memcpy(msg, &cmd, sizeof cmd);
-    std::memcpy(msg + sizeof cmd, &c, sizeof c);
-    if (::write(c->owner->ctl[1], msg, sizeof msg) != static_cast<ssize_t>(sizeof msg))
-        log_error(2, c, "shttpd_wakeup: %s", std::strerror(errno));
+    if (!send_wakeup(c->owner->ctl[1], c)) log_error(2, c, "shttpd_wakeup: %s", std::strerror(errno));
+}
+
+shttpd_waker::shttpd_waker(const shttpd_request* arg) : conn_(arg->conn) {
+    const auto* c = static_cast<const connection*>(arg->conn);
+    fd_ = ::fcntl(c->owner->ctl[1], F_DUPFD_CLOEXEC, 0);
+}
+
+shttpd_waker::~shttpd_waker() {
+    if (fd_ != -1) ::close(fd_);
+}
+
+void shttpd_waker::wake() const {
+    // The worker takes the connection only while it still holds it; a lost wake-up (no descriptor,
+    // a full channel) leaves the request to its time limit.
+    if (fd_ == -1 || !send_wakeup(fd_, conn_)) log_error(2, nullptr, "shttpd_waker: %s", std::strerror(errno));
 }

@@ -26,7 +26,7 @@ enum : unsigned {
     SHTTPD_MORE_POST_DATA = 4,    // more of the request body is still to come
     SHTTPD_POST_BUFFER_FULL = 8,  // the input buffer is full
     SHTTPD_SSI_EVAL_TRUE = 16,    // set by an SSI function used in #if/#elif: the condition holds
-    SHTTPD_SUSPEND = 32,          // set by the page: hold its output back
+    SHTTPD_SUSPEND = 32,          // set by the page: not called again, nor its output sent, until woken
 };
 
 using shttpd_callback_t = void (*)(shttpd_request*);
@@ -45,5 +45,22 @@ const char* shttpd_header(shttpd_request* request, const char* name);
 int shttpd_get_var(const char* name, const char* data, size_t data_len, char* dst, size_t dst_len);
 int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
-// Lifts the suspended state of the request's connection.
+// Lifts the suspended state of the request's connection (on the serve loop's thread).
 void shttpd_wakeup(const shttpd_request* request);
+
+// Wakes a suspended request from any thread: made on the serve loop's thread while the request is
+// served, used once its work is done elsewhere. It holds a descriptor of its own to the loop's wake
+// channel, so a server stopped meanwhile is no hazard; a connection that has ended by then is not
+// touched.
+class shttpd_waker {
+public:
+    explicit shttpd_waker(const shttpd_request* request);
+    ~shttpd_waker();
+    shttpd_waker(const shttpd_waker&) = delete;
+    shttpd_waker& operator=(const shttpd_waker&) = delete;
+    void wake() const;
+
+private:
+    int fd_ = -1;
+    void* conn_ = nullptr;
+};

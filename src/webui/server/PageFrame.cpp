@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -252,9 +253,29 @@ void set_backend_locale(const std::string& requested) {
     Messages::setLocale(locale);
 }
 
-void apply_locale_query(shttpd_request* request) {
+bool same_origin_request(shttpd_request* request) {
+    // What browsers say of where a request comes from: "none" for an address the user typed or
+    // opened from a bookmark, "same-origin" for this site's own links, refreshes and scripts.
+    if (const char* site = shttpd_header(request, "Sec-Fetch-Site"))
+        return std::strcmp(site, "same-origin") == 0 || std::strcmp(site, "none") == 0;
+    // Browsers leave that header out over plain HTTP to another host: there a referring page of
+    // this very host and port vouches for it, and nothing else does.
+    const char* referer = shttpd_header(request, "Referer");
+    const char* host = shttpd_header(request, "Host");
+    if (referer == nullptr || host == nullptr || *host == '\0') return false;
+    const std::string_view from(referer);
+    const size_t scheme_end = from.find("://");
+    if (scheme_end == std::string_view::npos) return false;
+    const std::string_view rest = from.substr(scheme_end + 3);
+    return rest.substr(0, rest.find_first_of("/?#")) == host;
+}
+
+void apply_locale_query(shttpd_request* request, bool own_form_post) {
     const char* query = shttpd_env(request, "QUERY_STRING");
     if (query == nullptr) return;
+    // A link on another site must not switch the logged-in user's language (the session cookie
+    // goes along with a top-level visit).
+    if (!own_form_post && !same_origin_request(request)) return;
     char locale[20] = "";
     shttpd_get_var("locale", query, std::strlen(query), locale, sizeof locale);
     if (locale[0] != '\0') set_backend_locale(locale);

@@ -71,8 +71,12 @@ bool is_catalog_language(const std::string& locale);
 // Switches the back end and this process to a catalog language, named bare ("de_DE") or with a
 // codeset ("de_DE.UTF-8"); any other name is ignored.
 void set_backend_locale(const std::string& locale);
-// Applies the request's "locale" query variable.
-void apply_locale_query(shttpd_request* request);
+// Whether the browser says that the request comes from this site or from the user (an address
+// typed or bookmarked), not from another site.
+bool same_origin_request(shttpd_request* request);
+// Applies the request's "locale" query variable when the request comes from this site or the user,
+// or is a form post of this site's pages (its token checked).
+void apply_locale_query(shttpd_request* request, bool own_form_post = false);
 // The HTML selector of the interface language ("login_locale").
 void build_language_selector(std::string& out, bool submit_on_change);
 

@@ -133,37 +133,63 @@ std::string LoginThrottle::client_key(const std::string& address) {
     return std::string(text) + "/64";
 }
 
+bool LoginThrottle::ended(const Record& record, time_point now) const {
+    return now - record.window_start >= limits.window && now >= record.not_before;
+}
+
+bool LoginThrottle::locked(const Record& record, time_point now) const {
+    return record.count >= limits.max_failures && now - record.window_start < limits.window;
+}
+
 LoginThrottle::Record* LoginThrottle::current(const std::string& key, time_point now) {
     const auto found = clients.find(key);
     if (found == clients.end()) return nullptr;
-    Record& record = found->second;
-    if (now - record.window_start >= limits.window && now >= record.not_before) {
+    if (ended(found->second, now)) {
         clients.erase(found);
         return nullptr;
     }
-    return &record;
+    return &found->second;
 }
 
 void LoginThrottle::make_room(time_point now) {
     if (clients.size() < kMaxClients) return;
-    std::erase_if(clients, [&](const auto& entry) {
-        return now - entry.second.window_start >= limits.window && now >= entry.second.not_before;
-    });
+    std::erase_if(clients, [&](const auto& entry) { return ended(entry.second, now); });
+    // A crowd of addresses with a failure each must not push a locked one out: the unlocked go
+    // first, and a locked one only when every record is locked.
     while (clients.size() >= kMaxClients) {
-        auto oldest = clients.begin();
-        for (auto it = clients.begin(); it != clients.end(); ++it)
-            if (it->second.window_start < oldest->second.window_start) oldest = it;
-        clients.erase(oldest);
+        auto victim = clients.end();
+        for (auto it = clients.begin(); it != clients.end(); ++it) {
+            if (victim == clients.end()) {
+                victim = it;
+                continue;
+            }
+            const bool it_locked = locked(it->second, now);
+            const bool victim_locked = locked(victim->second, now);
+            if (it_locked != victim_locked) {
+                if (!it_locked) victim = it;
+            } else if (it->second.window_start < victim->second.window_start) {
+                victim = it;
+            }
+        }
+        clients.erase(victim);
     }
+}
+
+LoginThrottle::time_point LoginThrottle::checks_free_at(time_point now) {
+    while (!checks.empty() && now - checks.front() >= limits.window) checks.pop_front();
+    if (limits.max_checks <= 0) return now + limits.window;
+    if (checks.size() < static_cast<size_t>(limits.max_checks)) return now;
+    return checks[checks.size() - static_cast<size_t>(limits.max_checks)] + limits.window;
 }
 
 std::chrono::milliseconds LoginThrottle::wait(const std::string& address) {
     const time_point now = clock();
-    const Record* record = current(client_key(address), now);
-    if (record == nullptr) return std::chrono::milliseconds(0);
-    time_point until = record->not_before;
-    // A full count holds until the window ends.
-    if (record->count >= limits.max_failures) until = std::max(until, record->window_start + limits.window);
+    time_point until = checks_free_at(now);
+    if (const Record* record = current(client_key(address), now)) {
+        until = std::max(until, record->not_before);
+        // A full count holds until the window ends.
+        if (record->count >= limits.max_failures) until = std::max(until, record->window_start + limits.window);
+    }
     if (until <= now) return std::chrono::milliseconds(0);
     return std::chrono::ceil<std::chrono::milliseconds>(until - now);
 }
@@ -185,6 +211,15 @@ void LoginThrottle::failed(const std::string& address) {
     }
     ++record->count;
     record->not_before = now + limits.delay;
+}
+
+void LoginThrottle::begin_check(const std::string& address) {
+    const time_point now = clock();
+    checks_free_at(now);
+    checks.push_back(now);
+    // Only the last max_checks matter.
+    while (checks.size() > static_cast<size_t>(std::max(limits.max_checks, 1))) checks.pop_front();
+    failed(address);
 }
 
 void LoginThrottle::succeeded(const std::string& address) { clients.erase(client_key(address)); }

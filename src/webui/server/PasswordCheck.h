@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,17 +33,22 @@ struct LoginLimits {
     int max_failures = 5;
     std::chrono::milliseconds delay{2000};
     std::chrono::milliseconds window{60000};
+    // Password checks per window from all clients together: a guesser who changes address on
+    // every post is held by this one.
+    int max_checks = 100;
 };
 
-// Failed logins, kept per client address (an IPv6 client by its /64 network). A failure makes that
-// client's next attempt wait until a moment ("not before"), which is refused, not slept for, so
-// nobody else waits; max_failures failures within one window lock the client out until that
-// window ends. Attempts refused by the throttle are not counted.
+// Failed logins, kept per client address (an IPv6 client by its /64 network), and the password
+// checks of all clients. A failure makes that client's next attempt wait until a moment ("not
+// before"), which is refused, not slept for, so nobody else waits; max_failures failures within
+// one window lock the client out until that window ends; once max_checks checks were made within
+// the last window, every attempt is refused until the oldest of them leaves it. Attempts refused
+// by the throttle are not counted.
 class LoginThrottle {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Limits = LoginLimits;
-    // Clients remembered at most; the oldest go first.
+    // Clients remembered at most; unlocked ones go first, the oldest first.
     static constexpr size_t kMaxClients = 4096;
 
     explicit LoginThrottle(Clock clock = std::chrono::steady_clock::now, Limits limits = Limits());
@@ -51,10 +57,14 @@ public:
     bool allowed(const std::string& address);
     void failed(const std::string& address);
     void succeeded(const std::string& address);
+    // A password check begins for the client: it counts against the ceiling, and as the client's
+    // failure until succeeded() says otherwise (so that parallel posts of one client are held too).
+    void begin_check(const std::string& address);
     // Failures of the client in its current window.
     int failures(const std::string& address);
     // How long the client has to wait before its next attempt is taken (0 when it may try now).
     std::chrono::milliseconds wait(const std::string& address);
+    size_t clients_kept() const { return clients.size(); }
 
     // The key a client address is kept under: the address itself, an IPv6 address's /64 network.
     static std::string client_key(const std::string& address);
@@ -68,11 +78,16 @@ private:
     };
     // The client's record with an ended window dropped; null when there is none.
     Record* current(const std::string& key, time_point now);
+    bool ended(const Record& record, time_point now) const;
+    bool locked(const Record& record, time_point now) const;
     void make_room(time_point now);
+    // Until when the ceiling holds every attempt back.
+    time_point checks_free_at(time_point now);
 
     Clock clock;
     Limits limits;
     std::map<std::string, Record> clients;
+    std::deque<time_point> checks;  // the checks of the last window, oldest first
 };
 
 // The throttle of the login page.

@@ -302,7 +302,30 @@ bool check_csrf_token(shttpd_request* request) {
     return body_has_csrf_token(std::string_view(request->in, static_cast<size_t>(request->in_len)));
 }
 
+namespace {
+
+// A login check that the request waited for ends with the request: with its connection, or when
+// the request is answered otherwise than by the login page. On gated paths the request's state
+// word is the login page's.
+class PendingLoginEnd {
+public:
+    explicit PendingLoginEnd(shttpd_request* request) : request(request) {}
+    ~PendingLoginEnd() {
+        if ((request->flags & SHTTPD_SUSPEND) == 0) drop_pending_login(request);
+    }
+    PendingLoginEnd(const PendingLoginEnd&) = delete;
+    PendingLoginEnd& operator=(const PendingLoginEnd&) = delete;
+
+private:
+    shttpd_request* request;
+};
+
+}  // namespace
+
 bool session_gate(shttpd_request* request) {
+    const PendingLoginEnd pending_end(request);
+    // The connection closes: nobody reads an answer.
+    if ((request->flags & SHTTPD_CONNECTION_ERROR) != 0) return false;
     const char* method = shttpd_env(request, "REQUEST_METHOD");
     GateRequest gate;
     gate.method = method != nullptr ? method : "";
@@ -314,7 +337,8 @@ bool session_gate(shttpd_request* request) {
         case GateAction::Wait:
             return false;
         case GateAction::Admit:
-            apply_locale_query(request);
+            // An admitted post carried the session's token: one of this site's own forms.
+            apply_locale_query(request, gate.method == "POST");
             return true;
         case GateAction::Forbidden:
             apply_locale_query(request);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "TestServer.h"
 
@@ -36,6 +40,32 @@ void throwing_page(shttpd_request*) { throw std::runtime_error("page fault"); }
 
 void sized_page(shttpd_request* arg) {
     shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nsized");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// A page whose work is done elsewhere: the first call suspends it and hands out its waker; once
+// woken it answers.
+struct LaterPage {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::unique_ptr<shttpd_waker> waker;
+    std::atomic<int> calls{0};
+} later;
+
+void later_page(shttpd_request* arg) {
+    ++later.calls;
+    if ((arg->flags & SHTTPD_CONNECTION_ERROR) != 0) return;
+    if (arg->state == nullptr) {
+        arg->state = &later;
+        {
+            const std::lock_guard<std::mutex> guard(later.lock);
+            later.waker = std::make_unique<shttpd_waker>(arg);
+        }
+        later.changed.notify_all();
+        arg->flags |= SHTTPD_SUSPEND;
+        return;
+    }
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone");
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
@@ -388,6 +418,32 @@ TEST(ShttpdServer, WorkerThreadsServeClients) {
     EXPECT_EQ(server.ctx()->workers.size(), 3u);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+TEST(ShttpdServer, ASuspendedPageIsLeftAloneUntilWokenFromAnotherThreadWhileOthersAreServed) {
+    TestServer server(
+        {"-ports", "0"},
+        [](shttpd_ctx* ctx) {
+            add_pages(ctx);
+            shttpd_add_page(ctx, "/later", later_page, nullptr);
+        },
+        false);
+    later.calls = 0;
+    RawClient waiting(server.port());
+    // With a body the page would have input to be called for on every pass.
+    waiting.send("POST /later HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
+    {
+        std::unique_lock<std::mutex> guard(later.lock);
+        ASSERT_TRUE(later.changed.wait_for(guard, std::chrono::seconds(10), [] { return later.waker != nullptr; }));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK") << i;
+    EXPECT_EQ(later.calls.load(), 1);
+    EXPECT_EQ(waiting.read_all(0), "");
+    std::thread([] { later.waker->wake(); }).join();
+    EXPECT_EQ(body_of(waiting.read_reply()), "done");
+    EXPECT_EQ(later.calls.load(), 2);
+    later.waker.reset();
 }
 
 TEST(ShttpdServer, CurlSeesKeepAliveAndHead) {

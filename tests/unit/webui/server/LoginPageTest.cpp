@@ -1,8 +1,9 @@
 // The gate and the login page behind a real server: the form, the password login under a new id,
-// wrong names and passwords, the language switch, the throttle (per client address, refusing
-// instead of waiting), the one-time secret, the token check of posts, posts without a cookie, and
-// a failing password check answered with an error page. The password check is the test's; the
-// throttle's clock is the test's except where one client must not hold up another.
+// wrong names and passwords, the language switch, the throttle (per client address and over all
+// clients, refusing instead of waiting), the password check off the serve loop, the one-time
+// secret, the token check of posts, posts without a cookie, and a failing password check answered
+// with an error page. The password check is the test's; the throttle's clock is the test's except
+// where one client must not hold up another.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -25,6 +29,7 @@
 #include "webui/server/LoginPage.h"
 #include "webui/server/PasswordCheck.h"
 #include "webui/server/Session.h"
+#include "webui/server/StaticResources.h"
 #include "webui/server/WebServer.h"
 
 using namespace httpd_test;
@@ -41,11 +46,48 @@ const char kBrowser[] = "127.0.0.1";
 const char kGuesser[] = "127.0.0.2";
 const char kOther[] = "127.0.0.3";
 const LoginThrottle::Limits kLimits;
-std::vector<std::string> checked;  // logins the password check was asked about
 bool check_fails = false;
 
+// What the password check (run on the check queue's thread) was asked, and a switch that makes it
+// block until the test lets it go.
+struct Checks {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> logins;
+    bool blocking = false;
+    bool released = false;
+    int waiting = 0;
+} checks;
+
+std::vector<std::string> checked_logins() {
+    const std::lock_guard<std::mutex> guard(checks.lock);
+    return checks.logins;
+}
+
+void clear_checked() {
+    const std::lock_guard<std::mutex> guard(checks.lock);
+    checks.logins.clear();
+}
+
+void release_checks() {
+    {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        checks.released = true;
+    }
+    checks.changed.notify_all();
+}
+
 bool fake_check(const std::string& login, const std::string& password) {
-    checked.push_back(login);
+    {
+        std::unique_lock<std::mutex> guard(checks.lock);
+        checks.logins.push_back(login);
+        if (checks.blocking) {
+            ++checks.waiting;
+            checks.changed.notify_all();
+            checks.changed.wait_for(guard, 10s, [] { return checks.released; });
+            --checks.waiting;
+        }
+    }
     if (check_fails) {
         error e(4, 1, 1, 3);
         e << "unable to start PAM facility other: 4 - System error";
@@ -91,7 +133,9 @@ std::string exchange(int port, const std::string& from, const std::string& reque
 class LoginPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        checked.clear();
+        clear_checked();
+        checks.blocking = false;
+        checks.released = false;
         check_fails = false;
         login_password_check = fake_check;
         login_throttle() = LoginThrottle([this] { return now; });
@@ -149,6 +193,7 @@ protected:
     TestServer server{{"-ports", "0"}, [](shttpd_ctx* ctx) {
                           shttpd_add_page(ctx, "/", root_page, nullptr);
                           shttpd_add_page(ctx, "/gated", gated_page, nullptr);
+                          webui::register_static_resources(ctx);
                       }};
 };
 
@@ -160,7 +205,7 @@ TEST_F(LoginPageTest, TheFormOffersTheServersUserAndSetsALaxHttpOnlyCookie) {
     EXPECT_NE(reply.find("name=\"login\" value=\"" + user + "\""), std::string::npos);
     EXPECT_NE(reply.find("<select name=\"login_locale\"onChange=\"submit()\">"), std::string::npos);
     EXPECT_EQ(reply.find("msg-error"), std::string::npos);
-    EXPECT_TRUE(checked.empty());
+    EXPECT_TRUE(checked_logins().empty());
 }
 
 TEST_F(LoginPageTest, TheRightPasswordLogsInUnderANewIdAndTheOldIdStaysOut) {
@@ -171,18 +216,18 @@ TEST_F(LoginPageTest, TheRightPasswordLogsInUnderANewIdAndTheOldIdStaysOut) {
     const std::string after = cookie_of(reply);
     ASSERT_FALSE(after.empty());
     EXPECT_NE(after, before);
-    EXPECT_EQ(checked, std::vector<std::string>{user});
+    EXPECT_EQ(checked_logins(), std::vector<std::string>{user});
     EXPECT_NE(get("/gated", after).find("ADMITTED"), std::string::npos);
     EXPECT_NE(get("/gated", before).find("name=\"password\""), std::string::npos);
 }
 
-TEST_F(LoginPageTest, FailedLoginsShowTheFailurePageAndPostsThatAreNoAttemptTheForm) {
+TEST_F(LoginPageTest, FailedLoginsShowTheFailurePageAndCountOnlyRealAttempts) {
     const std::string cookie = cookie_of(get("/"));
     struct Case {
         const char* what;
         std::string name;
         std::string password;
-        bool attempt;   // a login attempt that fails: the failure page, counted
+        bool counted;   // a login attempt, counted by the throttle
         bool asks_pam;  // a name other than the server's user is refused without PAM
     };
     const std::vector<Case> cases = {
@@ -190,23 +235,23 @@ TEST_F(LoginPageTest, FailedLoginsShowTheFailurePageAndPostsThatAreNoAttemptTheF
         {"another user's name", "nobody-else", "Right+pw", true, false},
         {"an empty name", "", "Right+pw", false, false},
         {"an empty password", user, "", false, false},
+        {"a password of blanks", user, "+%20+", false, false},
     };
     int counted = 0;
     for (const Case& c : cases) {
-        checked.clear();
+        clear_checked();
         const std::string reply = login(cookie, c.name, c.password);
-        EXPECT_EQ(failed(reply), c.attempt) << c.what << reply;
-        EXPECT_EQ(plain_form(reply), !c.attempt) << c.what;
+        EXPECT_TRUE(failed(reply)) << c.what << reply;
         EXPECT_NE(reply.find("name=\"login\" value=\"" + (c.name.empty() ? user : c.name) + "\""), std::string::npos)
             << c.what;
         EXPECT_NE(reply.find("name=\"password\" value=\"\""), std::string::npos) << c.what;
-        EXPECT_EQ(checked.size(), c.asks_pam ? 1u : 0u) << c.what;
+        EXPECT_EQ(checked_logins().size(), c.asks_pam ? 1u : 0u) << c.what;
         EXPECT_NE(get("/gated", cookie).find("name=\"password\""), std::string::npos) << c.what;
-        if (c.attempt) ++counted;
+        if (c.counted) ++counted;
+        EXPECT_EQ(login_throttle().failures(kBrowser), counted) << c.what;
         // The next attempt is taken once the delay is over.
         now += kLimits.delay;
     }
-    EXPECT_EQ(login_throttle().failures(kBrowser), counted);
 }
 
 TEST_F(LoginPageTest, AFormValueIsEscapedIntoTheAttribute) {
@@ -241,6 +286,12 @@ TEST_F(LoginPageTest, TheLanguageSwitchSpeaksToThatVisitorOnlyAndARightPasswordL
     for (const std::string& request : backend.requests()) EXPECT_EQ(request.find("set_locale"), std::string::npos);
     // An unknown language is no switch.
     EXPECT_EQ(login(visitor, user, "", "xx_XX", kOther).find("Sprache"), std::string::npos);
+    // The visitor's language is that visitor's page's only: the process's environment, which the
+    // installer's children inherit, is not rewritten on the way.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_TRUE(plain_form(login(visitor, user, "", "de_DE", kOther)));
+    for (const char* locale : {"xx_XX", "../../tmp/x"}) EXPECT_TRUE(failed(login(visitor, user, "", locale, kOther)));
+    EXPECT_STREQ(std::getenv("LC_ALL"), "C.UTF-8");
 
     // The right password with the page's new language logs in, in that language.
     now += kLimits.delay;
@@ -257,11 +308,11 @@ TEST_F(LoginPageTest, FailuresLockOnlyTheirClientAndTheLockEndsWithItsWindow) {
     EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", kGuesser)));
     // Right after a failure the client's next attempt is refused, without PAM and without a wait
     // of the server; it does not count.
-    checked.clear();
+    clear_checked();
     std::string reply = login(cookie, user, "Right+pw", "en_US", kGuesser);
     EXPECT_TRUE(refused(reply)) << reply;
     EXPECT_NE(reply.find("\r\nRetry-After: 2\r\n"), std::string::npos);
-    EXPECT_TRUE(checked.empty());
+    EXPECT_TRUE(checked_logins().empty());
     for (int i = 1; i < kLimits.max_failures; ++i) {
         now += kLimits.delay;
         EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", kGuesser))) << i;
@@ -269,9 +320,9 @@ TEST_F(LoginPageTest, FailuresLockOnlyTheirClientAndTheLockEndsWithItsWindow) {
     EXPECT_EQ(login_throttle().failures(kGuesser), kLimits.max_failures);
     // Locked for the rest of the window, the delay notwithstanding.
     now += kLimits.delay;
-    checked.clear();
+    clear_checked();
     EXPECT_TRUE(refused(login(cookie, user, "Right+pw", "en_US", kGuesser)));
-    EXPECT_TRUE(checked.empty());
+    EXPECT_TRUE(checked_logins().empty());
     // Another client is not locked out.
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther)));
     // The lock ends with its window.
@@ -294,30 +345,33 @@ TEST_F(LoginPageTest, AWrongPasswordNowAndThenNeverLocksTheOwnerOut) {
 TEST_F(LoginPageTest, PostsThatAreNoLoginAttemptsAreNotCounted) {
     const std::string cookie = cookie_of(get("/"));
     const std::string token = session_table().sessions().at(cookie.substr(10)).csrf_token;
+    enum Answer { Form, FailurePage, RedirectToRoot };
     struct Case {
         const char* what;
         std::string path;
         std::string cookie;
         std::string body;
-        bool form;  // answered with the login form; else a redirect to "/"
+        Answer answer;
     };
     const std::vector<Case> cases = {
-        {"an empty body", "/", cookie, "", true},
-        {"no login name", "/", cookie, "password=wrong", true},
-        {"no password", "/", cookie, "login=" + user, true},
-        {"an expired session's form", "/gated", cookie, "a=1&csrf_token=" + token, true},
-        {"no cookie", "/", "", "login_locale=en_US&login=" + user + "&password=wrong", false},
+        {"an empty body", "/", cookie, "", Form},
+        {"no login name", "/", cookie, "password=wrong", FailurePage},
+        {"no password", "/", cookie, "login=" + user, FailurePage},
+        {"an expired session's form", "/gated", cookie, "a=1&csrf_token=" + token, Form},
+        {"no cookie", "/", "", "login_locale=en_US&login=" + user + "&password=wrong", RedirectToRoot},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 2 * kLimits.max_failures; ++i) {
             const std::string reply = post(c.path, c.cookie, c.body);
-            if (c.form)
+            if (c.answer == Form)
                 ASSERT_TRUE(plain_form(reply)) << c.what << reply;
+            else if (c.answer == FailurePage)
+                ASSERT_TRUE(failed(reply)) << c.what << reply;
             else
                 ASSERT_EQ(status_line(reply), "HTTP/1.1 303 See Other") << c.what;
         }
     }
-    EXPECT_TRUE(checked.empty());
+    EXPECT_TRUE(checked_logins().empty());
     EXPECT_EQ(login_throttle().failures(kBrowser), 0);
     EXPECT_TRUE(logged_in(login(cookie, user, "Right+pw")));
 }
@@ -361,6 +415,67 @@ TEST_F(LoginPageTest, ALoggedInBrowserIsServedPromptlyWhileAnotherClientGuesses)
     EXPECT_GT(guesses.load(), 1);
 }
 
+// With the real clock: the check runs off the serve loop, which serves everyone else meanwhile.
+TEST_F(LoginPageTest, WhileAPasswordCheckIsPendingOtherClientsAreServed) {
+    login_throttle() = LoginThrottle();
+    web_secret = "abcdefghijklmnopqrst";
+    const std::string admin = cookie_of(get("/?secret=abcdefghijklmnopqrst", "", kOther));
+    ASSERT_FALSE(admin.empty());
+    const std::string cookie = cookie_of(get("/"));
+    checks.blocking = true;
+    std::string reply;
+    std::thread poster([&] { reply = login(cookie, user, "Right+pw"); });
+    bool pending = false;
+    {
+        std::unique_lock<std::mutex> guard(checks.lock);
+        pending = checks.changed.wait_for(guard, 10s, [] { return checks.waiting == 1; });
+    }
+    EXPECT_TRUE(pending);
+    if (pending) {
+        // A resource's reply keeps the connection: this client closes it.
+        EXPECT_EQ(status_line(exchange(server.port(), kOther,
+                                       "GET /css/style.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
+                  "HTTP/1.1 200 OK");
+        EXPECT_TRUE(plain_form(get("/", "", kGuesser)));
+        const std::string page = get("/gated", admin, kOther);
+        EXPECT_NE(page.find("ADMITTED"), std::string::npos) << page;
+        // The same client's next post, while its first is being checked, is refused unchecked.
+        const std::string again = login(cookie, user, "Right+pw");
+        EXPECT_TRUE(refused(again)) << again;
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        EXPECT_EQ(checks.waiting, 1);
+        EXPECT_EQ(checks.logins.size(), 1u);
+    }
+    release_checks();
+    poster.join();
+    EXPECT_TRUE(logged_in(reply)) << reply;
+}
+
+TEST_F(LoginPageTest, PastTheCeilingAttemptsAreRefusedUncheckedAndTheSecretStillGetsIn) {
+    LoginThrottle::Limits limits;
+    limits.max_checks = 3;
+    login_throttle() = LoginThrottle([this] { return now; }, limits);
+    const steady_clock::time_point start = now;
+    const std::string cookie = cookie_of(get("/"));
+    // Each post comes from an address of its own: only the ceiling holds them back.
+    for (int i = 0; i < limits.max_checks; ++i) {
+        EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", "127.0.1." + std::to_string(i)))) << i;
+        now += 1s;
+    }
+    clear_checked();
+    const std::string reply = login(cookie, user, "Right+pw", "en_US", "127.0.1.9");
+    EXPECT_TRUE(refused(reply)) << reply;
+    EXPECT_NE(reply.find("\r\nRetry-After: 57\r\n"), std::string::npos) << reply;
+    EXPECT_TRUE(checked_logins().empty());
+    // The one-time secret is no password check.
+    web_secret = "abcdefghijklmnopqrst";
+    const std::string admin = cookie_of(get("/?secret=abcdefghijklmnopqrst", "", "127.0.1.10"));
+    EXPECT_NE(get("/gated", admin, "127.0.1.10").find("ADMITTED"), std::string::npos);
+    // Checks are taken again as the first ones leave the window.
+    now = start + limits.window;
+    EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", "127.0.1.11")), user, "Right+pw", "en_US", "127.0.1.11")));
+}
+
 TEST_F(LoginPageTest, AFailingPasswordCheckIsAnErrorPageAndTheServerGoesOn) {
     const std::string cookie = cookie_of(get("/"));
     check_fails = true;
@@ -368,6 +483,8 @@ TEST_F(LoginPageTest, AFailingPasswordCheckIsAnErrorPageAndTheServerGoesOn) {
     EXPECT_EQ(status_line(reply), "HTTP/1.1 500 Internal Server Error") << reply;
     EXPECT_NE(reply.find("unable to start PAM facility other"), std::string::npos);
     check_fails = false;
+    // The attempt counted like any other.
+    now += kLimits.delay;
     EXPECT_NE(login(cookie, user, "Right+pw").find("url=/summary.html"), std::string::npos);
 }
 

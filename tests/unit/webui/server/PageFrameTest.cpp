@@ -319,7 +319,7 @@ TEST(PageFrame, ALanguageNamedWithItsCodesetIsSwitchedTo) {
     Messages::setLocale("en_US");
 }
 
-TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
+TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguageAndComesFromThisSiteOrTheUser) {
     FakeBackend backend;
     static const auto page = [](shttpd_request* request) {
         apply_locale_query(request);
@@ -329,9 +329,12 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
     backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
     TestServer server(
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/l", page, nullptr); }, false);
-    const auto body = [&](const std::string& query) {
+    const auto body = [&](const std::string& query, const std::string& site = "same-origin",
+                          const std::string& referer = "") {
         RawClient client(server.port());
-        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x:8447\r\n" +
+                    (site.empty() ? "" : "Sec-Fetch-Site: " + site + "\r\n") +
+                    (referer.empty() ? "" : "Referer: " + referer + "\r\n") + "\r\n");
         return httpd_test::body_of(client.read_all());
     };
     Messages::setLocale("en_US");
@@ -341,6 +344,18 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
     // Cut to 19 characters, the name is no language.
     EXPECT_EQ(body("?locale=ja_JP" + std::string(20, 'x')), "fr_FR.UTF-8");
     EXPECT_EQ(body("?other=1&locale=ja_JP"), "ja_JP.UTF-8");
+    // A link on another site (the browser brings the session cookie along) changes nothing, nor
+    // does a request whose browser does not say where it comes from.
+    EXPECT_EQ(body("?locale=de_DE", "cross-site"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "same-site"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", ""), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "cross-site", "http://x:8447/summary.html"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "", "http://evil.example/x:8447/"), "ja_JP.UTF-8");
+    EXPECT_EQ(body("?locale=de_DE", "", "http://x:8447.evil.example/"), "ja_JP.UTF-8");
+    // An address the user typed or bookmarked does, and so does a page of this site where the
+    // browser does not say (plain HTTP to another host) but names the page it came from.
+    EXPECT_EQ(body("?locale=de_DE", "none"), "de_DE.UTF-8");
+    EXPECT_EQ(body("?locale=fr_FR", "", "http://x:8447/summary.html?a=1"), "fr_FR.UTF-8");
     Messages::setLocale("en_US");
 }
 

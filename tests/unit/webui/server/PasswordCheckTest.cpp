@@ -137,6 +137,47 @@ TEST(PasswordCheckThrottle, AFailureSetsANotBeforeAndAFullWindowLocksUntilItEnds
     EXPECT_TRUE(throttle.allowed(client));
 }
 
+TEST(PasswordCheckThrottle, TheChecksOfAllClientsTogetherHaveACeilingPerWindow) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{1000s};
+    LoginThrottle::Limits limits;
+    limits.max_checks = 2;
+    LoginThrottle throttle([&now] { return now; }, limits);
+    throttle.begin_check("192.0.2.1");
+    now += 10s;
+    throttle.begin_check("192.0.2.2");
+    now += 5s;
+    // A client never seen before waits until the first check leaves the window.
+    EXPECT_EQ(throttle.wait("192.0.2.3"), 45000ms);
+    // A check counts as its client's failure until it succeeds.
+    EXPECT_EQ(throttle.failures("192.0.2.2"), 1);
+    throttle.succeeded("192.0.2.2");
+    EXPECT_EQ(throttle.failures("192.0.2.2"), 0);
+    now += 45s;
+    EXPECT_TRUE(throttle.allowed("192.0.2.3"));
+    throttle.begin_check("192.0.2.3");
+    EXPECT_EQ(throttle.wait("192.0.2.4"), 10000ms);
+}
+
+TEST(PasswordCheckThrottle, ALockedClientStaysLockedWhileThousandsOfOthersFail) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{1000s};
+    const LoginThrottle::Limits limits{3, 2s, 60s};
+    LoginThrottle throttle([&now] { return now; }, limits);
+    const std::string locked = "192.0.2.7";
+    for (int i = 0; i < limits.max_failures; ++i) throttle.failed(locked);
+    ASSERT_FALSE(throttle.allowed(locked));
+    // Each from an address of its own, all within the locked client's window.
+    for (size_t i = 0; i < LoginThrottle::kMaxClients + 100; ++i) {
+        now += 1ms;
+        throttle.failed("10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." +
+                        std::to_string(i % 256));
+    }
+    EXPECT_FALSE(throttle.allowed(locked));
+    EXPECT_EQ(throttle.failures(locked), limits.max_failures);
+    EXPECT_LE(throttle.clients_kept(), LoginThrottle::kMaxClients);
+}
+
 TEST(PasswordCheckThrottle, AnIpv6ClientCountsByItsNetwork) {
     struct Case {
         const char* a;

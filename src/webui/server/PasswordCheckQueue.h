@@ -1,0 +1,70 @@
+// Password checks off the serve loop: one thread takes them from a bounded queue, so that a slow
+// PAM module never holds up the requests of other clients, and reports each result to the request
+// that waits for it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class PasswordCheckQueue {
+public:
+    using Check = bool (*)(const std::string& login, const std::string& password);
+
+    // What the waiting request holds of its check; shared with the thread.
+    class Ticket {
+    public:
+        enum class Outcome { Pending, Accepted, Refused, Failed };
+        Outcome outcome() const { return outcome_.load(std::memory_order_acquire); }
+        // The error text of a failed check (valid once the outcome is Failed).
+        const std::string& error_text() const { return error_text_; }
+
+    private:
+        friend class PasswordCheckQueue;
+        std::atomic<Outcome> outcome_{Outcome::Pending};
+        std::string error_text_;
+    };
+
+    // Checks waiting at most; past it a new one is not taken.
+    static constexpr size_t kMaxQueued = 16;
+
+    explicit PasswordCheckQueue(size_t max_queued = kMaxQueued);
+    // Waits for the check under way; the queued ones are dropped.
+    ~PasswordCheckQueue();
+    PasswordCheckQueue(const PasswordCheckQueue&) = delete;
+    PasswordCheckQueue& operator=(const PasswordCheckQueue&) = delete;
+
+    // Queues a check of the password; done() runs on the thread once the ticket has its outcome.
+    // Null when the queue is full. The password is wiped once checked. A ticket that only the
+    // queue still holds (its request has gone) is dropped unchecked.
+    std::shared_ptr<const Ticket> submit(Check check, const std::string& login, const std::string& password,
+                                         std::function<void()> done);
+
+private:
+    struct Job {
+        Check check = nullptr;
+        std::string login;
+        std::string password;
+        std::function<void()> done;
+        std::shared_ptr<Ticket> ticket;
+    };
+    void run();
+    // Clears the whole buffer, also the bytes that a move out of a short string leaves behind.
+    static void wipe(std::string& text);
+
+    size_t max_queued;
+    std::mutex lock;
+    std::condition_variable wanted;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// The queue of the login page.
+PasswordCheckQueue& password_check_queue();
