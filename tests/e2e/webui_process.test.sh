@@ -113,7 +113,7 @@ second_signal_while_the_step_runs() {
     mkfifo "$GATE"
     dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
     start_web
-    choose_components '<component id="base" state="install"/>'
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
     ask get_components_settings
     settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
     expect_status ok "settings of the job"
@@ -131,11 +131,11 @@ second_signal_while_the_step_runs() {
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
     assert_file_contains "$LOG" "(signal number 15)"
     grep -q "^ERROR: " "$work/out" || fail "no error status after the second signal: $(cat "$work/out")"
-    pgrep -f "cat $GATE" >/dev/null || fail "the held step ended with the run"
+    pgrep -f "^cat $GATE" >/dev/null || fail "the held step ended with the run"
     left_as_found "the second signal"
     # The step left behind ends once its gate opens.
     echo 1<>"$GATE"
-    wait_until 30 bash -c "! pgrep -f 'cat $GATE' >/dev/null"
+    wait_until 30 bash -c "! pgrep -f '^cat $GATE' >/dev/null"
     rm "$GATE" /tmp/install-step-held
     mv /usr/bin/apt-get.real /usr/bin/apt-get
 }
