@@ -97,16 +97,15 @@ terminate_while_idle() {
     left_as_found "SIGTERM"
 }
 
-# SIGTERM while the job's package step ignores the stop: web mode says that it waits for the step and
-# closes its port and socket; a second signal (Ctrl-C) restores APT's sources, frees the lock and
-# ends the run at once, with the step still running.
+# SIGTERM while the job's first step, the resolution of its packages, does not end: web mode says
+# that it waits for the step and closes its port and socket; a second signal (Ctrl-C) restores
+# APT's sources, frees the lock and ends the run at once, with the step still running.
 second_signal_while_the_step_runs() {
-    # apt-get's install call is held at the gate, deaf to the stop; its other calls are apt-get's.
+    # Once the job is asked for, apt-get's resolution is held at the gate; its other calls are apt-get's.
     mv /usr/bin/apt-get /usr/bin/apt-get.real
     printf '%s\n' '#!/bin/sh' \
         'case " $* " in' \
-        '*" --just-print "*) ;;' \
-        "*\" install \"*) trap '' TERM INT HUP; touch /tmp/install-step-held; cat $GATE >/dev/null; exit 100 ;;" \
+        "*\" --just-print \"*) [ ! -e /tmp/hold-resolution ] || { touch /tmp/resolution-held; cat $GATE >/dev/null; exit 100; } ;;" \
         'esac' \
         'exec /usr/bin/apt-get.real "$@"' >/usr/bin/apt-get
     chmod 0755 /usr/bin/apt-get
@@ -115,17 +114,18 @@ second_signal_while_the_step_runs() {
     start_web
     choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
     ask get_components_settings
+    touch /tmp/hold-resolution
     settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
     expect_status ok "settings of the job"
-    wait_until 300 test -e /tmp/install-step-held
-    [[ -e $LIST ]] || fail "the run's list file is not in place while the job installs"
+    wait_until 300 test -e /tmp/resolution-held
+    [[ -e $LIST ]] || fail "the run's list file is not in place while the job runs"
     kill -TERM "$WEB_PID"
     local waiting="Waiting for the current installation step to stop"
     wait_until 60 grep -q "$waiting" "$work/err"
     assert_file_contains "$LOG" "$waiting"
     assert_no_file "$SOCKET"
     wait_until 30 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
-    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job's step"
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job's step; log: $(tail -n 30 "$LOG")"
     kill -INT "$WEB_PID"
     wait_gone 30 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
@@ -136,7 +136,7 @@ second_signal_while_the_step_runs() {
     # The step left behind ends once its gate opens.
     echo 1<>"$GATE"
     wait_until 30 bash -c "! pgrep -f '^cat $GATE' >/dev/null"
-    rm "$GATE" /tmp/install-step-held
+    rm "$GATE" /tmp/hold-resolution /tmp/resolution-held
     mv /usr/bin/apt-get.real /usr/bin/apt-get
 }
 
