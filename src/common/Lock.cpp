@@ -1,12 +1,9 @@
 #include "common/Lock.h"
 
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/format.hpp>
 #include <cerrno>
 #include <exception>
 #include <mutex>
@@ -14,6 +11,7 @@
 #include <system_error>
 
 #include "common/Log.h"
+#include "common/MoveAside.h"
 #include "common/error.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
@@ -70,25 +68,13 @@ int open_own_file(int flags) {
     return fd;
 }
 
-// Moves what stands at the path aside under a random name beside it. Removing would fail on a
-// directory with content and keep the installer from running; the lock itself must stay at the
-// path that other tools know. False when nothing stood there any more.
-bool move_aside() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        unsigned char bytes[8];
-        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) throw file_error(errno);
-        std::string aside = std::string(Lock::path) + ".aside-";
-        for (unsigned char b : bytes) aside += (boost::format("%02x") % static_cast<unsigned>(b)).str();
-        // Never over something else that stands in /tmp.
-        if (::renameat2(AT_FDCWD, Lock::path, AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            Log::Line(1) << "Moved " << Lock::path << ", which was not a regular file of this user, aside to " << aside
-                         << ".";
-            return true;
-        }
-        if (errno == ENOENT) return false;
-        if (errno != EEXIST) throw file_error(errno);
-    }
-    throw file_error(EEXIST);
+// Moves what stands at the path aside. Removing would fail on a directory with content and keep
+// the installer from running; the lock itself must stay at the path that other tools know.
+void move_aside() {
+    const std::string aside = fileops::move_aside(Lock::path, file_error);
+    if (!aside.empty())
+        Log::Line(1) << "Moved " << Lock::path << ", which was not a regular file of this user, aside to " << aside
+                     << ".";
 }
 
 // Opens the lock file unless it is open. /tmp is writable by everybody: whatever another user

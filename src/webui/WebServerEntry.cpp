@@ -9,9 +9,10 @@
 
 void web_server_entry(int port, const std::string& certificate, const std::string& protocols,
                       const std::string& ciphers) {
-    web_server_listening = &WebInterface::childListening;
+    WebServerHooks hooks;
+    hooks.listening = &WebInterface::childListening;
     try {
-        web_server_main(port, certificate, protocols, ciphers, nullptr);
+        web_server_main(port, certificate, protocols, ciphers, nullptr, hooks);
     } catch (...) {
         ::_exit(1);
     }

@@ -2,16 +2,13 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
-#include <fcntl.h>
-#include <signal.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -64,6 +61,8 @@
 #include "webui/WebInterface.h"
 #include "webui/WebPageHistory.h"
 #include "webui/WebParamLoader.h"
+#include "webui/WebSignals.h"
+#include "webui/WebStopRules.h"
 #include "webui/WebUiTransport.h"
 
 namespace {
@@ -97,73 +96,6 @@ public:
     std::vector<std::string> cautions;
 };
 
-// A termination signal (SIGINT, SIGHUP, SIGTERM) ends web mode as it ends a command-line run; the
-// signal is kept apart from the run state, which a web cancel also uses and which takes only the
-// first request of a run, so that every signal is seen.
-std::atomic<int> stopSignal{0};
-int wakePipe[2] = {-1, -1};
-
-void on_termination_signal(int number) {
-    const int saved = errno;
-    request_interruption(number);
-    stopSignal.store(number);
-    // Wakes the request loop's wait wherever the signal was delivered.
-    const char byte = 1;
-    if (wakePipe[1] >= 0 && ::write(wakePipe[1], &byte, 1) < 0) {
-    }
-    errno = saved;
-}
-
-// A client that goes away fails the write instead of ending the process. A handler, unlike
-// ignoring, goes back to the default in the programs that the run starts.
-void on_broken_pipe(int) {}
-
-// Raised where a stage or the wait learns of a termination signal; the loop ends web mode.
-struct stop_requested {};
-
-// The signal handling of web mode, for as long as the loop exists.
-class WebSignals {
-public:
-    WebSignals() {
-        stopSignal.store(0);
-        if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-        WebUiTransport::wakeFd = wakePipe[0];
-        WebUiTransport::onInterruption = [] {
-            // With a termination signal the run state's request stays for a running job to take.
-            if (stopSignal.load() != 0) throw stop_requested();
-            check_interruption();
-        };
-        install(SIGINT, on_termination_signal, 0, saved[0]);
-        install(SIGHUP, on_termination_signal, 0, saved[1]);
-        install(SIGTERM, on_termination_signal, 0, saved[2]);
-        install(SIGPIPE, on_broken_pipe, SA_RESTART, saved[3]);
-    }
-    ~WebSignals() {
-        ::sigaction(SIGINT, &saved[0], nullptr);
-        ::sigaction(SIGHUP, &saved[1], nullptr);
-        ::sigaction(SIGTERM, &saved[2], nullptr);
-        ::sigaction(SIGPIPE, &saved[3], nullptr);
-        WebUiTransport::wakeFd = -1;
-        WebUiTransport::onInterruption = [] { check_interruption(); };
-        const int read = wakePipe[0], write = wakePipe[1];
-        wakePipe[0] = wakePipe[1] = -1;
-        if (read >= 0) ::close(read);
-        if (write >= 0) ::close(write);
-    }
-    WebSignals(const WebSignals&) = delete;
-    WebSignals& operator=(const WebSignals&) = delete;
-
-private:
-    static void install(int number, void (*handler)(int), int flags, struct sigaction& previous) {
-        struct sigaction action {};
-        action.sa_handler = handler;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = flags;
-        ::sigaction(number, &action, &previous);
-    }
-    struct sigaction saved[4]{};
-};
-
 // The longest wait for a self-upgrade's fetch when web mode ends.
 constexpr int FETCH_END_MS = 10 * 1000;
 // How often a web server that ended on its own is started again before web mode gives up.
@@ -186,10 +118,15 @@ private:
     // Processing half.
     void process();
     bool guarded(const std::function<void()>& stage);
+    WebStopRules::Verdict verdict(WebStopRules::Event event) const {
+        return WebStopRules::decide({signals.count(), event, exitRequested, jobRunning()});
+    }
+    // After a stage or a command: a termination signal ends the loop.
     void stopIfSignalled() const {
-        if (stopSignal.load() != 0) throw stop_requested();
+        if (signals.count() != 0) throw WebStopRules::StopRequested();
     }
     [[noreturn]] void stopOnSignal();
+    [[noreturn]] void stopAtOnce();
     void finishBackground();
     void sendAnswer();
     void processingError(const error& e);
@@ -295,7 +232,8 @@ private:
 
 WebLoop::WebLoop() : options(Options::instance()), startSource(Options::instance().source.getUrl()) {
     configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
-    transport = std::make_unique<WebUiTransport>(1);
+    transport =
+        std::make_unique<WebUiTransport>(1, WebUiTransport::Waiting{{}, signals.interruptionCheck(), signals.wakeFd()});
     web = std::make_unique<WebInterface>();
     source = startSource;
     ReportError::set_source_url(source);
@@ -321,15 +259,22 @@ bool WebLoop::guarded(const std::function<void()>& stage) {
     try {
         stage();
         return true;
-    } catch (const SelfUpgrade::NeedSelfUpgrade&) {
-        guarded([this] { startSelfUpgrade(); });
-    } catch (const driver::SystemExit&) {
-        throw;
-    } catch (const stop_requested&) {
-        throw;
     } catch (...) {
-        stopIfSignalled();
-        processingError(failure_as_error());
+        switch (verdict(WebStopRules::eventOf(std::current_exception()))) {
+            case WebStopRules::Verdict::PassOn:
+                throw;
+            case WebStopRules::Verdict::StartSelfUpgrade:
+                guarded([this] { startSelfUpgrade(); });
+                break;
+            case WebStopRules::Verdict::AnswerFailure:
+                processingError(failure_as_error());
+                break;
+            case WebStopRules::Verdict::GoOn:
+            case WebStopRules::Verdict::Leave:
+                break;
+            default:
+                throw WebStopRules::StopRequested();
+        }
     }
     return false;
 }
@@ -873,18 +818,26 @@ void WebLoop::communicate() {
     } catch (const bad_page&) {
         exitRequested = false;
         protocol.sendBadPage(last_or_empty(pages.pages));
-    } catch (const tinybind::err& e) {
+    } catch (...) {
         exitRequested = false;
-        stopIfSignalled();
-        protocol.sendError(e.text, "user");
-    } catch (const error& e) {
-        exitRequested = false;
-        stopIfSignalled();
-        protocol.sendError(e.getText(), e.getClassName());
-    } catch (const std::exception& e) {
-        exitRequested = false;
-        stopIfSignalled();
-        protocol.sendError(e.what(), "internal");
+        switch (verdict(WebStopRules::eventOf(std::current_exception()))) {
+            case WebStopRules::Verdict::AnswerFailure:
+                break;
+            case WebStopRules::Verdict::PassOn:
+                throw;
+            case WebStopRules::Verdict::GoOn:
+                return;
+            default:
+                throw WebStopRules::StopRequested();
+        }
+        try {
+            throw;
+        } catch (const tinybind::err& e) {
+            protocol.sendError(e.text, "user");
+        } catch (...) {
+            const error e = failure_as_error();
+            protocol.sendError(e.getText(), e.getClassName());
+        }
     }
 }
 
@@ -1206,18 +1159,64 @@ void WebLoop::finishBackground() {
     if (!selfUpgrade) return;
     const bool ended = selfUpgrade->finish(FETCH_END_MS);
     // Our own stop request must not reach the restore's commands; a signal's stays.
-    if (stopSignal.load() == 0) reset_interruption();
+    if (signals.count() == 0) reset_interruption();
     if (!ended) Log::Line(1) << "WARNING: web_ui: the installer download did not stop in time";
 }
 
 // A termination signal: a running installation ends first (its own loops take the request and
 // stop its package tools), then web mode ends with the interruption error, as a command-line run.
+// A step that does not stop is waited for only until the next signal.
 void WebLoop::stopOnSignal() {
-    Log::Line(3) << "DEBUG: web_ui: termination signal " << stopSignal.load() << ", ending web mode";
-    while (jobRunning()) sleep_milliseconds(50);
+    Log::Line(3) << "DEBUG: web_ui: termination signal " << signals.lastSignal() << ", ending web mode";
+    if (jobRunning()) {
+        // Nothing is answered any more: the browser's port and the socket close now, not after the step.
+        web.reset();
+        transport.reset();
+        // The console has been quiet since the address was announced; this the user must see.
+        Log::consoleLevel = 0;
+        Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+    }
+    for (;;) {
+        const WebStopRules::Verdict next = verdict(WebStopRules::Event::Done);
+        if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
+        if (next != WebStopRules::Verdict::WaitForStep) break;
+        // The job's end is a flag, not an event: looked at between the signals' wake-ups.
+        signals.waitForSignal(200);
+    }
     finishBackground();
     check_interruption();
     throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+}
+
+// The job's thread is still in its step and uses the run's objects: they are neither waited for
+// nor destroyed. The package tools' configuration is restored, the failure reported as the driver
+// reports it, and the process ends, which frees the installer lock.
+void WebLoop::stopAtOnce() {
+    Log::Line(0) << "Stopping at once without waiting for the current installation step.";
+    if (!options.skipCleanup) {
+        try {
+            (*configurator)->restoreSystem();
+        } catch (const error& e) {
+            Log::Line(0) << "Error: " << e.getText();
+        } catch (...) {
+            Log::Line(0) << "Error: the package sources could not be restored";
+        }
+    }
+    int code = 1;
+    try {
+        try {
+            check_interruption();
+            throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+        } catch (...) {
+            driver::report_flow_failure();
+        }
+    } catch (const driver::SystemExit& exit) {
+        code = exit.code;
+    } catch (...) {
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(code);
 }
 
 void WebLoop::run() {
@@ -1228,17 +1227,20 @@ void WebLoop::run() {
             try {
                 communicate();
             } catch (const WebUiTransport::timeout&) {
-                if (jobRunning()) {
+                const WebStopRules::Verdict next = verdict(WebStopRules::Event::TimeOut);
+                if (next == WebStopRules::Verdict::GoOn) {
                     haveAnswer = false;
                     continue;
                 }
+                if (next != WebStopRules::Verdict::TimedOut) throw WebStopRules::StopRequested();
                 finishBackground();
                 throw;
             }
-            stopIfSignalled();
-            if (exitRequested) break;
+            const WebStopRules::Verdict next = verdict(WebStopRules::Event::Done);
+            if (next == WebStopRules::Verdict::Leave) break;
+            if (next != WebStopRules::Verdict::GoOn) throw WebStopRules::StopRequested();
         }
-    } catch (const stop_requested&) {
+    } catch (const WebStopRules::StopRequested&) {
         stopOnSignal();
     }
     // The web-server process learns that the exit was accepted before it is stopped.

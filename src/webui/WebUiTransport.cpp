@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,16 +13,15 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "common/Log.h"
+#include "common/MoveAside.h"
 #include "common/RunState.h"
 #include "common/error.h"
 
 const char* const WebUiTransport::SOCKET_PATH = "/tmp/setwright_webui_socket";
 WebUiTransport::Limits WebUiTransport::limits;
-std::function<WebUiTransport::Clock::time_point()> WebUiTransport::idleClock = [] { return Clock::now(); };
-std::function<void()> WebUiTransport::onInterruption = [] { check_interruption(); };
-int WebUiTransport::wakeFd = -1;
 WebUiTransport::rep* WebUiTransport::representation = nullptr;
 int WebUiTransport::users = 0;
 
@@ -62,28 +59,14 @@ int remaining_ms(Clock::time_point deadline, Clock::time_point now) {
     return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms) + 1;
 }
 
-// Moves what stands at the path aside under a random name beside it, as the installer lock does
-// with its file: /tmp is everybody's, and a file planted there must not keep web mode from starting.
+// /tmp is everybody's: a file planted at the path must not keep web mode from starting.
 void move_aside(const std::string& path) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        unsigned char bytes[8];
-        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-            throw system_error("BackendProtocol: bind socket failed: ");
-        std::string aside = path + ".aside-";
-        static const char digits[] = "0123456789abcdef";
-        for (unsigned char b : bytes) {
-            aside += digits[b >> 4];
-            aside += digits[b & 15];
-        }
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            Log::Line(1) << "Moved " << path << ", which was not a socket of this user, aside to " << aside << ".";
-            return;
-        }
-        if (errno == ENOENT) return;
-        if (errno != EEXIST) throw system_error("BackendProtocol: bind socket failed: ");
-    }
-    errno = EEXIST;
-    throw system_error("BackendProtocol: bind socket failed: ");
+    const std::string aside = fileops::move_aside(path, [](int err) {
+        errno = err;
+        return system_error("BackendProtocol: bind socket failed: ");
+    });
+    if (!aside.empty())
+        Log::Line(1) << "Moved " << path << ", which was not a socket of this user, aside to " << aside << ".";
 }
 
 // Makes the socket path free: a stale socket of this user goes, anything else is moved aside.
@@ -102,7 +85,9 @@ WebUiTransport::rep::~rep() = default;
 
 class WebUiTransport::tcp : public WebUiTransport::rep {
 public:
-    tcp(bool server, const std::string& p) : path(p) {
+    tcp(bool server, const std::string& p, WebUiTransport::Waiting w) : path(p), waiting(std::move(w)) {
+        if (!waiting.idleClock) waiting.idleClock = [] { return Clock::now(); };
+        if (!waiting.onInterruption) waiting.onInterruption = [] { check_interruption(); };
         if (server) openServerSocket();
     }
     ~tcp() override;
@@ -126,6 +111,7 @@ private:
     void acceptClient();
 
     std::string path;
+    WebUiTransport::Waiting waiting;
     int listening = -1;
     int client = 0;
     std::string buffer;
@@ -256,15 +242,15 @@ void WebUiTransport::tcp::waitCommand(int extra) {
     }
     buffer.clear();
     const auto idleLimit = std::chrono::milliseconds(WebUiTransport::limits.idleMs);
-    Clock::time_point idleDeadline = WebUiTransport::idleClock() + idleLimit;
+    Clock::time_point idleDeadline = waiting.idleClock() + idleLimit;
     for (;;) {
         const Clock::time_point now = Clock::now();
-        const Clock::time_point idleNow = WebUiTransport::idleClock();
+        const Clock::time_point idleNow = waiting.idleClock();
         if (idleNow >= idleDeadline) throw WebUiTransport::timeout();
         int wait = std::min(remaining_ms(idleDeadline, idleNow), std::max(1, WebUiTransport::limits.sliceMs));
         // While a client is connected only it is watched: further connections wait in the backlog.
         // A listening socket that failed to accept rests for its pause.
-        pollfd watched[3] = {{-1, POLLIN, 0}, {WebUiTransport::wakeFd, POLLIN, 0}, {extra, POLLIN, 0}};
+        pollfd watched[3] = {{-1, POLLIN, 0}, {waiting.wakeFd, POLLIN, 0}, {extra, POLLIN, 0}};
         if (client > 0) {
             watched[0].fd = client;
             wait = std::min(wait, remaining_ms(clientDeadline, now));
@@ -276,7 +262,7 @@ void WebUiTransport::tcp::waitCommand(int extra) {
         const int ready = ::poll(watched, 3, wait);
         if (ready < 0) {
             if (errno == EINTR) {
-                WebUiTransport::onInterruption();
+                waiting.onInterruption();
                 continue;
             }
             error e(4, 1, 1, 2);
@@ -285,9 +271,9 @@ void WebUiTransport::tcp::waitCommand(int extra) {
         }
         if (watched[1].revents != 0) {
             char drained[64];
-            while (::read(WebUiTransport::wakeFd, drained, sizeof drained) > 0) {
+            while (::read(waiting.wakeFd, drained, sizeof drained) > 0) {
             }
-            WebUiTransport::onInterruption();
+            waiting.onInterruption();
         }
         if (ready == 0 || watched[0].revents == 0) {
             // A client that has something to read goes first: its request is not lost.
@@ -295,7 +281,7 @@ void WebUiTransport::tcp::waitCommand(int extra) {
             if (client > 0 && Clock::now() >= clientDeadline) dropClient("request not complete in time");
             continue;
         }
-        idleDeadline = WebUiTransport::idleClock() + idleLimit;
+        idleDeadline = waiting.idleClock() + idleLimit;
         if (client > 0) {
             if (readClient()) return;
         } else {
@@ -417,10 +403,14 @@ std::string WebUiTransport::frame(const std::string& payload) {
     return std::to_string(payload.size()) + "\n" + payload;
 }
 
-WebUiTransport::WebUiTransport(int mode) : WebUiTransport(mode, SOCKET_PATH) {}
+WebUiTransport::WebUiTransport(int mode) : WebUiTransport(mode, SOCKET_PATH, Waiting()) {}
 
-WebUiTransport::WebUiTransport(int mode, const std::string& path) {
-    if (!representation) representation = new tcp(mode == 1, path);
+WebUiTransport::WebUiTransport(int mode, Waiting waiting) : WebUiTransport(mode, SOCKET_PATH, std::move(waiting)) {}
+
+WebUiTransport::WebUiTransport(int mode, const std::string& path) : WebUiTransport(mode, path, Waiting()) {}
+
+WebUiTransport::WebUiTransport(int mode, const std::string& path, Waiting waiting) {
+    if (!representation) representation = new tcp(mode == 1, path, std::move(waiting));
     ++users;
 }
 

@@ -35,8 +35,8 @@ public:
 
     // How long the back end waits, in milliseconds: for any activity before it gives up (the time-out),
     // and for one client to complete its request or take its answer before it is dropped. The idle
-    // time is measured on idleClock, looked at least every sliceMs; a failing accept is retried after
-    // a pause that doubles from acceptBackoffMs up to acceptBackoffMaxMs.
+    // time is looked at least every sliceMs; a failing accept is retried after a pause that doubles
+    // from acceptBackoffMs up to acceptBackoffMaxMs.
     struct Limits {
         int idleMs = 30 * 60 * 1000;
         int clientMs = 30 * 1000;
@@ -46,19 +46,25 @@ public:
     };
     static Limits limits;
     using Clock = std::chrono::steady_clock;
-    static std::function<Clock::time_point()> idleClock;
 
-    // A wait that a signal interrupts, or that is woken through wakeFd (a descriptor that a signal
-    // handler writes to, -1 for none), calls onInterruption, which raises to end the wait. By default
-    // it is the run state's interruption check.
-    static std::function<void()> onInterruption;
-    static int wakeFd;
+    // What the back end's wait is told of the world beyond its socket. The idle time is measured on
+    // idleClock (empty: the steady clock). A wait that a signal interrupts, or that is woken through
+    // wakeFd (a descriptor that a signal handler writes to, -1 for none), calls onInterruption, which
+    // raises to end the wait (empty: the run state's interruption check).
+    struct Waiting {
+        std::function<Clock::time_point()> idleClock;
+        std::function<void()> onInterruption;
+        int wakeFd = -1;
+    };
 
     // Mode 1 makes the process-wide representation the back end's (it listens at once); any other
     // mode makes a client one. A later handle shares the first one's representation.
     explicit WebUiTransport(int mode);
+    // The waiting values are the first handle's, as its representation is.
+    WebUiTransport(int mode, Waiting waiting);
     // The same at another socket path.
     WebUiTransport(int mode, const std::string& path);
+    WebUiTransport(int mode, const std::string& path, Waiting waiting);
     ~WebUiTransport();
     WebUiTransport(const WebUiTransport&) = delete;
     WebUiTransport& operator=(const WebUiTransport&) = delete;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Web mode's processes outlive what should not end them and end with what should: a client that
 # leaves before its answer, a file planted at the socket's path, a port that is taken, a
-# termination signal while APT's index is synchronised or while idle, a SIGKILL of the
-# installing process, whose web-server child must not keep the port, and the end of the
-# web-server child, which web mode notices at once.
+# termination signal while APT's index is synchronised or while idle, two signals while the job's
+# step does not stop, a SIGKILL of the installing process, whose web-server child must not keep
+# the port, and the end of the web-server child, which web mode notices at once.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
@@ -97,6 +97,49 @@ terminate_while_idle() {
     left_as_found "SIGTERM"
 }
 
+# SIGTERM while the job's first step, the resolution of its packages, does not end: web mode says
+# that it waits for the step and closes its port and socket; a second signal (Ctrl-C) restores
+# APT's sources, frees the lock and ends the run at once, with the step still running.
+second_signal_while_the_step_runs() {
+    # Once the job is asked for, apt-get's resolution is held at the gate; its other calls are apt-get's.
+    mv /usr/bin/apt-get /usr/bin/apt-get.real
+    printf '%s\n' '#!/bin/sh' \
+        'case " $* " in' \
+        "*\" --just-print \"*) [ ! -e /tmp/hold-resolution ] || { touch /tmp/resolution-held; cat $GATE >/dev/null; exit 100; } ;;" \
+        'esac' \
+        'exec /usr/bin/apt-get.real "$@"' >/usr/bin/apt-get
+    chmod 0755 /usr/bin/apt-get
+    mkfifo "$GATE"
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
+    start_web
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    touch /tmp/hold-resolution
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+    wait_until 300 test -e /tmp/resolution-held
+    [[ -e $LIST ]] || fail "the run's list file is not in place while the job runs"
+    kill -TERM "$WEB_PID"
+    local waiting="Waiting for the current installation step to stop"
+    wait_until 60 grep -q "$waiting" "$work/err"
+    assert_file_contains "$LOG" "$waiting"
+    assert_no_file "$SOCKET"
+    wait_until 30 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job's step; log: $(tail -n 30 "$LOG")"
+    kill -INT "$WEB_PID"
+    wait_gone 30 "$WEB_PID"
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
+    assert_file_contains "$LOG" "(signal number 15)"
+    grep -q "^ERROR: " "$work/out" || fail "no error status after the second signal: $(cat "$work/out")"
+    pgrep -f "^cat $GATE" >/dev/null || fail "the held step ended with the run"
+    left_as_found "the second signal"
+    # The step left behind ends once its gate opens.
+    echo 1<>"$GATE"
+    wait_until 30 bash -c "! pgrep -f '^cat $GATE' >/dev/null"
+    rm "$GATE" /tmp/hold-resolution /tmp/resolution-held
+    mv /usr/bin/apt-get.real /usr/bin/apt-get
+}
+
 # SIGKILL of the installing process: its web-server child ends with it and frees the port.
 web_server_ends_with_its_parent() {
     start_web
@@ -157,7 +200,8 @@ port_taken() {
 # The cases to run: all by default, or those named on the command line.
 cases=("$@")
 ((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
-    web_server_ends_with_its_parent web_server_dies port_taken interrupt_during_index_update)
+    web_server_ends_with_its_parent web_server_dies port_taken interrupt_during_index_update
+    second_signal_while_the_step_runs)
 for case in "${cases[@]}"; do
     "$case"
     echo "$case ok"

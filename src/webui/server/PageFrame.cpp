@@ -77,8 +77,6 @@ std::string warning_text(const TiXmlElement* warning) {
 
 }  // namespace
 
-bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& document) = nullptr;
-
 std::string command_request(const std::string& command, const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"" + command +
            "\"" + attributes + " /></request>";
@@ -144,7 +142,8 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
         parse_answer(document, answer);
         loaded = true;
     }
-    if (!loaded && page_answer_source != nullptr) loaded = page_answer_source(request, document);
+    const auto* source = static_cast<const PageAnswerSource*>(request->user_data);
+    if (!loaded && source != nullptr && *source != nullptr) loaded = (*source)(request, document);
     if (!loaded) parse_answer(document, ask_backend(request_text));
 
     const std::string fault = answer_fault(document);

@@ -42,9 +42,9 @@ bool check_backend_answer(const std::string& answer, std::string& error_text, st
 using PostCallback = std::function<void(shttpd_request*, std::string&)>;
 
 // Where a page view may take its answer from instead of the back end: true when it filled the
-// document. Only test programs set one; the installer has none, so no request can make it read a
-// file.
-extern bool (*page_answer_source)(shttpd_request* request, TiXmlDocument& document);
+// document. A page has one when its registration's user data points to it; only test programs
+// give one, the installer's pages have none, so no request can make it read a file.
+using PageAnswerSource = bool (*)(shttpd_request* request, TiXmlDocument& document);
 
 // Asks the back end (or, for a POST with a callback, lets the callback post the form), checks the
 // answer and gives its root's first child element, or null. Redirects itself on an accepted post

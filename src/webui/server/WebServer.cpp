@@ -63,8 +63,9 @@ const std::vector<PageEntry>& page_table() {
     return pages;
 }
 
-void register_pages(shttpd_ctx* ctx) {
-    for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, nullptr);
+void register_pages(shttpd_ctx* ctx, const PageAnswerSource* answerSource) {
+    void* data = const_cast<PageAnswerSource*>(answerSource);
+    for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, data);
     for (const GaugeImage& image : gauge_images) shttpd_add_page(ctx, image.uri, image.callback, nullptr);
     webui::register_static_resources(ctx);
 }
@@ -117,10 +118,8 @@ void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop) {
     shttpd_stop(ctx);
 }
 
-void (*web_server_listening)() = nullptr;
-
 int web_server_main(int port, const std::string& certificate, const std::string& protocols, const std::string& ciphers,
-                    volatile unsigned char* stop) {
+                    volatile unsigned char* stop, const WebServerHooks& hooks) {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGCHLD, reap_children);
     keep_web_secret();
@@ -131,9 +130,9 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     argv.push_back(nullptr);
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
 
-    register_pages(ctx);
+    register_pages(ctx, hooks.answerSource ? &hooks.answerSource : nullptr);
     seed_random();
-    if (web_server_listening) web_server_listening();
+    if (hooks.listening) hooks.listening();
 
     serve_until_stopped(ctx, stop);
     return 0;

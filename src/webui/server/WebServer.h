@@ -2,10 +2,12 @@
 // server with the pages and the embedded resources in one poll loop until it is ended.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "webui/httpd/shttpd.h"
+#include "webui/server/PageFrame.h"
 
 // The one-time login secret that the back end handed over in WEB_SECRET; emptied by its use.
 extern std::string web_secret;
@@ -13,15 +15,20 @@ extern std::string web_secret;
 // to a web server that it starts later. The next question for the current page carries the news.
 extern bool web_secret_use_unreported;
 
-// Called once the server listens and its pages are registered, before the poll loop; may be null.
-extern void (*web_server_listening)();
+// What the process is given beyond its port and TLS settings.
+struct WebServerHooks {
+    // Called once the server listens and its pages are registered, before the poll loop; may be empty.
+    std::function<void()> listening;
+    // Given to every page; none in the installer.
+    PageAnswerSource answerSource = nullptr;
+};
 
 // Runs the process: signals, the secret, the server on the port (TLS when a certificate file is
 // given), the pages, then the poll loop while the stop flag (if any) is 0. Gives 0 when the loop
 // ends by the flag. A page that fails gets an error reply and the process serves on; a failure
 // that leaves the server's pass ends the process with status 1.
 int web_server_main(int port, const std::string& certificate, const std::string& protocols, const std::string& ciphers,
-                    volatile unsigned char* stop);
+                    volatile unsigned char* stop, const WebServerHooks& hooks = WebServerHooks());
 
 // The poll loop: passes of the server while the stop flag (if any) is 0, then the server's end.
 // A failure that leaves a pass (a page's own failures are answered inside it) ends the process
@@ -40,8 +47,9 @@ struct PageEntry {
 };
 // The page callbacks in the order they are registered.
 const std::vector<PageEntry>& page_table();
-// Registers the page table's callbacks, then the embedded resources.
-void register_pages(shttpd_ctx* ctx);
+// Registers the page table's callbacks, with the answer source (may be null; it must outlive the
+// server) as their user data, then the embedded resources.
+void register_pages(shttpd_ctx* ctx, const PageAnswerSource* answerSource = nullptr);
 
 // The SIGCHLD handler: collects every child that has ended, waits for none.
 void reap_children(int signal_number);

@@ -11,11 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -67,9 +69,6 @@ protected:
     }
     void TearDown() override {
         WebUiTransport::limits = saved;
-        WebUiTransport::idleClock = [] { return WebUiTransport::Clock::now(); };
-        WebUiTransport::onInterruption = [] { check_interruption(); };
-        WebUiTransport::wakeFd = -1;
         std::filesystem::remove_all(dir);
     }
 
@@ -300,11 +299,10 @@ TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
     WebUiTransport::limits.sliceMs = 5;
     ASSERT_EQ(30 * 60 * 1000, WebUiTransport::limits.idleMs);
     auto offset = std::make_shared<std::atomic<long long>>(0);
-    WebUiTransport::idleClock = [offset] {
-        return WebUiTransport::Clock::now() + std::chrono::milliseconds(offset->load());
-    };
+    WebUiTransport::Waiting waiting;
+    waiting.idleClock = [offset] { return WebUiTransport::Clock::now() + std::chrono::milliseconds(offset->load()); };
     const auto minutes = [](double m) { return static_cast<long long>(m * 60 * 1000); };
-    WebUiTransport backend(1, path);
+    WebUiTransport backend(1, path, waiting);
 
     enum { WAITING, TIMED_OUT, RECEIVED };
     std::atomic<int> state{WAITING};
@@ -357,46 +355,70 @@ TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
 TEST_F(TransportTest, WakeDescriptorAndSignalsEndTheWaitThroughTheInterruptionCheck) {
     struct stopped {};
     WebUiTransport::limits.idleMs = 20000;
-    WebUiTransport backend(1, path);
     int wake[2];
     ASSERT_EQ(0, ::pipe2(wake, O_CLOEXEC | O_NONBLOCK));
-    WebUiTransport::wakeFd = wake[0];
-    std::atomic<int> checks{0};
-    std::atomic<bool> stop{false};
-    WebUiTransport::onInterruption = [&] {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int checks = 0;
+    bool stop = false;
+    WebUiTransport::Waiting waiting;
+    waiting.wakeFd = wake[0];
+    waiting.onInterruption = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
         ++checks;
+        changed.notify_all();
         if (stop) throw stopped();
     };
-    const auto started = std::chrono::steady_clock::now();
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // A wake without a stop is checked and the wait goes on.
-        ASSERT_EQ(1, ::write(wake[1], "x", 1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stop = true;
-        ASSERT_EQ(1, ::write(wake[1], "x", 1));
-    });
-    EXPECT_THROW(backend.waitCommand(), stopped);
-    writer.join();
-    EXPECT_EQ(2, checks.load());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const auto checked = [&](int count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return checks >= count; });
+    };
+    {
+        WebUiTransport backend(1, path, waiting);
+        const auto started = std::chrono::steady_clock::now();
+        std::thread writer([&] {
+            // A wake without a stop is checked and the wait goes on.
+            ASSERT_EQ(1, ::write(wake[1], "x", 1));
+            ASSERT_TRUE(checked(1)) << "the wake was not checked";
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                stop = true;
+            }
+            ASSERT_EQ(1, ::write(wake[1], "x", 1));
+        });
+        EXPECT_THROW(backend.waitCommand(), stopped);
+        writer.join();
+        // One check per wake that the wait saw: the first did not stop it, the one after the stop did.
+        EXPECT_EQ(2, checks);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
 
-    // A signal that interrupts the wait: its handler does nothing else here.
+    // A signal that interrupts the wait: its handler does nothing else here. Until the wait ends
+    // the signal is sent again, as one sent before the wait began interrupts nothing.
     struct sigaction action {};
     action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     struct sigaction previous {};
     ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &previous));
-    WebUiTransport::wakeFd = -1;
+    waiting.wakeFd = -1;
     checks = 0;
-    const pthread_t waiting = ::pthread_self();
-    std::thread signaller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ::pthread_kill(waiting, SIGUSR1);
-    });
-    EXPECT_THROW(backend.waitCommand(), stopped);
-    signaller.join();
-    EXPECT_EQ(1, checks.load());
+    {
+        WebUiTransport backend(1, path, waiting);
+        const pthread_t waitingThread = ::pthread_self();
+        std::atomic<bool> ended{false};
+        std::thread signaller([&] {
+            while (!ended) {
+                ::pthread_kill(waitingThread, SIGUSR1);
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return checks > 0; });
+            }
+        });
+        EXPECT_THROW(backend.waitCommand(), stopped);
+        ended = true;
+        signaller.join();
+        // The stop was already asked for: the first check ends the wait.
+        EXPECT_EQ(1, checks);
+    }
     ::sigaction(SIGUSR1, &previous, nullptr);
     ::close(wake[0]);
     ::close(wake[1]);

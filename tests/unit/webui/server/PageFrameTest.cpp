@@ -374,20 +374,23 @@ TEST(PageFrame, AnAnswerFileIsReadOnlyWhereATestInstallsItsReader) {
         dir.write("answer.xml", "<setwright status=\"warning\"><warning>from the file</warning></setwright>");
     FakeBackend backend;
     backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"><products/></setwright>"); });
+    static const PageAnswerSource source = read_unit_answer;
     TestServer server(
-        {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
-    const auto body = [&] {
+        {"-ports", "0"},
+        [](shttpd_ctx* ctx) {
+            shttpd_add_page(ctx, "/page", frame_page, nullptr);
+            shttpd_add_page(ctx, "/sourced", frame_page, const_cast<PageAnswerSource*>(&source));
+        },
+        false);
+    const auto body = [&](const std::string& page) {
         RawClient client(server.port());
-        client.send("GET /page?unit=" + file + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        client.send("GET " + page + "?unit=" + file + " HTTP/1.1\r\nHost: x\r\n\r\n");
         return httpd_test::body_of(client.read_all());
     };
-    // As the installer runs it: the query is no more than a query, and the back end answers.
-    ASSERT_EQ(page_answer_source, nullptr);
-    EXPECT_EQ(body(), "[ok|products]");
+    // As the installer registers its pages: the query is no more than a query, and the back end answers.
+    EXPECT_EQ(body("/page"), "[ok|products]");
     EXPECT_EQ(backend.requests().size(), 1u);
-    page_answer_source = read_unit_answer;
-    EXPECT_EQ(body(), "[warning|warning]\t<div class=\"msg-warning\">from the file\t</div>\n");
-    page_answer_source = nullptr;
+    EXPECT_EQ(body("/sourced"), "[warning|warning]\t<div class=\"msg-warning\">from the file\t</div>\n");
     EXPECT_EQ(backend.requests().size(), 1u);
 }
 

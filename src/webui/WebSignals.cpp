@@ -1,0 +1,96 @@
+#include "webui/WebSignals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "common/RunState.h"
+#include "webui/WebStopRules.h"
+
+namespace {
+
+// Kept apart from the run state, which a web cancel also uses and which takes only the first
+// request of a run, so that every signal is counted.
+std::atomic<int> signalCount{0};
+std::atomic<int> lastNumber{0};
+int wakePipe[2] = {-1, -1};
+
+void on_termination_signal(int number) {
+    const int saved = errno;
+    request_interruption(number);
+    lastNumber.store(number);
+    signalCount.fetch_add(1);
+    // Wakes the request loop's wait wherever the signal was delivered.
+    const char byte = 1;
+    if (wakePipe[1] >= 0 && ::write(wakePipe[1], &byte, 1) < 0) {
+    }
+    errno = saved;
+}
+
+// A client that goes away fails the write instead of ending the process. A handler, unlike
+// ignoring, goes back to the default in the programs that the run starts.
+void on_broken_pipe(int) {}
+
+const int HANDLED[] = {SIGINT, SIGHUP, SIGTERM, SIGPIPE};
+struct sigaction saved[4]{};
+
+void install(int number, void (*handler)(int), int flags, struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(number, &action, &previous);
+}
+
+}  // namespace
+
+WebSignals::WebSignals() {
+    signalCount.store(0);
+    lastNumber.store(0);
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+    install(SIGINT, on_termination_signal, 0, saved[0]);
+    install(SIGHUP, on_termination_signal, 0, saved[1]);
+    install(SIGTERM, on_termination_signal, 0, saved[2]);
+    install(SIGPIPE, on_broken_pipe, SA_RESTART, saved[3]);
+}
+
+WebSignals::~WebSignals() {
+    for (int i = 0; i < 4; ++i) ::sigaction(HANDLED[i], &saved[i], nullptr);
+    const int read = wakePipe[0], write = wakePipe[1];
+    wakePipe[0] = wakePipe[1] = -1;
+    if (read >= 0) ::close(read);
+    if (write >= 0) ::close(write);
+}
+
+int WebSignals::count() const { return signalCount.load(); }
+
+int WebSignals::lastSignal() const { return lastNumber.load(); }
+
+int WebSignals::wakeFd() const { return wakePipe[0]; }
+
+std::function<void()> WebSignals::interruptionCheck() const {
+    return [] {
+        // With a termination signal the run state's request stays for a running job to take.
+        if (signalCount.load() != 0) throw WebStopRules::StopRequested();
+        check_interruption();
+    };
+}
+
+bool WebSignals::waitForSignal(int milliseconds) const {
+    const int before = signalCount.load();
+    if (wakePipe[0] >= 0) {
+        pollfd watched{wakePipe[0], POLLIN, 0};
+        if (::poll(&watched, 1, milliseconds) > 0) {
+            char drained[64];
+            while (::read(wakePipe[0], drained, sizeof drained) > 0) {
+            }
+        }
+    } else {
+        ::poll(nullptr, 0, milliseconds);
+    }
+    return signalCount.load() != before;
+}

@@ -1,0 +1,49 @@
+#include "webui/WebStopRules.h"
+
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "driver/Driver.h"
+#include "inventory/RequiredVersion.h"
+
+WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
+    // The program's own exit is never held up, nor turned into a stop.
+    if (situation.event == Event::ProgramExit) return Verdict::PassOn;
+    if (situation.signals > 0) {
+        // The job's package tool got the stop request; the run waits for its step to end, unless
+        // the user, tired of waiting, signals again.
+        if (!situation.jobRunning) return Verdict::Stop;
+        return situation.signals > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
+    }
+    switch (situation.event) {
+        case Event::StageError:
+        case Event::Unexpected:
+            return Verdict::AnswerFailure;
+        case Event::SelfUpgradeNeeded:
+            return Verdict::StartSelfUpgrade;
+        case Event::TimeOut:
+            // A running installation is not given up for want of a browser.
+            return situation.jobRunning ? Verdict::GoOn : Verdict::TimedOut;
+        default:
+            break;
+    }
+    return situation.exitRequested ? Verdict::Leave : Verdict::GoOn;
+}
+
+WebStopRules::Event WebStopRules::eventOf(const std::exception_ptr& failure) {
+    if (!failure) return Event::Done;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StopRequested&) {
+        return Event::Done;
+    } catch (const RequiredVersion::NeedSelfUpgrade&) {
+        return Event::SelfUpgradeNeeded;
+    } catch (const driver::SystemExit&) {
+        return Event::ProgramExit;
+    } catch (const error&) {
+        return Event::StageError;
+    } catch (const tinybind::err&) {
+        return Event::StageError;
+    } catch (...) {
+        return Event::Unexpected;
+    }
+}

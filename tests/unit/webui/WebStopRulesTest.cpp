@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "common/error.h"
+#include "common/tinybind.h"
+#include "driver/Driver.h"
+#include "inventory/RequiredVersion.h"
+#include "webui/WebStopRules.h"
+
+namespace {
+
+using Event = WebStopRules::Event;
+using Verdict = WebStopRules::Verdict;
+
+TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
+    struct Case {
+        const char* name;
+        int signals;
+        Event event;
+        bool exitRequested;
+        bool jobRunning;
+        Verdict expected;
+    } cases[] = {
+        {"a pass without news", 0, Event::Done, false, false, Verdict::GoOn},
+        {"the exit command", 0, Event::Done, true, false, Verdict::Leave},
+        {"a failed stage", 0, Event::StageError, false, false, Verdict::AnswerFailure},
+        {"a failed stage beside a job", 0, Event::StageError, false, true, Verdict::AnswerFailure},
+        {"an unexpected exception", 0, Event::Unexpected, false, false, Verdict::AnswerFailure},
+        {"a build that needs another installer", 0, Event::SelfUpgradeNeeded, false, false, Verdict::StartSelfUpgrade},
+        {"the program's exit", 0, Event::ProgramExit, false, false, Verdict::PassOn},
+        {"the program's exit after a signal", 1, Event::ProgramExit, false, true, Verdict::PassOn},
+        {"idle without a job", 0, Event::TimeOut, false, false, Verdict::TimedOut},
+        {"idle while the job runs", 0, Event::TimeOut, false, true, Verdict::GoOn},
+        {"a signal between requests", 1, Event::Done, false, false, Verdict::Stop},
+        {"a signal during a stage", 1, Event::StageError, false, false, Verdict::Stop},
+        {"a signal and an unexpected exception", 1, Event::Unexpected, false, false, Verdict::Stop},
+        {"a signal beats the exit command", 1, Event::Done, true, false, Verdict::Stop},
+        {"a signal beats the time-out", 1, Event::TimeOut, false, false, Verdict::Stop},
+        {"a signal while the job's step runs", 1, Event::Done, false, true, Verdict::WaitForStep},
+        {"a signal while idle beside the job", 1, Event::TimeOut, false, true, Verdict::WaitForStep},
+        {"a second signal while the step runs", 2, Event::Done, false, true, Verdict::StopAtOnce},
+        {"a third signal while the step runs", 3, Event::Done, false, true, Verdict::StopAtOnce},
+        {"a second signal once the job ended", 2, Event::Done, false, false, Verdict::Stop},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning})) << c.name;
+    }
+}
+
+TEST(WebStopRules, WhatLeftAStageIsSortedIntoItsEvent) {
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        Event expected;
+    } cases[] = {
+        {"nothing", nullptr, Event::Done},
+        {"an error of the run", std::make_exception_ptr(error(4, 1, 1, 2)), Event::StageError},
+        {"an XML binding error", std::make_exception_ptr(tinybind::notfound("no element")), Event::StageError},
+        {"a standard exception", std::make_exception_ptr(std::runtime_error("boom")), Event::Unexpected},
+        {"something else", std::make_exception_ptr(42), Event::Unexpected},
+        {"a self-upgrade request", std::make_exception_ptr(RequiredVersion::NeedSelfUpgrade()),
+         Event::SelfUpgradeNeeded},
+        {"the program's exit", std::make_exception_ptr(driver::SystemExit(0)), Event::ProgramExit},
+        {"a stop request", std::make_exception_ptr(WebStopRules::StopRequested()), Event::Done},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, WebStopRules::eventOf(c.failure)) << c.name;
+}
+
+}  // namespace
