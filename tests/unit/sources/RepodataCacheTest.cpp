@@ -272,6 +272,7 @@ TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
 TEST_F(KeptPrimaryList, ListThatARecordCannotCarryIsNotKept) {
     primary(packages + package("eps", "c5", R"(ver="1" rel="1")",
                                "<rpm:requires><rpm:entry name=\"odd (none) name\"/></rpm:requires>"));
+    index();
     const Read cold(root, cache, target);
     EXPECT_EQ(4u, cold.repository.packages.size());
     EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache));
