@@ -189,20 +189,31 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         static_cast<std::size_t>(consumed) != last.size())
         return ignored("it is incomplete");
 
-    std::vector<std::pair<std::unique_ptr<Package>, std::string>> packages;
+    // The packages and their S lines until the whole file is checked: the lines in one text, so
+    // that holding them leaves no trail of small blocks behind once they are handed on.
+    struct Held {
+        std::vector<std::unique_ptr<Package>> packages;
+        std::string spares;
+        std::vector<std::size_t> ends;
+    } held;
     try {
         digest::Context digest(digest::Algorithm::sha256);
         digest.update(head.data(), head.size());
         RangeStream range{in.fd, static_cast<off_t>(head.size()), trailer, &digest, false, {}};
         // A record takes more than a few bytes: a count beyond that is no reason to reserve.
-        packages.reserve(std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16));
+        const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
+        held.packages.reserve(expected);
+        held.ends.reserve(expected);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(
             ::fopencookie(&range, "r", cookie_io_functions_t{&RangeStream::read, nullptr, nullptr, nullptr}),
             std::fclose);
         if (!records) return ignored(errno_text(errno));
         int lines = 0;
         package_cache::read_records(records.get(), lines, [&](Package* package, const std::string& spare) {
-            packages.emplace_back(std::unique_ptr<Package>(package), spare);
+            std::unique_ptr<Package> owned(package);
+            held.packages.push_back(std::move(owned));
+            held.spares += spare;
+            held.ends.push_back(held.spares.size());
         });
         records.reset();
         if (range.failed) return ignored(range.failure);
@@ -213,8 +224,12 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         if (is_interrupted()) throw;
         return ignored(e.getText());
     }
-    if (packages.size() != count) return ignored("it holds another number of packages");
-    for (auto& [package, spare] : packages) take(package.release(), spare);
+    if (held.packages.size() != count) return ignored("it holds another number of packages");
+    std::string spare;
+    for (std::size_t i = 0, begin = 0; i < held.packages.size(); begin = held.ends[i++]) {
+        spare.assign(held.spares, begin, held.ends[i] - begin);
+        take(held.packages[i].release(), spare);
+    }
     return true;
 }
 
