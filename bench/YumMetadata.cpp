@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/Digest.h"
 #include "common/utils.h"
 
 namespace bench {
@@ -184,12 +185,24 @@ YumRepoFiles write_yum_repo(const std::vector<DebRecord>& records, const std::st
     result.packages = records.size();
 
     fs::copy_file(result.primaryPlain, root + "/repodata/primary.xml", fs::copy_options::overwrite_existing);
-    gzip_file(root + "/repodata/primary.xml");
-    gzip_file(root + "/repodata/filelists.xml");
+    // The checksums of each list as createrepo writes them: of the compressed file and of its
+    // content.
+    const auto sums = [&](const std::string& plain) {
+        const std::string open = digest::of_file(digest::Algorithm::sha256, plain).value_or("");
+        gzip_file(plain);
+        const std::string packed = digest::of_file(digest::Algorithm::sha256, plain + ".gz").value_or("");
+        if (open.empty() || packed.empty()) throw std::runtime_error("cannot digest " + plain);
+        return "    <checksum type=\"sha256\">" + packed + "</checksum>\n    <open-checksum type=\"sha256\">" + open +
+               "</open-checksum>\n";
+    };
+    const std::string primarySums = sums(root + "/repodata/primary.xml");
+    const std::string filelistsSums = sums(root + "/repodata/filelists.xml");
     std::ofstream index(root + "/repodata/repomd.xml");
     index << header << "<repomd xmlns=\"http://linux.duke.edu/metadata/repo\">\n"
-          << "  <data type=\"primary\">\n    <location href=\"" << result.primaryHref << "\"/>\n  </data>\n"
-          << "  <data type=\"filelists\">\n    <location href=\"" << result.filelistsHref << "\"/>\n  </data>\n"
+          << "  <data type=\"primary\">\n"
+          << primarySums << "    <location href=\"" << result.primaryHref << "\"/>\n  </data>\n"
+          << "  <data type=\"filelists\">\n"
+          << filelistsSums << "    <location href=\"" << result.filelistsHref << "\"/>\n  </data>\n"
           << "</repomd>\n";
     if (!index) throw std::runtime_error("cannot write repomd.xml");
     return result;

@@ -1,35 +1,19 @@
 #include "common/md5.h"
 
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "common/error.h"
 
-Md5Context::Md5Context() : ctx(EVP_MD_CTX_new()) {
-    if (!ctx) throw std::bad_alloc();
-    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx);
-        error e = INTERNAL_ERROR;
-        e.appendLine() << "MD5 digest is not available from the crypto library";
-        throw e;
-    }
-}
-
-Md5Context::~Md5Context() { EVP_MD_CTX_free(ctx); }
-
-void Md5Context::update(const void* data, std::size_t size) {
-    if (size != 0) EVP_DigestUpdate(ctx, data, size);
-}
+void Md5Context::update(const void* data, std::size_t size) { context.update(data, size); }
 
 void Md5Context::finish(unsigned char digest[16]) {
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx, digest, &length);
-    EVP_MD_CTX_reset(ctx);
+    unsigned char bytes[::digest::Context::kMaxSize];
+    // MD5 has 16 bytes; finish raises rather than hand back a short digest.
+    if (context.finish(bytes) != 16) throw INTERNAL_ERROR;
+    std::memcpy(digest, bytes, 16);
 }
 
 char* Md5Context::finishText(char* buffer) {
@@ -75,12 +59,4 @@ std::string get_file_md5(const std::string& path) {
     return text ? std::string(text) : std::string();
 }
 
-std::string md5_digest_to_hex(const unsigned char digest[16]) {
-    static const char hex[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (std::size_t i = 0; i < 16; ++i) {
-        text[2 * i] = hex[digest[i] >> 4];
-        text[2 * i + 1] = hex[digest[i] & 0x0f];
-    }
-    return text;
-}
+std::string md5_digest_to_hex(const unsigned char digest[16]) { return ::digest::to_hex(digest, 16); }

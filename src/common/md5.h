@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <string>
 
-struct evp_md_ctx_st;
+#include "common/Digest.h"
 
-// One running digest: feed it bytes, then finish it once.
+// One running digest: feed it bytes, then finish it once. Raises error when libcrypto cannot be
+// loaded or fails (digest::Context).
 class Md5Context {
 public:
-    Md5Context();
-    ~Md5Context();
-    Md5Context(const Md5Context&) = delete;
-    Md5Context& operator=(const Md5Context&) = delete;
+    Md5Context() : context(digest::Algorithm::md5) {}
 
     void update(const void* data, std::size_t size);
     // The 16 digest bytes; the context is wiped afterwards.
@@ -23,7 +21,7 @@ public:
     char* finishText(char* buffer);
 
 private:
-    evp_md_ctx_st* ctx;
+    digest::Context context;
 };
 
 // The digest text of what the stream yields up to its end; null when reading fails, with errno

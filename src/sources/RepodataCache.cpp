@@ -1,20 +1,21 @@
 #include "sources/RepodataCache.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/BuildStamp.h"
+#include "common/Digest.h"
 #include "common/Log.h"
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -27,38 +28,10 @@ const char* const RepodataCache::defaultDirectory = "/var/cache/quorvatel_instal
 namespace {
 
 // The first line names the layout: a file of another layout is parsed again, never read.
-const char* const FORMAT_LINE = "# setwright yum primary cache 1\n";
+const char* const FORMAT_LINE = "# setwright yum primary cache 2\n";
 const char* const END_MARK = "# end ";
-
-class Sha256 {
-public:
-    Sha256() : context(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("SHA-256 is not available");
-    }
-    void update(const void* data, std::size_t size) { EVP_DigestUpdate(context.get(), data, size); }
-    std::string hex() {
-        unsigned char bytes[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(context.get(), bytes, &size);
-        static const char digits[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned int i = 0; i < size; ++i) {
-            text.push_back(digits[bytes[i] >> 4]);
-            text.push_back(digits[bytes[i] & 15]);
-        }
-        return text;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context;
-};
-
-std::string text_digest(std::string_view text) {
-    Sha256 digest;
-    digest.update(text.data(), text.size());
-    return digest.hex();
-}
+// The last line is "# end COUNT SHA256" and a line feed: never longer than this.
+constexpr std::size_t kMaxTrailer = 128;
 
 // A directory that only this user can change: whoever else could write there could plant the
 // packages of the next run.
@@ -68,64 +41,90 @@ bool private_directory(const std::string& path) {
            (st.st_mode & 022) == 0;
 }
 
-// A file read whole through a private mapping.
-class MappedFile {
+std::string parent_of(const std::string& directory) { return directory.substr(0, directory.rfind('/')); }
+
+class Descriptor {
 public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        // Written by this user for this user alone, as write() leaves it.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0 &&
-            st.st_size > 0) {
-            void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) {
-                data = static_cast<char*>(at);
-                size = static_cast<std::size_t>(st.st_size);
-            }
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    const int fd;
+};
+
+// Exactly size bytes at the offset; false when the file has fewer or reading fails.
+bool read_at(int fd, char* buffer, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// The records of the kept file as a stdio stream over one range of it, read in small pieces and
+// digested as they pass, so that the file is never held whole.
+struct RangeStream {
+    int fd;
+    off_t at;
+    off_t end;
+    digest::Context* digest;
+    bool failed = false;
+    std::string failure;
+
+    static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+        auto* self = static_cast<RangeStream*>(cookie);
+        const std::size_t want = std::min(size, static_cast<std::size_t>(self->end - self->at));
+        if (want == 0) return 0;
+        ssize_t n;
+        do {
+            n = ::pread(self->fd, buffer, want, self->at);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            self->failed = true;
+            self->failure = n < 0 ? errno_text(errno) : "it is shorter than it was";
+            return -1;
         }
-        ::close(fd);
+        // No exception may cross the C library that calls this.
+        try {
+            self->digest->update(buffer, static_cast<std::size_t>(n));
+        } catch (const error& e) {
+            self->failed = true;
+            self->failure = e.getText();
+            return -1;
+        }
+        self->at += n;
+        return n;
     }
-    ~MappedFile() {
-        if (data) ::munmap(data, size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::string_view text() const { return data ? std::string_view(data, size) : std::string_view(); }
-
-private:
-    char* data = nullptr;
-    std::size_t size = 0;
 };
 
 }  // namespace
 
-RepodataCache::RepodataCache(const std::string& directory, const std::string& location, const std::string& indexDigest,
+RepodataCache::RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
                              const std::string& host)
-    : directory(directory),
-      // The location may carry a password: it names the file only through its digest.
-      file(directory + "/" + text_digest(location).substr(0, 32) + ".primary"),
-      indexDigest(indexDigest),
-      host(host) {}
-
-std::string RepodataCache::header() const {
-    return std::string(FORMAT_LINE) + "# index sha256 " + indexDigest + "\n# host " + host + "\n";
+    : directory(directory), listKey(listKey), host(host) {
+    // The location may carry a password: it names the file only through its digest. Without
+    // libcrypto nothing is kept.
+    try {
+        file = directory + "/" + digest::of_text(digest::Algorithm::sha256, location).substr(0, 32) + ".primary";
+    } catch (const error& e) {
+        Log::Line(2) << "The package list of the repository is not kept: " << e.getText();
+        this->listKey.clear();
+    }
 }
 
-std::string RepodataCache::fileDigest(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "";
-    Sha256 digest;
-    char buffer[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) digest.update(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return n < 0 ? "" : digest.hex();
+std::string RepodataCache::header() const {
+    return std::string(FORMAT_LINE) + "# program " + PROGRAM_VERSION + "\n# primary " + listKey + "\n# host " + host +
+           "\n";
 }
 
 bool RepodataCache::directoryUsable() const {
-    const std::string parent = directory.substr(0, directory.rfind('/'));
+    const std::string parent = parent_of(directory);
     const mode_t previous = ::umask(077);
     try {
         // With its parents, as the installer's other caches are made.
@@ -135,69 +134,123 @@ bool RepodataCache::directoryUsable() const {
         return false;
     }
     ::umask(previous);
+    return directoryTrusted();
+}
+
+bool RepodataCache::directoryTrusted() const {
+    const std::string parent = parent_of(directory);
     return (parent.empty() || private_directory(parent)) && private_directory(directory);
 }
 
 bool RepodataCache::read(const std::function<void(Package*, const std::string& spare)>& take) const {
-    if (indexDigest.empty()) return false;
-    const MappedFile mapped(file);
-    const std::string_view text = mapped.text();
-    if (text.empty()) return false;
-    const std::string head = header();
-    // Made for another index, host or layout: parsed again, and then replaced.
-    if (text.substr(0, head.size()) != head) {
-        Log::Line(3) << "DEBUG: SourceRepodata: the kept packages in " << file << " are of another index";
-        return false;
-    }
+    if (listKey.empty()) return false;
     auto ignored = [&](const std::string& why) {
         Log::Line(2) << "The kept package list " << file << " is not used (" << why << "); it is read again.";
         return false;
     };
+    // Whoever could write into the directory could have put the file there, as write() refuses
+    // to keep a list in such a place.
+    if (!directoryTrusted()) {
+        if (::access(file.c_str(), F_OK) == 0) return ignored(directory + " is not a directory of this user alone");
+        return false;
+    }
+    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd < 0) return false;
+    struct stat st {};
+    // Written by this user for this user alone, as write() leaves it.
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+        return ignored("it is not a file of this user alone");
+    const std::string head = header();
+    const off_t size = st.st_size;
+    std::string start(head.size(), '\0');
+    // Made for another list, program version, host or layout: parsed again, and then replaced.
+    if (size < static_cast<off_t>(head.size()) || !read_at(in.fd, start.data(), start.size(), 0) || start != head) {
+        Log::Line(3) << "DEBUG: SourceRepodata: the kept packages in " << file << " are of another list";
+        return false;
+    }
+
     // The last line: "# end COUNT SHA256", the digest of everything before it.
-    if (text.back() != '\n') return ignored("it is incomplete");
-    const std::size_t trailer = text.rfind('\n', text.size() - 2) + 1;
-    if (trailer <= head.size() || text.substr(trailer, 6) != END_MARK) return ignored("it is incomplete");
+    const off_t tailSize = std::min<off_t>(size - static_cast<off_t>(head.size()), kMaxTrailer);
+    std::string tail(static_cast<std::size_t>(tailSize), '\0');
+    if (tail.empty() || !read_at(in.fd, tail.data(), tail.size(), size - tailSize) || tail.back() != '\n')
+        return ignored("it is incomplete");
+    const std::size_t lineStart = tail.size() < 2 ? std::string::npos : tail.rfind('\n', tail.size() - 2);
+    // The whole tail is the last line only when it reaches back to the header (no records).
+    if (lineStart == std::string::npos && tailSize < size - static_cast<off_t>(head.size()))
+        return ignored("it is incomplete");
+    const std::size_t within = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::string last = tail.substr(within);
+    const off_t trailer = size - tailSize + static_cast<off_t>(within);
     std::size_t count = 0;
     char digestText[65] = {};
-    const std::string last(text.substr(trailer));
     int consumed = 0;
-    if (std::sscanf(last.c_str(), "# end %zu %64[0-9a-f]\n%n", &count, digestText, &consumed) != 2 ||
+    if (!last.starts_with(END_MARK) ||
+        std::sscanf(last.c_str(), "# end %zu %64[0-9a-f]\n%n", &count, digestText, &consumed) != 2 ||
         static_cast<std::size_t>(consumed) != last.size())
         return ignored("it is incomplete");
-    if (text_digest(text.substr(0, trailer)) != digestText) return ignored("its contents do not match their digest");
 
-    std::vector<std::pair<std::unique_ptr<Package>, std::string>> packages;
-    packages.reserve(count);
-    const std::string_view records = text.substr(head.size(), trailer - head.size());
-    std::FILE* in = ::fmemopen(const_cast<char*>(records.data()), records.size(), "r");
-    if (!in) return ignored(errno_text(errno));
+    // The packages and their S lines until the whole file is checked: the lines in one text, so
+    // that holding them leaves no trail of small blocks behind once they are handed on.
+    struct Held {
+        std::vector<std::unique_ptr<Package>> packages;
+        std::string spares;
+        std::vector<std::size_t> ends;
+    } held;
     try {
+        digest::Context digest(digest::Algorithm::sha256);
+        digest.update(head.data(), head.size());
+        RangeStream range{in.fd, static_cast<off_t>(head.size()), trailer, &digest, false, {}};
+        // A record takes more than a few bytes: a count beyond that is no reason to reserve.
+        const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
+        held.packages.reserve(expected);
+        held.ends.reserve(expected);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(
+            ::fopencookie(&range, "r", cookie_io_functions_t{&RangeStream::read, nullptr, nullptr, nullptr}),
+            std::fclose);
+        if (!records) return ignored(errno_text(errno));
         int lines = 0;
-        package_cache::read_records(in, lines, [&](Package* package, const std::string& spare) {
-            packages.emplace_back(std::unique_ptr<Package>(package), spare);
+        package_cache::read_records(records.get(), lines, [&](Package* package, const std::string& spare) {
+            std::unique_ptr<Package> owned(package);
+            held.packages.push_back(std::move(owned));
+            held.spares += spare;
+            held.ends.push_back(held.spares.size());
         });
+        records.reset();
+        if (range.failed) return ignored(range.failure);
+        if (range.at != trailer) return ignored("it is incomplete");
+        // A digest that cannot be had matches nothing.
+        if (digest.finishHex() != digestText) return ignored("its contents do not match their digest");
     } catch (const error& e) {
-        std::fclose(in);
+        if (is_interrupted()) throw;
         return ignored(e.getText());
     }
-    std::fclose(in);
-    if (packages.size() != count) return ignored("it holds another number of packages");
-    for (auto& [package, spare] : packages) take(package.release(), spare);
+    if (held.packages.size() != count) return ignored("it holds another number of packages");
+    std::string spare;
+    for (std::size_t i = 0, begin = 0; i < held.packages.size(); begin = held.ends[i++]) {
+        spare.assign(held.spares, begin, held.ends[i] - begin);
+        take(held.packages[i].release(), spare);
+    }
     return true;
 }
 
 void RepodataCache::write(const std::string& records, std::size_t count) const {
-    if (indexDigest.empty()) return;
+    if (listKey.empty()) return;
     if (!directoryUsable()) {
         Log::Line(2) << "The package list of the repository is not kept: " << directory
                      << " is not a directory of this user alone.";
         return;
     }
     const std::string head = header();
-    Sha256 digest;
-    digest.update(head.data(), head.size());
-    digest.update(records.data(), records.size());
-    const std::string trailer = std::string(END_MARK) + std::to_string(count) + " " + digest.hex() + "\n";
+    std::string trailer;
+    try {
+        digest::Context digest(digest::Algorithm::sha256);
+        digest.update(head.data(), head.size());
+        digest.update(records.data(), records.size());
+        trailer = std::string(END_MARK) + std::to_string(count) + " " + digest.finishHex() + "\n";
+    } catch (const error& e) {
+        Log::Line(2) << "The package list of the repository is not kept: " << e.getText();
+        return;
+    }
 
     try {
         // The whole new file or the old one: a reader never meets half a list.

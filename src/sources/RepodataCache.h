@@ -1,8 +1,9 @@
 // The parsed primary list of a yum repository kept between runs in the package-cache line format,
-// so that a run whose repository index is unchanged reads its packages without parsing the XML
-// again. One file per repository location, valid for one index: the file names the digest of the
-// index it was made from and ends with the digest of its own text, and anything that does not
-// match is parsed again rather than trusted.
+// so that a run whose primary list is unchanged reads its packages without fetching and parsing
+// the XML again. One file per repository location, valid for one list as read by one program
+// version: the file names the checksum of the list (as the repository index gives it, checked
+// against the list when it was kept) and the program version, and ends with the digest of its own
+// text; anything that does not match is parsed again rather than trusted.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +17,15 @@ public:
     // Under the installer's own cache directory, readable by its user only.
     static const char* const defaultDirectory;
 
-    // location: the repository, which names the file; indexDigest: the digest of its repomd.xml;
-    // host: what else the parsed packages depend on (the zero-epoch rule of the host).
-    RepodataCache(const std::string& directory, const std::string& location, const std::string& indexDigest,
+    // location: the repository, which names the file; listKey: the checksum type and value of
+    // the primary list ("sha256:..."), with no line break; host: what else the parsed packages
+    // depend on (the zero-epoch rule of the host).
+    RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
                   const std::string& host);
 
     // Reads the kept packages, each handed to `take` with the value of its record's S line once
     // the whole file has been checked and read; false, with nothing handed on, when there is no
-    // usable copy.
+    // usable copy. The file is streamed, never held whole.
     bool read(const std::function<void(Package*, const std::string& spare)>& take) const;
     // Replaces the kept copy with the package-cache records of `count` packages, written beside
     // it and renamed over it. Failures are logged only: the next run parses again.
@@ -31,16 +33,16 @@ public:
 
     const std::string& path() const { return file; }
 
-    // The SHA-256 of the file's contents as hexadecimal text; empty when it cannot be read.
-    static std::string fileDigest(const std::string& path);
-
 private:
-    // Creates the directory when missing; false when it is not a directory of this user alone.
+    // Creates the directory when missing; false when it or its parent is not a directory of this
+    // user alone.
     bool directoryUsable() const;
+    // The same test for reading, which creates nothing.
+    bool directoryTrusted() const;
     std::string header() const;
 
     std::string directory;
     std::string file;
-    std::string indexDigest;
+    std::string listKey;
     std::string host;
 };

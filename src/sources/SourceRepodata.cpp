@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <boost/format.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/ChildProcess.h"
+#include "common/Digest.h"
 #include "common/Log.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
@@ -195,6 +198,17 @@ bool listed(const std::vector<std::string>* names, const std::string& name) {
     return names && std::find(names->begin(), names->end(), name) != names->end();
 }
 
+// The first child of that name of a data element of the index; empty when it has none.
+repodata::Checksum index_checksum(const TiXmlElement* data, const char* name) {
+    const TiXmlElement* element = data->FirstChildElement(name);
+    if (!element) return {};
+    const char* type = element->Attribute("type");
+    const char* text = element->GetText();
+    repodata::Checksum checksum{type ? type : "", text ? trim_copy(text) : ""};
+    for (char& c : checksum.value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return checksum;
+}
+
 }  // namespace
 
 namespace repodata {
@@ -223,7 +237,6 @@ SourceRepodata::SourceRepodata(Repository* repository, const std::string& locati
     Log::Line(3) << "DEBUG: new SourceRepodata: " << static_cast<const void*>(this) << ", target_dir=" << targetDir;
 
     const std::string indexFile = fetcher.getFile("repodata/repomd.xml", "", "");
-    indexDigest = RepodataCache::fileDigest(indexFile);
     tinybind::Document index(indexFile);
     TiXmlElement* root = index.root("repomd");
     for (tinybind::child_iterator data(root, "data"); data; ++data) {
@@ -231,8 +244,10 @@ SourceRepodata::SourceRepodata(Repository* repository, const std::string& locati
         const std::string type = tinybind::get_optional_attribute(*data, "type");
         if (type == "primary") {
             primaryLocation = tinybind::get_attribute(location, "href");
+            primaryChecksums = {index_checksum(*data, "checksum"), index_checksum(*data, "open-checksum")};
         } else if (type == "filelists") {
             filelistsLocation = tinybind::get_attribute(location, "href");
+            filelistsChecksums = {index_checksum(*data, "checksum"), index_checksum(*data, "open-checksum")};
         }
     }
 }
@@ -644,13 +659,71 @@ private:
 
 }  // namespace
 
+void SourceRepodata::verify(const std::string& path, const repodata::Checksum& checksum, const std::string& location,
+                            const char* which) const {
+    const std::optional<digest::Algorithm> algorithm = digest::algorithm_named(checksum.type);
+    if (!algorithm) {
+        error e(1, 1, 1, 2);
+        e << "The file " << location << " of the yum repository '" << fetcher.mirrors.front()
+          << "' cannot be checked: repodata/repomd.xml gives its " << which << "checksum of the unknown type '"
+          << checksum.type << "'.";
+        throw e;
+    }
+    const std::optional<std::string> actual = digest::of_file(*algorithm, path);
+    if (!actual) {
+        const int err = errno;
+        throw error(4, 1, 1, 2) << catalog_text("err_fileread2", path, errno_text(err));
+    }
+    if (*actual != checksum.value) {
+        error e(1, 1, 1, 2);
+        e << "The file " << location << " of the yum repository '" << fetcher.mirrors.front() << "' does not match its "
+          << which << "checksum in repodata/repomd.xml (" << checksum.type << " " << checksum.value << ", the file has "
+          << *actual << "). It may have been changed on the mirror or on its way; nothing of it is used.";
+        throw e;
+    }
+}
+
+void SourceRepodata::verifyFetched(const std::string& fetched, const repodata::FileChecksums& checksums,
+                                   const std::string& location) const {
+    if (!checksums.fetched.declared()) {
+        Log::Line(1) << "Warning: repodata/repomd.xml of the yum repository '" << fetcher.mirrors.front()
+                     << "' gives no checksum of " << location << "; the file is used unchecked.";
+        return;
+    }
+    try {
+        verify(fetched, checksums.fetched, location, "");
+    } catch (...) {
+        // A downloaded copy that does not match is not left for anyone to take; a local
+        // repository's own file is not this program's to remove.
+        if (!SourceUrl::isLocal(fetcher.mainSourceUrl)) ::unlink(fetched.c_str());
+        throw;
+    }
+}
+
+void SourceRepodata::verifyUnpacked(const std::string& unpacked, const repodata::FileChecksums& checksums,
+                                    const std::string& location) const {
+    if (!checksums.open.declared()) return;
+    try {
+        verify(unpacked, checksums.open, location, "open ");
+    } catch (...) {
+        ::unlink(unpacked.c_str());
+        throw;
+    }
+}
+
 void SourceRepodata::doGetBrief() {
     // An index without a primary list names no packages at all: say so rather than fetch nothing.
     if (primaryLocation.empty()) throw tinybind::notfound("There is no data element of type 'primary' in tag 'repomd'");
     std::unique_ptr<RepodataCache> cache;
-    if (!cacheDirectory.empty()) {
+    // The kept list stands for the primary list of this checksum only; a list the index gives no
+    // checksum of is read but not kept.
+    const repodata::Checksum& listChecksum = primaryChecksums.fetched;
+    const bool keyable = digest::algorithm_named(listChecksum.type) &&
+                         listChecksum.value.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!cacheDirectory.empty() && listChecksum.declared() && keyable) {
         const Opsys host;
-        cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(), indexDigest,
+        cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(),
+                                                listChecksum.type + ":" + listChecksum.value,
                                                 host.vendor() + " " + host.version());
         // The same packages as the list gave when it was kept, in the same order.
         const bool read = cache->read([&](Package* package, const std::string& spare) {
@@ -666,8 +739,10 @@ void SourceRepodata::doGetBrief() {
             return;
         }
     }
-    const Unpacked file =
-        unpack(fetcher.getFile(primaryLocation, "", ""), TMP_PRIMARY, "err_ungzip_repodata_primary", 4);
+    const std::string fetched = fetcher.getFile(primaryLocation, "", "");
+    verifyFetched(fetched, primaryChecksums, primaryLocation);
+    const Unpacked file = unpack(fetched, TMP_PRIMARY, "err_ungzip_repodata_primary", 4);
+    if (!file.temporary.empty()) verifyUnpacked(file.temporary, primaryChecksums, primaryLocation);
     PrimaryReader reader(*this, file.path, cache != nullptr);
     read_document(reader, file);
     if (cache && reader.keptRecords()) cache->write(*reader.keptRecords(), reader.keptPackages());
@@ -678,8 +753,10 @@ void SourceRepodata::doGetFull() {
         Log::Line(1) << "The repository index names no file lists; its packages have no file entries.";
         return;
     }
-    const Unpacked file =
-        unpack(fetcher.getFile(filelistsLocation, "", ""), TMP_FILELIST, "err_ungzip_repodata_filelist", 1);
+    const std::string fetched = fetcher.getFile(filelistsLocation, "", "");
+    verifyFetched(fetched, filelistsChecksums, filelistsLocation);
+    const Unpacked file = unpack(fetched, TMP_FILELIST, "err_ungzip_repodata_filelist", 1);
+    if (!file.temporary.empty()) verifyUnpacked(file.temporary, filelistsChecksums, filelistsLocation);
     FilelistsReader reader(*this);
     read_document(reader, file);
 }

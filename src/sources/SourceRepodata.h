@@ -14,6 +14,26 @@
 class Package;
 class Repository;
 
+namespace repodata {
+
+// A checksum as the repository index gives it: its type ("sha256", "sha1", "md5", ...) and the
+// digest in lower-case hexadecimal; empty when the index gives none.
+struct Checksum {
+    std::string type;
+    std::string value;
+
+    bool declared() const { return !value.empty(); }
+};
+
+// What the index says of one metadata file: its checksum as fetched and that of its uncompressed
+// content.
+struct FileChecksums {
+    Checksum fetched;
+    Checksum open;
+};
+
+}  // namespace repodata
+
 class SourceRepodata : public Source {
 public:
     // Fetches and reads the index; a failure leaves no source behind.
@@ -32,16 +52,28 @@ public:
     // As written in the index, relative to the repository root.
     std::string primaryLocation;
     std::string filelistsLocation;
+    // Every file is checked against these before it is parsed or kept.
+    repodata::FileChecksums primaryChecksums;
+    repodata::FileChecksums filelistsChecksums;
     // Checksum of a primary package -> that package (owned by the repository).
     std::map<std::string, Package*> packagesByChecksum;
-    // Where the parsed primary list is kept for later runs of the same index; empty: not kept.
+    // Where the parsed primary list is kept for later runs of the same list; empty: not kept.
     std::string cacheDirectory;
-    // SHA-256 of the index as fetched; the key of the kept primary list.
-    std::string indexDigest;
 
 protected:
     void doGetBrief() override;
     void doGetFull() override;
+
+private:
+    // Raises error when the file does not match the checksum that the index gives for it.
+    void verify(const std::string& path, const repodata::Checksum& checksum, const std::string& location,
+                const char* which) const;
+    // The fetched file checked; a downloaded copy that does not match is removed.
+    void verifyFetched(const std::string& fetched, const repodata::FileChecksums& checksums,
+                       const std::string& location) const;
+    // The uncompressed copy of a fetched file checked; removed when it does not match.
+    void verifyUnpacked(const std::string& unpacked, const repodata::FileChecksums& checksums,
+                        const std::string& location) const;
 };
 
 namespace repodata {

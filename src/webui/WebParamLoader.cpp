@@ -14,8 +14,13 @@ void WebParamLoader::visit(std::shared_ptr<Param> param) {
     const auto entry = product->second.find(param->getId());
     if (entry == product->second.end()) return;
     const std::string& value = entry->second;
-    // Secrets posted back as the placeholder keep their value.
-    if (param->isSecret() && value == BackendProtocol::SECRET_PLACEHOLDER && param->getValueOrDefault() != "") return;
+    // The stand-in means "unchanged", whatever is stored now: it is never a value of its own. A
+    // page may post it for a secret that was cleared since, or that it only thought was stored.
+    if (value == BackendProtocol::SECRET_PLACEHOLDER) {
+        Log::Line(3) << "DEBUG: web_ui: component param [" << component->getProductId() << "][" << param->getId()
+                     << "] posted unchanged";
+        return;
+    }
     Log::Line(2) << "DEBUG: web_ui: set component param [" << component->getProductId() << "][" << param->getId()
                  << "]=" << param->shownValue(value);
     if (!param->setValue(value)) errors.push_back(param->getId() + ": " + param->getErrorMessage());

@@ -56,6 +56,17 @@ assert_file_contains "$work/c4" "firefox 0:1.2-3 "
 "$LOAD" Debian 12 "$base/centos" "$target/d" >"$work/d" || fail "Debian: $(cat "$work/d")"
 assert_file_contains "$work/d" "samba 1.2-3 "
 
+# --- a primary list changed after the index was made is refused ------------------------------
+cp -r "$work/root/repo" "$work/root/tampered"
+primary=$(find "$work/root/tampered/repodata" -name '*primary.xml*')
+zcat "$primary" | sed 's#<name>yum-gamma</name>#<name>evil-pkg</name>#' | gzip -n >"$work/changed.gz"
+cp "$work/changed.gz" "$primary"
+"$LOAD" Debian 12 "$base/tampered" "$target/t" >"$work/t" && fail "a changed primary list was accepted"
+assert_file_contains "$work/t" "does not match its checksum"
+assert_file_contains "$work/t" "$(basename "$primary")"
+assert_file_not_contains "$work/t" evil-pkg
+if [[ -e $target/t/repodata/$(basename "$primary") ]]; then fail "the changed list was left in the target directory"; fi
+
 # --- a repository without an index is refused -------------------------------------------------
 "$LOAD" Debian 12 "$base/missing" "$target/m" >"$work/m" && fail "a missing index was accepted"
 assert_file_contains "$work/m" "error="

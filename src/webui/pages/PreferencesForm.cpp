@@ -279,8 +279,10 @@ PreferencesPost read_preferences_post(const FormFields& fields) {
     form.proxy_user = text("proxy_user");
     form.proxy_password = text("proxy_pwd");
     // The page never shows the stored password: an empty field keeps it unless the form asks to
-    // remove it.
-    if (form.proxy_password.empty() && text("proxy_pwd_stored") == "yes" && text("proxy_pwd_clear") != "true")
+    // remove it. Whether one is stored is the back end's to know, not the page's hidden field: a
+    // page shown again after a refused post says none while one is stored, and the back end keeps
+    // an empty one for the stand-in as well.
+    if (form.proxy_password.empty() && text("proxy_pwd_clear") != "true")
         form.proxy_password = BackendProtocol::SECRET_PLACEHOLDER;
     const std::string snapshot = text("snapshot");
     form.ports_source = snapshot == "system_ports"    ? 0

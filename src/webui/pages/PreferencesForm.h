@@ -71,8 +71,8 @@ struct RefusedField {
     std::string reason;
 };
 
-// The post read from the form alone. A locked source comes in hidden fields; a stored password
-// that the form leaves empty is kept (sent as its stand-in) unless the form asks to remove it. The
+// The post read from the form alone. A locked source comes in hidden fields; a password field
+// left empty keeps what is stored (sent as its stand-in) unless the form asks to remove it. The
 // language is the form's login_locale up to its first "." when the interface has it, else empty.
 // A value longer than kMaxValue, or a form without a source kind, sends nothing: refusal then
 // holds the posted form as a "bad_values" answer with the refused fields marked.

@@ -9,12 +9,15 @@
 #include <openssl/rand.h>
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
 
+#include "common/Digest.h"
 #include "common/FreshProcess.h"
 #include "common/LazyLibrary.h"
+#include "common/error.h"
 #include "common/md5.h"
 
 namespace {
@@ -109,8 +112,23 @@ TEST(CryptoLibraryMissing, CallsFailAsLibcryptoReportsFailure) {
     char secret[] = "secret";
     OPENSSL_cleanse(secret, sizeof secret);
     EXPECT_EQ(std::string(secret, sizeof secret), std::string(sizeof secret, '\0'));
-    // The digest's user reports it instead of digesting nothing.
-    EXPECT_THROW(Md5Context(), std::bad_alloc);
+    // The digests' users report it, naming the library, instead of digesting nothing or blaming
+    // the memory.
+    const std::function<void()> digests[] = {
+        [] { Md5Context(); },
+        [] { get_file_md5("/proc/self/exe"); },
+        [] { digest::of_text(digest::Algorithm::sha256, "abc"); },
+    };
+    for (const auto& run : digests) {
+        try {
+            run();
+            ADD_FAILURE() << "a digest without libcrypto";
+        } catch (const error& e) {
+            EXPECT_NE(e.getText().find("libcrypto.so.3"), std::string::npos) << e.getText();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not an error naming the library: " << e.what();
+        }
+    }
 }
 
 TEST(CryptoLibrary, OpenedOnTheFirstCall) {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "common/Digest.h"
+#include "common/error.h"
 #include "packages/DependencyFile.h"
 #include "packages/Package.h"
+#include "packages/PackagesTestSupport.h"
 #include "packages/Repository.h"
 #include "sources/RepodataCache.h"
 #include "sources/SourceRepodata.h"
@@ -87,18 +90,28 @@ protected:
         root = scratch.path + "/repo/";
         cache = scratch.path + "/cache";
         target = scratch.path + "/target";
-        write_file(root + "repodata/repomd.xml",
-                   "<?xml version=\"1.0\"?>\n<repomd><data type=\"primary\"><location "
-                   "href=\"repodata/primary.xml\"/></data><data type=\"filelists\"><location "
-                   "href=\"repodata/filelists.xml\"/></data></repomd>\n");
         primary(packages);
         write_file(root + "repodata/filelists.xml",
                    "<?xml version=\"1.0\"?>\n<filelists><package pkgid=\"c1\" name=\"alpha\"><file "
                    "type=\"dir\">/opt/alpha</file><file>/opt/alpha/run</file></package></filelists>\n");
+        index();
     }
 
     void primary(const std::string& body) {
         write_file(root + "repodata/primary.xml", "<?xml version=\"1.0\"?>\n<metadata>\n" + body + "</metadata>\n");
+    }
+
+    // The index with the checksums of the lists as they are now; extra goes at its end.
+    void index(const std::string& extra = "") {
+        auto sum = [&](const std::string& file) {
+            return "<checksum type=\"sha256\">" +
+                   digest::of_text(digest::Algorithm::sha256, read_file(root + "repodata/" + file)) + "</checksum>";
+        };
+        write_file(root + "repodata/repomd.xml",
+                   "<?xml version=\"1.0\"?>\n<repomd><data type=\"primary\">" + sum("primary.xml") +
+                       "<location href=\"repodata/primary.xml\"/></data><data "
+                       "type=\"filelists\">" +
+                       sum("filelists.xml") + "<location href=\"repodata/filelists.xml\"/></data></repomd>\n" + extra);
     }
 
     static std::string package(const std::string& name, const std::string& checksum, const std::string& version,
@@ -152,13 +165,20 @@ TEST_F(KeptPrimaryList, WarmReadGivesThePackagesOfTheParsedList) {
     EXPECT_NE(std::string::npos, warmFull.description.find("/opt/alpha file mode 16384"));
 }
 
-TEST_F(KeptPrimaryList, ChangedIndexIsParsedAgainAndKeptAnew) {
+// The kept list stands for one primary list, named by its checksum in the index: the index may
+// change around it, the list may not.
+TEST_F(KeptPrimaryList, ChangedPrimaryListIsParsedAgainAndKeptAnew) {
     const Read first(root, cache, target);
     const std::string kept = only_file(cache);
     const std::string before = read_file(kept);
 
+    index("<!-- another time stamp -->\n");
+    fs::remove(root + "repodata/primary.xml");
+    const Read sameList(root, cache, target);
+    EXPECT_EQ(first.description, sameList.description);
+
     primary(packages + package("delta", "c4", R"(ver="4" rel="1")", ""));
-    write_file(root + "repodata/repomd.xml", read_file(root + "repodata/repomd.xml") + "\n");
+    index();
     const Read changed(root, cache, target);
     EXPECT_EQ(4u, changed.repository.packages.size());
     EXPECT_NE(before, read_file(kept));
@@ -167,6 +187,51 @@ TEST_F(KeptPrimaryList, ChangedIndexIsParsedAgainAndKeptAnew) {
     fs::remove(root + "repodata/primary.xml");
     const Read warm(root, cache, target);
     EXPECT_EQ(changed.description, warm.description);
+}
+
+// A list changed on its way is refused and nothing of it is kept: the next run, served the
+// genuine list under the same index, reads that one.
+TEST_F(KeptPrimaryList, TamperedListIsNeitherReadNorKept) {
+    const std::string genuine = read_file(root + "repodata/primary.xml");
+    primary(packages + package("evil-pkg", "c9", R"(ver="6" rel="6")", ""));
+    {
+        Repository repository;
+        SourceRepodata source(&repository, root, "", "", target);
+        source.cacheDirectory = cache;
+        const error e = pkgtest::raised([&] { source.getBrief(); });
+        EXPECT_NE(std::string::npos, e.getText().find("repodata/primary.xml")) << e.getText();
+        EXPECT_NE(std::string::npos, e.getText().find(root)) << e.getText();
+        EXPECT_TRUE(repository.packages.empty());
+        keep_alive(repository);
+    }
+    EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache));
+
+    write_file(root + "repodata/primary.xml", genuine);
+    const Read next(root, cache, target);
+    EXPECT_EQ(3u, next.repository.packages.size());
+    EXPECT_EQ(std::string::npos, next.description.find("evil-pkg"));
+    EXPECT_FALSE(only_file(cache).empty());
+}
+
+// Whoever can write into the cache directory (or the one above it) could have planted the kept
+// list: it is not read from there.
+TEST_F(KeptPrimaryList, KeptListInADirectoryOthersCanChangeIsNotRead) {
+    const Read cold(root, cache, target);
+    ASSERT_FALSE(only_file(cache).empty());
+    fs::remove(root + "repodata/primary.xml");
+    for (const std::string& directory : {cache, scratch.path}) {
+        SCOPED_TRACE(directory);
+        ASSERT_EQ(0, ::chmod(directory.c_str(), 0777));
+        Repository repository;
+        {
+            SourceRepodata source(&repository, root, "", "", target);
+            source.cacheDirectory = cache;
+            // Not read from the kept list, the packages need the primary list, which is gone.
+            EXPECT_THROW(source.getBrief(), error);
+        }
+        keep_alive(repository);
+        ASSERT_EQ(0, ::chmod(directory.c_str(), 0700));
+    }
 }
 
 TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
@@ -207,6 +272,7 @@ TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
 TEST_F(KeptPrimaryList, ListThatARecordCannotCarryIsNotKept) {
     primary(packages + package("eps", "c5", R"(ver="1" rel="1")",
                                "<rpm:requires><rpm:entry name=\"odd (none) name\"/></rpm:requires>"));
+    index();
     const Read cold(root, cache, target);
     EXPECT_EQ(4u, cold.repository.packages.size());
     EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TestServer.h"
+#include "common/Digest.h"
 #include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -348,6 +350,129 @@ TEST_F(HandWrittenMetadata, AnyGzInTheLocalPathMeansCompressed) {
     ASSERT_EQ(1u, repository.packages.size());
     EXPECT_EQ((std::map<std::string, int>{{"/d", 040000}}), file_entries(repository.packages[0]));
     EXPECT_EQ(std::set<std::string>{}, left_since(before));
+}
+
+// Every metadata file that the index gives a checksum of is checked against it, in the type the
+// index names, before it is parsed; one that does not match names itself and the repository.
+TEST_F(HandWrittenMetadata, MetadataIsCheckedAgainstTheChecksumsOfTheIndex) {
+    using digest::Algorithm;
+    const std::string list = "<?xml version=\"1.0\"?>\n<metadata>\n" +
+                             package("p", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")) + "</metadata>\n";
+    const std::string files =
+        "<?xml version=\"1.0\"?>\n<filelists>\n"
+        "<package pkgid=\"c1\" name=\"p\"><file>/a</file></package></filelists>\n";
+    const std::string tampered = "<?xml version=\"1.0\"?>\n<metadata>\n" +
+                                 package("evil-pkg", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")) +
+                                 "</metadata>\n";
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string goodFiles = digest::of_text(Algorithm::sha256, files);
+    struct Case {
+        const char* what;
+        std::string primaryType, primarySum;
+        std::string filelistsType, filelistsSum;
+        std::string served;   // the primary list served
+        const char* refused;  // the file named in the error; null: accepted
+    } cases[] = {
+        {"sha256", "sha256", digest::of_text(Algorithm::sha256, list), "sha256", goodFiles, list, nullptr},
+        {"sha1", "sha1", digest::of_text(Algorithm::sha1, list), "sha256", goodFiles, list, nullptr},
+        {"sha, the old name of sha1", "sha", digest::of_text(Algorithm::sha1, list), "sha256", goodFiles, list,
+         nullptr},
+        {"md5", "md5", digest::of_text(Algorithm::md5, list), "md5", digest::of_text(Algorithm::md5, files), list,
+         nullptr},
+        {"upper-case digits", "sha256", upper(digest::of_text(Algorithm::sha256, list)), "sha256", goodFiles, list,
+         nullptr},
+        {"a changed primary list", "sha256", digest::of_text(Algorithm::sha256, list), "sha256", goodFiles, tampered,
+         "repodata/primary.xml"},
+        {"a changed primary list, sha1", "sha1", digest::of_text(Algorithm::sha1, list), "sha256", goodFiles, tampered,
+         "repodata/primary.xml"},
+        {"a checksum type not known", "crc32", "0a1b2c3d", "sha256", goodFiles, list, "repodata/primary.xml"},
+        {"changed file lists", "sha256", digest::of_text(Algorithm::sha256, list), "sha256",
+         digest::of_text(Algorithm::sha256, files + " "), list, "repodata/filelists.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(root + "repodata/repomd.xml",
+                   "<repomd><data type=\"primary\"><checksum type=\"" + c.primaryType + "\">" + c.primarySum +
+                       "</checksum><location href=\"repodata/primary.xml\"/></data>"
+                       "<data type=\"filelists\"><checksum type=\"" +
+                       c.filelistsType + "\">" + c.filelistsSum +
+                       "</checksum><location href=\"repodata/filelists.xml\"/></data></repomd>");
+        write_file(root + "repodata/primary.xml", c.served);
+        write_file(root + "repodata/filelists.xml", files);
+        Repository own;
+        {
+            SourceRepodata source(&own, root, "", "", scratch.path + "/target");
+            if (!c.refused) {
+                source.getFull();
+                EXPECT_EQ(1u, own.packages.size());
+                for (const Package* p : own.packages) EXPECT_EQ(1u, file_entries(p).size());
+            } else {
+                const error e = pkgtest::raised([&] { source.getFull(); });
+                EXPECT_NE(std::string::npos, e.getText().find(c.refused)) << e.getText();
+                EXPECT_NE(std::string::npos, e.getText().find(root)) << e.getText();
+                EXPECT_EQ(1, e.e_class);
+                for (const Package* p : own.packages) EXPECT_NE("evil-pkg", std::string(p->name));
+            }
+        }
+        keep_alive(own);
+    }
+}
+
+// A compressed list is checked as fetched and, uncompressed, against the open checksum; the
+// uncompressed copy that does not match is not left behind.
+TEST_F(HandWrittenMetadata, UncompressedMetadataIsCheckedAgainstTheOpenChecksum) {
+    using digest::Algorithm;
+    const std::string list = "<?xml version=\"1.0\"?>\n<metadata>\n" +
+                             package("p", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")) + "</metadata>\n";
+    primary(package("p", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")));
+    gzip("repodata/primary.xml");
+    const std::string compressed = digest::of_text(Algorithm::sha256, read_file(root + "repodata/primary.xml.gz"));
+    for (const auto& [open, accepted] : {std::pair<std::string, bool>{digest::of_text(Algorithm::sha256, list), true},
+                                         {digest::of_text(Algorithm::sha256, list + "\n"), false}}) {
+        SCOPED_TRACE(accepted ? "matching" : "not matching");
+        write_file(root + "repodata/repomd.xml",
+                   "<repomd><data type=\"primary\"><checksum type=\"sha256\">" + compressed +
+                       "</checksum><open-checksum type=\"sha256\">" + open +
+                       "</open-checksum><location href=\"repodata/primary.xml.gz\"/></data></repomd>");
+        Repository own;
+        {
+            SourceRepodata source(&own, root, "", "", scratch.path + "/target");
+            if (accepted) {
+                source.getBrief();
+                EXPECT_EQ(1u, own.packages.size());
+            } else {
+                const error e = pkgtest::raised([&] { source.getBrief(); });
+                EXPECT_NE(std::string::npos, e.getText().find("repodata/primary.xml.gz")) << e.getText();
+                EXPECT_NE(std::string::npos, e.getText().find("open checksum")) << e.getText();
+                EXPECT_TRUE(own.packages.empty());
+            }
+        }
+        keep_alive(own);
+        EXPECT_EQ(std::set<std::string>{}, left_since(before));
+    }
+}
+
+// A downloaded list that does not match is not left in the target directory.
+TEST_F(HandWrittenMetadata, DownloadedMetadataThatDoesNotMatchIsNotKept) {
+    TestServer server;
+    const std::string target = scratch.path + "/target";
+    const std::string genuine = "<metadata>" +
+                                package("p", "c1",
+                                        R"(<version ver="1" rel="1"/><time file="1" build="1"/><size package="1"/>)"
+                                        R"(<location href="p.rpm"/><format/>)") +
+                                "</metadata>";
+    server.put("repo/repodata/repomd.xml", "<repomd><data type=\"primary\"><checksum type=\"sha256\">" +
+                                               digest::of_text(digest::Algorithm::sha256, genuine) +
+                                               "</checksum><location href=\"repodata/primary.xml\"/></data></repomd>");
+    server.put("repo/repodata/primary.xml", genuine + "<!-- changed -->");
+    SourceRepodata source(&repository, server.url("files/repo/"), "", "", target);
+    const error e = pkgtest::raised([&] { source.getBrief(); });
+    EXPECT_NE(std::string::npos, e.getText().find(server.url("files/repo/"))) << e.getText();
+    EXPECT_FALSE(fs::exists(target + "/repodata/primary.xml"));
+    EXPECT_TRUE(repository.packages.empty());
 }
 
 TEST_F(HandWrittenMetadata, MetadataThatDoesNotUnpackIsReportedWithItsPath) {

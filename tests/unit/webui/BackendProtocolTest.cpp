@@ -215,18 +215,24 @@ TEST(BackendProtocolSecrets, ProxyPasswordNeverGoesOut) {
         "<auth user=\"bob\" password=\"__setwright_unchanged_secret__\" /></proxy></preferences></setwright>",
         printed(protocol.getAnswer()));
 
-    // The placeholder posted back keeps the stored password; a new one replaces it.
-    for (const auto& [posted, kept] :
-         {std::pair<std::string, std::string>{BackendProtocol::SECRET_PLACEHOLDER, "hunter2"},
-          {"new-secret", "new-secret"}}) {
+    // The placeholder posted back keeps the stored password, also an empty one (it is never a
+    // password of its own); a new one replaces it.
+    const struct {
+        std::string stored, posted, kept;
+    } posts[] = {
+        {"hunter2", BackendProtocol::SECRET_PLACEHOLDER, "hunter2"},
+        {"", BackendProtocol::SECRET_PLACEHOLDER, ""},
+        {"hunter2", "new-secret", "new-secret"},
+    };
+    for (const auto& post : posts) {
         Request r("<preferences><proxy use=\"true\" host=\"p\" port=\"1\"><auth use=\"true\" user=\"bob\" password=\"" +
-                  posted + "\"/></proxy></preferences>");
+                  post.posted + "\"/></proxy></preferences>");
         driver::WebPreferences preferences;
-        preferences.proxyPassword = "hunter2";
+        preferences.proxyPassword = post.stored;
         protocol.beginAnswer();
         EXPECT_TRUE(protocol.parsePreferences(preferences,
                                               tinybind::Element(r.root().element->FirstChildElement("preferences"))));
-        EXPECT_EQ(kept, preferences.proxyPassword);
+        EXPECT_EQ(post.kept, preferences.proxyPassword) << post.stored << " / " << post.posted;
     }
     // A rejected request's copy goes back without its password.
     Request bad(

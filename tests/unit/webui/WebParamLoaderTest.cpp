@@ -50,4 +50,43 @@ TEST(WebParamLoader, PostedValuesReachOnlyTheSettingsTheUserCanEdit) {
     EXPECT_FALSE(cases[3].param->isSet());
 }
 
+// The stand-in that a page posts for a secret it did not show keeps what is stored, also when
+// nothing is stored (cleared since, or never set while the page thought it was); it never
+// becomes a value.
+TEST(WebParamLoader, TheSecretStandInNeverBecomesAValue) {
+    reptest::Tree tree;
+    const std::shared_ptr<Release> velmo = tree.release("velmo", "VELMO_18_0", "18.0", Release::MODE_INSTALL);
+    velmo->selected = true;
+    C* web = tree.add(velmo, "web", C::INSTALL, C::REQ_INSTALL);
+    const std::string standIn = BackendProtocol::SECRET_PLACEHOLDER;
+
+    struct Case {
+        const char* id;
+        std::shared_ptr<Param> param;
+        const char* stored;  // null: never set
+        const char* after;
+    } cases[] = {
+        {"stored-password", std::make_shared<ParamPassword>(web, "stored-password"), "s3cret", "s3cret"},
+        {"cleared-password", std::make_shared<ParamPassword>(web, "cleared-password"), "", ""},
+        {"unset-password", std::make_shared<ParamPassword>(web, "unset-password"), nullptr, ""},
+        {"api-secret", std::make_shared<ParamString>(web, "api-secret"), "", ""},
+        {"site-name", std::make_shared<ParamString>(web, "site-name"), "Velmo", "Velmo"},
+    };
+    ParamManager params;
+    settings_values_t posted;
+    for (const Case& c : cases) {
+        if (c.stored) c.param->setValue(c.stored);
+        params.params_for_tests().push_back(c.param);
+        posted["velmo"][c.id] = standIn;
+    }
+    WebParamLoader loader(posted);
+    params.accept(loader, nullptr, true);
+
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.after, c.param->getValueOrDefault()) << c.id;
+        EXPECT_EQ(c.stored != nullptr, c.param->isSet()) << c.id;
+    }
+    EXPECT_TRUE(loader.errors.empty());
+}
+
 }  // namespace

@@ -171,7 +171,9 @@ TEST(PreferencesPost, AnEmptyPasswordKeepsTheStoredOneUnlessItsRemovalIsAsked) {
         Fields extra;
         std::string password;
     } cases[] = {
-        {"nothing stored", {{"proxy_pwd", ""}}, ""},
+        // Shown again after a refused post, the page does not know of the stored password.
+        {"none stored as the page knows it", {{"proxy_pwd", ""}}, placeholder},
+        {"none stored, removed", {{"proxy_pwd", ""}, {"proxy_pwd_clear", "true"}}, ""},
         {"stored, left empty", {{"proxy_pwd", ""}, {"proxy_pwd_stored", "yes"}}, placeholder},
         {"stored, removed", {{"proxy_pwd", ""}, {"proxy_pwd_stored", "yes"}, {"proxy_pwd_clear", "true"}}, ""},
         {"stored, replaced", {{"proxy_pwd", "new"}, {"proxy_pwd_stored", "yes"}}, "new"},
