@@ -1,0 +1,83 @@
+// Linked into every unit-test executable: the lock file and the status record that its cases
+// reach are not those of the machine. Sound while other runs use the machine's at the same time:
+// it compares identities (the file, a mark written into the record), not presence.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "HostIsolation.h"
+#include "common/Lock.h"
+#include "common/ShmStatus.h"
+
+namespace {
+
+std::string namespace_of(const std::string& process, const char* kind) {
+    char target[128] = {};
+    const std::string link = "/proc/" + process + "/ns/" + kind;
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, n) : "";
+}
+
+// Whether the machine's segment under the status record's key carries `mark` in its cookie;
+// looked at from a thread that joins the IPC namespace of process 1.
+bool host_segment_carries(const std::string& mark) {
+    bool carries = false;
+    std::string problem;
+    std::thread look([&] {
+        int fd = ::open("/proc/1/ns/ipc", O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::setns(fd, CLONE_NEWIPC) != 0) {
+            problem = std::string("joining the machine's IPC namespace: ") + std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            return;
+        }
+        ::close(fd);
+        int id = ::shmget(ShmStatus::key, 0, 0);
+        if (id < 0) return;
+        void* at = ::shmat(id, nullptr, SHM_RDONLY);
+        if (at == reinterpret_cast<void*>(-1)) return;
+        const auto* record = static_cast<const StatusRecord*>(at);
+        carries = std::strncmp(record->cookie, mark.c_str(), sizeof record->cookie) == 0;
+        ::shmdt(at);
+    });
+    look.join();
+    EXPECT_EQ(problem, "");
+    return carries;
+}
+
+}  // namespace
+
+TEST(HostIsolation, LockFileAndStatusRecordOfTheTestsAreNotTheMachines) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to look into the machine's namespaces";
+    ASSERT_TRUE(host_isolation::entered());
+    EXPECT_NE(namespace_of("self", "ipc"), namespace_of("1", "ipc"));
+    EXPECT_NE(namespace_of("self", "mnt"), namespace_of("1", "mnt"));
+
+    Lock lock(Lock::SLOT_INSTALLER, false);
+    struct stat ours {};
+    ASSERT_EQ(::stat(Lock::path, &ours), 0);
+    struct stat machines {};
+    const std::string machinePath = std::string("/proc/1/root") + Lock::path;
+    if (::stat(machinePath.c_str(), &machines) == 0) {
+        EXPECT_FALSE(ours.st_dev == machines.st_dev && ours.st_ino == machines.st_ino)
+            << "the tests take the machine's " << Lock::path;
+    }
+
+    const std::string mark = "host-isolation-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    ShmStatus status;
+    ASSERT_TRUE(status.attached());
+    std::strncpy(status.record().cookie, mark.c_str(), sizeof status.record().cookie - 1);
+    EXPECT_FALSE(host_segment_carries(mark)) << "the tests publish into the machine's status record";
+    // The cases after this one find no segment, as in a fresh namespace.
+    status.remove();
+}
