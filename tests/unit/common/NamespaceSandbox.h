@@ -10,10 +10,13 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -22,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "common/error.h"
 
@@ -87,6 +91,19 @@ inline std::string mount_tmpfs(const std::string& size) {
     return name;
 }
 
+// In a body: reaps the commands that it started, detached ones too (the sandbox adopts them), until
+// none is left, so that whatever they would do is done. False when one still runs at the bound.
+inline bool wait_for_descendants(std::chrono::seconds bound = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0 && errno == ECHILD) return true;
+        if (pid > 0) continue;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The body's result, or nothing when namespaces cannot be made here (not root). A failure in
 // the body comes back as "EXCEPTION: " and its text.
 inline std::optional<std::string> run(const std::function<std::string()>& body) {
@@ -96,6 +113,7 @@ inline std::optional<std::string> run(const std::function<std::string()>& body) 
     if (pid < 0) return std::string("EXCEPTION: fork");
     if (pid == 0) {
         ::close(fds[0]);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         std::string result;
         if (::unshare(CLONE_NEWNS | CLONE_NEWUTS | CLONE_NEWNET) != 0) {
             result = "\x01SKIP";
