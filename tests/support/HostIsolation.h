@@ -25,6 +25,17 @@ inline bool& entered() {
     return value;
 }
 
+// What the process had before: the machine's IPC namespace and /tmp, kept open so that a check
+// can look at them from inside.
+struct Machine {
+    int ipc = -1;
+    int tmp = -1;
+};
+inline Machine& machine() {
+    static Machine value;
+    return value;
+}
+
 inline bool write_text(const char* path, const std::string& text) {
     int fd = ::open(path, O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -70,6 +81,8 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
         for (int fd : kept) ::close(fd);
         return false;
     };
+    machine().ipc = ::open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
+    machine().tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (!unshare_namespaces()) return fail("private mount and IPC namespaces");
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail("private mounts");
     if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return fail("a private /tmp");

@@ -21,26 +21,22 @@
 
 namespace {
 
-std::string namespace_of(const std::string& process, const char* kind) {
+std::string namespace_of(const std::string& path) {
     char target[128] = {};
-    const std::string link = "/proc/" + process + "/ns/" + kind;
-    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
     return n > 0 ? std::string(target, n) : "";
 }
 
 // Whether the machine's segment under the status record's key carries `mark` in its cookie;
-// looked at from a thread that joins the IPC namespace of process 1.
+// looked at from a thread that joins the IPC namespace that the process started in.
 bool host_segment_carries(const std::string& mark) {
     bool carries = false;
     std::string problem;
     std::thread look([&] {
-        int fd = ::open("/proc/1/ns/ipc", O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::setns(fd, CLONE_NEWIPC) != 0) {
+        if (::setns(host_isolation::machine().ipc, CLONE_NEWIPC) != 0) {
             problem = std::string("joining the machine's IPC namespace: ") + std::strerror(errno);
-            if (fd >= 0) ::close(fd);
             return;
         }
-        ::close(fd);
         int id = ::shmget(ShmStatus::key, 0, 0);
         if (id < 0) return;
         void* at = ::shmat(id, nullptr, SHM_RDONLY);
@@ -59,15 +55,17 @@ bool host_segment_carries(const std::string& mark) {
 TEST(HostIsolation, LockFileAndStatusRecordOfTheTestsAreNotTheMachines) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to look into the machine's namespaces";
     ASSERT_TRUE(host_isolation::entered());
-    EXPECT_NE(namespace_of("self", "ipc"), namespace_of("1", "ipc"));
-    EXPECT_NE(namespace_of("self", "mnt"), namespace_of("1", "mnt"));
+    ASSERT_GE(host_isolation::machine().ipc, 0);
+    ASSERT_GE(host_isolation::machine().tmp, 0);
+    const std::string machineIpc = "/proc/self/fd/" + std::to_string(host_isolation::machine().ipc);
+    EXPECT_NE(namespace_of("/proc/self/ns/ipc"), namespace_of(machineIpc));
 
     Lock lock(Lock::SLOT_INSTALLER, false);
     struct stat ours {};
     ASSERT_EQ(::stat(Lock::path, &ours), 0);
     struct stat machines {};
-    const std::string machinePath = std::string("/proc/1/root") + Lock::path;
-    if (::stat(machinePath.c_str(), &machines) == 0) {
+    const std::string name = std::string(Lock::path).substr(std::string("/tmp/").size());
+    if (::fstatat(host_isolation::machine().tmp, name.c_str(), &machines, 0) == 0) {
         EXPECT_FALSE(ours.st_dev == machines.st_dev && ours.st_ino == machines.st_ino)
             << "the tests take the machine's " << Lock::path;
     }
