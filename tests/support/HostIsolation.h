@@ -63,28 +63,27 @@ inline bool unshare_namespaces() {
 inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
     std::vector<int> kept;
     std::vector<std::string> keptPaths;
-    for (const std::string& given : keep_under_tmp) {
-        char* real = ::realpath(given.c_str(), nullptr);
-        const std::string path = real ? real : given;
-        std::free(real);
-        if (path.rfind("/tmp/", 0) != 0) continue;
-        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            std::fprintf(stderr, "host isolation: %s: %s\n", path.c_str(), std::strerror(errno));
-            return false;
-        }
-        kept.push_back(fd);
-        keptPaths.push_back(path);
-    }
     auto fail = [&](const char* what) {
         std::fprintf(stderr, "host isolation: %s: %s\n", what, std::strerror(errno));
-        for (int fd : kept) ::close(fd);
+        for (int fd : kept)
+            if (fd >= 0) ::close(fd);
         return false;
     };
     machine().ipc = ::open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
     machine().tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (!unshare_namespaces()) return fail("private mount and IPC namespaces");
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail("private mounts");
+    // Opened in the new namespace: a bind needs a source from the namespace it is made in.
+    for (const std::string& given : keep_under_tmp) {
+        char* real = ::realpath(given.c_str(), nullptr);
+        const std::string path = real ? real : given;
+        std::free(real);
+        if (path.rfind("/tmp/", 0) != 0) continue;
+        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return fail(path.c_str());
+        kept.push_back(fd);
+        keptPaths.push_back(path);
+    }
     if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return fail("a private /tmp");
     for (size_t i = 0; i < kept.size(); ++i) {
         const std::string& path = keptPaths[i];
@@ -96,6 +95,7 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
         if (::mount(source.c_str(), keptPaths[i].c_str(), nullptr, MS_BIND, nullptr) != 0)
             return fail(keptPaths[i].c_str());
         ::close(kept[i]);
+        kept[i] = -1;
     }
     entered() = true;
     return true;
