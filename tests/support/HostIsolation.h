@@ -19,6 +19,9 @@
 
 namespace host_isolation {
 
+// Set for the processes started inside the namespaces.
+constexpr char kInheritedVariable[] = "SETWRIGHT_HOST_ISOLATED";
+
 // Set once the process has entered its namespaces.
 inline bool& entered() {
     static bool value = false;
@@ -61,6 +64,12 @@ inline bool unshare_namespaces() {
 // the caller must still reach (a benchmark's work directory) are bound into the fresh /tmp at
 // their own paths. False, with the reason on standard error, when it cannot.
 inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
+    // A process that this one runs again (a test case in a fresh process, a benchmark's peer)
+    // shares its namespaces and /tmp: it finds its files there.
+    if (std::getenv(kInheritedVariable) != nullptr) {
+        entered() = true;
+        return true;
+    }
     std::vector<int> kept;
     std::vector<std::string> keptPaths;
     auto fail = [&](const char* what) {
@@ -97,6 +106,7 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
         ::close(kept[i]);
         kept[i] = -1;
     }
+    ::setenv(kInheritedVariable, "1", 1);
     entered() = true;
     return true;
 }

@@ -91,8 +91,15 @@ inline std::string mount_tmpfs(const std::string& size) {
     return name;
 }
 
-// In a body: reaps the commands that it started, detached ones too (the sandbox adopts them), until
-// none is left, so that whatever they would do is done. False when one still runs at the bound.
+// In a body: from now on the commands that it starts detached become its children when their
+// parent leaves, so that wait_for_descendants() sees them end.
+inline void adopt_descendants() {
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail("adopting descendants");
+}
+
+// In a body that adopts its descendants: reaps the commands that it started, detached ones too,
+// until none is left, so that whatever they would do is done. False when one still runs at the
+// bound.
 inline bool wait_for_descendants(std::chrono::seconds bound = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
@@ -113,7 +120,6 @@ inline std::optional<std::string> run(const std::function<std::string()>& body) 
     if (pid < 0) return std::string("EXCEPTION: fork");
     if (pid == 0) {
         ::close(fds[0]);
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         std::string result;
         if (::unshare(CLONE_NEWNS | CLONE_NEWUTS | CLONE_NEWNET) != 0) {
             result = "\x01SKIP";

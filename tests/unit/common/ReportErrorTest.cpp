@@ -104,6 +104,7 @@ std::optional<std::string> on_fresh_server(const std::function<std::string()>& b
         for (const char* dir : {"/var", "/opt", "/sys/fs/cgroup"}) {
             if (::mount("tmpfs", dir, "tmpfs", 0, "size=4m") != 0) sandbox::fail(std::string("mount ") + dir);
         }
+        sandbox::adopt_descendants();
         return body();
     });
 }

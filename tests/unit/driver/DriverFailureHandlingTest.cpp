@@ -245,6 +245,7 @@ TEST_F(FailureTest, FailedCommandLineRunIsReportedOnceUnlessInterruptedOrExpecte
             }
             // The status record of this run alone.
             if (::unshare(CLONE_NEWIPC) != 0) sandbox::fail("IPC namespace");
+            sandbox::adopt_descendants();
             set_feedback_allowed(true);
             set_feedback_enabled(true);
             if (c.interrupted) request_interruption(SIGINT);
