@@ -1,6 +1,6 @@
 // Linked into every unit-test executable: the lock file and the status record that its cases
 // reach are not those of the machine. Sound while other runs use the machine's at the same time:
-// it compares identities (the file, a mark written into the record), not presence.
+// it compares identities (the file, the segment's creator and last user), not presence.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -27,27 +26,25 @@ std::string namespace_of(const std::string& path) {
     return n > 0 ? std::string(target, n) : "";
 }
 
-// Whether the machine's segment under the status record's key carries `mark` in its cookie;
-// looked at from a thread that joins the IPC namespace that the process started in.
-bool host_segment_carries(const std::string& mark) {
-    bool carries = false;
+// Whether the machine's segment under the status record's key was created or last attached by
+// this process; looked at, without attaching it, from a thread that joins the IPC namespace that
+// the process started in. Another process attaching it in between hides a fault, never makes one.
+bool host_segment_is_ours() {
+    bool ours = false;
     std::string problem;
     std::thread look([&] {
         if (::setns(host_isolation::machine().ipc, CLONE_NEWIPC) != 0) {
             problem = std::string("joining the machine's IPC namespace: ") + std::strerror(errno);
             return;
         }
-        int id = ::shmget(ShmStatus::key, 0, 0);
-        if (id < 0) return;
-        void* at = ::shmat(id, nullptr, SHM_RDONLY);
-        if (at == reinterpret_cast<void*>(-1)) return;
-        const auto* record = static_cast<const StatusRecord*>(at);
-        carries = std::strncmp(record->cookie, mark.c_str(), sizeof record->cookie) == 0;
-        ::shmdt(at);
+        const int id = ::shmget(ShmStatus::key, 0, 0);
+        struct shmid_ds ds {};
+        if (id < 0 || ::shmctl(id, IPC_STAT, &ds) != 0) return;
+        ours = ds.shm_cpid == ::getpid() || ds.shm_lpid == ::getpid();
     });
     look.join();
     EXPECT_EQ(problem, "");
-    return carries;
+    return ours;
 }
 
 }  // namespace
@@ -70,12 +67,9 @@ TEST(HostIsolation, LockFileAndStatusRecordOfTheTestsAreNotTheMachines) {
             << "the tests take the machine's " << Lock::path;
     }
 
-    const std::string mark = "host-isolation-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     ShmStatus status;
     ASSERT_TRUE(status.attached());
-    std::strncpy(status.record().cookie, mark.c_str(), sizeof status.record().cookie - 1);
-    EXPECT_FALSE(host_segment_carries(mark)) << "the tests publish into the machine's status record";
+    EXPECT_FALSE(host_segment_is_ours()) << "the tests publish into the machine's status record";
     // The cases after this one find no segment, as in a fresh namespace.
     status.remove();
 }
