@@ -4,11 +4,13 @@
 #include <openssl/evp.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -19,6 +21,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "HostIsolation.h"
 #include "packages/DependencyFile.h"
 #include "packages/DependencyLogical.h"
 #include "packages/Repository.h"
@@ -27,6 +30,18 @@
 extern char** environ;
 
 namespace bench {
+
+void run_apart_from_host(int argc, char** argv) {
+    std::vector<std::string> keep;
+    for (int i = 1; i < argc; ++i) {
+        struct stat st {};
+        if (::stat(argv[i], &st) != 0) continue;
+        std::string path = argv[i];
+        if (!S_ISDIR(st.st_mode)) path = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+        if (!path.empty() && std::find(keep.begin(), keep.end(), path) == keep.end()) keep.push_back(path);
+    }
+    if (!host_isolation::enter(keep)) std::exit(1);
+}
 
 std::string self_path() {
     char self[4096];

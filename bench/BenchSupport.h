@@ -18,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start);
 
+// Enters private mount and IPC namespaces with an empty /tmp, keeping the directories under /tmp
+// that the arguments name (or hold the files named), so the installer code that the benchmark
+// runs takes its own lock file and status record, never the machine's. Exits when it cannot.
+void run_apart_from_host(int argc, char** argv);
+
 // The path of the running benchmark, for a fresh run of itself.
 std::string self_path();
 

@@ -189,7 +189,8 @@ Figures run(int components, const std::string& work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bench::run_apart_from_host(argc, argv);
     char dir[] = "/tmp/components-bench-XXXXXX";
     if (!::mkdtemp(dir)) return 1;
     const std::string work = dir;

@@ -103,6 +103,7 @@ Result run_case(int n, bool cycle) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::run_apart_from_host(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {100, 300, 1000};

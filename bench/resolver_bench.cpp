@@ -796,6 +796,7 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::run_apart_from_host(argc, argv);
     // One load for the measurement: seconds of addFromCache and resolveRequires, RSS growth in kB.
     // --load-summary adds the contents line, for checking a change to the readers on kept data.
     if (argc == 5 && (std::string(argv[1]) == "--load-only" || std::string(argv[1]) == "--load-summary")) {

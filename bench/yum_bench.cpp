@@ -102,6 +102,7 @@ void row(const std::string& label, double seconds, long memoryKb, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::run_apart_from_host(argc, argv);
     // A whole-process read, timed from outside against rpmmd2solv: index, primary and file lists.
     // A fourth argument names the directory of the kept primary list.
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--read-only") {

@@ -16,6 +16,9 @@ mkdir -p /var/quorvatel
 filed() { find "$SPOOL" -maxdepth 1 -name 'report-*' 2>/dev/null | wc -l; }
 # Counted anew on each try of wait_until.
 filed_is() { test "$(filed)" -eq "$1"; }
+# The run and whatever it started detached have ended (a detached child not yet turned into the
+# sender still has the run's command line), so what they would file is there.
+all_ended() { ! pgrep -f -- "^$REPORT_SENDER|$SENDER" >/dev/null; }
 
 # --- consent given: the report is filed with its layout -------------------------------------
 touch /var/quorvatel/feedback-enabled
@@ -66,7 +69,7 @@ for setup in "touch /var/quorvatel/feedback-disabled" "rm -f /var/quorvatel/feed
     eval "$setup"
     "$REPORT_SENDER" --builds-allow --message 'something'
     # The builds allow feedback but the run does not take a missing choice as consent.
-    sleep 0.5
+    wait_until 20 all_ended
     assert_no_file /opt/vmz
     assert_eq 0 "$(filed)" "reports filed after '$setup'"
 done
@@ -81,7 +84,7 @@ touch /var/quorvatel/feedback-enabled
 mkdir -p "${SENDER%/*}"
 mount -t tmpfs -o size=8k small "${SENDER%/*}"
 "$REPORT_SENDER" --install-tool --builds-allow --message 'something' --log "$LOG"
-sleep 0.5
+wait_until 20 all_ended
 assert_eq "" "$(ls -A "${SENDER%/*}")" "files left beside the sender's path"
 assert_eq 0 "$(filed)" "reports filed without a sender"
 assert_file_contains "$LOG" "Can't write the error report sender $SENDER: No space left on device"

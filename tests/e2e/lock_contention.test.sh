@@ -62,7 +62,9 @@ assert_eq "taken" "$("$LOCK_HOLDER" try 0)" "slot 0 after its holder was killed"
 start_holder owner 2
 wait_until 10 holds owner
 start_holder waiter 2 wait
-sleep 0.5
+# Settled: blocked in the lock call, or (the fault) holding the slot.
+waiter_settled() { "$LOCK_HOLDER" waits "${holder_pid[waiter]}" || holds waiter; }
+wait_until 20 waiter_settled
 ! holds waiter || fail "the waiting taker got slot 2 while another process held it"
 kill -0 "${holder_pid[waiter]}" || fail "the waiting taker gave up"
 release_holder owner

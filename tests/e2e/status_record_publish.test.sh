@@ -53,9 +53,11 @@ mkfifo "$work/holder.in"
 holder=$!
 exec {hold_fd}>"$work/holder.in"
 wait_until 10 grep -q "^held $holder\$" "$work/holder.out"
-(exec {hold_fd}>&- && "$STATUS" step waited "Written after the lock") &
+(exec {hold_fd}>&- && exec "$STATUS" step waited "Written after the lock") &
 writer=$!
-sleep 0.5
+# Settled: blocked in the lock call, or (the fault) already done.
+writer_settled() { "$LOCK_HOLDER" waits "$writer" || ! kill -0 "$writer" 2>/dev/null; }
+wait_until 20 writer_settled
 kill -0 "$writer" 2>/dev/null || fail "the update did not wait for slot 2"
 exec {hold_fd}>&-
 wait "$holder"

@@ -30,7 +30,10 @@ assert_eq 1 "$(pgrep -c -f "$SERVER" || true)" "a second start runs no second se
 # --- an idle client is dropped after the time limit, others are then served -----------------
 "$SERVER" idle 60 &
 idle=$!
-sleep 0.3
+# The server has taken the idle connection: its end of it belongs to a process (one still in the
+# accept queue belongs to none).
+idle_accepted() { ss -Htnp state established '( sport = :10108 )' | grep -q 'users:'; }
+wait_until 20 idle_accepted
 start=$SECONDS
 answer=$(timeout 20 "$SERVER" ask '<status/>')
 assert_eq "<progress>" "${answer:0:10}" "answer after an idle client"

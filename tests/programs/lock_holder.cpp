@@ -4,12 +4,16 @@
 //                                   keep it until standard input ends, then print "released"
 //   lock_holder try <slot>          take the slot without waiting and release it: "taken"
 //   lock_holder holder <slot>       print the process id holding the slot, 0 for none
+//   lock_holder waits <pid>         exit 0 when the process sits in the record-lock call (waiting
+//                                   for a slot), 1 when it does not
 //
 // A lock failure prints "error: " and the error's text; the exit code is 3 when another
 // process holds the slot, 4 for any other failure, 2 for a usage error.
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -19,7 +23,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: lock_holder hold <slot> [wait] | try <slot> | holder <slot>\n";
+    std::cerr << "usage: lock_holder hold <slot> [wait] | try <slot> | holder <slot> | waits <pid>\n";
     return 2;
 }
 
@@ -34,11 +38,19 @@ void wait_for_end_of_input() {
     }
 }
 
+// The number of the system call that the process is blocked in comes first in its syscall file.
+bool waits_for_record_lock(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/syscall");
+    std::string number;
+    return in >> number && number == std::to_string(SYS_fcntl);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string command = argv[1];
+    if (command == "waits") return waits_for_record_lock(argv[2]) ? 0 : 1;
     const int slot = std::atoi(argv[2]);
     try {
         if (command == "hold") {

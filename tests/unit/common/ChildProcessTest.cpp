@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -210,12 +212,26 @@ TEST_F(ChildProcessTest, OutputLeftInThePipesWhenTheChildEndsIsCollected) {
 
 TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     const std::string marker = dir + "/marker";
+    const std::string gate = dir + "/gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     std::istringstream in;
     std::ostringstream out, err;
-    ChildProcess child("(sleep 5; touch " + marker + ") & echo started", &in, &out, &err);
+    // The background process goes on only when the test lets it, however long the run takes; a run
+    // that waits for it is let go after a bound, and then finds the marker.
+    ChildProcess child("(cat " + gate + " >/dev/null; touch " + marker + ") & echo started", &in, &out, &err);
+    std::promise<void> returned;
+    bool released = false;
+    std::thread bound([&, done = returned.get_future()] {
+        if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
+        ::close(::open(gate.c_str(), O_WRONLY));
+        released = true;
+    });
     EXPECT_EQ(child.run(false), 0);
+    returned.set_value();
+    bound.join();
     EXPECT_EQ(out.str(), "started\n");
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
+    if (!released) ::close(::open(gate.c_str(), O_WRONLY));
 }
 
 TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {

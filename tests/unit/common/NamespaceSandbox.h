@@ -10,10 +10,13 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -22,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "common/error.h"
 
@@ -85,6 +89,26 @@ inline std::string mount_tmpfs(const std::string& size) {
     std::string options = "size=" + size;
     if (::mount("tmpfs", name, "tmpfs", 0, options.c_str()) != 0) fail("mount tmpfs");
     return name;
+}
+
+// In a body: from now on the commands that it starts detached become its children when their
+// parent leaves, so that wait_for_descendants() sees them end.
+inline void adopt_descendants() {
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) fail("adopting descendants");
+}
+
+// In a body that adopts its descendants: reaps the commands that it started, detached ones too,
+// until none is left, so that whatever they would do is done. False when one still runs at the
+// bound.
+inline bool wait_for_descendants(std::chrono::seconds bound = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0 && errno == ECHILD) return true;
+        if (pid > 0) continue;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // The body's result, or nothing when namespaces cannot be made here (not root). A failure in

@@ -104,6 +104,7 @@ std::optional<std::string> on_fresh_server(const std::function<std::string()>& b
         for (const char* dir : {"/var", "/opt", "/sys/fs/cgroup"}) {
             if (::mount("tmpfs", dir, "tmpfs", 0, "size=4m") != 0) sandbox::fail(std::string("mount ") + dir);
         }
+        sandbox::adopt_descendants();
         return body();
     });
 }
@@ -135,13 +136,14 @@ std::vector<std::string> filed_reports(size_t count) {
     return reports;
 }
 
-// Whatever the detached sender would file within a short while (for checks that it is not run).
-size_t reports_after_a_while() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+// What the detached sender has filed once everything the body started has ended (for checks that
+// it is not run; in a sandbox body).
+std::string reports_once_all_ended() {
+    if (!sandbox::wait_for_descendants()) return "(a started command still runs)";
     std::error_code ec;
     size_t n = 0;
     for (auto it = fs::directory_iterator(SPOOL, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
-    return n;
+    return std::to_string(n);
 }
 
 }  // namespace
@@ -374,8 +376,8 @@ TEST(ErrorReport, NothingIsSentWithoutConsentOrMessages) {
             set_feedback_allowed(c.allowed);
             if (c.message) ReportError::makeMessage(-1) << "something\n";
             ReportError::send_report("Text");
-            return std::string(fs::exists("/opt/vmz") ? "sender written " : "") +
-                   std::to_string(reports_after_a_while()) + " filed, messages [" + ReportError::messages.str() + "]";
+            return std::string(fs::exists("/opt/vmz") ? "sender written " : "") + reports_once_all_ended() +
+                   " filed, messages [" + ReportError::messages.str() + "]";
         });
         if (!result) GTEST_SKIP() << "needs root for namespaces";
         EXPECT_EQ(*result, "0 filed, messages []") << c.name;
@@ -451,7 +453,7 @@ TEST(ErrorReport, PartlyWrittenSenderNeitherReplacesTheOldOneNorRuns) {
         choose_feedback(true);
         ReportError::makeMessage(-1) << "message\n";
         ReportError::send_report("Text");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        trace += sandbox::wait_for_descendants() ? "" : "|still running";
         trace += fs::exists("/var/old-sender-ran") ? "|old sender ran" : "|nothing ran";
         trace += "|" + ReportError::messages.str();
         log = Log::pending.str();

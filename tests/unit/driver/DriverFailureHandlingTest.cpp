@@ -235,13 +235,10 @@ std::vector<std::string> spool_contents() {
     return reports;
 }
 
-// The reports in the spool: the sender runs detached, so a first report is waited for up to ten
-// seconds when one is expected; then a short while more for any that should not come.
-std::vector<std::string> filed_reports(bool expected) {
-    for (int i = 0; expected && i < 1000 && spool_contents().empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+// The reports in the spool once the detached sender (and anything else the run started) has
+// ended; in a sandbox body.
+std::vector<std::string> filed_reports() {
+    if (!sandbox::wait_for_descendants()) return {"(a command started by the run still runs)"};
     return spool_contents();
 }
 
@@ -273,6 +270,7 @@ TEST_F(FailureTest, FailedCommandLineRunIsReportedOnceUnlessInterruptedOrExpecte
             }
             // The status record of this run alone.
             if (::unshare(CLONE_NEWIPC) != 0) sandbox::fail("IPC namespace");
+            sandbox::adopt_descendants();
             set_feedback_allowed(true);
             set_feedback_enabled(true);
             if (c.interrupted) request_interruption(SIGINT);
@@ -291,7 +289,7 @@ TEST_F(FailureTest, FailedCommandLineRunIsReportedOnceUnlessInterruptedOrExpecte
             std::string result = std::to_string(code) + "|" + std::to_string(status.record().failed) + "|" +
                                  status.record().error_text + "|";
             status.detach();
-            for (const std::string& report : filed_reports(c.filed)) result += "REPORT " + report;
+            for (const std::string& report : filed_reports()) result += "REPORT " + report;
             return result;
         });
         if (!result) GTEST_SKIP() << "needs root for namespaces";

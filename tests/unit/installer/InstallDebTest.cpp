@@ -358,7 +358,8 @@ TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
     ::sigaction(SIGINT, &action, &old);
     const pthread_t reader = ::pthread_self();
     std::thread user([&] {
-        while (!std::filesystem::exists(tools.dir.path + "/apt-get.started")) ::usleep(5000);
+        // Bounded: a stand-in that never starts fails the test instead of hanging it.
+        for (int i = 0; i < 12000 && !std::filesystem::exists(tools.dir.path + "/apt-get.started"); ++i) ::usleep(5000);
         ::pthread_kill(reader, SIGINT);
         tools.dir.file("apt-get.release", "");
     });

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <locale>
 #include <regex>
@@ -137,6 +139,13 @@ TEST(MessagesFirstUseDeathTest, LocaleSpeltAsTheSystemSpellsItIsNotACatalogName)
                                      "Environment locale name is 'de_DE.utf8'\n" + unsupported("de_DE.utf8"))));
 }
 
+// Whether the thread whose syscall file this is sits in the given system call.
+bool blocked_in(const std::string& syscall_file, long number) {
+    std::ifstream in(syscall_file);
+    std::string first;
+    return in >> first && first == std::to_string(number);
+}
+
 // The lock of the catalog is never held while a line is logged, so a thread that holds a log line and
 // looks up a missing key cannot deadlock with another thread that warns about its own missing key.
 TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine) {
@@ -147,16 +156,20 @@ TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine
         Log::consoleLevel = -1;
         static Messages msgs;
         msgs.getLocale();
-        std::atomic<bool> started{false};
+        std::atomic<pid_t> other_tid{0};
         std::thread other;
         {
             Log::Line outer(1, 0);
             other = std::thread([&] {
-                started = true;
+                other_tid = ::gettid();
                 msgs.getMessage("lock_order_key_of_other_thread");
             });
-            while (!started) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (other_tid == 0) std::this_thread::yield();
+            // The other thread's warning waits for the open line: once it sits in a lock wait, it
+            // holds whatever it takes before logging.
+            const std::string syscall = "/proc/self/task/" + std::to_string(other_tid) + "/syscall";
+            for (int i = 0; i < 2000 && !blocked_in(syscall, SYS_futex); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             outer << msgs.getMessage("lock_order_key_of_logging_thread");
         }
         other.join();

@@ -124,9 +124,8 @@ TEST_F(DownloaderTest, FinalHttpCodesEndAfterOneAttemptAsHttpError) {
     for (int code : {401, 402, 403, 404, 418}) {
         const std::string prefix = "status/" + std::to_string(code);
         auto d = make(scratch.path + "/f", "f", server.url(prefix));
-        const auto start = std::chrono::steady_clock::now();
         http_error e = saveFailing(*d);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << code << " waited";
+        EXPECT_EQ(std::vector<int>{}, waited) << code << " waited";
         EXPECT_EQ(code, e.code);
         EXPECT_EQ(server.url(prefix + "/f"), e.url);
         EXPECT_EQ(1, e.e_class);
@@ -380,8 +379,11 @@ TEST_F(DownloaderTest, CancelDuringTransferRaisesInterruptionWithoutRetry) {
     OptionValues::instance().downloadRetryCount = 3;
     TestServer server;
     auto d = make(scratch.path + "/s", "", server.url("stall"));
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Cancelled once the server has the request, so the transfer is under way, however slowly
+    // this machine got there.
+    std::thread canceller([&server] {
+        for (int i = 0; i < 3000 && server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         request_interruption(SIGTERM);
     });
     try {

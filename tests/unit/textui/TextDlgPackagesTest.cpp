@@ -91,9 +91,10 @@ TEST_F(TextDlgDiskSpaceTest, ForwardOnlyWithEnoughSpace) {
     TextDlgDiskSpace enough({{path, 2048}, {"/", 0}});
     type("\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, enough.run());
+    // One block per file system, "/" among them: the scratch directory's block may come after its.
+    EXPECT_EQ(0u, output().find(header("Determining the amount of free disk space"))) << output();
     EXPECT_NE(std::string::npos,
-              output().find(header("Determining the amount of free disk space") +
-                            "The following disk space is required in the directories:\n" + path + ": 2.00 Mb.\n"))
+              output().find("The following disk space is required in the directories:\n" + path + ": 2.00 Mb.\n"))
         << output();
 
     // The largest need the page can hold (2 TiB) is more than a scratch file system has free.

@@ -113,6 +113,9 @@ public:
 
 // The real job body on the patches-only path, polled as the request loop polls it: whoever sees
 // the job finished sees its outcome, every time.
+// The two stores are next to each other, so a poll falls between them (and sees the wrong order)
+// only by chance: the rounds make that likely, not certain, and a pass is no proof. Both flags are
+// atomics, so ThreadSanitizer has no data race to report for a wrong order either.
 TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
     runtest::isolated([] {
         reptest::Tree tree;

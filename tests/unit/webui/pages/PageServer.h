@@ -50,9 +50,10 @@ public:
 
     std::string send(const std::string& method, const std::string& path, const std::string& body = "") {
         httpd_test::RawClient client(server->port());
+        // As a browser sends it from the interface's own pages. The reply is read to its end: a
+        // kept-alive connection would end only at the idle limit.
         client.send(
-            // As a browser sends it from the interface's own pages.
-            method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+            method + " " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nSec-Fetch-Site: same-origin\r\n" +
             (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
             "\r\n\r\n" + body);

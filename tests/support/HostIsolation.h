@@ -1,0 +1,114 @@
+// The installer's fixed host-wide names (the lock file in /tmp, the status record's shared-memory
+// key) are real in tests and benchmarks too. A process that runs the real code enters private
+// mount and IPC namespaces first, with an empty /tmp of its own, so nothing it makes there
+// reaches the machine and runs in parallel never meet.
+#pragma once
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace host_isolation {
+
+// Set for the processes started inside the namespaces.
+constexpr char kInheritedVariable[] = "SETWRIGHT_HOST_ISOLATED";
+
+// Set once the process has entered its namespaces.
+inline bool& entered() {
+    static bool value = false;
+    return value;
+}
+
+// What the process had before: the machine's IPC namespace and /tmp, kept open so that a check
+// can look at them from inside.
+struct Machine {
+    int ipc = -1;
+    int tmp = -1;
+};
+inline Machine& machine() {
+    static Machine value;
+    return value;
+}
+
+inline bool write_text(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// Without root, a user namespace that maps this user to itself gives the rights for the mounts
+// while the process keeps its identity (the tests that need root still see that they lack it).
+inline bool unshare_namespaces() {
+    if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) == 0) return true;
+    if (errno != EPERM) return false;
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC) != 0) return false;
+    return write_text("/proc/self/setgroups", "deny") &&
+           write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+           write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+}
+
+// Enters the namespaces; must run while the process has one thread. Directories under /tmp that
+// the caller must still reach (a benchmark's work directory) are bound into the fresh /tmp at
+// their own paths. False, with the reason on standard error, when it cannot.
+inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
+    // A process that this one runs again (a test case in a fresh process, a benchmark's peer)
+    // shares its namespaces and /tmp: it finds its files there.
+    if (std::getenv(kInheritedVariable) != nullptr) {
+        entered() = true;
+        return true;
+    }
+    std::vector<int> kept;
+    std::vector<std::string> keptPaths;
+    auto fail = [&](const char* what) {
+        std::fprintf(stderr, "host isolation: %s: %s\n", what, std::strerror(errno));
+        for (int fd : kept)
+            if (fd >= 0) ::close(fd);
+        return false;
+    };
+    machine().ipc = ::open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
+    machine().tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!unshare_namespaces()) return fail("private mount and IPC namespaces");
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail("private mounts");
+    // Opened in the new namespace: a bind needs a source from the namespace it is made in.
+    for (const std::string& given : keep_under_tmp) {
+        char* real = ::realpath(given.c_str(), nullptr);
+        const std::string path = real ? real : given;
+        std::free(real);
+        if (path.rfind("/tmp/", 0) != 0) continue;
+        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return fail(path.c_str());
+        kept.push_back(fd);
+        keptPaths.push_back(path);
+    }
+    if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return fail("a private /tmp");
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const std::string& path = keptPaths[i];
+        for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+            ::mkdir(path.substr(0, at).c_str(), 0700);
+            if (at == std::string::npos) break;
+        }
+        const std::string source = "/proc/self/fd/" + std::to_string(kept[i]);
+        if (::mount(source.c_str(), keptPaths[i].c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return fail(keptPaths[i].c_str());
+        ::close(kept[i]);
+        kept[i] = -1;
+    }
+    ::setenv(kInheritedVariable, "1", 1);
+    entered() = true;
+    return true;
+}
+
+}  // namespace host_isolation

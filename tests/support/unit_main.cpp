@@ -1,0 +1,19 @@
+// The unit tests' main: the process enters its own namespaces before any case runs, so the cases
+// that take the real installer lock or publish the real status record (directly or through the
+// code that does) leave nothing on the machine and do not meet a parallel run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "HostIsolation.h"
+
+int main(int argc, char** argv) {
+    if (!host_isolation::enter()) {
+        std::fprintf(stderr, "unit tests: cannot run apart from the host's /tmp and shared memory\n");
+        return 1;
+    }
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
