@@ -34,7 +34,7 @@ TestServer* real_clock_server(std::unique_ptr<TestServer>& holder) {
 
 std::string hello(int port) {
     RawClient client(port);
-    client.send("GET /hello HTTP/1.1\r\n\r\n");
+    client.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     return client.read_reply(false, 5000);
 }
 
@@ -90,7 +90,7 @@ TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome
     server->ctx()->limits.idle_timeout_ms = 5000;
 
     Socket slow(server->port());
-    slow.send("GET /hello HTTP/1.1\r\n");
+    slow.send("GET /hello HTTP/1.1\r\nHost: t\r\n");
     // One byte every 50 ms would hold the connection forever if each byte renewed its time.
     std::optional<std::string> ended;
     const auto start = Clock::now();
@@ -115,7 +115,7 @@ TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenew
     // Requests spaced below the limit keep a connection for longer than the limit.
     const auto start = Clock::now();
     for (int i = 0; i < 4; ++i) {
-        kept.send("GET /hello HTTP/1.1\r\n\r\n");
+        kept.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(kept.read_reply()), "hello");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
@@ -185,13 +185,14 @@ TEST(ShttpdConnectionLimits, AnUnfinishedHeadDoesNotSpinTheLoop) {
     const long before = server->passes();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(server->passes() - before, 60);
-    unfinished.send("ET /hello HTTP/1.1\r\n\r\n");
+    unfinished.send("ET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(unfinished.read_reply()), "hello");
 }
 
 TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.max_per_address = 1000;
     std::vector<std::unique_ptr<Socket>> crowd;
     for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<Socket>(server->port()));
     ASSERT_TRUE(wait_for_connections(server->ctx(), 200));
@@ -199,7 +200,7 @@ TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     const uint64_t before = w->visits.load();
     RawClient active(server->port());
     for (int i = 0; i < 20; ++i) {
-        active.send("GET /hello HTTP/1.1\r\n\r\n");
+        active.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(active.read_reply()), "hello");
     }
     // A few turns per request for the active client; the 200 idle ones are not looked at.
@@ -284,7 +285,7 @@ TEST(ShttpdConnectionLimits, OutOfDescriptorsTheLoopWaitsInsteadOfSpinning) {
     ChildServer server(256, 256, true, 1500);
     ASSERT_NE(server.port(), 0);
     RawClient client(server.port());
-    client.send("GET /hello HTTP/1.1\r\n\r\n");
+    client.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long before = server.cpu_ms();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -307,6 +308,74 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
     EXPECT_EQ(body_of(hello(server.port())), "hello");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LT(server.cpu_ms() - before, 200);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> big_calls{0};
+
+// A static resource's size, with its length stated so that the connection is kept alive.
+void big_page(shttpd_request* arg) {
+    ++big_calls;
+    static const std::string body(160 * 1024, 'p');
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", body.size());
+    std::memcpy(arg->out + arg->out_written, body.data(), body.size());
+    arg->out_written += static_cast<int>(body.size());
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// A client that takes in at most 1 KiB at a time and never reads.
+int tiny_window_socket(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int size = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+}
+
+TEST(ShttpdConnectionLimits, PipelinedRequestsWhoseRepliesAreNotReadAreNeitherAnsweredNorSpun) {
+    std::unique_ptr<TestServer> holder;
+    holder = std::make_unique<TestServer>(
+        std::vector<std::string>{"-ports", "0"},
+        [](shttpd_ctx* ctx) {
+            add_hello(ctx);
+            shttpd_add_page(ctx, "/big", big_page, nullptr);
+        },
+        false);
+    TestServer* server = holder.get();
+    big_calls = 0;
+    std::string pipeline;
+    for (int i = 0; i < 50; ++i) pipeline += "GET /big HTTP/1.1\r\nHost: t\r\n\r\n";
+    std::vector<int> crowd;
+    for (int i = 0; i < 10; ++i) {
+        crowd.push_back(tiny_window_socket(server->port()));
+        ASSERT_EQ(::send(crowd.back(), pipeline.data(), pipeline.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(pipeline.size()));
+    }
+    // Every crowd connection has had its first request answered: its reply is now blocked.
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 10));
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (big_calls < 10 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(big_calls.load(), 10);
+
+    httpd::worker* w = server->ctx()->workers.front();
+    const uint64_t before = w->visits.load();
+    RawClient active(server->port());
+    for (int i = 0; i < 20; ++i) {
+        active.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(active.read_reply()), "hello");
+    }
+    // A few turns per request of the active client; the blocked ones are not looked at again
+    // and again, and what they pipelined behind a reply they do not take is not answered.
+    EXPECT_LT(w->visits.load() - before, 200u);
+    EXPECT_LE(big_calls.load(), 30);
+    for (int fd : crowd) ::close(fd);
 }
 
 }  // namespace

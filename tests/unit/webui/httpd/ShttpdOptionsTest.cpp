@@ -251,10 +251,10 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
     EXPECT_EQ(plain_head.output.find("Strict-Transport-Security"), std::string::npos) << plain_head.output;
     // Plain HTTP on the TLS port ends without a reply; the plain port still answers.
     RawClient plain(server.ssl_port());
-    plain.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(plain.read_all().find("HTTP/1.1"), std::string::npos);
     RawClient ok(server.port());
-    ok.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    ok.send("GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(ok.read_reply()), "secure");
 }
 

@@ -195,7 +195,7 @@ inline std::string status_line(const std::string& reply) { return reply.substr(0
 // The headers the server puts after the status line of every page's reply.
 inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
-    "nosniff\r\nCache-Control: no-store\r\n";
+    "nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n";
 
 // A page's reply as the server sends it.
 inline std::string as_served(const std::string& reply) {

@@ -130,12 +130,12 @@ TEST(StaticResources, ServedByTheServerForAnyQueryAndMethodWithoutASession) {
         const char* request;
         size_t uri;  // index into kUris
     } cases[] = {
-        {"GET /css/style.css?3.18.12 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 40},
+        {"GET /css/style.css?3.18.12 HTTP/1.1\r\nHost: t\r\nHost: x\r\nConnection: close\r\n\r\n", 40},
         {"GET /js/prototype.js HTTP/1.0\r\n\r\n", 42},
-        {"GET /images/indicator.gif?locale=de_DE&secret=x HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: "
+        {"GET /images/indicator.gif?locale=de_DE&secret=x HTTP/1.1\r\nHost: t\r\nHost: x\r\nConnection: close\r\nCookie: "
          "sessionID=abc\r\n\r\n",
          4},
-        {"POST /images/ok.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=b", 39},
+        {"POST /images/ok.png HTTP/1.1\r\nHost: t\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=b", 39},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
@@ -143,7 +143,7 @@ TEST(StaticResources, ServedByTheServerForAnyQueryAndMethodWithoutASession) {
     }
     // A path that is not in the table is not answered from the built-in files.
     const std::string missing =
-        fetch(server.port(), "GET /images/nothing.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        fetch(server.port(), "GET /images/nothing.png HTTP/1.1\r\nHost: t\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(httpd_test::status_line(missing).substr(0, 12), "HTTP/1.1 404");
 }
 
