@@ -110,11 +110,39 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"get /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
         {"GET /summary.html HTTP/1.1\r\nHost: t\r\nX-Empty:\r\nCookie:a\r\n\r\n", "HTTP/1.1 200 OK"},
         {"GET /file.txt HTTP/1.1\r\nHost: t\r\nRange: bytes=1000-\r\n\r\n", "HTTP/1.1 416 Range Not Satisfiable"},
+        // Pages read and take forms; they neither store nor remove, and the file system does
+        // neither without an upload password file.
+        {"DELETE /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"PUT /summary.html HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.1 405 Method Not Allowed"},
+        {"DELETE /file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"PUT /new.txt HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.1 405 Method Not Allowed"},
+        // A dot that begins a name is part of it: no page, and hidden names are not served.
+        {"GET /.summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET /x/../.file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET /x/../summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 200 OK"},
+        // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out.
+        {"GET /summary.html HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+        // A CR alone, blanks doubled, a version that is not one digit, a dot and one digit.
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a\rb\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\rX-A: b\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET  /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html  HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html\tHTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/01.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"GET /summary.html HTTP/1.01\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"GET /summary.html HTTP/1.1 \r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
     };
     for (const Case& c : cases) {
         const std::string reply = request(server.port(), c.request);
         EXPECT_EQ(status_line(reply), c.status) << c.request.substr(0, 60);
     }
+    // What was refused is still there, unchanged, and nothing was stored.
+    EXPECT_EQ(body_of(request(server.port(), "GET /file.txt HTTP/1.1\r\nHost: t\r\n\r\n")), std::string(1000, 'x'));
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "/new.txt"));
+    const std::string refused = request(server.port(), "DELETE /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_NE(refused.find("\r\nAllow: GET, HEAD, POST\r\n"), std::string::npos) << refused;
 }
 
 TEST(ShttpdServer, ABodyBehindAContentLengthTheServerCannotReadIsNeverASecondRequest) {

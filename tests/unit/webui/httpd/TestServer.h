@@ -108,6 +108,12 @@ public:
         if (fd_ != -1) ::close(fd_);
     }
     bool connected() const { return connected_; }
+    int fd() const { return fd_; }
+    // True once the descriptor has something to read (or the peer closed) within the limit.
+    static bool wait_readable(int fd, int limit_ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, limit_ms) > 0;
+    }
     // False once the server has closed the connection.
     bool try_send(const std::string& data) const {
         return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
