@@ -51,7 +51,7 @@ public:
     std::string send(const std::string& method, const std::string& path, const std::string& body = "") {
         httpd_test::RawClient client(server->port());
         client.send(
-            method + " " + path + " HTTP/1.1\r\nHost: t\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+            method + " " + path + " HTTP/1.1\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
             "\r\n\r\n" + body);
         return client.read_all();

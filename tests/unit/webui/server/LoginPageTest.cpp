@@ -110,13 +110,13 @@ protected:
     std::string get(const std::string& path, const std::string& cookie = "", const std::string& from = kBrowser) {
         return exchange(
             server.port(), from,
-            "GET " + path + " HTTP/1.1\r\nHost: t\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") + "\r\n");
+            "GET " + path + " HTTP/1.1\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") + "\r\n");
     }
     std::string post(const std::string& path, const std::string& cookie, const std::string& body,
                      const std::string& from = kBrowser) {
         return exchange(
             server.port(), from,
-            "POST " + path + " HTTP/1.1\r\nHost: t\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+            "POST " + path + " HTTP/1.1\r\nHost: x\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
                 "\r\n\r\n" + body);
     }

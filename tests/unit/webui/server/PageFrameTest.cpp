@@ -57,7 +57,7 @@ std::string fetch(FakeBackend& backend, const std::string& answer, const std::st
     TestServer server(
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
     RawClient client(server.port());
-    client.send(method + " /page HTTP/1.1\r\nHost: t\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    client.send(method + " /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     return client.read_all();
 }
 
@@ -150,7 +150,7 @@ TEST(PageFrame, ABackEndThatIsDownIsAnErrorOnThePage) {
     TestServer server(
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
     RawClient client(server.port());
-    client.send("GET /page HTTP/1.1\r\nHost: t\r\nHost: x\r\n\r\n");
+    client.send("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
     const std::string reply = client.read_all();
     EXPECT_NE(reply.find("<div class=\"msg-error\">Can&apos;t connect to backend: "), std::string::npos) << reply;
     EXPECT_EQ(get_current_page_url(), "/summary.html");
@@ -278,7 +278,7 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguage) {
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/l", page, nullptr); }, false);
     const auto body = [&](const std::string& query) {
         RawClient client(server.port());
-        client.send("GET /l" + query + " HTTP/1.1\r\nHost: t\r\nHost: x\r\n\r\n");
+        client.send("GET /l" + query + " HTTP/1.1\r\nHost: x\r\n\r\n");
         return httpd_test::body_of(client.read_all());
     };
     Messages::setLocale("en_US");
@@ -310,7 +310,7 @@ TEST(PageFrame, AnAnswerFileIsReadOnlyWhereATestInstallsItsReader) {
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
     const auto body = [&] {
         RawClient client(server.port());
-        client.send("GET /page?unit=" + file + " HTTP/1.1\r\nHost: t\r\nHost: x\r\n\r\n");
+        client.send("GET /page?unit=" + file + " HTTP/1.1\r\nHost: x\r\n\r\n");
         return httpd_test::body_of(client.read_all());
     };
     // As the installer runs it: the query is no more than a query, and the back end answers.

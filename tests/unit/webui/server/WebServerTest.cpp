@@ -105,7 +105,7 @@ std::string get(int port, const std::string& path) {
             ::usleep(10 * 1000);
             continue;
         }
-        client.send("GET " + path + " HTTP/1.1\r\nHost: t\r\nHost: x\r\nConnection: close\r\n\r\n");
+        client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         return client.read_all();
     }
     return {};
