@@ -93,14 +93,15 @@ void touch(connection* c) {
     const limits& l = c->ctx->limits;
     if (receiving_body(c) && !c->timed_out) {
         const uint64_t got = c->rem.io.total - std::min(c->rem.io.total, c->body_mark);
-        const uint64_t rest = c->rem.content_len - std::min(c->rem.content_len, c->body_mark);
+        const uint64_t rest =
+            c->discard > 0 ? got + c->discard : c->rem.content_len - std::min(c->rem.content_len, c->body_mark);
         if (got < std::min(l.body_min_bytes, rest)) return;
         c->body_mark = c->rem.io.total;
         c->deadline_ms = w->now_ms + l.body_window_ms;
     } else {
         c->deadline_ms = w->now_ms + l.idle_timeout_ms;
     }
-    w->busy.splice(w->busy.end(), w->busy, c->phase_pos);
+    place_by_deadline(c);
 }
 
 void read_stream(stream* s) {
@@ -712,6 +713,12 @@ void connection_destructor(connection* c) {
     }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
+    if (c->discard > 0 && c->phase == connection::PHASE_BUSY) {
+        // The rest of the body is dropped at the same minimum rate as a body that is read.
+        c->body_mark = 0;
+        c->deadline_ms = c->owner->now_ms + c->ctx->limits.body_window_ms;
+        place_by_deadline(c);
+    }
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
     c->loc.cls = nullptr;
@@ -768,8 +775,9 @@ bool replies_backed_up(const connection* c) {
 }
 
 bool receiving_body(const connection* c) {
-    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 &&
-           c->rem.io.total < c->rem.content_len && (c->rem.flags & FLAG_CLOSED) == 0;
+    if ((c->rem.flags & FLAG_CLOSED) != 0) return false;
+    if (c->discard > 0 && (c->rem.flags & FLAG_HEADERS_PARSED) == 0) return true;
+    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && c->rem.io.total < c->rem.content_len;
 }
 
 bool remote_wants_read(const connection* c) {

@@ -382,7 +382,7 @@ bool connection_has_pending_work(const connection* c);
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);
 constexpr size_t kUnsentLowWater = 128 * 1024;
-// The request's body is still coming in.
+// The request's body is still coming in (or the rest of one that is being dropped).
 bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
 bool remote_wants_read(const connection* c);
@@ -429,6 +429,8 @@ void remove_worker(worker* w);
 // A new connection joins its worker (idle, watched); an ended one leaves it.
 void attach_connection(worker* w, connection* c);
 void retire_connection(connection* c);
+// After its time limit changed: the connection's place in its list, which is kept by limit.
+void place_by_deadline(connection* c);
 // Before a watched descriptor of the stream is closed.
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);

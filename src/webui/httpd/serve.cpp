@@ -162,10 +162,35 @@ void refile(worker* w, connection* c) {
         c->body_mark = c->rem.io.total;
         c->deadline_ms = w->now_ms + l.body_window_ms;
     }
+    place_by_deadline(c);
 }
 
 // Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
 // reply would have the loop come back to it without end.
+}  // namespace
+
+void place_by_deadline(connection* c) {
+    auto* list = phase_list(c->owner, c->phase);
+    if (list == nullptr) return;
+    // Most limits are the latest of their list: the walk from the back is short.
+    auto at = list->end();
+    while (at != list->begin()) {
+        auto before = std::prev(at);
+        if (*before == c) {
+            if (before == list->begin()) break;
+            --before;
+            if ((*before)->deadline_ms <= c->deadline_ms) break;
+            at = before;
+            continue;
+        }
+        if ((*before)->deadline_ms <= c->deadline_ms) break;
+        at = before;
+    }
+    if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
+}
+
+namespace {
+
 bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }

@@ -446,18 +446,27 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
     l.body_min_bytes = 100;
     l.idle_timeout_ms = 60000;
 
-    Socket slow(server->port());
-    slow.send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
-    // A byte at a time would hold the connection for good if each one renewed its time.
-    std::optional<std::string> ended;
-    const auto start = Clock::now();
-    while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
-        slow.send("x");
-        pollfd p{slow.fd(), POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) ended = closed_with(slow.fd());
+    // A page that waits for the body, and one that answers at once (the body is then dropped).
+    for (const char* target : {"/form", "/hello"}) {
+        SCOPED_TRACE(target);
+        Socket slow(server->port());
+        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+        // A byte at a time would hold the connection for good if each one renewed its time.
+        std::string got;
+        bool ended = false;
+        const auto start = Clock::now();
+        while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
+            slow.send("x");
+            pollfd p{slow.fd(), POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::recv(slow.fd(), buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+            ended = n == 0 || (n < 0 && errno != EAGAIN);
+        }
+        ASSERT_TRUE(ended) << "the dripping body still holds its connection";
+        EXPECT_NE(got.find("HTTP/1.1 408 Request Timeout"), std::string::npos) << got;
     }
-    ASSERT_TRUE(ended) << "the dripping body still holds its connection";
-    EXPECT_EQ(status_line(*ended), "HTTP/1.1 408 Request Timeout");
     EXPECT_EQ(body_of(hello(server->port())), "hello");
 
     // A body that brings its minimum in every window is taken whole.
