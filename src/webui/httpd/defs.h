@@ -313,7 +313,7 @@ struct connection {
     bool dead = false;
 };
 
-enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2 };
+enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };
 
 // Milliseconds of a monotonic clock, for the time limits of connections.
 int64_t monotonic_ms();

@@ -590,7 +590,7 @@ void worker_pass(worker* w, int milliseconds) {
         if (wt->local)
             ready = READY_LOCAL;
         else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
-            ready = READY_REMOTE;
+            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR)) != 0 ? READY_HANGUP : 0);
         add(wt->conn, ready);
     }
     std::vector<connection*> pending;
@@ -616,6 +616,9 @@ void worker_pass(worker* w, int milliseconds) {
         const uint32_t ready = c->revents;
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
+        // A client gone while nothing is read from it (its replies wait): nothing more can be sent
+        // either, and the report would come again on every turn.
+        if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
         const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
         const bool local_ready = ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & FLAG_WAIT_INPUT) == 0) ||
                                  (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
