@@ -439,7 +439,7 @@ void unwatch_listener(shttpd_ctx* ctx, int sock);
 size_t connection_cap(const shttpd_ctx* ctx);
 // Ends the oldest idle connection, else the one whose request head has taken longest, else the
 // request body that has brought the fewest bytes. With an address key, only that address's
-// connections are candidates, heads and bodies before idle ones.
+// connections are candidates: heads, bodies, idle ones, then the request longest without progress.
 bool make_room(worker* w, const std::string* address_key = nullptr);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);

@@ -542,6 +542,8 @@ bool make_room(worker* w, const std::string* address_key) {
         victim = first_of(w->heads);
         if (victim == nullptr) victim = slowest_body();
         if (victim == nullptr) victim = first_of(w->idle);
+        // Then the request that has gone longest without progress (a reply the client does not take).
+        if (victim == nullptr) victim = first_of(w->busy);
     }
     if (victim == nullptr) victim = slowest_body();
     if (victim == nullptr) return false;

@@ -436,6 +436,7 @@ void form_page(shttpd_request* arg) {
 
 void add_form(shttpd_ctx* ctx) {
     add_hello(ctx);
+    shttpd_add_page(ctx, "/big", big_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr);
 }
 
@@ -490,6 +491,19 @@ TEST(ShttpdConnectionLimits, OneAddressHoldsOnlyItsShareAndItsOwnSlowestRequests
     size_t ended = 0;
     for (auto& s : crowd) ended += closed_with(s->fd()).has_value() ? 1 : 0;
     EXPECT_GE(ended, 8u);
+
+    // Replies the address's own clients do not take give way too, the longest stuck first.
+    std::vector<int> stuck;
+    const std::string pipeline = "GET /big HTTP/1.1\r\nHost: t\r\n\r\nGET /big HTTP/1.1\r\nHost: t\r\n\r\n";
+    for (int i = 0; i < 6; ++i) {
+        stuck.push_back(tiny_window_socket(server->port()));
+        ASSERT_EQ(::send(stuck.back(), pipeline.data(), pipeline.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(pipeline.size()));
+        ASSERT_TRUE(RawClient::wait_readable(stuck.back(), 10000));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
+    EXPECT_LE(server->ctx()->total_connections, 4u);
+    for (int fd : stuck) ::close(fd);
 }
 
 TEST(ShttpdConnectionLimits, AddressesAreCountedByHostAndIpv6ByItsSlash64) {
