@@ -143,6 +143,10 @@ struct worker {
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
+    // TLS handshakes' share of the loop while established connections are active.
+    int64_t established_at_us = INT64_MIN / 2;  // last turn that served an established connection
+    int64_t handshake_budget_us = 0;
+    int64_t budget_at_us = 0;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
@@ -317,6 +321,12 @@ enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };
 
 // Milliseconds of a monotonic clock, for the time limits of connections.
 int64_t monotonic_ms();
+int64_t monotonic_us();
+// Handshakes get one part in kHandshakeShare of the time while established connections were
+// served within kContendedUs; their budget never saves up beyond kHandshakeBudgetCapUs.
+constexpr int64_t kHandshakeShare = 5;
+constexpr int64_t kContendedUs = 100000;
+constexpr int64_t kHandshakeBudgetCapUs = 5000;
 
 // Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
 extern std::atomic<time_t (*)()> time_source;

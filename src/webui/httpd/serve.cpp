@@ -608,13 +608,27 @@ void worker_pass(worker* w, int milliseconds) {
     // the rest on the next, so that a crowd of handshakes cannot hold up those already served.
     std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
     size_t handshakes = 0;
+    const int64_t pass_us = monotonic_us();
+    // While established connections are active, handshakes get a share of the time: a budget
+    // that grows with the time that passes and shrinks by what each handshake step costs.
+    const bool contended = pass_us - w->established_at_us < kContendedUs;
+    if (contended)
+        w->handshake_budget_us =
+            std::min(w->handshake_budget_us + (pass_us - w->budget_at_us) / kHandshakeShare, kHandshakeBudgetCapUs);
+    else
+        w->handshake_budget_us = kHandshakeBudgetCapUs;
+    w->budget_at_us = pass_us;
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
-        if (c->handshaking && handshakes++ >= w->ctx->limits.handshakes_per_pass) {
+        if (c->handshaking &&
+            (handshakes++ >= w->ctx->limits.handshakes_per_pass || (contended && w->handshake_budget_us <= 0))) {
             w->pending.push_back(c);
             continue;
         }
+        const bool handshake = c->handshaking;
+        const int64_t step_start = handshake ? monotonic_us() : 0;
+        if (!handshake) w->established_at_us = pass_us;
         const uint32_t ready = c->revents;
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
@@ -625,6 +639,7 @@ void worker_pass(worker* w, int milliseconds) {
         const bool local_ready = ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & FLAG_WAIT_INPUT) == 0) ||
                                  (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
         process_connection(c, remote_ready, local_ready);
+        if (handshake) w->handshake_budget_us -= monotonic_us() - step_start;
         if (c->dead) continue;
         refile(w, c);
         sync_watches(w, c);
@@ -632,6 +647,12 @@ void worker_pass(worker* w, int milliseconds) {
     }
     w->in_pass = false;
     flush_graveyard(w);
+}
+
+int64_t monotonic_us() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 int64_t monotonic_ms() {
