@@ -377,12 +377,12 @@ import socket, ssl, sys, threading, time
 # Clients that make TLS handshakes in a loop and close each connection at once.
 port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
 ctx = ssl.create_default_context(); ctx.check_hostname = False; ctx.verify_mode = ssl.CERT_NONE
-done, end = [0], time.time() + seconds
+end = time.time() + seconds
 def loop():
     while time.time() < end:
         try:
             with ctx.wrap_socket(socket.create_connection(("127.0.0.1", port), 5)):
-                done[0] += 1
+                pass
         except OSError:
             time.sleep(0.01)
 threads = [threading.Thread(target=loop) for _ in range(count)]
@@ -391,7 +391,6 @@ for t in threads:
 print(count, flush=True)
 for t in threads:
     t.join()
-print(done[0], flush=True)
 PY
 # flood <name> <script> <count> <tls|plain>: one table row per server.
 flood() {

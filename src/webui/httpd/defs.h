@@ -324,7 +324,7 @@ int64_t monotonic_ms();
 int64_t monotonic_us();
 // Handshakes get one part in kHandshakeShare of the time while established connections were
 // served within kContendedUs; their budget never saves up beyond kHandshakeBudgetCapUs.
-constexpr int64_t kHandshakeShare = 5;
+constexpr int64_t kHandshakeShare = 10;
 constexpr int64_t kContendedUs = 100000;
 constexpr int64_t kHandshakeBudgetCapUs = 5000;
 
