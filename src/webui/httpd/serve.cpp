@@ -165,8 +165,6 @@ void refile(worker* w, connection* c) {
     place_by_deadline(c);
 }
 
-// Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
-// reply would have the loop come back to it without end.
 }  // namespace
 
 void place_by_deadline(connection* c) {
@@ -191,6 +189,8 @@ void place_by_deadline(connection* c) {
 
 namespace {
 
+// Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
+// reply would have the loop come back to it without end.
 bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
