@@ -350,6 +350,113 @@ wait "$HEADS_PID" 2>/dev/null || true
 echo "idle server CPU with $heads unfinished heads: $(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \
     'BEGIN { printf "%.1f", t / hz / 5 * 100 }') % over 5 s (goal under 1 %)"
 
+# Floods, for each server in turn: another client's rate and p99 on small.css while the load
+# runs, against the same client without load. The loads come from this one host, as the owner does.
+cat >"$work/slow_bodies.py" <<'PY'
+import socket, sys, time
+# POST heads announcing a megabyte, then one body byte every 20 s; closed ones come back.
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+head = b"POST /small.css HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n"
+def connect():
+    s = socket.create_connection(("127.0.0.1", port), 2)
+    s.sendall(head)
+    s.setblocking(False)
+    return s
+conns = []
+for _ in range(count):
+    try:
+        conns.append(connect())
+    except OSError:
+        conns.append(None)
+print(sum(1 for s in conns if s), flush=True)
+end, i = time.time() + seconds, 0
+while time.time() < end:
+    for _ in range(max(1, count // 200)):
+        k, i = i % count, i + 1
+        try:
+            conns[k].send(b"x")
+        except (OSError, AttributeError):
+            try:
+                if conns[k]:
+                    conns[k].close()
+                conns[k] = connect()
+            except OSError:
+                conns[k] = None
+    time.sleep(0.1)
+PY
+cat >"$work/unread_pipelines.py" <<'PY'
+import socket, sys, time
+# Connections with a 1 KiB receive window that pipeline 50 requests and never read.
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+burst = b"GET /large.bin HTTP/1.1\r\nHost: x\r\n\r\n" * 50
+def connect():
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
+    s.settimeout(2)
+    s.connect(("127.0.0.1", port))
+    s.sendall(burst)
+    s.setblocking(False)
+    return s
+conns = []
+for _ in range(count):
+    try:
+        conns.append(connect())
+    except OSError:
+        pass
+print(len(conns), flush=True)
+end = time.time() + seconds
+while time.time() < end:
+    time.sleep(0.5)
+PY
+cat >"$work/handshakes.py" <<'PY'
+import socket, ssl, sys, threading, time
+# Clients that make TLS handshakes in a loop and close each connection at once.
+port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+ctx = ssl.create_default_context(); ctx.check_hostname = False; ctx.verify_mode = ssl.CERT_NONE
+end = time.time() + seconds
+def loop():
+    while time.time() < end:
+        try:
+            with ctx.wrap_socket(socket.create_connection(("127.0.0.1", port), 5)):
+                pass
+        except OSError:
+            time.sleep(0.01)
+threads = [threading.Thread(target=loop) for _ in range(count)]
+for t in threads:
+    t.start()
+print(count, flush=True)
+for t in threads:
+    t.join()
+PY
+# flood <name> <script> <count> <tls|plain>: one table row per server.
+flood() {
+    local name=$1 script=$2 count=$3 kind=$4 server port loaded lrps lp99 ratio
+    declare -A base_rps=() base_p99=() load_rps=() load_p99=()
+    for server in shttpd nginx lighttpd; do
+        read -r base_rps[$server] _ base_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
+        port=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        coproc LOAD { python3 "$work/$script" "$port" "$count" $((duration + 4)); }
+        read -r loaded <&"${LOAD[0]}"
+        python3 -c 'import time; time.sleep(2)'
+        read -r load_rps[$server] _ load_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
+        kill "$LOAD_PID" 2>/dev/null || true
+        wait "$LOAD_PID" 2>/dev/null || true
+        # Let the server drop the load's connections before the next one.
+        python3 -c 'import time; time.sleep(2)'
+    done
+    for server in shttpd nginx lighttpd; do
+        ratio=$(awk -v a="${load_rps[$server]}" -v b="${base_rps[$server]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+        printf '%-18s %-9s %10s %9s %10s %9s %7sx %9s\n' "$name" "$server" "${base_rps[$server]}" \
+            "${base_p99[$server]}" "${load_rps[$server]}" "${load_p99[$server]}" "$ratio" \
+            "$(awk -v a="${load_rps[$server]}" -v b="${load_rps[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+    done
+}
+printf '%-18s %-9s %10s %9s %10s %9s %8s %9s\n' load server "alone r/s" "p99 ms" "loaded r/s" "p99 ms" rate "x nginx"
+flood "4300 slow bodies" slow_bodies.py 4300 plain
+flood "1000 unread pipes" unread_pipelines.py 1000 plain
+flood "30 handshake loops" handshakes.py 30 tls
+echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at least nginx's loaded rate)"
+
 printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
 for res in small.css large.bin; do
     for scheme in http https; do

@@ -1,7 +1,9 @@
 // Connections: moving bytes between the client and the producer of the reply, parsing the
 // request, the first steps of the dispatch, the page interface, error replies and keep-alive.
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,8 +34,11 @@ bool reply_started(const connection* c) {
     return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
 }
 
+// A body may fill a page's buffer; besides a request without body only as many bytes of further
+// pipelined requests are held as one head may take.
 size_t remote_capacity(const connection* c) {
-    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 ? kBodyBuffer : c->ctx->limits.max_request_head;
+    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 ? kBodyBuffer
+                                                                               : c->ctx->limits.max_request_head;
 }
 
 // Room for reading from the client, growing the buffer while the head needs it.
@@ -80,12 +85,23 @@ void release_local(connection* c) {
 }
 
 // Progress of a request being answered pushes its time limit back; the limits of an idle
-// connection and of a request head run from their start, whatever arrives.
+// connection and of a request head run from their start, whatever arrives. A body pushes it back
+// only once it has brought its minimum since the last renewal, so a byte now and then does not.
 void touch(connection* c) {
     if (c->phase != connection::PHASE_BUSY) return;
     worker* w = c->owner;
-    c->deadline_ms = w->now_ms + c->ctx->limits.idle_timeout_ms;
-    w->busy.splice(w->busy.end(), w->busy, c->phase_pos);
+    const limits& l = c->ctx->limits;
+    if (receiving_body(c) && !c->timed_out) {
+        const uint64_t got = c->rem.io.total - std::min(c->rem.io.total, c->body_mark);
+        const uint64_t rest =
+            c->discard > 0 ? got + c->discard : c->rem.content_len - std::min(c->rem.content_len, c->body_mark);
+        if (got < std::min(l.body_min_bytes, rest)) return;
+        c->body_mark = c->rem.io.total;
+        c->deadline_ms = w->now_ms + l.body_window_ms;
+    } else {
+        c->deadline_ms = w->now_ms + l.idle_timeout_ms;
+    }
+    place_by_deadline(c);
 }
 
 void read_stream(stream* s) {
@@ -275,21 +291,13 @@ void log_access(connection* c) {
     std::fflush(log);
 }
 
-// Strict "HTTP/x.y" with nothing after it.
+// Strict "HTTP/" digit "." digit with nothing after it: "HTTP/01.1" is no version.
 bool parse_version(std::string_view text, unsigned long* major, unsigned long* minor) {
-    if (text.substr(0, 5) != "HTTP/") return false;
-    text.remove_prefix(5);
-    const size_t dot = text.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size() || dot > 6 || text.size() - dot > 7)
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (text.size() != 8 || text.substr(0, 5) != "HTTP/" || !digit(text[5]) || text[6] != '.' || !digit(text[7]))
         return false;
-    unsigned long a = 0, b = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == dot) continue;
-        if (text[i] < '0' || text[i] > '9') return false;
-        (i < dot ? a : b) = (i < dot ? a : b) * 10 + static_cast<unsigned long>(text[i] - '0');
-    }
-    *major = a;
-    *minor = b;
+    *major = static_cast<unsigned long>(text[5] - '0');
+    *minor = static_cast<unsigned long>(text[7] - '0');
     return true;
 }
 
@@ -302,6 +310,8 @@ bool header_lines_well_formed(std::string_view lines) {
         std::string_view line = lines.substr(0, eol);
         lines.remove_prefix(eol == std::string_view::npos ? lines.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A CR is only the first half of a line end; alone, some readers take it for one.
+        if (line.find('\r') != std::string_view::npos) return false;
         if (line.empty()) continue;
         const size_t colon = line.find(':');
         if (colon == 0 || colon == std::string_view::npos) return false;
@@ -357,6 +367,11 @@ void dispatch_request(connection* c) {
     }
     for (const page_entry& p : ctx->pages) {
         if (uri_pattern_match(p.uri, c->uri)) {
+            // Pages answer reads and form posts; none stores or removes what it serves.
+            if (c->method == METHOD_PUT || c->method == METHOD_DELETE) {
+                send_server_error(c, 405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
+                return;
+            }
             // The page is handed the body whole: one that cannot fit is refused before it is read.
             if (c->rem.content_len > kBodyBuffer) {
                 c->must_close = true;
@@ -366,6 +381,11 @@ void dispatch_request(connection* c) {
             setup_embedded_stream(c, p.callback, p.user_data);
             return;
         }
+    }
+    // Hidden names (".htpasswd", ".git", ...) are never served from disk.
+    if (hidden_segment(c->uri)) {
+        send_error_reply(c, 403, "Forbidden");
+        return;
     }
     handle_file_request(c, path, base);
 }
@@ -402,17 +422,22 @@ void parse_http_request(connection* c, size_t head_len) {
     c->method = method;
     c->head_only = method == METHOD_HEAD;
 
+    // Method, target and version, each two separated by exactly one space: a server that reads
+    // a line otherwise than a proxy in front of it does can be handed a request the proxy never saw.
     size_t p = line.find(' ');
-    if (p == std::string::npos) {
+    if (p == std::string::npos || p + 1 >= line.size() || line[p + 1] == ' ') {
         send_error_reply(c, 400, "Bad request");
         return;
     }
-    while (p < line.size() && line[p] == ' ') ++p;
+    ++p;
     size_t uri_end = p;
     while (uri_end < line.size() && !std::isspace(static_cast<unsigned char>(line[uri_end]))) ++uri_end;
     c->raw_target = line.substr(p, uri_end - p);
-    size_t v = uri_end;
-    while (v < line.size() && line[v] == ' ') ++v;
+    if (uri_end >= line.size() || line[uri_end] != ' ' || uri_end + 1 >= line.size() || line[uri_end + 1] == ' ') {
+        send_error_reply(c, 400, "Bad request");
+        return;
+    }
+    const size_t v = uri_end + 1;
     if (!parse_version(std::string_view(line).substr(v), &c->major, &c->minor)) {
         send_error_reply(c, 400, "Bad HTTP version");
         return;
@@ -429,6 +454,17 @@ void parse_http_request(connection* c, size_t head_len) {
     c->uri = c->raw_target;
 
     if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset))) {
+        send_error_reply(c, 400, "Bad request");
+        return;
+    }
+    // HTTP/1.1 names its host exactly once; two would let a proxy and this server disagree.
+    size_t hosts = 0;
+    for (std::string_view rest = std::string_view(c->request).substr(c->headers_offset); !rest.empty();) {
+        const size_t eol = rest.find('\n');
+        if (rest.size() > 5 && ::strncasecmp(rest.data(), "Host:", 5) == 0) ++hosts;
+        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+    }
+    if (hosts > 1 || (hosts == 0 && c->major == 1 && c->minor >= 1)) {
         send_error_reply(c, 400, "Bad request");
         return;
     }
@@ -589,6 +625,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     // Policies add up, so this one holds beside any policy of the reply's own.
     out += "Content-Security-Policy: frame-ancestors 'none'\r\n";
     if (!has("X-Content-Type-Options")) out += "X-Content-Type-Options: nosniff\r\n";
+    // The first address carries the one-time login secret: no link may pass it on in a Referer.
+    if (!has("Referrer-Policy")) out += "Referrer-Policy: no-referrer\r\n";
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
     if (c->tls && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
     return out;
@@ -597,7 +635,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
 void process_connection(connection* c, bool remote_ready, bool local_ready) {
     stream& rem = c->rem;
     stream& loc = c->loc;
-    if (remote_ready && (rem.flags & FLAG_CLOSED) == 0 && ensure_remote_space(c)) read_stream(&rem);
+    if (remote_ready && (rem.flags & FLAG_CLOSED) == 0 && remote_wants_read(c) && ensure_remote_space(c))
+        read_stream(&rem);
 
     // Request-body bytes of an earlier request that nobody read.
     if (c->discard > 0 && (rem.flags & FLAG_HEADERS_PARSED) == 0) {
@@ -606,7 +645,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         c->discard -= drop;
     }
 
-    if ((rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && rem.io.data_len() > 0 && !reply_started(c)) {
+    if ((rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && rem.io.data_len() > 0 && !reply_started(c) &&
+        !replies_backed_up(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
         if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
             rem.io.clear();
@@ -674,6 +714,12 @@ void connection_destructor(connection* c) {
     }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
+    if (c->discard > 0 && c->phase == connection::PHASE_BUSY) {
+        // The rest of the body is dropped at the same minimum rate as a body that is read.
+        c->body_mark = 0;
+        c->deadline_ms = c->owner->now_ms + c->ctx->limits.body_window_ms;
+        place_by_deadline(c);
+    }
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
     c->loc.cls = nullptr;
@@ -708,7 +754,8 @@ void connection_destructor(connection* c) {
 
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
-    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) && !c->head_scanned)
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) &&
+        !c->head_scanned && !replies_backed_up(c))
         return true;
     const stream& loc = c->loc;
     // A suspended page waits for its wake-up.
@@ -722,11 +769,27 @@ connection::Phase connection_phase(const connection* c) {
     return c->rem.io.data_len() > 0 ? connection::PHASE_HEAD : connection::PHASE_IDLE;
 }
 
+bool replies_backed_up(const connection* c) {
+    // Only a pipelined request waiting behind earlier replies asks the system.
+    if (c->rem.chan.sock == -1 || c->rem.io.data_len() == 0 || (c->rem.flags & FLAG_HEADERS_PARSED) != 0) return false;
+    int unsent = 0;
+    return ::ioctl(c->rem.chan.sock, SIOCOUTQNSD, &unsent) == 0 && unsent >= static_cast<int>(kUnsentLowWater);
+}
+
+bool receiving_body(const connection* c) {
+    if ((c->rem.flags & FLAG_CLOSED) != 0) return false;
+    if (c->discard > 0 && (c->rem.flags & FLAG_HEADERS_PARSED) == 0) return true;
+    return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && c->rem.io.total < c->rem.content_len;
+}
+
 bool remote_wants_read(const connection* c) {
     const io_buffer& io = c->rem.io;
     // The whole body is in: the next request waits until this one is answered.
     if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && io.total >= c->rem.content_len)
         return false;
+    // A reply the client does not take: nothing more is read until it does, so a client that
+    // pipelines requests and never reads cannot make the server read, parse and answer them.
+    if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0 && !receiving_body(c)) return false;
     return (c->rem.flags & FLAG_CLOSED) == 0 && (io.space_len() > 0 || io.tail > 0 || io.size < remote_capacity(c));
 }
 

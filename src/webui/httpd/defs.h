@@ -79,7 +79,17 @@ struct limits {
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
-    int nonce_lifetime = 300;                 // seconds a Digest nonce stays good
+    // A request body must bring at least this many bytes (or the rest of it) in every window;
+    // a body that drips slower ends with 408 instead of holding its slot.
+    uint64_t body_min_bytes = 4096;
+    int64_t body_window_ms = 10000;
+    size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
+    // TLS handshakes under way, of one address and in all; and how many handshake steps one pass
+    // takes after serving the established connections, so that handshakes cannot starve them.
+    size_t max_handshakes_per_address = 8;
+    size_t max_handshakes = 128;
+    size_t handshakes_per_pass = 4;
+    int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
 
 struct page_entry {
@@ -133,6 +143,10 @@ struct worker {
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
+    // TLS handshakes' share of the loop while established connections are active.
+    int64_t established_at_us = INT64_MIN / 2;  // last turn that served an established connection
+    int64_t handshake_budget_us = 0;
+    int64_t budget_at_us = 0;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
@@ -170,6 +184,13 @@ struct shttpd_ctx {
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
     std::atomic<size_t> total_connections{0};
+    struct address_count {
+        size_t conns = 0;
+        size_t handshakes = 0;
+    };
+    std::mutex per_address_lock;  // guards the two below
+    std::map<std::string, address_count> per_address;
+    size_t handshakes = 0;  // TLS handshakes under way
 };
 
 namespace httpd {
@@ -278,6 +299,9 @@ struct connection {
     std::string remote_addr;
     bool tls = false;           // came through a TLS listener
     bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    uint64_t body_mark = 0;     // body bytes received when the body's time limit was last renewed
+    std::string address_key;    // the client address the per-address cap counts by
+    bool handshaking = false;   // a TLS handshake under way, counted in the context
     // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
     enum Phase : unsigned char { PHASE_NONE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
     std::list<connection*>::iterator conn_pos, phase_pos;
@@ -293,10 +317,16 @@ struct connection {
     bool dead = false;
 };
 
-enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2 };
+enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };
 
 // Milliseconds of a monotonic clock, for the time limits of connections.
 int64_t monotonic_ms();
+int64_t monotonic_us();
+// Handshakes get one part in kHandshakeShare of the time while established connections were
+// served within kContendedUs; their budget never saves up beyond kHandshakeBudgetCapUs.
+constexpr int64_t kHandshakeShare = 10;
+constexpr int64_t kContendedUs = 100000;
+constexpr int64_t kHandshakeBudgetCapUs = 5000;
 
 // Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
 extern std::atomic<time_t (*)()> time_source;
@@ -335,6 +365,8 @@ std::string format_http_date(time_t t);
 bool has_extension(std::string_view path, const char* list);
 std::string mime_type_for(shttpd_ctx* ctx, std::string_view path);
 void normalize_path(std::string& path);
+// A segment of the (normalised) path names a hidden file: never served from disk.
+bool hidden_segment(std::string_view path);
 bool uri_pattern_match(std::string_view pattern, std::string_view path);
 bool path_inside(const std::string& base, const std::string& path);
 std::string masked_request_line(std::string_view line);
@@ -356,6 +388,12 @@ const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
 
 bool connection_has_pending_work(const connection* c);
+// Earlier replies wait unsent in the system beyond the low-water mark: a pipelined request behind
+// them waits too, until the client takes them (the socket reports writable below the mark).
+bool replies_backed_up(const connection* c);
+constexpr size_t kUnsentLowWater = 128 * 1024;
+// The request's body is still coming in (or the rest of one that is being dropped).
+bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
 bool remote_wants_read(const connection* c);
 // Calls fn with every header line of the parsed request (lines end in NUL).
@@ -404,14 +442,20 @@ void remove_worker(worker* w);
 // A new connection joins its worker (idle, watched); an ended one leaves it.
 void attach_connection(worker* w, connection* c);
 void retire_connection(connection* c);
+// After its time limit changed: the connection's place in its list, which is kept by limit.
+void place_by_deadline(connection* c);
 // Before a watched descriptor of the stream is closed.
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
-// Ends the oldest idle connection, else the one whose request head has taken longest.
-bool make_room(worker* w);
+// Ends the oldest idle connection, else the one whose request head has taken longest, else the
+// request body that has brought the fewest bytes. With an address key, only that address's
+// connections are candidates: heads, bodies, idle ones, then the request longest without progress.
+bool make_room(worker* w, const std::string* address_key = nullptr);
+// The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
+std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.
 std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
 

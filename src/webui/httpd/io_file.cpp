@@ -296,7 +296,13 @@ void handle_file_request(connection* c, std::string path, const std::string& bas
         return;
     }
     if (c->method == METHOD_PUT || c->method == METHOD_DELETE) {
-        if (opt(ctx, OPT_AUTH_PUT) == nullptr || !check_put_auth(c)) {
+        // Without a password file for them the server does not take uploads or removals at all:
+        // the method is refused, not put behind a login that no account could pass.
+        if (opt(ctx, OPT_AUTH_PUT) == nullptr) {
+            send_server_error(c, 405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
+            return;
+        }
+        if (!check_put_auth(c)) {
             request_digest_auth(c);
             return;
         }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,11 +29,21 @@ void socket_close(stream* s) {
     s->chan.sock = -1;
 }
 
+void handshake_over(connection* c) {
+    if (c == nullptr || !c->handshaking) return;
+    c->handshaking = false;
+    std::lock_guard<std::mutex> lock(c->ctx->per_address_lock);
+    --c->ctx->handshakes;
+    const auto it = c->ctx->per_address.find(c->address_key);
+    if (it != c->ctx->per_address.end() && it->second.handshakes > 0) --it->second.handshakes;
+}
+
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
+        handshake_over(s->conn);
         return;
     }
     const int err = SSL_get_error(s->chan.ssl, n);
@@ -112,7 +123,7 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (remote_wants_read(c)) remote |= EPOLLIN;
-    if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) remote |= EPOLLOUT;
+    if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || replies_backed_up(c)) remote |= EPOLLOUT;
     set_watch(w, c->rem_watch, c->rem.chan.sock, remote);
     uint32_t local = 0;
     int local_fd = -1;
@@ -147,9 +158,42 @@ void refile(worker* w, connection* c) {
     c->phase_pos = to->insert(to->end(), c);
     const limits& l = w->ctx->limits;
     c->deadline_ms = w->now_ms + (phase == connection::PHASE_HEAD ? l.head_timeout_ms : l.idle_timeout_ms);
+    if (receiving_body(c)) {
+        c->body_mark = c->rem.io.total;
+        c->deadline_ms = w->now_ms + l.body_window_ms;
+    }
+    place_by_deadline(c);
 }
 
-bool has_pending_work(const connection* c) { return connection_has_pending_work(c) || ssl_pending(c); }
+}  // namespace
+
+void place_by_deadline(connection* c) {
+    auto* list = phase_list(c->owner, c->phase);
+    if (list == nullptr) return;
+    // Most limits are the latest of their list: the walk from the back is short.
+    auto at = list->end();
+    while (at != list->begin()) {
+        auto before = std::prev(at);
+        if (*before == c) {
+            if (before == list->begin()) break;
+            --before;
+            if ((*before)->deadline_ms <= c->deadline_ms) break;
+            at = before;
+            continue;
+        }
+        if ((*before)->deadline_ms <= c->deadline_ms) break;
+        at = before;
+    }
+    if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
+}
+
+namespace {
+
+// Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
+// reply would have the loop come back to it without end.
+bool has_pending_work(const connection* c) {
+    return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
+}
 
 // Milliseconds until the worker has something to do without any event.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
@@ -313,6 +357,33 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         lose(sock);
         return;
     }
+    // One client address holds only so many connections: beyond, its own least useful one ends,
+    // so that one host's crowd cannot take every slot, nor shut out that host's real browser.
+    const std::string key = address_key_of(sa);
+    const auto held = [ctx, &key] {
+        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+        const auto it = ctx->per_address.find(key);
+        return it == ctx->per_address.end() ? size_t{0} : it->second.conns;
+    };
+    if (is_ssl) {
+        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+        const auto it = ctx->per_address.find(key);
+        const size_t mine = it == ctx->per_address.end() ? 0 : it->second.handshakes;
+        if (mine >= ctx->limits.max_handshakes_per_address || ctx->handshakes >= ctx->limits.max_handshakes) {
+            log_error(2, nullptr, "ctx %p: discarding socket %d, too many TLS handshakes", static_cast<void*>(ctx),
+                      sock);
+            lose(sock);
+            return;
+        }
+    }
+    while (held() >= ctx->limits.max_per_address) {
+        if (!make_room(w, &key)) {
+            log_error(2, nullptr, "ctx %p: discarding socket %d, too many from %s", static_cast<void*>(ctx), sock,
+                      remote_address_text(sa).c_str());
+            lose(sock);
+            return;
+        }
+    }
     SSL* ssl = nullptr;
     if (is_ssl) {
         ssl = SSL_new(ctx->ssl_ctx);
@@ -343,6 +414,17 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     c->salen = salen;
     c->birth = current_time;
     c->tls = is_ssl;
+    c->address_key = key;
+    {
+        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+        auto& count = ctx->per_address[key];
+        ++count.conns;
+        if (is_ssl) {
+            ++count.handshakes;
+            ++ctx->handshakes;
+            c->handshaking = true;
+        }
+    }
     sockaddr_storage local{};
     socklen_t local_len = sizeof local;
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
@@ -353,6 +435,10 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     // delayed acknowledgement.
     int on = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // Writable is reported only once the unsent bytes fall below the mark, so that waiting for a
+    // client to take its replies costs no turns of the loop.
+    int low_water = static_cast<int>(kUnsentLowWater);
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water);
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
     c->rem.flags = FLAG_R | FLAG_W;
@@ -386,6 +472,12 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     --w->num_conns;
     --c->ctx->total_connections;
+    handshake_over(c);
+    {
+        std::lock_guard<std::mutex> lock(c->ctx->per_address_lock);
+        const auto it = c->ctx->per_address.find(c->address_key);
+        if (it != c->ctx->per_address.end() && --it->second.conns == 0) c->ctx->per_address.erase(it);
+    }
     c->dead = true;
     std::erase(w->pending, c);
     // Events of this pass may still name it.
@@ -423,14 +515,54 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     return std::min(ctx->limits.max_connections, room);
 }
 
-bool make_room(worker* w) {
-    for (auto* list : {&w->idle, &w->heads}) {
-        if (list->empty()) continue;
-        connection* victim = list->front();
-        free_connection(victim);
-        return true;
+bool make_room(worker* w, const std::string* address_key) {
+    const auto mine = [address_key](const connection* c) {
+        return address_key == nullptr || c->address_key == *address_key;
+    };
+    const auto first_of = [&](const std::list<connection*>& list) -> connection* {
+        for (connection* c : list)
+            if (mine(c)) return c;
+        return nullptr;
+    };
+    // The body that has brought the fewest bytes; among equals the one that has waited longest.
+    const auto slowest_body = [&]() -> connection* {
+        connection* victim = nullptr;
+        for (connection* c : w->busy)
+            if (mine(c) && receiving_body(c) && (victim == nullptr || c->rem.io.total < victim->rem.io.total))
+                victim = c;
+        return victim;
+    };
+    connection* victim = nullptr;
+    if (address_key == nullptr) {
+        victim = first_of(w->idle);
+        if (victim == nullptr) victim = first_of(w->heads);
+    } else {
+        // One address's own crowd: its unfinished requests go before a connection it keeps for
+        // its next request.
+        victim = first_of(w->heads);
+        if (victim == nullptr) victim = slowest_body();
+        if (victim == nullptr) victim = first_of(w->idle);
+        // Then the request that has gone longest without progress (a reply the client does not take).
+        if (victim == nullptr) victim = first_of(w->busy);
     }
-    return false;
+    if (victim == nullptr) victim = slowest_body();
+    if (victim == nullptr) return false;
+    free_connection(victim);
+    return true;
+}
+
+std::string address_key_of(const sockaddr_storage& sa) {
+    if (sa.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(sa).sin_addr;
+        return std::string(reinterpret_cast<const char*>(&a), 4);
+    }
+    if (sa.ss_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(sa).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&a)) return std::string(reinterpret_cast<const char*>(&a.s6_addr[12]), 4);
+        // One host is given a /64 of its own: the whole of it counts as one client.
+        return std::string(reinterpret_cast<const char*>(&a.s6_addr[0]), 8);
+    }
+    return {};
 }
 
 void worker_pass(worker* w, int milliseconds) {
@@ -460,7 +592,7 @@ void worker_pass(worker* w, int milliseconds) {
         if (wt->local)
             ready = READY_LOCAL;
         else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
-            ready = READY_REMOTE;
+            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR)) != 0 ? READY_HANGUP : 0);
         add(wt->conn, ready);
     }
     std::vector<connection*> pending;
@@ -472,17 +604,43 @@ void worker_pass(worker* w, int milliseconds) {
             if (c->deadline_ms > w->now_ms) break;
             add(c, 0);
         }
+    // Established connections first; TLS handshakes, which cost far more, only a few a pass and
+    // the rest on the next, so that a crowd of handshakes cannot hold up those already served.
+    std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
+    size_t handshakes = 0;
+    const int64_t pass_us = monotonic_us();
+    // While established connections are active, handshakes get a share of the time: a budget
+    // that grows with the time that passes and shrinks by what each handshake step costs.
+    const bool contended = pass_us - w->established_at_us < kContendedUs;
+    if (contended)
+        w->handshake_budget_us =
+            std::min(w->handshake_budget_us + (pass_us - w->budget_at_us) / kHandshakeShare, kHandshakeBudgetCapUs);
+    else
+        w->handshake_budget_us = kHandshakeBudgetCapUs;
+    w->budget_at_us = pass_us;
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
+        if (c->handshaking &&
+            (handshakes++ >= w->ctx->limits.handshakes_per_pass || (contended && w->handshake_budget_us <= 0))) {
+            w->pending.push_back(c);
+            continue;
+        }
+        const bool handshake = c->handshaking;
+        const int64_t step_start = handshake ? monotonic_us() : 0;
+        if (!handshake) w->established_at_us = pass_us;
         const uint32_t ready = c->revents;
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
-        const bool remote_ready = (ready & READY_REMOTE) != 0 || ssl_pending(c);
+        // A client gone while nothing is read from it (its replies wait): nothing more can be sent
+        // either, and the report would come again on every turn.
+        if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
+        const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
         const bool local_ready =
             ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
             (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
         process_connection(c, remote_ready, local_ready);
+        if (handshake) w->handshake_budget_us -= monotonic_us() - step_start;
         if (c->dead) continue;
         refile(w, c);
         sync_watches(w, c);
@@ -490,6 +648,12 @@ void worker_pass(worker* w, int milliseconds) {
     }
     w->in_pass = false;
     flush_graveyard(w);
+}
+
+int64_t monotonic_us() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 int64_t monotonic_ms() {

@@ -287,17 +287,38 @@ std::string mime_type_for(shttpd_ctx* ctx, std::string_view path) {
 }
 
 void normalize_path(std::string& path) {
-    std::string out;
-    out.reserve(path.size());
+    // Dot segments are resolved, not dropped: "/.x" stays a name of its own and never becomes
+    // "/x". A backslash separates as a slash does, and nothing climbs above the root.
+    std::vector<std::string_view> segments;
+    bool trailing = false;
     size_t i = 0;
     while (i < path.size()) {
-        const char c = path[i++];
-        out += c;
-        if (c == '/' || c == '\\') {
-            while (i < path.size() && (path[i] == '.' || path[i] == '/' || path[i] == '\\')) ++i;
+        while (i < path.size() && (path[i] == '/' || path[i] == '\\')) ++i;
+        size_t end = i;
+        while (end < path.size() && path[end] != '/' && path[end] != '\\') ++end;
+        const std::string_view segment(path.data() + i, end - i);
+        trailing = segment.empty() || end < path.size() || segment == "." || segment == "..";
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
         }
+        i = end;
     }
+    std::string out;
+    out.reserve(path.size() + 1);
+    for (std::string_view segment : segments) {
+        out += '/';
+        out += segment;
+    }
+    if (out.empty() || trailing) out += '/';
     path = out;
+}
+
+bool hidden_segment(std::string_view path) {
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        if (path[i] == '/' && path[i + 1] == '.') return true;
+    return false;
 }
 
 bool uri_pattern_match(std::string_view pattern, std::string_view path) {

@@ -69,9 +69,18 @@ constexpr std::size_t kCount = std::size(kEntries);
 
 const Resource& resource_of(const Entry& entry) { return get_resource(entry.uri + 1); }
 
-// One callback of its own per URI; none reads the request, so every method and query gets the same.
+// One callback of its own per URI; every query gets the same. A resource is only read: a post to
+// it is refused (the server itself refuses PUT and DELETE on every page).
 template <std::size_t I>
 void static_resource_callback(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    if (method == nullptr || (std::string_view(method) != "GET" && std::string_view(method) != "HEAD")) {
+        shttpd_out_printf(request,
+                          "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, HEAD\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+        request->flags |= SHTTPD_END_OF_OUTPUT;
+        return;
+    }
     const Resource& r = resource_of(kEntries[I]);
     switch (kEntries[I].writer) {
         case Writer::gif:

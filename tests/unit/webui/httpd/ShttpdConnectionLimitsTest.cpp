@@ -34,7 +34,7 @@ TestServer* real_clock_server(std::unique_ptr<TestServer>& holder) {
 
 std::string hello(int port) {
     RawClient client(port);
-    client.send("GET /hello HTTP/1.1\r\n\r\n");
+    client.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     return client.read_reply(false, 5000);
 }
 
@@ -46,6 +46,22 @@ bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+// Waits (bounded) until the serve loop has made n more turns: a turn that begins after bytes were
+// sent sees them, so two turns after a send the server has read it.
+bool wait_for_turns(const TestServer* server, long n) {
+    const long target = server->passes() + n;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (server->passes() < target) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+long ms_since(Clock::time_point t) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
 // What the server has sent once it closed, or nullopt while the connection is open.
@@ -90,14 +106,14 @@ TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome
     server->ctx()->limits.idle_timeout_ms = 5000;
 
     Socket slow(server->port());
-    slow.send("GET /hello HTTP/1.1\r\n");
+    slow.send("GET /hello HTTP/1.1\r\nHost: t\r\n");
     // One byte every 50 ms would hold the connection forever if each byte renewed its time.
     std::optional<std::string> ended;
     const auto start = Clock::now();
-    while (!ended && Clock::now() - start < std::chrono::seconds(3)) {
+    while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
         slow.send("X");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ended = closed_with(slow.fd());
+        pollfd p{slow.fd(), POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) ended = closed_with(slow.fd());
     }
     ASSERT_TRUE(ended) << "the dripping client still holds its connection";
     EXPECT_EQ(status_line(*ended), "HTTP/1.1 408 Request Timeout");
@@ -108,22 +124,49 @@ TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome
 TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenewIt) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
-    server->ctx()->limits.idle_timeout_ms = 300;
+    const long limit = 300;
+    server->ctx()->limits.idle_timeout_ms = limit;
 
     Socket never(server->port());
-    RawClient kept(server->port());
-    // Requests spaced below the limit keep a connection for longer than the limit.
-    const auto start = Clock::now();
-    for (int i = 0; i < 4; ++i) {
-        kept.send("GET /hello HTTP/1.1\r\n\r\n");
-        EXPECT_EQ(body_of(kept.read_reply()), "hello");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Requests on one connection until it has lived twice the limit. The server may end it only
+    // once the limit has passed since the request before: however slow this machine is, an
+    // earlier end is a fault, and a later one with the connection still open shows the renewal.
+    bool renewed = false;
+    for (int attempt = 0; attempt < 5 && !renewed; ++attempt) {
+        RawClient kept(server->port());
+        const auto born = Clock::now();
+        auto last_sent = born;
+        bool first = true;
+        while (!renewed) {
+            if (!first && kept.closed_by_server(50)) {
+                EXPECT_GE(ms_since(last_sent), limit - 5);  // the server counts whole milliseconds
+                break;
+            }
+            first = false;
+            const auto previous = last_sent;
+            last_sent = Clock::now();
+            if (!kept.try_send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n")) {
+                EXPECT_GE(ms_since(previous), limit - 5);
+                break;
+            }
+            const std::string reply = kept.read_reply(false, 5000);
+            if (reply.empty()) {
+                EXPECT_GE(ms_since(previous), limit - 5);
+                break;
+            }
+            EXPECT_EQ(body_of(reply), "hello");
+            renewed = ms_since(born) > 2 * limit;
+        }
+        if (renewed) {
+            // Left alone, it ends, and not before the limit.
+            EXPECT_TRUE(kept.closed_by_server(10000));
+            EXPECT_GE(ms_since(last_sent), limit - 5);  // the server counts whole milliseconds
+        }
     }
-    ASSERT_GT(Clock::now() - start, std::chrono::milliseconds(500));
-    EXPECT_FALSE(kept.closed_by_server(0));
+    EXPECT_TRUE(renewed) << "no connection outlived its limit by making requests";
     // A connection without any request just ends, without a reply.
+    ASSERT_TRUE(RawClient::wait_readable(never.fd(), 10000));
     EXPECT_EQ(closed_with(never.fd()).value_or("open"), "");
-    EXPECT_TRUE(kept.closed_by_server(3000));
 }
 
 TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
@@ -139,8 +182,8 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     Socket slow_second(server->port());
     slow_second.send("GET /hel");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
-    // Let the loop read the slow clients' first bytes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The loop has read the slow clients' first bytes.
+    ASSERT_TRUE(wait_for_turns(server, 2));
 
     EXPECT_EQ(body_of(hello(server->port())), "hello");
     EXPECT_EQ(closed_with(idle.fd()).value_or("open"), "");
@@ -151,7 +194,8 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     Socket slow_third(server->port());
     slow_third.send("GET /hel");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The loop has read the slow clients' first bytes.
+    ASSERT_TRUE(wait_for_turns(server, 2));
     EXPECT_EQ(body_of(hello(server->port())), "hello");
     EXPECT_EQ(closed_with(slow_first.fd()).value_or("open"), "");
     EXPECT_FALSE(closed_with(slow_second.fd()));
@@ -180,18 +224,22 @@ TEST(ShttpdConnectionLimits, AnUnfinishedHeadDoesNotSpinTheLoop) {
     RawClient unfinished(server->port());
     unfinished.send("G");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // Each turn waits up to 20 ms when nothing can be done: some 25 turns in half a second.
+    ASSERT_TRUE(wait_for_turns(server, 2));
+    // Each turn waits up to 20 ms when nothing can be done; a spinning loop makes thousands of
+    // turns in the same time. Counted over however long the (bounded) wait for a reply that
+    // must not come took.
     const long before = server->passes();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(server->passes() - before, 60);
-    unfinished.send("ET /hello HTTP/1.1\r\n\r\n");
+    const auto start = Clock::now();
+    EXPECT_FALSE(RawClient::wait_readable(unfinished.fd(), 300));
+    EXPECT_LE(server->passes() - before, ms_since(start) / 10 + 10);
+    unfinished.send("ET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(unfinished.read_reply()), "hello");
 }
 
 TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
+    server->ctx()->limits.max_per_address = 1000;
     std::vector<std::unique_ptr<Socket>> crowd;
     for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<Socket>(server->port()));
     ASSERT_TRUE(wait_for_connections(server->ctx(), 200));
@@ -199,7 +247,7 @@ TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     const uint64_t before = w->visits.load();
     RawClient active(server->port());
     for (int i = 0; i < 20; ++i) {
-        active.send("GET /hello HTTP/1.1\r\n\r\n");
+        active.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(active.read_reply()), "hello");
     }
     // A few turns per request for the active client; the 200 idle ones are not looked at.
@@ -283,15 +331,14 @@ private:
 TEST(ShttpdConnectionLimits, OutOfDescriptorsTheLoopWaitsInsteadOfSpinning) {
     ChildServer server(256, 256, true, 1500);
     ASSERT_NE(server.port(), 0);
-    RawClient client(server.port());
-    client.send("GET /hello HTTP/1.1\r\n\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long before = server.cpu_ms();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    // A loop that retried the pending client at once would use all of the 800 ms.
-    EXPECT_LT(server.cpu_ms() - before, 200);
+    const auto start = Clock::now();
+    RawClient client(server.port());
+    client.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     // Once descriptors are free again the waiting client is served.
     EXPECT_EQ(body_of(client.read_reply(false, 10000)), "hello");
+    // A loop that retried the pending client at once would have used the whole wait.
+    EXPECT_LT(server.cpu_ms() - before, ms_since(start) / 4);
 }
 
 TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTheHardOne) {
@@ -302,11 +349,181 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
     // and no accept fails.
     std::vector<std::unique_ptr<Socket>> crowd;
     for (int i = 0; i < 400; ++i) crowd.push_back(std::make_unique<Socket>(server.port()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const long before = server.cpu_ms();
     EXPECT_EQ(body_of(hello(server.port())), "hello");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(server.cpu_ms() - before, 200);
+    // Every client has been taken on or closed once a client after them is served; from then on
+    // the loop rests (counted over a bounded wait for the last client, which must not be answered).
+    const long before = server.cpu_ms();
+    const auto start = Clock::now();
+    EXPECT_FALSE(RawClient::wait_readable(crowd.back()->fd(), 500) && !closed_with(crowd.back()->fd()));
+    EXPECT_LT(server.cpu_ms() - before, ms_since(start) / 4 + 20);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> big_calls{0};
+
+// A static resource's size, with its length stated so that the connection is kept alive.
+void big_page(shttpd_request* arg) {
+    ++big_calls;
+    static const std::string body(160 * 1024, 'p');
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", body.size());
+    std::memcpy(arg->out + arg->out_written, body.data(), body.size());
+    arg->out_written += static_cast<int>(body.size());
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// A client that takes in at most 1 KiB at a time and never reads.
+int tiny_window_socket(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int size = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+}
+
+TEST(ShttpdConnectionLimits, PipelinedRequestsBehindRepliesTheClientDoesNotTakeAreNotAnswered) {
+    std::unique_ptr<TestServer> holder;
+    holder = std::make_unique<TestServer>(
+        std::vector<std::string>{"-ports", "0"},
+        [](shttpd_ctx* ctx) {
+            add_hello(ctx);
+            shttpd_add_page(ctx, "/big", big_page, nullptr);
+        },
+        false);
+    TestServer* server = holder.get();
+    big_calls = 0;
+    std::string pipeline;
+    for (int i = 0; i < 50; ++i) pipeline += "GET /big HTTP/1.1\r\nHost: t\r\n\r\n";
+    std::vector<int> crowd;
+    for (int i = 0; i < 10; ++i) {
+        crowd.push_back(tiny_window_socket(server->port()));
+        ASSERT_EQ(::send(crowd.back(), pipeline.data(), pipeline.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(pipeline.size()));
+    }
+    // Every crowd connection has had its first request answered: its reply is now blocked.
+    ASSERT_TRUE(wait_for_connections(server->ctx(), 10));
+    for (int fd : crowd) ASSERT_TRUE(RawClient::wait_readable(fd, 10000));
+
+    // Another client is served, and what the crowd pipelined behind replies it does not take is
+    // not answered: each has at most the replies the system holds for it below the low-water mark.
+    RawClient active(server->port());
+    for (int i = 0; i < 20; ++i) {
+        active.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(active.read_reply()), "hello");
+    }
+    ASSERT_TRUE(wait_for_turns(server, 2));
+    EXPECT_LE(big_calls.load(), 30);
+    for (int fd : crowd) ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers once the whole body is in, as a form page does.
+void form_page(shttpd_request* arg) {
+    if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nform");
+    arg->in_consumed = arg->in_len;
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+void add_form(shttpd_ctx* ctx) {
+    add_hello(ctx);
+    shttpd_add_page(ctx, "/big", big_page, nullptr);
+    shttpd_add_page(ctx, "/form", form_page, nullptr);
+}
+
+TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBytesCome) {
+    auto server = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0"}, add_form, false);
+    httpd::limits& l = server->ctx()->limits;
+    l.body_window_ms = 300;
+    l.body_min_bytes = 100;
+    l.idle_timeout_ms = 60000;
+
+    // A page that waits for the body, and one that answers at once (the body is then dropped).
+    for (const char* target : {"/form", "/hello"}) {
+        SCOPED_TRACE(target);
+        Socket slow(server->port());
+        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+        // A byte at a time would hold the connection for good if each one renewed its time.
+        std::string got;
+        bool ended = false;
+        const auto start = Clock::now();
+        while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
+            slow.send("x");
+            pollfd p{slow.fd(), POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::recv(slow.fd(), buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+            ended = n == 0 || (n < 0 && errno != EAGAIN);
+        }
+        ASSERT_TRUE(ended) << "the dripping body still holds its connection";
+        EXPECT_NE(got.find("HTTP/1.1 408 Request Timeout"), std::string::npos) << got;
+    }
+    EXPECT_EQ(body_of(hello(server->port())), "hello");
+
+    // A body that brings its minimum in every window is taken whole.
+    RawClient steady(server->port());
+    steady.send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 400\r\n\r\n");
+    for (int i = 0; i < 4; ++i) steady.send(std::string(100, 'y'));
+    EXPECT_EQ(body_of(steady.read_reply()), "form");
+}
+
+TEST(ShttpdConnectionLimits, OneAddressHoldsOnlyItsShareAndItsOwnSlowestRequestsMakeRoom) {
+    auto server = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0"}, add_form, false);
+    server->ctx()->limits.max_per_address = 4;
+    std::vector<std::unique_ptr<Socket>> crowd;
+    for (int i = 0; i < 12; ++i) {
+        crowd.push_back(std::make_unique<Socket>(server->port()));
+        crowd.back()->send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+    }
+    // The same host's real client still gets in: one of the crowd's bodies gives way.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
+    EXPECT_LE(server->ctx()->total_connections, 4u);
+    size_t ended = 0;
+    for (auto& s : crowd) ended += closed_with(s->fd()).has_value() ? 1 : 0;
+    EXPECT_GE(ended, 8u);
+
+    // Replies the address's own clients do not take give way too, the longest stuck first.
+    std::vector<int> stuck;
+    const std::string pipeline = "GET /big HTTP/1.1\r\nHost: t\r\n\r\nGET /big HTTP/1.1\r\nHost: t\r\n\r\n";
+    for (int i = 0; i < 6; ++i) {
+        stuck.push_back(tiny_window_socket(server->port()));
+        ASSERT_EQ(::send(stuck.back(), pipeline.data(), pipeline.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(pipeline.size()));
+        ASSERT_TRUE(RawClient::wait_readable(stuck.back(), 10000));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
+    EXPECT_LE(server->ctx()->total_connections, 4u);
+    for (int fd : stuck) ::close(fd);
+}
+
+TEST(ShttpdConnectionLimits, AddressesAreCountedByHostAndIpv6ByItsSlash64) {
+    const auto key = [](const char* text) {
+        sockaddr_storage sa{};
+        if (std::strchr(text, ':') == nullptr) {
+            auto& in = reinterpret_cast<sockaddr_in&>(sa);
+            in.sin_family = AF_INET;
+            ::inet_pton(AF_INET, text, &in.sin_addr);
+        } else {
+            auto& in6 = reinterpret_cast<sockaddr_in6&>(sa);
+            in6.sin6_family = AF_INET6;
+            ::inet_pton(AF_INET6, text, &in6.sin6_addr);
+        }
+        return httpd::address_key_of(sa);
+    };
+    EXPECT_EQ(key("2001:db8:1:2::1"), key("2001:db8:1:2:ffff:ffff:ffff:ffff"));
+    EXPECT_NE(key("2001:db8:1:2::1"), key("2001:db8:1:3::1"));
+    EXPECT_EQ(key("::ffff:192.0.2.7"), key("192.0.2.7"));
+    EXPECT_NE(key("192.0.2.7"), key("192.0.2.8"));
 }
 
 }  // namespace

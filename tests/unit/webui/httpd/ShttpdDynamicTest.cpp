@@ -78,11 +78,17 @@ TEST(ShttpdDigest, UploadsAndRemovalsNeedTheUploadPassword) {
     EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + login + "--data-binary x -X PUT " + server.url("/adir")), "500");
 }
 
-TEST(ShttpdDigest, WithoutAnUploadFileNothingIsStored) {
+TEST(ShttpdDigest, WithoutAnUploadFileUploadsAndRemovalsAreRefusedAsMethods) {
     TempDir root;
+    root.write("kept.txt", "kept");
     TestServer server({"-ports", "0", "-root", root.path()});
-    EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' --data-binary x -X PUT " + server.url("/x.txt")), "401");
+    const std::string code = "-o /dev/null -w '%{http_code}' ";
+    EXPECT_EQ(curl(code + "--data-binary x -X PUT " + server.url("/x.txt")), "405");
     EXPECT_FALSE(std::filesystem::exists(root.path() + "/x.txt"));
+    EXPECT_EQ(curl(code + "-X DELETE " + server.url("/kept.txt")), "405");
+    EXPECT_EQ(read_file(root.path() + "/kept.txt"), "kept");
+    EXPECT_NE(curl("-s -D - -o /dev/null -X DELETE " + server.url("/kept.txt")).find("Allow: GET, HEAD, POST\r\n"),
+              std::string::npos);
 }
 
 TEST(ShttpdDigest, HtpasswdProtectsItsDirectoryAgainstReplayAndForeignUris) {
@@ -93,8 +99,8 @@ TEST(ShttpdDigest, HtpasswdProtectsItsDirectoryAgainstReplayAndForeignUris) {
     TestServer server({"-ports", "0", "-root", root.path(), "-auth_realm", kRealm, "-dir_list", "yes"});
     const int port = server.port();
 
-    EXPECT_EQ(status_line(request(port, "GET /public.txt HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
-    const std::string challenge = request(port, "GET /private/a.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(request(port, "GET /public.txt HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
+    const std::string challenge = request(port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(challenge), "HTTP/1.1 401 Unauthorized");
     EXPECT_NE(challenge.find("WWW-Authenticate: Digest qop=\"auth\", realm=\"test.realm\", nonce=\""),
               std::string::npos);
@@ -102,13 +108,13 @@ TEST(ShttpdDigest, HtpasswdProtectsItsDirectoryAgainstReplayAndForeignUris) {
     ASSERT_FALSE(nonce.empty());
 
     const std::string good = digest_header("alice", "wonder", kRealm, "GET", "/private/a.txt", nonce, "00000001");
-    EXPECT_EQ(body_of(request(port, "GET /private/a.txt HTTP/1.1\r\n" + good + "\r\n")), "private");
+    EXPECT_EQ(body_of(request(port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" + good + "\r\n")), "private");
     // The same response again is a replay; a higher count is fine.
-    EXPECT_EQ(status_line(request(port, "GET /private/a.txt HTTP/1.1\r\n" + good + "\r\n")),
+    EXPECT_EQ(status_line(request(port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" + good + "\r\n")),
               "HTTP/1.1 401 Unauthorized");
     EXPECT_EQ(
         status_line(request(
-            port, "GET /private/a.txt HTTP/1.1\r\n" +
+            port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" +
                       digest_header("alice", "wonder", kRealm, "GET", "/private/a.txt", nonce, "00000002") + "\r\n")),
         "HTTP/1.1 200 OK");
 
@@ -126,14 +132,14 @@ TEST(ShttpdDigest, HtpasswdProtectsItsDirectoryAgainstReplayAndForeignUris) {
         {"user of another realm", digest_header("bob", "builder", kRealm, "GET", "/private/a.txt", nonce, "00000007")},
     };
     for (const Case& c : refused)
-        EXPECT_EQ(status_line(request(port, "GET /private/a.txt HTTP/1.1\r\n" + c.header + "\r\n")),
+        EXPECT_EQ(status_line(request(port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" + c.header + "\r\n")),
                   "HTTP/1.1 401 Unauthorized")
             << c.what;
 
     // Nonces expire.
     fake_now += server.ctx()->limits.nonce_lifetime + 1;
     const std::string late = request(
-        port, "GET /private/a.txt HTTP/1.1\r\n" +
+        port, "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" +
                   digest_header("alice", "wonder", kRealm, "GET", "/private/a.txt", nonce, "00000009") + "\r\n");
     EXPECT_EQ(status_line(late), "HTTP/1.1 401 Unauthorized");
     EXPECT_NE(late.find("stale=true"), std::string::npos);
@@ -149,7 +155,8 @@ TEST(ShttpdDigest, AGlobalPasswordFileThatCannotBeReadDeniesAccess) {
     TempDir root;
     root.write("a.txt", "a");
     TestServer server({"-ports", "0", "-root", root.path(), "-auth_gpass", root.path() + "/missing"});
-    EXPECT_EQ(status_line(request(server.port(), "GET /a.txt HTTP/1.1\r\n\r\n")), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(status_line(request(server.port(), "GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 401 Unauthorized");
 }
 
 TEST(ShttpdCgi, ProgramsGetTheirEnvironmentAndBody) {
@@ -172,7 +179,7 @@ TEST(ShttpdCgi, ProgramsGetTheirEnvironmentAndBody) {
 
     RawClient c(port);
     c.send(
-        "GET /cgi/env.cgi/extra/path?a=1 HTTP/1.1\r\nX-Test: 1\r\nProxy: http://evil:1\r\n"
+        "GET /cgi/env.cgi/extra/path?a=1 HTTP/1.1\r\nHost: t\r\nX-Test: 1\r\nProxy: http://evil:1\r\n"
         "Authorization: Digest x\r\n\r\n");
     const std::string reply = c.read_all();
     EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
@@ -181,25 +188,27 @@ TEST(ShttpdCgi, ProgramsGetTheirEnvironmentAndBody) {
     EXPECT_NE(reply.find("port=" + std::to_string(port)), std::string::npos) << reply;
 
     RawClient post(port);
-    post.send("POST /cgi/env.cgi HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789");
+    post.send("POST /cgi/env.cgi HTTP/1.1\r\nHost: t\r\nContent-Length: 10\r\n\r\n0123456789");
     const std::string posted = post.read_all();
     EXPECT_NE(posted.find("length=10"), std::string::npos) << posted;
     EXPECT_NE(posted.find("\n0123456789"), std::string::npos) << posted;
 
     RawClient status(port);
-    status.send("GET /cgi/status.cgi HTTP/1.1\r\n\r\n");
+    status.send("GET /cgi/status.cgi HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(status.read_all()), "HTTP/1.1 404 Not Found");
     RawClient where(port);
-    where.send("GET /cgi/where.cgi HTTP/1.1\r\n\r\n");
+    where.send("GET /cgi/where.cgi HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(where.read_all()), "HTTP/1.1 302 Found");
-    EXPECT_EQ(status_line(request(port, "GET /cgi/bad.cgi HTTP/1.1\r\n\r\n")), "HTTP/1.1 500 Bad headers sent");
-    EXPECT_EQ(status_line(request(port, "GET /cgi/broken.cgi HTTP/1.1\r\n\r\n")), "HTTP/1.1 500 Error running CGI");
+    EXPECT_EQ(status_line(request(port, "GET /cgi/bad.cgi HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 500 Bad headers sent");
+    EXPECT_EQ(status_line(request(port, "GET /cgi/broken.cgi HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 500 Error running CGI");
 
     // A stated length keeps the connection for the next request.
     RawClient keep(port);
-    keep.send("GET /cgi/len.cgi HTTP/1.1\r\n\r\n");
+    keep.send("GET /cgi/len.cgi HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(keep.read_reply()), "ok");
-    keep.send("GET /cgi/len.cgi HTTP/1.1\r\n\r\n");
+    keep.send("GET /cgi/len.cgi HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(keep.read_reply()), "ok");
     ::unsetenv("WEB_SECRET");
 }
@@ -222,22 +231,22 @@ TEST(ShttpdSsi, DocumentsIncludeFilesRunCommandsAndChooseText) {
     TestServer server({"-ports", "0", "-root", root.path()});
 
     RawClient client(server.port());
-    client.send("GET /sub/page.shtml HTTP/1.1\r\n\r\n");
+    client.send("GET /sub/page.shtml HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string page = body_of(client.read_all());
     EXPECT_EQ(page, "<p>[A] [B]</p><!-- plain --><!--#bogus -->run-nosecret\nshownend");
 
     RawClient self(server.port());
-    self.send("GET /self.shtml HTTP/1.1\r\n\r\n");
+    self.send("GET /self.shtml HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(self.read_all()), "xxxxxx");
 
     RawClient longtag(server.port());
-    longtag.send("GET /long.shtml HTTP/1.1\r\n\r\n");
+    longtag.send("GET /long.shtml HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string long_body = body_of(longtag.read_all());
     EXPECT_NE(long_body.find("tail"), std::string::npos);
     EXPECT_EQ(long_body.size(), 5u + 2000 + 3 + 4);
 
     RawClient head(server.port());
-    head.send("HEAD /sub/page.shtml HTTP/1.1\r\n\r\n");
+    head.send("HEAD /sub/page.shtml HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string head_reply = head.read_all();
     EXPECT_EQ(status_line(head_reply), "HTTP/1.1 200 OK");
     EXPECT_EQ(body_of(head_reply), "");
@@ -251,11 +260,13 @@ TEST(ShttpdConfigPage, ExistsOnlyWhenConfiguredAndAskedWithPassword) {
     const std::string passwords = password_file(secrets, "admin.passwd");
     {
         TestServer plain({"-ports", "0", "-root", root.path()});
-        EXPECT_EQ(status_line(request(plain.port(), "GET /config HTTP/1.1\r\n\r\n")), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(status_line(request(plain.port(), "GET /config HTTP/1.1\r\nHost: t\r\n\r\n")),
+                  "HTTP/1.1 404 Not Found");
     }
     {
         TestServer open({"-ports", "0", "-cfg_uri", "/config"});
-        EXPECT_EQ(status_line(request(open.port(), "GET /config HTTP/1.1\r\n\r\n")), "HTTP/1.1 401 Unauthorized");
+        EXPECT_EQ(status_line(request(open.port(), "GET /config HTTP/1.1\r\nHost: t\r\n\r\n")),
+                  "HTTP/1.1 401 Unauthorized");
     }
     TestServer server({"-ports", "0", "-root", root.path(), "-dir_list", "yes", "-cfg_uri", "/config", "-auth_realm",
                        kRealm, "-protect", "/config=" + passwords});
@@ -271,10 +282,10 @@ TEST(ShttpdConfigPage, ExistsOnlyWhenConfiguredAndAskedWithPassword) {
     ASSERT_NE(token_at, std::string::npos);
     const std::string token = page.substr(token_at + 18, 32);
 
-    EXPECT_EQ(status_line(request(server.port(), "GET /dir/ HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(status_line(request(server.port(), "GET /dir/ HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
     const std::string saved = curl(login + "-d o=dir_list -d v=no -d token=" + token + " " + server.url("/config"));
     EXPECT_NE(saved.find("Saved: dir_list=no"), std::string::npos) << saved;
-    EXPECT_EQ(status_line(request(server.port(), "GET /dir/ HTTP/1.1\r\n\r\n")),
+    EXPECT_EQ(status_line(request(server.port(), "GET /dir/ HTTP/1.1\r\nHost: t\r\n\r\n")),
               "HTTP/1.1 403 Directory Listing Denied");
 
     EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + login + "-d o=dir_list -d v=yes -d token=bad " +
@@ -301,7 +312,7 @@ TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
     root.write("private/a.txt", "private");
     password_file(root, "private/.htpasswd");
     TestServer server({"-ports", "0", "-root", root.path(), "-auth_realm", kRealm});
-    const std::string nonce = nonce_of(request(server.port(), "GET /private/a.txt HTTP/1.1\r\n\r\n"));
+    const std::string nonce = nonce_of(request(server.port(), "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n\r\n"));
     ASSERT_FALSE(nonce.empty());
     for (const char* nc : {"00000001", "00000002"})
         EXPECT_EQ(status_line(request(server.port(),

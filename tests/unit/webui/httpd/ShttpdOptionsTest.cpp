@@ -251,10 +251,10 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
     EXPECT_EQ(plain_head.output.find("Strict-Transport-Security"), std::string::npos) << plain_head.output;
     // Plain HTTP on the TLS port ends without a reply; the plain port still answers.
     RawClient plain(server.ssl_port());
-    plain.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(plain.read_all().find("HTTP/1.1"), std::string::npos);
     RawClient ok(server.port());
-    ok.send("GET /a.txt HTTP/1.1\r\n\r\n");
+    ok.send("GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(ok.read_reply()), "secure");
 }
 
@@ -303,6 +303,53 @@ TEST_F(ShttpdOptions, ChangingThePortsKeepsThoseThatStayInTheList) {
     EXPECT_EQ(ctx->listeners[0].sock, sock);
     EXPECT_FALSE(accepts_connections(added));
     shttpd_stop(ctx);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits (bounded) until the server holds n connections.
+bool holds(shttpd_ctx* ctx, size_t n) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ctx->total_connections != n) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
+    TempDir dir;
+    TempDir root;
+    root.write("a.txt", "secure");
+    const std::string cert = make_certificate(dir);
+    TestServer server({"-ports", "0,0s", "-ssl_cert", cert, "-root", root.path()});
+    server.ctx()->limits.max_handshakes_per_address = 3;
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt";
+    // Clients that open a TLS connection and never begin the handshake.
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 3; ++i) stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
+    ASSERT_TRUE(holds(server.ctx(), 3));
+    // The address's next handshake is refused at once, without a reply ...
+    RawClient over(server.ssl_port());
+    EXPECT_TRUE(over.closed_by_server(5000));
+    // ... plain HTTP is not a handshake, and once a stalled one gives up the next goes through.
+    {
+        RawClient plain(server.port());
+        plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(body_of(plain.read_reply()), "secure");
+    }
+    ASSERT_TRUE(holds(server.ctx(), 3));
+    stalled.pop_back();
+    ASSERT_TRUE(holds(server.ctx(), 2));
+    EXPECT_EQ(run_command("curl -sS -k --max-time 10 " + url).output, "secure");
+
+    // The cap in all holds whatever the address.
+    server.ctx()->limits.max_handshakes_per_address = 100;
+    server.ctx()->limits.max_handshakes = 2;
+    RawClient beyond(server.ssl_port());
+    EXPECT_TRUE(beyond.closed_by_server(5000));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@ using namespace httpd_test;
 namespace {
 
 std::atomic<int> post_calls{0};
+std::atomic<int> post_seen{0};  // the most body bytes a call of the post page was offered
 
 void echo_page(shttpd_request* arg) {
     const char* query = shttpd_env(arg, "QUERY_STRING");
@@ -30,6 +32,7 @@ void echo_page(shttpd_request* arg) {
 // Waits for the whole body, as a form page does.
 void post_page(shttpd_request* arg) {
     ++post_calls;
+    if (arg->in_len > post_seen) post_seen = arg->in_len;
     if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) return;
     shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\n\r\nbody=%.*s", arg->in_len, arg->in);
     arg->in_consumed = arg->in_len;
@@ -86,11 +89,11 @@ TEST(ShttpdServer, PagesAreChosenByTheDecodedNormalisedPath) {
     TestServer server({"-ports", "0"}, add_pages);
     for (const char* target : {"/summary.html", "/%73ummary.html", "//./summary.html", "/../summary.html"}) {
         const std::string reply =
-            request(server.port(), std::string("GET ") + target + " HTTP/1.1\r\nCookie: s=1\r\n\r\n");
+            request(server.port(), std::string("GET ") + target + " HTTP/1.1\r\nHost: t\r\nCookie: s=1\r\n\r\n");
         EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK") << target;
         EXPECT_EQ(body_of(reply), "uri=/summary.html query=(none) method=GET cookie=s=1") << target;
     }
-    const std::string reply = request(server.port(), "GET /summary.html?x=1 HTTP/1.1\r\n\r\n");
+    const std::string reply = request(server.port(), "GET /summary.html?x=1 HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_NE(body_of(reply).find("query=x=1"), std::string::npos);
 }
 
@@ -108,44 +111,76 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 505 HTTP version not supported"},
         {"GET / HTTP/1.x\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
         {"GET / HTTP/1.1 extra\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
-        {"BREW / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
-        {"GET file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
-        {"GET http://x/file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"BREW / HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
+        {"GET file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"GET http://x/file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
         {"GET /\n\n", "HTTP/1.1 400 Bad request"},
-        {"GET / HTTP/1.1\r\nX:\ty\r\n\r\n", "HTTP/1.1 400 Bad request"},
-        {"GET / HTTP/1.1\r\n" + std::string(5000, 'a') + "\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
-        {"POST /post HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
-        {"POST /post HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
-        {"POST /post HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
-        {"POST /post HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
-        {"GET /missing HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
-        {"GET /%00file.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad URI"},
-        {"HEAD /prog.cgi HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Bad method "},
+        {"GET / HTTP/1.1\r\nHost: t\r\nX:\ty\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET / HTTP/1.1\r\nHost: t\r\n" + std::string(5000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 18446744073709551616\r\n\r\n",
+         "HTTP/1.1 400 Bad Content-Length"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        {"GET /missing HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"GET /%00file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"HEAD /prog.cgi HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Bad method "},
         // Heads that a proxy in front could read otherwise: a name with a blank before its
         // colon, a folded line, a line without a colon, a method that only begins like one.
-        {"POST /post HTTP/1.1\r\nContent-Length : 5\r\n\r\nabcde", "HTTP/1.1 400 Bad request"},
-        {"POST /post HTTP/1.1\r\nContent-Length\t: 5\r\n\r\nabcde", "HTTP/1.1 400 Bad request"},
-        {"GET /summary.html HTTP/1.1\r\nCookie: a=1\r\n b=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
-        {"GET /summary.html HTTP/1.1\r\nCookie: a=1\r\n\tb=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
-        {"GET /summary.html HTTP/1.1\r\nno colon here\r\n\r\n", "HTTP/1.1 400 Bad request"},
-        {"GET /summary.html HTTP/1.1\r\n: nameless\r\n\r\n", "HTTP/1.1 400 Bad request"},
-        {"GETX /summary.html HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
-        {"POSTER /post HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
-        {"get /summary.html HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
-        {"GET /summary.html HTTP/1.1\r\nX-Empty:\r\nCookie:a\r\n\r\n", "HTTP/1.1 200 OK"},
-        {"GET /file.txt HTTP/1.1\r\nRange: bytes=1000-\r\n\r\n", "HTTP/1.1 416 Range Not Satisfiable"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length : 5\r\n\r\nabcde", "HTTP/1.1 400 Bad request"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length\t: 5\r\n\r\nabcde", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a=1\r\n b=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a=1\r\n\tb=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nno colon here\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\n: nameless\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GETX /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
+        {"POSTER /post HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
+        {"get /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nX-Empty:\r\nCookie:a\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /file.txt HTTP/1.1\r\nHost: t\r\nRange: bytes=1000-\r\n\r\n", "HTTP/1.1 416 Range Not Satisfiable"},
+        // Pages read and take forms; they neither store nor remove, and the file system does
+        // neither without an upload password file.
+        {"DELETE /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"PUT /summary.html HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.1 405 Method Not Allowed"},
+        {"DELETE /file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"PUT /new.txt HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\n\r\nx", "HTTP/1.1 405 Method Not Allowed"},
+        // A dot that begins a name is part of it: no page, and hidden names are not served.
+        {"GET /.summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET /x/../.file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET /x/../summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 200 OK"},
+        // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out.
+        {"GET /summary.html HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+        // A CR alone, blanks doubled, a version that is not one digit, a dot and one digit.
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a\rb\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\rX-A: b\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET  /summary.html HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html  HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html\tHTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/01.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"GET /summary.html HTTP/1.01\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
+        {"GET /summary.html HTTP/1.1 \r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
     };
     for (const Case& c : cases) {
         const std::string reply = request(server.port(), c.request);
         EXPECT_EQ(status_line(reply), c.status) << c.request.substr(0, 60);
     }
+    // What was refused is still there, unchanged, and nothing was stored.
+    EXPECT_EQ(body_of(request(server.port(), "GET /file.txt HTTP/1.1\r\nHost: t\r\n\r\n")), std::string(1000, 'x'));
+    EXPECT_FALSE(std::filesystem::exists(root.path() + "/new.txt"));
+    const std::string refused = request(server.port(), "DELETE /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_NE(refused.find("\r\nAllow: GET, HEAD, POST\r\n"), std::string::npos) << refused;
 }
 
 TEST(ShttpdServer, ABodyBehindAContentLengthTheServerCannotReadIsNeverASecondRequest) {
     TestServer server({"-ports", "0"}, add_pages);
     RawClient client(server.port());
-    const std::string hidden = "GET /summary.html?hidden HTTP/1.1\r\n\r\n";
-    client.send("POST /post HTTP/1.1\r\nContent-Length : " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden);
+    const std::string hidden = "GET /summary.html?hidden HTTP/1.1\r\nHost: t\r\n\r\n";
+    client.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length : " + std::to_string(hidden.size()) + "\r\n\r\n" +
+                hidden);
     const std::string all = client.read_all();
     EXPECT_EQ(status_line(all), "HTTP/1.1 400 Bad request");
     EXPECT_EQ(all.find("hidden"), std::string::npos) << all;
@@ -154,11 +189,11 @@ TEST(ShttpdServer, ABodyBehindAContentLengthTheServerCannotReadIsNeverASecondReq
 TEST(ShttpdServer, ErrorRepliesKeepHttp11ConnectionsAndCloseOthers) {
     TestServer server({"-ports", "0"}, add_pages);
     RawClient client(server.port());
-    client.send("GET /nothing HTTP/1.1\r\n\r\n");
+    client.send("GET /nothing HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string first = client.read_reply();
     EXPECT_EQ(status_line(first), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(body_of(first), "Error: 404\r\n");
-    client.send("GET /summary.html HTTP/1.1\r\n\r\n");
+    client.send("GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 200 OK");
     // A page's reply has no length: the connection ends with it.
     EXPECT_TRUE(client.closed_by_server());
@@ -173,7 +208,7 @@ TEST(ShttpdServer, APageReplyThatStatesItsLengthKeepsTheConnection) {
     TestServer server({"-ports", "0"}, add_pages);
     RawClient client(server.port());
     for (int i = 0; i < 3; ++i) {
-        client.send("GET /sized HTTP/1.1\r\n\r\n");
+        client.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(client.read_reply()), "sized");
     }
     EXPECT_FALSE(client.closed_by_server(50));
@@ -182,9 +217,9 @@ TEST(ShttpdServer, APageReplyThatStatesItsLengthKeepsTheConnection) {
 TEST(ShttpdServer, UnreadBodiesAreDroppedBeforeTheNextRequest) {
     TestServer server({"-ports", "0"}, add_pages);
     RawClient client(server.port());
-    const std::string smuggled = "GET /summary.html?smuggled HTTP/1.1\r\n\r\n";
-    client.send("POST /nothing HTTP/1.1\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled +
-                "GET /summary.html?real HTTP/1.1\r\n\r\n");
+    const std::string smuggled = "GET /summary.html?smuggled HTTP/1.1\r\nHost: t\r\n\r\n";
+    client.send("POST /nothing HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(smuggled.size()) + "\r\n\r\n" +
+                smuggled + "GET /summary.html?real HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 404 Not Found");
     const std::string second = client.read_reply();
     EXPECT_NE(body_of(second).find("query=real"), std::string::npos) << second;
@@ -194,9 +229,9 @@ TEST(ShttpdServer, PostBodyInTwoPartsReachesThePageWhole) {
     TestServer server({"-ports", "0"}, add_pages);
     post_calls = 0;
     RawClient client(server.port());
-    client.send("POST /post HTTP/1.1\r\nContent-Length: 20\r\n\r\n0123456789");
+    client.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 20\r\n\r\n0123456789");
     // Another client is served while the first body is incomplete.
-    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
     const int calls_while_waiting = post_calls.load();
     client.send("abcdefghij");
     EXPECT_EQ(body_of(client.read_reply()), "body=0123456789abcdefghij");
@@ -212,7 +247,7 @@ TEST(ShttpdServer, AFormBodyOfAHundredKilobytesReachesThePageWhole) {
     std::string body = "a=";
     while (body.size() < 100 * 1000) body += "0123456789";
     RawClient client(server.port());
-    client.send("POST /post HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    client.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     const std::string reply = client.read_reply(false, 10000);
     EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
     EXPECT_EQ(body_of(reply), "body=" + body);
@@ -223,19 +258,20 @@ TEST(ShttpdServer, ABodyLargerThanAPageCanTakeIsRefusedAtOnce) {
     server.ctx()->limits.idle_timeout_ms = 60000;
     RawClient client(server.port());
     // Only the head is sent: the answer comes without waiting for the body.
-    client.send("POST /post HTTP/1.1\r\nContent-Length: " + std::to_string((1 << 20) + 1) + "\r\n\r\n");
+    client.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string((1 << 20) + 1) + "\r\n\r\n");
     const std::string reply = client.read_all(5000);
     EXPECT_EQ(status_line(reply), "HTTP/1.1 413 Payload Too Large");
     EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos);
     RawClient fits(server.port());
-    fits.send("POST /post HTTP/1.1\r\nContent-Length: " + std::to_string(1 << 20) + "\r\n\r\n" +
+    fits.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(1 << 20) + "\r\n\r\n" +
               std::string(1 << 20, 'x'));
     EXPECT_EQ(status_line(fits.read_reply(false, 10000)), "HTTP/1.1 200 OK");
 }
 
-TEST(ShttpdServer, RepliesForbidFramingAndSniffingAndPagesAreNotStored) {
+TEST(ShttpdServer, RepliesForbidFramingSniffingAndReferrersAndPagesAreNotStored) {
     TempDir root;
     root.write("file.txt", "0123456789");
+    root.write("dir/index.html", "<p>index</p>");
     TestServer server({"-ports", "0", "-root", root.path()}, [](shttpd_ctx* ctx) {
         add_pages(ctx);
         shttpd_add_page(
@@ -247,17 +283,21 @@ TEST(ShttpdServer, RepliesForbidFramingAndSniffingAndPagesAreNotStored) {
             },
             nullptr);
     });
+    // The first address of a session carries its one-time secret: no reply lets a Referer take it.
     const std::string framing =
         "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
-        "nosniff\r\n";
+        "nosniff\r\nReferrer-Policy: no-referrer\r\n";
     struct Case {
         std::string request;
         bool no_store;
     } cases[] = {
-        {"GET /summary.html HTTP/1.1\r\n\r\n", true},
-        {"GET /sized HTTP/1.1\r\n\r\n", true},
-        {"GET /missing HTTP/1.1\r\n\r\n", true},
-        {"GET /file.txt HTTP/1.1\r\n\r\n", false},
+        {"GET /summary.html?secret=abc HTTP/1.1\r\nHost: t\r\n\r\n", true},
+        {"GET /sized HTTP/1.1\r\nHost: t\r\n\r\n", true},
+        {"GET /missing HTTP/1.1\r\nHost: t\r\n\r\n", true},
+        {"GET /file.txt HTTP/1.1\r\nHost: t\r\n\r\n", false},
+        {"GET /dir HTTP/1.1\r\nHost: t\r\n\r\n", true},
+        {"GET /dir/ HTTP/1.1\r\nHost: t\r\n\r\n", false},
+        {"GET / HTTP/1.1\r\n\r\n", true},
     };
     for (const Case& c : cases) {
         const std::string reply = request(server.port(), c.request);
@@ -267,9 +307,9 @@ TEST(ShttpdServer, RepliesForbidFramingAndSniffingAndPagesAreNotStored) {
         // Not under TLS: no HSTS.
         EXPECT_EQ(head.find("Strict-Transport-Security"), std::string::npos) << head;
     }
-    EXPECT_EQ(body_of(request(server.port(), "GET /sized HTTP/1.1\r\n\r\n")), "sized");
+    EXPECT_EQ(body_of(request(server.port(), "GET /sized HTTP/1.1\r\nHost: t\r\n\r\n")), "sized");
     // A page's own cache and framing headers stay, alone.
-    const std::string own = request(server.port(), "GET /cached HTTP/1.1\r\n\r\n");
+    const std::string own = request(server.port(), "GET /cached HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_NE(own.find("\r\ncache-control: max-age=60\r\n"), std::string::npos) << own;
     EXPECT_EQ(own.find("Cache-Control: no-store"), std::string::npos) << own;
     EXPECT_EQ(own.find("X-Frame-Options: DENY"), std::string::npos) << own;
@@ -279,8 +319,9 @@ TEST(ShttpdServer, RepliesForbidFramingAndSniffingAndPagesAreNotStored) {
 
 TEST(ShttpdServer, APageThatThrowsIsAnswered500AndTheServerGoesOn) {
     TestServer server({"-ports", "0"}, add_pages);
-    EXPECT_EQ(status_line(request(server.port(), "GET /throw HTTP/1.1\r\n\r\n")), "HTTP/1.1 500 Internal Server Error");
-    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(status_line(request(server.port(), "GET /throw HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
 }
 
 TEST(ShttpdServer, HeadRepliesCarryNoBody) {
@@ -288,22 +329,23 @@ TEST(ShttpdServer, HeadRepliesCarryNoBody) {
     root.write("file.txt", "0123456789");
     TestServer server({"-ports", "0", "-root", root.path()}, add_pages);
     RawClient client(server.port());
-    client.send("HEAD /summary.html HTTP/1.1\r\n\r\n");
+    client.send("HEAD /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(client.read_all(),
               "HTTP/1.1 200 OK\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"
-              "X-Content-Type-Options: nosniff\r\nCache-Control: no-store\r\nContent-Type: text/plain\r\n\r\n");
+              "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n"
+              "Content-Type: text/plain\r\n\r\n");
 
     RawClient file_client(server.port());
-    file_client.send("HEAD /file.txt HTTP/1.1\r\n\r\n");
+    file_client.send("HEAD /file.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string head = file_client.read_reply(true);
     EXPECT_NE(head.find("Content-Length: 10\r\n"), std::string::npos);
     EXPECT_EQ(body_of(head), "");
     // Kept alive, and nothing of the body follows the head.
-    file_client.send("GET /file.txt HTTP/1.1\r\n\r\n");
+    file_client.send("GET /file.txt HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(file_client.read_reply()), "0123456789");
 
     RawClient missing(server.port());
-    missing.send("HEAD /nothing HTTP/1.1\r\n\r\n");
+    missing.send("HEAD /nothing HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(missing.read_reply(true)), "");
 }
 
@@ -315,32 +357,32 @@ TEST(ShttpdServer, FilesAreSentWithConditionalAndPartialReplies) {
     root.write("dir/index.html", "<p>index</p>");
     TestServer server({"-ports", "0", "-root", root.path()});
 
-    const std::string full = request(server.port(), "GET /data.bin HTTP/1.1\r\n\r\n");
+    const std::string full = request(server.port(), "GET /data.bin HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(full), "HTTP/1.1 200 OK");
     EXPECT_EQ(body_of(full), content);
     const size_t lm = full.find("Last-Modified: ");
     ASSERT_NE(lm, std::string::npos);
     const std::string modified = full.substr(lm + 15, full.find("\r\n", lm) - lm - 15);
 
-    EXPECT_EQ(
-        status_line(request(server.port(), "GET /data.bin HTTP/1.1\r\nIf-Modified-Since: " + modified + "\r\n\r\n")),
-        "HTTP/1.1 304 Not Modified");
+    EXPECT_EQ(status_line(request(server.port(),
+                                  "GET /data.bin HTTP/1.1\r\nHost: t\r\nIf-Modified-Since: " + modified + "\r\n\r\n")),
+              "HTTP/1.1 304 Not Modified");
     const time_t earlier = httpd::parse_date(modified.c_str()) - 1;
-    EXPECT_EQ(status_line(request(server.port(), "GET /data.bin HTTP/1.1\r\nIf-Modified-Since: " +
+    EXPECT_EQ(status_line(request(server.port(), "GET /data.bin HTTP/1.1\r\nHost: t\r\nIf-Modified-Since: " +
                                                      httpd::format_http_date(earlier) + "\r\n\r\n")),
               "HTTP/1.1 200 OK");
 
-    const std::string part = request(server.port(), "GET /data.bin HTTP/1.1\r\nRange: bytes=0-99\r\n\r\n");
+    const std::string part = request(server.port(), "GET /data.bin HTTP/1.1\r\nHost: t\r\nRange: bytes=0-99\r\n\r\n");
     EXPECT_EQ(status_line(part), "HTTP/1.1 206 Partial Content");
     EXPECT_NE(part.find("Content-Range: bytes 0-99/1000\r\n"), std::string::npos);
     EXPECT_EQ(body_of(part), content.substr(0, 100));
-    EXPECT_EQ(body_of(request(server.port(), "GET /data.bin HTTP/1.1\r\nRange: bytes=100-\r\n\r\n")),
+    EXPECT_EQ(body_of(request(server.port(), "GET /data.bin HTTP/1.1\r\nHost: t\r\nRange: bytes=100-\r\n\r\n")),
               content.substr(100));
 
-    const std::string moved = request(server.port(), "GET /dir HTTP/1.1\r\n\r\n");
+    const std::string moved = request(server.port(), "GET /dir HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(moved), "HTTP/1.1 301 Moved Permanently");
     EXPECT_NE(moved.find("\r\nLocation: /dir/\r\n"), std::string::npos);
-    const std::string index = request(server.port(), "GET /dir/ HTTP/1.1\r\n\r\n");
+    const std::string index = request(server.port(), "GET /dir/ HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_NE(index.find("Content-Type: text/html\r\n"), std::string::npos);
     EXPECT_EQ(body_of(index), "<p>index</p>");
 }
@@ -352,8 +394,9 @@ TEST(ShttpdServer, NothingIsServedFromDiskWithoutARoot) {
     std::filesystem::current_path(root.path());
     {
         TestServer server({"-ports", "0"});
-        EXPECT_EQ(status_line(request(server.port(), "GET /index.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 404 Not Found");
-        EXPECT_EQ(status_line(request(server.port(), "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(status_line(request(server.port(), "GET /index.html HTTP/1.1\r\nHost: t\r\n\r\n")),
+                  "HTTP/1.1 404 Not Found");
+        EXPECT_EQ(status_line(request(server.port(), "GET / HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 404 Not Found");
     }
     std::filesystem::current_path(cwd);
 }
@@ -363,17 +406,18 @@ TEST(ShttpdServer, ListingsAreOffByDefaultAndEscapedWhenOn) {
     root.write("sub/<b>&x.txt", "1");
     {
         TestServer server({"-ports", "0", "-root", root.path()});
-        EXPECT_EQ(status_line(request(server.port(), "GET /sub/ HTTP/1.1\r\n\r\n")),
+        EXPECT_EQ(status_line(request(server.port(), "GET /sub/ HTTP/1.1\r\nHost: t\r\n\r\n")),
                   "HTTP/1.1 403 Directory Listing Denied");
     }
     TestServer server({"-ports", "0", "-root", root.path(), "-dir_list", "yes"});
     RawClient client(server.port());
-    client.send("GET /sub/ HTTP/1.1\r\n\r\n");
+    client.send("GET /sub/ HTTP/1.1\r\nHost: t\r\n\r\n");
     const std::string listing = client.read_all();
     EXPECT_EQ(status_line(listing), "HTTP/1.1 200 OK");
     EXPECT_NE(listing.find("<a href=\"/sub/%3Cb%3E&amp;x.txt\">&lt;b&gt;&amp;x.txt</a>"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("<b>"), std::string::npos);
-    EXPECT_EQ(status_line(request(server.port(), "GET /sub/x.htpasswd HTTP/1.1\r\n\r\n")), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(status_line(request(server.port(), "GET /sub/x.htpasswd HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 403 Forbidden");
 }
 
 TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
@@ -383,33 +427,48 @@ TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
     std::filesystem::create_directory_symlink(outside.path(), root.path() + "/link");
     std::filesystem::create_directory(root.path() + "/odd\r\nX-Evil: 1");
     TestServer server({"-ports", "0", "-root", root.path()});
-    EXPECT_EQ(status_line(request(server.port(), "GET /link/secret.txt HTTP/1.1\r\n\r\n")), "HTTP/1.1 403 Forbidden");
-    const std::string moved = request(server.port(), "GET /odd%0d%0aX-Evil:%201 HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status_line(request(server.port(), "GET /link/secret.txt HTTP/1.1\r\nHost: t\r\n\r\n")),
+              "HTTP/1.1 403 Forbidden");
+    const std::string moved = request(server.port(), "GET /odd%0d%0aX-Evil:%201 HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(moved), "HTTP/1.1 301 Moved Permanently");
     EXPECT_NE(moved.find("Location: /odd%0D%0AX-Evil:%201/\r\n"), std::string::npos) << moved;
     EXPECT_EQ(moved.find("\r\nX-Evil"), std::string::npos);
 }
 
-TEST(ShttpdServer, AtTheCapWithEveryRequestUnderWayANewClientIsClosed) {
+// Polls the condition until it holds or the bound runs out.
+template <class Pred>
+bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(ShttpdServer, AtTheCapTheBodyThatHasBroughtTheLeastMakesRoom) {
     TestServer server({"-ports", "0"}, add_pages);
     server.ctx()->limits.max_connections = 2;
     RawClient a(server.port()), b(server.port());
-    // Requests whose heads are read and whose bodies are still coming are not given up for room.
     post_calls = 0;
-    a.send("POST /post HTTP/1.1\r\nContent-Length: 2\r\n\r\n");
-    b.send("POST /post HTTP/1.1\r\nContent-Length: 2\r\n\r\n");
-    for (int i = 0; i < 500 && post_calls < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GE(post_calls.load(), 2);
+    post_seen = 0;
+    // Both heads are read and both bodies are under way; a has brought two bytes, b none.
+    a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\nab");
+    ASSERT_TRUE(wait_until([] { return post_seen >= 2; }));
+    b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\n");
+    ASSERT_TRUE(wait_until([] { return post_calls >= 2; }));
     RawClient c(server.port());
-    EXPECT_TRUE(c.closed_by_server());
-    a.send("ab");
-    EXPECT_EQ(body_of(a.read_reply()), "body=ab");
+    c.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(c.read_reply()), "sized");
+    EXPECT_TRUE(b.closed_by_server());
+    a.send("cd");
+    EXPECT_EQ(body_of(a.read_reply()), "body=abcd");
 }
 
 TEST(ShttpdServer, TheAccessListRefusesWithoutAReply) {
     TestServer server({"-ports", "0", "-acl", "-0.0.0.0/0,+10.0.0.0/8"}, add_pages);
     RawClient client(server.port());
-    client.send("GET /summary.html HTTP/1.1\r\n\r\n");
+    client.send("GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(client.read_all(), "");
 }
 
@@ -417,7 +476,8 @@ TEST(ShttpdServer, WorkerThreadsServeClients) {
     TestServer server({"-ports", "0", "-threads", "3"}, add_pages);
     EXPECT_EQ(server.ctx()->workers.size(), 3u);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")),
+                  "HTTP/1.1 200 OK");
 }
 
 TEST(ShttpdServer, ASuspendedPageIsLeftAloneUntilWokenFromAnotherThreadWhileOthersAreServed) {
@@ -431,13 +491,15 @@ TEST(ShttpdServer, ASuspendedPageIsLeftAloneUntilWokenFromAnotherThreadWhileOthe
     later.calls = 0;
     RawClient waiting(server.port());
     // With a body the page would have input to be called for on every pass.
-    waiting.send("POST /later HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
+    waiting.send("POST /later HTTP/1.1\r\nHost: t\r\nContent-Length: 3\r\n\r\nabc");
     {
         std::unique_lock<std::mutex> guard(later.lock);
         ASSERT_TRUE(later.changed.wait_for(guard, std::chrono::seconds(10), [] { return later.waker != nullptr; }));
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK") << i;
+        EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")),
+                  "HTTP/1.1 200 OK")
+            << i;
     EXPECT_EQ(later.calls.load(), 1);
     EXPECT_EQ(waiting.read_all(0), "");
     std::thread([] { later.waker->wake(); }).join();

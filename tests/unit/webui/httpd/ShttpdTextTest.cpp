@@ -152,9 +152,18 @@ TEST(ShttpdText, PathsNeverClimbAboveTheRoot) {
         {"/../x", "/x"},
         {"/a/./b", "/a/b"},
         {"/a//b", "/a/b"},
-        {"/a/../b", "/a/b"},
-        {"/.hidden", "/hidden"},
-        {"/a\\..\\b", "/a\\b"},
+        {"/a/../b", "/b"},
+        {"/a/b/..", "/a/"},
+        {"/a/.", "/a/"},
+        {"/dir/", "/dir/"},
+        {"/", "/"},
+        {"/..", "/"},
+        {"/../../..//x", "/x"},
+        // A leading dot is part of the name, not a segment to drop.
+        {"/.hidden", "/.hidden"},
+        {"/.summary.html", "/.summary.html"},
+        {"/a/...", "/a/..."},
+        {"/a\\..\\b", "/b"},
         {"//./summary.html", "/summary.html"},
     };
     for (const Case& c : cases) {

@@ -108,6 +108,12 @@ public:
         if (fd_ != -1) ::close(fd_);
     }
     bool connected() const { return connected_; }
+    int fd() const { return fd_; }
+    // True once the descriptor has something to read (or the peer closed) within the limit.
+    static bool wait_readable(int fd, int limit_ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, limit_ms) > 0;
+    }
     // False once the server has closed the connection.
     bool try_send(const std::string& data) const {
         return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
@@ -195,7 +201,7 @@ inline std::string status_line(const std::string& reply) { return reply.substr(0
 // The headers the server puts after the status line of every page's reply.
 inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
-    "nosniff\r\nCache-Control: no-store\r\n";
+    "nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n";
 
 // A page's reply as the server sends it.
 inline std::string as_served(const std::string& reply) {

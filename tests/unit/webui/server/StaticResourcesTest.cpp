@@ -123,7 +123,7 @@ std::string fetch(int port, const std::string& request) {
     return client.read_all();
 }
 
-TEST(StaticResources, ServedByTheServerForAnyQueryAndMethodWithoutASession) {
+TEST(StaticResources, ServedByTheServerForAnyQueryWithoutASessionAndOnlyRead) {
     TempDir root;  // empty: what the callbacks do not answer is looked for here
     TestServer server({"-ports", "0", "-root", root.path()}, webui::register_static_resources);
     const struct {
@@ -135,12 +135,24 @@ TEST(StaticResources, ServedByTheServerForAnyQueryAndMethodWithoutASession) {
         {"GET /images/indicator.gif?locale=de_DE&secret=x HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: "
          "sessionID=abc\r\n\r\n",
          4},
-        {"POST /images/ok.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=b", 39},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
         EXPECT_EQ(fetch(server.port(), c.request), httpd_test::as_served(expected_reply(kUris[c.uri])));
     }
+    // Nothing stores, removes or takes a form at a resource's address; the resource stays as built.
+    for (const char* refused : {
+             "POST /images/ok.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\na=b",
+             "PUT /js/prototype.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 3\r\n\r\nx=1",
+             "DELETE /js/prototype.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         }) {
+        SCOPED_TRACE(refused);
+        const std::string reply = fetch(server.port(), refused);
+        EXPECT_EQ(httpd_test::status_line(reply), "HTTP/1.1 405 Method Not Allowed");
+        EXPECT_NE(reply.find("\r\nAllow: GET, HEAD"), std::string::npos) << reply;
+    }
+    EXPECT_EQ(fetch(server.port(), "GET /js/prototype.js HTTP/1.0\r\n\r\n"),
+              httpd_test::as_served(expected_reply(kUris[42])));
     // A path that is not in the table is not answered from the built-in files.
     const std::string missing =
         fetch(server.port(), "GET /images/nothing.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
