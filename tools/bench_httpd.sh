@@ -267,14 +267,17 @@ for posters in 1 4; do
 done
 echo "(goal under bad logins: the other client's p99 at most 2x, its rate at least 0.8x)"
 
-# 4,096 connections that send a request head one byte every 10 s (and come back when closed),
-# while 44 real requests are made one after the other.
+# Connections that send a head (its escapes decoded) and then one more byte each, a share of them
+# every 0.1 s, so that each connection gets a byte every count/share tenths of a second; closed
+# ones come back. Prints how many were opened, and at the end how many were opened again.
 cat >"$work/drip.py" <<'PY'
 import socket, sys, time
 port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+head = sys.argv[4].encode().decode("unicode_escape").encode("latin-1")
+share = int(sys.argv[5])
 def connect():
     s = socket.create_connection(("127.0.0.1", port), 2)
-    s.sendall(b"GET /small.css HTTP/1.1\r\n")
+    s.sendall(head)
     s.setblocking(False)
     return s
 conns = []
@@ -286,10 +289,10 @@ for _ in range(count):
 print(sum(1 for s in conns if s), flush=True)
 end, i, again = time.time() + seconds, 0, 0
 while time.time() < end:
-    for _ in range(max(1, count // 100)):
+    for _ in range(max(1, count // share)):
         k, i = i % count, i + 1
         try:
-            conns[k].send(b"X")
+            conns[k].send(b"x")
         except (OSError, AttributeError):
             try:
                 if conns[k]:
@@ -320,7 +323,9 @@ times.sort()
 print(served, "%.1f" % (times[len(times) // 2] if times else 0), "%.1f" % (times[-1] if times else 0))
 PY
 read -r alone_served alone_median alone_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
-coproc DRIP { python3 "$work/drip.py" "${http[shttpd]}" 4096 25; }
+# 4,096 connections that send a request head one byte every 10 s, while 44 real requests are made
+# one after the other.
+coproc DRIP { python3 "$work/drip.py" "${http[shttpd]}" 4096 25 'GET /small.css HTTP/1.1\r\n' 100; }
 read -r dripping <&"${DRIP[0]}"
 python3 -c 'import time; time.sleep(2)'
 read -r drip_served drip_median drip_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
@@ -352,38 +357,6 @@ echo "idle server CPU with $heads unfinished heads: $(awk -v t=$((after - before
 
 # Floods, for each server in turn: another client's rate and p99 on small.css while the load
 # runs, against the same client without load. The loads come from this one host, as the owner does.
-cat >"$work/slow_bodies.py" <<'PY'
-import socket, sys, time
-# POST heads announcing a megabyte, then one body byte every 20 s; closed ones come back.
-port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
-head = b"POST /small.css HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n"
-def connect():
-    s = socket.create_connection(("127.0.0.1", port), 2)
-    s.sendall(head)
-    s.setblocking(False)
-    return s
-conns = []
-for _ in range(count):
-    try:
-        conns.append(connect())
-    except OSError:
-        conns.append(None)
-print(sum(1 for s in conns if s), flush=True)
-end, i = time.time() + seconds, 0
-while time.time() < end:
-    for _ in range(max(1, count // 200)):
-        k, i = i % count, i + 1
-        try:
-            conns[k].send(b"x")
-        except (OSError, AttributeError):
-            try:
-                if conns[k]:
-                    conns[k].close()
-                conns[k] = connect()
-            except OSError:
-                conns[k] = None
-    time.sleep(0.1)
-PY
 cat >"$work/unread_pipelines.py" <<'PY'
 import socket, sys, time
 # Connections with a 1 KiB receive window that pipeline 50 requests and never read.
@@ -428,14 +401,15 @@ print(count, flush=True)
 for t in threads:
     t.join()
 PY
-# flood <name> <script> <count> <tls|plain>: one table row per server.
+# flood <name> <count> <tls|plain> <script> [arguments...]: one table row per server.
 flood() {
-    local name=$1 script=$2 count=$3 kind=$4 server port loaded lrps lp99 ratio
+    local name=$1 count=$2 kind=$3 script=$4 server port loaded lrps lp99 ratio
+    shift 4
     declare -A base_rps=() base_p99=() load_rps=() load_p99=()
     for server in shttpd nginx lighttpd; do
         read -r base_rps[$server] _ base_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
         port=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
-        coproc LOAD { python3 "$work/$script" "$port" "$count" $((duration + 4)); }
+        coproc LOAD { python3 "$work/$script" "$port" "$count" $((duration + 4)) "$@"; }
         read -r loaded <&"${LOAD[0]}"
         python3 -c 'import time; time.sleep(2)'
         read -r load_rps[$server] _ load_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
@@ -452,9 +426,10 @@ flood() {
     done
 }
 printf '%-18s %-9s %10s %9s %10s %9s %8s %9s\n' load server "alone r/s" "p99 ms" "loaded r/s" "p99 ms" rate "x nginx"
-flood "4300 slow bodies" slow_bodies.py 4300 plain
-flood "1000 unread pipes" unread_pipelines.py 1000 plain
-flood "30 handshake loops" handshakes.py 30 tls
+# POST heads announcing a megabyte, then one body byte every 20 s.
+flood "4300 slow bodies" 4300 plain drip.py 'POST /small.css HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n' 200
+flood "1000 unread pipes" 1000 plain unread_pipelines.py
+flood "30 handshake loops" 30 tls handshakes.py
 echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at least nginx's loaded rate)"
 
 printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"

@@ -77,16 +77,31 @@ ask get_components_list
 expect_status ok "components after the restart"
 stop_web
 
+# start_service_copy: service mode on a source whose inventory demands another installer; its
+# secret in $secret.
+start_service_copy() {
+    rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
+    sample_demand "$SRC"
+    : >"$LOG"
+    local rc=0
+    "$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
+    assert_eq 0 "$rc" "exit code of service mode"
+    [[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
+    secret=${BASH_REMATCH[1]}
+}
+# end_service_copy: the restarted program answers and ends on exit, and its log keeps no secret.
+end_service_copy() {
+    ask get_releases_list
+    expect_status ok "releases list of the restarted program"
+    ask exit
+    expect_status ok "exit"
+    wait_until 120 lock_free
+    assert_file_not_contains "$LOG" "$secret"
+}
+
 # --- the copy that service mode started: the inventory demands it ------------------------------------
 echo "--- the copy that service mode started: the inventory demands it ------------------------------------" >&2
-rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
-sample_demand "$SRC"
-: >"$LOG"
-rc=0
-"$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
-assert_eq 0 "$rc" "exit code of service mode"
-[[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
-secret=${BASH_REMATCH[1]}
+start_service_copy
 ask get_releases_list session_id=browser-1
 # On a slow machine the fetch can be over before this first question.
 case $(status) in
@@ -103,23 +118,11 @@ assert_file_not_contains /tmp/restarted.args "$secret"
 wait_until 30 serving
 assert_eq 303 "$(secret_login "$secret")" "login with the secret at the restarted web server"
 assert_eq 200 "$(secret_login "$secret")" "second login with the secret"
-ask get_releases_list
-expect_status ok "releases list of the restarted program"
-ask exit
-expect_status ok "exit"
-wait_until 120 lock_free
-assert_file_not_contains "$LOG" "$secret"
+end_service_copy
 
 # --- the copy that service mode started, its secret used before the restart ----------------------------
 echo "--- the copy that service mode started, its secret used before the restart ----------------------------" >&2
-rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
-sample_demand "$SRC"
-: >"$LOG"
-rc=0
-"$INSTALLER" --service-mode --source "$SRC" >"$work/out" 2>"$work/err" || rc=$?
-assert_eq 0 "$rc" "exit code of service mode"
-[[ $(cat "$work/out") =~ Secret:\ ([a-z]{20})$ ]] || fail "service mode output: $(cat "$work/out")"
-secret=${BASH_REMATCH[1]}
+start_service_copy
 wait_until 30 serving
 # The login asks the back end for the current page, which may already begin the restart.
 assert_eq 303 "$(secret_login "$secret")" "login with the secret before the restart"
@@ -131,10 +134,5 @@ assert_eq 1 "$(cat /tmp/restarted.mark)" "the restarted program is marked as the
     fail "arguments of the restart: $(cat /tmp/restarted.args)"
 wait_until 30 serving
 assert_eq 200 "$(secret_login "$secret")" "the used secret at the restarted web server"
-ask get_releases_list
-expect_status ok "releases list of the restarted program"
-ask exit
-expect_status ok "exit"
-wait_until 120 lock_free
-assert_file_not_contains "$LOG" "$secret"
+end_service_copy
 echo "web self-upgrade ok"

@@ -316,7 +316,7 @@ TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
     ASSERT_FALSE(nonce.empty());
     for (const char* nc : {"00000001", "00000002"})
         EXPECT_EQ(status_line(request(server.port(),
-                                      "GET /private/a.txt HTTP/1.1\r\n" +
+                                      "GET /private/a.txt HTTP/1.1\r\nHost: t\r\n" +
                                           digest_header("alice", "wonder", kRealm, "GET", "/private/a.txt", nonce, nc) +
                                           "\r\n")),
                   "HTTP/1.1 401 Unauthorized");

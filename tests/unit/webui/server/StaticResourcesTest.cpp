@@ -68,9 +68,13 @@ struct Reply {
     unsigned flags;
 };
 
+// A GET, with the body when one is given.
 Reply call(shttpd_callback_t callback, const char* body = nullptr) {
     std::vector<char> out(1 << 20);
+    httpd::connection connection;
+    connection.method = httpd::METHOD_GET;
     shttpd_request request{};
+    request.conn = &connection;
     request.out = out.data();
     request.out_len = static_cast<int>(out.size());
     if (body != nullptr) {
