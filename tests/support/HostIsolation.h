@@ -1,10 +1,14 @@
 // The installer's fixed host-wide names (the lock file in /tmp, the status record's shared-memory
 // key) are real in tests and benchmarks too. A process that runs the real code enters private
 // mount and IPC namespaces first, with an empty /tmp of its own, so nothing it makes there
-// reaches the machine and runs in parallel never meet.
+// reaches the machine and runs in parallel never meet. Its network namespace is its own as well,
+// with only a loopback: a port that a test finds free cannot be taken meanwhile by another run.
 #pragma once
 
 #include <fcntl.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -50,14 +54,29 @@ inline bool write_text(const char* path, const std::string& text) {
 // Without root, a user namespace that maps this user to itself gives the rights for the mounts
 // while the process keeps its identity (the tests that need root still see that they lack it).
 inline bool unshare_namespaces() {
-    if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) == 0) return true;
+    if (::unshare(CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) == 0) return true;
     if (errno != EPERM) return false;
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC) != 0) return false;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWNET) != 0) return false;
     return write_text("/proc/self/setgroups", "deny") &&
            write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
            write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+}
+
+// A new network namespace has its loopback down.
+inline bool loopback_up() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    if (up) {
+        request.ifr_flags |= IFF_UP | IFF_RUNNING;
+        up = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    }
+    ::close(fd);
+    return up;
 }
 
 // Enters the namespaces; must run while the process has one thread. Directories under /tmp that
@@ -80,7 +99,8 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
     };
     machine().ipc = ::open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
     machine().tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (!unshare_namespaces()) return fail("private mount and IPC namespaces");
+    if (!unshare_namespaces()) return fail("private mount, IPC and network namespaces");
+    if (!loopback_up()) return fail("the private loopback");
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail("private mounts");
     // Opened in the new namespace: a bind needs a source from the namespace it is made in.
     for (const std::string& given : keep_under_tmp) {
