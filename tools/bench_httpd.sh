@@ -301,7 +301,10 @@ while time.time() < end:
             except OSError:
                 conns[k] = None
     time.sleep(0.1)
-print(again, flush=True)
+try:
+    print(again, flush=True)
+except BrokenPipeError:
+    pass  # a caller that took only the first line
 PY
 cat >"$work/real.py" <<'PY'
 import http.client, sys, time
