@@ -6,11 +6,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "HostIsolation.h"
 
 int main(int argc, char** argv) {
-    if (!host_isolation::enter()) {
+    // The sources (fixtures, scripts) and the build (this executable, the test programs).
+    std::vector<std::string> checkout;
+    std::istringstream dirs(SETWRIGHT_CHECKOUT_DIRS);
+    for (std::string dir; std::getline(dirs, dir, ':');) checkout.push_back(dir);
+    if (!host_isolation::enter(checkout)) {
         std::fprintf(stderr, "unit tests: cannot run apart from the host's /tmp and shared memory\n");
         return 1;
     }
