@@ -21,7 +21,7 @@ import sys
 import urllib.parse
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions as EC
@@ -100,7 +100,19 @@ class Browser:
         """After the block, waits until the page shown before it is gone."""
         old = self.driver.find_element(By.TAG_NAME, "html")
         yield
-        self.wait.until(EC.staleness_of(old))
+
+        def gone(_):
+            try:
+                old.is_enabled()
+                return False
+            except StaleElementReferenceException:
+                return True
+            except WebDriverException as e:
+                # Asked while the new document replaces the old one, Chromium reports the node so.
+                if "does not belong to the document" in str(e):
+                    return True
+                raise
+        self.wait.until(gone)
 
     def submit(self, element):
         with self.new_page():
