@@ -269,14 +269,21 @@ echo "(goal under bad logins: the other client's p99 at most 2x, its rate at lea
 
 # Connections that send a head (its escapes decoded) and then one more byte each, a share of them
 # every 0.1 s, so that each connection gets a byte every count/share tenths of a second; closed
-# ones come back. Prints how many were opened, and at the end how many were opened again.
+# ones come back. With a share of 0 they only hold what they sent; an optional sixth argument
+# sets their receive window. Prints how many were opened, and at the end how many were opened
+# again.
 cat >"$work/drip.py" <<'PY'
 import socket, sys, time
 port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
 head = sys.argv[4].encode().decode("unicode_escape").encode("latin-1")
 share = int(sys.argv[5])
+window = int(sys.argv[6]) if len(sys.argv) > 6 else 0
 def connect():
-    s = socket.create_connection(("127.0.0.1", port), 2)
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if window:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
+    s.settimeout(2)
+    s.connect(("127.0.0.1", port))
     s.sendall(head)
     s.setblocking(False)
     return s
@@ -289,7 +296,7 @@ for _ in range(count):
 print(sum(1 for s in conns if s), flush=True)
 end, i, again = time.time() + seconds, 0, 0
 while time.time() < end:
-    for _ in range(max(1, count // share)):
+    for _ in range(max(1, count // share) if share else 0):
         k, i = i % count, i + 1
         try:
             conns[k].send(b"x")
@@ -360,30 +367,6 @@ echo "idle server CPU with $heads unfinished heads: $(awk -v t=$((after - before
 
 # Floods, for each server in turn: another client's rate and p99 on small.css while the load
 # runs, against the same client without load. The loads come from this one host, as the owner does.
-cat >"$work/unread_pipelines.py" <<'PY'
-import socket, sys, time
-# Connections with a 1 KiB receive window that pipeline 50 requests and never read.
-port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
-burst = b"GET /large.bin HTTP/1.1\r\nHost: x\r\n\r\n" * 50
-def connect():
-    s = socket.socket()
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1024)
-    s.settimeout(2)
-    s.connect(("127.0.0.1", port))
-    s.sendall(burst)
-    s.setblocking(False)
-    return s
-conns = []
-for _ in range(count):
-    try:
-        conns.append(connect())
-    except OSError:
-        pass
-print(len(conns), flush=True)
-end = time.time() + seconds
-while time.time() < end:
-    time.sleep(0.5)
-PY
 cat >"$work/handshakes.py" <<'PY'
 import socket, ssl, sys, threading, time
 # Clients that make TLS handshakes in a loop and close each connection at once.
@@ -431,7 +414,8 @@ flood() {
 printf '%-18s %-9s %10s %9s %10s %9s %8s %9s\n' load server "alone r/s" "p99 ms" "loaded r/s" "p99 ms" rate "x nginx"
 # POST heads announcing a megabyte, then one body byte every 20 s.
 flood "4300 slow bodies" 4300 plain drip.py 'POST /small.css HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n' 200
-flood "1000 unread pipes" 1000 plain unread_pipelines.py
+# Connections with a 1 KiB receive window that pipeline 50 requests and never read.
+flood "1000 unread pipes" 1000 plain drip.py "$(printf 'GET /large.bin HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n%.0s' {1..50})" 0 1024
 flood "30 handshake loops" 30 tls handshakes.py
 echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at least nginx's loaded rate)"
 

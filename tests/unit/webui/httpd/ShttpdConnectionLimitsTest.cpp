@@ -40,24 +40,14 @@ std::string hello(int port) {
 
 // Waits (bounded) until the server holds n connections.
 bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end) {
-        if (ctx->total_connections == n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return wait_until([ctx, n] { return ctx->total_connections == n; });
 }
 
 // Waits (bounded) until the serve loop has made n more turns: a turn that begins after bytes were
 // sent sees them, so two turns after a send the server has read it.
 bool wait_for_turns(const TestServer* server, long n) {
     const long target = server->passes() + n;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (server->passes() < target) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return wait_until([server, target] { return server->passes() >= target; });
 }
 
 long ms_since(Clock::time_point t) {

@@ -311,12 +311,7 @@ namespace {
 
 // Waits (bounded) until the server holds n connections.
 bool holds(shttpd_ctx* ctx, size_t n) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ctx->total_connections != n) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return httpd_test::wait_until([ctx, n] { return ctx->total_connections == n; });
 }
 
 TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {

@@ -435,17 +435,6 @@ TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
     EXPECT_EQ(moved.find("\r\nX-Evil"), std::string::npos);
 }
 
-// Polls the condition until it holds or the bound runs out.
-template <class Pred>
-bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(ShttpdServer, AtTheCapTheBodyThatHasBroughtTheLeastMakesRoom) {
     TestServer server({"-ports", "0"}, add_pages);
     server.ctx()->limits.max_connections = 2;

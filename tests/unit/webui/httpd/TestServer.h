@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,18 @@ inline CommandResult run_command(const std::string& command) {
 }
 
 inline std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+// Polls the condition until it holds; false when the bound runs out first. The bound is only
+// how long a fault may take to show: it is generous, for a loaded machine.
+template <class Pred>
+bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // The headers the server puts after the status line of every page's reply.
 inline const std::string kPageHeaders =

@@ -32,6 +32,16 @@ std::string current_page_answer(const std::string& id) {
     return "<setwright status=\"ok\"><data/><page id=\"" + id + "\"/></setwright>";
 }
 
+// The page's template with the frame's status, the element it gave and the message boxes.
+void render(shttpd_request* request, PageState& state, const TiXmlElement* element) {
+    state.vars.set("status", state.status);
+    state.vars.set("element", element ? element->ValueStr() : "none");
+    build_message_blocks(state.vars, state.warnings, state.error_text);
+    send_html_header(request);
+    send_html_chunk(request, kTemplate.data(), kTemplate.size(), state.vars);
+    request->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
 // A page that follows the handler pattern: frame, message boxes, template.
 void frame_page(shttpd_request* request) {
     PageState state;
@@ -43,12 +53,7 @@ void frame_page(shttpd_request* request) {
         state.error_text = e.getText();
     }
     if (state.status == "redirect" || state.status == "bad_page") return;
-    state.vars.set("status", state.status);
-    state.vars.set("element", element ? element->ValueStr() : "none");
-    build_message_blocks(state.vars, state.warnings, state.error_text);
-    send_html_header(request);
-    send_html_chunk(request, kTemplate.data(), kTemplate.size(), state.vars);
-    request->flags |= SHTTPD_END_OF_OUTPUT;
+    render(request, state, element);
 }
 
 // Serves "/page" with the page above; the back end gives `answer` to the page's and the post's
@@ -158,12 +163,7 @@ void refused_again_page(shttpd_request* request) {
     const std::string again = "/again";
     const PostCallback post = [](shttpd_request*, std::string& answer) { answer = ask_backend(kPostRequest); };
     if (!run_page(request, state, kPageRequest, element, post, &again)) return;
-    state.vars.set("status", state.status);
-    state.vars.set("element", element ? element->ValueStr() : "none");
-    build_message_blocks(state.vars, state.warnings, state.error_text);
-    send_html_header(request);
-    send_html_chunk(request, kTemplate.data(), kTemplate.size(), state.vars);
-    request->flags |= SHTTPD_END_OF_OUTPUT;
+    render(request, state, element);
 }
 
 TEST(PageFrame, ARefusedPostCanBeShownAgainByAVisit) {
