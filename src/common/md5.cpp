@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "common/error.h"
 
@@ -42,15 +42,14 @@ char* md5_stream(std::FILE* stream, char* buffer) {
 }
 
 char* md5_file(const std::string& path, char* buffer) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return nullptr;
-    errno = 0;
-    char* result = md5_stream(file.get(), buffer);
-    // The caller reports the error of the reading, not of the close.
-    int readErrno = errno;
-    file.reset();
-    errno = readErrno;
-    return result;
+    const std::optional<std::string> text = ::digest::of_file(::digest::Algorithm::md5, path);
+    if (!text) return nullptr;
+    if (!buffer) {
+        buffer = static_cast<char*>(std::malloc(33));
+        if (!buffer) return nullptr;
+    }
+    std::memcpy(buffer, text->c_str(), 33);
+    return buffer;
 }
 
 std::string get_file_md5(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/Log.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "driver/Usage.h"
@@ -42,17 +43,6 @@ std::string random_suffix() {
     return text;
 }
 
-// A descriptor that closes itself.
-struct Fd {
-    explicit Fd(int fd_) : fd(fd_) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int fd;
-};
-
 void copy_contents(int from, int to, const std::string& fromPath, const std::string& toPath) {
     char buffer[65536];
     for (;;) {
@@ -74,9 +64,9 @@ void copy_contents(int from, int to, const std::string& fromPath, const std::str
 // every user: only a plain file of our own with no other name is taken, read through the
 // descriptor that was checked, so that a planted link or another user's file is never copied.
 void move_old_log(const std::string& compatPath, const std::string& logPath, std::time_t start) {
-    Fd source(::open(compatPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd source(::open(compatPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
-    if (source.fd < 0 || ::fstat(source.fd, &opened) != 0) {
+    if (source.get() < 0 || ::fstat(source.get(), &opened) != 0) {
         Log::Line(1) << "Warning: Unable to read the old log file " << compatPath;
         return;
     }
@@ -92,9 +82,9 @@ void move_old_log(const std::string& compatPath, const std::string& logPath, std
         target = logPath + format_time(start, ".backup_%F_%H%M%S") + "." + random_suffix();
     }
     {
-        Fd copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (copy.fd < 0) fail("cannot create the moved log", target);
-        copy_contents(source.fd, copy.fd, compatPath, target);
+        UniqueFd copy(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy.get() < 0) fail("cannot create the moved log", target);
+        copy_contents(source.get(), copy.get(), compatPath, target);
     }
     // Remove the name only while it still is the file that was copied.
     struct stat now {};

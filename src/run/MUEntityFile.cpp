@@ -16,6 +16,7 @@
 
 #include "common/Log.h"
 #include "common/SystemCmd.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
@@ -50,25 +51,6 @@ bool lookup_name(const std::string& name, Entry& entry, std::vector<char>& buffe
         return found != nullptr;
     }
 }
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    ~UniqueFd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // Only root can change what such a directory holds: owned by root and writable by nobody else,
 // or sticky (others may add names there but not move root's).

@@ -17,6 +17,7 @@
 #include "common/Log.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -42,17 +43,6 @@ bool private_directory(const std::string& path) {
 }
 
 std::string parent_of(const std::string& directory) { return directory.substr(0, directory.rfind('/')); }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    const int fd;
-};
 
 // Exactly size bytes at the offset; false when the file has fewer or reading fails.
 bool read_at(int fd, char* buffer, std::size_t size, off_t offset) {
@@ -154,17 +144,17 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         if (::access(file.c_str(), F_OK) == 0) return ignored(directory + " is not a directory of this user alone");
         return false;
     }
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.fd < 0) return false;
+    const UniqueFd in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0) return false;
     struct stat st {};
     // Written by this user for this user alone, as write() leaves it.
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
         return ignored("it is not a file of this user alone");
     const std::string head = header();
     const off_t size = st.st_size;
     std::string start(head.size(), '\0');
     // Made for another list, program version, host or layout: parsed again, and then replaced.
-    if (size < static_cast<off_t>(head.size()) || !read_at(in.fd, start.data(), start.size(), 0) || start != head) {
+    if (size < static_cast<off_t>(head.size()) || !read_at(in.get(), start.data(), start.size(), 0) || start != head) {
         Log::Line(3) << "DEBUG: SourceRepodata: the kept packages in " << file << " are of another list";
         return false;
     }
@@ -172,7 +162,7 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
     // The last line: "# end COUNT SHA256", the digest of everything before it.
     const off_t tailSize = std::min<off_t>(size - static_cast<off_t>(head.size()), kMaxTrailer);
     std::string tail(static_cast<std::size_t>(tailSize), '\0');
-    if (tail.empty() || !read_at(in.fd, tail.data(), tail.size(), size - tailSize) || tail.back() != '\n')
+    if (tail.empty() || !read_at(in.get(), tail.data(), tail.size(), size - tailSize) || tail.back() != '\n')
         return ignored("it is incomplete");
     const std::size_t lineStart = tail.size() < 2 ? std::string::npos : tail.rfind('\n', tail.size() - 2);
     // The whole tail is the last line only when it reaches back to the header (no records).
@@ -199,7 +189,7 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
     try {
         digest::Context digest(digest::Algorithm::sha256);
         digest.update(head.data(), head.size());
-        RangeStream range{in.fd, static_cast<off_t>(head.size()), trailer, &digest, false, {}};
+        RangeStream range{in.get(), static_cast<off_t>(head.size()), trailer, &digest, false, {}};
         // A record takes more than a few bytes: a count beyond that is no reason to reserve.
         const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
         held.packages.reserve(expected);
