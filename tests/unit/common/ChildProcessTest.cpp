@@ -25,6 +25,7 @@
 #include "common/NamespaceSandbox.h"
 #include "common/RunState.h"
 #include "common/error.h"
+#include "FileEvents.h"
 #include "messages/Messages.h"
 
 namespace fs = std::filesystem;
@@ -233,10 +234,7 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
     if (!released) ::close(::open(gate.c_str(), O_WRONLY));
     // The background process writes into the test's directory: let it finish before that goes.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(fs::exists(marker)) << "the background process never went on";
+    EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); })) << "the background process never went on";
 }
 
 TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,14 +102,29 @@ inline void adopt_descendants() {
 // until none is left, so that whatever they would do is done. False when one still runs at the
 // bound.
 inline bool wait_for_descendants(std::chrono::seconds bound = std::chrono::seconds(60)) {
+    // Each end raises SIGCHLD; held blocked, it stays pending between the look and the wait.
+    sigset_t child_ended, before;
+    sigemptyset(&child_ended);
+    sigaddset(&child_ended, SIGCHLD);
+    ::pthread_sigmask(SIG_BLOCK, &child_ended, &before);
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    bool none_left = false;
     for (;;) {
         const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
-        if (pid < 0 && errno == ECHILD) return true;
+        if (pid < 0 && errno == ECHILD) {
+            none_left = true;
+            break;
+        }
         if (pid > 0) continue;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds(0)) break;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+        ::sigtimedwait(&child_ended, nullptr, &wait);
     }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return none_left;
 }
 
 // The body's result, or nothing when namespaces cannot be made here (not root). A failure in

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -15,7 +16,9 @@
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/auto_configurator.h"
+#include "common/UniqueFd.h"
 #include "common/utils.h"
+#include "FileEvents.h"
 #include "components/ComponentsTestSupport.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallDeb.h"
@@ -44,8 +47,7 @@ public:
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
               "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
               ">>\"$d/apt-get.calls\"\n"
-              "if [ -e \"$d/apt-get.wait\" ]; then touch \"$d/apt-get.started\"; i=0; "
-              "while [ ! -e \"$d/apt-get.release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; fi\n"
+              "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
               "cat \"$d/apt-get.out\" 2>/dev/null\n"
               "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
         write("debconf-set-selections",
@@ -351,7 +353,10 @@ TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
     check();
     comp("web")->markForInstall();
     tools.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
-    tools.dir.file("apt-get.wait", "");
+    // apt-get waits for a line here; the pipe stays open while the test runs, so it cannot wait for ever.
+    const std::string release = tools.dir.path + "/apt-get.release";
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+    const UniqueFd releaseFd(::open(release.c_str(), O_RDWR | O_CLOEXEC));
     // As the installer routes SIGINT: recorded, and reads are not restarted.
     struct sigaction action = {}, old = {};
     action.sa_handler = [](int number) { request_interruption(number); };
@@ -359,9 +364,11 @@ TEST_F(InstallDebRunTest, AStopRequestWhileAptResolvesIsNoAptFailure) {
     const pthread_t reader = ::pthread_self();
     std::thread user([&] {
         // Bounded: a stand-in that never starts fails the test instead of hanging it.
-        for (int i = 0; i < 12000 && !std::filesystem::exists(tools.dir.path + "/apt-get.started"); ++i) ::usleep(5000);
+        EXPECT_TRUE(file_events::wait_in(tools.dir.path, [&] {
+            return std::filesystem::exists(tools.dir.path + "/apt-get.started");
+        })) << "apt-get never started";
         ::pthread_kill(reader, SIGINT);
-        tools.dir.file("apt-get.release", "");
+        EXPECT_EQ(::write(releaseFd.get(), "\n", 1), 1);
     });
     const error e = raised([&] { deb->resolve(); });
     user.join();

@@ -382,8 +382,7 @@ TEST_F(DownloaderTest, CancelDuringTransferRaisesInterruptionWithoutRetry) {
     // Cancelled once the server has the request, so the transfer is under way, however slowly
     // this machine got there.
     std::thread canceller([&server] {
-        for (int i = 0; i < 3000 && server.requests().empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(server.wait_for_requests(1)) << "the request never reached the server";
         request_interruption(SIGTERM);
     });
     try {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "FileEvents.h"
+
 namespace sources_test {
 
 inline std::string read_file(const std::string& path) {
@@ -71,8 +73,7 @@ public:
             ::execvp("python3", argv.data());
             ::_exit(127);
         }
-        for (int i = 0; i < 300 && !std::filesystem::exists(portFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        file_events::wait_in(dir.path, [&] { return std::filesystem::exists(portFile); });
         port = std::atoi(read_file(portFile).c_str());
         if (port == 0) throw std::runtime_error("the test HTTP server did not start");
     }
@@ -98,6 +99,11 @@ public:
         std::istringstream in(read_file(logPath));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
+    }
+
+    // Waits, with a bound, until the server has logged at least `count` requests.
+    bool wait_for_requests(std::size_t count) const {
+        return file_events::wait_in(dir.path, [&] { return requests().size() >= count; });
     }
 
     ScratchDir dir;
