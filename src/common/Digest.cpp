@@ -13,22 +13,27 @@ namespace digest {
 
 namespace {
 
-const EVP_MD* method(Algorithm algorithm) {
-    switch (algorithm) {
-        case Algorithm::md5:
-            return EVP_md5();
-        case Algorithm::sha1:
-            return EVP_sha1();
-        case Algorithm::sha224:
-            return EVP_sha224();
-        case Algorithm::sha256:
-            return EVP_sha256();
-        case Algorithm::sha384:
-            return EVP_sha384();
-        case Algorithm::sha512:
-            return EVP_sha512();
-    }
+struct Known {
+    Algorithm algorithm;
+    const char* shown;
+    const EVP_MD* (*method)();
+};
+
+const Known known[] = {
+    {Algorithm::md5, "MD5", EVP_md5},          {Algorithm::sha1, "SHA-1", EVP_sha1},
+    {Algorithm::sha224, "SHA-224", EVP_sha224}, {Algorithm::sha256, "SHA-256", EVP_sha256},
+    {Algorithm::sha384, "SHA-384", EVP_sha384}, {Algorithm::sha512, "SHA-512", EVP_sha512},
+};
+
+const Known* find(Algorithm algorithm) {
+    for (const Known& k : known)
+        if (k.algorithm == algorithm) return &k;
     return nullptr;
+}
+
+const EVP_MD* method(Algorithm algorithm) {
+    const Known* k = find(algorithm);
+    return k ? k->method() : nullptr;
 }
 
 }  // namespace
@@ -45,21 +50,8 @@ std::optional<Algorithm> algorithm_named(std::string_view name) {
 }
 
 const char* algorithm_name(Algorithm algorithm) {
-    switch (algorithm) {
-        case Algorithm::md5:
-            return "MD5";
-        case Algorithm::sha1:
-            return "SHA-1";
-        case Algorithm::sha224:
-            return "SHA-224";
-        case Algorithm::sha256:
-            return "SHA-256";
-        case Algorithm::sha384:
-            return "SHA-384";
-        case Algorithm::sha512:
-            return "SHA-512";
-    }
-    return "?";
+    const Known* k = find(algorithm);
+    return k ? k->shown : "?";
 }
 
 Context::Context(Algorithm algorithm) : algorithm(algorithm), ctx(nullptr) {

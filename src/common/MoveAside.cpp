@@ -6,18 +6,14 @@
 
 #include <cerrno>
 
+#include "common/Digest.h"
 #include "common/error.h"
 
 std::string fileops::move_aside(const std::string& path, const std::function<error(int)>& failure) {
-    static const char digits[] = "0123456789abcdef";
     for (int attempt = 0; attempt < 10; ++attempt) {
         unsigned char bytes[8];
         if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) throw failure(errno);
-        std::string aside = path + ".aside-";
-        for (unsigned char b : bytes) {
-            aside += digits[b >> 4];
-            aside += digits[b & 15];
-        }
+        const std::string aside = path + ".aside-" + digest::to_hex(bytes, sizeof bytes);
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == ENOENT) return std::string();
         if (errno != EEXIST) throw failure(errno);
