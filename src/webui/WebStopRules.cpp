@@ -29,6 +29,22 @@ WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
     return situation.exitRequested ? Verdict::Leave : Verdict::GoOn;
 }
 
+WebStopRules::CommandEnd WebStopRules::afterCommand(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::AnswerFailure:
+            return CommandEnd::Answer;
+        // A command has no answer for a self-upgrade: the need leaves web mode as a failure
+        // would, never as the user's stop.
+        case Verdict::PassOn:
+        case Verdict::StartSelfUpgrade:
+            return CommandEnd::PassOn;
+        case Verdict::GoOn:
+            return CommandEnd::GoOn;
+        default:
+            return CommandEnd::Stop;
+    }
+}
+
 WebStopRules::Event WebStopRules::eventOf(const std::exception_ptr& failure) {
     if (!failure) return Event::Done;
     try {

@@ -37,6 +37,11 @@ public:
     };
 
     static Verdict decide(const Situation& situation);
+
+    // What a failed command of the browser leads to: its failure is the answer, the exception
+    // leaves web mode as it is, the loop just goes on, or web mode stops.
+    enum class CommandEnd { Answer, PassOn, GoOn, Stop };
+    static CommandEnd afterCommand(Verdict verdict);
     // The event of an exception that left a stage or a command; a null one is Done, and so is a
     // stop request, which the count of signals carries.
     static Event eventOf(const std::exception_ptr& failure);

@@ -820,14 +820,14 @@ void WebLoop::communicate() {
         protocol.sendBadPage(last_or_empty(pages.pages));
     } catch (...) {
         exitRequested = false;
-        switch (verdict(WebStopRules::eventOf(std::current_exception()))) {
-            case WebStopRules::Verdict::AnswerFailure:
+        switch (WebStopRules::afterCommand(verdict(WebStopRules::eventOf(std::current_exception())))) {
+            case WebStopRules::CommandEnd::Answer:
                 break;
-            case WebStopRules::Verdict::PassOn:
+            case WebStopRules::CommandEnd::PassOn:
                 throw;
-            case WebStopRules::Verdict::GoOn:
+            case WebStopRules::CommandEnd::GoOn:
                 return;
-            default:
+            case WebStopRules::CommandEnd::Stop:
                 throw WebStopRules::StopRequested();
         }
         try {

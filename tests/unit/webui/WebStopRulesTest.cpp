@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -67,6 +68,24 @@ TEST(WebStopRules, WhatLeftAStageIsSortedIntoItsEvent) {
         {"a stop request", std::make_exception_ptr(WebStopRules::StopRequested()), Event::Done},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, WebStopRules::eventOf(c.failure)) << c.name;
+}
+
+TEST(WebStopRules, AFailedCommandIsAnsweredPassedOnOrStopsWebMode) {
+    using End = WebStopRules::CommandEnd;
+    const std::pair<Verdict, End> cases[] = {
+        {Verdict::AnswerFailure, End::Answer},
+        {Verdict::PassOn, End::PassOn},
+        // Not the user's stop: the need for another installer leaves as it came.
+        {Verdict::StartSelfUpgrade, End::PassOn},
+        {Verdict::GoOn, End::GoOn},
+        {Verdict::Stop, End::Stop},
+        {Verdict::WaitForStep, End::Stop},
+        {Verdict::StopAtOnce, End::Stop},
+        {Verdict::TimedOut, End::Stop},
+        {Verdict::Leave, End::Stop},
+    };
+    for (const auto& [verdict, expected] : cases)
+        EXPECT_EQ(expected, WebStopRules::afterCommand(verdict)) << static_cast<int>(verdict);
 }
 
 }  // namespace
