@@ -23,7 +23,7 @@ std::string Log::fileName;
 std::ostringstream Log::pending;
 std::ostringstream Log::collected;
 std::unique_ptr<std::stringstream> Log::messageBuffer;
-int Log::consoleLevel = 0;
+std::atomic<int> Log::consoleLevel{0};
 int Log::fileLevel = 2;
 int Log::collectLevel = 1;
 int Log::messageBufferLevel = 0;

@@ -2,6 +2,7 @@
 // to the console, the log file, the exit e-mail collection and the web console copy.
 #pragma once
 
+#include <atomic>
 #include <boost/format.hpp>
 #include <fstream>
 #include <memory>
@@ -28,7 +29,8 @@ public:
     static std::ostringstream pending;
     static std::ostringstream collected;
     static std::unique_ptr<std::stringstream> messageBuffer;
-    static int consoleLevel;
+    // Lowered by a stop on the main thread while the job thread logs.
+    static std::atomic<int> consoleLevel;
     static int fileLevel;
     static int collectLevel;
     static int messageBufferLevel;
