@@ -27,19 +27,11 @@ void Options::dispatchCommand(int argc, char** argv) {
 
 void Options::onListAllCommand() { setCommand(commandName, CMD_ALL_RELEASES); }
 
-namespace {
-
-bool dry_run(const boost::program_options::variables_map& vm) {
-    return vm.count("dry-run") != 0 && vm["dry-run"].as<bool>();
-}
-
-}  // namespace
-
 void Options::onInstallCommand() {
     checkConflictingOptions(commandOptions, "preset", "components");
     check_option_requires(commandOptions, "with");
     check_option_requires(commandOptions, "without");
-    if (dry_run(commandOptions)) {
+    if (switch_on(commandOptions, "dry-run")) {
         setCommand(commandName, CMD_PACKAGES);
     } else {
         setCommand(commandName, CMD_CHANGE);
@@ -49,12 +41,12 @@ void Options::onInstallCommand() {
 }
 
 void Options::onUpdateCommand() {
-    setCommand(commandName, dry_run(commandOptions) ? CMD_PACKAGES : CMD_CHANGE);
+    setCommand(commandName, switch_on(commandOptions, "dry-run") ? CMD_PACKAGES : CMD_CHANGE);
     commandVerb = 2;
 }
 
 void Options::onAddRemoveCommand() {
-    if (dry_run(commandOptions)) {
+    if (switch_on(commandOptions, "dry-run")) {
         setCommand(commandName, CMD_PACKAGES);
     } else {
         setCommand(commandName, CMD_CHANGE);

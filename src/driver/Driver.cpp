@@ -66,9 +66,8 @@ bool installs_nothing(const Options& options) {
     if (options.workMode != Options::WM_COMMAND_LINE || options.command == Options::CMD_CHANGE) return false;
     if (options.command != Options::CMD_NONE) return true;
     // The command syntax's list and upgrade get their command once the inventory is read.
-    const auto dryRun = options.commandOptions.find("dry-run");
     return options.commandName == "list" ||
-           (options.commandName == "upgrade" && dryRun != options.commandOptions.end() && dryRun->second.as<bool>());
+           (options.commandName == "upgrade" && switch_on(options.commandOptions, "dry-run"));
 }
 
 // The failure of a run that installs nothing is not reported as a failed installation.

@@ -181,3 +181,6 @@ std::vector<std::string> take_handed_arguments(int argc, char** argv);
 extern const char* const SERVICE_COPY;
 // True in the web-interface copy that service mode started: WEB_SECRET or SERVICE_COPY is set.
 bool started_by_service_mode();
+
+// Whether a yes/no option of a command was given and is on.
+bool switch_on(const boost::program_options::variables_map& vm, const char* name);

@@ -49,11 +49,11 @@ std::string product_to_upgrade(const std::string& selected, const BuildManager& 
     return installed.size() == 1 ? installed.front() : std::string();
 }
 
+}  // namespace
+
 bool switch_on(const boost::program_options::variables_map& vm, const char* name) {
     return vm.count(name) != 0 && vm[name].as<bool>();
 }
-
-}  // namespace
 
 void Options::interpretSelectors(const BuildManager& inventory) {
     std::set<std::string> productIds, tags, releaseIdSet, versions;
