@@ -42,8 +42,7 @@ std::string pre_examine_request(bool confirmed) {
 namespace {
 
 void examine_post(shttpd_request* request, std::string& answer) {
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
-    if (!method || std::string(method) != "POST") return;
+    if (!is_post_request(request)) return;
     char value[1024];
     value[0] = '\0';
     shttpd_get_var("strong_yes", request->in, static_cast<size_t>(request->in_len), value, sizeof value);

@@ -16,16 +16,11 @@ const char* const LOG_REQUEST =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request>  <command value=\"get_log\" "
     "size=\"1000000\" /></request>";
 
-bool is_post(shttpd_request* request) {
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
-    return method && std::strcmp(method, "POST") == 0;
-}
-
 // Admits a state-changing request: the session's own POST, whose token the gate has checked. A GET
 // (a link, a reload, another site's image) is sent on to the current page.
 bool admit_command(shttpd_request* request) {
     if (!session_gate(request)) return false;
-    if (is_post(request)) return true;
+    if (is_post_request(request)) return true;
     redirect_to_current_page(request);
     return false;
 }

@@ -17,11 +17,6 @@ namespace {
 
 const char kSettingsCommand[] = "get_components_settings";
 
-bool is_post(shttpd_request* request) {
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
-    return method != nullptr && std::strcmp(method, "POST") == 0;
-}
-
 // Posts the form; false when the answer was made here, for a value the back end was not sent.
 bool post_component_params_to_backend(shttpd_request* request, std::string& answer) {
     using namespace settings;
@@ -81,7 +76,7 @@ void component_settings_page(shttpd_request* request) {
     };
     if (!run_page(request, page, command_request(kSettingsCommand), answer, post, &refused_location)) return;
     // A visit after a refused post: the marked fields come with the note that says so.
-    if (page.status == "bad_values" && page.error_text.empty() && !is_post(request))
+    if (page.status == "bad_values" && page.error_text.empty() && !is_post_request(request))
         page.warnings.insert(page.warnings.begin(), catalog_text("web_bad_fields_values"));
 
     TemplateVars& vars = page.vars;

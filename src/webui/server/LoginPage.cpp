@@ -137,9 +137,8 @@ bool drop_pending_login(shttpd_request* request) {
 void login_page(shttpd_request* request, Session& session) {
     TemplateVars vars;
     set_qz_version(vars);
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
     try {
-        if (method == nullptr || std::strcmp(method, "POST") != 0) {
+        if (!is_post_request(request)) {
             set_language_selector(vars);
             vars.set_attribute("current_login", current_user_name());
             write_head(request, session);

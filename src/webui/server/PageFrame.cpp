@@ -118,9 +118,8 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
                              std::string& status, std::vector<std::string>& warnings, const PostCallback& post,
                              const std::string* refused_location) {
     status.clear();
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
     bool loaded = false;
-    if (post && method != nullptr && std::strcmp(method, "POST") == 0) {
+    if (post && is_post_request(request)) {
         std::string answer;
         post(request, answer);
         std::string error_text;
@@ -250,6 +249,11 @@ void set_backend_locale(const std::string& requested) {
     } catch (const error&) {
     }
     Messages::setLocale(locale);
+}
+
+bool is_post_request(shttpd_request* request) {
+    const char* method = shttpd_env(request, "REQUEST_METHOD");
+    return method != nullptr && std::strcmp(method, "POST") == 0;
 }
 
 bool same_origin_request(shttpd_request* request) {

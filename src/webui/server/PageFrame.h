@@ -61,6 +61,9 @@ TiXmlElement* run_page_frame(shttpd_request* request, TiXmlDocument& document, c
 bool run_page(shttpd_request* request, PageState& page, const std::string& request_text, const TiXmlElement*& element,
               const PostCallback& post = PostCallback(), const std::string* refused_location = nullptr);
 
+// Whether the request is a form post.
+bool is_post_request(shttpd_request* request);
+
 // The page the back end says the user is on; "/summary.html" when it cannot say.
 std::string get_current_page_url();
 // A 303 to that page; ends the reply.
