@@ -20,12 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "FileEvents.h"
+#include "SavedEnv.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
 #include "common/RunState.h"
 #include "common/error.h"
-#include "FileEvents.h"
 #include "messages/Messages.h"
 
 namespace fs = std::filesystem;
@@ -238,17 +239,14 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
 }
 
 TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string oldAll = savedAll ? savedAll : "";
-    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
     std::istringstream in;
     std::ostringstream out, err;
-    ChildProcess child("echo \"$LC_ALL $LANG\"; pwd", &in, &out, &err, dir);
-    child.run(false);
-    if (savedAll)
-        ::setenv("LC_ALL", oldAll.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
+    {
+        SavedEnv all("LC_ALL");
+        ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+        ChildProcess child("echo \"$LC_ALL $LANG\"; pwd", &in, &out, &err, dir);
+        child.run(false);
+    }
     EXPECT_EQ(out.str(), "C C\n" + fs::canonical(dir).string() + "\n");
 
     // A directory that cannot be entered leaves the child where the installer is.

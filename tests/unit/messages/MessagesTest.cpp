@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/Log.h"
 #include "messages/Messages.h"
 
@@ -182,28 +183,17 @@ TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine
 class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = {{"LC_ALL", get("LC_ALL")}, {"LANG", get("LANG")}};
         Log::resetForTests();
         Log::consoleLevel = -1;
     }
     void TearDown() override {
         // Later tests of this process expect an English catalog.
         Messages::setLocale("en_US");
-        for (const auto& [name, value] : saved) {
-            if (value.first)
-                ::setenv(name.c_str(), value.second.c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
         Log::resetForTests();
     }
-    static std::pair<bool, std::string> get(const char* name) {
-        const char* v = std::getenv(name);
-        return {v != nullptr, v ? v : ""};
-    }
-
-    std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved;
     Messages msgs;
+    // Kept as they are once the catalog is made, put back before it goes.
+    SavedEnv lcAll{"LC_ALL"}, lang{"LANG"};
 };
 
 TEST_F(MessagesTest, SetLocaleCompletesTheNameAndWritesItToTheEnvironment) {
