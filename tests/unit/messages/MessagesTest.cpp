@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <locale>
 #include <regex>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "SavedEnv.h"
+#include "SyscallState.h"
 #include "common/Log.h"
 #include "messages/Messages.h"
 
@@ -138,13 +138,6 @@ TEST(MessagesFirstUseDeathTest, LocaleSpeltAsTheSystemSpellsItIsNotACatalogName)
     EXPECT_EXIT(reportFirstUse({{"LANG", "de_DE.utf8"}}), testing::ExitedWithCode(0),
                 testing::Eq(firstUse("en_US", "de_DE.utf8", "<unset>", true, unsupported("de_DE.utf8"),
                                      "Environment locale name is 'de_DE.utf8'\n" + unsupported("de_DE.utf8"))));
-}
-
-// Whether the thread whose syscall file this is sits in the given system call.
-bool blocked_in(const std::string& syscall_file, long number) {
-    std::ifstream in(syscall_file);
-    std::string first;
-    return in >> first && first == std::to_string(number);
 }
 
 // The lock of the catalog is never held while a line is logged, so a thread that holds a log line and
