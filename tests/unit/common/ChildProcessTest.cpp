@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <boost/format.hpp>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -54,6 +55,22 @@ bool file_becomes(const std::string& path, const std::string& text) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Opens the FIFO for writing and closes it, which lets its reader go on. A reader that never comes
+// leaves no writer blocked for ever: false after a minute. A reader blocked in its open already
+// counts, so the open without waiting succeeds as soon as the reader has started.
+bool let_reader_go(const std::string& fifo) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // A catalog text filled like the installer fills it, for texts that take the program name.
@@ -225,15 +242,14 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     bool released = false;
     std::thread bound([&, done = returned.get_future()] {
         if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
-        ::close(::open(gate.c_str(), O_WRONLY));
-        released = true;
+        released = let_reader_go(gate);
     });
     EXPECT_EQ(child.run(false), 0);
     returned.set_value();
     bound.join();
     EXPECT_EQ(out.str(), "started\n");
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
-    if (!released) ::close(::open(gate.c_str(), O_WRONLY));
+    if (!released) let_reader_go(gate);
     // The background process writes into the test's directory: let it finish before that goes.
     EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); })) << "the background process never went on";
 }
