@@ -33,6 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# a/b to two places, 0 when b is 0.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_port() {
     for _ in $(seq 200); do
@@ -176,8 +178,8 @@ for kind in plain tls; do
 done
 read -r quiet_rps _ quiet_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
 echo "small.css http with 1000 idle held: $busy_rps req/s p99 $busy_p99 ms; without: $quiet_rps req/s p99 $quiet_p99 ms;" \
-    "rate $(awk -v a="$busy_rps" -v b="$quiet_rps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')x (goal >= 0.9x)," \
-    "p99 $(awk -v a="$busy_p99" -v b="$quiet_p99" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')x"
+    "rate $(ratio "$busy_rps" "$quiet_rps")x (goal >= 0.9x)," \
+    "p99 $(ratio "$busy_p99" "$quiet_p99")x"
 coproc MOST { python3 "$work/idle.py" "${http[shttpd]}" 6000 plain; }
 read -r most <&"${MOST[0]}"
 exec {MOST[1]}>&-
@@ -235,7 +237,6 @@ while time.time() < end:
 print(sum(counts.values()), counts.get(200, 0), counts.get(429, 0))
 PY
 server_user=$(id -un)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 # "rps p50 p99" of the logged-in client for the static file, then for the gated page.
 measure_other() {
     conns=1 measure "http://127.0.0.1:${http[shttpd]}/small.css" -H "Cookie: $cookie"
@@ -387,9 +388,18 @@ print(count, flush=True)
 for t in threads:
     t.join()
 PY
+# Waits until the server on port $1 holds none of the load's connections: the next measure then
+# starts from an idle server. Gives up after 60 s with a warning.
+wait_connections_dropped() {
+    for _ in $(seq 600); do
+        [ -z "$(ss -Htn state established state close-wait "( sport = :$1 )")" ] && return 0
+        python3 -c 'import time; time.sleep(0.1)'
+    done
+    echo "bench: connections to port $1 still open after 60 s" >&2
+}
 # flood <name> <count> <tls|plain> <script> [arguments...]: one table row per server.
 flood() {
-    local name=$1 count=$2 kind=$3 script=$4 server port loaded lrps lp99 ratio
+    local name=$1 count=$2 kind=$3 script=$4 server port loaded
     shift 4
     declare -A base_rps=() base_p99=() load_rps=() load_p99=()
     for server in shttpd nginx lighttpd; do
@@ -401,14 +411,12 @@ flood() {
         read -r load_rps[$server] _ load_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
         kill "$LOAD_PID" 2>/dev/null || true
         wait "$LOAD_PID" 2>/dev/null || true
-        # Let the server drop the load's connections before the next one.
-        python3 -c 'import time; time.sleep(2)'
+        wait_connections_dropped "$port"
     done
     for server in shttpd nginx lighttpd; do
-        ratio=$(awk -v a="${load_rps[$server]}" -v b="${base_rps[$server]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
         printf '%-18s %-9s %10s %9s %10s %9s %7sx %9s\n' "$name" "$server" "${base_rps[$server]}" \
-            "${base_p99[$server]}" "${load_rps[$server]}" "${load_p99[$server]}" "$ratio" \
-            "$(awk -v a="${load_rps[$server]}" -v b="${load_rps[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+            "${base_p99[$server]}" "${load_rps[$server]}" "${load_p99[$server]}" \
+            "$(ratio "${load_rps[$server]}" "${base_rps[$server]}")" "$(ratio "${load_rps[$server]}" "${load_rps[nginx]}")"
     done
 }
 printf '%-18s %-9s %10s %9s %10s %9s %8s %9s\n' load server "alone r/s" "p99 ms" "loaded r/s" "p99 ms" rate "x nginx"
@@ -428,10 +436,9 @@ for res in small.css large.bin; do
             read -r rps[$server] p50[$server] p99[$server] < <(measure "$scheme://127.0.0.1:$port/$res")
         done
         for server in shttpd nginx lighttpd; do
-            ratio=$(awk -v a="${rps[$server]}" -v b="${rps[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-            p99x=$(awk -v a="${p99[$server]}" -v b="${p99[nginx]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
             printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
-                "${p50[$server]}" "${p99[$server]}" "$ratio" "$p99x"
+                "${p50[$server]}" "${p99[$server]}" "$(ratio "${rps[$server]}" "${rps[nginx]}")" \
+                "$(ratio "${p99[$server]}" "${p99[nginx]}")"
         done
     done
 done

@@ -16,9 +16,12 @@ mkdir -p /var/quorvatel
 filed() { find "$SPOOL" -maxdepth 1 -name 'report-*' 2>/dev/null | wc -l; }
 # Counted anew on each try of wait_until.
 filed_is() { test "$(filed)" -eq "$1"; }
+# The paths are text, not patterns: a dot or a plus in the build directory matches only itself.
+literal() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
+readonly RUNNING="^$(literal "$REPORT_SENDER")|$(literal "$SENDER")"
 # The run and whatever it started detached have ended (a detached child not yet turned into the
 # sender still has the run's command line), so what they would file is there.
-all_ended() { ! pgrep -f -- "^$REPORT_SENDER|$SENDER" >/dev/null; }
+all_ended() { ! pgrep -f -- "$RUNNING" >/dev/null; }
 
 # --- consent given: the report is filed with its layout -------------------------------------
 touch /var/quorvatel/feedback-enabled

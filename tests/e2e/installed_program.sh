@@ -23,6 +23,8 @@ fi
 E2E_HOST_SIDE=1 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 (($# == 3)) || fail "usage: $0 <build dir> <installed path of the installer> <version>"
 build=$1
+# The staging directory below it is removed: a mistyped argument must not name another one.
+[[ -d $build ]] || fail "$build is not a build directory"
 installed=$2
 version=$3
 # Below the build tree, which the sandbox shows at the same path.

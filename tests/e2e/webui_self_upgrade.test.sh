@@ -46,7 +46,7 @@ restart_begun() {
     [[ -e /tmp/restarted.args ]]
 }
 # secret_login <secret>: the HTTP status of a login with the one-time secret.
-secret_login() { curl -sk -o /dev/null -w '%{http_code}' "https://127.0.0.1:8447/?secret=$1" || true; }
+secret_login() { curl -sk --max-time 30 -o /dev/null -w '%{http_code}' "https://127.0.0.1:8447/?secret=$1" || true; }
 # The restarted program's back end answers, on the page it was left on.
 restarted() {
     wait_until 60 test -e /tmp/restarted.args

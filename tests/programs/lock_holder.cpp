@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "SyscallState.h"
 #include "common/Lock.h"
 #include "common/error.h"
 
@@ -38,19 +38,12 @@ void wait_for_end_of_input() {
     }
 }
 
-// The number of the system call that the process is blocked in comes first in its syscall file.
-bool waits_for_record_lock(const std::string& pid) {
-    std::ifstream in("/proc/" + pid + "/syscall");
-    std::string number;
-    return in >> number && number == std::to_string(SYS_fcntl);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string command = argv[1];
-    if (command == "waits") return waits_for_record_lock(argv[2]) ? 0 : 1;
+    if (command == "waits") return blocked_in("/proc/" + std::string(argv[2]) + "/syscall", SYS_fcntl) ? 0 : 1;
     const int slot = std::atoi(argv[2]);
     try {
         if (command == "hold") {

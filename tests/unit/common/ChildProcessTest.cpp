@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <boost/format.hpp>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,12 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "FileEvents.h"
+#include "SavedEnv.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
 #include "common/RunState.h"
 #include "common/error.h"
-#include "FileEvents.h"
 #include "messages/Messages.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,22 @@ bool file_becomes(const std::string& path, const std::string& text) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Opens the FIFO for writing and closes it, which lets its reader go on. A reader that never comes
+// leaves no writer blocked for ever: false after a minute. A reader blocked in its open already
+// counts, so the open without waiting succeeds as soon as the reader has started.
+bool let_reader_go(const std::string& fifo) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // A catalog text filled like the installer fills it, for texts that take the program name.
@@ -224,31 +242,27 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     bool released = false;
     std::thread bound([&, done = returned.get_future()] {
         if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
-        ::close(::open(gate.c_str(), O_WRONLY));
-        released = true;
+        released = let_reader_go(gate);
     });
     EXPECT_EQ(child.run(false), 0);
     returned.set_value();
     bound.join();
     EXPECT_EQ(out.str(), "started\n");
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
-    if (!released) ::close(::open(gate.c_str(), O_WRONLY));
+    if (!released) let_reader_go(gate);
     // The background process writes into the test's directory: let it finish before that goes.
     EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); })) << "the background process never went on";
 }
 
 TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string oldAll = savedAll ? savedAll : "";
-    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
     std::istringstream in;
     std::ostringstream out, err;
-    ChildProcess child("echo \"$LC_ALL $LANG\"; pwd", &in, &out, &err, dir);
-    child.run(false);
-    if (savedAll)
-        ::setenv("LC_ALL", oldAll.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
+    {
+        SavedEnv all("LC_ALL");
+        ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+        ChildProcess child("echo \"$LC_ALL $LANG\"; pwd", &in, &out, &err, dir);
+        child.run(false);
+    }
     EXPECT_EQ(out.str(), "C C\n" + fs::canonical(dir).string() + "\n");
 
     // A directory that cannot be entered leaves the child where the installer is.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "IsolatedRun.h"
+#include "SyscallState.h"
 #include "common/Lock.h"
 #include "common/error.h"
 #include "messages/Messages.h"
@@ -271,14 +272,8 @@ TEST(LockTest, WaitForASlotGoesOnAfterASignal) {
             (void)!::write(up[1], "h", 1);
             // Signal the waiter once it sits in the record-lock call, then let go a little later.
             const std::string syscall = "/proc/" + std::to_string(waiter) + "/syscall";
-            const std::string waiting = std::to_string(SYS_fcntl) + " ";
-            for (int i = 0; i < 500; ++i) {
-                std::ifstream in(syscall);
-                std::string line;
-                std::getline(in, line);
-                if (line.rfind(waiting, 0) == 0) break;
+            for (int i = 0; i < 500 && !blocked_in(syscall, SYS_fcntl); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
             ::kill(waiter, SIGINT);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             ::_exit(0);

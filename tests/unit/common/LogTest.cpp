@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/Log.h"
 #include "messages/Messages.h"
 
@@ -52,8 +53,6 @@ protected:
         char dirTemplate[] = "/tmp/logtest.XXXXXX";
         ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
         dir = dirTemplate;
-        savedLcAll = getenvOr("LC_ALL");
-        savedLang = getenvOr("LANG");
     }
     void TearDown() override {
         // Later tests of this process expect English texts.
@@ -61,8 +60,6 @@ protected:
         Log::resetForTests();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-        restoreEnv("LC_ALL", savedLcAll);
-        restoreEnv("LANG", savedLang);
     }
 
     // A fresh file in the private directory, made by mkstemp.
@@ -85,17 +82,6 @@ protected:
         return path;
     }
 
-    static std::pair<bool, std::string> getenvOr(const char* name) {
-        const char* v = std::getenv(name);
-        return {v != nullptr, v ? v : ""};
-    }
-    static void restoreEnv(const char* name, const std::pair<bool, std::string>& saved) {
-        if (saved.first)
-            ::setenv(name, saved.second.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
     // Progress lines are drawn only in text mode on a single-width locale.
     void enableProgressLines(const char* locale = "de_DE") {
         switchLocale(locale);
@@ -109,7 +95,7 @@ protected:
     }
 
     std::string dir;
-    std::pair<bool, std::string> savedLcAll, savedLang;
+    SavedEnv savedLcAll{"LC_ALL"}, savedLang{"LANG"};
     bool localeChanged = false;
 };
 

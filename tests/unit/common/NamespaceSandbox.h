@@ -8,11 +8,11 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +26,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "HostIsolation.h"
 #include "common/error.h"
 
 namespace sandbox {
@@ -73,14 +73,7 @@ inline void add_address(const std::string& label, const char* address, const cha
 }
 
 inline void loopback_up() {
-    int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (sock < 0) fail("socket");
-    ifreq r{};
-    std::strcpy(r.ifr_name, "lo");
-    if (::ioctl(sock, SIOCGIFFLAGS, &r) != 0) fail("SIOCGIFFLAGS");
-    r.ifr_flags |= IFF_UP;
-    if (::ioctl(sock, SIOCSIFFLAGS, &r) != 0) fail("SIOCSIFFLAGS");
-    ::close(sock);
+    if (!host_isolation::loopback_up()) fail("loopback up");
 }
 
 // Mounts a tmpfs of the given size ("1m", "5t") on a new directory and returns its path.

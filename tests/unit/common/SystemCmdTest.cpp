@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
 #include "common/SystemCmd.h"
@@ -37,27 +38,6 @@ std::string read_file(const std::string& path) {
     os << in.rdbuf();
     return os.str();
 }
-
-// Keeps an environment variable's value and puts it back at the end of the test.
-class SavedEnv {
-public:
-    explicit SavedEnv(const char* name) : name(name) {
-        const char* value = std::getenv(name);
-        had = value != nullptr;
-        if (had) old = value;
-    }
-    ~SavedEnv() {
-        if (had)
-            ::setenv(name, old.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string old;
-};
 
 class SystemCmdTest : public ::testing::Test {
 protected:

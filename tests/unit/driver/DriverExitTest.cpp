@@ -41,7 +41,7 @@ protected:
         const std::string bin = dir + "/bin";
         std::filesystem::create_directories(bin);
         std::filesystem::copy_file(std::string(SETWRIGHT_TEST_FIXTURES) + "/../stand-ins/mail", bin + "/mail");
-        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        savedEnv.emplace_back("PATH");
         ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
         ::setenv("MAIL_STANDIN_DIR", (dir + "/mail").c_str(), 1);
         savedOut = std::cout.rdbuf(out.rdbuf());
@@ -50,7 +50,6 @@ protected:
     void TearDown() override {
         std::cout.rdbuf(savedOut);
         std::cin.rdbuf(savedIn);
-        ::setenv("PATH", savedPath.c_str(), 1);
         ::unsetenv("MAIL_STANDIN_DIR");
         ::unsetenv("MAIL_STANDIN_EXIT");
         saved_argc = 0;
@@ -74,7 +73,6 @@ protected:
     std::string logged() const { return Log::pending.str(); }
 
     Args args{};
-    std::string savedPath;
     std::ostringstream out;
     std::istringstream in;
     std::streambuf* savedOut = nullptr;

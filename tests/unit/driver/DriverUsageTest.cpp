@@ -2,11 +2,11 @@
 // listing, and which runs count as completion runs.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
 #include <string>
 
 #include "OptionsTestSupport.h"
+#include "SavedEnv.h"
 #include "driver/Usage.h"
 #include "messages/Messages.h"
 
@@ -111,22 +111,10 @@ TEST_F(UsageTest, VerbosePageEndsWithoutTheHint) {
 // The option library wraps at a byte count; a Japanese description must still reach the page with
 // every character whole, only its lines broken.
 TEST_F(UsageTest, WrappedDescriptionsKeepMultiByteCharactersWhole) {
+    // The locale is reset first, then the variables are put back.
     struct Restore {
-        const char* names[2] = {"LC_ALL", "LANG"};
-        std::optional<std::string> values[2] = {get("LC_ALL"), get("LANG")};
-        static std::optional<std::string> get(const char* name) {
-            const char* value = getenv(name);
-            return value ? std::optional<std::string>(value) : std::nullopt;
-        }
-        ~Restore() {
-            Messages::setLocale("en_US");
-            for (int i = 0; i < 2; ++i) {
-                if (values[i])
-                    setenv(names[i], values[i]->c_str(), 1);
-                else
-                    unsetenv(names[i]);
-            }
-        }
+        SavedEnv all{"LC_ALL"}, lang{"LANG"};
+        ~Restore() { Messages::setLocale("en_US"); }
     } restore;
     Messages::setLocale("ja_JP.UTF-8");
     auto without_blanks = [](std::string text) {

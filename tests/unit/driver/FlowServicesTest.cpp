@@ -5,12 +5,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <map>
+#include <list>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
 #include "components/ComponentsTestSupport.h"
@@ -150,7 +151,7 @@ class ProxySettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : kNames) {
-            if (const char* value = getenv(name)) saved[name] = value;
+            saved.emplace_back(name);
             unsetenv(name);
         }
         flow_services::reset_for_tests();
@@ -158,8 +159,7 @@ protected:
         Downloader::setProxyAuth("", "");
     }
     void TearDown() override {
-        for (const char* name : kNames) unsetenv(name);
-        for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        saved.clear();
         flow_services::reset_for_tests();
         Downloader::setProxy("", 0);
         Downloader::setProxyAuth("", "");
@@ -181,7 +181,7 @@ protected:
     }
 
     static constexpr const char* kNames[] = {"FTP_PROXY", "HTTP_PROXY", "HTTP_PROXY_AUTH"};
-    std::map<std::string, std::string> saved;
+    std::list<SavedEnv> saved;
 };
 
 TEST_F(ProxySettingsTest, EmptyEnvironmentGetsHostPortAndCredentialsAndLosesThemAgain) {

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "messages/Messages.h"
@@ -75,8 +76,7 @@ protected:
         dir = pattern;
         for (const char* name : {"WEB_SECRET", "XDG_CONFIG_HOME", "VELMO_INSTALLER_DEBUG",
                                  "QZ_WEB_UI_DEFAULT_PAGE_OVERRIDE", "SETWRIGHT_STATUS_COOKIE"}) {
-            const char* value = getenv(name);
-            if (value != nullptr) savedEnv[name] = value;
+            savedEnv.emplace_back(name);
             unsetenv(name);
         }
         // The rc file is looked up here first, so that the user's own file stays out of tests.
@@ -86,11 +86,7 @@ protected:
 
     void TearDown() override {
         Options::resetForTests();
-        for (const char* name : {"WEB_SECRET", "XDG_CONFIG_HOME", "VELMO_INSTALLER_DEBUG",
-                                 "QZ_WEB_UI_DEFAULT_PAGE_OVERRIDE", "SETWRIGHT_STATUS_COOKIE"}) {
-            unsetenv(name);
-        }
-        for (const auto& [name, value] : savedEnv) setenv(name.c_str(), value.c_str(), 1);
+        savedEnv.clear();
         std::filesystem::remove_all(dir);
     }
 
@@ -109,7 +105,7 @@ protected:
     }
 
     std::string dir;
-    std::map<std::string, std::string> savedEnv;
+    std::list<SavedEnv> savedEnv;
 };
 
 }  // namespace options_test

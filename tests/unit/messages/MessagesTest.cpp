@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <locale>
 #include <regex>
@@ -15,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "SavedEnv.h"
+#include "SyscallState.h"
 #include "common/Log.h"
 #include "messages/Messages.h"
 
@@ -139,13 +140,6 @@ TEST(MessagesFirstUseDeathTest, LocaleSpeltAsTheSystemSpellsItIsNotACatalogName)
                                      "Environment locale name is 'de_DE.utf8'\n" + unsupported("de_DE.utf8"))));
 }
 
-// Whether the thread whose syscall file this is sits in the given system call.
-bool blocked_in(const std::string& syscall_file, long number) {
-    std::ifstream in(syscall_file);
-    std::string first;
-    return in >> first && first == std::to_string(number);
-}
-
 // The lock of the catalog is never held while a line is logged, so a thread that holds a log line and
 // looks up a missing key cannot deadlock with another thread that warns about its own missing key.
 TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine) {
@@ -182,28 +176,17 @@ TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine
 class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = {{"LC_ALL", get("LC_ALL")}, {"LANG", get("LANG")}};
         Log::resetForTests();
         Log::consoleLevel = -1;
     }
     void TearDown() override {
         // Later tests of this process expect an English catalog.
         Messages::setLocale("en_US");
-        for (const auto& [name, value] : saved) {
-            if (value.first)
-                ::setenv(name.c_str(), value.second.c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
         Log::resetForTests();
     }
-    static std::pair<bool, std::string> get(const char* name) {
-        const char* v = std::getenv(name);
-        return {v != nullptr, v ? v : ""};
-    }
-
-    std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved;
     Messages msgs;
+    // Kept as they are once the catalog is made, put back before it goes.
+    SavedEnv lcAll{"LC_ALL"}, lang{"LANG"};
 };
 
 TEST_F(MessagesTest, SetLocaleCompletesTheNameAndWritesItToTheEnvironment) {

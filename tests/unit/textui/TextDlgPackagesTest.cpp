@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "SavedEnv.h"
 #include "components/ComponentsTestSupport.h"
 #include "textui/ConsoleTestSupport.h"
 #include "textui/TextDlgPackages.h"
@@ -139,12 +140,14 @@ TEST_F(TextDlgPackagesTest, APagerQuitBeforeTheEndOfTheListingIsNoFailure) {
     cpkgs_t list(repo.packages.begin(), repo.packages.end());
     const std::string bin = scratch.file("less", "#!/bin/sh\nexit 0\n");
     ASSERT_EQ(0, ::chmod(bin.c_str(), 0755));
-    const std::string oldPath = ::getenv("PATH");
-    ::setenv("PATH", (bin.substr(0, bin.rfind('/')) + ":" + oldPath).c_str(), 1);
-    TextDlgPackages page(&list, &repo, false);
-    type("s\nq\n");
-    const int result = page.run();
-    ::setenv("PATH", oldPath.c_str(), 1);
+    int result;
+    {
+        SavedEnv path("PATH");
+        ::setenv("PATH", (bin.substr(0, bin.rfind('/')) + ":" + ::getenv("PATH")).c_str(), 1);
+        TextDlgPackages page(&list, &repo, false);
+        type("s\nq\n");
+        result = page.run();
+    }
     EXPECT_EQ(Dialog::DLG_QUIT, result);
     EXPECT_EQ(2, occurrences(output(), "Preparing Your System for Product Installation"));
 }

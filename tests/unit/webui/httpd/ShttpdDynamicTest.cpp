@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "SavedEnv.h"
 #include "TestServer.h"
 #include "common/FreshProcess.h"
 
@@ -325,17 +326,15 @@ TEST(ShttpdDigestWithoutHmac, NoLoginIsTaken) {
 
 TEST(ShttpdDigest, WithoutHmacNoLoginIsTaken) {
     if (in_fresh_process()) GTEST_SKIP();
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options = asan != nullptr ? asan : "";
-    ::setenv("LD_PRELOAD", SETWRIGHT_HMAC_FAILURE, 1);
-    // GCC's shared sanitizer runtime asks to be first; the preloaded library does not need it.
-    ::setenv("ASAN_OPTIONS", (asan_options + ":verify_asan_link_order=0").c_str(), 1);
-    const int rc = run_in_fresh_process("ShttpdDigestWithoutHmac.*");
-    ::unsetenv("LD_PRELOAD");
-    if (asan != nullptr)
-        ::setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
-    else
-        ::unsetenv("ASAN_OPTIONS");
+    int rc;
+    {
+        SavedEnv preload("LD_PRELOAD"), asan("ASAN_OPTIONS");
+        const char* given = std::getenv("ASAN_OPTIONS");
+        ::setenv("LD_PRELOAD", SETWRIGHT_HMAC_FAILURE, 1);
+        // GCC's shared sanitizer runtime asks to be first; the preloaded library does not need it.
+        ::setenv("ASAN_OPTIONS", (std::string(given != nullptr ? given : "") + ":verify_asan_link_order=0").c_str(), 1);
+        rc = run_in_fresh_process("ShttpdDigestWithoutHmac.*");
+    }
     EXPECT_FRESH_PROCESS_PASSED(rc);
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 #include "webui/httpd/TestServer.h"
@@ -288,6 +289,7 @@ TEST_F(LoginPageTest, TheLanguageSwitchSpeaksToThatVisitorOnlyAndARightPasswordL
     EXPECT_EQ(login(visitor, user, "", "xx_XX", kOther).find("Sprache"), std::string::npos);
     // The visitor's language is that visitor's page's only: the process's environment, which the
     // installer's children inherit, is not rewritten on the way.
+    SavedEnv lc_all("LC_ALL");
     ::setenv("LC_ALL", "C.UTF-8", 1);
     EXPECT_TRUE(plain_form(login(visitor, user, "", "de_DE", kOther)));
     for (const char* locale : {"xx_XX", "../../tmp/x"}) EXPECT_TRUE(failed(login(visitor, user, "", locale, kOther)));
