@@ -195,10 +195,26 @@ bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
 
+// Held-back TLS handshakes alone go on once their budget is positive again or established
+// connections stop contending; anything else pending goes on at once.
+int64_t pending_wait_ms(const worker* w) {
+    if (w->handshake_budget_us > 0) return 0;
+    for (const connection* c : w->pending)
+        if (!c->handshaking) return 0;
+    const int64_t now_us = monotonic_us();
+    const int64_t contended_for = w->established_at_us + kContendedUs - now_us;
+    if (contended_for <= 0) return 0;
+    const int64_t refill = (1 - w->handshake_budget_us) * kHandshakeShare - (now_us - w->budget_at_us);
+    return std::max<int64_t>(1, (std::min(refill, contended_for) + 999) / 1000);
+}
+
 // Milliseconds until the worker has something to do without any event.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
-    if (!w->pending.empty()) return 0;
     int64_t wait = INT64_MAX;
+    if (!w->pending.empty()) {
+        wait = pending_wait_ms(w);
+        if (wait == 0) return 0;
+    }
     for (const auto* list : {&w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
@@ -612,17 +628,25 @@ void worker_pass(worker* w, int milliseconds) {
     // While established connections are active, handshakes get a share of the time: a budget
     // that grows with the time that passes and shrinks by what each handshake step costs.
     const bool contended = pass_us - w->established_at_us < kContendedUs;
-    if (contended)
-        w->handshake_budget_us =
-            std::min(w->handshake_budget_us + (pass_us - w->budget_at_us) / kHandshakeShare, kHandshakeBudgetCapUs);
-    else
+    if (contended && w->handshake_budget_us < kHandshakeBudgetCapUs) {
+        // The time not yet turned into whole microseconds of budget counts on a later pass: passes
+        // close together would otherwise add nothing at all.
+        const int64_t gained = (pass_us - w->budget_at_us) / kHandshakeShare;
+        w->handshake_budget_us += gained;
+        w->budget_at_us += gained * kHandshakeShare;
+    }
+    if (!contended || w->handshake_budget_us >= kHandshakeBudgetCapUs) {
         w->handshake_budget_us = kHandshakeBudgetCapUs;
-    w->budget_at_us = pass_us;
+        w->budget_at_us = pass_us;
+    }
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
         if (c->handshaking &&
             (handshakes++ >= w->ctx->limits.handshakes_per_pass || (contended && w->handshake_budget_us <= 0))) {
+            // Its unread bytes would wake the loop again and again while it waits its turn; it is
+            // watched again once it has run.
+            set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
             w->pending.push_back(c);
             continue;
         }
