@@ -321,12 +321,12 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
         }
         const bool full = ctx->total_connections >= cap;
         if (!threads) {
-            if (inloop == nullptr || (full && !make_room(inloop))) {
+            if (inloop == nullptr) {
                 log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
                 ::close(sock);
                 continue;
             }
-            add_socket(inloop, sock, l.ssl);
+            add_socket(inloop, sock, l.ssl, full);
             continue;
         }
         if (ctx->total_connections >= cap + kHandOverSlack) {
@@ -360,11 +360,6 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         if (counted) --ctx->total_connections;
         ::close(s);
     };
-    if (make_room_first && ctx->total_connections > connection_cap(ctx) && !make_room(w)) {
-        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
-        lose(sock);
-        return;
-    }
     sockaddr_storage sa{};
     socklen_t salen = sizeof sa;
     if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
@@ -399,6 +394,13 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
             lose(sock);
             return;
         }
+    }
+    // Only a client within its own shares makes room in all: one beyond them ends no other
+    // client's connection. Its own may have made room already.
+    if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx) && !make_room(w)) {
+        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+        lose(sock);
+        return;
     }
     SSL* ssl = nullptr;
     if (is_ssl) {

@@ -1,7 +1,7 @@
 // Clients that are slow, idle, many or never finish, against a real clock and real clients: the
-// time limits of a request head and of idle connections, room for new clients at the cap, a
-// loop that does not spin (nor for held-back TLS handshakes), and the descriptor limit of the
-// process.
+// time limits of a request head and of idle connections, room for new clients at the cap and
+// within one address's share, a loop that does not spin (nor for held-back TLS handshakes), and
+// the descriptor limit of the process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -75,8 +75,15 @@ std::optional<std::string> closed_with(int fd) {
 
 class Socket {
 public:
-    explicit Socket(int port) {
+    // source: a loopback address of another client host.
+    explicit Socket(int port, const char* source = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source != nullptr) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &from.sin_addr);
+            EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        }
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(static_cast<uint16_t>(port));
@@ -585,6 +592,38 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     // A held handshake waits a millisecond or more; a turn goes to each of a client's two
     // messages. A loop that retried the held ones at once turns many times more in the same time.
     EXPECT_LE(server.passes() - before, ms_since(start) + 2 * kClients + 10);
+}
+
+TEST(ShttpdConnectionLimits, AnAddressBeyondItsOwnCapEndsNoOtherClientsConnectionWhenTheServerIsFull) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    struct Case {
+        const char* name;
+        bool tls;  // capped by its TLS handshakes under way, else by its connections
+    } cases[] = {{"connections", false}, {"handshakes", true}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TestServer> server = std::make_unique<TestServer>(
+            std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", cert}, add_hello, false);
+        server->ctx()->limits.max_connections = 2;
+        server->ctx()->limits.max_per_address = c.tls ? 16 : 1;
+        server->ctx()->limits.max_handshakes_per_address = 1;
+        const int port = c.tls ? server->ssl_port() : server->port();
+        RawClient innocent(server->port());
+        innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(innocent.read_reply()), "hello") << c.name;
+        auto held = std::make_unique<Socket>(port, "127.0.0.2");
+        ASSERT_TRUE(wait_for_connections(server->ctx(), 2)) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            auto next = std::make_unique<Socket>(port, "127.0.0.2");
+            // Beyond its cap the address gives up one of its own: the new one, or its older one.
+            Socket* given_up = c.tls ? next.get() : held.get();
+            ASSERT_TRUE(wait_until([given_up] { return closed_with(given_up->fd()).has_value(); })) << c.name;
+            if (!c.tls) held = std::move(next);
+        }
+        EXPECT_FALSE(closed_with(innocent.fd())) << c.name;
+        innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(innocent.read_reply(false, 5000)), "hello") << c.name;
+    }
 }
 
 }  // namespace
