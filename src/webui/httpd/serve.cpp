@@ -554,6 +554,7 @@ bool make_room(worker* w, const std::string* address_key) {
     if (address_key == nullptr) {
         victim = first_of(w->idle);
         if (victim == nullptr) victim = first_of(w->heads);
+        if (victim == nullptr) victim = slowest_body();
     } else {
         // One address's own crowd: its unfinished requests go before a connection it keeps for
         // its next request.
@@ -563,7 +564,6 @@ bool make_room(worker* w, const std::string* address_key) {
         // Then the request that has gone longest without progress (a reply the client does not take).
         if (victim == nullptr) victim = first_of(w->busy);
     }
-    if (victim == nullptr) victim = slowest_body();
     if (victim == nullptr) return false;
     free_connection(victim);
     return true;
@@ -593,11 +593,13 @@ void worker_pass(worker* w, int milliseconds) {
     w->in_pass = true;
     const uint64_t mark = ++w->pass_mark;
     w->run.clear();
-    const auto add = [w, mark](connection* c, uint32_t ready) {
+    bool any_handshake = false;
+    const auto add = [w, mark, &any_handshake](connection* c, uint32_t ready) {
         if (c->dead) return;
         c->revents |= ready;
         if (c->mark == mark) return;
         c->mark = mark;
+        any_handshake = any_handshake || c->handshaking;
         w->run.push_back(c);
     };
     // New clients first: making room for them may end connections that have events here.
@@ -624,7 +626,8 @@ void worker_pass(worker* w, int milliseconds) {
         }
     // Established connections first; TLS handshakes, which cost far more, only a few a pass and
     // the rest on the next, so that a crowd of handshakes cannot hold up those already served.
-    std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
+    if (any_handshake)
+        std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
     size_t handshakes = 0;
     const int64_t pass_us = monotonic_us();
     // While established connections are active, handshakes get a share of the time: a budget
@@ -728,11 +731,6 @@ bool send_wakeup(int fd, const void* conn) {
 }
 
 }  // namespace
-
-void shttpd_wakeup(const shttpd_request* arg) {
-    auto* c = static_cast<connection*>(arg->conn);
-    if (!send_wakeup(c->owner->ctl[1], c)) log_error(2, c, "shttpd_wakeup: %s", std::strerror(errno));
-}
 
 shttpd_waker::shttpd_waker(const shttpd_request* arg) : conn_(arg->conn) {
     const auto* c = static_cast<const connection*>(arg->conn);
