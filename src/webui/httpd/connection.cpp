@@ -303,8 +303,9 @@ bool parse_version(std::string_view text, unsigned long* major, unsigned long* m
 
 // Each header line is a name, a colon and a value. A blank before the colon or a line folded
 // onto the one before would make the server read the head otherwise than a proxy in front of it
-// does (a Content-Length it ignores is a second request hidden in a body).
-bool header_lines_well_formed(std::string_view lines) {
+// does (a Content-Length it ignores is a second request hidden in a body). Counts the Host lines.
+bool header_lines_well_formed(std::string_view lines, size_t* hosts) {
+    *hosts = 0;
     while (!lines.empty()) {
         const size_t eol = lines.find('\n');
         std::string_view line = lines.substr(0, eol);
@@ -317,6 +318,7 @@ bool header_lines_well_formed(std::string_view lines) {
         if (colon == 0 || colon == std::string_view::npos) return false;
         for (char ch : line.substr(0, colon))
             if (ch == ' ' || ch == '\t') return false;
+        if (colon == 4 && ::strncasecmp(line.data(), "Host", 4) == 0) ++*hosts;
     }
     return true;
 }
@@ -369,7 +371,7 @@ void dispatch_request(connection* c) {
         if (uri_pattern_match(p.uri, c->uri)) {
             // Pages answer reads and form posts; none stores or removes what it serves.
             if (c->method == METHOD_PUT || c->method == METHOD_DELETE) {
-                send_server_error(c, 405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
+                send_server_error(c, 405, "Method Not Allowed", kAllowHeader);
                 return;
             }
             // The page is handed the body whole: one that cannot fit is refused before it is read.
@@ -453,17 +455,12 @@ void parse_http_request(connection* c, size_t head_len) {
     }
     c->uri = c->raw_target;
 
-    if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset))) {
+    size_t hosts = 0;
+    if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset), &hosts)) {
         send_error_reply(c, 400, "Bad request");
         return;
     }
     // HTTP/1.1 names its host exactly once; two would let a proxy and this server disagree.
-    size_t hosts = 0;
-    for (std::string_view rest = std::string_view(c->request).substr(c->headers_offset); !rest.empty();) {
-        const size_t eol = rest.find('\n');
-        if (rest.size() > 5 && ::strncasecmp(rest.data(), "Host:", 5) == 0) ++hosts;
-        rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
-    }
     if (hosts > 1 || (hosts == 0 && c->major == 1 && c->minor >= 1)) {
         send_error_reply(c, 400, "Bad request");
         return;

@@ -382,6 +382,8 @@ void connection_destructor(connection* c);
 void free_connection(connection* c);
 void send_error_reply(connection* c, int status, const char* reason);
 void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
+// The methods the server answers, for a 405 reply.
+inline constexpr const char* kAllowHeader = "Allow: GET, HEAD, POST\r\n";
 void stream_close(stream* s);
 void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
 const std::string& client_address(connection* c);

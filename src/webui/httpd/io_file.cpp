@@ -299,7 +299,7 @@ void handle_file_request(connection* c, std::string path, const std::string& bas
         // Without a password file for them the server does not take uploads or removals at all:
         // the method is refused, not put behind a login that no account could pass.
         if (opt(ctx, OPT_AUTH_PUT) == nullptr) {
-            send_server_error(c, 405, "Method Not Allowed", "Allow: GET, HEAD, POST\r\n");
+            send_server_error(c, 405, "Method Not Allowed", kAllowHeader);
             return;
         }
         if (!check_put_auth(c)) {

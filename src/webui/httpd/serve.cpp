@@ -195,10 +195,26 @@ bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
 
+// Held-back TLS handshakes alone go on once their budget is positive again or established
+// connections stop contending; anything else pending goes on at once.
+int64_t pending_wait_ms(const worker* w) {
+    if (w->handshake_budget_us > 0) return 0;
+    for (const connection* c : w->pending)
+        if (!c->handshaking) return 0;
+    const int64_t now_us = monotonic_us();
+    const int64_t contended_for = w->established_at_us + kContendedUs - now_us;
+    if (contended_for <= 0) return 0;
+    const int64_t refill = (1 - w->handshake_budget_us) * kHandshakeShare - (now_us - w->budget_at_us);
+    return std::max<int64_t>(1, (std::min(refill, contended_for) + 999) / 1000);
+}
+
 // Milliseconds until the worker has something to do without any event.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
-    if (!w->pending.empty()) return 0;
     int64_t wait = INT64_MAX;
+    if (!w->pending.empty()) {
+        wait = pending_wait_ms(w);
+        if (wait == 0) return 0;
+    }
     for (const auto* list : {&w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
@@ -305,12 +321,12 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
         }
         const bool full = ctx->total_connections >= cap;
         if (!threads) {
-            if (inloop == nullptr || (full && !make_room(inloop))) {
+            if (inloop == nullptr) {
                 log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
                 ::close(sock);
                 continue;
             }
-            add_socket(inloop, sock, l.ssl);
+            add_socket(inloop, sock, l.ssl, full);
             continue;
         }
         if (ctx->total_connections >= cap + kHandOverSlack) {
@@ -344,11 +360,6 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         if (counted) --ctx->total_connections;
         ::close(s);
     };
-    if (make_room_first && ctx->total_connections > connection_cap(ctx) && !make_room(w)) {
-        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
-        lose(sock);
-        return;
-    }
     sockaddr_storage sa{};
     socklen_t salen = sizeof sa;
     if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
@@ -383,6 +394,13 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
             lose(sock);
             return;
         }
+    }
+    // Only a client within its own shares makes room in all: one beyond them ends no other
+    // client's connection. Its own may have made room already.
+    if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx) && !make_room(w)) {
+        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+        lose(sock);
+        return;
     }
     SSL* ssl = nullptr;
     if (is_ssl) {
@@ -536,6 +554,7 @@ bool make_room(worker* w, const std::string* address_key) {
     if (address_key == nullptr) {
         victim = first_of(w->idle);
         if (victim == nullptr) victim = first_of(w->heads);
+        if (victim == nullptr) victim = slowest_body();
     } else {
         // One address's own crowd: its unfinished requests go before a connection it keeps for
         // its next request.
@@ -545,7 +564,6 @@ bool make_room(worker* w, const std::string* address_key) {
         // Then the request that has gone longest without progress (a reply the client does not take).
         if (victim == nullptr) victim = first_of(w->busy);
     }
-    if (victim == nullptr) victim = slowest_body();
     if (victim == nullptr) return false;
     free_connection(victim);
     return true;
@@ -575,11 +593,13 @@ void worker_pass(worker* w, int milliseconds) {
     w->in_pass = true;
     const uint64_t mark = ++w->pass_mark;
     w->run.clear();
-    const auto add = [w, mark](connection* c, uint32_t ready) {
+    bool any_handshake = false;
+    const auto add = [w, mark, &any_handshake](connection* c, uint32_t ready) {
         if (c->dead) return;
         c->revents |= ready;
         if (c->mark == mark) return;
         c->mark = mark;
+        any_handshake = any_handshake || c->handshaking;
         w->run.push_back(c);
     };
     // New clients first: making room for them may end connections that have events here.
@@ -606,23 +626,32 @@ void worker_pass(worker* w, int milliseconds) {
         }
     // Established connections first; TLS handshakes, which cost far more, only a few a pass and
     // the rest on the next, so that a crowd of handshakes cannot hold up those already served.
-    std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
+    if (any_handshake)
+        std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
     size_t handshakes = 0;
     const int64_t pass_us = monotonic_us();
     // While established connections are active, handshakes get a share of the time: a budget
     // that grows with the time that passes and shrinks by what each handshake step costs.
     const bool contended = pass_us - w->established_at_us < kContendedUs;
-    if (contended)
-        w->handshake_budget_us =
-            std::min(w->handshake_budget_us + (pass_us - w->budget_at_us) / kHandshakeShare, kHandshakeBudgetCapUs);
-    else
+    if (contended && w->handshake_budget_us < kHandshakeBudgetCapUs) {
+        // The time not yet turned into whole microseconds of budget counts on a later pass: passes
+        // close together would otherwise add nothing at all.
+        const int64_t gained = (pass_us - w->budget_at_us) / kHandshakeShare;
+        w->handshake_budget_us += gained;
+        w->budget_at_us += gained * kHandshakeShare;
+    }
+    if (!contended || w->handshake_budget_us >= kHandshakeBudgetCapUs) {
         w->handshake_budget_us = kHandshakeBudgetCapUs;
-    w->budget_at_us = pass_us;
+        w->budget_at_us = pass_us;
+    }
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
         if (c->handshaking &&
             (handshakes++ >= w->ctx->limits.handshakes_per_pass || (contended && w->handshake_budget_us <= 0))) {
+            // Its unread bytes would wake the loop again and again while it waits its turn; it is
+            // watched again once it has run.
+            set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
             w->pending.push_back(c);
             continue;
         }
@@ -702,11 +731,6 @@ bool send_wakeup(int fd, const void* conn) {
 }
 
 }  // namespace
-
-void shttpd_wakeup(const shttpd_request* arg) {
-    auto* c = static_cast<connection*>(arg->conn);
-    if (!send_wakeup(c->owner->ctl[1], c)) log_error(2, c, "shttpd_wakeup: %s", std::strerror(errno));
-}
 
 shttpd_waker::shttpd_waker(const shttpd_request* arg) : conn_(arg->conn) {
     const auto* c = static_cast<const connection*>(arg->conn);

@@ -45,8 +45,6 @@ const char* shttpd_header(shttpd_request* request, const char* name);
 int shttpd_get_var(const char* name, const char* data, size_t data_len, char* dst, size_t dst_len);
 int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
-// Lifts the suspended state of the request's connection (on the serve loop's thread).
-void shttpd_wakeup(const shttpd_request* request);
 
 // Wakes a suspended request from any thread: made on the serve loop's thread while the request is
 // served, used once its work is done elsewhere. It holds a descriptor of its own to the loop's wake

@@ -1,12 +1,14 @@
 // Clients that are slow, idle, many or never finish, against a real clock and real clients: the
-// time limits of a request head and of idle connections, room for new clients at the cap, a
-// loop that does not spin, and the descriptor limit of the process.
+// time limits of a request head and of idle connections, room for new clients at the cap and
+// within one address's share, a loop that does not spin (nor for held-back TLS handshakes), and
+// the descriptor limit of the process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -73,8 +75,15 @@ std::optional<std::string> closed_with(int fd) {
 
 class Socket {
 public:
-    explicit Socket(int port) {
+    // source: a loopback address of another client host.
+    explicit Socket(int port, const char* source = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source != nullptr) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &from.sin_addr);
+            EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        }
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_port = htons(static_cast<uint16_t>(port));
@@ -514,6 +523,107 @@ TEST(ShttpdConnectionLimits, AddressesAreCountedByHostAndIpv6ByItsSlash64) {
     EXPECT_NE(key("2001:db8:1:2::1"), key("2001:db8:1:3::1"));
     EXPECT_EQ(key("::ffff:192.0.2.7"), key("192.0.2.7"));
     EXPECT_NE(key("192.0.2.7"), key("192.0.2.8"));
+}
+
+// A TLS client connected at once that makes its handshake, when told, in a thread of its own,
+// and then holds the connection.
+class TlsClient {
+public:
+    explicit TlsClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        // A server that never answers fails the handshake instead of holding the test.
+        timeval bound{30, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    }
+    ~TlsClient() {
+        if (thread_.joinable()) thread_.join();
+        if (ssl_ != nullptr) SSL_free(ssl_);
+        if (ctx_ != nullptr) SSL_CTX_free(ctx_);
+        ::close(fd_);
+    }
+    void begin() {
+        thread_ = std::thread([this] {
+            ctx_ = SSL_CTX_new(TLS_client_method());
+            ssl_ = SSL_new(ctx_);
+            connected_ = SSL_set_fd(ssl_, fd_) == 1 && SSL_connect(ssl_) == 1;
+            finished_ = true;
+        });
+    }
+    bool finished() const { return finished_; }
+    bool connected() const { return connected_; }
+
+private:
+    int fd_ = -1;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> connected_{false};
+    std::thread thread_;
+};
+
+TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinTheLoop) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    // A client whose connection the server ends gets an error, not the end of the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    TestServer server({"-ports", "0,0s", "-ssl_cert", cert}, add_hello, false);
+    // More handshakes at once than their share of the loop's time covers: most are held back.
+    constexpr int kClients = 24;
+    server.ctx()->limits.max_handshakes_per_address = kClients;
+    RawClient established(server.port());
+    std::vector<std::unique_ptr<TlsClient>> clients;
+    for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<TlsClient>(server.ssl_port()));
+    ASSERT_TRUE(wait_for_connections(server.ctx(), kClients + 1));
+    const long before = server.passes();
+    const auto start = Clock::now();
+    // Served just before the handshakes begin: they get only a share of the loop's time.
+    established.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(established.read_reply()), "hello");
+    for (auto& c : clients) c->begin();
+    ASSERT_TRUE(wait_until([&clients] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->finished(); });
+    }));
+    for (const auto& c : clients) EXPECT_TRUE(c->connected());
+    // A held handshake waits a millisecond or more; a turn goes to each of a client's two
+    // messages. A loop that retried the held ones at once turns many times more in the same time.
+    EXPECT_LE(server.passes() - before, ms_since(start) + 2 * kClients + 10);
+}
+
+TEST(ShttpdConnectionLimits, AnAddressBeyondItsOwnCapEndsNoOtherClientsConnectionWhenTheServerIsFull) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    struct Case {
+        const char* name;
+        bool tls;  // capped by its TLS handshakes under way, else by its connections
+    } cases[] = {{"connections", false}, {"handshakes", true}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TestServer> server = std::make_unique<TestServer>(
+            std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", cert}, add_hello, false);
+        server->ctx()->limits.max_connections = 2;
+        server->ctx()->limits.max_per_address = c.tls ? 16 : 1;
+        server->ctx()->limits.max_handshakes_per_address = 1;
+        const int port = c.tls ? server->ssl_port() : server->port();
+        RawClient innocent(server->port());
+        innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(innocent.read_reply()), "hello") << c.name;
+        auto held = std::make_unique<Socket>(port, "127.0.0.2");
+        ASSERT_TRUE(wait_for_connections(server->ctx(), 2)) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            auto next = std::make_unique<Socket>(port, "127.0.0.2");
+            // Beyond its cap the address gives up one of its own: the new one, or its older one.
+            Socket* given_up = c.tls ? next.get() : held.get();
+            ASSERT_TRUE(wait_until([given_up] { return closed_with(given_up->fd()).has_value(); })) << c.name;
+            if (!c.tls) held = std::move(next);
+        }
+        EXPECT_FALSE(closed_with(innocent.fd())) << c.name;
+        innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        EXPECT_EQ(body_of(innocent.read_reply(false, 5000)), "hello") << c.name;
+    }
 }
 
 }  // namespace

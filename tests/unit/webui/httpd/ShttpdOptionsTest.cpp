@@ -36,16 +36,6 @@ void start_removing_at_exit(const TempDir& dir, std::vector<std::string> args) {
     start(std::move(args));
 }
 
-// A key and certificate in one PEM file, made by the openssl tool.
-std::string make_certificate(const TempDir& dir) {
-    const std::string path = dir.path() + "/cert.pem";
-    const CommandResult r =
-        run_command("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout " + path + " -out " +
-                    dir.path() + "/c.pem && cat " + dir.path() + "/c.pem >> " + path);
-    EXPECT_EQ(r.status, 0) << r.output;
-    return path;
-}
-
 class ShttpdOptions : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }

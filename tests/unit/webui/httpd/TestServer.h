@@ -197,6 +197,16 @@ inline CommandResult run_command(const std::string& command) {
     return r;
 }
 
+// A key and certificate in one PEM file, made by the openssl tool.
+inline std::string make_certificate(const TempDir& dir) {
+    const std::string path = dir.path() + "/cert.pem";
+    const CommandResult r =
+        run_command("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout " + path + " -out " +
+                    dir.path() + "/c.pem && cat " + dir.path() + "/c.pem >> " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return path;
+}
+
 inline std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
 // Polls the condition until it holds; false when the bound runs out first. The bound is only
