@@ -84,11 +84,7 @@ public:
             ::inet_pton(AF_INET, source, &from.sin_addr);
             EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
         }
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        EXPECT_TRUE(connect_loopback(fd_, port));
     }
     ~Socket() { ::close(fd_); }
     int fd() const { return fd_; }
@@ -378,11 +374,7 @@ int tiny_window_socket(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     int size = 1024;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    EXPECT_TRUE(connect_loopback(fd, port));
     return fd;
 }
 
@@ -534,11 +526,7 @@ public:
         // A server that never answers fails the handshake instead of holding the test.
         timeval bound{30, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        EXPECT_TRUE(connect_loopback(fd_, port));
     }
     ~TlsClient() {
         if (thread_.joinable()) thread_.join();

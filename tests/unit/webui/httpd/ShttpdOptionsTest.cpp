@@ -250,11 +250,7 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
 
 bool accepts_connections(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    const bool ok = connect_loopback(fd, port);
     ::close(fd);
     return ok;
 }

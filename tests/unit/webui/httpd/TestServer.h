@@ -94,16 +94,21 @@ private:
     std::thread thread_;
 };
 
+// Connects the socket to the port on the loopback; true when it is connected.
+inline bool connect_loopback(int fd, int port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+}
+
 // A plain TCP client that sends exact bytes.
 class RawClient {
 public:
     explicit RawClient(int port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        connected_ = connect_loopback(fd_, port);
     }
     ~RawClient() {
         if (fd_ != -1) ::close(fd_);
