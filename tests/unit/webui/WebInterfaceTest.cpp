@@ -2,10 +2,9 @@
 // the back end keeps for itself.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -249,9 +248,8 @@ private:
         if (!self) return;
         self->state = State::asked;
         self->changed.notify_all();
-        self->changed.wait_for(guard, std::chrono::seconds(10), [self] {
-            return self->state == State::holding || self->state == State::refused;
-        });
+        self->changed.wait_for(guard, std::chrono::seconds(10),
+                               [self] { return self->state == State::holding || self->state == State::refused; });
     }
     static void parent() {
         std::lock_guard<std::mutex> guard(lock);
