@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/ForkLock.h"
 #include "common/Log.h"
 #include "common/NetInterfaces.h"
 #include "common/error.h"
@@ -191,6 +192,10 @@ int unset_env(const std::string& name) {
     std::lock_guard<std::mutex> guard(environment_mutex());
     return ::unsetenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): serialised above
 }
+
+void lock_environment_for_fork() { environment_mutex().lock(); }
+
+void release_environment_after_fork(bool in_child) { release_after_fork(environment_mutex(), in_child); }
 
 void Stopwatch::start() {
     start_time = std::time(nullptr);

@@ -22,6 +22,7 @@
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
+#include "messages/Messages.h"
 #include "webui/WebUiTransport.h"
 
 int WebInterface::startupWaitMs = 10000;
@@ -46,6 +47,21 @@ std::string trimmed(const std::string& text) {
         start = end + 1;
     }
     return out;
+}
+
+// A restart forks while the job or download threads run. The locks that the server takes (log,
+// catalog, environment) are held across the fork in the process's lock order, so the child gets
+// none of them held by a thread it does not have.
+pid_t fork_holding_locks() {
+    Log::lockForFork();
+    Messages::lockForFork();
+    lock_environment_for_fork();
+    const pid_t child = ::fork();
+    const bool inChild = child == 0;
+    release_environment_after_fork(inChild);
+    Messages::releaseAfterFork(inChild);
+    Log::releaseAfterFork(inChild);
+    return child;
 }
 
 }  // namespace
@@ -85,7 +101,7 @@ void WebInterface::start() {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) throw error() << "can't fork";
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
+    const pid_t child = fork_holding_locks();
     if (child < 0) {
         ::close(report[0]);
         ::close(report[1]);

@@ -2,17 +2,24 @@
 // the back end keeps for itself.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/Log.h"
+#include "common/utils.h"
 #include "driver/Options.h"
+#include "messages/CatalogText.h"
 #include "webui/WebInterface.h"
 
 namespace {
@@ -50,6 +57,18 @@ std::string read_one_report(int fd) {
     std::string text;
     char c;
     while (std::count(text.begin(), text.end(), '\n') < 2) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0 || ::read(fd, &c, 1) != 1) break;
+        text += c;
+    }
+    return text;
+}
+
+// One line of one child, within a bound.
+std::string read_one_line(int fd) {
+    std::string text;
+    char c;
+    while (text.empty() || text.back() != '\n') {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0 || ::read(fd, &c, 1) != 1) break;
         text += c;
@@ -178,6 +197,110 @@ TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
         ::close(fds[0]);
         ::close(fds[1]);
     }
+}
+
+// Another thread of the back end (the job, a download) that opens a log line just as the process
+// forks: asked from the fork's prepare handler, it keeps the line open until the fork is done.
+class LineAtFork {
+public:
+    LineAtFork() : thread([this] { run(); }) {
+        static const bool registered = ::pthread_atfork(&LineAtFork::prepare, &LineAtFork::parent, nullptr) == 0;
+        EXPECT_TRUE(registered);
+        std::lock_guard<std::mutex> guard(lock);
+        armed = this;
+    }
+    ~LineAtFork() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (armed == this) armed = nullptr;
+            ending = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    LineAtFork(const LineAtFork&) = delete;
+    LineAtFork& operator=(const LineAtFork&) = delete;
+
+private:
+    enum class State { idle, asked, holding, refused, forked };
+
+    void run() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return state == State::asked || ending; });
+        if (ending) return;
+        // A start that holds the log lock across the fork keeps this thread out of it.
+        if (!Log::mutex.try_lock()) {
+            state = State::refused;
+            changed.notify_all();
+            return;
+        }
+        Log::Line line(1);
+        Log::mutex.unlock();
+        line << "a job's line, open across the fork";
+        state = State::holding;
+        changed.notify_all();
+        changed.wait(guard, [this] { return state == State::forked || ending; });
+    }
+
+    static void prepare() {
+        std::unique_lock<std::mutex> guard(lock);
+        LineAtFork* self = armed;
+        if (!self) return;
+        self->state = State::asked;
+        self->changed.notify_all();
+        self->changed.wait_for(guard, std::chrono::seconds(10),
+                               [self] { return self->state == State::holding || self->state == State::refused; });
+    }
+    static void parent() {
+        std::lock_guard<std::mutex> guard(lock);
+        LineAtFork* self = armed;
+        if (!self) return;
+        armed = nullptr;
+        self->state = State::forked;
+        self->changed.notify_all();
+    }
+
+    static inline std::mutex lock;
+    static inline LineAtFork* armed = nullptr;
+    State state = State::idle;
+    bool ending = false;
+    std::condition_variable changed;
+    std::thread thread;
+};
+
+// The server child's first steps: a log line, a catalog text, a variable; then it listens.
+void logging_entry(int, const std::string&, const std::string&, const std::string&) {
+    Log::Line(1) << "web server starting";
+    const std::string text = catalog_text("goto_webinterface_url", "x");
+    const std::string seen = "served, secret " + get_env("WEB_SECRET") + (text.empty() ? ", no text\n" : "\n");
+    (void)!::write(report_fd, seen.data(), seen.size());
+    WebInterface::childListening();
+    ::signal(SIGSEGV, SIG_DFL);
+    for (;;) ::pause();
+}
+
+// A restart while another thread is inside a log line: the child must not inherit that line's
+// lock, or it never serves while the start takes its silence for serving.
+TEST(WebInterface, ARestartedChildServesThoughAnotherThreadLogsAtTheFork) {
+    QuickStart quick;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    report_fd = fds[1];
+    ::setenv("WEB_SECRET", "onetimesecret", 1);
+    WebInterface web(logging_entry);
+    EXPECT_EQ(read_one_line(fds[0]), "served, secret onetimesecret\n") << "first start";
+    ASSERT_EQ(::kill(web.pid, SIGKILL), 0);
+    pollfd p{web.endedFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1);
+    EXPECT_EQ(web.collect(), "killed by signal 9");
+    {
+        LineAtFork other;
+        web.start();
+    }
+    EXPECT_EQ(read_one_line(fds[0]), "served, secret onetimesecret\n") << "restart";
+    web.stop();
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 }  // namespace
