@@ -204,16 +204,19 @@ assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false"
 assert_eq "$(version_of velmo-extra)" "ii 1.0-2"
 sources_as_found
 
-# --- SIGINT while apt-get installs: the run stops and the sources are restored ------------------
+# --- SIGINT while apt-get installs: apt-get finishes, then the run stops and the sources are restored
 "$INSTALL" "${v18[@]}" -- +slow >"$work/out" 2>"$work/log" &
 pid=$!
 wait_until 120 test -e /run/slow-started || fail "apt-get never reached the slow package: $(tail -40 "$work/log")"
 assert_file_exists "$LIST"
 kill -INT "$pid"
+wait_until 120 grep -qF "the package tool is installing; stopping when it has finished" "$work/log"
+kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get"
+touch /run/slow-release
 status=0
 wait "$pid" || status=$?
-touch /run/slow-release
 assert_eq "$status" 1
+assert_eq "$(version_of velmo-slow)" "ii 1.0"
 assert_file_contains "$work/out" "error="
 assert_file_contains "$work/log" "received termination signal"
 sources_as_found

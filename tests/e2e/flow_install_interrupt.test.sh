@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# SIGINT while the command-line flow has apt-get install the packages, with and without XML
-# output: the run ends with the interruption, the failed entry in the time statistics, the disk
-# space report where the output allows it, nothing installed, the APT sources as found and the
-# installer lock free.
+# SIGINT to the run's process group (a terminal's Ctrl-C) while the command-line flow has apt-get
+# install the packages, with and without XML output: apt-get is never cut short, the run says that
+# it stops once the tool has finished, and then ends with the interruption, the failed entry in the
+# time statistics, the disk space report where the output allows it, what apt-get installed
+# configured, the APT sources as found and the installer lock free.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -17,6 +18,7 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/><directory_use path="/srv" value="-5M"/></diskspace>\n\1|' \
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
+readonly DEFERRED="the package tool is installing; stopping when it has finished"
 # wait_for_dpkg <pid>: until dpkg is about to start for the run.
 wait_for_dpkg() {
     local deadline=$((SECONDS + 120))
@@ -26,21 +28,27 @@ wait_for_dpkg() {
         sleep 0.1
     done
 }
-# dpkg is held up before it starts, so that the signal comes while apt-get runs. The signal goes to
-# the run's process group, as a Ctrl-C on a terminal does.
-# interrupted_run <installer args...>: the run is interrupted while dpkg is held up; its exit code
-# lands in rc, its output in $work/out and $work/err.
+# dpkg is held up before it starts, on a gate the test holds, so that the signal comes while apt-get
+# runs. The signal goes to the run's process group, as a Ctrl-C on a terminal does.
+# interrupted_run <installer args...>: the run is interrupted while dpkg is held up, and the gate
+# opens once the run said that it waits for apt-get; its exit code lands in rc, its output in
+# $work/out and $work/err.
 interrupted_run() {
-    echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; sleep 30";};' >/etc/apt/apt.conf.d/99-hold-dpkg
-    rm -f /tmp/dpkg-started
+    echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; read _ </tmp/dpkg-gate";};' >/etc/apt/apt.conf.d/99-hold-dpkg
+    rm -f /tmp/dpkg-started /tmp/dpkg-gate
+    mkfifo /tmp/dpkg-gate
     setsid "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" &
     local pid=$!
     wait_for_dpkg "$pid"
     kill -INT -- "-$pid"
+    wait_until 120 grep -qF "$DEFERRED" "$LOG"
+    kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get"
+    echo go >/tmp/dpkg-gate
     rc=0
     wait "$pid" || rc=$?
-    rm /etc/apt/apt.conf.d/99-hold-dpkg
+    rm /etc/apt/apt.conf.d/99-hold-dpkg /tmp/dpkg-gate
     ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
+    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after the interrupted run"
 }
 [[ ! -e $LOG ]] || : >"$LOG"
 interrupted_run --install-component dns --select-product-id velmo --select-release-current --source "$LOCAL" \
@@ -55,15 +63,19 @@ PY
 assert_eq 1 "$(wc -l <"$work/out")" "lines of the status document"
 assert_file_contains "$LOG" "The following disk space is required in the directories:"
 sources_as_found "the interrupted run"
-installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+# apt-get finished its work: what it installed is configured.
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-dns 18.0.0-1" "velmo-web 18.5.0-1"
 assert_file_contains "$STATS" 'status="failed"'
-# The same without XML output ends with code 1.
-interrupted_run add --components dns --source "$LOCAL"
+# The same without XML output ends with code 1, and says that it waits for apt-get.
+[[ ! -e $LOG ]] || : >"$LOG"
+interrupted_run add --components stats --source "$LOCAL"
 assert_eq 1 "$rc" "exit code of the interrupted run"
 grep -q "^ERROR: " "$work/out" || fail "no error status after the interruption: $(cat "$work/out")"
 assert_file_contains "$work/out" "The following disk space is required in the directories:"
 assert_file_contains "$work/out" "Total required: 3.00 Mb"
 assert_file_not_contains "$work/out" "/srv:"
+assert_file_contains "$work/err" "$DEFERRED"
 sources_as_found "the interrupted run without XML output"
-installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-dns 18.0.0-1" "velmo-stats 18.5.0-1" \
+    "velmo-web 18.5.0-1"
 echo "flow install interrupt ok"

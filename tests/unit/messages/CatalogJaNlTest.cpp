@@ -36,8 +36,18 @@ struct Language {
     Table table(const std::string& kind) const { return kind == "general" ? general : kind == "web" ? web : errors; }
 };
 
+// The English general texts with the installer's own ones, of which some are translated.
+std::span<const CatalogEntry> english_general_with_own() {
+    static const std::vector<CatalogEntry> all = [] {
+        std::vector<CatalogEntry> entries(catalog_table_en_general().begin(), catalog_table_en_general().end());
+        for (const CatalogEntry& entry : catalog_table_en_general_own()) entries.push_back(entry);
+        return entries;
+    }();
+    return all;
+}
+
 const Kind kinds[] = {
-    {"general", catalog_table_en_general, {"err_rc_param"}},
+    {"general", english_general_with_own, {"err_rc_param", "dry_run_nothing_changed", "wizard_finished_log"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}},
 };

@@ -128,7 +128,7 @@ TEST_F(SourceSysDebTest, EachProvidesEntryBecomesACapability) {
 
 TEST_F(SourceSysDebTest, FullReadAddsNothing) {
     reader->getFull();
-    EXPECT_EQ(7u, repo.packages.size());
+    EXPECT_EQ(5u, repo.packages.size());
     EXPECT_TRUE(reader->fullRead);
 }
 
@@ -158,7 +158,7 @@ TEST_F(SourceSysDebTest, BrokenDatabaseFailsTheReadAndALaterReadRetries) {
 
     set_env("DPKG_ADMINDIR", admin.path);
     reader->getBrief();
-    EXPECT_EQ(7u, repo.packages.size());
+    EXPECT_EQ(5u, repo.packages.size());
 }
 
 TEST_F(SourceSysDebTest, SingleVersionIsTheInstalledVersionWithoutRevision) {
