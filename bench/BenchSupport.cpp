@@ -32,7 +32,9 @@ extern char** environ;
 namespace bench {
 
 void run_apart_from_host(int argc, char** argv) {
-    std::vector<std::string> keep;
+    // The sources and the build, as the unit tests keep them: a benchmark starts its own
+    // executable again for its whole-process pairs.
+    std::vector<std::string> keep = host_isolation::folders_of(SETWRIGHT_CHECKOUT_DIRS);
     for (int i = 1; i < argc; ++i) {
         struct stat st {};
         if (::stat(argv[i], &st) != 0) continue;

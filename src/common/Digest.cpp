@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <new>
 
@@ -13,6 +14,14 @@ namespace digest {
 
 namespace {
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 struct Known {
     Algorithm algorithm;
     const char* shown;
@@ -20,7 +29,7 @@ struct Known {
 };
 
 const Known known[] = {
-    {Algorithm::md5, "MD5", EVP_md5},          {Algorithm::sha1, "SHA-1", EVP_sha1},
+    {Algorithm::md5, "MD5", EVP_md5},           {Algorithm::sha1, "SHA-1", EVP_sha1},
     {Algorithm::sha224, "SHA-224", EVP_sha224}, {Algorithm::sha256, "SHA-256", EVP_sha256},
     {Algorithm::sha384, "SHA-384", EVP_sha384}, {Algorithm::sha512, "SHA-512", EVP_sha512},
 };
@@ -44,8 +53,9 @@ std::optional<Algorithm> algorithm_named(std::string_view name) {
         {"sha224", Algorithm::sha224}, {"sha256", Algorithm::sha256}, {"sha384", Algorithm::sha384},
         {"sha512", Algorithm::sha512},
     };
+    // Indexes write the type in either case ("SHA256").
     for (const auto& [text, algorithm] : names)
-        if (name == text) return algorithm;
+        if (same_ignoring_case(name, text)) return algorithm;
     return std::nullopt;
 }
 

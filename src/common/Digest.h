@@ -13,8 +13,8 @@ namespace digest {
 
 enum class Algorithm { md5, sha1, sha224, sha256, sha384, sha512 };
 
-// The algorithm of a checksum type as yum's repository index names it ("sha" is SHA-1 there);
-// none for a name it does not know.
+// The algorithm of a checksum type as yum's repository index names it ("sha" is SHA-1 there), in
+// either case; none for a name it does not know.
 std::optional<Algorithm> algorithm_named(std::string_view name);
 const char* algorithm_name(Algorithm algorithm);
 

@@ -397,6 +397,23 @@ const CatalogEntry table[] = {
      "Ein Abhängigkeitsname fehlt."},
     {"err_repodata_badcond",
      "Fehler im repodata-Repository '%s': Unbekannte Bedingung '%s' in der Beschreibung einer Abhängigkeit."},
+    {"err_repodata_checksum_type",
+     "Die Datei %s des yum-Repositorys '%s' kann nicht geprüft werden: repodata/repomd.xml gibt ihre Prüfsumme im "
+     "unbekannten Typ '%s' an."},
+    {"err_repodata_open_checksum_type",
+     "Die Datei %s des yum-Repositorys '%s' kann nicht geprüft werden: repodata/repomd.xml gibt die Prüfsumme ihres "
+     "entpackten Inhalts im unbekannten Typ '%s' an."},
+    {"err_repodata_checksum_mismatch",
+     "Die Datei %s des yum-Repositorys '%s' stimmt nicht mit ihrer Prüfsumme in repodata/repomd.xml überein (%s %s, "
+     "die Datei hat %s). Sie wurde möglicherweise auf dem Mirror oder unterwegs verändert; nichts davon wird "
+     "verwendet."},
+    {"err_repodata_open_checksum_mismatch",
+     "Der entpackte Inhalt der Datei %s des yum-Repositorys '%s' stimmt nicht mit seiner Prüfsumme in "
+     "repodata/repomd.xml überein (%s %s, der Inhalt hat %s). Er wurde möglicherweise auf dem Mirror oder unterwegs "
+     "verändert; nichts davon wird verwendet."},
+    {"err_repodata_no_checksum",
+     "Warnung: repodata/repomd.xml des yum-Repositorys '%s' gibt keine Prüfsumme für %s an; die Datei wird ungeprüft "
+     "verwendet."},
     {"err_syscache_open", "Die Datei %s konnte nicht geöffnet werden."},
     {"err_syscache_read", "Die Paketbeschreibungen konnten nicht aus der Datei %s gelesen werden."},
     // Component manager, product descriptions, console input and ports.
@@ -520,6 +537,18 @@ const CatalogEntry table[] = {
      "ist."},
     {"param_password_validation_failed",
      "Das angegebene Kennwort konnte aus unbekanntem Grund nicht überprüft werden."},
+    {"param_integer_not_number", "Geben Sie eine ganze Zahl an."},
+    {"param_integer_range", "Geben Sie eine ganze Zahl von %s bis %s an."},
+    {"param_integer_min", "Geben Sie eine ganze Zahl an, die nicht kleiner als %s ist."},
+    {"param_integer_max", "Geben Sie eine ganze Zahl an, die nicht größer als %s ist."},
+    {"param_float_range", "Geben Sie eine Zahl von %s bis %s an."},
+    {"param_float_min", "Geben Sie eine Zahl an, die nicht kleiner als %s ist."},
+    {"param_float_max", "Geben Sie eine Zahl an, die nicht größer als %s ist."},
+    {"param_string_too_short", "Der Wert ist zu kurz. Er muss mindestens %s Zeichen lang sein."},
+    {"param_string_too_long", "Der Wert ist zu lang. Er darf höchstens %s Zeichen lang sein."},
+    {"param_string_not_matching", "Der Wert enthält Zeichen, die hier nicht zulässig sind."},
+    {"param_bool_words", "Antworten Sie mit yes oder no (auch y, n, true oder false)."},
+    {"param_enum_choices", "Wählen Sie einen dieser Werte: %s."},
     // Actions and examination.
     {"err_prep_actions_failed",
      "Bei der Ausführung der PREP-Aktionen der Installation ist ein Fehler aufgetreten (Einzelheiten im "

@@ -574,6 +574,21 @@ const CatalogEntry table[] = {
 const CatalogEntry own_checks[] = {
     {"err_unsafe_file_name", "The file name '%s' from the installation source leads outside the target directory."},
     {"err_ext_install_failed", "Failed to install or upgrade the extension packages:"},
+    // Lists of a yum repository that do not match the checksums of its index.
+    {"err_repodata_checksum_type",
+     "The file %s of the yum repository '%s' cannot be checked: repodata/repomd.xml gives its checksum of the unknown "
+     "type '%s'."},
+    {"err_repodata_open_checksum_type",
+     "The file %s of the yum repository '%s' cannot be checked: repodata/repomd.xml gives its open checksum of the "
+     "unknown type '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "The file %s of the yum repository '%s' does not match its checksum in repodata/repomd.xml (%s %s, the file has "
+     "%s). It may have been changed on the mirror or on its way; nothing of it is used."},
+    {"err_repodata_open_checksum_mismatch",
+     "The file %s of the yum repository '%s' does not match its open checksum in repodata/repomd.xml (%s %s, the file "
+     "has %s). It may have been changed on the mirror or on its way; nothing of it is used."},
+    {"err_repodata_no_checksum",
+     "Warning: repodata/repomd.xml of the yum repository '%s' gives no checksum of %s; the file is used unchecked."},
     // Command-line requests that name what the release does not offer.
     {"err_opt_rel_older_than_installed",
      "Version %s of the product '%s' is older than the installed version %s. Use the 'list' command to see "

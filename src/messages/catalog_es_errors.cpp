@@ -377,6 +377,22 @@ const CatalogEntry table[] = {
      "Falta el nombre de una dependencia."},
     {"err_repodata_badcond",
      "Error en el repositorio repodata '%s': condición desconocida '%s' en la descripción de una dependencia."},
+    {"err_repodata_checksum_type",
+     "El archivo %s del repositorio yum '%s' no se puede comprobar: repodata/repomd.xml indica su suma de comprobación "
+     "con el tipo desconocido '%s'."},
+    {"err_repodata_open_checksum_type",
+     "El archivo %s del repositorio yum '%s' no se puede comprobar: repodata/repomd.xml indica la suma de comprobación "
+     "de su contenido descomprimido con el tipo desconocido '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "El archivo %s del repositorio yum '%s' no coincide con su suma de comprobación en repodata/repomd.xml (%s %s; el "
+     "archivo tiene %s). Puede haberse modificado en el mirror o durante la transferencia; no se usa nada de él."},
+    {"err_repodata_open_checksum_mismatch",
+     "El contenido descomprimido del archivo %s del repositorio yum '%s' no coincide con su suma de comprobación en "
+     "repodata/repomd.xml (%s %s; el contenido tiene %s). Puede haberse modificado en el mirror o durante la "
+     "transferencia; no se usa nada de él."},
+    {"err_repodata_no_checksum",
+     "Advertencia: repodata/repomd.xml del repositorio yum '%s' no indica ninguna suma de comprobación de %s; el "
+     "archivo se usa sin comprobar."},
     {"err_syscache_open", "No se pudo abrir el archivo %s."},
     {"err_syscache_read", "No se pudo leer una descripción de paquetes del archivo %s."},
     // Component manager, product descriptions, console input and ports.
@@ -495,6 +511,18 @@ const CatalogEntry table[] = {
      "La contraseña indicada no cumple los requisitos de la política de contraseñas porque no es lo bastante "
      "compleja."},
     {"param_password_validation_failed", "No se pudo validar la contraseña indicada por un motivo desconocido."},
+    {"param_integer_not_number", "Indique un número entero."},
+    {"param_integer_range", "Indique un número entero entre %s y %s."},
+    {"param_integer_min", "Indique un número entero no menor que %s."},
+    {"param_integer_max", "Indique un número entero no mayor que %s."},
+    {"param_float_range", "Indique un número entre %s y %s."},
+    {"param_float_min", "Indique un número no menor que %s."},
+    {"param_float_max", "Indique un número no mayor que %s."},
+    {"param_string_too_short", "El valor es demasiado corto. Debe tener al menos %s caracteres."},
+    {"param_string_too_long", "El valor es demasiado largo. No debe tener más de %s caracteres."},
+    {"param_string_not_matching", "El valor contiene caracteres que aquí no se admiten."},
+    {"param_bool_words", "Responda yes o no (también se admiten y, n, true y false)."},
+    {"param_enum_choices", "Elija uno de estos valores: %s."},
     // Actions and examination.
     {"err_prep_actions_failed",
      "Se produjo un error al realizar las acciones PREP de la instalación (consulte el registro para obtener "

@@ -389,6 +389,22 @@ const CatalogEntry table[] = {
      "Le nom d'une dépendance est absent."},
     {"err_repodata_badcond",
      "Erreur dans le dépôt repodata '%s' : condition inconnue '%s' dans la description d'une dépendance."},
+    {"err_repodata_checksum_type",
+     "Le fichier %s du dépôt yum '%s' ne peut pas être vérifié : repodata/repomd.xml donne sa somme de contrôle dans "
+     "le type inconnu '%s'."},
+    {"err_repodata_open_checksum_type",
+     "Le fichier %s du dépôt yum '%s' ne peut pas être vérifié : repodata/repomd.xml donne la somme de contrôle de son "
+     "contenu décompressé dans le type inconnu '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "Le fichier %s du dépôt yum '%s' ne correspond pas à sa somme de contrôle dans repodata/repomd.xml (%s %s, le "
+     "fichier a %s). Il a peut-être été modifié sur le miroir ou en cours de route ; rien n'en est utilisé."},
+    {"err_repodata_open_checksum_mismatch",
+     "Le contenu décompressé du fichier %s du dépôt yum '%s' ne correspond pas à sa somme de contrôle dans "
+     "repodata/repomd.xml (%s %s, le contenu a %s). Il a peut-être été modifié sur le miroir ou en cours de route ; "
+     "rien n'en est utilisé."},
+    {"err_repodata_no_checksum",
+     "Avertissement : repodata/repomd.xml du dépôt yum '%s' ne donne aucune somme de contrôle de %s ; le fichier est "
+     "utilisé sans vérification."},
     {"err_syscache_open", "Impossible d'ouvrir le fichier %s."},
     {"err_syscache_read", "Impossible de lire une description des paquets dans le fichier %s."},
     // Component manager, product descriptions, console input and ports.
@@ -510,6 +526,18 @@ const CatalogEntry table[] = {
      "Le mot de passe indiqué ne respecte pas les exigences de la politique de mots de passe, car il n'est pas assez "
      "complexe."},
     {"param_password_validation_failed", "Le mot de passe indiqué n'a pas pu être validé pour une raison inconnue."},
+    {"param_integer_not_number", "Indiquez un nombre entier."},
+    {"param_integer_range", "Indiquez un nombre entier compris entre %s et %s."},
+    {"param_integer_min", "Indiquez un nombre entier supérieur ou égal à %s."},
+    {"param_integer_max", "Indiquez un nombre entier inférieur ou égal à %s."},
+    {"param_float_range", "Indiquez un nombre compris entre %s et %s."},
+    {"param_float_min", "Indiquez un nombre supérieur ou égal à %s."},
+    {"param_float_max", "Indiquez un nombre inférieur ou égal à %s."},
+    {"param_string_too_short", "La valeur est trop courte. Elle doit comporter au moins %s caractères."},
+    {"param_string_too_long", "La valeur est trop longue. Elle ne doit pas dépasser %s caractères."},
+    {"param_string_not_matching", "La valeur contient des caractères qui ne sont pas autorisés ici."},
+    {"param_bool_words", "Répondez par yes ou no (y, n, true et false sont aussi acceptés)."},
+    {"param_enum_choices", "Choisissez l'une de ces valeurs : %s."},
     // Actions and examination.
     {"err_prep_actions_failed",
      "Une erreur s'est produite lors de l'exécution des actions PREP de l'installation (voir le journal pour plus "

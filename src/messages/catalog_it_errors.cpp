@@ -379,6 +379,22 @@ const CatalogEntry table[] = {
      "Manca il nome di una dipendenza."},
     {"err_repodata_badcond",
      "Errore nell'archivio repodata '%s': condizione '%s' sconosciuta nella descrizione della dipendenza."},
+    {"err_repodata_checksum_type",
+     "Impossibile verificare il file %s dell'archivio yum '%s': repodata/repomd.xml ne indica il checksum con il tipo "
+     "sconosciuto '%s'."},
+    {"err_repodata_open_checksum_type",
+     "Impossibile verificare il file %s dell'archivio yum '%s': repodata/repomd.xml indica il checksum del suo "
+     "contenuto decompresso con il tipo sconosciuto '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "Il file %s dell'archivio yum '%s' non corrisponde al suo checksum in repodata/repomd.xml (%s %s, il file ha %s). "
+     "Potrebbe essere stato modificato sul mirror o durante il trasferimento; non ne viene usato nulla."},
+    {"err_repodata_open_checksum_mismatch",
+     "Il contenuto decompresso del file %s dell'archivio yum '%s' non corrisponde al suo checksum in "
+     "repodata/repomd.xml (%s %s, il contenuto ha %s). Potrebbe essere stato modificato sul mirror o durante il "
+     "trasferimento; non ne viene usato nulla."},
+    {"err_repodata_no_checksum",
+     "Avviso: repodata/repomd.xml dell'archivio yum '%s' non indica alcun checksum per %s; il file viene usato senza "
+     "verifica."},
     {"err_syscache_open", "Impossibile aprire il file %s."},
     {"err_syscache_read", "Impossibile leggere una descrizione dei pacchetti dal file %s."},
     // Component manager, product descriptions, console input and ports.
@@ -498,6 +514,18 @@ const CatalogEntry table[] = {
      "La password specificata non soddisfa i requisiti dei criteri per le password perché non è abbastanza complessa."},
     {"param_password_validation_failed",
      "Non è stato possibile convalidare la password specificata per un motivo sconosciuto."},
+    {"param_integer_not_number", "Specificare un numero intero."},
+    {"param_integer_range", "Specificare un numero intero compreso tra %s e %s."},
+    {"param_integer_min", "Specificare un numero intero non inferiore a %s."},
+    {"param_integer_max", "Specificare un numero intero non superiore a %s."},
+    {"param_float_range", "Specificare un numero compreso tra %s e %s."},
+    {"param_float_min", "Specificare un numero non inferiore a %s."},
+    {"param_float_max", "Specificare un numero non superiore a %s."},
+    {"param_string_too_short", "Il valore è troppo breve. Deve contenere almeno %s caratteri."},
+    {"param_string_too_long", "Il valore è troppo lungo. Non deve superare %s caratteri."},
+    {"param_string_not_matching", "Il valore contiene caratteri non consentiti in questo campo."},
+    {"param_bool_words", "Rispondere yes o no (sono accettati anche y, n, true e false)."},
+    {"param_enum_choices", "Scegliere uno dei seguenti valori: %s."},
     // Actions and examination.
     {"err_prep_actions_failed",
      "Si è verificato un errore durante l'esecuzione delle azioni PREP dell'installazione (per i dettagli vedere il "

@@ -362,6 +362,21 @@ const CatalogEntry table[] = {
      "repodata リポジトリ '%s' にエラーがあります。\n"
      "依存性の名前がありません。"},
     {"err_repodata_badcond", "repodata リポジトリ '%s' にエラーがあります：依存性の説明に不明な条件 '%s' があります。"},
+    {"err_repodata_checksum_type",
+     "ファイル %s（yum リポジトリ '%s'）を検証できません：repodata/repomd.xml に記載されたチェックサムの種類 '%s' "
+     "が不明です。"},
+    {"err_repodata_open_checksum_type",
+     "ファイル %s（yum リポジトリ '%s'）を検証できません：repodata/repomd.xml "
+     "に記載された展開後の内容のチェックサムの種類 '%s' が不明です。"},
+    {"err_repodata_checksum_mismatch",
+     "ファイル %s（yum リポジトリ '%s'）が repodata/repomd.xml のチェックサムと一致しません（%s %s、ファイルの値は "
+     "%s）。ミラー上または転送中に変更された可能性があるため、このファイルは一切使用されません。"},
+    {"err_repodata_open_checksum_mismatch",
+     "ファイル %s（yum リポジトリ '%s'）の展開後の内容が repodata/repomd.xml のチェックサムと一致しません（%s "
+     "%s、内容の値は %s）。ミラー上または転送中に変更された可能性があるため、この内容は一切使用されません。"},
+    {"err_repodata_no_checksum",
+     "警告：yum リポジトリ '%s' の repodata/repomd.xml には %s "
+     "のチェックサムがありません。このファイルは検証せずに使用されます。"},
     {"err_syscache_open", "ファイル %s を開けませんでした。"},
     {"err_syscache_read", "ファイル %s からパッケージの説明を読み取れませんでした。"},
     // Component manager, product descriptions, console input and ports.
@@ -473,6 +488,18 @@ const CatalogEntry table[] = {
     {"param_password_policy_too_simple",
      "指定のパスワードは複雑さが不十分なため、パスワードポリシーの要件を満たしていません。"},
     {"param_password_validation_failed", "不明な理由により、指定のパスワードを検証できませんでした。"},
+    {"param_integer_not_number", "整数を指定してください。"},
+    {"param_integer_range", "%s から %s までの整数を指定してください。"},
+    {"param_integer_min", "%s 以上の整数を指定してください。"},
+    {"param_integer_max", "%s 以下の整数を指定してください。"},
+    {"param_float_range", "%s から %s までの数値を指定してください。"},
+    {"param_float_min", "%s 以上の数値を指定してください。"},
+    {"param_float_max", "%s 以下の数値を指定してください。"},
+    {"param_string_too_short", "値が短すぎます。値は %s 文字以上にする必要があります。"},
+    {"param_string_too_long", "値が長すぎます。値は %s 文字以下にする必要があります。"},
+    {"param_string_not_matching", "値に、ここでは使用できない文字が含まれています。"},
+    {"param_bool_words", "yes または no で答えてください（y、n、true、false も使用できます）。"},
+    {"param_enum_choices", "次のいずれかを選択してください：%s。"},
     // Actions and examination.
     {"err_prep_actions_failed",
      "インストールの PREP アクションの実行中にエラーが発生しました（詳細はログを参照してください）。"

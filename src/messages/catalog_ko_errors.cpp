@@ -281,6 +281,20 @@ const CatalogEntry table[] = {
      "실행하십시오."},
     {"err_rel_notsupp", "선택한 릴리스 버전은 운영 체제에서 사용할 수 없습니다."},
     {"err_repodata_badcond", "repodata 리포지토리 '%s'의 오류: 종속성 설명에 알 수 없는 조건 '%s'이(가) 있습니다."},
+    {"err_repodata_checksum_type",
+     "%s 파일(yum 리포지토리 '%s')을 확인할 수 없습니다. repodata/repomd.xml에 있는 체크섬의 형식 '%s'을(를) 알 수 "
+     "없습니다."},
+    {"err_repodata_open_checksum_type",
+     "%s 파일(yum 리포지토리 '%s')을 확인할 수 없습니다. repodata/repomd.xml에 있는 압축 해제된 내용의 체크섬 형식 "
+     "'%s'을(를) 알 수 없습니다."},
+    {"err_repodata_checksum_mismatch",
+     "%s 파일(yum 리포지토리 '%s')이 repodata/repomd.xml의 체크섬과 일치하지 않습니다(%s %s, 파일의 값은 %s). 미러에서 "
+     "또는 전송 중에 변경되었을 수 있으므로 이 파일은 전혀 사용하지 않습니다."},
+    {"err_repodata_open_checksum_mismatch",
+     "%s 파일(yum 리포지토리 '%s')의 압축 해제된 내용이 repodata/repomd.xml의 체크섬과 일치하지 않습니다(%s %s, 내용의 "
+     "값은 %s). 미러에서 또는 전송 중에 변경되었을 수 있으므로 이 내용은 전혀 사용하지 않습니다."},
+    {"err_repodata_no_checksum",
+     "경고: yum 리포지토리 '%s'의 repodata/repomd.xml에 %s의 체크섬이 없습니다. 파일을 확인하지 않고 사용합니다."},
     {"err_repodata_badnumber", "%s 파일의 숫자 형식이 잘못되었습니다,  %s."},
     {"err_repodata_depname",
      "repodata 리포지토리 '%s'의 오류.\n"
@@ -350,7 +364,21 @@ const CatalogEntry table[] = {
      "지원되지 않는 Yum 버전이 감지되었습니다(3.2.22 이상 필요).\n"
      "설치를 계속하지 않습니다.\n"
      "시스템에 최신 업데이트를 설치한 후 다시 시도하십시오."},
+    {"param_bool_words", "yes 또는 no로 답하십시오(y, n, true, false도 사용할 수 있습니다)."},
+    {"param_enum_choices", "다음 값 중 하나를 선택하십시오: %s."},
+    {"param_float_max", "%s 이하의 숫자를 지정하십시오."},
+    {"param_float_min", "%s 이상의 숫자를 지정하십시오."},
+    {"param_float_range", "%s에서 %s 사이의 숫자를 지정하십시오."},
+    {"param_integer_max", "%s 이하의 정수를 지정하십시오."},
+    {"param_integer_min", "%s 이상의 정수를 지정하십시오."},
+    {"param_integer_not_number", "정수를 지정하십시오."},
+    {"param_integer_range", "%s에서 %s 사이의 정수를 지정하십시오."},
     {"param_password_contains_invalid_characters", "지정한 암호에 지원되지 않는 기호가 있습니다."},
+    {"param_password_policy_not_valid", "지정한 암호가 올바르지 않습니다."},
+    {"param_password_policy_too_long", "지정한 암호가 너무 길어서 암호 정책 요구 사항을 충족하지 않습니다."},
+    {"param_password_policy_too_short", "지정한 암호가 너무 짧아서 암호 정책 요구 사항을 충족하지 않습니다."},
+    {"param_password_policy_too_simple",
+     "지정한 암호가 충분히 복잡하지 않아서 암호 정책 요구 사항을 충족하지 않습니다."},
     {"param_password_too_long", "지정한 암호가 너무 깁니다. 암호는 %s자 이하여야 합니다."},
     {"param_password_too_short", "지정한 암호가 너무 짧습니다. 암호는 %s자 이상이어야 합니다."},
     {"param_password_validation_failed", "알 수 없는 이유로 지정한 암호의 유효성을 검사할 수 없습니다."},
@@ -359,6 +387,9 @@ const CatalogEntry table[] = {
     {"param_path_not_exists", "지정한 경로가 없습니다."},
     {"param_path_not_full", "지정한 경로가 전체 경로가 아닙니다. 전체 경로를 지정하십시오."},
     {"param_path_not_valid", "지정한 경로가 올바르지 않습니다."},
+    {"param_string_not_matching", "값에 여기에서 사용할 수 없는 문자가 있습니다."},
+    {"param_string_too_long", "값이 너무 깁니다. 값은 %s자 이하여야 합니다."},
+    {"param_string_too_short", "값이 너무 짧습니다. 값은 %s자 이상이어야 합니다."},
 };
 }  // namespace
 

@@ -394,6 +394,22 @@ const CatalogEntry table[] = {
     {"err_repodata_badcond",
      "Fout in repodata-opslag '%s': Onbekende voorwaarde '%s' in omschrijving van afhankelijkheidsrelatie "
      "(dependency)."},
+    {"err_repodata_checksum_type",
+     "Het bestand %s van de yum-opslag '%s' kan niet worden gecontroleerd: repodata/repomd.xml geeft de controlesom "
+     "ervan in het onbekende type '%s'."},
+    {"err_repodata_open_checksum_type",
+     "Het bestand %s van de yum-opslag '%s' kan niet worden gecontroleerd: repodata/repomd.xml geeft de controlesom "
+     "van de uitgepakte inhoud in het onbekende type '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "Het bestand %s van de yum-opslag '%s' komt niet overeen met de controlesom in repodata/repomd.xml (%s %s, het "
+     "bestand heeft %s). Het is mogelijk op de mirror of onderweg gewijzigd; er wordt niets van gebruikt."},
+    {"err_repodata_open_checksum_mismatch",
+     "De uitgepakte inhoud van het bestand %s van de yum-opslag '%s' komt niet overeen met de controlesom in "
+     "repodata/repomd.xml (%s %s, de inhoud heeft %s). Deze is mogelijk op de mirror of onderweg gewijzigd; er wordt "
+     "niets van gebruikt."},
+    {"err_repodata_no_checksum",
+     "Waarschuwing: repodata/repomd.xml van de yum-opslag '%s' geeft geen controlesom van %s; het bestand wordt "
+     "ongecontroleerd gebruikt."},
     {"err_syscache_open", "Kan het bestand %s niet openen."},
     {"err_syscache_read", "Kan geen omschrijving van pakketten lezen uit het bestand %s."},
     // Component manager, product descriptions, console input and ports.
@@ -513,6 +529,18 @@ const CatalogEntry table[] = {
      "Het opgegeven wachtwoord voldoet niet aan de eisen van het wachtwoordbeleid omdat het niet complex genoeg is."},
     {"param_password_validation_failed",
      "Het opgegeven wachtwoord kan om een onbekende reden niet worden gevalideerd."},
+    {"param_integer_not_number", "Geef een geheel getal op."},
+    {"param_integer_range", "Geef een geheel getal van %s tot en met %s op."},
+    {"param_integer_min", "Geef een geheel getal op dat niet kleiner is dan %s."},
+    {"param_integer_max", "Geef een geheel getal op dat niet groter is dan %s."},
+    {"param_float_range", "Geef een getal van %s tot en met %s op."},
+    {"param_float_min", "Geef een getal op dat niet kleiner is dan %s."},
+    {"param_float_max", "Geef een getal op dat niet groter is dan %s."},
+    {"param_string_too_short", "De waarde is te kort. De waarde moet ten minste %s karakters lang zijn."},
+    {"param_string_too_long", "De waarde is te lang. De waarde mag niet langer zijn dan %s karakters."},
+    {"param_string_not_matching", "De waarde bevat karakters die hier niet zijn toegestaan."},
+    {"param_bool_words", "Antwoord met yes of no (y, n, true en false worden ook geaccepteerd)."},
+    {"param_enum_choices", "Kies een van deze waarden: %s."},
     // Actions and examination.
     {"err_prep_actions_failed",
      "Er is een fout opgetreden tijdens het uitvoeren van de PREP-bewerkingen van de installatie (zie logbestand "

@@ -295,6 +295,22 @@ const CatalogEntry table[] = {
      "--show-releases lub komendą 'list'."},
     {"err_rel_notsupp", "Wybrana wersja wydania nie jest dostępna dla twojego systemu operacyjnego."},
     {"err_repodata_badcond", "Błąd w repozytorium repodata '%s': Nieznany warunek '%s' w opisie zależności."},
+    {"err_repodata_checksum_type",
+     "Nie można sprawdzić pliku %s repozytorium yum '%s': repodata/repomd.xml podaje jego sumę kontrolną nieznanego "
+     "typu '%s'."},
+    {"err_repodata_open_checksum_type",
+     "Nie można sprawdzić pliku %s repozytorium yum '%s': repodata/repomd.xml podaje sumę kontrolną jego rozpakowanej "
+     "zawartości nieznanego typu '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "Plik %s repozytorium yum '%s' nie zgadza się ze swoją sumą kontrolną w repodata/repomd.xml (%s %s, plik ma %s). "
+     "Mógł zostać zmieniony na serwerze lustrzanym lub w drodze; nic z niego nie zostanie użyte."},
+    {"err_repodata_open_checksum_mismatch",
+     "Rozpakowana zawartość pliku %s repozytorium yum '%s' nie zgadza się ze swoją sumą kontrolną w "
+     "repodata/repomd.xml (%s %s, zawartość ma %s). Mogła zostać zmieniona na serwerze lustrzanym lub w drodze; nic z "
+     "niej nie zostanie użyte."},
+    {"err_repodata_no_checksum",
+     "Ostrzeżenie: repodata/repomd.xml repozytorium yum '%s' nie podaje sumy kontrolnej pliku %s; plik zostanie użyty "
+     "bez sprawdzenia."},
     {"err_repodata_badnumber", "Niepoprawny format liczby w pliku %s,  %s."},
     {"err_repodata_depname",
      "Błąd w repozytorium repodata '%s'.\n"
@@ -365,7 +381,23 @@ const CatalogEntry table[] = {
      "Wykryto nieobsługiwaną wersję Yum (wymagana jest co najmniej 3.2.22).\n"
      "Instalacja nie będzie kontynuowana.\n"
      "Proszę zainstalować najnowsze aktualizacje systemu i spróbować ponownie."},
+    {"param_bool_words", "Proszę odpowiedzieć yes lub no (akceptowane są też y, n, true i false)."},
+    {"param_enum_choices", "Proszę wybrać jedną z wartości: %s."},
+    {"param_float_max", "Proszę podać liczbę nie większą niż %s."},
+    {"param_float_min", "Proszę podać liczbę nie mniejszą niż %s."},
+    {"param_float_range", "Proszę podać liczbę z zakresu od %s do %s."},
+    {"param_integer_max", "Proszę podać liczbę całkowitą nie większą niż %s."},
+    {"param_integer_min", "Proszę podać liczbę całkowitą nie mniejszą niż %s."},
+    {"param_integer_not_number", "Proszę podać liczbę całkowitą."},
+    {"param_integer_range", "Proszę podać liczbę całkowitą z zakresu od %s do %s."},
     {"param_password_contains_invalid_characters", "Podane hasło zawiera nieobsługiwane symbole."},
+    {"param_password_policy_not_valid", "Podane hasło jest niepoprawne."},
+    {"param_password_policy_too_long",
+     "Podane hasło nie spełnia wymagań zasad dotyczących haseł, ponieważ jest za długie."},
+    {"param_password_policy_too_short",
+     "Podane hasło nie spełnia wymagań zasad dotyczących haseł, ponieważ jest za krótkie."},
+    {"param_password_policy_too_simple",
+     "Podane hasło nie spełnia wymagań zasad dotyczących haseł, ponieważ nie jest wystarczająco złożone."},
     {"param_password_too_long", "Podane hasło jest za długie. Hasło nie powinno być dłuższe niż %s znaków."},
     {"param_password_too_short", "Podane hasło jest za krótkie. Hasło powinno mieć co najmniej %s znaków."},
     {"param_password_validation_failed", "Nie można było zweryfikować podanego hasła z nieznanego powodu."},
@@ -375,6 +407,9 @@ const CatalogEntry table[] = {
     {"param_path_not_exists", "Podana ścieżka nie istnieje."},
     {"param_path_not_full", "Podana ścieżka nie jest pełna. Proszę podać pełną ścieżkę."},
     {"param_path_not_valid", "Podana ścieżka jest niepoprawna."},
+    {"param_string_not_matching", "Wartość zawiera znaki, które nie są tu dozwolone."},
+    {"param_string_too_long", "Wartość jest za długa. Nie powinna być dłuższa niż %s znaków."},
+    {"param_string_too_short", "Wartość jest za krótka. Powinna mieć co najmniej %s znaków."},
 };
 }  // namespace
 

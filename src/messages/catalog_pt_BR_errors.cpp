@@ -311,6 +311,22 @@ const CatalogEntry table[] = {
     {"err_rel_notsupp", "A versão de lançamento selecionada não está disponível para o seu sistema operacional."},
     {"err_repodata_badcond",
      "Erro no repositório repodata '%s': Condição desconhecida '%s' na descrição da dependência."},
+    {"err_repodata_checksum_type",
+     "Não é possível verificar o arquivo %s do repositório yum '%s': repodata/repomd.xml informa sua soma de "
+     "verificação com o tipo desconhecido '%s'."},
+    {"err_repodata_open_checksum_type",
+     "Não é possível verificar o arquivo %s do repositório yum '%s': repodata/repomd.xml informa a soma de verificação "
+     "do seu conteúdo descompactado com o tipo desconhecido '%s'."},
+    {"err_repodata_checksum_mismatch",
+     "O arquivo %s do repositório yum '%s' não corresponde à sua soma de verificação em repodata/repomd.xml (%s %s, o "
+     "arquivo tem %s). Ele pode ter sido alterado no espelho ou no caminho; nada dele é usado."},
+    {"err_repodata_open_checksum_mismatch",
+     "O conteúdo descompactado do arquivo %s do repositório yum '%s' não corresponde à sua soma de verificação em "
+     "repodata/repomd.xml (%s %s, o conteúdo tem %s). Ele pode ter sido alterado no espelho ou no caminho; nada dele é "
+     "usado."},
+    {"err_repodata_no_checksum",
+     "Advertência: repodata/repomd.xml do repositório yum '%s' não informa a soma de verificação de %s; o arquivo é "
+     "usado sem verificação."},
     {"err_repodata_badnumber", "Formato de número inválido no arquivo %s,  %s."},
     {"err_repodata_depname",
      "Erro no repositório repodata '%s'.\n"
@@ -387,7 +403,23 @@ const CatalogEntry table[] = {
      "Foi detectada uma versão não suportada do Yum (é necessária pelo menos a 3.2.22).\n"
      "A instalação não continuará.\n"
      "Instale as atualizações mais recentes no seu sistema e tente novamente."},
+    {"param_bool_words", "Responda yes ou no (também são aceitos y, n, true e false)."},
+    {"param_enum_choices", "Escolha um destes valores: %s."},
+    {"param_float_max", "Especifique um número não maior que %s."},
+    {"param_float_min", "Especifique um número não menor que %s."},
+    {"param_float_range", "Especifique um número de %s a %s."},
+    {"param_integer_max", "Especifique um número inteiro não maior que %s."},
+    {"param_integer_min", "Especifique um número inteiro não menor que %s."},
+    {"param_integer_not_number", "Especifique um número inteiro."},
+    {"param_integer_range", "Especifique um número inteiro de %s a %s."},
     {"param_password_contains_invalid_characters", "A senha especificada contém símbolos não suportados."},
+    {"param_password_policy_not_valid", "A senha especificada não é válida."},
+    {"param_password_policy_too_long",
+     "A senha especificada não atende aos requisitos da política de senhas porque é longa demais."},
+    {"param_password_policy_too_short",
+     "A senha especificada não atende aos requisitos da política de senhas porque é curta demais."},
+    {"param_password_policy_too_simple",
+     "A senha especificada não atende aos requisitos da política de senhas porque não é complexa o suficiente."},
     {"param_password_too_long", "A senha especificada é longa demais. A senha não deve ter mais de %s caracteres."},
     {"param_password_too_short", "A senha especificada é curta demais. A senha deve ter pelo menos %s caracteres."},
     {"param_password_validation_failed", "A senha especificada não pôde ser validada por um motivo desconhecido."},
@@ -397,6 +429,9 @@ const CatalogEntry table[] = {
     {"param_path_not_exists", "O caminho especificado não existe."},
     {"param_path_not_full", "O caminho especificado não é completo. Especifique um caminho completo."},
     {"param_path_not_valid", "O caminho especificado não é válido."},
+    {"param_string_not_matching", "O valor contém caracteres que não são permitidos aqui."},
+    {"param_string_too_long", "O valor é longo demais. Ele não deve ter mais de %s caracteres."},
+    {"param_string_too_short", "O valor é curto demais. Ele deve ter pelo menos %s caracteres."},
 };
 }  // namespace
 

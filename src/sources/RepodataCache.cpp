@@ -57,13 +57,12 @@ bool read_at(int fd, char* buffer, std::size_t size, off_t offset) {
     return true;
 }
 
-// The records of the kept file as a stdio stream over one range of it, read in small pieces and
-// digested as they pass, so that the file is never held whole.
+// The records of the kept file as a stdio stream over one range of it, read in small pieces, so
+// that the file is never held whole.
 struct RangeStream {
     int fd;
     off_t at;
     off_t end;
-    digest::Context* digest;
     bool failed = false;
     std::string failure;
 
@@ -80,24 +79,35 @@ struct RangeStream {
             self->failure = n < 0 ? errno_text(errno) : "it is shorter than it was";
             return -1;
         }
-        // No exception may cross the C library that calls this.
-        try {
-            self->digest->update(buffer, static_cast<std::size_t>(n));
-        } catch (const error& e) {
-            self->failed = true;
-            self->failure = e.getText();
-            return -1;
-        }
         self->at += n;
         return n;
     }
 };
 
+// The digest of the header and the range of the file, read in pieces; empty when a read fails.
+std::string digest_of(int fd, const std::string& head, off_t from, off_t to, std::string& failure) {
+    digest::Context digest(digest::Algorithm::sha256);
+    digest.update(head.data(), head.size());
+    std::vector<char> buffer(64 * 1024);
+    for (off_t at = from; at < to;) {
+        const std::size_t want = std::min(buffer.size(), static_cast<std::size_t>(to - at));
+        const ssize_t n = ::pread(fd, buffer.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno_text(errno) : "it is shorter than it was";
+            return std::string();
+        }
+        digest.update(buffer.data(), static_cast<std::size_t>(n));
+        at += n;
+    }
+    return digest.finishHex();
+}
+
 }  // namespace
 
 RepodataCache::RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
-                             const std::string& host)
-    : directory(directory), listKey(listKey), host(host) {
+                             int readerFormat, const std::string& host)
+    : directory(directory), listKey(listKey), readerFormat(readerFormat), host(host) {
     // The location may carry a password: it names the file only through its digest. Without
     // libcrypto nothing is kept.
     try {
@@ -109,8 +119,8 @@ RepodataCache::RepodataCache(const std::string& directory, const std::string& lo
 }
 
 std::string RepodataCache::header() const {
-    return std::string(FORMAT_LINE) + "# program " + PROGRAM_VERSION + "\n# primary " + listKey + "\n# host " + host +
-           "\n";
+    return std::string(FORMAT_LINE) + "# program " + PROGRAM_VERSION + "\n# reader " + std::to_string(readerFormat) +
+           "\n# primary " + listKey + "\n# host " + host + "\n";
 }
 
 bool RepodataCache::directoryUsable() const {
@@ -153,7 +163,7 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
     const std::string head = header();
     const off_t size = st.st_size;
     std::string start(head.size(), '\0');
-    // Made for another list, program version, host or layout: parsed again, and then replaced.
+    // Made for another list, program version, reader, host or layout: parsed again, and then replaced.
     if (size < static_cast<off_t>(head.size()) || !read_at(in.get(), start.data(), start.size(), 0) || start != head) {
         Log::Line(3) << "DEBUG: SourceRepodata: the kept packages in " << file << " are of another list";
         return false;
@@ -187,9 +197,14 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         std::vector<std::size_t> ends;
     } held;
     try {
-        digest::Context digest(digest::Algorithm::sha256);
-        digest.update(head.data(), head.size());
-        RangeStream range{in.get(), static_cast<off_t>(head.size()), trailer, &digest, false, {}};
+        // Only a file whose digest matches is parsed: a damaged one is set aside without a word
+        // from the parser on the console. A digest that cannot be had matches nothing.
+        std::string failure;
+        const std::string actual = digest_of(in.get(), head, static_cast<off_t>(head.size()), trailer, failure);
+        if (!failure.empty()) return ignored(failure);
+        if (actual != digestText) return ignored("its contents do not match their digest");
+
+        RangeStream range{in.get(), static_cast<off_t>(head.size()), trailer, false, {}};
         // A record takes more than a few bytes: a count beyond that is no reason to reserve.
         const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
         held.packages.reserve(expected);
@@ -208,8 +223,6 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         records.reset();
         if (range.failed) return ignored(range.failure);
         if (range.at != trailer) return ignored("it is incomplete");
-        // A digest that cannot be had matches nothing.
-        if (digest.finishHex() != digestText) return ignored("its contents do not match their digest");
     } catch (const error& e) {
         if (is_interrupted()) throw;
         return ignored(e.getText());

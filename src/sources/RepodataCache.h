@@ -1,9 +1,10 @@
 // The parsed primary list of a yum repository kept between runs in the package-cache line format,
 // so that a run whose primary list is unchanged reads its packages without fetching and parsing
 // the XML again. One file per repository location, valid for one list as read by one program
-// version: the file names the checksum of the list (as the repository index gives it, checked
-// against the list when it was kept) and the program version, and ends with the digest of its own
-// text; anything that does not match is parsed again rather than trusted.
+// version and reader: the file names the checksum of the list (as the repository index gives it,
+// checked against the list when it was kept), the program version and the reader's format, and
+// ends with the digest of its own text; anything that does not match is parsed again rather than
+// trusted.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,11 @@ public:
     static const char* const defaultDirectory;
 
     // location: the repository, which names the file; listKey: the checksum type and value of
-    // the primary list ("sha256:..."), with no line break; host: what else the parsed packages
-    // depend on (the zero-epoch rule of the host).
+    // the primary list ("sha256:..."), with no line break; readerFormat: what the reader of the
+    // list makes of it, raised with every change there; host: what else the parsed packages depend
+    // on (the zero-epoch rule of the host).
     RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
-                  const std::string& host);
+                  int readerFormat, const std::string& host);
 
     // Reads the kept packages, each handed to `take` with the value of its record's S line once
     // the whole file has been checked and read; false, with nothing handed on, when there is no
@@ -44,5 +46,6 @@ private:
     std::string directory;
     std::string file;
     std::string listKey;
+    int readerFormat;
     std::string host;
 };

@@ -660,38 +660,32 @@ private:
 }  // namespace
 
 void SourceRepodata::verify(const std::string& path, const repodata::Checksum& checksum, const std::string& location,
-                            const char* which) const {
+                            bool open) const {
+    // The mirror's URL may carry the password of its credentials.
+    const std::string repository = mask_url_passwords(fetcher.mirrors.front());
     const std::optional<digest::Algorithm> algorithm = digest::algorithm_named(checksum.type);
-    if (!algorithm) {
-        error e(1, 1, 1, 2);
-        e << "The file " << location << " of the yum repository '" << fetcher.mirrors.front()
-          << "' cannot be checked: repodata/repomd.xml gives its " << which << "checksum of the unknown type '"
-          << checksum.type << "'.";
-        throw e;
-    }
+    if (!algorithm)
+        throw error(1, 1, 1, 2) << catalog_text(open ? "err_repodata_open_checksum_type" : "err_repodata_checksum_type",
+                                                location, repository, checksum.type);
     const std::optional<std::string> actual = digest::of_file(*algorithm, path);
     if (!actual) {
         const int err = errno;
         throw error(4, 1, 1, 2) << catalog_text("err_fileread2", path, errno_text(err));
     }
-    if (*actual != checksum.value) {
-        error e(1, 1, 1, 2);
-        e << "The file " << location << " of the yum repository '" << fetcher.mirrors.front() << "' does not match its "
-          << which << "checksum in repodata/repomd.xml (" << checksum.type << " " << checksum.value << ", the file has "
-          << *actual << "). It may have been changed on the mirror or on its way; nothing of it is used.";
-        throw e;
-    }
+    if (*actual != checksum.value)
+        throw error(1, 1, 1, 2) << catalog_text(
+            open ? "err_repodata_open_checksum_mismatch" : "err_repodata_checksum_mismatch", location, repository,
+            checksum.type, checksum.value, *actual);
 }
 
 void SourceRepodata::verifyFetched(const std::string& fetched, const repodata::FileChecksums& checksums,
                                    const std::string& location) const {
     if (!checksums.fetched.declared()) {
-        Log::Line(1) << "Warning: repodata/repomd.xml of the yum repository '" << fetcher.mirrors.front()
-                     << "' gives no checksum of " << location << "; the file is used unchecked.";
+        Log::Line(1) << catalog_text("err_repodata_no_checksum", mask_url_passwords(fetcher.mirrors.front()), location);
         return;
     }
     try {
-        verify(fetched, checksums.fetched, location, "");
+        verify(fetched, checksums.fetched, location, false);
     } catch (...) {
         // A downloaded copy that does not match is not left for anyone to take; a local
         // repository's own file is not this program's to remove.
@@ -704,7 +698,7 @@ void SourceRepodata::verifyUnpacked(const std::string& unpacked, const repodata:
                                     const std::string& location) const {
     if (!checksums.open.declared()) return;
     try {
-        verify(unpacked, checksums.open, location, "open ");
+        verify(unpacked, checksums.open, location, true);
     } catch (...) {
         ::unlink(unpacked.c_str());
         throw;
@@ -723,7 +717,7 @@ void SourceRepodata::doGetBrief() {
     if (!cacheDirectory.empty() && listChecksum.declared() && keyable) {
         const Opsys host;
         cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(),
-                                                listChecksum.type + ":" + listChecksum.value,
+                                                listChecksum.type + ":" + listChecksum.value, PRIMARY_READER_FORMAT,
                                                 host.vendor() + " " + host.version());
         // The same packages as the list gave when it was kept, in the same order.
         const bool read = cache->read([&](Package* package, const std::string& spare) {

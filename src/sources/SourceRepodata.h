@@ -59,15 +59,19 @@ public:
     std::map<std::string, Package*> packagesByChecksum;
     // Where the parsed primary list is kept for later runs of the same list; empty: not kept.
     std::string cacheDirectory;
+    // What the reader of the primary list makes of it, as kept: raise it with every change to the
+    // packages it makes, so that lists kept by an earlier reader of the same version are read anew.
+    static constexpr int PRIMARY_READER_FORMAT = 1;
 
 protected:
     void doGetBrief() override;
     void doGetFull() override;
 
 private:
-    // Raises error when the file does not match the checksum that the index gives for it.
+    // Raises error when the file does not match the checksum that the index gives for it (its open
+    // checksum: the checksum of the uncompressed file).
     void verify(const std::string& path, const repodata::Checksum& checksum, const std::string& location,
-                const char* which) const;
+                bool open) const;
     // The fetched file checked; a downloaded copy that does not match is removed.
     void verifyFetched(const std::string& fetched, const repodata::FileChecksums& checksums,
                        const std::string& location) const;

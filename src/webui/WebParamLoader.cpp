@@ -4,6 +4,17 @@
 #include "components/DisplayOnlyParam.h"
 #include "components/QzComponent.h"
 
+namespace {
+
+// The value that the settings answer gives a page for the setting, before secrets are replaced.
+std::string value_sent(const Param& param) {
+    if (param.Param::hasValue()) return param.getValue();
+    if (param.hasDefault()) return param.getDefault();
+    return std::string();
+}
+
+}  // namespace
+
 void WebParamLoader::visit(std::shared_ptr<Param> param) {
     // What the page only shows, or does not show at all, is not the browser's to set; the command
     // line skips the same settings.
@@ -13,13 +24,17 @@ void WebParamLoader::visit(std::shared_ptr<Param> param) {
     if (product == values.end()) return;
     const auto entry = product->second.find(param->getId());
     if (entry == product->second.end()) return;
-    const std::string& value = entry->second;
-    // The stand-in means "unchanged", whatever is stored now: it is never a value of its own. A
-    // page may post it for a secret that was cleared since, or that it only thought was stored.
+    std::string value = entry->second;
+    // The stand-in goes out only for a secret that has a value, and then it keeps that value. With
+    // nothing stored now (the settings were rebuilt since the page was sent) it is the empty value
+    // and goes through the same checks; it never becomes a value of its own.
     if (value == BackendProtocol::SECRET_PLACEHOLDER) {
-        Log::Line(3) << "DEBUG: web_ui: component param [" << component->getProductId() << "][" << param->getId()
-                     << "] posted unchanged";
-        return;
+        if (!value_sent(*param).empty()) {
+            Log::Line(3) << "DEBUG: web_ui: component param [" << component->getProductId() << "][" << param->getId()
+                         << "] posted unchanged";
+            return;
+        }
+        value.clear();
     }
     Log::Line(2) << "DEBUG: web_ui: set component param [" << component->getProductId() << "][" << param->getId()
                  << "]=" << param->shownValue(value);

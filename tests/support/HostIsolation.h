@@ -18,13 +18,69 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace host_isolation {
 
-// Set for the processes started inside the namespaces.
+// Set for the processes started inside the namespaces: it names them.
 constexpr char kInheritedVariable[] = "SETWRIGHT_HOST_ISOLATED";
+
+// The namespaces that keep a process apart from the machine.
+constexpr const char* kKinds[] = {"mnt", "ipc", "net"};
+
+// The identities of those namespaces of a process ("self", "1"), as "mnt:[4026531841]" and so on;
+// empty when one cannot be read (another user's process needs root).
+inline std::vector<std::string> namespaces_of(const std::string& process) {
+    std::vector<std::string> ids;
+    for (const char* kind : kKinds) {
+        char target[128] = {};
+        const std::string link = "/proc/" + process + "/ns/" + kind;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) return {};
+        ids.emplace_back(target, static_cast<size_t>(n));
+    }
+    return ids;
+}
+
+inline std::string joined(const std::vector<std::string>& ids) {
+    std::string text;
+    for (const std::string& id : ids) text += (text.empty() ? "" : " ") + id;
+    return text;
+}
+
+// The machine's namespaces: the init process's. Where it cannot be looked at (some hosts shield
+// it even from root), the kernel's thread starter shares them; none when neither can be read.
+inline std::vector<std::string> machine_namespaces() {
+    std::vector<std::string> ids = namespaces_of("1");
+    if (!ids.empty()) return ids;
+    std::ifstream comm("/proc/2/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "kthreadd") ids = namespaces_of("2");
+    return ids;
+}
+
+// Whether this process already runs in namespaces apart from the machine, entered by the process
+// that started it: each of them differs from the machine's. The variable alone proves nothing: a
+// process started outside with it (copied from a run's environment) would touch the machine.
+// Where the machine's cannot be read (no root), the IPC and network namespaces must be those that
+// the starting process named (a process may have made a mount namespace of its own below that
+// one's).
+inline bool inside_inherited_namespaces() {
+    const char* named = std::getenv(kInheritedVariable);
+    const std::vector<std::string> own = namespaces_of("self");
+    if (named == nullptr || own.empty()) return false;
+    const std::vector<std::string> machine = machine_namespaces();
+    if (!machine.empty()) {
+        for (size_t i = 0; i < machine.size(); ++i)
+            if (machine[i] == own[i]) return false;
+        return true;
+    }
+    const std::string recorded = std::string(" ") + named + " ";
+    return recorded.find(" " + own[1] + " ") != std::string::npos &&
+           recorded.find(" " + own[2] + " ") != std::string::npos;
+}
 
 // Set once the process has entered its namespaces.
 inline bool& entered() {
@@ -35,7 +91,9 @@ inline bool& entered() {
 // What the process had before: the machine's IPC namespace and /tmp, kept open so that a check
 // can look at them from inside.
 struct Machine {
+    int mnt = -1;
     int ipc = -1;
+    int net = -1;
     int tmp = -1;
 };
 inline Machine& machine() {
@@ -79,13 +137,26 @@ inline bool loopback_up() {
     return up;
 }
 
+// The folders of a ':'-separated list: the sources and the build, which a process apart must still
+// reach when they lie under /tmp (fixtures, scripts, the executables it starts).
+inline std::vector<std::string> folders_of(const std::string& list) {
+    std::vector<std::string> folders;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) folders.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
 // Enters the namespaces; must run while the process has one thread. Directories under /tmp that
 // the caller must still reach (a benchmark's work directory) are bound into the fresh /tmp at
 // their own paths. False, with the reason on standard error, when it cannot.
 inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
     // A process that this one runs again (a test case in a fresh process, a benchmark's peer)
     // shares its namespaces and /tmp: it finds its files there.
-    if (std::getenv(kInheritedVariable) != nullptr) {
+    if (inside_inherited_namespaces()) {
         entered() = true;
         return true;
     }
@@ -97,7 +168,9 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
             if (fd >= 0) ::close(fd);
         return false;
     };
+    machine().mnt = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
     machine().ipc = ::open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
+    machine().net = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
     machine().tmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (!unshare_namespaces()) return fail("private mount, IPC and network namespaces");
     if (!loopback_up()) return fail("the private loopback");
@@ -126,7 +199,7 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
         ::close(kept[i]);
         kept[i] = -1;
     }
-    ::setenv(kInheritedVariable, "1", 1);
+    ::setenv(kInheritedVariable, joined(namespaces_of("self")).c_str(), 1);
     entered() = true;
     return true;
 }

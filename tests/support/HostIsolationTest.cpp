@@ -7,9 +7,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -72,4 +74,46 @@ TEST(HostIsolation, LockFileAndStatusRecordOfTheTestsAreNotTheMachines) {
     EXPECT_FALSE(host_segment_is_ours()) << "the tests publish into the machine's status record";
     // The cases after this one find no segment, as in a fresh namespace.
     status.remove();
+}
+
+// A process started outside the namespaces with the variable of a run inside them (copied from its
+// environment, or naming the machine's own namespaces) still enters namespaces of its own; one
+// started inside them, as a fresh process of this one is, shares them.
+TEST(HostIsolation, TheNamespacesThemselvesTellWhetherAProcessIsApart) {
+    ASSERT_TRUE(host_isolation::entered());
+    const char* set = std::getenv(host_isolation::kInheritedVariable);
+    ASSERT_NE(nullptr, set);
+    const std::string inside = set;
+    EXPECT_TRUE(host_isolation::inside_inherited_namespaces());
+
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to go back into the machine's namespaces";
+    const host_isolation::Machine& machine = host_isolation::machine();
+    if (machine.mnt < 0 || machine.ipc < 0 || machine.net < 0)
+        GTEST_SKIP() << "in the namespaces of the process that started this one";
+    const std::string machineIpc = namespace_of("/proc/self/fd/" + std::to_string(machine.ipc));
+    // Empty: the variable names the machine's own namespaces, as read out there.
+    for (const std::string& variable : {std::string("1"), inside, std::string()}) {
+        SCOPED_TRACE("variable: '" + variable + "'");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Back on the machine, as a process started outside; the child's own namespaces
+            // keep anything it does from the machine again once it has entered them.
+            if (::setns(machine.mnt, CLONE_NEWNS) != 0 || ::setns(machine.ipc, CLONE_NEWIPC) != 0 ||
+                ::setns(machine.net, CLONE_NEWNET) != 0)
+                ::_exit(2);
+            const std::string named =
+                variable.empty() ? host_isolation::joined(host_isolation::namespaces_of("self")) : variable;
+            ::setenv(host_isolation::kInheritedVariable, named.c_str(), 1);
+            if (host_isolation::inside_inherited_namespaces()) ::_exit(3);
+            host_isolation::entered() = false;
+            if (!host_isolation::enter()) ::_exit(4);
+            ::_exit(namespace_of("/proc/self/ns/ipc") == machineIpc ? 5 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        // 3: taken for a process apart; 5: still in the machine's IPC namespace after entering.
+        EXPECT_EQ(0, WEXITSTATUS(status));
+    }
 }

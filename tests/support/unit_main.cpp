@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,7 @@
 
 int main(int argc, char** argv) {
     // The sources (fixtures, scripts) and the build (this executable, the test programs).
-    std::vector<std::string> checkout;
-    std::istringstream dirs(SETWRIGHT_CHECKOUT_DIRS);
-    for (std::string dir; std::getline(dirs, dir, ':');) checkout.push_back(dir);
-    if (!host_isolation::enter(checkout)) {
+    if (!host_isolation::enter(host_isolation::folders_of(SETWRIGHT_CHECKOUT_DIRS))) {
         std::fprintf(stderr, "unit tests: cannot run apart from the host's /tmp and shared memory\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "common/Digest.h"
 
@@ -35,7 +36,13 @@ TEST(Digest, ChecksumTypesOfTheIndexGiveTheirStandardDigests) {
         ASSERT_TRUE(algorithm) << c.name;
         EXPECT_EQ(c.abc, digest::of_text(*algorithm, "abc")) << c.name;
     }
-    for (const char* unknown : {"", "SHA256", "crc32", "sha3-256"})
+    // Indexes write the type in either case.
+    for (const auto& [name, algorithm] :
+         {std::pair<const char*, digest::Algorithm>{"SHA256", digest::Algorithm::sha256},
+          {"Sha1", digest::Algorithm::sha1},
+          {"MD5", digest::Algorithm::md5}})
+        EXPECT_EQ(algorithm, digest::algorithm_named(name)) << name;
+    for (const char* unknown : {"", "SHA-256", "crc32", "sha3-256", "sha2566"})
         EXPECT_FALSE(digest::algorithm_named(unknown)) << unknown;
 }
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -253,7 +254,12 @@ TEST(LockTest, BusySlotLeavesTheCountUnchanged) {
 }
 
 volatile sig_atomic_t interruptions = 0;
-void count_interruption(int) { interruptions = interruptions + 1; }
+// Where the handler tells another process that it ran.
+int interruption_noted = -1;
+void count_interruption(int) {
+    interruptions = interruptions + 1;
+    if (interruption_noted >= 0) (void)!::write(interruption_noted, "i", 1);
+}
 
 TEST(LockTest, WaitForASlotGoesOnAfterASignal) {
     RUN_ISOLATED([] {
@@ -263,19 +269,26 @@ TEST(LockTest, WaitForASlotGoesOnAfterASignal) {
         action.sa_flags = 0;  // no SA_RESTART: the signal interrupts the wait with EINTR
         ASSERT_EQ(::sigaction(SIGINT, &action, nullptr), 0);
 
-        int up[2];
+        int up[2], noted[2];
         ASSERT_EQ(::pipe(up), 0);
+        ASSERT_EQ(::pipe(noted), 0);
+        interruption_noted = noted[1];
         pid_t waiter = ::getpid();
         pid_t pid = ::fork();
         if (pid == 0) {
             Lock lock(2, false);
             (void)!::write(up[1], "h", 1);
-            // Signal the waiter once it sits in the record-lock call, then let go a little later.
+            // Signal the waiter once it sits in the record-lock call, and let go once its handler
+            // has run and it waits again (each for a minute at most).
             const std::string syscall = "/proc/" + std::to_string(waiter) + "/syscall";
-            for (int i = 0; i < 500 && !blocked_in(syscall, SYS_fcntl); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto await_blocked = [&] {
+                for (int i = 0; i < 6000 && !blocked_in(syscall, SYS_fcntl); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            await_blocked();
             ::kill(waiter, SIGINT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pollfd handled{noted[0], POLLIN, 0};
+            if (::poll(&handled, 1, 60 * 1000) == 1) await_blocked();
             ::_exit(0);
         }
         char c;

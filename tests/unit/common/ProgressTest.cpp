@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/mount.h>
 #include <sys/shm.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "IsolatedRun.h"
+#include "SyscallState.h"
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/Progress.h"
@@ -319,12 +321,15 @@ TEST(ProgressTest, UpdateWaitsWhileAnotherProcessHoldsTheRecord) {
         int up[2], done[2];
         ASSERT_EQ(::pipe(up), 0);
         ASSERT_EQ(::pipe(done), 0);
+        const pid_t waiter = ::getpid();
         pid_t pid = ::fork();
         if (pid == 0) {
             try {
                 Lock lock(Lock::SLOT_STATUS_RECORD, false);
                 (void)!::write(up[1], "h", 1);
-                ::usleep(300 * 1000);
+                // Held until the update waits in the record-lock call (a minute at most).
+                const std::string syscall = "/proc/" + std::to_string(waiter) + "/syscall";
+                for (int i = 0; i < 6000 && !blocked_in(syscall, SYS_fcntl); ++i) ::usleep(10 * 1000);
                 // Marked just before the slot goes with the process.
                 (void)!::write(done[1], "d", 1);
             } catch (...) {

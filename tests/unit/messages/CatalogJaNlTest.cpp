@@ -15,6 +15,7 @@
 #include "common/Log.h"
 #include "messages/CatalogTables.h"
 #include "messages/Messages.h"
+#include "messages/TranslatedKeyLists.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ struct Kind {
     Table english;
     // English keys outside the shared key list: a translation leaves their English text in place.
     std::set<std::string> englishOnly;
+    // The English texts of the installer's own checks; those in the shared key list are translated.
+    Table own = nullptr;
+    const std::vector<std::string>* shared = nullptr;
 };
 
 struct Language {
@@ -49,7 +53,7 @@ std::span<const CatalogEntry> english_general_with_own() {
 const Kind kinds[] = {
     {"general", english_general_with_own, {"err_rc_param", "dry_run_nothing_changed", "wizard_finished_log"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
-    {"errors", catalog_table_en_errors, {}},
+    {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };
 
 const Language languages[] = {
@@ -60,6 +64,14 @@ const Language languages[] = {
 std::map<std::string, std::string> texts_of(Table table) {
     std::map<std::string, std::string> texts;
     for (const auto& entry : table()) texts[entry.key] = entry.text;
+    return texts;
+}
+
+// The English texts of a kind, its own checks' included.
+std::map<std::string, std::string> english_of(const Kind& kind) {
+    auto texts = texts_of(kind.english);
+    if (kind.own)
+        for (const auto& entry : kind.own()) texts[entry.key] = entry.text;
     return texts;
 }
 
@@ -109,6 +121,13 @@ TEST(CatalogJaNlTest, EachCatalogHoldsTheKeysOfItsEnglishCatalogOnce) {
             std::set<std::string> expected;
             for (const auto& entry : kind.english()) expected.insert(entry.key);
             for (const auto& key : kind.englishOnly) expected.erase(key);
+            if (kind.own) {
+                for (const auto& entry : kind.own()) {
+                    const std::string key = entry.key;
+                    if (std::find(kind.shared->begin(), kind.shared->end(), key) != kind.shared->end())
+                        expected.insert(key);
+                }
+            }
             std::multiset<std::string> keys;
             for (const auto& entry : lang.table(kind.name)()) keys.insert(entry.key);
             for (const auto& key : keys) EXPECT_EQ(keys.count(key), 1u) << "set twice: " << key;
@@ -120,7 +139,7 @@ TEST(CatalogJaNlTest, EachCatalogHoldsTheKeysOfItsEnglishCatalogOnce) {
 TEST(CatalogJaNlTest, PlaceholdersStandAsInTheEnglishText) {
     for (const auto& lang : languages) {
         for (const auto& kind : kinds) {
-            const auto english = texts_of(kind.english);
+            const auto english = english_of(kind);
             for (const auto& entry : lang.table(kind.name)()) {
                 SCOPED_TRACE(std::string(lang.code) + " " + entry.key);
                 const std::string text = entry.text;
@@ -153,7 +172,7 @@ TEST(CatalogJaNlTest, NoTextStaysEnglishUnlessFixedSo) {
         std::map<std::string, std::string> fixed;
         for (const auto& row : lang.quoted()) fixed[row.key] = row.text;
         for (const auto& kind : kinds) {
-            const auto english = texts_of(kind.english);
+            const auto english = english_of(kind);
             for (const auto& entry : lang.table(kind.name)()) {
                 if (english.at(entry.key) != entry.text) continue;
                 EXPECT_TRUE(fixed.count(entry.key) && fixed[entry.key] == entry.text)

@@ -617,6 +617,18 @@ TEST_P(TranslatedCatalog, SetsExactlyTheKeysOfEachList) {
     }
 }
 
+// The reasons why a setting's value is refused reach every user, in the wizard and on the settings
+// page: each language has them all, so the lints above check each one against English.
+TEST_P(TranslatedCatalog, HasEveryRefusalReasonOfTheSettings) {
+    const Kind& errors = kKinds[2];
+    const auto& keys = keys_of(GetParam(), errors);
+    for (const auto& entry : english(errors)) {
+        if (entry.first.rfind("param_", 0) != 0) continue;
+        EXPECT_NE(keys.end(), std::find(keys.begin(), keys.end(), entry.first))
+            << GetParam().code << " " << entry.first;
+    }
+}
+
 TEST_P(TranslatedCatalog, KeepsThePlaceholdersOfTheEnglishTextInOrder) {
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {

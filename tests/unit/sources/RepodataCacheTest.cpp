@@ -12,6 +12,7 @@
 
 #include "TestServer.h"
 #include "common/Digest.h"
+#include "common/Log.h"
 #include "common/error.h"
 #include "packages/DependencyFile.h"
 #include "packages/Package.h"
@@ -255,18 +256,60 @@ TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
         {"one letter changed", [&](std::string t) { return t.replace(alpha + 2, 5, "omega"); }, 0600},
         {"records dropped, the end line kept", [&](std::string t) { return t.erase(beta, trailer - beta); }, 0600},
         {"count changed", [&](std::string t) { return t.replace(trailer + 6, 1, "2"); }, 0600},
+        {"a line of no known tag", [&](std::string t) { return t.insert(beta, "Z:what\n"); }, 0600},
         {"empty", [](std::string) { return std::string(); }, 0600},
         {"open to others for writing", [](std::string t) { return t; }, 0666},
     };
+    Log::consoleLevel = 0;
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         write_file(kept, d.change(good));
         ::chmod(kept.c_str(), d.mode);
+        testing::internal::CaptureStderr();
         const Read again(root, cache, target);
+        // A list set aside is the log's business: its records are never parsed to say so.
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
         EXPECT_EQ(fresh.description, again.description);
         // Parsed again, the list is kept anew.
         EXPECT_EQ(good, read_file(kept));
     }
+}
+
+// A kept list is of one reader of the primary list: one kept by another reader's format is not
+// read, whatever else it matches, and the list is parsed afresh.
+TEST_F(KeptPrimaryList, ListKeptByAnotherReaderFormatIsParsedAfresh) {
+    const std::string directory = scratch.path + "/formats";
+    const int format = SourceRepodata::PRIMARY_READER_FORMAT;
+    struct Case {
+        int written, read;
+        bool used;
+    } cases[] = {{format, format, true}, {format, format + 1, false}, {format + 1, format, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.written) + " read by " + std::to_string(c.read));
+        const std::string location = "https://mirror.example/os/", key = "sha256:0123abcd", host = "Linux 1";
+        RepodataCache(directory, location, key, c.written, host).write("", 0);
+        EXPECT_EQ(c.used,
+                  RepodataCache(directory, location, key, c.read, host).read([](Package*, const std::string&) {}));
+    }
+
+    // Through the source: the list that the current reader kept, rewritten as kept by another.
+    const Read cold(root, cache, target);
+    const std::string kept = only_file(cache);
+    std::string text = read_file(kept);
+    const std::string line = "# reader " + std::to_string(format) + "\n";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(std::string::npos, at) << text.substr(0, 200);
+    write_file(kept, text.replace(at, line.size(), "# reader " + std::to_string(format + 1) + "\n"));
+    ::chmod(kept.c_str(), 0600);
+    fs::remove(root + "repodata/primary.xml");
+    Repository repository;
+    {
+        SourceRepodata source(&repository, root, "", "", target);
+        source.cacheDirectory = cache;
+        // Not taken from the kept list, the packages need the primary list, which is gone.
+        EXPECT_THROW(source.getBrief(), error);
+    }
+    keep_alive(repository);
 }
 
 TEST_F(KeptPrimaryList, ListThatARecordCannotCarryIsNotKept) {

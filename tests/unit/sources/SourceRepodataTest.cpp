@@ -15,6 +15,7 @@
 
 #include "TestServer.h"
 #include "common/Digest.h"
+#include "common/Log.h"
 #include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/tinybind.h"
@@ -384,6 +385,10 @@ TEST_F(HandWrittenMetadata, MetadataIsCheckedAgainstTheChecksumsOfTheIndex) {
          nullptr},
         {"upper-case digits", "sha256", upper(digest::of_text(Algorithm::sha256, list)), "sha256", goodFiles, list,
          nullptr},
+        {"an upper-case type", "SHA256", digest::of_text(Algorithm::sha256, list), "Sha1",
+         digest::of_text(Algorithm::sha1, files), list, nullptr},
+        {"a changed list under an upper-case type", "SHA256", digest::of_text(Algorithm::sha256, list), "sha256",
+         goodFiles, tampered, "repodata/primary.xml"},
         {"a changed primary list", "sha256", digest::of_text(Algorithm::sha256, list), "sha256", goodFiles, tampered,
          "repodata/primary.xml"},
         {"a changed primary list, sha1", "sha1", digest::of_text(Algorithm::sha1, list), "sha256", goodFiles, tampered,
@@ -473,6 +478,57 @@ TEST_F(HandWrittenMetadata, DownloadedMetadataThatDoesNotMatchIsNotKept) {
     EXPECT_NE(std::string::npos, e.getText().find(server.url("files/repo/"))) << e.getText();
     EXPECT_FALSE(fs::exists(target + "/repodata/primary.xml"));
     EXPECT_TRUE(repository.packages.empty());
+}
+
+// The checksum failures and the warning of a list without a checksum name the repository by its
+// URL without the password of its credentials: in the error as raised, in its report and on the
+// console.
+TEST_F(HandWrittenMetadata, ChecksumFailuresNameTheMirrorWithoutItsPassword) {
+    const std::string password = "s3cret-pw";
+    TestServer server({"--auth", "mirror-user:" + password});
+    const std::string plain = server.url("files/repo/");
+    const std::string url = "http://mirror-user:" + password + "@" + plain.substr(std::string("http://").size());
+    const std::string list = "<metadata>" +
+                             package("p", "c1",
+                                     R"(<version ver="1" rel="1"/><time file="1" build="1"/><size package="1"/>)"
+                                     R"(<location href="p.rpm"/><format/>)") +
+                             "</metadata>";
+    struct Case {
+        const char* what;
+        std::string checksum;
+        bool fails;
+    } cases[] = {
+        {"a list that does not match",
+         "<checksum type=\"sha256\">" + digest::of_text(digest::Algorithm::sha256, list + " ") + "</checksum>", true},
+        {"a checksum of an unknown type", "<checksum type=\"crc32\">0a1b2c3d</checksum>", true},
+        {"no checksum", "", false},
+    };
+    const int consoleLevel = Log::consoleLevel;
+    Log::consoleLevel = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.put("repo/repodata/repomd.xml", "<repomd><data type=\"primary\">" + c.checksum +
+                                                   "<location href=\"repodata/primary.xml\"/></data></repomd>");
+        server.put("repo/repodata/primary.xml", list);
+        Repository own;
+        {
+            SourceRepodata source(&own, url, "", "", scratch.path + "/target");
+            std::string shown;
+            testing::internal::CaptureStderr();
+            if (c.fails) {
+                const error e = pkgtest::raised([&] { source.getBrief(); });
+                for (const std::string& line : e.lines) shown += line + "\n";
+                shown += e.getReport();
+            } else {
+                source.getBrief();
+            }
+            shown += testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::string::npos, shown.find(password)) << shown;
+            EXPECT_NE(std::string::npos, shown.find("mirror-user:***@" + plain.substr(7))) << shown;
+        }
+        keep_alive(own);
+    }
+    Log::consoleLevel = consoleLevel;
 }
 
 TEST_F(HandWrittenMetadata, MetadataThatDoesNotUnpackIsReportedWithItsPath) {

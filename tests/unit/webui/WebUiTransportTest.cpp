@@ -293,61 +293,119 @@ TEST_F(TransportTest, AnswerBeyondTheFrameLimitIsRefusedAndTheConnectionKept) {
     ::close(fd);
 }
 
+// The clock of the idle time, moved by the test instead of waited for. It counts its reads, so that
+// the test moves it only once the waiting thread has read it where it stands: a thread that read
+// it later would count its limit from the moved clock. It also holds how the wait ended.
+class MovedIdleClock {
+public:
+    enum State { WAITING, TIMED_OUT, RECEIVED };
+
+    WebUiTransport::Clock::time_point read() {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++reads;
+        changed.notify_all();
+        return WebUiTransport::Clock::now() + offset;
+    }
+    void moveTo(double minutes) {
+        std::lock_guard<std::mutex> guard(mutex);
+        offset = std::chrono::milliseconds(static_cast<long long>(minutes * 60 * 1000));
+    }
+    long readsSoFar() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return reads;
+    }
+    // Until the clock has been read `count` times after `mark` or the wait has ended; false when
+    // neither happens within ten seconds.
+    bool awaitReads(long mark, long count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return reads >= mark + count || state != WAITING; });
+    }
+    // The waiting thread's body.
+    void wait(WebUiTransport& backend) {
+        State end = RECEIVED;
+        try {
+            backend.waitCommand();
+        } catch (const WebUiTransport::timeout&) {
+            end = TIMED_OUT;
+        }
+        std::lock_guard<std::mutex> guard(mutex);
+        state = end;
+        changed.notify_all();
+    }
+    bool awaitEnd() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return state != WAITING; });
+    }
+    State current() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return state;
+    }
+    void restart() {
+        std::lock_guard<std::mutex> guard(mutex);
+        state = WAITING;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    long reads = 0;
+    std::chrono::milliseconds offset{0};
+    State state = WAITING;
+};
+
 // The idle limit stays at its 30 minutes; the clock of the idle time is moved instead of waited.
 TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
     WebUiTransport::limits = WebUiTransport::Limits();
     WebUiTransport::limits.sliceMs = 5;
     ASSERT_EQ(30 * 60 * 1000, WebUiTransport::limits.idleMs);
-    auto offset = std::make_shared<std::atomic<long long>>(0);
+    auto clock = std::make_shared<MovedIdleClock>();
     WebUiTransport::Waiting waiting;
-    waiting.idleClock = [offset] { return WebUiTransport::Clock::now() + std::chrono::milliseconds(offset->load()); };
-    const auto minutes = [](double m) { return static_cast<long long>(m * 60 * 1000); };
+    waiting.idleClock = [clock] { return clock->read(); };
     WebUiTransport backend(1, path, waiting);
+    // The waiter reads the clock when it starts to wait, after each activity, and once a slice to
+    // compare. Three reads after an activity: whatever the waiter was doing then, it has taken the
+    // activity in at the clock as it stands. Two reads after a move: it has compared.
+    const auto settled = [&](long mark, long count) { return clock->awaitReads(mark, count); };
+    // A wait that missed its end still ends, for the join: the clock jumps a day.
+    const auto finish = [&](std::thread& thread) {
+        if (!clock->awaitEnd()) clock->moveTo(24 * 60);
+        thread.join();
+    };
 
-    enum { WAITING, TIMED_OUT, RECEIVED };
-    std::atomic<int> state{WAITING};
-    std::thread waiter([&] {
-        try {
-            backend.waitCommand();
-            state = RECEIVED;
-        } catch (const WebUiTransport::timeout&) {
-            state = TIMED_OUT;
-        }
-    });
-    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
     // A request that arrives in pieces: every piece is activity, and the limit counts from the last.
     WebUiTransport::limits.clientMs = 60 * 1000;
+    long mark = clock->readsSoFar();
+    std::thread waiter([&] { clock->wait(backend); });
     const int fd = rawClient("10\nabc");
-    settle();
-    offset->store(minutes(20));
-    ASSERT_EQ(3, ::write(fd, "def", 3));
-    settle();
-    offset->store(minutes(49.9));
-    settle();
-    EXPECT_EQ(WAITING, state.load()) << "29.9 minutes after the last piece";
-    ASSERT_EQ(4, ::write(fd, "ghij", 4));
-    waiter.join();
-    EXPECT_EQ(RECEIVED, state.load());
+    EXPECT_TRUE(settled(mark, 3));
+    clock->moveTo(20);
+    EXPECT_EQ(3, ::write(fd, "def", 3));
+    mark = clock->readsSoFar();
+    EXPECT_TRUE(settled(mark, 3));
+    clock->moveTo(49.9);
+    mark = clock->readsSoFar();
+    EXPECT_TRUE(settled(mark, 2));
+    EXPECT_EQ(MovedIdleClock::WAITING, clock->current()) << "29.9 minutes after the last piece";
+    EXPECT_EQ(4, ::write(fd, "ghij", 4));
+    finish(waiter);
+    EXPECT_EQ(MovedIdleClock::RECEIVED, clock->current());
     EXPECT_EQ("abcdefghij", backend.getCommand());
     backend.sendAnswer(std::string("ok"));
     ::close(fd);
 
-    state = WAITING;
-    std::thread idle([&] {
-        try {
-            backend.waitCommand();
-            state = RECEIVED;
-        } catch (const WebUiTransport::timeout&) {
-            state = TIMED_OUT;
-        }
-    });
-    settle();
-    offset->store(minutes(49.9 + 29.9));
-    settle();
-    EXPECT_EQ(WAITING, state.load()) << "29.9 minutes idle";
-    offset->store(minutes(49.9 + 30));
-    idle.join();
-    EXPECT_EQ(TIMED_OUT, state.load());
+    clock->restart();
+    mark = clock->readsSoFar();
+    std::thread idle([&] { clock->wait(backend); });
+    EXPECT_TRUE(settled(mark, 1)) << "the wait did not start";
+    clock->moveTo(49.9 + 29.9);
+    mark = clock->readsSoFar();
+    EXPECT_TRUE(settled(mark, 2));
+    EXPECT_EQ(MovedIdleClock::WAITING, clock->current()) << "29.9 minutes idle";
+    clock->moveTo(49.9 + 30);
+    EXPECT_TRUE(clock->awaitEnd()) << "no time-out 30 minutes idle";
+    finish(idle);
+    EXPECT_EQ(MovedIdleClock::TIMED_OUT, clock->current());
 }
 
 // A signal handler that writes to the wake descriptor ends the wait through the interruption
