@@ -4,6 +4,7 @@
 #include "common/tinybind.h"
 #include "driver/Driver.h"
 #include "inventory/RequiredVersion.h"
+#include "webui/WebUiTransport.h"
 
 WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
     // The program's own exit is never held up, nor turned into a stop.
@@ -51,6 +52,8 @@ WebStopRules::Event WebStopRules::eventOf(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const StopRequested&) {
         return Event::Done;
+    } catch (const WebUiTransport::timeout&) {
+        return Event::TimeOut;
     } catch (const RequiredVersion::NeedSelfUpgrade&) {
         return Event::SelfUpgradeNeeded;
     } catch (const driver::SystemExit&) {

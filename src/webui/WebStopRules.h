@@ -42,8 +42,8 @@ public:
     // leaves web mode as it is, the loop just goes on, or web mode stops.
     enum class CommandEnd { Answer, PassOn, GoOn, Stop };
     static CommandEnd afterCommand(Verdict verdict);
-    // The event of an exception that left a stage or a command; a null one is Done, and so is a
-    // stop request, which the count of signals carries.
+    // The event of an exception that left a stage, a command or a wait; a null one is Done, and so
+    // is a stop request, which the count of signals carries.
     static Event eventOf(const std::exception_ptr& failure);
 
     // Raised where a wait or a stage learns of a termination signal; the loop then asks decide.

@@ -10,6 +10,7 @@
 #include "driver/Driver.h"
 #include "inventory/RequiredVersion.h"
 #include "webui/WebStopRules.h"
+#include "webui/WebUiTransport.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST(WebStopRules, WhatLeftAStageIsSortedIntoItsEvent) {
          Event::SelfUpgradeNeeded},
         {"the program's exit", std::make_exception_ptr(driver::SystemExit(0)), Event::ProgramExit},
         {"a stop request", std::make_exception_ptr(WebStopRules::StopRequested()), Event::Done},
+        {"the idle time-out of the wait", std::make_exception_ptr(WebUiTransport::timeout()), Event::TimeOut},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, WebStopRules::eventOf(c.failure)) << c.name;
 }
