@@ -798,6 +798,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "Um einen Eintrag auszuwählen, geben Sie seine Nummer ein: "},
     {"retype_password", "Kennwort erneut eingeben: "},
     {"user_canceled", "Vom Benutzer unterbrochen"},
+    {"package_tool_stop_deferred", "das Paketwerkzeug installiert gerade; Abbruch, sobald es fertig ist"},
+    {"package_tool_still_running", "Das Paketwerkzeug %1% (PID %2%) läuft noch; Abbruch, sobald es fertig ist. Um es sofort zu beenden (das kann das Paketsystem beschädigen): kill -- -%3%"},
+    {"pkg_system_repairing", "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen; es wird repariert: %1%"},
+    {"err_pkg_system_repair_failed", "Das Paketsystem wurde unterbrochen zurückgelassen und konnte nicht repariert werden. Führen Sie '%1%' als root aus und starten Sie die Installation dann erneut."},
+    {"restore_left_undone", "Nicht wiederhergestellt: '%1%' wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer Prozess hält möglicherweise die Paketdatenbank). Führen Sie den Befehl selbst aus, sobald die Paketwerkzeuge frei sind."},
     {"not_canceled_yet", "Der Prozess im Hintergrund kann nicht angehalten werden. Die Aufgabe wird ausgeführt."},
     {"goto_webinterface_url",
      "\n"

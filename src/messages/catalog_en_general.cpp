@@ -771,6 +771,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "To select an item, type its number: "},
     {"retype_password", "Retype password: "},
     {"user_canceled", "Interrupted by user"},
+    {"package_tool_stop_deferred", "the package tool is installing; stopping when it has finished"},
+    {"package_tool_still_running", "The package tool %1% (pid %2%) is still running; stopping when it has finished. To end it at once (this can leave the package system broken): kill -- -%3%"},
+    {"pkg_system_repairing", "The package system was left interrupted by an earlier run; repairing it: %1%"},
+    {"err_pkg_system_repair_failed", "The package system was left interrupted and could not be repaired. Run '%1%' as root, then start the installation again."},
+    {"restore_left_undone", "Not restored: '%1%' did not finish within %2% seconds and was stopped (another process may hold the package database). Run it yourself once the package tools are free."},
     {"not_canceled_yet", "Unable to stop the process in the background. The task is in progress."},
     {"goto_webinterface_url",
      "\n"

@@ -791,6 +791,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "Para seleccionar un elemento, escriba su número: "},
     {"retype_password", "Vuelva a escribir la contraseña: "},
     {"user_canceled", "Interrumpido por el usuario"},
+    {"package_tool_stop_deferred", "la herramienta de paquetes está instalando; se detendrá cuando haya terminado"},
+    {"package_tool_still_running", "La herramienta de paquetes %1% (PID %2%) sigue en ejecución; se detendrá cuando haya terminado. Para terminarla ya (puede dañar el sistema de paquetes): kill -- -%3%"},
+    {"pkg_system_repairing", "Una ejecución anterior dejó interrumpido el sistema de paquetes; se está reparando: %1%"},
+    {"err_pkg_system_repair_failed", "El sistema de paquetes quedó interrumpido y no se pudo reparar. Ejecute '%1%' como root y vuelva a iniciar la instalación."},
+    {"restore_left_undone", "No restaurado: '%1%' no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos de paquetes). Ejecútelo usted cuando las herramientas de paquetes estén libres."},
     {"not_canceled_yet", "No se puede detener el proceso en segundo plano. La tarea está en curso."},
     {"goto_webinterface_url",
      "\n"

@@ -805,6 +805,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "Pour sélectionner un élément, tapez son numéro : "},
     {"retype_password", "Retapez le mot de passe : "},
     {"user_canceled", "Interrompu par l'utilisateur"},
+    {"package_tool_stop_deferred", "l'outil de paquets est en cours d'installation ; arrêt dès qu'il aura terminé"},
+    {"package_tool_still_running", "L'outil de paquets %1% (PID %2%) est toujours en cours ; arrêt dès qu'il aura terminé. Pour l'arrêter tout de suite (cela peut endommager le système de paquets) : kill -- -%3%"},
+    {"pkg_system_repairing", "Une exécution précédente a laissé le système de paquets interrompu ; réparation en cours : %1%"},
+    {"err_pkg_system_repair_failed", "Le système de paquets est resté interrompu et n'a pas pu être réparé. Exécutez '%1%' en tant que root, puis relancez l'installation."},
+    {"restore_left_undone", "Non restauré : '%1%' ne s'est pas terminé en %2% secondes et a été arrêté (un autre processus détient peut-être la base des paquets). Exécutez-le vous-même quand les outils de paquets seront libres."},
     {"not_canceled_yet", "Impossible d'arrêter le processus en arrière-plan. La tâche est en cours."},
     {"goto_webinterface_url",
      "\n"

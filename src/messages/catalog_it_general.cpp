@@ -768,6 +768,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "Per selezionare un elemento, digitarne il numero: "},
     {"retype_password", "Ridigitare la password: "},
     {"user_canceled", "Interrotto dall'utente"},
+    {"package_tool_stop_deferred", "lo strumento dei pacchetti sta installando; arresto al suo termine"},
+    {"package_tool_still_running", "Lo strumento dei pacchetti %1% (PID %2%) è ancora in esecuzione; arresto al suo termine. Per terminarlo subito (può danneggiare il sistema dei pacchetti): kill -- -%3%"},
+    {"pkg_system_repairing", "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti; riparazione in corso: %1%"},
+    {"err_pkg_system_repair_failed", "Il sistema dei pacchetti è rimasto interrotto e non è stato possibile ripararlo. Eseguire '%1%' come root, quindi riavviare l'installazione."},
+    {"restore_left_undone", "Non ripristinato: '%1%' non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe tenere il database dei pacchetti). Eseguirlo di persona quando gli strumenti dei pacchetti sono liberi."},
     {"not_canceled_yet", "Impossibile arrestare il processo in background. L'attività è in corso."},
     {"goto_webinterface_url",
      "\n"

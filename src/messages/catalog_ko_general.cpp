@@ -702,6 +702,11 @@ const CatalogEntry table[] = {
      "    HTTPS 대신 일반 HTTP로 웹 인터페이스를 제공합니다.\n"
      "\n"},
     {"user_canceled", "사용자가 중단했습니다"},
+    {"package_tool_stop_deferred", "패키지 도구가 설치 중입니다. 완료되면 중지합니다"},
+    {"package_tool_still_running", "패키지 도구 %1% (PID %2%)이(가) 아직 실행 중입니다. 완료되면 중지합니다. 즉시 종료하려면 (패키지 시스템이 손상될 수 있습니다): kill -- -%3%"},
+    {"pkg_system_repairing", "이전 실행으로 패키지 시스템이 중단된 상태입니다. 복구하는 중: %1%"},
+    {"err_pkg_system_repair_failed", "패키지 시스템이 중단된 상태이며 복구할 수 없었습니다. root로 '%1%'을(를) 실행한 다음 설치를 다시 시작하십시오."},
+    {"restore_left_undone", "복원되지 않음: '%1%'이(가) %2%초 안에 끝나지 않아 중지되었습니다 (다른 프로세스가 패키지 데이터베이스를 잡고 있을 수 있습니다). 패키지 도구가 비면 직접 실행하십시오."},
     {"warn_apt_cdrom_in_source",
      "경고: APT 소스 목록에서 CD/DVD 소스가 감지되었습니다.\n"
      "이로 인해 APT가 CD/DVD에서 무언가를 설치하려고 할 때 Velmo Installer가 응답하지 않을 수 있습니다."},

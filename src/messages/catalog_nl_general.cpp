@@ -781,6 +781,11 @@ const CatalogEntry table[] = {
     {"select_item_number", "Geef het getal van een onderdeel op om het te selecteren: "},
     {"retype_password", "Wachtwoord opnieuw invoeren: "},
     {"user_canceled", "Onderbroken door gebruiker"},
+    {"package_tool_stop_deferred", "het pakketprogramma is bezig met installeren; stoppen zodra het klaar is"},
+    {"package_tool_still_running", "Het pakketprogramma %1% (PID %2%) is nog bezig; stoppen zodra het klaar is. Om het direct te beëindigen (dit kan het pakketsysteem beschadigen): kill -- -%3%"},
+    {"pkg_system_repairing", "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten; het wordt hersteld: %1%"},
+    {"err_pkg_system_repair_failed", "Het pakketsysteem is onderbroken achtergelaten en kon niet worden hersteld. Voer '%1%' uit als root en start de installatie daarna opnieuw."},
+    {"restore_left_undone", "Niet hersteld: '%1%' was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de pakketdatabase vast). Voer het zelf uit zodra de pakketprogramma's vrij zijn."},
     {"not_canceled_yet", "Kan het achtergrondproces niet stoppen: de taak wordt uitgevoerd."},
     {"goto_webinterface_url",
      "\n"

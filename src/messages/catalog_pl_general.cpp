@@ -723,6 +723,11 @@ const CatalogEntry table[] = {
      "     Udostępnia interfejs WWW przez zwykły HTTP zamiast HTTPS.\n"
      "\n"},
     {"user_canceled", "Przerwane przez użytkownika"},
+    {"package_tool_stop_deferred", "narzędzie pakietów instaluje; zatrzymanie po jego zakończeniu"},
+    {"package_tool_still_running", "Narzędzie pakietów %1% (PID %2%) nadal działa; zatrzymanie po jego zakończeniu. Aby zakończyć je od razu (może to uszkodzić system pakietów): kill -- -%3%"},
+    {"pkg_system_repairing", "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów; trwa naprawa: %1%"},
+    {"err_pkg_system_repair_failed", "System pakietów pozostał przerwany i nie udało się go naprawić. Uruchom '%1%' jako root, a następnie ponownie rozpocznij instalację."},
+    {"restore_left_undone", "Nie przywrócono: '%1%' nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać bazę pakietów). Uruchom je samodzielnie, gdy narzędzia pakietów będą wolne."},
     {"warn_apt_cdrom_in_source",
      "Ostrzeżenie: Na liście źródeł APT wykryto źródła CD/DVD.\n"
      "Może to spowodować zawieszenie Instalatora Velmo, gdy APT spróbuje zainstalować coś z CD/DVD."},

@@ -692,6 +692,11 @@ const CatalogEntry table[] = {
      "--without-ssl Fornece a interface web por HTTP simples em vez de HTTPS.\n"
      "\n"},
     {"user_canceled", "Interrompido pelo usuário"},
+    {"package_tool_stop_deferred", "a ferramenta de pacotes está instalando; parando quando ela terminar"},
+    {"package_tool_still_running", "A ferramenta de pacotes %1% (PID %2%) ainda está em execução; parando quando ela terminar. Para encerrá-la agora (isso pode danificar o sistema de pacotes): kill -- -%3%"},
+    {"pkg_system_repairing", "Uma execução anterior deixou o sistema de pacotes interrompido; reparando: %1%"},
+    {"err_pkg_system_repair_failed", "O sistema de pacotes ficou interrompido e não pôde ser reparado. Execute '%1%' como root e inicie a instalação novamente."},
+    {"restore_left_undone", "Não restaurado: '%1%' não terminou em %2% segundos e foi interrompido (outro processo pode estar com o banco de dados de pacotes). Execute-o você mesmo quando as ferramentas de pacotes estiverem livres."},
     {"warn_apt_cdrom_in_source",
      "Advertência: As origens de CD/DVD foram detectadas na lista de origens do APT.\n"
      "Isso pode fazer com que o Instalador Velmo trave quando o APT tentar instalar algo do CD/DVD."},

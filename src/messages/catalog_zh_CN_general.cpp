@@ -589,6 +589,11 @@ const CatalogEntry table[] = {
     {"warning_old_patch_is_not_reinstalled_non_interactive", "您可以使用 '%s' 强制重新安装旧补丁。"},
     {"examine_unpassed", "组件验证检测到至少一个重要问题："},
     {"user_canceled", "被用户中断"},
+    {"package_tool_stop_deferred", "软件包工具正在安装；完成后停止"},
+    {"package_tool_still_running", "软件包工具 %1% (PID %2%) 仍在运行；完成后停止。如需立即结束（可能损坏软件包系统）：kill -- -%3%"},
+    {"pkg_system_repairing", "之前的运行使软件包系统处于中断状态；正在修复：%1%"},
+    {"err_pkg_system_repair_failed", "软件包系统处于中断状态，无法修复。请以 root 身份运行 '%1%'，然后重新开始安装。"},
+    {"restore_left_undone", "未恢复：'%1%' 未在 %2% 秒内完成，已被停止（可能有其他进程占用软件包数据库）。请在软件包工具空闲后自行运行。"},
     {"not_canceled_yet", "无法停止后台进程。任务正在进行中。"},
     {"mirroring_mode_is_deprecated",
      "未来版本的 Velmo 安装程序可能会移除镜像功能。\n"

@@ -589,6 +589,11 @@ const CatalogEntry table[] = {
     {"warning_old_patch_is_not_reinstalled_non_interactive", "您可以使用 '%s' 強制重新安裝舊補丁。"},
     {"examine_unpassed", "組件驗證檢測到至少一個重要問題："},
     {"user_canceled", "被使用者中斷"},
+    {"package_tool_stop_deferred", "套件工具正在安裝；完成後停止"},
+    {"package_tool_still_running", "套件工具 %1% (PID %2%) 仍在執行；完成後停止。如需立即結束（可能損壞套件系統）：kill -- -%3%"},
+    {"pkg_system_repairing", "先前的執行使套件系統處於中斷狀態；正在修復：%1%"},
+    {"err_pkg_system_repair_failed", "套件系統處於中斷狀態，無法修復。請以 root 身分執行 '%1%'，然後重新開始安裝。"},
+    {"restore_left_undone", "未還原：'%1%' 未在 %2% 秒內完成，已被停止（可能有其他程序佔用套件資料庫）。請在套件工具空閒後自行執行。"},
     {"not_canceled_yet", "無法停止後臺程序。任務正在進行中。"},
     {"mirroring_mode_is_deprecated",
      "未來版本的 Velmo 安裝程式可能會移除鏡像功能。\n"
