@@ -827,6 +827,10 @@ const CatalogEntry own_texts[] = {
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
     // The text wizard's last line after an installation.
     {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
+    // Web mode's web server ended for good while the installation runs.
+    {"web_server_gone_waiting",
+     "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"
+     "Web mode is waiting for the installation to finish, then it ends."},
 };
 }  // namespace
 

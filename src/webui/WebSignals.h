@@ -23,4 +23,7 @@ public:
     std::function<void()> interruptionCheck() const;
     // Waits up to the time for a further signal; true when one came (the wake bytes are taken).
     bool waitForSignal(int milliseconds) const;
+    // From now on a signal lowers the console threshold to 0 in the handler itself: what other
+    // threads log about the stop from that moment on reaches the terminal.
+    void openConsoleOnSignal();
 };

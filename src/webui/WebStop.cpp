@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/Log.h"
+#include "common/PackageToolCall.h"
 #include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
@@ -30,15 +31,19 @@ constexpr int FETCH_END_MS = 10 * 1000;
 
 bool WebStop::jobRunning() const { return parts.job && !parts.job->finished.load(std::memory_order_acquire); }
 
+void WebStop::jobStarted() { parts.signals.openConsoleOnSignal(); }
+
+WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) const {
+    return WebStopRules::decide(
+        {parts.signals.count(), WebStopRules::eventOf(failure), exitRequested, jobRunning(), package_tool_running()});
+}
+
 WebStop::Next WebStop::after(const std::exception_ptr& failure, bool exitRequested) {
-    return enact(
-        WebStopRules::decide({parts.signals.count(), WebStopRules::eventOf(failure), exitRequested, jobRunning()}),
-        failure);
+    return enact(decide(failure, exitRequested), failure);
 }
 
 WebStop::Next WebStop::afterCommand(const std::exception_ptr& failure) {
-    const WebStopRules::Verdict verdict =
-        WebStopRules::decide({parts.signals.count(), WebStopRules::eventOf(failure), false, jobRunning()});
+    const WebStopRules::Verdict verdict = decide(failure, false);
     switch (WebStopRules::afterCommand(verdict)) {
         case WebStopRules::CommandEnd::Answer:
             return Next::Answer;
@@ -69,6 +74,7 @@ WebStop::Next WebStop::enact(WebStopRules::Verdict verdict, const std::exception
             std::rethrow_exception(failure);
         case WebStopRules::Verdict::Stop:
         case WebStopRules::Verdict::WaitForStep:
+        case WebStopRules::Verdict::WaitForTool:
         case WebStopRules::Verdict::StopAtOnce:
             break;
     }
@@ -116,12 +122,19 @@ void WebStop::webServerEnded() {
             Log::Line(0) << "Error: " << e.getText();
         }
     }
+    if (jobRunning()) {
+        // Nobody reaches the run any more: the terminal is where the user learns what it waits for.
+        Log::consoleLevel = 0;
+        Log::Line(0) << catalog_text("web_server_gone_waiting", how);
+    }
     while (jobRunning()) {
         after(nullptr, false);
         sleep_milliseconds(50);
     }
     finishBackground();
-    error e(4, 2, 1, 2);
+    // Only a job that ran and failed left packages uninstalled; else the end is all there is to say.
+    const bool jobFailed = parts.job && !parts.job->succeeded.load(std::memory_order_acquire);
+    error e(4, 1, jobFailed ? 1 : 0, 0);
     e << "The web server stopped (" << how << "); its log is " << Log::getFileName();
     throw e;
 }
@@ -136,24 +149,28 @@ void WebStop::finishBackground() {
     if (!ended) Log::Line(1) << "WARNING: web_ui: the installer download did not stop in time";
 }
 
-// A termination signal: a running installation ends first (its own loops take the request and
-// stop its package tools), then web mode ends with the interruption error, as a command-line run.
-// A step that does not stop is waited for only until the next signal.
+// A termination signal: a running installation ends first (its own loops take the request), then
+// web mode ends with the interruption error, as a command-line run. A package tool call is waited
+// for to its end: its process keeps the pipes it writes to, and the package sources and the lock
+// stay until it has finished. Another step that does not stop is waited for only until the next
+// signal.
 void WebStop::stopOnSignal() {
     Log::Line(3) << "DEBUG: web_ui: termination signal " << parts.signals.lastSignal() << ", ending web mode";
     if (jobRunning()) {
         // Nothing is answered any more: the browser's port and the socket close now, not after the step.
         parts.web.reset();
         parts.transport.reset();
-        // The console has been quiet since the address was announced; this the user must see.
+        // The console has been quiet since the address was announced; this the user must see. A
+        // package tool's call says itself that it is waited for, and on each further signal which
+        // process it is.
         Log::consoleLevel = 0;
-        Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+        if (!package_tool_running())
+            Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
     }
     for (;;) {
-        const WebStopRules::Verdict next =
-            WebStopRules::decide({parts.signals.count(), WebStopRules::Event::Done, false, jobRunning()});
+        const WebStopRules::Verdict next = decide(nullptr, false);
         if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
-        if (next != WebStopRules::Verdict::WaitForStep) break;
+        if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool) break;
         // The job's end is a flag, not an event: looked at between the signals' wake-ups.
         parts.signals.waitForSignal(200);
     }
@@ -162,9 +179,9 @@ void WebStop::stopOnSignal() {
     throw error(2, 2, 2, 1) << catalog_text("user_canceled");
 }
 
-// The job's thread is still in its step and uses the run's objects: they are neither waited for
-// nor destroyed. The package tools' configuration is restored, the failure reported as the driver
-// reports it, and the process ends, which frees the installer lock.
+// The job's thread is still in a step of the installer's own (no package tool runs) and uses the
+// run's objects: they are neither waited for nor destroyed. The package tools' configuration is restored, the failure
+// reported as the driver reports it, and the process ends, which frees the installer lock.
 void WebStop::stopAtOnce() {
     Log::Line(0) << "Stopping at once without waiting for the current installation step.";
     if (!Options::instance().skipCleanup) {

@@ -51,6 +51,9 @@ public:
     Next afterCommand(const std::exception_ptr& failure);
 
     bool jobRunning() const;
+    // The installation job runs: from now on a termination signal opens the console at once, so
+    // that what the job says about the stop reaches the terminal.
+    void jobStarted();
     // The web server ended on its own; started again a few times, then web mode ends.
     void webServerEnded();
     // The fetched installer version takes the run over; the answer that says so has gone out.
@@ -63,6 +66,7 @@ public:
     static constexpr int SERVER_RESTARTS = 3;
 
 private:
+    WebStopRules::Verdict decide(const std::exception_ptr& failure, bool exitRequested) const;
     Next enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure);
     [[noreturn]] void stopOnSignal();
     [[noreturn]] void stopAtOnce();

@@ -10,9 +10,11 @@ WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
     // The program's own exit is never held up, nor turned into a stop.
     if (situation.event == Event::ProgramExit) return Verdict::PassOn;
     if (situation.signals > 0) {
-        // The job's package tool got the stop request; the run waits for its step to end, unless
-        // the user, tired of waiting, signals again.
+        // The job's loops got the stop request; the run waits for its step to end, unless the
+        // user, tired of waiting, signals again. A package tool cut short can leave the package
+        // system broken: its call is waited for, however often the user signals.
         if (!situation.jobRunning) return Verdict::Stop;
+        if (situation.toolRunning) return Verdict::WaitForTool;
         return situation.signals > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
     }
     switch (situation.event) {

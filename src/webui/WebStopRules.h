@@ -26,7 +26,8 @@ public:
         TimedOut,          // web mode ends by its idle time-out
         Stop,              // a termination signal: end once the job's current step has stopped
         WaitForStep,       // stopping: the job's current step is still running
-        StopAtOnce,        // a further signal while waiting: restore and end without waiting
+        WaitForTool,       // stopping: a package tool call runs, which no signal cuts short
+        StopAtOnce,        // a further signal while the step runs: restore and end without waiting
     };
 
     struct Situation {
@@ -34,6 +35,8 @@ public:
         Event event = Event::Done;
         bool exitRequested = false;
         bool jobRunning = false;
+        // A package tool call (dpkg, apt-get, rpm, yum) is running now.
+        bool toolRunning = false;
     };
 
     static Verdict decide(const Situation& situation);

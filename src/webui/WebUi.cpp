@@ -709,6 +709,7 @@ void WebLoop::startJob() {
         job.reset(nullptr);
         throw;
     }
+    stop.jobStarted();
     Log::Line(0) << "Installation started in background";
     driver::pages_set_current(pages, "installation");
 }

@@ -25,6 +25,7 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         bool exitRequested;
         bool jobRunning;
         Verdict expected;
+        bool toolRunning = false;
     } cases[] = {
         {"a pass without news", 0, Event::Done, false, false, Verdict::GoOn},
         {"the exit command", 0, Event::Done, true, false, Verdict::Leave},
@@ -46,9 +47,17 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         {"a second signal while the step runs", 2, Event::Done, false, true, Verdict::StopAtOnce},
         {"a third signal while the step runs", 3, Event::Done, false, true, Verdict::StopAtOnce},
         {"a second signal once the job ended", 2, Event::Done, false, false, Verdict::Stop},
+        // A package tool call is never cut short, however often the user signals.
+        {"a signal while the package tool runs", 1, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"a second signal while the package tool runs", 2, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"a fifth signal while the package tool runs", 5, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"idle beside the job's package tool", 1, Event::TimeOut, false, true, Verdict::WaitForTool, true},
+        {"the package tool runs, no signal", 0, Event::Done, false, true, Verdict::GoOn, true},
+        {"the program's exit while the tool runs", 2, Event::ProgramExit, false, true, Verdict::PassOn, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning})) << c.name;
+        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning, c.toolRunning}))
+            << c.name;
     }
 }
 
@@ -82,6 +91,7 @@ TEST(WebStopRules, AFailedCommandIsAnsweredPassedOnOrStopsWebMode) {
         {Verdict::GoOn, End::GoOn},
         {Verdict::Stop, End::Stop},
         {Verdict::WaitForStep, End::Stop},
+        {Verdict::WaitForTool, End::Stop},
         {Verdict::StopAtOnce, End::Stop},
         {Verdict::TimedOut, End::Stop},
         {Verdict::Leave, End::Stop},
