@@ -10,6 +10,7 @@
 
 #include <boost/format.hpp>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/PackageToolRecord.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
@@ -102,7 +104,7 @@ void close_pair(int fds[2]) {
 class ChildProcess::Impl {
 public:
     Impl(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
-         const std::string& workDir);
+         const std::string& workDir, bool packageTool, int limitSeconds = -1);
     ~Impl();
     int run(bool echo);
 
@@ -114,8 +116,17 @@ public:
     std::ostream* output;
     std::ostream* errors;
     bool terminateOnCancel = false;
+    const bool packageTool;
+    const std::string toolName;
+    // Seconds a Bounded command may run; -1 for no limit.
+    const int limitSeconds;
+    bool timedOut = false;
 
 private:
+    // For a package tool call: tells the user once that a stop waits for the call, and on every
+    // further signal which process to end when it must not wait.
+    void announceDeferredStop(bool& announced, int& seenRequests);
+    bool ownGroup() const { return packageTool || limitSeconds >= 0; }
     // Reads one chunk from a descriptor into a stream; false once it reached end of file or failed.
     bool pump(int fd, std::ostream* stream, bool echo);
     // Collects what the ended child left in a pipe, without waiting for anyone still holding it.
@@ -123,8 +134,13 @@ private:
 };
 
 ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostream* out, std::ostream* err,
-                         const std::string& workDir)
-    : input(in), output(out), errors(err) {
+                         const std::string& workDir, bool packageTool_, int limitSeconds_)
+    : input(in),
+      output(out),
+      errors(err),
+      packageTool(packageTool_),
+      toolName(packageTool_ ? get_command_name(command) : std::string()),
+      limitSeconds(limitSeconds_) {
     Log::Line(3) << "Impl: " << command;
 
     if (!open_pipe_cloexec(inputPipe) || !open_pipe_cloexec(outputPipe) || !open_pipe_cloexec(errorPipe)) {
@@ -138,7 +154,7 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
     ShellExec image("sh", command, true);
     const char* dir = workDir.empty() ? nullptr : workDir.c_str();
 
-    pid_t child = image.spawn({{inputPipe[0], 0}, {outputPipe[1], 1}, {errorPipe[1], 2}}, dir);
+    pid_t child = image.spawn({{inputPipe[0], 0}, {outputPipe[1], 1}, {errorPipe[1], 2}}, dir, ownGroup());
     if (child < 0) child = ::fork();
     if (child < 0) {
         int e = errno;
@@ -150,6 +166,7 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
         throw error(4, 1, 0, 2) << text;
     }
     if (child == 0) {
+        if (ownGroup()) ::setpgid(0, 0);
         // Every pipe end is close-on-exec; only the three copies made here survive the exec.
         if (::dup2(inputPipe[0], 0) < 0 || ::dup2(outputPipe[1], 1) < 0 || ::dup2(errorPipe[1], 2) < 0) ::_exit(255);
         // A directory that cannot be entered leaves the child where the installer is.
@@ -162,6 +179,8 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
         ::_exit(255);
     }
     pid = child;
+    // Also here, so that the group exists before the pump names it, whichever process runs first.
+    if (ownGroup()) ::setpgid(child, child);
     // The pump must never block on a slow reader.
     ::fcntl(inputPipe[1], F_SETFL, ::fcntl(inputPipe[1], F_GETFL) | O_NONBLOCK);
 }
@@ -198,11 +217,42 @@ void ChildProcess::Impl::drain(int fd, std::ostream* stream, bool echo) {
     }
 }
 
+void ChildProcess::Impl::announceDeferredStop(bool& announced, int& seenRequests) {
+    if (!interruption_pending()) return;
+    const int requests = interruption_request_count();
+    if (!announced) {
+        announced = true;
+        seenRequests = requests;
+        Log::Line(0) << package_tool_deferral_text();
+        return;
+    }
+    if (requests == seenRequests) return;
+    seenRequests = requests;
+    if (const std::optional<PackageToolCall> call = running_package_tool())
+        Log::Line(0) << package_tool_still_running_text(*call);
+}
+
 int ChildProcess::Impl::run(bool echo) {
     char chunk[4096];
     std::size_t filled = 0;
     std::size_t sent = 0;
     if (!input) close_fd(inputPipe[1]);
+
+    struct CallRecord {
+        explicit CallRecord(bool active, const std::string& tool, pid_t group) : active(active) {
+            if (active) package_tool_record::begin(PackageToolCall{tool, group, group});
+        }
+        ~CallRecord() {
+            if (active) package_tool_record::end();
+        }
+        bool active;
+    } record(packageTool, toolName, pid);
+    bool announced = false;
+    int seenRequests = 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(limitSeconds < 0 ? 0 : limitSeconds);
+    Clock::time_point killAt{};
+    bool killed = false;
 
     while (inputPipe[1] != -1 || outputPipe[0] != -1 || errorPipe[0] != -1) {
         pollfd set[3] = {{inputPipe[1], POLLOUT, 0}, {outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
@@ -238,9 +288,24 @@ int ChildProcess::Impl::run(bool echo) {
         if (errorPipe[0] != -1 && (set[2].revents & (POLLIN | POLLHUP | POLLERR)) && !pump(errorPipe[0], errors, echo))
             close_fd(errorPipe[0]);
 
-        if (terminateOnCancel && take_interruption_request()) {
+        if (packageTool) {
+            announceDeferredStop(announced, seenRequests);
+        } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
             signal_process_tree(pid, SIGTERM);
+        }
+
+        if (limitSeconds >= 0 && !killed) {
+            const Clock::time_point now = Clock::now();
+            if (!timedOut && now >= limit) {
+                timedOut = true;
+                killAt = now + std::chrono::seconds(2);
+                Log::Line(2) << "Warning: the command did not end within " << limitSeconds << " seconds; stopping it";
+                ::kill(-pid, SIGTERM);
+            } else if (timedOut && now >= killAt) {
+                killed = true;
+                ::kill(-pid, SIGKILL);
+            }
         }
 
         int status = 0;
@@ -259,27 +324,44 @@ int ChildProcess::Impl::run(bool echo) {
 }
 
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors)
-    : impl(std::make_unique<Impl>(command, input, output, errors, std::string())) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), false)) {}
 
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
                            const std::string& workDir)
-    : impl(std::make_unique<Impl>(command, input, output, errors, workDir)) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, workDir, false)) {}
+
+ChildProcess::ChildProcess(PackageTool, const std::string& command, std::istream* input, std::ostream* output,
+                           std::ostream* errors)
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), true)) {}
+
+ChildProcess::ChildProcess(Bounded bound, const std::string& command, std::istream* input, std::ostream* output,
+                           std::ostream* errors)
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), false,
+                                  bound.seconds < 0 ? 0 : bound.seconds)) {}
 
 ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::timedOut() const { return impl->timedOut; }
 
 void ChildProcess::setTerminateOnCancel(bool terminate) { impl->terminateOnCancel = terminate; }
 
 int ChildProcess::run(bool echo) { return impl->run(echo); }
 
-int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
-                      std::ostream* errors) {
+namespace {
+
+int judged_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
+                       std::ostream* errors, bool packageTool) {
     std::istringstream input;
     std::ostringstream local;
     int status;
     {
-        ChildProcess child(command, &input, output ? output : &local, errors ? errors : &local);
-        child.setTerminateOnCancel(true);
-        status = child.run(echo);
+        std::ostream* out = output ? output : &local;
+        std::ostream* err = errors ? errors : &local;
+        std::unique_ptr<ChildProcess> child =
+            packageTool ? std::make_unique<ChildProcess>(ChildProcess::PackageTool{}, command, &input, out, err)
+                        : std::make_unique<ChildProcess>(command, &input, out, err);
+        child->setTerminateOnCancel(!packageTool);
+        status = child->run(echo);
     }
     check_interruption();
 
@@ -294,6 +376,28 @@ int check_exit_status(const std::string& command, bool echo, bool throwOnError, 
     const std::string name = get_command_name(command);
     if (code == 127) throw error(4, 1, 0, 3) << fill_format(msgs.getMessage("err_exec_cmd_not_found"), name);
     throw error(0, 0, 0, 0) << (boost::format("Command (%s) exited with non-zero status (%s).") % name % code);
+}
+
+}  // namespace
+
+int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
+                      std::ostream* errors) {
+    return judged_exit_status(command, echo, throwOnError, output, errors, false);
+}
+
+int check_package_tool_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
+                              std::ostream* errors) {
+    // No new call starts once a stop was asked for.
+    check_interruption();
+    return judged_exit_status(command, echo, throwOnError, output, errors, true);
+}
+
+int run_bounded(const std::string& command, int seconds, std::ostream& output) {
+    std::istringstream input;
+    ChildProcess child(ChildProcess::Bounded{seconds}, command, &input, &output, &output);
+    const int status = child.run(true);
+    if (child.timedOut() || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 std::vector<std::string> get_command_output(const std::string& program, const std::string& arguments) {

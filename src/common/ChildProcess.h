@@ -20,6 +20,20 @@ public:
     // The same in workDir when it is not empty.
     ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
                  const std::string& workDir);
+    // A call that changes the package system (dpkg, apt-get install, rpm, yum, up2date): it runs in
+    // a process group of its own and a stop never cuts it short. run() reads its output until it
+    // ends and meanwhile tells the user that a stop waits for it (PackageToolCall.h); the stop
+    // request stays pending for the check after the call.
+    struct PackageTool {};
+    ChildProcess(PackageTool, const std::string& command, std::istream* input, std::ostream* output,
+                 std::ostream* errors);
+    // A command that must not hold the run for ever (a restore at the end of a run): it runs in a
+    // process group of its own, which gets SIGTERM when the time is up and SIGKILL two seconds
+    // later; run() returns when the command has ended.
+    struct Bounded {
+        int seconds;
+    };
+    ChildProcess(Bounded, const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     // Closes the descriptors; neither waits for nor signals the child: call run() first.
@@ -30,6 +44,8 @@ public:
     // Pumps the streams until the child ends and returns its raw wait status. With echo, input
     // goes to standard error and output and errors to the log as well.
     int run(bool echo);
+    // Whether a Bounded command ran out of its time.
+    bool timedOut() const;
 
 private:
     std::unique_ptr<Impl> impl;
@@ -40,6 +56,16 @@ private:
 // throwOnError) 127 and any other code but 0.
 int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
                       std::ostream* errors = nullptr);
+
+// check_exit_status for a package tool call (ChildProcess::PackageTool): a stop requested before
+// the call raises at once and the tool never starts; one requested while it runs is raised when it
+// has ended.
+int check_package_tool_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
+                              std::ostream* errors = nullptr);
+
+// Runs the command as a Bounded ChildProcess with empty input, echoed, its output and errors into
+// output. Its exit code; -1 when it ran out of time (or was ended by a signal).
+int run_bounded(const std::string& command, int seconds, std::ostream& output);
 
 // The output lines of "program arguments" run through popen, each trimmed.
 std::vector<std::string> get_command_output(const std::string& program, const std::string& arguments);

@@ -8,7 +8,5 @@
 
 namespace package_tool_record {
 void begin(const PackageToolCall& call);
-// The tool's own pid, once it has been found below the call's shell.
-void update_pid(pid_t pid);
 void end();
 }  // namespace package_tool_record

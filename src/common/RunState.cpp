@@ -7,6 +7,7 @@
 namespace run_state {
 
 std::atomic<std::uint64_t> word{0};
+std::atomic<int> requests{0};
 
 namespace {
 std::uint32_t state_of(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
@@ -43,6 +44,7 @@ void raise_pending_interruption() {
 
 void request_interruption(int signal_number) {
     // No lock, no allocation, no call that is unsafe in a signal handler.
+    run_state::requests.fetch_add(1);
     std::uint64_t expected = run_state::word.load();
     while (run_state::state_of(expected) == run_state::RUNNING) {
         if (run_state::word.compare_exchange_weak(expected, run_state::make_word(run_state::REQUESTED, signal_number)))
@@ -62,4 +64,14 @@ bool take_interruption_request() {
 
 bool is_interrupted() { return run_state::state_of(run_state::word.load()) == run_state::RAISED; }
 
-void reset_interruption() { run_state::word.store(0); }
+void reset_interruption() {
+    run_state::word.store(0);
+    run_state::requests.store(0);
+}
+
+bool interruption_pending() {
+    const std::uint32_t state = run_state::state_of(run_state::word.load());
+    return state == run_state::REQUESTED || state == run_state::TAKEN;
+}
+
+int interruption_request_count() { return run_state::requests.load(); }

@@ -121,7 +121,7 @@ void ShellExec::exec() const {
         ::execv("/bin/sh", argv.data());
 }
 
-pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir) const {
+pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir, bool newGroup) const {
     posix_spawn_file_actions_t actions;
     if (int e = ::posix_spawn_file_actions_init(&actions)) {
         errno = e;
@@ -132,8 +132,19 @@ pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, 
         if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions, from, to);
     }
     if (rc == 0 && dir) rc = ::posix_spawn_file_actions_addchdir_np(&actions, dir);
+    posix_spawnattr_t attributes;
+    bool attributesMade = false;
+    if (rc == 0 && newGroup) {
+        rc = ::posix_spawnattr_init(&attributes);
+        attributesMade = rc == 0;
+        if (rc == 0) rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = -1;
-    if (rc == 0) rc = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), cLocale ? envp.data() : environ);
+    if (rc == 0)
+        rc = ::posix_spawn(&pid, "/bin/sh", &actions, attributesMade ? &attributes : nullptr, argv.data(),
+                           cLocale ? envp.data() : environ);
+    if (attributesMade) ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         errno = rc;

@@ -97,7 +97,10 @@ public:
     // tens of milliseconds), each {from, to} descriptor copied onto `to` and, with dir, in that
     // directory. -1 when the start failed, errno telling why; the caller then forks and execs so
     // that the failure reaches the child's error output and exit code exactly as before.
-    pid_t spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir = nullptr) const;
+    // With newGroup the shell leads a process group of its own: a terminal's interrupt key, which
+    // signals the terminal's foreground group, does not reach it.
+    pid_t spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir = nullptr,
+                bool newGroup = false) const;
 
 private:
     std::vector<std::string> strings;

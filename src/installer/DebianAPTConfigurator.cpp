@@ -346,7 +346,7 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
         known = known || line == arch;
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
-    if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
+    if (check_package_tool_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
         error e(4, 2, 1, 2);
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;
@@ -394,11 +394,8 @@ void DebianAPTConfigurator::doRestoreSystem() {
         keyringWritten = false;
     }
     // A run that installed nothing leaves the host's architectures as it found them.
-    if (!architectureAdded.empty() && !installStarted) {
-        const std::string command = "/usr/bin/dpkg --remove-architecture " + shell_quote(architectureAdded);
-        std::ostringstream output;
-        if (check_exit_status(command, false, false, &output, &output) != 0)
-            Log::Line(2) << "Warning: '" << command << "' failed:\n" << output.str();
+    if (!architectureAdded.empty() && !installStarted.load()) {
+        run_restore_command("/usr/bin/dpkg --remove-architecture " + shell_quote(architectureAdded));
         architectureAdded.clear();
     }
 }

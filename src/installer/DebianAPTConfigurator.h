@@ -2,6 +2,7 @@
 // through a list file of its own, and learns which packages it can install from apt-cache.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -67,7 +68,8 @@ public:
     static void removeLeftovers();
     // The back end calls this before it starts the package tool: from then on the run may have
     // installed packages of an architecture it registered.
-    void noteInstallStarted() { installStarted = true; }
+    void noteInstallStarted() { installStarted.store(true); }
+    bool hasInstallStarted() const { return installStarted.load(); }
     // The whole list file for these source lines; a line holding a line break is refused.
     static std::string list_file_text(const std::vector<std::string>& lines);
     // The "http_proxy" value for the downloaders' proxy; empty when no host is set.
@@ -110,7 +112,8 @@ private:
     bool authWritten = false;
     bool keyringDirMade = false;
     std::string architectureAdded;
-    bool installStarted = false;
+    // Written by the installation job (a thread of its own in web mode), read by the restore.
+    std::atomic<bool> installStarted{false};
     std::map<std::string, const DebPackage*> availableCache;
     // Every package this configurator made; they live as long as it does.
     std::vector<std::unique_ptr<DebPackage>> madePackages;

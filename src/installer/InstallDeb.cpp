@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "common/ChildProcess.h"
@@ -31,6 +32,7 @@
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
 
+const char* const InstallDeb::DPKG_JOURNAL_DIR = "/var/lib/dpkg/updates";
 const char* const InstallDeb::DEBCONF_ANSWERS_TEMPLATE = "/tmp/setwright3_debconf_answ.XXXXXX";
 const char* const InstallDeb::DEBCONF_ANSWERS =
     "j2re1.4 j2re1.4/license boolean true\n"
@@ -73,6 +75,70 @@ std::string output_of(const std::string& command) {
 }
 
 }  // namespace
+
+bool InstallDeb::dpkg_journal_pending(const std::string& directory) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        // dpkg names its journal entries with digits alone; anything else there is not one.
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> InstallDeb::unfinished_packages(const std::string& statusLines) {
+    std::vector<std::string> names;
+    std::istringstream in(statusLines);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string::size_type bar = line.find('|');
+        if (bar == std::string::npos || bar < 2) continue;
+        const std::string abbrev = line.substr(0, bar);
+        const std::string name = trim_copy(line.substr(bar + 1));
+        if (name.empty()) continue;
+        // Second letter: the state (H half-installed, U unpacked, F half-configured); third: the
+        // error flag (R reinstallation required).
+        const char state = abbrev[1];
+        const bool reinstall = abbrev.size() > 2 && abbrev[2] == 'R';
+        if (state == 'H' || state == 'U' || state == 'F' || reinstall) names.push_back(name);
+    }
+    return names;
+}
+
+namespace {
+
+const char* const CONFIGURE_PENDING = "dpkg --configure -a";
+const char* const STATUS_QUERY = "dpkg-query -W -f='${db:Status-Abbrev}|${binary:Package}\\n'";
+
+// What dpkg's audit says; empty when it finds nothing wrong.
+std::string audit_findings() { return trim_copy(output_of("dpkg --audit")); }
+
+bool package_system_interrupted() {
+    return InstallDeb::dpkg_journal_pending(InstallDeb::DPKG_JOURNAL_DIR) || !audit_findings().empty();
+}
+
+}  // namespace
+
+void InstallDeb::repairPackageSystem() {
+    if (!package_system_interrupted()) return;
+    Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
+    // Its exit code does not decide: a package it cannot configure is taken up below.
+    check_package_tool_status(CONFIGURE_PENDING, true, false);
+
+    std::string command = CONFIGURE_PENDING;
+    const std::vector<std::string> unfinished = unfinished_packages(output_of(STATUS_QUERY));
+    if (!unfinished.empty()) {
+        std::string names;
+        for (const std::string& name : unfinished) names += " " + shell_quote(name);
+        command = getAptGetCommand() + " --reinstall install --" + names;
+        Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get --reinstall install --" + names);
+        check_package_tool_status(command, true, false);
+        command = std::string(CONFIGURE_PENDING) + " && apt-get --reinstall install --" + names;
+    }
+    if (!package_system_interrupted()) return;
+    Log::Line(1) << "dpkg still reports an interrupted package system:\n" << audit_findings();
+    throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed", command);
+}
 
 InstallDeb::InstallDeb(Repository* repository_, ComponentManager* componentManager_,
                        SystemSpecificConfigurator* configurator_)
@@ -195,6 +261,9 @@ cpkgs_t& InstallDeb::resolve() {
     resolvedList = bootstrapPackages;
     components.getPackagesToInstall(resolvedList, repository, configurator);
     if (resolvedList.empty()) return resolvedList;
+    // apt refuses to work on an interrupted package system, and what an interrupted run left
+    // unpacked must not pass for installed.
+    repairPackageSystem();
 
     const std::string title = catalog_text("checking_deps");
     Progress().step("checking_deps", title);
@@ -282,11 +351,23 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
+        // The download is a call of its own: a stop while it runs ends the run at once, while the
+        // installation that follows is never cut short.
+        command = getAptGetCommand() + " --download-only install -- " + arguments;
+        try {
+            status = check_exit_status(command, true, false, &output);
+        } catch (error& e) {
+            if (is_interrupted()) throw;
+            e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
+            throw;
+        }
+        if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
+        output.str("");
         command = getAptGetCommand() + " install -- " + arguments;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
             aptConfigurator->noteInstallStarted();
-            status = check_exit_status(command, true, false, &output);
+            status = check_package_tool_status(command, true, false, &output);
         } catch (error& e) {
             if (is_interrupted()) throw;
             e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");

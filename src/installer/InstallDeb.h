@@ -46,6 +46,19 @@ public:
     // Applies one line of the --just-print answer to the resolved list.
     void addResolvedLine(const std::string& line);
 
+    // Puts a package system that an earlier run left interrupted (dpkg's audit finds packages
+    // not fully installed, or its journal waits, which makes apt refuse to run) back in order:
+    // "dpkg --configure -a", then what is still not installed again from the sources. Raises
+    // err_pkg_system_repair_failed, naming the command to run, when that is not enough.
+    void repairPackageSystem();
+    // Where dpkg keeps the journal of an operation that did not end; apt refuses to run while it
+    // holds an entry.
+    static const char* const DPKG_JOURNAL_DIR;
+    static bool dpkg_journal_pending(const std::string& directory);
+    // The packages of "dpkg-query" lines "<db:Status-Abbrev>|<binary:Package>" that dpkg left
+    // half-installed, unpacked or half-configured, or that need a reinstallation.
+    static std::vector<std::string> unfinished_packages(const std::string& statusLines);
+
     // The prefix for these values; an empty release name leaves out the target release.
     static std::string apt_get_command(int retryCount, const std::string& releaseName);
     // Reads an Inst, Conf, Remv or Purg action out of a line; false for any other line.

@@ -319,8 +319,9 @@ int Installer::runCommand(const std::string& command, std::string& output) {
     std::ostringstream collected;
     int status;
     {
-        ChildProcess child(command, &input, &collected, &collected);
-        child.setTerminateOnCancel(true);
+        // No new call starts after a stop, and a running one is never cut short.
+        check_interruption();
+        ChildProcess child(ChildProcess::PackageTool{}, command, &input, &collected, &collected);
         status = child.run(true);
     }
     output = collected.str();

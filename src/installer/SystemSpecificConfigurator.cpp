@@ -1,9 +1,28 @@
 #include "installer/SystemSpecificConfigurator.h"
 
+#include <sstream>
+
+#include "common/ChildProcess.h"
+#include "common/Log.h"
 #include "common/error.h"
 #include "installer/Installer.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/Package.h"
+
+int SystemSpecificConfigurator::restoreCommandSeconds = 120;
+
+bool SystemSpecificConfigurator::run_restore_command(const std::string& command) {
+    std::ostringstream output;
+    const int code = run_bounded(command, restoreCommandSeconds, output);
+    if (code == 0) return true;
+    if (code > 0) {
+        Log::Line(2) << "Warning: '" << command << "' failed:\n" << output.str();
+        return true;
+    }
+    Log::Line(0) << catalog_text("restore_left_undone", command, restoreCommandSeconds);
+    return false;
+}
 
 SystemSpecificConfigurator::SystemSpecificConfigurator() = default;
 

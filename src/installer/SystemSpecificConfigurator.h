@@ -36,6 +36,13 @@ public:
     void restoreSystem();
     bool isConfigured() const { return configured; }
 
+    // Seconds each command of a restore may run: a command that waits for a lock that a hung
+    // process holds must not keep the end of the run waiting for ever.
+    static int restoreCommandSeconds;
+    // Runs one command of a restore within that time. False, after telling the user what was
+    // left undone, when it ran out of time; a failure of the command is only logged.
+    static bool run_restore_command(const std::string& command);
+
     // The package the configured tool offers under the name, from the cache or asked of the
     // tool; null when none. Before configureSystem: err_sysconf_init.
     const Package* getAvailablePackage(const std::string& name) override;

@@ -223,8 +223,16 @@ std::unique_ptr<Installer> YumConfigurator::createInstaller(ComponentManager* co
 
 void YumConfigurator::doRestoreSystem() {
     if (fileops::exists(REPO_FILE)) fileops::remove(REPO_FILE);
-    YumGpgKeyManager::removeKeys(importedKeys);
+    remove_keys_bounded(importedKeys);
     importedKeys.clear();
+}
+
+bool YumConfigurator::remove_keys_bounded(const std::set<std::string>& names) {
+    if (names.empty()) return true;
+    // rpm waits for its transaction lock, which a hung step of the run may still hold.
+    std::string command = "rpm -e --allmatches";
+    for (const std::string& name : names) command += " " + shell_quote(name);
+    return run_restore_command(command);
 }
 
 std::string YumConfigurator::child_exit_line(int status, const std::string& tag, const std::string& command,
@@ -406,7 +414,7 @@ bool YumConfigurator::old_centos(const Opsys& host) {
 
 void YumConfigurator::updateYumBySystem() {
     Log::Line(0) << catalog_text("process_update_yum");
-    if (check_exit_status("yum -y install yum", false, false) != 0) {
+    if (check_package_tool_status("yum -y install yum", false, false) != 0) {
         ReportError::makeMessage(2) << "Warning: Attemt to update Yum utility failed.\n";
     }
 }

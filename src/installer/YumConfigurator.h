@@ -70,6 +70,9 @@ public:
                                        const std::string& text);
     // Whether yum must be updated by the system on such a host before use.
     static bool old_centos(const Opsys& host);
+    // Takes the keys the run imported out of rpm's database, within the restore's time; false
+    // when that was left undone.
+    static bool remove_keys_bounded(const std::set<std::string>& names);
 
 protected:
     const Package* doGetAvailablePackage(const std::string& name) override;

@@ -86,6 +86,17 @@ FilePtr create_cache_file() {
 
 }  // namespace
 
+namespace {
+
+// What a run left unpacked or half-configured is not installed: a product whose packages dpkg
+// never configured must not pass for installed. Pending triggers do not undo a configuration.
+bool configured(std::string_view statusLine) {
+    const std::string_view state = statusLine.substr(statusLine.rfind(' ') + 1);
+    return state == "installed" || state == "triggers-pending" || state == "triggers-awaited";
+}
+
+}  // namespace
+
 std::string dpkg_records(const std::string& output) {
     std::string records;
     records.reserve(output.size());
@@ -97,7 +108,7 @@ std::string dpkg_records(const std::string& output) {
         const std::string_view line(output.data() + start, end - start);
         start = end + 1;
         if (!kept) {
-            kept = line.rfind("s:install ok", 0) == 0 || line.rfind("s:hold ok", 0) == 0;
+            kept = (line.rfind("s:install ok ", 0) == 0 || line.rfind("s:hold ok ", 0) == 0) && configured(line);
             continue;
         }
         if (line.rfind("X:", 0) == 0) kept = false;

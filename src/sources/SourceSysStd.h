@@ -47,7 +47,8 @@ protected:
 };
 
 // The package-cache records of dpkg-query's blocks: the lines from a status wanted for install or
-// held ("s:install ok", "s:hold ok") through the next X line, the status line left out; each
+// held ("s:install ok", "s:hold ok") and configured (installed, or with triggers pending) through
+// the next X line, the status line left out; each
 // entry of the comma-separated provides on a line of its own ("P:name" or "P:name = version",
 // dpkg's "name (= version)" written as the dependency parser reads it), up to the first empty one.
 std::string dpkg_records(const std::string& output);

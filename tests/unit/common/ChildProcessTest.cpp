@@ -26,6 +26,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
+#include "common/PackageToolCall.h"
 #include "common/RunState.h"
 #include "common/error.h"
 #include "messages/Messages.h"
@@ -251,7 +252,8 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
     if (!released) let_reader_go(gate);
     // The background process writes into the test's directory: let it finish before that goes.
-    EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); })) << "the background process never went on";
+    EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); }))
+        << "the background process never went on";
 }
 
 TEST_F(ChildProcessTest, ChildRunsInTheCLocaleAndTheGivenDirectory) {
@@ -295,8 +297,8 @@ TEST_F(ChildProcessTest, CancelSendsTheChildOneSigtermAndEndsInTheUserCancelErro
     const std::string terms = dir + "/terms";
     // The child cancels the run (SIGINT to the installer), waits for its SIGTERM however loaded the
     // machine is, cancels again and then exits with 0.
-    const std::string command = "trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; i=0; while [ ! -s " +
-                                terms + " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; kill -INT $PPID; " +
+    const std::string command = "trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; i=0; while [ ! -s " + terms +
+                                " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; kill -INT $PPID; " +
                                 "sleep 0.3; exit 0";
     try {
         check_exit_status(command, false, true);
@@ -349,6 +351,124 @@ TEST_F(ChildProcessTest, DirectRunIsNotSignalledOnCancel) {
     EXPECT_FALSE(fs::exists(terms));
     // The request is still pending for the next loop that polls it.
     EXPECT_TRUE(take_interruption_request());
+}
+
+// ---- package tool calls: never cut short by a stop
+
+// The log so far, read under the log's lock while another thread may write it.
+std::string logged_now() {
+    std::lock_guard<std::recursive_mutex> lock(Log::mutex);
+    return Log::pending.str();
+}
+
+// Waits (bounded) until the log holds the text.
+bool log_gets(const std::string& text) {
+    for (int i = 0; i < 6000; ++i) {
+        if (logged_now().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The process group of a process, from its stat line.
+pid_t group_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    long parent = 0, group = 0;
+    rest >> state >> parent >> group;
+    return static_cast<pid_t>(group);
+}
+
+TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfterIt) {
+    CancelHandler handler;
+    // A stand-in of a package tool: notes any signal it gets, says where it runs, and waits for
+    // the test's gate before it finishes its work.
+    const std::string tool = dir + "/fake-pkgtool";
+    const std::string gate = dir + "/gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    write_file(tool, "#!/bin/sh\ntrap 'echo signalled >> " + dir + "/signals' INT TERM HUP\necho $$ > " + dir +
+                         "/pid.tmp; mv " + dir + "/pid.tmp " + dir + "/pid\nread _ < " + gate +
+                         "\necho unpacked; echo configured\nexit 0\n");
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+    Log::consoleLevel = -1;
+
+    std::ostringstream output;
+    auto call = std::async(std::launch::async, [&] { return check_package_tool_status(tool, true, true, &output); });
+    ASSERT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(dir + "/pid"); })) << "the tool never started";
+    const pid_t toolPid = static_cast<pid_t>(std::stol(read_file(dir + "/pid")));
+
+    // Out of the installer's process group, so that a terminal's Ctrl-C reaches only the installer.
+    EXPECT_NE(group_of(toolPid), ::getpgrp());
+    const std::optional<PackageToolCall> running = running_package_tool();
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->tool, tool);
+    EXPECT_EQ(running->pid, toolPid);
+    EXPECT_EQ(running->group, group_of(toolPid));
+    EXPECT_FALSE(wait_for_package_tool(10));
+
+    // The first stop is deferred and said so; a further one names the tool and its pid.
+    ::kill(::getpid(), SIGINT);
+    ASSERT_TRUE(log_gets(package_tool_deferral_text())) << logged_now();
+    ::kill(::getpid(), SIGINT);
+    const std::string named = package_tool_still_running_text(*running);
+    EXPECT_NE(named.find(std::to_string(toolPid)), std::string::npos) << named;
+    ASSERT_TRUE(log_gets(named)) << logged_now();
+    EXPECT_EQ(call.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the stop cut the call";
+
+    ASSERT_TRUE(let_reader_go(gate));
+    try {
+        call.get();
+        FAIL() << "the stop was lost after the call";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getText(), msgs.getMessage("user_canceled") + "\n");
+    }
+    EXPECT_TRUE(is_interrupted());
+    EXPECT_FALSE(fs::exists(dir + "/signals")) << read_file(dir + "/signals");
+    EXPECT_EQ(output.str(), "unpacked\nconfigured\n");
+    EXPECT_FALSE(package_tool_running());
+    EXPECT_TRUE(wait_for_package_tool(0));
+    // The first text once, the naming one for the second signal only.
+    const std::string log = logged_now();
+    EXPECT_EQ(log.find(package_tool_deferral_text()), log.rfind(package_tool_deferral_text()));
+    EXPECT_EQ(log.find(named), log.rfind(named));
+}
+
+TEST_F(ChildProcessTest, NoPackageToolCallStartsAfterAStop) {
+    request_interruption(SIGINT);
+    const std::string started = dir + "/started";
+    try {
+        check_package_tool_status("touch " + started, false, false);
+        FAIL() << "no interruption error";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getText(), msgs.getMessage("user_canceled") + "\n");
+    }
+    EXPECT_FALSE(fs::exists(started));
+    EXPECT_FALSE(package_tool_running());
+}
+
+TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
+    struct Case {
+        const char* name;
+        std::string command;
+        int expected;
+    } cases[] = {
+        {"done in time", "echo early; exit 3", 3},
+        // Waits for a lock for ever, deaf to SIGTERM: SIGKILL follows.
+        {"hung", "trap '' TERM; echo early; echo $$ > " + dir + "/hung; while :; do sleep 1; done", -1},
+        {"hung in a command below the shell", "echo early; sleep 600; echo late", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream output;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run_bounded(c.command, 1, output), c.expected);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_EQ(output.str(), "early\n");
+    }
+    EXPECT_TRUE(process_gone(static_cast<pid_t>(std::stol(read_file(dir + "/hung")))));
 }
 
 TEST_F(ChildProcessTest, ShellThatCannotStartIsTheExecFailure) {

@@ -120,6 +120,24 @@ TEST_F(RunStateTest, ResetAcceptsANewRequestWithItsOwnSignal) {
 
 void record_signal(int number) { request_interruption(number); }
 
+TEST_F(RunStateTest, EveryRequestIsCountedAndAPendingOneCanBeSeenWithoutClaimingIt) {
+    EXPECT_FALSE(interruption_pending());
+    EXPECT_EQ(interruption_request_count(), 0);
+    request_interruption(SIGINT);
+    request_interruption(SIGINT);
+    request_interruption(SIGHUP);
+    // Only the first is the run's request; a repeated Ctrl-C still counts.
+    EXPECT_EQ(interruption_request_count(), 3);
+    EXPECT_TRUE(interruption_pending());
+    EXPECT_TRUE(interruption_pending());
+    EXPECT_TRUE(take_interruption_request());
+    EXPECT_TRUE(interruption_pending());
+    EXPECT_NE(raised().getText(), "");
+    EXPECT_FALSE(interruption_pending());
+    reset_interruption();
+    EXPECT_EQ(interruption_request_count(), 0);
+}
+
 TEST_F(RunStateTest, SignalHandlerRecordsTheRequest) {
     struct sigaction action {};
     struct sigaction old {};

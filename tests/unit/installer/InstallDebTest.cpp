@@ -13,16 +13,17 @@
 #include <thread>
 #include <vector>
 
+#include "FileEvents.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
-#include "common/auto_configurator.h"
 #include "common/UniqueFd.h"
+#include "common/auto_configurator.h"
 #include "common/utils.h"
-#include "FileEvents.h"
 #include "components/ComponentsTestSupport.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallDeb.h"
 #include "installer/InstallerTestSupport.h"
+#include "messages/CatalogText.h"
 #include "packages/DebPackage.h"
 #include "packages/DebVersion.h"
 #include "packages/ExtCatalogPackage.h"
@@ -43,13 +44,26 @@ using insttest::read_file;
 class FakeTools {
 public:
     FakeTools() : oldPath(get_env("PATH")) {
-        write("apt-get",
-              "#!/bin/sh\nd=$(dirname \"$0\")\n"
-              "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
-              ">>\"$d/apt-get.calls\"\n"
-              "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
-              "cat \"$d/apt-get.out\" 2>/dev/null\n"
-              "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
+        write(
+            "apt-get",
+            "#!/bin/sh\nd=$(dirname \"$0\")\n"
+            "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
+            ">>\"$d/apt-get.calls\"\n"
+            "echo \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" >>\"$d/apt-get.groups\"\n"
+            "case \" $* \" in *' --reinstall '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\";; esac\n"
+            "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
+            "cat \"$d/apt-get.out\" 2>/dev/null\n"
+            "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
+        // dpkg's audit answers what the test left in dpkg.audit; "--configure -a" repairs it when
+        // the test says so.
+        write(
+            "dpkg",
+            "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$*\" >>\"$d/dpkg.calls\"\n"
+            "case \"$1\" in\n"
+            "--audit) cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
+            "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\"; exit 1 ;;\n"
+            "esac\nexit 0\n");
+        write("dpkg-query", "#!/bin/sh\ncat \"$(dirname \"$0\")/dpkg-query.out\" 2>/dev/null\nexit 0\n");
         write("debconf-set-selections",
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
               "echo \"$1\" >\"$d/debconf.path\"; cat \"$1\" >\"$d/debconf.answers\"; stat -c %a \"$1\" "
@@ -395,9 +409,13 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     tools.answer("apt-get", "Setting up up-pkg (2.0) ...\n", 0);
 
     deb->installPackages(list, false);
+    // The download first, as a call of its own, then the installation.
     const Names calls = tools.calls("apt-get");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find(" install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[0];
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[0].find(" --download-only install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos)
+        << calls[0];
+    EXPECT_NE(calls[1].find(" install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls[1].find("--download-only"), std::string::npos) << calls[1];
     for (const auto& [name, version] :
          std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {
         const Package* now = repo.findInstalled(StringPool::intern(name));
@@ -429,7 +447,7 @@ TEST_F(InstallDebRunTest, ABuildPackageInstalledEarlierKeepsItsVersionInALaterCo
     deb->installPackages({boot}, false);
     deb->installPackages({boot}, true);
     const Names calls = tools.calls("apt-get");
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 4u);
     for (const std::string& call : calls) {
         EXPECT_NE(call.find(" install -- boot-pkg=1.0"), std::string::npos) << call;
     }
@@ -459,8 +477,9 @@ TEST_F(InstallDebRunTest, ANameLikeAnOptionStaysAPackageName) {
     tools.answer("apt-get", "", 0);
     deb->installPackages({odd}, false);
     const Names calls = tools.calls("apt-get");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find(" install -- -oDpkg::Pre-Invoke::=touch /tmp/x"), std::string::npos) << calls[0];
+    ASSERT_EQ(calls.size(), 2u);
+    for (const std::string& call : calls)
+        EXPECT_NE(call.find(" install -- -oDpkg::Pre-Invoke::=touch /tmp/x"), std::string::npos) << call;
 }
 
 TEST_F(InstallDebRunTest, NothingToGiveAptRunsNothing) {
@@ -485,7 +504,7 @@ TEST_F(InstallDebRunTest, JavaLicenceAnswersGoThroughAPrivateFile) {
     EXPECT_EQ(path.rfind("/tmp/setwright3_debconf_answ.", 0), 0u) << path;
     EXPECT_NE(path, "/tmp/setwright3_debconf_answ");
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(tools.calls("apt-get").size(), 1u);
+    EXPECT_EQ(tools.calls("apt-get").size(), 2u);
 }
 
 TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
@@ -501,6 +520,170 @@ TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
               std::string::npos)
         << report;
     EXPECT_FALSE(std::filesystem::exists(trim_copy(tools.file("debconf.path"))));
+}
+
+// ---- stops and an interrupted package system
+
+TEST_F(InstallDebRunTest, OnlyTheInstallationRunsOutOfTheInstallersProcessGroup) {
+    base();
+    auto* p = installed("up-pkg", "2.0");
+    p->setType('u');
+    tools.answer("apt-get", "", 0);
+    deb->installPackages({p}, false);
+    std::istringstream groups(tools.file("apt-get.groups"));
+    std::vector<std::pair<long, long>> seen;
+    long pid = 0, group = 0;
+    while (groups >> pid >> group) seen.emplace_back(pid, group);
+    ASSERT_EQ(seen.size(), 2u);
+    // The download stops with the installer's Ctrl-C; the installation runs in a group of its own.
+    EXPECT_EQ(seen[0].second, ::getpgrp());
+    EXPECT_NE(seen[1].second, ::getpgrp());
+}
+
+TEST_F(InstallDebRunTest, AStopDuringTheDownloadEndsTheRunAtOnceWithoutInstalling) {
+    base();
+    auto* p = installed("up-pkg", "2.0");
+    p->setType('u');
+    const std::string release = tools.dir.path + "/apt-get.release";
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+    // Held open, so that the stand-in's read waits until it is ended.
+    const UniqueFd releaseFd(::open(release.c_str(), O_RDWR | O_CLOEXEC));
+    std::thread user([&] {
+        EXPECT_TRUE(file_events::wait_in(tools.dir.path, [&] {
+            return std::filesystem::exists(tools.dir.path + "/apt-get.started");
+        })) << "apt-get never started";
+        request_interruption(SIGINT);
+    });
+    const error e = raised([&] { deb->installPackages({p}, false); });
+    user.join();
+    EXPECT_TRUE(is_interrupted());
+    reset_interruption();
+    EXPECT_EQ(e.getText(), message("user_canceled") + "\n");
+    const Names calls = tools.calls("apt-get");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(" --download-only install -- "), std::string::npos) << calls[0];
+    EXPECT_EQ(ReportError::messages.str().find("Apt failed to install packages:"), std::string::npos);
+}
+
+TEST(InstallDebRepair, UnfinishedPackagesAreThoseDpkgLeftBetweenStates) {
+    const std::string lines =
+        "ii |done\n"
+        "iU |unpacked:amd64\n"
+        "iF |half-configured\n"
+        "iHR|half-installed\n"
+        "rHR|removal-half-done\n"
+        "iW |awaits-triggers\n"
+        "it |triggers-pending\n"
+        "hi |held\n"
+        "rc |config-files\n"
+        "un |never\n"
+        "garbage\n"
+        "|\n";
+    EXPECT_EQ(InstallDeb::unfinished_packages(lines),
+              (Names{"unpacked:amd64", "half-configured", "half-installed", "removal-half-done"}));
+}
+
+TEST(InstallDebRepair, AJournalEntryOfDpkgIsAPendingOperation) {
+    pkgtest::ScratchDir updates;
+    EXPECT_FALSE(InstallDeb::dpkg_journal_pending(updates.path));
+    EXPECT_FALSE(InstallDeb::dpkg_journal_pending(updates.path + "/missing"));
+    updates.file("tmp.i", "");
+    EXPECT_FALSE(InstallDeb::dpkg_journal_pending(updates.path));
+    updates.file("0003", "Package: velmo-common\n");
+    EXPECT_TRUE(InstallDeb::dpkg_journal_pending(updates.path));
+}
+
+TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves) {
+    const std::string audit = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
+    struct Case {
+        const char* name;
+        std::string audit;      // what dpkg's audit finds first
+        std::string states;     // dpkg-query's answer after "dpkg --configure -a"
+        bool configureRepairs;  // "dpkg --configure -a" is enough
+        bool reinstallRepairs;  // the reinstallation from the sources is enough
+        Names dpkgCalls;
+        const char* reinstall;  // the reinstallation apt-get is asked for; empty: none
+        const char* failure;    // the command the error names; empty: none
+    } cases[] = {
+        {"clean", "", "", false, false, {"--audit"}, "", ""},
+        {"configured again",
+         audit,
+         "iU |velmo-common\n",
+         true,
+         false,
+         {"--audit", "--configure -a", "--audit"},
+         "",
+         ""},
+        {"half-installed packages from the sources again",
+         audit,
+         "iHR|velmo-common\niU |velmo-core\n",
+         false,
+         true,
+         {"--audit", "--configure -a", "--audit"},
+         " --reinstall install -- velmo-common velmo-core",
+         ""},
+        {"beyond repair",
+         audit,
+         "iHR|velmo-common\n",
+         false,
+         false,
+         {"--audit", "--configure -a", "--audit", "--audit"},
+         " --reinstall install -- velmo-common",
+         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common'"},
+        {"configuration fails and nothing is left to reinstall",
+         audit,
+         "",
+         false,
+         false,
+         {"--audit", "--configure -a", "--audit", "--audit"},
+         "",
+         "dpkg --configure -a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        packages(pkg("web-pkg", "2-1"), 'b');
+        describe(comptest::keyed("web", "2-1"));
+        check();
+        comp("web")->markForInstall();
+        FakeTools fake;
+        fake.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+        if (!c.audit.empty()) fake.dir.file("dpkg.audit", c.audit);
+        if (!c.states.empty()) fake.dir.file("dpkg-query.out", c.states);
+        if (c.configureRepairs) fake.dir.file("configure.repairs", "");
+        if (c.reinstallRepairs) fake.dir.file("reinstall.repairs", "");
+        // One back end at a time: each makes the run's progress record.
+        deb.reset();
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        std::string failure;
+        try {
+            deb->resolve();
+        } catch (const error& e) {
+            failure = e.getText();
+            EXPECT_NE(e.e_supp, 3) << "no call for support where the admin can act";
+        }
+        std::istringstream dpkgCalls(fake.file("dpkg.calls"));
+        Names ran;
+        for (std::string line; std::getline(dpkgCalls, line);) ran.push_back(line);
+        EXPECT_EQ(ran, c.dpkgCalls);
+        const Names aptCalls = fake.calls("apt-get");
+        bool reinstalled = false, resolved = false;
+        for (const std::string& call : aptCalls) {
+            if (call.find(" --reinstall install -- ") != std::string::npos) {
+                reinstalled = true;
+                EXPECT_NE(call.find(c.reinstall), std::string::npos) << call;
+            }
+            resolved = resolved || call.find(" --just-print install -- ") != std::string::npos;
+        }
+        EXPECT_EQ(reinstalled, *c.reinstall != '\0');
+        if (*c.failure == '\0') {
+            EXPECT_EQ(failure, "");
+            EXPECT_TRUE(resolved);
+        } else {
+            EXPECT_EQ(failure, catalog_text("err_pkg_system_repair_failed", std::string(c.failure)) + "\n");
+            EXPECT_FALSE(resolved) << "apt went on with an interrupted package system";
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,8 +15,12 @@
 #include <vector>
 
 #include "common/Opsys.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
+#include "common/utils.h"
 #include "installer/YumConfigurator.h"
+#include "messages/CatalogText.h"
+#include "packages/PackagesTestSupport.h"
 #include "packages/RPMPackage.h"
 
 namespace {
@@ -126,6 +134,50 @@ TEST(YumConfigurator, OnlyCentOS5NeedsItsYumChecked) {
     EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "CentOS", "6.10", "x86_64", "")));
     EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "CentOS", "4.9", "x86_64", "")));
     EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "RedHat", "5.11", "x86_64", "")));
+}
+
+// rpm stand-ins found through PATH: one that ends at once, one that waits for rpm's transaction
+// lock, which a hung step of the run still holds, for as long as the test lets it.
+TEST(YumConfigurator, EachKeyRemovalOfTheRestoreEndsAndWhatWasLeftUndoneIsSaid) {
+    pkgtest::ScratchDir dir;
+    const std::string lock = dir.path + "/lock";
+    ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+    // Held open for writing and never written: the stand-in's read waits until it is ended.
+    const UniqueFd held(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
+    const std::string oldPath = get_env("PATH");
+    set_env("PATH", dir.path + ":" + oldPath);
+    const int oldSeconds = SystemSpecificConfigurator::restoreCommandSeconds;
+    SystemSpecificConfigurator::restoreCommandSeconds = 1;
+    struct Case {
+        const char* name;
+        const char* rpm;
+        bool done;
+    } cases[] = {
+        {"rpm ends", "#!/bin/sh\necho \"$*\" >>\"$(dirname \"$0\")/calls\"\nexit 0\n", true},
+        {"rpm waits for its lock",
+         "#!/bin/sh\necho \"$*\" >>\"$(dirname \"$0\")/calls\"\nread _ <\"$(dirname \"$0\")/lock\"\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pkgtest::LogCapture log;
+        ::chmod(dir.file("rpm", c.rpm).c_str(), 0755);
+        ::unlink((dir.path + "/calls").c_str());
+        auto removal = std::async(
+            std::launch::async, [] { return YumConfigurator::remove_keys_bounded({"gpg-pubkey-1a2b3c4d-5e6f7081"}); });
+        ASSERT_EQ(removal.wait_for(std::chrono::seconds(120)), std::future_status::ready)
+            << "the restore waits for ever";
+        EXPECT_EQ(removal.get(), c.done);
+        std::ifstream calls(dir.path + "/calls");
+        std::string call;
+        std::getline(calls, call);
+        EXPECT_EQ(call, "-e --allmatches gpg-pubkey-1a2b3c4d-5e6f7081");
+        const std::string undone =
+            catalog_text("restore_left_undone", std::string("rpm -e --allmatches 'gpg-pubkey-1a2b3c4d-5e6f7081'"), 1);
+        EXPECT_EQ(log.has(undone), !c.done) << log.text();
+    }
+    EXPECT_TRUE(YumConfigurator::remove_keys_bounded({}));
+    SystemSpecificConfigurator::restoreCommandSeconds = oldSeconds;
+    set_env("PATH", oldPath);
 }
 
 }  // namespace

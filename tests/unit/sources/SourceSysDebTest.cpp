@@ -55,18 +55,19 @@ protected:
     std::unique_ptr<SourceSysDeb> reader;
 };
 
-TEST_F(SourceSysDebTest, BriefReadTakesPackagesWantedOrHeldAndNotRemoved) {
+TEST_F(SourceSysDebTest, BriefReadTakesPackagesWantedOrHeldConfiguredAndNotRemoved) {
     reader->getBrief();
     const auto packages = byName();
+    // epsilon is unpacked and zeta half-configured, as an interrupted run leaves them: not installed.
     struct Case {
         std::string name;
         bool read;
     } cases[] = {
-        {"alpha", true},   {"beta", true}, {"gamma", true}, {"delta", true},
-        {"epsilon", true}, {"zeta", true}, {"theta", true}, {"eta", false},
+        {"alpha", true},    {"beta", true},  {"gamma", true}, {"delta", true},
+        {"epsilon", false}, {"zeta", false}, {"theta", true}, {"eta", false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read, packages.count(c.name) == 1) << c.name;
-    EXPECT_EQ(7u, repo.packages.size());
+    EXPECT_EQ(5u, repo.packages.size());
     EXPECT_TRUE(reader->briefRead);
 }
 
