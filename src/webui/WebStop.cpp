@@ -33,9 +33,13 @@ bool WebStop::jobRunning() const { return parts.job && !parts.job->finished.load
 
 void WebStop::jobStarted() { parts.signals.openConsoleOnSignal(); }
 
-WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) const {
+WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) {
+    const int signals = parts.signals.count();
+    const bool toolRunning = package_tool_running();
+    // Each signal wakes the stop's wait, which looks again: a signal is seen while the tool still runs.
+    if (toolRunning) signalsDuringTool = signals;
     return WebStopRules::decide(
-        {parts.signals.count(), WebStopRules::eventOf(failure), exitRequested, jobRunning(), package_tool_running()});
+        {signals, WebStopRules::eventOf(failure), exitRequested, jobRunning(), toolRunning, signalsDuringTool});
 }
 
 WebStop::Next WebStop::after(const std::exception_ptr& failure, bool exitRequested) {

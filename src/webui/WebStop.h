@@ -66,11 +66,13 @@ public:
     static constexpr int SERVER_RESTARTS = 3;
 
 private:
-    WebStopRules::Verdict decide(const std::exception_ptr& failure, bool exitRequested) const;
+    WebStopRules::Verdict decide(const std::exception_ptr& failure, bool exitRequested);
     Next enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure);
     [[noreturn]] void stopOnSignal();
     [[noreturn]] void stopAtOnce();
 
     Parts parts;
     int serverRestarts = 0;
+    // The signals seen so far while a package tool call ran.
+    int signalsDuringTool = 0;
 };

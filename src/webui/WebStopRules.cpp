@@ -15,7 +15,11 @@ WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
         // system broken: its call is waited for, however often the user signals.
         if (!situation.jobRunning) return Verdict::Stop;
         if (situation.toolRunning) return Verdict::WaitForTool;
-        return situation.signals > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
+        // The signals during a tool call count as one for the step after it: that step got the
+        // request, and only a signal while it runs gives it up.
+        const int duringTool = situation.signalsDuringTool;
+        const int forStep = situation.signals - duringTool + (duringTool > 0 ? 1 : 0);
+        return forStep > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
     }
     switch (situation.event) {
         case Event::StageError:

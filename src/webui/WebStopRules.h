@@ -37,6 +37,8 @@ public:
         bool jobRunning = false;
         // A package tool call (dpkg, apt-get, rpm, yum) is running now.
         bool toolRunning = false;
+        // Of the signals, those that came while a package tool call ran.
+        int signalsDuringTool = 0;
     };
 
     static Verdict decide(const Situation& situation);

@@ -26,6 +26,7 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         bool jobRunning;
         Verdict expected;
         bool toolRunning = false;
+        int signalsDuringTool = 0;
     } cases[] = {
         {"a pass without news", 0, Event::Done, false, false, Verdict::GoOn},
         {"the exit command", 0, Event::Done, true, false, Verdict::Leave},
@@ -54,9 +55,16 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         {"idle beside the job's package tool", 1, Event::TimeOut, false, true, Verdict::WaitForTool, true},
         {"the package tool runs, no signal", 0, Event::Done, false, true, Verdict::GoOn, true},
         {"the program's exit while the tool runs", 2, Event::ProgramExit, false, true, Verdict::PassOn, true},
+        // After the tool call the job's step has the request; what came during the call stops it
+        // no sooner, a signal while the step runs does.
+        {"the step after a tool that got two signals", 2, Event::Done, false, true, Verdict::WaitForStep, false, 2},
+        {"the step after a tool that got one signal", 1, Event::Done, false, true, Verdict::WaitForStep, false, 1},
+        {"a signal during the step after the tool", 3, Event::Done, false, true, Verdict::StopAtOnce, false, 2},
+        {"the job ended after the tool", 2, Event::Done, false, false, Verdict::Stop, false, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning, c.toolRunning}))
+        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning, c.toolRunning,
+                                                    c.signalsDuringTool}))
             << c.name;
     }
 }
