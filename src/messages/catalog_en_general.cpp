@@ -834,6 +834,10 @@ const CatalogEntry own_texts[] = {
     {"restore_left_undone",
      "Not restored: '%1%' did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free."},
+    // Web mode's web server ended for good while the installation runs.
+    {"web_server_gone_waiting",
+     "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"
+     "Web mode is waiting for the installation to finish, then it ends."},
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "common/Log.h"
 #include "common/RunState.h"
 #include "webui/WebStopRules.h"
 
@@ -17,10 +18,15 @@ namespace {
 // request of a run, so that every signal is counted.
 std::atomic<int> signalCount{0};
 std::atomic<int> lastNumber{0};
+std::atomic<bool> consoleOnSignal{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handler stores into these");
 int wakePipe[2] = {-1, -1};
 
 void on_termination_signal(int number) {
     const int saved = errno;
+    // First, so that a thread that sees the request logs to an open console.
+    if (consoleOnSignal.load()) Log::consoleLevel.store(0);
     request_interruption(number);
     lastNumber.store(number);
     signalCount.fetch_add(1);
@@ -51,6 +57,7 @@ void install(int number, void (*handler)(int), int flags, struct sigaction& prev
 WebSignals::WebSignals() {
     signalCount.store(0);
     lastNumber.store(0);
+    consoleOnSignal.store(false);
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     install(SIGINT, on_termination_signal, 0, saved[0]);
     install(SIGHUP, on_termination_signal, 0, saved[1]);
@@ -79,6 +86,8 @@ std::function<void()> WebSignals::interruptionCheck() const {
         check_interruption();
     };
 }
+
+void WebSignals::openConsoleOnSignal() { consoleOnSignal.store(true); }
 
 bool WebSignals::waitForSignal(int milliseconds) const {
     const int before = signalCount.load();

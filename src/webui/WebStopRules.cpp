@@ -4,15 +4,22 @@
 #include "common/tinybind.h"
 #include "driver/Driver.h"
 #include "inventory/RequiredVersion.h"
+#include "webui/WebUiTransport.h"
 
 WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
     // The program's own exit is never held up, nor turned into a stop.
     if (situation.event == Event::ProgramExit) return Verdict::PassOn;
     if (situation.signals > 0) {
-        // The job's package tool got the stop request; the run waits for its step to end, unless
-        // the user, tired of waiting, signals again.
+        // The job's loops got the stop request; the run waits for its step to end, unless the
+        // user, tired of waiting, signals again. A package tool cut short can leave the package
+        // system broken: its call is waited for, however often the user signals.
         if (!situation.jobRunning) return Verdict::Stop;
-        return situation.signals > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
+        if (situation.toolRunning) return Verdict::WaitForTool;
+        // The signals during a tool call count as one for the step after it: that step got the
+        // request, and only a signal while it runs gives it up.
+        const int duringTool = situation.signalsDuringTool;
+        const int forStep = situation.signals - duringTool + (duringTool > 0 ? 1 : 0);
+        return forStep > 1 ? Verdict::StopAtOnce : Verdict::WaitForStep;
     }
     switch (situation.event) {
         case Event::StageError:
@@ -51,6 +58,8 @@ WebStopRules::Event WebStopRules::eventOf(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const StopRequested&) {
         return Event::Done;
+    } catch (const WebUiTransport::timeout&) {
+        return Event::TimeOut;
     } catch (const RequiredVersion::NeedSelfUpgrade&) {
         return Event::SelfUpgradeNeeded;
     } catch (const driver::SystemExit&) {

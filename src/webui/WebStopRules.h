@@ -26,7 +26,8 @@ public:
         TimedOut,          // web mode ends by its idle time-out
         Stop,              // a termination signal: end once the job's current step has stopped
         WaitForStep,       // stopping: the job's current step is still running
-        StopAtOnce,        // a further signal while waiting: restore and end without waiting
+        WaitForTool,       // stopping: a package tool call runs, which no signal cuts short
+        StopAtOnce,        // a further signal while the step runs: restore and end without waiting
     };
 
     struct Situation {
@@ -34,6 +35,10 @@ public:
         Event event = Event::Done;
         bool exitRequested = false;
         bool jobRunning = false;
+        // A package tool call (dpkg, apt-get, rpm, yum) is running now.
+        bool toolRunning = false;
+        // Of the signals, those that came while a package tool call ran.
+        int signalsDuringTool = 0;
     };
 
     static Verdict decide(const Situation& situation);
@@ -42,8 +47,8 @@ public:
     // leaves web mode as it is, the loop just goes on, or web mode stops.
     enum class CommandEnd { Answer, PassOn, GoOn, Stop };
     static CommandEnd afterCommand(Verdict verdict);
-    // The event of an exception that left a stage or a command; a null one is Done, and so is a
-    // stop request, which the count of signals carries.
+    // The event of an exception that left a stage, a command or a wait; a null one is Done, and so
+    // is a stop request, which the count of signals carries.
     static Event eventOf(const std::exception_ptr& failure);
 
     // Raised where a wait or a stage learns of a termination signal; the loop then asks decide.

@@ -3,12 +3,10 @@
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -62,6 +60,7 @@
 #include "webui/WebPageHistory.h"
 #include "webui/WebParamLoader.h"
 #include "webui/WebSignals.h"
+#include "webui/WebStop.h"
 #include "webui/WebStopRules.h"
 #include "webui/WebUiTransport.h"
 
@@ -96,11 +95,6 @@ public:
     std::vector<std::string> cautions;
 };
 
-// The longest wait for a self-upgrade's fetch when web mode ends.
-constexpr int FETCH_END_MS = 10 * 1000;
-// How often a web server that ended on its own is started again before web mode gives up.
-constexpr int SERVER_RESTARTS = 3;
-
 template <class T>
 struct Finally {
     T action;
@@ -118,16 +112,6 @@ private:
     // Processing half.
     void process();
     bool guarded(const std::function<void()>& stage);
-    WebStopRules::Verdict verdict(WebStopRules::Event event) const {
-        return WebStopRules::decide({signals.count(), event, exitRequested, jobRunning()});
-    }
-    // After a stage or a command: a termination signal ends the loop.
-    void stopIfSignalled() const {
-        if (signals.count() != 0) throw WebStopRules::StopRequested();
-    }
-    [[noreturn]] void stopOnSignal();
-    [[noreturn]] void stopAtOnce();
-    void finishBackground();
     void sendAnswer();
     void processingError(const error& e);
     void recreate();
@@ -147,9 +131,8 @@ private:
     void dispatch(const std::string& command, const tinybind::Element& request);
     void dispatchSelfUpgrade(const std::string& command, const tinybind::Element& request);
     void restartSelfUpgrade();
-    void webServerEnded();
     bool jobExists() const { return job.get() != nullptr; }
-    bool jobRunning() const { return job && !job->finished.load(std::memory_order_acquire); }
+    bool jobRunning() const { return stop.jobRunning(); }
     void refuseWhileJob() const {
         if (jobExists()) throw internal_text(JOB_IN_PROGRESS);
     }
@@ -203,6 +186,8 @@ private:
     std::unique_ptr<WebInterface> web;
     driver::WebPages snapshot;
     driver::WebPages pages;
+    // Ends and restarts web mode; it only refers to the parts above.
+    WebStop stop{{signals, web, transport, job, selfUpgrade, configurator}};
 
     std::vector<ProductSelection> requested;
     std::vector<driver::selection_t> componentSelections;
@@ -225,7 +210,6 @@ private:
     bool pendingErrorShown = false;
     bool answered = false;
     bool haveAnswer = false;
-    int serverRestarts = 0;
     std::string lastConfigurationProblem;
     bool configurationProblemReported = false;
 };
@@ -260,20 +244,15 @@ bool WebLoop::guarded(const std::function<void()>& stage) {
         stage();
         return true;
     } catch (...) {
-        switch (verdict(WebStopRules::eventOf(std::current_exception()))) {
-            case WebStopRules::Verdict::PassOn:
-                throw;
-            case WebStopRules::Verdict::StartSelfUpgrade:
+        switch (stop.after(std::current_exception(), exitRequested)) {
+            case WebStop::Next::SelfUpgrade:
                 guarded([this] { startSelfUpgrade(); });
                 break;
-            case WebStopRules::Verdict::AnswerFailure:
+            case WebStop::Next::Answer:
                 processingError(failure_as_error());
                 break;
-            case WebStopRules::Verdict::GoOn:
-            case WebStopRules::Verdict::Leave:
-                break;
             default:
-                throw WebStopRules::StopRequested();
+                break;
         }
     }
     return false;
@@ -730,6 +709,7 @@ void WebLoop::startJob() {
         job.reset(nullptr);
         throw;
     }
+    stop.jobStarted();
     Log::Line(0) << "Installation started in background";
     driver::pages_set_current(pages, "installation");
 }
@@ -788,7 +768,7 @@ void WebLoop::communicate() {
             transport->waitCommand(web ? web->endedFd() : -1);
             break;
         } catch (const WebUiTransport::watched_ready&) {
-            webServerEnded();
+            stop.webServerEnded();
         }
     }
     const std::string text = transport->getCommand();
@@ -820,16 +800,7 @@ void WebLoop::communicate() {
         protocol.sendBadPage(last_or_empty(pages.pages));
     } catch (...) {
         exitRequested = false;
-        switch (WebStopRules::afterCommand(verdict(WebStopRules::eventOf(std::current_exception())))) {
-            case WebStopRules::CommandEnd::Answer:
-                break;
-            case WebStopRules::CommandEnd::PassOn:
-                throw;
-            case WebStopRules::CommandEnd::GoOn:
-                return;
-            case WebStopRules::CommandEnd::Stop:
-                throw WebStopRules::StopRequested();
-        }
+        if (stop.afterCommand(std::current_exception()) != WebStop::Next::Answer) return;
         try {
             throw;
         } catch (const tinybind::err& e) {
@@ -1104,149 +1075,31 @@ void WebLoop::restartSelfUpgrade() {
     protocol.sendStartSelfUpgrade();
     sendAnswer();
     haveAnswer = false;
-    sleep_seconds(2);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        Log::Line(3) << "DEBUG: web_ui: attempting to shut down WebInterface";
-        if (web->stop()) break;
-        Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
-    }
-    // A copy that service mode started knows itself by the secret, or by its mark once the secret is
-    // used: without either the restarted program would take its --service-mode for a second start
-    // of service mode. The session goes to the new image, whose web server takes the browser over.
-    const auto environment = web->restartEnvironment();
-    web.reset();
-    job.reset(nullptr);
-    char** argv =
-        SelfUpgrade::get_arguments_with_state("webUI", SourceUrl(source), target, Downloader::getProxy(), inventory);
-    // The new program listens on the socket itself.
-    transport.reset();
-    // In the environment, which only root can read, as the proxy password; never on the command line.
-    for (const auto& [name, value] : environment) set_env(name, value);
-    SelfUpgrade::restart(argv);
-}
-
-// The web server ended on its own (a crash, the OOM killer, a kill): nobody reaches web mode without
-// it. It is started again a few times; after that web mode ends as a termination signal ends it,
-// except that a running installation is let finish: the server's end is no reason to break off
-// the package tools halfway.
-void WebLoop::webServerEnded() {
-    const std::string how = web->collect();
-    if (how.empty()) return;
-    Log::Line(0) << "ERROR: web_ui: the web server ended: " << how;
-    if (serverRestarts < SERVER_RESTARTS) {
-        ++serverRestarts;
-        Log::Line(0) << "web_ui: starting the web server again (" << serverRestarts << " of " << SERVER_RESTARTS << ")";
-        try {
-            web->start();
-            return;
-        } catch (const error& e) {
-            Log::Line(0) << "Error: " << e.getText();
-        }
-    }
-    while (jobRunning()) {
-        stopIfSignalled();
-        sleep_milliseconds(50);
-    }
-    finishBackground();
-    error e(4, 2, 1, 2);
-    e << "The web server stopped (" << how << "); its log is " << Log::getFileName();
-    throw e;
-}
-
-// A fetch of another installer version is asked to stop (its transfer aborts) and waited for with a
-// bound, so that it does not use the log or the transfer library while the process ends.
-void WebLoop::finishBackground() {
-    if (!selfUpgrade) return;
-    const bool ended = selfUpgrade->finish(FETCH_END_MS);
-    // Our own stop request must not reach the restore's commands; a signal's stays.
-    if (signals.count() == 0) reset_interruption();
-    if (!ended) Log::Line(1) << "WARNING: web_ui: the installer download did not stop in time";
-}
-
-// A termination signal: a running installation ends first (its own loops take the request and
-// stop its package tools), then web mode ends with the interruption error, as a command-line run.
-// A step that does not stop is waited for only until the next signal.
-void WebLoop::stopOnSignal() {
-    Log::Line(3) << "DEBUG: web_ui: termination signal " << signals.lastSignal() << ", ending web mode";
-    if (jobRunning()) {
-        // Nothing is answered any more: the browser's port and the socket close now, not after the step.
-        web.reset();
-        transport.reset();
-        // The console has been quiet since the address was announced; this the user must see.
-        Log::consoleLevel = 0;
-        Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
-    }
-    for (;;) {
-        const WebStopRules::Verdict next = verdict(WebStopRules::Event::Done);
-        if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
-        if (next != WebStopRules::Verdict::WaitForStep) break;
-        // The job's end is a flag, not an event: looked at between the signals' wake-ups.
-        signals.waitForSignal(200);
-    }
-    finishBackground();
-    check_interruption();
-    throw error(2, 2, 2, 1) << catalog_text("user_canceled");
-}
-
-// The job's thread is still in its step and uses the run's objects: they are neither waited for
-// nor destroyed. The package tools' configuration is restored, the failure reported as the driver
-// reports it, and the process ends, which frees the installer lock.
-void WebLoop::stopAtOnce() {
-    Log::Line(0) << "Stopping at once without waiting for the current installation step.";
-    if (!options.skipCleanup) {
-        try {
-            (*configurator)->restoreSystem();
-        } catch (const error& e) {
-            Log::Line(0) << "Error: " << e.getText();
-        } catch (...) {
-            Log::Line(0) << "Error: the package sources could not be restored";
-        }
-    }
-    int code = 1;
-    try {
-        try {
-            check_interruption();
-            throw error(2, 2, 2, 1) << catalog_text("user_canceled");
-        } catch (...) {
-            driver::report_flow_failure();
-        }
-    } catch (const driver::SystemExit& exit) {
-        code = exit.code;
-    } catch (...) {
-    }
-    std::cout.flush();
-    std::cerr.flush();
-    ::_exit(code);
+    stop.restartSelfUpgrade(source, target, inventory);
 }
 
 void WebLoop::run() {
-    try {
-        for (;;) {
-            process();
-            stopIfSignalled();
-            try {
-                communicate();
-            } catch (const WebUiTransport::timeout&) {
-                const WebStopRules::Verdict next = verdict(WebStopRules::Event::TimeOut);
-                if (next == WebStopRules::Verdict::GoOn) {
-                    haveAnswer = false;
-                    continue;
-                }
-                if (next != WebStopRules::Verdict::TimedOut) throw WebStopRules::StopRequested();
-                finishBackground();
-                throw;
+    for (;;) {
+        process();
+        // A signal during the stages ends web mode here.
+        stop.after(nullptr, false);
+        try {
+            communicate();
+        } catch (const WebUiTransport::timeout&) {
+            // Idle beside a running job: a pass of the processing half, then the wait again.
+            if (stop.after(std::current_exception(), false) == WebStop::Next::GoOn) {
+                haveAnswer = false;
+                continue;
             }
-            const WebStopRules::Verdict next = verdict(WebStopRules::Event::Done);
-            if (next == WebStopRules::Verdict::Leave) break;
-            if (next != WebStopRules::Verdict::GoOn) throw WebStopRules::StopRequested();
+        } catch (const WebStopRules::StopRequested&) {
+            stop.after(std::current_exception(), false);
         }
-    } catch (const WebStopRules::StopRequested&) {
-        stopOnSignal();
+        if (stop.after(nullptr, exitRequested) == WebStop::Next::Leave) break;
     }
     // The web-server process learns that the exit was accepted before it is stopped.
     sendAnswer();
     sleep_seconds(1);
-    finishBackground();
+    stop.finishBackground();
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 # Web mode's processes outlive what should not end them and end with what should: a client that
 # leaves before its answer, a file planted at the socket's path, a port that is taken, a
 # termination signal while APT's index is synchronised or while idle, two signals while the job's
-# step does not stop, a SIGKILL of the installing process, whose web-server child must not keep
-# the port, and the end of the web-server child, which web mode notices at once.
+# step does not stop, signals while the package tool installs, which never cut it short, a SIGKILL
+# of the installing process, whose web-server child must not keep the port, and the end of the
+# web-server child, which web mode notices at once, also while the job runs.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
@@ -140,6 +141,73 @@ second_signal_while_the_step_runs() {
     mv /usr/bin/apt-get.real /usr/bin/apt-get
 }
 
+# job_held_in_dpkg: web mode runs the job, whose apt-get is held right before it starts dpkg (the
+# gate of an APT hook); apt-get and dpkg write their output once the gate opens.
+job_held_in_dpkg() {
+    mkfifo "$GATE"
+    echo "DPkg::Pre-Invoke {\"touch /tmp/dpkg-held; cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
+    start_web
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+    wait_until 300 test -e /tmp/dpkg-held
+}
+# The held job's packages were installed completely, and the gate is gone.
+job_completed() {
+    rm -f /etc/apt/apt.conf.d/99-gate "$GATE" /tmp/dpkg-held
+    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"
+    assert_eq 3 "$(dpkg-query -W -f '${db:Status-Abbrev}${Package}\n' 'velmo*' | grep -c '^ii *velmo-')" \
+        "installed velmo packages after $1"
+}
+
+# Ctrl-C while the package tool installs: it is not cut short. Web mode says that it stops once the
+# tool has finished and, on a further signal, names the tool and its pid; APT's sources and the
+# lock stay until the tool has ended, and the tool, which writes on after both signals, completes.
+signals_while_the_package_tool_runs() {
+    job_held_in_dpkg
+    kill -INT "$WEB_PID"
+    wait_until 60 grep -q "the package tool is installing; stopping when it has finished" "$work/err"
+    kill -TERM "$WEB_PID"
+    wait_until 60 grep -q "The package tool [^ ]* (pid [0-9][0-9]*) is still running" "$work/err"
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended while its package tool ran; log: $(tail -n 30 "$LOG")"
+    [[ -e $LIST ]] || fail "APT's sources were restored while the package tool ran"
+    assert_eq "$WEB_PID" "$("$LOCK_HOLDER" holder 0)" "installer lock while the package tool runs"
+    echo 1<>"$GATE"
+    wait_gone 300 "$WEB_PID"
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped after its package tool"
+    assert_file_contains "$LOG" "(signal number 2)"
+    grep -q "^ERROR: .*Interrupted by user" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+    job_completed "the stop"
+    left_as_found "the stop after the package tool"
+}
+
+# The web server ends for good while the job installs: web mode says at once on its terminal that
+# the web server is gone and what it waits for, lets the job finish, and ends with the end's own
+# message.
+web_server_gone_while_the_job_runs() {
+    job_held_in_dpkg
+    wait_until 30 serving
+    local end old
+    for end in 1 2 3 4; do
+        old=$(web_server_pid)
+        [[ -n $old ]] || fail "no web server PID in the log"
+        kill -KILL "$old"
+        ((end == 4)) || wait_until 30 new_web_server "$old"
+    done
+    wait_until 60 grep -q "The web server is gone" "$work/err"
+    assert_file_contains "$work/err" "waiting for the installation"
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job; log: $(tail -n 30 "$LOG")"
+    echo 1<>"$GATE"
+    wait_gone 300 "$WEB_PID"
+    assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its web server"
+    assert_file_contains "$work/out" "The web server stopped (killed by signal 9); its log is $LOG"
+    assert_file_not_contains "$work/out" "Not all packages were installed"
+    job_completed "the web server's end"
+    left_as_found "the web server's end during the job"
+}
+
 # SIGKILL of the installing process: its web-server child ends with it and frees the port.
 web_server_ends_with_its_parent() {
     start_web
@@ -180,6 +248,10 @@ web_server_dies() {
     wait_gone 30 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its web server"
     assert_file_contains "$LOG" "The web server stopped (killed by signal 9); its log is $LOG"
+    # Nothing was to be installed: the end's own message alone.
+    assert_file_contains "$work/out" "The web server stopped (killed by signal 9); its log is $LOG"
+    assert_file_not_contains "$work/out" "Not all packages were installed"
+    assert_file_not_contains "$work/out" "technical support"
     left_as_found "the web server's end"
 }
 
@@ -201,7 +273,7 @@ port_taken() {
 cases=("$@")
 ((${#cases[@]})) || cases=(client_leaves_before_its_answer planted_socket_path terminate_while_idle
     web_server_ends_with_its_parent web_server_dies port_taken interrupt_during_index_update
-    second_signal_while_the_step_runs)
+    second_signal_while_the_step_runs signals_while_the_package_tool_runs web_server_gone_while_the_job_runs)
 for case in "${cases[@]}"; do
     "$case"
     echo "$case ok"

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/Log.h"
 #include "common/RunState.h"
 #include "common/error.h"
 #include "webui/WebSignals.h"
@@ -93,6 +94,32 @@ TEST(WebSignals, WaitForSignalEndsWithTheNextSignal) {
     changed.notify_all();
     sender.join();
     EXPECT_GE(signals.count(), 2);
+    reset_interruption();
+}
+
+// Once the job runs, a signal opens the console in the handler itself: what the job's thread logs
+// about the stop right after it (the package tool's "stopping when it has finished") reaches the
+// terminal, though the request loop has not taken the signal yet.
+TEST(WebSignals, OnceAskedASignalOpensTheConsoleAtOnce) {
+    reset_interruption();
+    const int before = Log::consoleLevel.load();
+    Log::consoleLevel = -1;
+    {
+        WebSignals signals;
+        ASSERT_EQ(0, std::raise(SIGTERM));
+        EXPECT_EQ(-1, Log::consoleLevel.load()) << "opened without a job";
+        signals.openConsoleOnSignal();
+        ASSERT_EQ(0, std::raise(SIGINT));
+        EXPECT_EQ(0, Log::consoleLevel.load());
+    }
+    Log::consoleLevel = -1;
+    {
+        // A later web mode starts with the console kept closed again.
+        WebSignals again;
+        ASSERT_EQ(0, std::raise(SIGTERM));
+        EXPECT_EQ(-1, Log::consoleLevel.load());
+    }
+    Log::consoleLevel = before;
     reset_interruption();
 }
 

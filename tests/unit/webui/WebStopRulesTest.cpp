@@ -10,6 +10,7 @@
 #include "driver/Driver.h"
 #include "inventory/RequiredVersion.h"
 #include "webui/WebStopRules.h"
+#include "webui/WebUiTransport.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         bool exitRequested;
         bool jobRunning;
         Verdict expected;
+        bool toolRunning = false;
+        int signalsDuringTool = 0;
     } cases[] = {
         {"a pass without news", 0, Event::Done, false, false, Verdict::GoOn},
         {"the exit command", 0, Event::Done, true, false, Verdict::Leave},
@@ -45,9 +48,24 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         {"a second signal while the step runs", 2, Event::Done, false, true, Verdict::StopAtOnce},
         {"a third signal while the step runs", 3, Event::Done, false, true, Verdict::StopAtOnce},
         {"a second signal once the job ended", 2, Event::Done, false, false, Verdict::Stop},
+        // A package tool call is never cut short, however often the user signals.
+        {"a signal while the package tool runs", 1, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"a second signal while the package tool runs", 2, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"a fifth signal while the package tool runs", 5, Event::Done, false, true, Verdict::WaitForTool, true},
+        {"idle beside the job's package tool", 1, Event::TimeOut, false, true, Verdict::WaitForTool, true},
+        {"the package tool runs, no signal", 0, Event::Done, false, true, Verdict::GoOn, true},
+        {"the program's exit while the tool runs", 2, Event::ProgramExit, false, true, Verdict::PassOn, true},
+        // After the tool call the job's step has the request; what came during the call stops it
+        // no sooner, a signal while the step runs does.
+        {"the step after a tool that got two signals", 2, Event::Done, false, true, Verdict::WaitForStep, false, 2},
+        {"the step after a tool that got one signal", 1, Event::Done, false, true, Verdict::WaitForStep, false, 1},
+        {"a signal during the step after the tool", 3, Event::Done, false, true, Verdict::StopAtOnce, false, 2},
+        {"the job ended after the tool", 2, Event::Done, false, false, Verdict::Stop, false, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning})) << c.name;
+        EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning, c.toolRunning,
+                                                    c.signalsDuringTool}))
+            << c.name;
     }
 }
 
@@ -66,6 +84,7 @@ TEST(WebStopRules, WhatLeftAStageIsSortedIntoItsEvent) {
          Event::SelfUpgradeNeeded},
         {"the program's exit", std::make_exception_ptr(driver::SystemExit(0)), Event::ProgramExit},
         {"a stop request", std::make_exception_ptr(WebStopRules::StopRequested()), Event::Done},
+        {"the idle time-out of the wait", std::make_exception_ptr(WebUiTransport::timeout()), Event::TimeOut},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, WebStopRules::eventOf(c.failure)) << c.name;
 }
@@ -80,6 +99,7 @@ TEST(WebStopRules, AFailedCommandIsAnsweredPassedOnOrStopsWebMode) {
         {Verdict::GoOn, End::GoOn},
         {Verdict::Stop, End::Stop},
         {Verdict::WaitForStep, End::Stop},
+        {Verdict::WaitForTool, End::Stop},
         {Verdict::StopAtOnce, End::Stop},
         {Verdict::TimedOut, End::Stop},
         {Verdict::Leave, End::Stop},

@@ -1,0 +1,215 @@
+#include "webui/WebStop.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "common/Log.h"
+#include "common/PackageToolCall.h"
+#include "common/RunState.h"
+#include "common/auto_configurator.h"
+#include "common/error.h"
+#include "common/utils.h"
+#include "driver/Driver.h"
+#include "driver/Options.h"
+#include "driver/SelfUpgrade.h"
+#include "installer/SystemSpecificConfigurator.h"
+#include "messages/CatalogText.h"
+#include "sources/Downloader.h"
+#include "sources/SourceUrl.h"
+#include "webui/InstallationThread.h"
+#include "webui/WebInterface.h"
+#include "webui/WebSignals.h"
+#include "webui/WebUiTransport.h"
+
+namespace {
+
+// The longest wait for a self-upgrade's fetch when web mode ends.
+constexpr int FETCH_END_MS = 10 * 1000;
+
+}  // namespace
+
+bool WebStop::jobRunning() const { return parts.job && !parts.job->finished.load(std::memory_order_acquire); }
+
+void WebStop::jobStarted() { parts.signals.openConsoleOnSignal(); }
+
+WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) {
+    const int signals = parts.signals.count();
+    const bool toolRunning = package_tool_running();
+    // Each signal wakes the stop's wait, which looks again: a signal is seen while the tool still runs.
+    if (toolRunning) signalsDuringTool = signals;
+    return WebStopRules::decide(
+        {signals, WebStopRules::eventOf(failure), exitRequested, jobRunning(), toolRunning, signalsDuringTool});
+}
+
+WebStop::Next WebStop::after(const std::exception_ptr& failure, bool exitRequested) {
+    return enact(decide(failure, exitRequested), failure);
+}
+
+WebStop::Next WebStop::afterCommand(const std::exception_ptr& failure) {
+    const WebStopRules::Verdict verdict = decide(failure, false);
+    switch (WebStopRules::afterCommand(verdict)) {
+        case WebStopRules::CommandEnd::Answer:
+            return Next::Answer;
+        case WebStopRules::CommandEnd::PassOn:
+            std::rethrow_exception(failure);
+        case WebStopRules::CommandEnd::GoOn:
+            return Next::GoOn;
+        case WebStopRules::CommandEnd::Stop:
+            break;
+    }
+    stopOnSignal();
+}
+
+WebStop::Next WebStop::enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure) {
+    switch (verdict) {
+        case WebStopRules::Verdict::GoOn:
+            return Next::GoOn;
+        case WebStopRules::Verdict::AnswerFailure:
+            return Next::Answer;
+        case WebStopRules::Verdict::StartSelfUpgrade:
+            return Next::SelfUpgrade;
+        case WebStopRules::Verdict::Leave:
+            return Next::Leave;
+        case WebStopRules::Verdict::PassOn:
+            std::rethrow_exception(failure);
+        case WebStopRules::Verdict::TimedOut:
+            finishBackground();
+            std::rethrow_exception(failure);
+        case WebStopRules::Verdict::Stop:
+        case WebStopRules::Verdict::WaitForStep:
+        case WebStopRules::Verdict::WaitForTool:
+        case WebStopRules::Verdict::StopAtOnce:
+            break;
+    }
+    stopOnSignal();
+}
+
+void WebStop::restartSelfUpgrade(const std::string& source, const std::string& target,
+                                 const checked_autoclean_pointer<BuildManager>& inventory) {
+    sleep_seconds(2);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Log::Line(3) << "DEBUG: web_ui: attempting to shut down WebInterface";
+        if (parts.web->stop()) break;
+        Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
+    }
+    // A copy that service mode started knows itself by the secret, or by its mark once the secret is
+    // used: without either the restarted program would take its --service-mode for a second start
+    // of service mode. The session goes to the new image, whose web server takes the browser over.
+    const auto environment = parts.web->restartEnvironment();
+    parts.web.reset();
+    parts.job.reset(nullptr);
+    char** argv =
+        SelfUpgrade::get_arguments_with_state("webUI", SourceUrl(source), target, Downloader::getProxy(), inventory);
+    // The new program listens on the socket itself.
+    parts.transport.reset();
+    // In the environment, which only root can read, as the proxy password; never on the command line.
+    for (const auto& [name, value] : environment) set_env(name, value);
+    SelfUpgrade::restart(argv);
+}
+
+// The web server ended on its own (a crash, the OOM killer, a kill): nobody reaches web mode without
+// it. It is started again a few times; after that web mode ends as a termination signal ends it,
+// except that a running installation is let finish: the server's end is no reason to break off
+// the package tools halfway.
+void WebStop::webServerEnded() {
+    const std::string how = parts.web->collect();
+    if (how.empty()) return;
+    Log::Line(0) << "ERROR: web_ui: the web server ended: " << how;
+    if (serverRestarts < SERVER_RESTARTS) {
+        ++serverRestarts;
+        Log::Line(0) << "web_ui: starting the web server again (" << serverRestarts << " of " << SERVER_RESTARTS << ")";
+        try {
+            parts.web->start();
+            return;
+        } catch (const error& e) {
+            Log::Line(0) << "Error: " << e.getText();
+        }
+    }
+    if (jobRunning()) {
+        // Nobody reaches the run any more: the terminal is where the user learns what it waits for.
+        Log::consoleLevel = 0;
+        Log::Line(0) << catalog_text("web_server_gone_waiting", how);
+    }
+    while (jobRunning()) {
+        after(nullptr, false);
+        sleep_milliseconds(50);
+    }
+    finishBackground();
+    // Only a job that ran and failed left packages uninstalled; else the end is all there is to say.
+    const bool jobFailed = parts.job && !parts.job->succeeded.load(std::memory_order_acquire);
+    error e(4, 1, jobFailed ? 1 : 0, 0);
+    e << "The web server stopped (" << how << "); its log is " << Log::getFileName();
+    throw e;
+}
+
+// A fetch of another installer version is asked to stop (its transfer aborts) and waited for with a
+// bound, so that it does not use the log or the transfer library while the process ends.
+void WebStop::finishBackground() {
+    if (!parts.selfUpgrade) return;
+    const bool ended = parts.selfUpgrade->finish(FETCH_END_MS);
+    // Our own stop request must not reach the restore's commands; a signal's stays.
+    if (parts.signals.count() == 0) reset_interruption();
+    if (!ended) Log::Line(1) << "WARNING: web_ui: the installer download did not stop in time";
+}
+
+// A termination signal: a running installation ends first (its own loops take the request), then
+// web mode ends with the interruption error, as a command-line run. A package tool call is waited
+// for to its end: its process keeps the pipes it writes to, and the package sources and the lock
+// stay until it has finished. Another step that does not stop is waited for only until the next
+// signal.
+void WebStop::stopOnSignal() {
+    Log::Line(3) << "DEBUG: web_ui: termination signal " << parts.signals.lastSignal() << ", ending web mode";
+    if (jobRunning()) {
+        // Nothing is answered any more: the browser's port and the socket close now, not after the step.
+        parts.web.reset();
+        parts.transport.reset();
+        // The console has been quiet since the address was announced; this the user must see. A
+        // package tool's call says itself that it is waited for, and on each further signal which
+        // process it is.
+        Log::consoleLevel = 0;
+        if (!package_tool_running())
+            Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+    }
+    for (;;) {
+        const WebStopRules::Verdict next = decide(nullptr, false);
+        if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
+        if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool) break;
+        // The job's end is a flag, not an event: looked at between the signals' wake-ups.
+        parts.signals.waitForSignal(200);
+    }
+    finishBackground();
+    check_interruption();
+    throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+}
+
+// The job's thread is still in a step of the installer's own (no package tool runs) and uses the
+// run's objects: they are neither waited for nor destroyed. The package tools' configuration is restored, the failure
+// reported as the driver reports it, and the process ends, which frees the installer lock.
+void WebStop::stopAtOnce() {
+    Log::Line(0) << "Stopping at once without waiting for the current installation step.";
+    if (!Options::instance().skipCleanup) {
+        try {
+            (*parts.configurator)->restoreSystem();
+        } catch (const error& e) {
+            Log::Line(0) << "Error: " << e.getText();
+        } catch (...) {
+            Log::Line(0) << "Error: the package sources could not be restored";
+        }
+    }
+    int code = 1;
+    try {
+        try {
+            check_interruption();
+            throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+        } catch (...) {
+            driver::report_flow_failure();
+        }
+    } catch (const driver::SystemExit& exit) {
+        code = exit.code;
+    } catch (...) {
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(code);
+}

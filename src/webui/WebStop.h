@@ -1,0 +1,78 @@
+// How web mode ends and restarts: on a termination signal, at the idle time-out, when its web
+// server is gone, and into another installer version. The request loop asks it after every stage,
+// command and wait; WebStopRules decides, and this is the one place where the decision is carried
+// out. It acts on parts that the request loop owns.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "common/checked_pointer.h"
+#include "webui/WebStopRules.h"
+
+class BuildManager;
+class InstallationThread;
+class SelfUpgradeJob;
+class WebInterface;
+class WebSignals;
+class WebUiTransport;
+class auto_configurator;
+
+class WebStop {
+public:
+    // The request loop's parts that a stop or a restart acts on.
+    struct Parts {
+        WebSignals& signals;
+        std::unique_ptr<WebInterface>& web;
+        std::unique_ptr<WebUiTransport>& transport;
+        checked_autoclean_pointer<InstallationThread>& job;
+        checked_autoclean_pointer<SelfUpgradeJob>& selfUpgrade;
+        std::unique_ptr<auto_configurator>& configurator;
+    };
+
+    explicit WebStop(const Parts& parts) : parts(parts) {}
+    WebStop(const WebStop&) = delete;
+    WebStop& operator=(const WebStop&) = delete;
+
+    // What the loop does itself; every other outcome is carried out here and does not return.
+    enum class Next {
+        GoOn,         // the next pass (or, after a command, nothing more)
+        Answer,       // the failure becomes the pending error or the error answer
+        SelfUpgrade,  // fetch the installer version that a build needs
+        Leave,        // the exit command: the loop ends normally
+    };
+    // After a processing stage, a wait or a pass (a null failure: nothing was raised). A stop ends
+    // web mode from here with the interruption error, the idle time-out with the time-out, and
+    // what is no failure of a stage (the program's exit) is raised again.
+    Next after(const std::exception_ptr& failure, bool exitRequested);
+    // After a command that raised: a build's need of another installer is raised again, since a
+    // command has no answer for it.
+    Next afterCommand(const std::exception_ptr& failure);
+
+    bool jobRunning() const;
+    // The installation job runs: from now on a termination signal opens the console at once, so
+    // that what the job says about the stop reaches the terminal.
+    void jobStarted();
+    // The web server ended on its own; started again a few times, then web mode ends.
+    void webServerEnded();
+    // The fetched installer version takes the run over; the answer that says so has gone out.
+    [[noreturn]] void restartSelfUpgrade(const std::string& source, const std::string& target,
+                                         const checked_autoclean_pointer<BuildManager>& inventory);
+    // Asks a self-upgrade's fetch to stop and waits for it with a bound.
+    void finishBackground();
+
+    // How often a web server that ended on its own is started again before web mode gives up.
+    static constexpr int SERVER_RESTARTS = 3;
+
+private:
+    WebStopRules::Verdict decide(const std::exception_ptr& failure, bool exitRequested);
+    Next enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure);
+    [[noreturn]] void stopOnSignal();
+    [[noreturn]] void stopAtOnce();
+
+    Parts parts;
+    int serverRestarts = 0;
+    // The signals seen so far while a package tool call ran.
+    int signalsDuringTool = 0;
+};

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/Log.h"
+#include "common/PackageToolCall.h"
+#include "common/PackageToolRecord.h"
+#include "common/RunState.h"
+#include "common/auto_configurator.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "webui/InstallationThread.h"
+#include "webui/WebInterface.h"
+#include "webui/WebSignals.h"
+#include "webui/WebStop.h"
+#include "webui/WebUiTransport.h"
+
+namespace {
+
+// The request loop's parts as a stop finds them while the job runs: no web server and no socket
+// (the stop closes them first anyway), no package tools configured.
+struct Loop {
+    WebSignals signals;
+    std::unique_ptr<WebInterface> web;
+    std::unique_ptr<WebUiTransport> transport;
+    checked_autoclean_pointer<InstallationThread> job;
+    checked_autoclean_pointer<SelfUpgradeJob> selfUpgrade;
+    std::unique_ptr<auto_configurator> configurator = std::make_unique<auto_configurator>(nullptr, true);
+    WebStop stop{{signals, web, transport, job, selfUpgrade, configurator}};
+
+    void startJob(std::function<void(InstallationThread&)> body) {
+        job.reset(new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr));
+        job->installation = std::move(body);
+        job->start();
+        stop.jobStarted();
+    }
+};
+
+// Counts the restores of the package tools' configuration, and those made while a tool call ran.
+class WatchedConfigurator : public auto_configurator::DummyConfigurator {
+public:
+    struct Seen {
+        std::atomic<int> restores{0};
+        std::atomic<int> underTool{0};
+    };
+    explicit WatchedConfigurator(std::shared_ptr<Seen> seen) : seen(std::move(seen)) {}
+
+protected:
+    void doRestoreSystem() override {
+        ++seen->restores;
+        if (package_tool_running()) ++seen->underTool;
+    }
+
+private:
+    std::shared_ptr<Seen> seen;
+};
+
+bool readable(int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    return ::poll(&watched, 1, 0) == 1;
+}
+
+// Waits, with a bound, until the condition holds.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The stop waits for a package tool call however often the user signals: the call, which writes
+// on after both signals, completes, and only then does web mode end with the interruption. Before,
+// the second signal ended the process at once, under the running tool.
+void stop_waits_for_the_package_tool() {
+    reset_interruption();
+    Loop loop;
+    auto seen = std::make_shared<WatchedConfigurator::Seen>();
+    loop.configurator = std::make_unique<auto_configurator>(new WatchedConfigurator(seen), true);
+    (*loop.configurator)->configureSystem();
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    auto toolDone = std::make_shared<std::atomic<bool>>(false);
+    loop.startJob([gate, toolDone](InstallationThread&) {
+        package_tool_record::begin({"dpkg", ::getpid(), ::getpgrp()});
+        gate.wait();
+        // The tool's output after the stop.
+        Log::Line(2) << "Unpacking velmo-common";
+        *toolDone = true;
+        package_tool_record::end();
+        // The call's end lets the stop request through.
+        check_interruption();
+    });
+    if (!eventually([] { return package_tool_running(); })) std::_Exit(10);
+    std::raise(SIGINT);
+    std::raise(SIGTERM);
+    // The stop is in its wait once it has taken the signals' wake-ups; the tool then ends.
+    std::thread opener([&] {
+        if (!eventually([&] { return !readable(loop.signals.wakeFd()); })) std::_Exit(11);
+        open.set_value();
+    });
+    int code = 12;
+    try {
+        loop.stop.after(nullptr, false);
+    } catch (const error& e) {
+        code = *toolDone && loop.job->finished && e.getText() == "Interrupted by user\n" ? 0 : 13;
+    }
+    opener.join();
+    // The package sources are restored as web mode ends, after the tool, not by the stop under it.
+    if (seen->restores != 0) code = 14;
+    loop.configurator.reset();
+    if (seen->restores != 1 || seen->underTool != 0) code = 15;
+    std::_Exit(code);
+}
+
+TEST(WebStopDeathTest, SignalsWhileAPackageToolRunsWaitForTheCallToEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stop_waits_for_the_package_tool(), testing::ExitedWithCode(0), "");
+}
+
+// A step of the installer's own that does not stop is given up on the second signal: the run ends
+// at once with the interruption, while the step still waits.
+void second_signal_stops_the_installers_own_step() {
+    reset_interruption();
+    Loop loop;
+    std::promise<void> never;
+    std::shared_future<void> gate = never.get_future().share();
+    loop.startJob([gate](InstallationThread&) { gate.wait(); });
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    try {
+        loop.stop.after(nullptr, false);
+    } catch (...) {
+    }
+    std::_Exit(20);
+}
+
+TEST(WebStopDeathTest, ASecondSignalWhileTheInstallersOwnStepRunsStopsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(second_signal_stops_the_installers_own_step(), testing::ExitedWithCode(1),
+                "Stopping at once without waiting for the current installation step");
+}
+
+// A signal between requests, with no job, ends web mode with the interruption; without a signal
+// the loop is left to go on or to leave.
+TEST(WebStop, WithoutAJobASignalEndsWebModeAtOnce) {
+    reset_interruption();
+    Loop loop;
+    EXPECT_EQ(WebStop::Next::GoOn, loop.stop.after(nullptr, false));
+    EXPECT_EQ(WebStop::Next::Leave, loop.stop.after(nullptr, true));
+    EXPECT_EQ(WebStop::Next::Answer, loop.stop.afterCommand(std::make_exception_ptr(error(4, 1, 1, 2))));
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    try {
+        loop.stop.after(nullptr, true);
+        ADD_FAILURE() << "web mode went on after the signal";
+    } catch (const error& e) {
+        EXPECT_EQ("Interrupted by user\n", e.getText());
+    }
+    reset_interruption();
+}
+
+}  // namespace
