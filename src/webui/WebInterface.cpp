@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -68,6 +69,7 @@ pid_t fork_holding_locks() {
 
 void WebInterface::childListening() {
     if (reportFd < 0) return;
+    // A start that has stopped waiting is simply no longer told (EPIPE, SIGPIPE is ignored).
     const char ready = '\0';
     while (::write(reportFd, &ready, 1) < 0 && errno == EINTR) {
     }
@@ -75,6 +77,9 @@ void WebInterface::childListening() {
     ::close(savedStderr);
     ::close(reportFd);
     reportFd = savedStderr = -1;
+    // Lines written while nobody read the report failed; the real standard error takes the next.
+    std::cerr.clear();
+    std::clearerr(stderr);
 }
 
 WebInterface::WebInterface(ServerEntry e) : entry(e ? std::move(e) : ServerEntry(&web_server_entry)) {
@@ -117,7 +122,9 @@ void WebInterface::start() {
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
-        ::signal(SIGPIPE, SIG_DFL);
+        // Until it listens its standard error is the start-up report, whose reader may have
+        // stopped waiting: a report that finds no reader is dropped, it never ends the server.
+        ::signal(SIGPIPE, SIG_IGN);
         ::close(report[0]);
         reportFd = report[1];
         savedStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);

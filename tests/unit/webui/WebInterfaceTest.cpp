@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -28,14 +30,33 @@ int report_fd = -1;
 
 // Stands in for the web server: reports the variables it got, then serves until it is ended.
 void reporting_entry(int, const std::string&, const std::string&, const std::string&) {
+    // Ended by a signal as the real server would be, not by a handler of the test's runtime: set
+    // before the start goes on, which may send the signal at once.
+    ::signal(SIGSEGV, SIG_DFL);
     std::string seen;
     for (const char* name : {"QZ_WEB_UI_SESSION_ID", "WEB_SECRET"}) {
         const char* value = std::getenv(name);
         seen += std::string(name) + "=" + (value ? value : "<unset>") + "\n";
     }
     (void)!::write(report_fd, seen.data(), seen.size());
-    // Ended by a signal as the real server would be, not by a handler of the test's runtime.
+    WebInterface::childListening();
+    for (;;) ::pause();
+}
+
+int go_fd = -1;
+
+// A server that starts only when the test lets it, after the start has stopped waiting for it: it
+// writes a line on its standard error, reports that it listens, then says that it serves.
+void held_entry(int, const std::string&, const std::string&, const std::string&) {
     ::signal(SIGSEGV, SIG_DFL);
+    char go;
+    while (::read(go_fd, &go, 1) < 0 && errno == EINTR) {
+    }
+    Log::Line(0) << "web server: a late line before listening";
+    std::fputs("a late line of the server\n", stderr);
+    WebInterface::childListening();
+    const std::string served = "served\n";
+    (void)!::write(report_fd, served.data(), served.size());
     for (;;) ::pause();
 }
 
@@ -76,11 +97,12 @@ std::string read_one_line(int fd) {
     return text;
 }
 
-// The test's settings for a quick start of the stand-in, restored at its end.
+// The test's settings, restored at its end. A start ends when the stand-in reports that it listens;
+// the wait is only the bound for a child that never does.
 struct QuickStart {
     QuickStart() {
         Options::instance().openBrowser = false;
-        WebInterface::startupWaitMs = 10;
+        WebInterface::startupWaitMs = 60 * 1000;
     }
     ~QuickStart() {
         WebInterface::startupWaitMs = savedWait;
@@ -94,10 +116,7 @@ struct QuickStart {
 };
 
 TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
-    Options::instance().openBrowser = false;
-    const int saved_wait = WebInterface::startupWaitMs;
-    const int saved_console = Log::consoleLevel;
-    WebInterface::startupWaitMs = 10;
+    QuickStart quick;
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     report_fd = fds[1];
@@ -114,8 +133,26 @@ TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
     }
     EXPECT_EQ(read_report(fds[0]), "QZ_WEB_UI_SESSION_ID=browsersession\nWEB_SECRET=onetimesecret\n");
     ::close(fds[0]);
-    WebInterface::startupWaitMs = saved_wait;
-    Log::consoleLevel = saved_console;
+}
+
+// The start stops waiting before the child listens (a busy machine): what the child then writes on
+// its standard error, and its report that it listens, find no reader and must not end it.
+TEST(WebInterface, AChildStillStartingWhenTheStartStopsWaitingServesOn) {
+    QuickStart quick;
+    // Shorter than the child's start by construction: the child waits for the test's word.
+    WebInterface::startupWaitMs = 10;
+    int reports[2], go[2];
+    ASSERT_EQ(::pipe(reports), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    report_fd = reports[1];
+    go_fd = go[0];
+    WebInterface web(held_entry);
+    ASSERT_GT(web.pid, 0);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    EXPECT_EQ(read_one_line(reports[0]), "served\n");
+    EXPECT_EQ(web.collect(), "") << "the child ended";
+    web.stop();
+    for (const int fd : {reports[0], reports[1], go[0], go[1]}) ::close(fd);
 }
 
 // However the child ends, the descriptor that the request loop watches reports it at once; the
@@ -270,12 +307,12 @@ private:
 
 // The server child's first steps: a log line, a catalog text, a variable; then it listens.
 void logging_entry(int, const std::string&, const std::string&, const std::string&) {
+    ::signal(SIGSEGV, SIG_DFL);
     Log::Line(1) << "web server starting";
     const std::string text = catalog_text("goto_webinterface_url", "x");
     const std::string seen = "served, secret " + get_env("WEB_SECRET") + (text.empty() ? ", no text\n" : "\n");
     (void)!::write(report_fd, seen.data(), seen.size());
     WebInterface::childListening();
-    ::signal(SIGSEGV, SIG_DFL);
     for (;;) ::pause();
 }
 
