@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/EnvironmentSnapshot.h"
 #include "common/ForkLock.h"
 #include "common/Log.h"
 #include "common/NetInterfaces.h"
@@ -191,6 +192,13 @@ std::string get_env(const std::string& name) {
 int unset_env(const std::string& name) {
     std::lock_guard<std::mutex> guard(environment_mutex());
     return ::unsetenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): serialised above
+}
+
+std::vector<std::string> environment_snapshot() {
+    std::lock_guard<std::mutex> guard(environment_mutex());
+    std::vector<std::string> variables;
+    for (char** variable = environ; variable && *variable; ++variable) variables.emplace_back(*variable);
+    return variables;
 }
 
 void lock_environment_for_fork() { environment_mutex().lock(); }
