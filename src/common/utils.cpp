@@ -24,7 +24,6 @@
 #include <thread>
 
 #include "common/EnvironmentSnapshot.h"
-#include "common/ForkLock.h"
 #include "common/Log.h"
 #include "common/NetInterfaces.h"
 #include "common/error.h"
@@ -200,10 +199,6 @@ std::vector<std::string> environment_snapshot() {
     for (char** variable = environ; variable && *variable; ++variable) variables.emplace_back(*variable);
     return variables;
 }
-
-void lock_environment_for_fork() { environment_mutex().lock(); }
-
-void release_environment_after_fork(bool in_child) { release_after_fork(environment_mutex(), in_child); }
 
 void Stopwatch::start() {
     start_time = std::time(nullptr);
