@@ -11,7 +11,6 @@
 #include <iostream>
 #include <locale>
 
-#include "common/ForkLock.h"
 #include "common/SystemCmd.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
@@ -71,10 +70,6 @@ std::streamoff file_position() {
     return static_cast<std::streamoff>(at) + static_cast<std::streamoff>(Log::fileBuffer.size());
 }
 }  // namespace
-
-void Log::lockForFork() { mutex.lock(); }
-
-void Log::releaseAfterFork(bool inChild) { release_after_fork(mutex, inChild); }
 
 void Log::resetForTests() {
     std::lock_guard<std::recursive_mutex> guard(mutex);

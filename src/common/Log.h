@@ -53,10 +53,6 @@ public:
         return messageBuffer != nullptr;
     }
 
-    // Held across a fork without exec, so that the child gets the log lock free (see ForkLock.h).
-    static void lockForFork();
-    static void releaseAfterFork(bool inChild);
-
     // Back to the start-up state; for tests and for a forked child that starts afresh.
     static void resetForTests();
 };

@@ -23,7 +23,7 @@
 #include <mutex>
 #include <thread>
 
-#include "common/ForkLock.h"
+#include "common/EnvironmentSnapshot.h"
 #include "common/Log.h"
 #include "common/NetInterfaces.h"
 #include "common/error.h"
@@ -193,9 +193,12 @@ int unset_env(const std::string& name) {
     return ::unsetenv(name.c_str());  // NOLINT(concurrency-mt-unsafe): serialised above
 }
 
-void lock_environment_for_fork() { environment_mutex().lock(); }
-
-void release_environment_after_fork(bool in_child) { release_after_fork(environment_mutex(), in_child); }
+std::vector<std::string> environment_snapshot() {
+    std::lock_guard<std::mutex> guard(environment_mutex());
+    std::vector<std::string> variables;
+    for (char** variable = environ; variable && *variable; ++variable) variables.emplace_back(*variable);
+    return variables;
+}
 
 void Stopwatch::start() {
     start_time = std::time(nullptr);

@@ -25,9 +25,6 @@ void set_env(const std::string& name, const std::string& value);
 // Empty when the variable is not set.
 std::string get_env(const std::string& name);
 int unset_env(const std::string& name);
-// Held across a fork without exec, after every other lock: the child gets the environment's lock free.
-void lock_environment_for_fork();
-void release_environment_after_fork(bool in_child);
 
 // Times steps in whole seconds; a clock failure gives -1.
 class Stopwatch {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#include "common/ForkLock.h"
 #include "common/Log.h"
 #include "common/utils.h"
 
@@ -154,10 +153,6 @@ void Messages::setLocale(const std::string& requested) {
     set_env("LANG", name);
     Log::Line(3) << "DEBUG: Messages::setLocale: updated locale in environment to: " << name;
 }
-
-void Messages::lockForFork() { catalogMutex.lock(); }
-
-void Messages::releaseAfterFork(bool inChild) { release_after_fork(catalogMutex, inChild); }
 
 std::vector<std::pair<std::string, std::string>> Messages::getLanguages() {
     return {{"English", "en_US"}, {"German", "de_DE"},     {"Spanish", "es_ES"}, {"French", "fr_FR"},

@@ -38,9 +38,6 @@ public:
     const std::string& getMessage(const char* key) const;
     const std::string& getLocale() const;
     static void setLocale(const std::string& locale);
-    // Held across a fork without exec, after the log lock: the child gets the catalog lock free.
-    static void lockForFork();
-    static void releaseAfterFork(bool inChild);
     static std::vector<std::pair<std::string, std::string>> getLanguages();
 };
 

@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -11,27 +12,33 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 #include "common/ChildProcess.h"
+#include "common/EnvironmentSnapshot.h"
 #include "common/Log.h"
 #include "common/Reporter.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
-#include "webui/WebUiTransport.h"
 
 int WebInterface::startupWaitMs = 10000;
 int WebInterface::stopWaitMs = 10000;
 
 namespace {
 
-// In the child: the write end of the start-up report and the standard error it stands in for.
-int reportFd = -1;
+// The argument that runs this program as the web-server child; the number of the descriptor that
+// carries the child's inputs follows it.
+constexpr char CHILD_MODE[] = "--web-server-child";
+
+// In the child: the real standard error, kept aside while standard error is the start-up report.
 int savedStderr = -1;
 
 // What the child wrote before it ended: the reason it could not listen, without blank lines.
@@ -49,35 +56,139 @@ std::string trimmed(const std::string& text) {
     return out;
 }
 
-// A restart forks while the job or download threads run. The locks that the server takes (log,
-// catalog, environment) are held across the fork in the process's lock order, so the child gets
-// none of them held by a thread it does not have.
-pid_t fork_holding_locks() {
-    Log::lockForFork();
-    Messages::lockForFork();
-    lock_environment_for_fork();
-    const pid_t child = ::fork();
-    const bool inChild = child == 0;
-    release_environment_after_fork(inChild);
-    Messages::releaseAfterFork(inChild);
-    Log::releaseAfterFork(inChild);
-    return child;
+// The child's inputs: NUL-ended texts in this order, in a descriptor of their own. Neither the
+// command line nor the environment, which other processes can read, carries the secret.
+enum Field {
+    PORT_FIELD,
+    CERTIFICATE,
+    PROTOCOLS,
+    CIPHERS,
+    SECRET,
+    SESSION,
+    LOCALE,
+    LOG_NAME,
+    LOG_FD,
+    LOG_FILE_LEVEL,
+    LOG_CONSOLE_LEVEL,
+    STDERR_FD,
+    FIELDS
+};
+
+int number_or(const std::string& text, int fallback) {
+    try {
+        std::size_t used = 0;
+        const int n = std::stoi(text, &used);
+        return used == text.size() ? n : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// In the child: the inputs, or an empty list when the descriptor holds none.
+std::vector<std::string> read_handover(int fd) {
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return {};
+    std::string text;
+    char piece[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(piece, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+        fields.push_back(text.substr(start, end - start));
+    OPENSSL_cleanse(text.data(), text.size());
+    if (start != text.size() || fields.size() != FIELDS) return {};
+    return fields;
+}
+
+// A descriptor for the child, above standard input, output and error, which the child's start
+// rearranges; -1 when there is none.
+int above_stdio(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
+// The inputs, in a file in memory that the child reads from its start.
+UniqueFd write_handover(const std::string& text) {
+    UniqueFd fd(above_stdio(::memfd_create("web-server-inputs", MFD_CLOEXEC)));
+    std::size_t done = 0;
+    while (fd.get() >= 0 && done < text.size()) {
+        const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fd.reset();
+        done += static_cast<std::size_t>(n);
+    }
+    return fd;
 }
 
 }  // namespace
 
+bool WebInterface::isChild(int argc, char** argv) { return argc == 3 && std::strcmp(argv[1], CHILD_MODE) == 0; }
+
+void WebInterface::runChild(int argc, char** argv, const ServerEntry& entry) {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    // Until it listens its standard error is the start-up report, whose reader may have stopped
+    // waiting: a report that finds no reader is dropped, it never ends the server.
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<std::string> in;
+    if (isChild(argc, argv)) in = read_handover(number_or(argv[2], -1));
+    if (in.empty()) {
+        std::fputs("the web server was started without its inputs\n", stderr);
+        ::_exit(1);
+    }
+    savedStderr = number_or(in[STDERR_FD], -1);
+    if (savedStderr >= 0) ::fcntl(savedStderr, F_SETFD, FD_CLOEXEC);
+    // The back end's log file, shared: one offset for the lines of both processes.
+    {
+        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        Log::fileDescriptor = number_or(in[LOG_FD], -1);
+        if (Log::fileDescriptor >= 0) ::fcntl(Log::fileDescriptor, F_SETFD, FD_CLOEXEC);
+        Log::fileOpened = true;
+        Log::fileName = in[LOG_NAME];
+        Log::fileLevel = number_or(in[LOG_FILE_LEVEL], Log::fileLevel);
+        Log::consoleLevel = number_or(in[LOG_CONSOLE_LEVEL], Log::consoleLevel);
+        // What this process would collect for the run's report mail is never sent.
+        Log::collectLevel = -1;
+    }
+    if (!in[LOCALE].empty()) Messages::setLocale(in[LOCALE]);
+    // The server reads them in its own environment, which no other process sees.
+    if (!in[SECRET].empty()) set_env("WEB_SECRET", in[SECRET]);
+    if (!in[SESSION].empty()) set_env("QZ_WEB_UI_SESSION_ID", in[SESSION]);
+    OPENSSL_cleanse(in[SECRET].data(), in[SECRET].size());
+    try {
+        entry(number_or(in[PORT_FIELD], PORT), in[CERTIFICATE], in[PROTOCOLS], in[CIPHERS]);
+    } catch (...) {
+        ::_exit(1);
+    }
+    ::_exit(0);
+}
+
 void WebInterface::childListening() {
-    if (reportFd < 0) return;
+    if (savedStderr < 0) return;
+    // A start that has stopped waiting is simply no longer told (EPIPE; SIGPIPE is ignored).
     const char ready = '\0';
-    while (::write(reportFd, &ready, 1) < 0 && errno == EINTR) {
+    while (::write(2, &ready, 1) < 0 && errno == EINTR) {
     }
     ::dup2(savedStderr, 2);
     ::close(savedStderr);
-    ::close(reportFd);
-    reportFd = savedStderr = -1;
+    savedStderr = -1;
+    // Lines written while nobody read the report failed; the real standard error takes the next.
+    std::cerr.clear();
+    std::clearerr(stderr);
 }
 
-WebInterface::WebInterface(ServerEntry e) : entry(e ? std::move(e) : ServerEntry(&web_server_entry)) {
+WebInterface::WebInterface() {
     secret = get_env("WEB_SECRET");
     serviceCopy = started_by_service_mode();
     // Package tools and scripts that this process runs never see the secret.
@@ -100,39 +211,63 @@ void WebInterface::start() {
     const Options& options = Options::instance();
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) throw error() << "can't fork";
-    const pid_t parent = ::getpid();
-    const pid_t child = fork_holding_locks();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        throw error() << "can't fork";
+    UniqueFd reportRead(report[0]);
+    UniqueFd reportWrite(above_stdio(report[1]));
+    // The descriptors that the child keeps across its exec; this process closes its copies.
+    int kept = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (kept < 0) kept = above_stdio(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    UniqueFd stderrCopy(kept);
+    UniqueFd logCopy;
+    const std::string locale = Messages().getLocale();
+    std::string inputs;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+        if (Log::fileDescriptor >= 0) logCopy.reset(::fcntl(Log::fileDescriptor, F_DUPFD_CLOEXEC, 3));
+        const std::string fields[FIELDS] = {std::to_string(PORT),
+                                            options.sslCertFile,
+                                            options.sslProtocols,
+                                            options.sslCiphers,
+                                            secret,
+                                            sessionId,
+                                            locale,
+                                            Log::fileName,
+                                            std::to_string(logCopy.get()),
+                                            std::to_string(Log::fileLevel),
+                                            std::to_string(Log::consoleLevel.load()),
+                                            std::to_string(stderrCopy.get())};
+        for (const std::string& field : fields) inputs.append(field).push_back('\0');
     }
+    const UniqueFd handover = write_handover(inputs);
+    OPENSSL_cleanse(inputs.data(), inputs.size());
+    if (reportWrite.get() < 0 || stderrCopy.get() < 0 || handover.get() < 0) throw error() << "can't fork";
+    // Everything the child needs is made here: between the fork and the exec it only moves
+    // descriptors, so no lock of this process or of a library can be held there.
+    std::string name = program_invocation_name ? program_invocation_name : "setwright";
+    std::string mode = CHILD_MODE;
+    std::string number = std::to_string(handover.get());
+    char* const argv[] = {name.data(), mode.data(), number.data(), nullptr};
+    std::vector<std::string> environment = environment_snapshot();
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) throw error() << "can't fork";
     if (child == 0) {
         // The server must not outlive the installer, however that ends (SIGKILL too).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(1);
-        // An exit of the server (a port it cannot open) ends the child at once: the back end's
-        // static objects are not the child's to tear down.
-        std::atexit([] { ::_exit(1); });
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::close(report[0]);
-        reportFd = report[1];
-        savedStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-        if (savedStderr >= 0) ::dup2(reportFd, 2);
-        // The child talks to the back end as a client only.
-        WebUiTransport::releaseInChild();
-        if (!secret.empty()) ::setenv("WEB_SECRET", secret.c_str(), 1);
-        if (!sessionId.empty()) ::setenv("QZ_WEB_UI_SESSION_ID", sessionId.c_str(), 1);
-        try {
-            entry(PORT, options.sslCertFile, options.sslProtocols, options.sslCiphers);
-        } catch (...) {
+        ::fcntl(handover.get(), F_SETFD, 0);
+        ::fcntl(stderrCopy.get(), F_SETFD, 0);
+        if (logCopy.get() >= 0) ::fcntl(logCopy.get(), F_SETFD, 0);
+        ::dup2(reportWrite.get(), 2);
+        ::execve("/proc/self/exe", argv, envp.data());
+        static const char failed[] = "the installer's program cannot be run again\n";
+        if (::write(2, failed, sizeof failed - 1) < 0) {
         }
-        ::_exit(0);
+        ::_exit(127);
     }
-    ::close(report[1]);
+    reportWrite.reset();
     pid = child;
     Log::Line(2) << "DEBUG: web server PID: " << pid;
     // A child that has already ended still has its id until it is collected: the descriptor then
@@ -148,12 +283,12 @@ void WebInterface::start() {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd watched{report[0], POLLIN, 0};
+        pollfd watched{reportRead.get(), POLLIN, 0};
         const int ready = ::poll(&watched, 1, static_cast<int>(left.count()) + 1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
         char piece[512];
-        const ssize_t n = ::read(report[0], piece, sizeof piece);
+        const ssize_t n = ::read(reportRead.get(), piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             closed = true;
@@ -164,7 +299,7 @@ void WebInterface::start() {
         text += got.substr(0, marker);
         listening = marker != std::string::npos;
     }
-    ::close(report[0]);
+    reportRead.reset();
     if (listening) return;
     int status = 0;
     const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;

@@ -1,6 +1,7 @@
-// The web-server process of web mode: a forked child that serves the pages and reaches the
-// installing process only through the local socket. This object starts it, tells the user where
-// to point the browser, and stops it again.
+// The web-server process of web mode: a child that serves the pages and reaches the installing
+// process only through the local socket. It is this program run anew in an internal mode, so that
+// nothing of the installing process's threads (a lock of the log or of a library) is in it. This
+// object starts it, tells the user where to point the browser, and stops it again.
 #pragma once
 
 #include <sys/types.h>
@@ -17,8 +18,8 @@ public:
     using ServerEntry = std::function<void(int, const std::string&, const std::string&, const std::string&)>;
     static constexpr int PORT = 8447;
 
-    // Starts the child and announces its URL; the entry defaults to the web server's.
-    explicit WebInterface(ServerEntry entry = ServerEntry());
+    // Starts the child and announces its URL.
+    WebInterface();
     ~WebInterface();
     WebInterface(const WebInterface&) = delete;
     WebInterface& operator=(const WebInterface&) = delete;
@@ -48,6 +49,12 @@ public:
     static int startupWaitMs;
     static int stopWaitMs;
 
+    // The child's side. Whether the program's arguments are those of the child that start() runs;
+    // then runChild() takes over the descriptors and inputs that start() handed over and runs the
+    // entry (the web server's in the installer) in place of the program's usual work. It never
+    // comes back.
+    static bool isChild(int argc, char** argv);
+    [[noreturn]] static void runChild(int argc, char** argv, const ServerEntry& entry);
     // Called in the child once the server listens on its port: the start in the parent goes on.
     // Until then what the child writes to its standard error reaches the parent, which shows it when
     // the child ends without listening.
@@ -60,7 +67,6 @@ public:
     std::string sessionId;
 
 private:
-    ServerEntry entry;
     // WEB_SECRET, taken out of this process's environment: only the child gets it.
     std::string secret;
     // Service mode started this program (with a secret, perhaps used before a restart).

@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
 #include "common/Log.h"
 #include "common/RunState.h"
@@ -91,15 +93,23 @@ void WebSignals::openConsoleOnSignal() { consoleOnSignal.store(true); }
 
 bool WebSignals::waitForSignal(int milliseconds) const {
     const int before = signalCount.load();
-    if (wakePipe[0] >= 0) {
-        pollfd watched{wakePipe[0], POLLIN, 0};
-        if (::poll(&watched, 1, milliseconds) > 0) {
-            char drained[64];
-            while (::read(wakePipe[0], drained, sizeof drained) > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int wait = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+        if (wakePipe[0] >= 0) {
+            pollfd watched{wakePipe[0], POLLIN, 0};
+            if (::poll(&watched, 1, wait) > 0) {
+                char drained[64];
+                while (::read(wakePipe[0], drained, sizeof drained) > 0) {
+                }
             }
+        } else {
+            ::poll(nullptr, 0, wait);
         }
-    } else {
-        ::poll(nullptr, 0, milliseconds);
+        // A wake-up may be an earlier signal's: one that was counted before the wait began but
+        // wrote its byte after, or one that nobody took. Only a new count ends the wait early.
+        if (signalCount.load() != before) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
     }
-    return signalCount.load() != before;
 }

@@ -96,12 +96,6 @@ public:
     std::string getCommand() override { return WebUiTransport::payload(buffer); }
     void sendAnswer(const std::string& answer) override;
     std::string request(const std::string& text) override;
-    void dropListeningSocket() override {
-        if (listening >= 0) ::close(listening);
-        listening = -1;
-        if (client > 0) ::close(client);
-        client = 0;
-    }
 
 private:
     void openServerSocket();
@@ -467,8 +461,4 @@ void WebUiTransport::sendAnswer(const std::string& answer) {
 std::string WebUiTransport::request(const std::string& text) {
     if (!representation) throw INTERNAL_ERROR;
     return representation->request(text);
-}
-
-void WebUiTransport::releaseInChild() {
-    if (representation) representation->dropListeningSocket();
 }

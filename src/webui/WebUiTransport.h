@@ -24,8 +24,6 @@ public:
         virtual std::string getCommand() = 0;
         virtual void sendAnswer(const std::string& answer) = 0;
         virtual std::string request(const std::string& text) = 0;
-        // The forked web-server process keeps the representation but not the listening socket.
-        virtual void dropListeningSocket() = 0;
     };
     class tcp;
 
@@ -80,9 +78,6 @@ public:
     void sendAnswer(const std::string& answer);
     // Client side: one request, its answer's payload.
     std::string request(const std::string& text);
-
-    // In the forked web-server process: closes the inherited listening socket, leaves the file.
-    static void releaseInChild();
 
     enum FrameState { FRAME_INCOMPLETE, FRAME_COMPLETE, FRAME_INVALID };
     // Whether the bytes are one whole frame, the start of one, or never one (not a length, a length

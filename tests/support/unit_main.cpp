@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ChildModes.h"
 #include "HostIsolation.h"
 
 int main(int argc, char** argv) {
+    // Run again by the code under test as a program of its own, already inside the namespaces.
+    for (const ChildMode mode : child_modes()) mode(argc, argv);
     // The sources (fixtures, scripts) and the build (this executable, the test programs).
     if (!host_isolation::enter(host_isolation::folders_of(SETWRIGHT_CHECKOUT_DIRS))) {
         std::fprintf(stderr, "unit tests: cannot run apart from the host's /tmp and shared memory\n");

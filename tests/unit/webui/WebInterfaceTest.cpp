@@ -1,5 +1,6 @@
-// The web-server child that web mode starts: what it inherits of the back end's secrets, and what
-// the back end keeps for itself.
+// The web-server child that web mode starts: what it gets of the back end's secrets and how, what
+// the back end keeps for itself, and how its start and its end are reported. The child is this
+// test executable run anew as the installer's is; it then runs the stand-in that the case names.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -7,16 +8,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "ChildModes.h"
+#include "SavedEnv.h"
 #include "common/Log.h"
+#include "common/error.h"
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
@@ -24,20 +34,76 @@
 
 namespace {
 
-int report_fd = -1;
+// The stand-in that the child runs, and the test's pipes it writes to and reads from.
+constexpr char STAND_IN[] = "WEB_INTERFACE_TEST_STAND_IN";
+constexpr char REPORT_FD[] = "WEB_INTERFACE_TEST_REPORT_FD";
+constexpr char GO_FD[] = "WEB_INTERFACE_TEST_GO_FD";
 
-// Stands in for the web server: reports the variables it got, then serves until it is ended.
+int report_fd = -1;
+int go_fd = -1;
+
+[[noreturn]] void serve_until_ended() {
+    for (;;) ::pause();
+}
+
+void report(const std::string& text) { (void)!::write(report_fd, text.data(), text.size()); }
+
+// Stands in for the web server: reports the variables it got, listens, serves until it is ended.
 void reporting_entry(int, const std::string&, const std::string&, const std::string&) {
     std::string seen;
     for (const char* name : {"QZ_WEB_UI_SESSION_ID", "WEB_SECRET"}) {
         const char* value = std::getenv(name);
         seen += std::string(name) + "=" + (value ? value : "<unset>") + "\n";
     }
-    (void)!::write(report_fd, seen.data(), seen.size());
-    // Ended by a signal as the real server would be, not by a handler of the test's runtime.
-    ::signal(SIGSEGV, SIG_DFL);
-    for (;;) ::pause();
+    report(seen);
+    WebInterface::childListening();
+    serve_until_ended();
 }
+
+// A server that starts only when the test lets it, after the start has stopped waiting for it: it
+// writes a line on its standard error, reports that it listens, then says that it serves.
+void held_entry(int, const std::string&, const std::string&, const std::string&) {
+    char go;
+    while (::read(go_fd, &go, 1) < 0 && errno == EINTR) {
+    }
+    Log::Line(0) << "web server: a late line before listening";
+    std::fputs("a late line of the server\n", stderr);
+    WebInterface::childListening();
+    report("served\n");
+    serve_until_ended();
+}
+
+// The server's first steps: a log line, a catalog text, a variable; then it listens.
+void logging_entry(int, const std::string&, const std::string&, const std::string&) {
+    Log::Line(1) << "web server starting";
+    const std::string text = catalog_text("goto_webinterface_url", "x");
+    report("served, secret " + get_env("WEB_SECRET") + (text.empty() ? ", no text\n" : "\n"));
+    WebInterface::childListening();
+    serve_until_ended();
+}
+
+// A server that cannot listen: says why on its standard error and ends.
+void failing_entry(int port, const std::string&, const std::string&, const std::string&) {
+    std::fprintf(stderr, "\ncannot open port %d \n\n", port);
+    std::exit(1);
+}
+
+// This executable run as the web-server child.
+void stand_in_child(int argc, char** argv) {
+    if (!WebInterface::isChild(argc, argv)) return;
+    // Ended by a signal as the real server would be, not by a handler of the test's runtime: from
+    // its start, as the test may send the signal as soon as the child reports.
+    ::signal(SIGSEGV, SIG_DFL);
+    const std::string name = get_env(STAND_IN);
+    report_fd = std::atoi(get_env(REPORT_FD).c_str());
+    go_fd = name == "held" ? std::atoi(get_env(GO_FD).c_str()) : -1;
+    const WebInterface::ServerEntry entry = name == "held"      ? held_entry
+                                            : name == "logging" ? logging_entry
+                                            : name == "failing" ? failing_entry
+                                                                : reporting_entry;
+    WebInterface::runChild(argc, argv, entry);
+}
+const ChildModeRegistration stand_in_registration(&stand_in_child);
 
 std::string read_report(int fd) {
     std::string text;
@@ -76,60 +142,118 @@ std::string read_one_line(int fd) {
     return text;
 }
 
-// The test's settings for a quick start of the stand-in, restored at its end.
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The test's settings and the stand-in's pipe, restored at its end. A start ends when the stand-in
+// reports that it listens; the start's wait is only the bound for a child that never does.
 struct QuickStart {
-    QuickStart() {
+    explicit QuickStart(const char* standIn = "reporting") {
         Options::instance().openBrowser = false;
-        WebInterface::startupWaitMs = 10;
+        WebInterface::startupWaitMs = 60 * 1000;
+        EXPECT_EQ(::pipe(reports), 0);
+        ::setenv(STAND_IN, standIn, 1);
+        ::setenv(REPORT_FD, std::to_string(reports[1]).c_str(), 1);
     }
     ~QuickStart() {
         WebInterface::startupWaitMs = savedWait;
         Log::consoleLevel = savedConsole;
-        ::unsetenv("WEB_SECRET");
-        ::unsetenv("QZ_WEB_UI_SESSION_ID");
-        ::unsetenv(SERVICE_COPY);
+        for (const int fd : reports)
+            if (fd >= 0) ::close(fd);
     }
+    void closeWriteEnd() {
+        ::close(reports[1]);
+        reports[1] = -1;
+    }
+    int reports[2] = {-1, -1};
     const int savedWait = WebInterface::startupWaitMs;
     const int savedConsole = Log::consoleLevel;
+    SavedEnv saved[6] = {SavedEnv(STAND_IN),
+                         SavedEnv(REPORT_FD),
+                         SavedEnv(GO_FD),
+                         SavedEnv("WEB_SECRET"),
+                         SavedEnv("QZ_WEB_UI_SESSION_ID"),
+                         SavedEnv(SERVICE_COPY)};
 };
 
 TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
-    Options::instance().openBrowser = false;
-    const int saved_wait = WebInterface::startupWaitMs;
-    const int saved_console = Log::consoleLevel;
-    WebInterface::startupWaitMs = 10;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    report_fd = fds[1];
+    QuickStart quick;
     ::setenv("QZ_WEB_UI_SESSION_ID", "browsersession", 1);
     ::setenv("WEB_SECRET", "onetimesecret", 1);
     {
-        WebInterface web(reporting_entry);
-        ::close(fds[1]);
+        WebInterface web;
+        quick.closeWriteEnd();
         // Package tools and scripts that the back end runs inherit its environment.
         EXPECT_EQ(std::getenv("QZ_WEB_UI_SESSION_ID"), nullptr);
         EXPECT_EQ(std::getenv("WEB_SECRET"), nullptr);
         EXPECT_EQ(web.sessionId, "browsersession");
+
+        // The child is the installer's program run anew; other processes read its command line and
+        // its environment, which carry neither value; the descriptor that did is closed.
+        const std::string proc = "/proc/" + std::to_string(web.pid);
+        EXPECT_EQ(std::filesystem::read_symlink(proc + "/exe"), std::filesystem::read_symlink("/proc/self/exe"));
+        const std::string visible = file_text(proc + "/cmdline") + file_text(proc + "/environ");
+        EXPECT_NE(visible.find("--web-server-child"), std::string::npos) << "not read";
+        for (const char* value : {"onetimesecret", "browsersession"})
+            EXPECT_EQ(visible.find(value), std::string::npos) << value;
+        for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd")) {
+            std::error_code ignored;
+            EXPECT_EQ(std::filesystem::read_symlink(fd.path(), ignored).string().find("web-server-inputs"),
+                      std::string::npos)
+                << fd.path();
+        }
+        // Its output stays where the back end's goes (a login address is printed there); its
+        // standard error is the back end's again once it listens.
+        for (const char* fd : {"/fd/1", "/fd/2"})
+            EXPECT_EQ(std::filesystem::read_symlink(proc + fd),
+                      std::filesystem::read_symlink(std::string("/proc/self") + fd))
+                << fd;
         web.stop();
     }
-    EXPECT_EQ(read_report(fds[0]), "QZ_WEB_UI_SESSION_ID=browsersession\nWEB_SECRET=onetimesecret\n");
-    ::close(fds[0]);
-    WebInterface::startupWaitMs = saved_wait;
-    Log::consoleLevel = saved_console;
+    EXPECT_EQ(read_report(quick.reports[0]), "QZ_WEB_UI_SESSION_ID=browsersession\nWEB_SECRET=onetimesecret\n");
+}
+
+// The start stops waiting before the child listens (a busy machine): what the child then writes on
+// its standard error, and its report that it listens, find no reader and must not end it.
+TEST(WebInterface, AChildStillStartingWhenTheStartStopsWaitingServesOn) {
+    QuickStart quick("held");
+    // Shorter than the child's start by construction: the child waits for the test's word.
+    WebInterface::startupWaitMs = 10;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ::setenv(GO_FD, std::to_string(go[0]).c_str(), 1);
+    WebInterface web;
+    ASSERT_GT(web.pid, 0);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    EXPECT_EQ(read_one_line(quick.reports[0]), "served\n");
+    EXPECT_EQ(web.collect(), "") << "the child ended";
+    web.stop();
+    ::close(go[0]);
+    ::close(go[1]);
+}
+
+// A child that ends before it listens fails the start with what it wrote on its standard error.
+TEST(WebInterface, AChildThatEndsBeforeListeningFailsTheStartWithItsReason) {
+    QuickStart quick("failing");
+    try {
+        WebInterface web;
+        ADD_FAILURE() << "started";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getText(), "Can't start build-in web-server: cannot open port 8447\n");
+    }
 }
 
 // However the child ends, the descriptor that the request loop watches reports it at once; the
 // child is collected, and a new one gets the secret only while it is unused.
 TEST(WebInterface, TheEndOfTheChildIsReportedAndANewChildGetsOnlyAnUnusedSecret) {
     QuickStart quick;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    report_fd = fds[1];
     ::setenv("WEB_SECRET", "onetimesecret", 1);
     const std::pair<int, const char*> ends[] = {
         {SIGKILL, "killed by signal 9"}, {SIGSEGV, "killed by signal 11"}, {SIGTERM, "killed by signal 15"}};
-    WebInterface web(reporting_entry);
-    EXPECT_EQ(read_one_report(fds[0]), "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=onetimesecret\n");
+    WebInterface web;
+    EXPECT_EQ(read_one_report(quick.reports[0]), "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=onetimesecret\n");
     for (const auto& [number, how] : ends) {
         ASSERT_GE(web.endedFd(), 0);
         EXPECT_EQ(web.collect(), "") << "still running";
@@ -142,14 +266,12 @@ TEST(WebInterface, TheEndOfTheChildIsReportedAndANewChildGetsOnlyAnUnusedSecret)
         EXPECT_EQ(web.endedFd(), -1);
         if (number == SIGSEGV) web.secretUsed();
         web.start();
-        EXPECT_EQ(read_one_report(fds[0]), std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=") +
-                                               (number == SIGKILL ? "onetimesecret" : "<unset>") + "\n")
+        EXPECT_EQ(read_one_report(quick.reports[0]), std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=") +
+                                                         (number == SIGKILL ? "onetimesecret" : "<unset>") + "\n")
             << how;
     }
     web.stop();
     EXPECT_EQ(web.endedFd(), -1);
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 // What a self-upgrade hands to the restarted program: the secret only while unused, else the mark
@@ -183,19 +305,14 @@ TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
     };
     for (const Case& c : cases) {
         QuickStart quick;
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        report_fd = fds[1];
         if (c.secret) ::setenv("WEB_SECRET", c.secret, 1);
         if (c.marked) ::setenv(SERVICE_COPY, "1", 1);
         ::setenv("QZ_WEB_UI_SESSION_ID", "browsersession", 1);
-        WebInterface web(reporting_entry);
+        WebInterface web;
         EXPECT_EQ(std::getenv(SERVICE_COPY), nullptr) << c.what;
         if (c.used) web.secretUsed();
         EXPECT_EQ(web.restartEnvironment(), c.handed) << c.what;
         web.stop();
-        ::close(fds[0]);
-        ::close(fds[1]);
     }
 }
 
@@ -268,27 +385,13 @@ private:
     std::thread thread;
 };
 
-// The server child's first steps: a log line, a catalog text, a variable; then it listens.
-void logging_entry(int, const std::string&, const std::string&, const std::string&) {
-    Log::Line(1) << "web server starting";
-    const std::string text = catalog_text("goto_webinterface_url", "x");
-    const std::string seen = "served, secret " + get_env("WEB_SECRET") + (text.empty() ? ", no text\n" : "\n");
-    (void)!::write(report_fd, seen.data(), seen.size());
-    WebInterface::childListening();
-    ::signal(SIGSEGV, SIG_DFL);
-    for (;;) ::pause();
-}
-
 // A restart while another thread is inside a log line: the child must not inherit that line's
 // lock, or it never serves while the start takes its silence for serving.
 TEST(WebInterface, ARestartedChildServesThoughAnotherThreadLogsAtTheFork) {
-    QuickStart quick;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    report_fd = fds[1];
+    QuickStart quick("logging");
     ::setenv("WEB_SECRET", "onetimesecret", 1);
-    WebInterface web(logging_entry);
-    EXPECT_EQ(read_one_line(fds[0]), "served, secret onetimesecret\n") << "first start";
+    WebInterface web;
+    EXPECT_EQ(read_one_line(quick.reports[0]), "served, secret onetimesecret\n") << "first start";
     ASSERT_EQ(::kill(web.pid, SIGKILL), 0);
     pollfd p{web.endedFd(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 10000), 1);
@@ -297,10 +400,8 @@ TEST(WebInterface, ARestartedChildServesThoughAnotherThreadLogsAtTheFork) {
         LineAtFork other;
         web.start();
     }
-    EXPECT_EQ(read_one_line(fds[0]), "served, secret onetimesecret\n") << "restart";
+    EXPECT_EQ(read_one_line(quick.reports[0]), "served, secret onetimesecret\n") << "restart";
     web.stop();
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 }  // namespace

@@ -63,20 +63,28 @@ TEST(WebSignals, EverySignalIsCountedAndWakesTheLoop) {
 }
 
 // The wait of a stopping loop ends with the next signal, not with its time; wake-ups of earlier
-// signals are taken and do not count as a new one.
+// signals are taken and do not count as a new one, nor do they end the wait.
 TEST(WebSignals, WaitForSignalEndsWithTheNextSignal) {
     reset_interruption();
     WebSignals signals;
     ASSERT_EQ(0, std::raise(SIGTERM));
     EXPECT_FALSE(signals.waitForSignal(0));
     EXPECT_FALSE(readable(signals.wakeFd()));
+    // An earlier signal whose wake-up is still there when the wait begins: as when a signal lands
+    // between the wait's look at the count and its look at the descriptor.
+    ASSERT_EQ(0, std::raise(SIGTERM));
+    ASSERT_TRUE(readable(signals.wakeFd()));
+    const int before = signals.count();
 
-    // Sent again until the wait has seen one: a signal before the wait began is an earlier one.
+    // Sent once the wait has taken the earlier wake-up, and again until the wait has seen one.
     std::mutex mutex;
     std::condition_variable changed;
     bool ended = false;
     std::thread sender([&] {
         std::unique_lock<std::mutex> lock(mutex);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && readable(signals.wakeFd()) && std::chrono::steady_clock::now() < limit)
+            changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return ended; });
         while (!ended) {
             lock.unlock();
             std::raise(SIGTERM);
@@ -93,7 +101,7 @@ TEST(WebSignals, WaitForSignalEndsWithTheNextSignal) {
     }
     changed.notify_all();
     sender.join();
-    EXPECT_GE(signals.count(), 2);
+    EXPECT_GT(signals.count(), before);
     reset_interruption();
 }
 
