@@ -164,6 +164,8 @@ void refile(worker* w, connection* c) {
         c->body_mark = c->rem.io.total;
         c->deadline_ms = w->now_ms + l.body_window_ms;
     }
+    // A page's pending work has a wait of its own, which covers that work.
+    if (c->pending != nullptr) c->deadline_ms = c->pending_deadline_ms;
     place_by_deadline(c);
 }
 
