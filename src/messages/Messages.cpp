@@ -1,8 +1,10 @@
 #include "messages/Messages.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <locale>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -11,8 +13,11 @@
 
 namespace {
 std::unique_ptr<Messages::messages_rep> current;
-// Guards the catalog pointer and the placeholder inserts of missing keys.
+// Catalogs of the languages a visitor's page was written in, by locale name; one each at most.
+std::map<std::string, std::unique_ptr<Messages::messages_rep>> kept_languages;
+// Guards the catalog pointer, the kept catalogs and the placeholder inserts of missing keys.
 std::recursive_mutex catalogMutex;
+std::atomic<size_t> built{0};
 
 using filler = void (*)(catalog_t&);
 struct Language {
@@ -70,9 +75,24 @@ Messages::messages_rep& catalog() {
     if (!current) current = std::move(rep);
     return *current;
 }
+
+// A catalog language's name with its codeset, as the catalog table names it.
+bool known_language(const std::string& name) {
+    if (name == "en_US.UTF-8") return true;
+    for (const auto& lang : languages)
+        if (name == lang.locale) return true;
+    return false;
+}
+
+std::string with_codeset(const std::string& requested) {
+    std::string name = requested;
+    if (!name.empty() && name.find('.') == std::string::npos) name += ".UTF-8";
+    return name;
+}
 }  // namespace
 
 Messages::messages_rep::messages_rep(const std::string& name) : locale(name) {
+    ++built;
     fill_catalog_en_general(texts);
     fill_catalog_en_web(texts);
     fill_catalog_en_errors(texts);
@@ -112,9 +132,16 @@ const std::string& Messages::messages_rep::getMessage(const char* key) {
 
 Messages::ScopedLanguage::ScopedLanguage(const std::string& requested) {
     catalog();  // the current catalog exists before it is set aside
-    std::string name = requested;
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".UTF-8";
-    auto rep = std::make_unique<messages_rep>(name);
+    const std::string wanted = with_codeset(requested);
+    std::unique_ptr<messages_rep> rep;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+        const auto found = kept_languages.find(wanted);
+        if (found != kept_languages.end() && found->second) rep = std::move(found->second);
+    }
+    // Only the catalog languages are kept: a name from a request cannot grow the table.
+    if (known_language(wanted)) name = wanted;
+    if (!rep) rep = std::make_unique<messages_rep>(wanted);
     const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
     kept = std::move(current);
     current = std::move(rep);
@@ -122,6 +149,7 @@ Messages::ScopedLanguage::ScopedLanguage(const std::string& requested) {
 
 Messages::ScopedLanguage::~ScopedLanguage() {
     const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
+    if (!name.empty()) kept_languages[name] = std::move(current);
     current = std::move(kept);
 }
 
@@ -129,20 +157,33 @@ const std::string& Messages::getMessage(const char* key) const { return catalog(
 
 const std::string& Messages::getLocale() const { return catalog().locale; }
 
-void Messages::setLocale(const std::string& requested) {
+namespace {
+
+// The catalog of the locale becomes the current one; gives the name as the catalog was asked for.
+std::string switch_catalog(const std::string& requested) {
     {
         std::lock_guard<std::recursive_mutex> guard(catalogMutex);
         current.reset();
     }
-    std::string name = requested;
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".UTF-8";
+    std::string name = with_codeset(requested);
     Log::Line(2) << "Messages::setLocale: try to create object for locale: " << name;
     if (name.size() > 3 && name[2] == '-') name[2] = '_';
-    auto rep = std::make_unique<messages_rep>(name);
+    auto rep = std::make_unique<Messages::messages_rep>(name);
     {
         std::lock_guard<std::recursive_mutex> guard(catalogMutex);
         current = std::move(rep);
     }
+    return name;
+}
+
+}  // namespace
+
+void Messages::setCatalogLocale(const std::string& requested) { switch_catalog(requested); }
+
+size_t Messages::catalogsBuilt() { return built.load(); }
+
+void Messages::setLocale(const std::string& requested) {
+    const std::string name = switch_catalog(requested);
     if (!safe_locale_name(name)) {
         // The name may come from a web request; a path in LC_ALL would make every child that the
         // installer starts load locale data from wherever it points.

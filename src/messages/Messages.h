@@ -23,7 +23,8 @@ public:
 
     // While it lives the catalog speaks another language (named bare, "de_DE", or with its codeset),
     // for one page written to one visitor: the process's environment is left alone, and the
-    // catalog that was current comes back afterwards.
+    // catalog that was current comes back afterwards. A catalog language's catalog is built once
+    // and kept for the next visitor who asks for it.
     class ScopedLanguage {
     public:
         explicit ScopedLanguage(const std::string& locale);
@@ -33,11 +34,16 @@ public:
 
     private:
         std::unique_ptr<messages_rep> kept;
+        std::string name;  // under which the borrowed catalog goes back to the kept ones; empty: not kept
     };
 
     const std::string& getMessage(const char* key) const;
     const std::string& getLocale() const;
     static void setLocale(const std::string& locale);
+    // Switches the catalog alone; the environment stays as it is (another thread may read it).
+    static void setCatalogLocale(const std::string& locale);
+    // Catalogs built so far in this process, for the tests of the catalogs kept per language.
+    static size_t catalogsBuilt();
     static std::vector<std::pair<std::string, std::string>> getLanguages();
 };
 

@@ -19,6 +19,24 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Die Anmeldung ist fehlgeschlagen. Prüfen Sie, ob Sie den richtigen Anmeldenamen und das richtige Kennwort "
      "eingegeben haben und ob das Benutzerkonto im System vorhanden ist."},
+    {"web_login_wait_address",
+     "Ihre Anmeldung wurde nicht geprüft: Nach fehlgeschlagenen Versuchen von Ihrer Adresse sind deren Anmeldungen "
+     "angehalten. Versuchen Sie es in %1% Sekunden erneut."},
+    {"web_login_paused",
+     "Anmeldungen mit Kennwort sind für %1% Sekunden angehalten, weil es auf diesem Server viele fehlgeschlagene "
+     "Anmeldeversuche gab."},
+    {"web_login_terminal_address",
+     "Das Terminal, in dem das Installationsprogramm gestartet wurde, zeigt eine einmalige Anmeldeadresse: Öffnen Sie "
+     "sie, um sich ohne Kennwort anzumelden."},
+    {"web_login_address_used",
+     "Diese Anmeldeadresse wurde bereits verwendet: Eine einmalige Adresse meldet nur einmal an. Melden Sie sich unten "
+     "mit dem Kennwort an."},
+    {"web_login_address_invalid",
+     "Diese Anmeldeadresse ist nicht gültig. Melden Sie sich unten mit dem Kennwort an, oder öffnen Sie die neueste "
+     "einmalige Adresse, die das Terminal zeigt."},
+    {"web_one_time_login_printed",
+     "Anmeldungen mit Kennwort an der Weboberfläche sind wegen vieler fehlgeschlagener Versuche angehalten. Um sich "
+     "einmal ohne Kennwort anzumelden, öffnen Sie:\n  %1%"},
     {"web_wait_note", "Ihre Systemkonfiguration wird geladen... Dies kann einige Minuten dauern"},
     {"web_selfupgrade_prepare", "Neue Version von Velmo Installer wird heruntergeladen..."},
     {"web_selfupgrade_ready", "Velmo Installer wurde aktualisiert."},

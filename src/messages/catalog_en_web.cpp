@@ -22,6 +22,22 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Unable to log you in. Check whether you entered the right login name and password, "
      "and that the user account exists in the system."},
+    {"web_login_wait_address",
+     "Your login was not checked: after failed attempts from your address, its logins are paused. Try again in %1% "
+     "seconds."},
+    {"web_login_paused",
+     "Password logins are paused for %1% seconds because of many failed login attempts on this server."},
+    {"web_login_terminal_address",
+     "The terminal where the installer was started shows a one-time login address: open it to log in without the "
+     "password."},
+    {"web_login_address_used",
+     "This login address has been used already: a one-time address logs in only once. Log in with the password below."},
+    {"web_login_address_invalid",
+     "This login address is not valid. Log in with the password below, or open the newest one-time address that the "
+     "terminal shows."},
+    {"web_one_time_login_printed",
+     "Password logins to the web interface are paused because of many failed attempts. To log in once without the "
+     "password, open:\n  %1%"},
     {"web_wait_note", "Loading your system configuration... It might take several minutes"},
     {"web_selfupgrade_prepare", "Downloading new Velmo Installer version..."},
     {"web_selfupgrade_ready", "Velmo Installer was updated."},

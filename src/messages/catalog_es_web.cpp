@@ -19,6 +19,24 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "No se pudo iniciar la sesión. Compruebe que ha introducido el nombre de inicio de sesión y la contraseña "
      "correctos y que la cuenta de usuario existe en el sistema."},
+    {"web_login_wait_address",
+     "No se ha comprobado su inicio de sesión: tras intentos fallidos desde su dirección, sus inicios de sesión están "
+     "en pausa. Vuelva a intentarlo dentro de %1% segundos."},
+    {"web_login_paused",
+     "Los inicios de sesión con contraseña están en pausa durante %1% segundos debido a muchos intentos fallidos en "
+     "este servidor."},
+    {"web_login_terminal_address",
+     "El terminal donde se inició el instalador muestra una dirección de inicio de sesión de un solo uso: ábrala para "
+     "iniciar sesión sin la contraseña."},
+    {"web_login_address_used",
+     "Esta dirección de inicio de sesión ya se ha utilizado: una dirección de un solo uso inicia sesión una sola vez. "
+     "Inicie sesión con la contraseña a continuación."},
+    {"web_login_address_invalid",
+     "Esta dirección de inicio de sesión no es válida. Inicie sesión con la contraseña a continuación o abra la "
+     "dirección de un solo uso más reciente que muestra el terminal."},
+    {"web_one_time_login_printed",
+     "Los inicios de sesión con contraseña en la interfaz web están en pausa debido a muchos intentos fallidos. Para "
+     "iniciar sesión una vez sin la contraseña, abra:\n  %1%"},
     {"web_wait_note", "Cargando la configuración del sistema... Puede tardar varios minutos"},
     {"web_selfupgrade_prepare", "Descargando la nueva versión de Velmo Installer..."},
     {"web_selfupgrade_ready", "Velmo Installer se ha actualizado."},

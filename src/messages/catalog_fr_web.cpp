@@ -20,6 +20,24 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Impossible de vous connecter. Vérifiez que vous avez saisi le bon nom d'utilisateur et le bon mot de passe, "
      "et que le compte utilisateur existe sur le système."},
+    {"web_login_wait_address",
+     "Votre connexion n'a pas été vérifiée : après des tentatives échouées depuis votre adresse, ses connexions sont "
+     "suspendues. Réessayez dans %1% secondes."},
+    {"web_login_paused",
+     "Les connexions par mot de passe sont suspendues pendant %1% secondes en raison de nombreuses tentatives échouées "
+     "sur ce serveur."},
+    {"web_login_terminal_address",
+     "Le terminal où le programme d'installation a été lancé affiche une adresse de connexion à usage unique : "
+     "ouvrez-la pour vous connecter sans mot de passe."},
+    {"web_login_address_used",
+     "Cette adresse de connexion a déjà été utilisée : une adresse à usage unique ne connecte qu'une seule fois. "
+     "Connectez-vous avec le mot de passe ci-dessous."},
+    {"web_login_address_invalid",
+     "Cette adresse de connexion n'est pas valide. Connectez-vous avec le mot de passe ci-dessous, ou ouvrez la "
+     "dernière adresse à usage unique affichée par le terminal."},
+    {"web_one_time_login_printed",
+     "Les connexions par mot de passe à l'interface web sont suspendues en raison de nombreuses tentatives échouées. "
+     "Pour vous connecter une fois sans mot de passe, ouvrez :\n  %1%"},
     {"web_wait_note", "Chargement de la configuration de votre système... Cela peut prendre plusieurs minutes"},
     {"web_selfupgrade_prepare", "Téléchargement de la nouvelle version de Velmo Installer..."},
     {"web_selfupgrade_ready", "Velmo Installer a été mis à jour."},

@@ -19,6 +19,24 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Impossibile effettuare l'accesso. Verificare di aver inserito il nome utente e la password corretti e che "
      "l'account utente esista nel sistema."},
+    {"web_login_wait_address",
+     "L'accesso non è stato verificato: dopo tentativi non riusciti dal suo indirizzo, i suoi accessi sono sospesi. "
+     "Riprovi tra %1% secondi."},
+    {"web_login_paused",
+     "Gli accessi con password sono sospesi per %1% secondi a causa di molti tentativi di accesso non riusciti su "
+     "questo server."},
+    {"web_login_terminal_address",
+     "Il terminale in cui è stato avviato il programma di installazione mostra un indirizzo di accesso monouso: lo "
+     "apra per accedere senza password."},
+    {"web_login_address_used",
+     "Questo indirizzo di accesso è già stato usato: un indirizzo monouso consente l'accesso una sola volta. Acceda "
+     "con la password qui sotto."},
+    {"web_login_address_invalid",
+     "Questo indirizzo di accesso non è valido. Acceda con la password qui sotto, oppure apra l'indirizzo monouso più "
+     "recente mostrato dal terminale."},
+    {"web_one_time_login_printed",
+     "Gli accessi con password all'interfaccia web sono sospesi a causa di molti tentativi non riusciti. Per accedere "
+     "una volta senza password, apra:\n  %1%"},
     {"web_wait_note",
      "Caricamento della configurazione del sistema in corso... Potrebbero essere necessari alcuni minuti"},
     {"web_selfupgrade_prepare", "Download della nuova versione di Velmo Installer in corso..."},

@@ -22,6 +22,23 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Kan u niet aanmelden. Controleer of u de juiste gebruikersnaam en het juiste wachtwoord hebt ingevoerd en of "
      "de gebruikersaccount in het systeem bestaat."},
+    {"web_login_wait_address",
+     "Uw aanmelding is niet gecontroleerd: na mislukte pogingen vanaf uw adres zijn de aanmeldingen daarvan "
+     "gepauzeerd. Probeer het over %1% seconden opnieuw."},
+    {"web_login_paused",
+     "Aanmeldingen met wachtwoord zijn %1% seconden gepauzeerd vanwege veel mislukte aanmeldpogingen op deze server."},
+    {"web_login_terminal_address",
+     "De terminal waarin het installatieprogramma is gestart, toont een eenmalig aanmeldadres: open het om u zonder "
+     "wachtwoord aan te melden."},
+    {"web_login_address_used",
+     "Dit aanmeldadres is al gebruikt: een eenmalig adres meldt maar één keer aan. Meld u hieronder aan met het "
+     "wachtwoord."},
+    {"web_login_address_invalid",
+     "Dit aanmeldadres is niet geldig. Meld u hieronder aan met het wachtwoord, of open het nieuwste eenmalige adres "
+     "dat de terminal toont."},
+    {"web_one_time_login_printed",
+     "Aanmeldingen met wachtwoord bij de webinterface zijn gepauzeerd vanwege veel mislukte pogingen. Open dit adres "
+     "om u eenmaal zonder wachtwoord aan te melden:\n  %1%"},
     {"web_wait_note", "Laden van uw systeeminstellingen... Dit kan enkele minuten duren"},
     {"web_selfupgrade_prepare", "Nieuwe versie van Velmo Installer downloaden…"},
     {"web_selfupgrade_ready", "Velmo Installer is bijgewerkt."},

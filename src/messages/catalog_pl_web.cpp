@@ -14,6 +14,22 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Nie można cię zalogować. Sprawdź, czy wpisałeś poprawną nazwę logowania i hasło oraz czy konto użytkownika "
      "istnieje w systemie."},
+    {"web_login_wait_address",
+     "Logowanie nie zostało sprawdzone: po nieudanych próbach z Twojego adresu logowanie z niego jest wstrzymane. "
+     "Spróbuj ponownie za %1% s."},
+    {"web_login_paused",
+     "Logowanie hasłem jest wstrzymane na %1% s z powodu wielu nieudanych prób logowania na tym serwerze."},
+    {"web_login_terminal_address",
+     "Terminal, w którym uruchomiono instalator, wyświetla jednorazowy adres logowania: otwórz go, aby zalogować się "
+     "bez hasła."},
+    {"web_login_address_used",
+     "Ten adres logowania został już użyty: adres jednorazowy loguje tylko raz. Zaloguj się poniżej za pomocą hasła."},
+    {"web_login_address_invalid",
+     "Ten adres logowania jest nieprawidłowy. Zaloguj się poniżej za pomocą hasła lub otwórz najnowszy adres "
+     "jednorazowy wyświetlony w terminalu."},
+    {"web_one_time_login_printed",
+     "Logowanie hasłem do interfejsu WWW jest wstrzymane z powodu wielu nieudanych prób. Aby zalogować się raz bez "
+     "hasła, otwórz:\n  %1%"},
     {"web_bestwith_intro", "Niektóre z wybranych wersji produktów pracują lepiej z innymi wersjami produktów:"},
     {"web_bestwith_outtro",
      "Wybierz inne wersje produktów lub kliknij Kontynuuj, aby kontynuować z wybranymi wersjami produktów."},

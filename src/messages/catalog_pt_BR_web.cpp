@@ -14,6 +14,24 @@ const CatalogEntry table[] = {
     {"web_bad_login",
      "Não foi possível registrá-lo. Verifique se você digitou o nome do login e a senha corretos e se a conta de "
      "usuário existe no sistema."},
+    {"web_login_wait_address",
+     "Seu login não foi verificado: após tentativas malsucedidas a partir do seu endereço, os logins dele estão em "
+     "pausa. Tente novamente em %1% segundos."},
+    {"web_login_paused",
+     "Os logins com senha estão em pausa por %1% segundos devido a muitas tentativas de login malsucedidas neste "
+     "servidor."},
+    {"web_login_terminal_address",
+     "O terminal em que o instalador foi iniciado mostra um endereço de login de uso único: abra-o para fazer login "
+     "sem a senha."},
+    {"web_login_address_used",
+     "Este endereço de login já foi usado: um endereço de uso único faz login apenas uma vez. Faça login com a senha "
+     "abaixo."},
+    {"web_login_address_invalid",
+     "Este endereço de login não é válido. Faça login com a senha abaixo ou abra o endereço de uso único mais recente "
+     "mostrado no terminal."},
+    {"web_one_time_login_printed",
+     "Os logins com senha na interface web estão em pausa devido a muitas tentativas malsucedidas. Para fazer login "
+     "uma vez sem a senha, abra:\n  %1%"},
     {"web_bestwith_intro",
      "Algumas das versões do produto selecionadas trabalham melhor com outras versões dos produtos:"},
     {"web_bestwith_outtro",

@@ -206,6 +206,7 @@ void call_page_callback(stream* s, bool final) {
     const size_t space = s->io.space_len() > kHeaderRoom ? s->io.space_len() - kHeaderRoom : 0;
     arg.out_len = static_cast<int>(std::min<size_t>(space, INT_MAX));
     if (final) arg.flags |= SHTTPD_CONNECTION_ERROR;
+    if (c->pending_wait_over) arg.flags |= SHTTPD_WAIT_OVER;
 
     shttpd_callback_t callback = s->chan.callback;
     bool failed = false;
@@ -263,9 +264,42 @@ long embedded_write(stream* s, const void*, size_t) {
     return 0;
 }
 
+// The pending work of the page goes with its request.
+void release_pending(connection* c) {
+    if (c->pending == nullptr) return;
+    void* pending = c->pending;
+    const shttpd_free_t free_pending = c->free_pending;
+    c->pending = nullptr;
+    c->free_pending = nullptr;
+    c->pending_deadline_ms = INT64_MAX;
+    c->pending_wait_over = false;
+    if (free_pending != nullptr) free_pending(pending);
+}
+
+// A suspended page whose wait has run out is called to answer by itself, once.
+bool end_pending_wait(connection* c) {
+    if (c->pending == nullptr || c->pending_wait_over || (c->loc.flags & FLAG_SUSPEND) == 0 ||
+        c->loc.cls != &io_embedded)
+        return false;
+    if (c->owner->now_ms < c->pending_deadline_ms) {
+        // Another limit ran out first: the wait is the one that counts.
+        c->deadline_ms = c->pending_deadline_ms;
+        place_by_deadline(c);
+        return true;
+    }
+    c->pending_wait_over = true;
+    c->loc.flags &= ~FLAG_SUSPEND;
+    // Time to send its answer.
+    c->deadline_ms = c->owner->now_ms + c->ctx->limits.idle_timeout_ms;
+    place_by_deadline(c);
+    call_page_callback(&c->loc, false);
+    return true;
+}
+
 void embedded_close(stream* s) {
     if (s->chan.callback != nullptr) call_page_callback(s, true);
     s->chan.callback = nullptr;
+    release_pending(s->conn);
 }
 
 void log_access(connection* c) {
@@ -498,6 +532,7 @@ void parse_http_request(connection* c, size_t head_len) {
 
 // The client is too slow: a request under way gets 408, an idle kept-alive connection just ends.
 void handle_timeout(connection* c) {
+    if (end_pending_wait(c)) return;
     const bool request_under_way =
         (c->rem.flags & FLAG_HEADERS_PARSED) != 0 || c->rem.io.data_len() > 0 || c->discard > 0;
     if (c->timed_out || !request_under_way || (c->rem.flags & FLAG_CLOSED) != 0) {
@@ -687,6 +722,7 @@ void connection_destructor(connection* c) {
     if (option_is_true(c->ctx->options[OPT_INETD])) std::exit(0);
     if (c->loc.cls != nullptr) stream_close(&c->loc);
     if (c->ssi != nullptr) ssi_close(&c->loc);
+    release_pending(c);
 
     const std::string_view conn_header = c->ch.connection.view();
     const bool close_for_good = c->must_close || c->major == 0 || c->minor == 0 ||
@@ -851,6 +887,25 @@ int shttpd_out_printf(shttpd_request* arg, const char* format, ...) {
     arg->out_written += n;
     return n;
 }
+
+void shttpd_set_pending(shttpd_request* arg, void* pending, shttpd_free_t free_pending, int wait_ms) {
+    auto* c = static_cast<connection*>(arg->conn);
+    release_pending(c);
+    c->pending = pending;
+    c->free_pending = free_pending;
+    c->pending_wait_over = false;
+    // The wait covers the work: the request's time limit is the wait's, whatever it was before.
+    c->pending_deadline_ms = c->owner->now_ms + wait_ms;
+    c->deadline_ms = c->pending_deadline_ms;
+    place_by_deadline(c);
+}
+
+void* shttpd_get_pending(const shttpd_request* arg, shttpd_free_t free_pending) {
+    const auto* c = static_cast<const connection*>(arg->conn);
+    return c->free_pending == free_pending ? c->pending : nullptr;
+}
+
+void shttpd_drop_pending(shttpd_request* arg) { release_pending(static_cast<connection*>(arg->conn)); }
 
 void shttpd_http_version(shttpd_request* arg, unsigned long* major, unsigned long* minor) {
     auto* c = static_cast<connection*>(arg->conn);

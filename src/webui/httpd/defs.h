@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "webui/httpd/io.h"
@@ -151,6 +152,9 @@ struct worker {
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
     std::vector<char*> page_pool;  // reply spaces of ended page requests, for reuse
+    // What a wake-up names: the connections by an id that no later connection takes.
+    uint64_t next_id = 0;
+    std::unordered_map<uint64_t, connection*> by_id;
     ~worker() {
         for (char* buf : page_pool) std::free(buf);
     }
@@ -315,6 +319,13 @@ struct connection {
     uint32_t revents = 0;  // READY_* of this pass
     uint64_t mark = 0;
     bool dead = false;
+    uint64_t id = 0;  // within its worker; see worker::by_id
+    // A suspended page's pending work, freed with free_pending when the request ends; the moment its
+    // wait runs out, and whether the page has been told so.
+    void* pending = nullptr;
+    void (*free_pending)(void*) = nullptr;
+    int64_t pending_deadline_ms = INT64_MAX;
+    bool pending_wait_over = false;
 };
 
 enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };

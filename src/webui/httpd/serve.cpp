@@ -124,6 +124,8 @@ void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (remote_wants_read(c)) remote |= EPOLLIN;
     if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || replies_backed_up(c)) remote |= EPOLLOUT;
+    // A client that hangs up while its suspended request waits ends the request and its pending work.
+    if (remote == 0 && c->pending != nullptr && (c->loc.flags & FLAG_SUSPEND) != 0) remote = EPOLLRDHUP;
     set_watch(w, c->rem_watch, c->rem.chan.sock, remote);
     uint32_t local = 0;
     int local_fd = -1;
@@ -162,6 +164,8 @@ void refile(worker* w, connection* c) {
         c->body_mark = c->rem.io.total;
         c->deadline_ms = w->now_ms + l.body_window_ms;
     }
+    // A page's pending work has a wait of its own, which covers that work.
+    if (c->pending != nullptr) c->deadline_ms = c->pending_deadline_ms;
     place_by_deadline(c);
 }
 
@@ -228,13 +232,13 @@ void read_control(worker* w) {
             if (::read(w->ctl[0], msg, sizeof msg) != sizeof msg) break;
             add_socket(w, msg[0], (msg[1] & 1) != 0, (msg[1] & 2) != 0);
         } else if (cmd == 1) {
-            connection* target = nullptr;
-            if (::read(w->ctl[0], &target, sizeof target) != sizeof target) break;
-            for (connection* c : w->connections)
-                if (c == target) {
-                    c->loc.flags &= ~FLAG_SUSPEND;
-                    w->pending.push_back(c);
-                }
+            uint64_t id = 0;
+            if (::read(w->ctl[0], &id, sizeof id) != sizeof id) break;
+            const auto found = w->by_id.find(id);
+            if (found != w->by_id.end()) {
+                found->second->loc.flags &= ~FLAG_SUSPEND;
+                w->pending.push_back(found->second);
+            }
         } else {
             log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
         }
@@ -471,6 +475,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
 
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
+    c->id = ++w->next_id;
+    w->by_id[c->id] = c;
     c->conn_pos = w->connections.insert(w->connections.end(), c);
     ++w->num_conns;
     c->rem_watch.conn = c;
@@ -488,6 +494,7 @@ void retire_connection(connection* c) {
     if (auto* list = phase_list(w, c->phase)) list->erase(c->phase_pos);
     c->phase = connection::PHASE_NONE;
     w->connections.erase(c->conn_pos);
+    w->by_id.erase(c->id);
     --w->num_conns;
     --c->ctx->total_connections;
     handshake_over(c);
@@ -611,8 +618,8 @@ void worker_pass(worker* w, int milliseconds) {
         uint32_t ready = 0;
         if (wt->local)
             ready = READY_LOCAL;
-        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0)
-            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR)) != 0 ? READY_HANGUP : 0);
+        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
+            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
         add(wt->conn, ready);
     }
     std::vector<connection*> pending;
@@ -721,19 +728,20 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
 
 namespace {
 
-// Command 1 with the connection, to the worker that reads the other end of fd.
-bool send_wakeup(int fd, const void* conn) {
+// Command 1 with the connection's id, to the worker that reads the other end of fd.
+bool send_wakeup(int fd, uint64_t id) {
     const int32_t cmd = 1;
-    char msg[sizeof cmd + sizeof conn];
+    char msg[sizeof cmd + sizeof id];
     std::memcpy(msg, &cmd, sizeof cmd);
-    std::memcpy(msg + sizeof cmd, &conn, sizeof conn);
+    std::memcpy(msg + sizeof cmd, &id, sizeof id);
     return ::send(fd, msg, sizeof msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof msg);
 }
 
 }  // namespace
 
-shttpd_waker::shttpd_waker(const shttpd_request* arg) : conn_(arg->conn) {
+shttpd_waker::shttpd_waker(const shttpd_request* arg) {
     const auto* c = static_cast<const connection*>(arg->conn);
+    id_ = c->id;
     fd_ = ::fcntl(c->owner->ctl[1], F_DUPFD_CLOEXEC, 0);
 }
 
@@ -744,5 +752,5 @@ shttpd_waker::~shttpd_waker() {
 void shttpd_waker::wake() const {
     // The worker takes the connection only while it still holds it; a lost wake-up (no descriptor,
     // a full channel) leaves the request to its time limit.
-    if (fd_ == -1 || !send_wakeup(fd_, conn_)) log_error(2, nullptr, "shttpd_waker: %s", std::strerror(errno));
+    if (fd_ == -1 || !send_wakeup(fd_, id_)) log_error(2, nullptr, "shttpd_waker: %s", std::strerror(errno));
 }

@@ -643,3 +643,7 @@ void shttpd_stop(shttpd_ctx* ctx) {
     if (ctx->ssl_ctx != nullptr) SSL_CTX_free(ctx->ssl_ctx);
     delete ctx;
 }
+
+int shttpd_listening_port(const shttpd_ctx* ctx) {
+    return ctx == nullptr || ctx->listeners.empty() ? 0 : ctx->listeners.front().port;
+}

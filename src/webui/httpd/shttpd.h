@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 struct shttpd_ctx;
 
@@ -27,6 +29,7 @@ enum : unsigned {
     SHTTPD_POST_BUFFER_FULL = 8,  // the input buffer is full
     SHTTPD_SSI_EVAL_TRUE = 16,    // set by an SSI function used in #if/#elif: the condition holds
     SHTTPD_SUSPEND = 32,          // set by the page: not called again, nor its output sent, until woken
+    SHTTPD_WAIT_OVER = 64,        // the wait of the request's pending work has run out: answer now
 };
 
 using shttpd_callback_t = void (*)(shttpd_request*);
@@ -35,6 +38,8 @@ shttpd_ctx* shttpd_start(int argc, char* argv[]);
 void shttpd_serve(shttpd_ctx* ctx, int milliseconds);
 void shttpd_stop(shttpd_ctx* ctx);
 const char* shttpd_version_text();
+// The port the first listener is bound to (one the system chose for a requested 0); 0 with none.
+int shttpd_listening_port(const shttpd_ctx* ctx);
 
 void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data);
 void shttpd_set_error_page(shttpd_ctx* ctx, int status, shttpd_callback_t callback, void* user_data);
@@ -46,10 +51,37 @@ int shttpd_get_var(const char* name, const char* data, size_t data_len, char* ds
 int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
 
+// The pending work of a page that suspends its request while the work is done elsewhere: the page
+// registers it with the function that frees it, and the server frees it when the request ends,
+// however it ends (answered, timed out, the client gone), or when the page registers another. Its
+// wait is bounded: once wait_ms have passed without a wake-up, the page is called once more with
+// SHTTPD_WAIT_OVER and answers by itself. While it waits, a client that hangs up ends the request.
+using shttpd_free_t = void (*)(void*);
+void shttpd_set_pending(shttpd_request* request, void* pending, shttpd_free_t free_pending, int wait_ms);
+// The pending work registered with that function; null when there is none or it was registered
+// with another (so of another type).
+void* shttpd_get_pending(const shttpd_request* request, shttpd_free_t free_pending);
+// Frees the pending work now.
+void shttpd_drop_pending(shttpd_request* request);
+
+template <class T>
+void shttpd_delete_pending(void* pending) {
+    delete static_cast<T*>(pending);
+}
+// The typed form of the three above.
+template <class T>
+void shttpd_keep_pending(shttpd_request* request, std::unique_ptr<T> pending, int wait_ms) {
+    shttpd_set_pending(request, pending.release(), &shttpd_delete_pending<T>, wait_ms);
+}
+template <class T>
+T* shttpd_pending(const shttpd_request* request) {
+    return static_cast<T*>(shttpd_get_pending(request, &shttpd_delete_pending<T>));
+}
+
 // Wakes a suspended request from any thread: made on the serve loop's thread while the request is
 // served, used once its work is done elsewhere. It holds a descriptor of its own to the loop's wake
-// channel, so a server stopped meanwhile is no hazard; a connection that has ended by then is not
-// touched.
+// channel, so a server stopped meanwhile is no hazard, and names the connection by its id, which
+// no later connection takes: one that has ended by then is not touched.
 class shttpd_waker {
 public:
     explicit shttpd_waker(const shttpd_request* request);
@@ -60,5 +92,5 @@ public:
 
 private:
     int fd_ = -1;
-    void* conn_ = nullptr;
+    uint64_t id_ = 0;
 };

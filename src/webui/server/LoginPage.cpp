@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -10,7 +12,9 @@
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/utils.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
+#include "webui/server/OneTimeLogin.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/PasswordCheck.h"
 #include "webui/server/PasswordCheckQueue.h"
@@ -85,24 +89,68 @@ bool has_field(const shttpd_request* request, const char* name) {
     return shttpd_get_var(name, request->in, static_cast<size_t>(request->in_len), value, sizeof value) >= 0;
 }
 
-// A login whose password check runs on the queue's thread while its request is suspended.
+long whole_seconds(std::chrono::milliseconds wait) { return std::max<long>(1, (wait.count() + 999) / 1000); }
+
+// A login whose password check runs on the queue's thread while its request is suspended. Freed by
+// the server with the request: a check that has not begun by then is called off and counts for
+// nothing, neither against the ceiling nor as the client's failure.
 struct PendingLogin {
     std::shared_ptr<const PasswordCheckQueue::Ticket> ticket;
     std::string client;
+    std::chrono::steady_clock::time_point counted_at;
+    PendingLogin(std::shared_ptr<const PasswordCheckQueue::Ticket> t, std::string c,
+                 std::chrono::steady_clock::time_point at)
+        : ticket(std::move(t)), client(std::move(c)), counted_at(at) {}
+    PendingLogin(const PendingLogin&) = delete;
+    PendingLogin& operator=(const PendingLogin&) = delete;
+    ~PendingLogin() {
+        if (ticket->cancel()) login_throttle().cancel_check(client, counted_at);
+    }
 };
 
-// The form again or the failure page, in the language the post asked for. A refusal of the
-// throttle carries the time to wait.
+// What the failure page says and which status it comes with.
+struct Refusal {
+    const char* status = "200 OK";
+    long retry_after = 0;               // seconds; 0: no Retry-After
+    const char* key = "web_bad_login";  // the text, filled with retry_after
+    bool terminal_address = false;      // the terminal shows a one-time login address
+};
+
+// The form again or the failure page, in the language the post asked for.
 void answer_without_login(shttpd_request* request, const Session& session, TemplateVars& vars, const char* locale,
-                          const std::string& login, bool failed, long wait_ms = 0) {
+                          const std::string& login, bool failed, const Refusal& refusal = Refusal()) {
     const PageLanguage language(locale);
     set_language_selector(vars);
     vars.set_attribute("current_login", login.empty() ? current_user_name() : login);
-    if (wait_ms > 0)
-        write_head(request, session, "429 Too Many Requests", (wait_ms + 999) / 1000);
-    else
-        write_head(request, session);
+    if (failed) {
+        std::string text = refusal.retry_after > 0 ? catalog_text(refusal.key, refusal.retry_after)
+                                                   : Messages().getMessage(refusal.key);
+        if (refusal.terminal_address) text += " " + Messages().getMessage("web_login_terminal_address");
+        vars.set("login_error", text);
+    }
+    write_head(request, session, refusal.status, refusal.retry_after);
     render(request, failed ? "login-error.html" : "login.html", vars);
+}
+
+// Password logins are held back for every client (the ceiling, or a full check queue). In plain
+// web mode the terminal shows the one-time address that gets the owner in regardless.
+Refusal paused(const char* status, std::chrono::milliseconds wait) {
+    Refusal refusal;
+    refusal.status = status;
+    refusal.retry_after = whole_seconds(wait);
+    refusal.key = "web_login_paused";
+    refusal.terminal_address = offer_one_time_login();
+    return refusal;
+}
+
+// What the log was last told held password logins back: a crowd's posts are logged once per
+// stretch of refusals, which a check that is taken again ends.
+std::string pause_logged;
+
+void log_pause(const char* what) {
+    if (pause_logged == what) return;
+    pause_logged = what;
+    Log::Line(2) << "DEBUG: web login refused: " << what;
 }
 
 void answer_check(shttpd_request* request, Session& session, TemplateVars& vars, const char* locale,
@@ -118,6 +166,21 @@ void answer_check(shttpd_request* request, Session& session, TemplateVars& vars,
     answer_without_login(request, session, vars, locale, login, true);
 }
 
+// The one-time address the request came with, which the gate did not take.
+std::string offered_secret(shttpd_request* request) {
+    const char* query = shttpd_env(request, "QUERY_STRING");
+    if (query == nullptr) return std::string();
+    char secret[256] = "";
+    if (shttpd_get_var("secret", query, std::strlen(query), secret, sizeof secret) < 0) return std::string();
+    std::string taken(secret);
+    OPENSSL_cleanse(secret, sizeof secret);
+    return taken;
+}
+
+// How long a login waits for its check (the checks queued before it included) before it is
+// answered without one.
+int check_wait_ms = 60000;
+
 }  // namespace
 
 bool is_language_switch(const std::string& posted_locale, const std::string& current_locale) {
@@ -127,12 +190,7 @@ bool is_language_switch(const std::string& posted_locale, const std::string& cur
 
 bool (*login_password_check)(const std::string& login, const std::string& password) = check_password;
 
-bool drop_pending_login(shttpd_request* request) {
-    if (request->state == nullptr) return false;
-    delete static_cast<PendingLogin*>(request->state);
-    request->state = nullptr;
-    return true;
-}
+void set_login_check_wait(std::chrono::milliseconds wait) { check_wait_ms = static_cast<int>(wait.count()); }
 
 void login_page(shttpd_request* request, Session& session) {
     TemplateVars vars;
@@ -141,8 +199,16 @@ void login_page(shttpd_request* request, Session& session) {
         if (!is_post_request(request)) {
             set_language_selector(vars);
             vars.set_attribute("current_login", current_user_name());
+            // An address with a one-time secret that the gate did not take: say why.
+            std::string secret = offered_secret(request);
+            if (!secret.empty()) {
+                vars.set("login_error",
+                         Messages().getMessage(one_time_secret_used(secret) ? "web_login_address_used"
+                                                                            : "web_login_address_invalid"));
+                OPENSSL_cleanse(secret.data(), secret.size());
+            }
             write_head(request, session);
-            render(request, "login.html", vars);
+            render(request, vars.has("login_error") ? "login-error.html" : "login.html", vars);
             return;
         }
         char locale[20];
@@ -154,23 +220,31 @@ void login_page(shttpd_request* request, Session& session) {
         const PasswordCopy copy(password);
         OPENSSL_cleanse(password, sizeof password);
 
-        // Back with the check's result (or woken before it is there).
-        if (request->state != nullptr) {
-            auto* pending = static_cast<PendingLogin*>(request->state);
+        // Back with the check's result, woken before it is there, or told that the wait is over.
+        if (PendingLogin* pending = shttpd_pending<PendingLogin>(request)) {
             const auto outcome = pending->ticket->outcome();
-            if (outcome == PasswordCheckQueue::Ticket::Outcome::Pending) {
+            if (!pending->ticket->done() && (request->flags & SHTTPD_WAIT_OVER) == 0) {
                 request->flags |= SHTTPD_SUSPEND;
                 return;
             }
-            const std::unique_ptr<PendingLogin> done(pending);
-            request->state = nullptr;
+            const std::string client = pending->client;
+            const std::string error_text = pending->ticket->error_text();
+            // Freed here: a check that has not begun is called off and not counted.
+            shttpd_drop_pending(request);
+            if (outcome == PasswordCheckQueue::Ticket::Outcome::Pending ||
+                outcome == PasswordCheckQueue::Ticket::Outcome::Running) {
+                log_pause("the password checks took longer than a login waits");
+                answer_without_login(request, session, vars, locale, login, true,
+                                     paused("503 Service Unavailable", password_check_queue().expected_wait()));
+                return;
+            }
             if (outcome == PasswordCheckQueue::Ticket::Outcome::Failed) {
                 error e(4, 1, 1, 3);
-                e << pending->ticket->error_text();
+                e << error_text;
                 throw e;
             }
             const bool accepted = outcome == PasswordCheckQueue::Ticket::Outcome::Accepted;
-            if (accepted) login_throttle().succeeded(pending->client);
+            if (accepted) login_throttle().succeeded(client);
             answer_check(request, session, vars, locale, login, accepted);
             return;
         }
@@ -188,10 +262,20 @@ void login_page(shttpd_request* request, Session& session) {
 
         const std::string client = client_address(request);
         LoginThrottle& throttle = login_throttle();
-        const long wait_ms = static_cast<long>(throttle.wait(client).count());
-        if (wait_ms > 0) {
+        // The ceiling over all clients: whoever posts now is not to blame, so the log names the
+        // ceiling, not the address.
+        if (const auto wait = throttle.ceiling_wait(); wait.count() > 0) {
+            log_pause("the ceiling of password checks a minute over all clients is reached");
+            answer_without_login(request, session, vars, locale, login, true, paused("429 Too Many Requests", wait));
+            return;
+        }
+        if (const auto wait = throttle.client_wait(client); wait.count() > 0) {
             Log::Line(2) << "DEBUG: web login refused: too many failed attempts from " << client;
-            answer_without_login(request, session, vars, locale, login, true, wait_ms);
+            Refusal refusal;
+            refusal.status = "429 Too Many Requests";
+            refusal.retry_after = whole_seconds(wait);
+            refusal.key = "web_login_wait_address";
+            answer_without_login(request, session, vars, locale, login, true, refusal);
             return;
         }
         // Another user's name is refused without asking PAM.
@@ -206,12 +290,15 @@ void login_page(shttpd_request* request, Session& session) {
         auto ticket =
             password_check_queue().submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
         if (ticket == nullptr) {
-            Log::Line(2) << "DEBUG: web login refused: too many password checks under way";
-            answer_without_login(request, session, vars, locale, login, true, 1000);
+            log_pause("the queue of password checks is full");
+            answer_without_login(request, session, vars, locale, login, true,
+                                 paused("503 Service Unavailable", password_check_queue().expected_wait()));
             return;
         }
-        throttle.begin_check(client);
-        request->state = new PendingLogin{std::move(ticket), client};
+        const auto counted_at = throttle.begin_check(client);
+        pause_logged.clear();
+        shttpd_keep_pending(request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at),
+                            check_wait_ms);
         request->flags |= SHTTPD_SUSPEND;
     } catch (const error& e) {
         // A PAM or user-database failure is this request's error, not the end of the server.

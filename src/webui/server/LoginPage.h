@@ -2,6 +2,7 @@
 // the language switch, and the password check that opens the session.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "webui/httpd/shttpd.h"
@@ -10,9 +11,9 @@
 // Answers the request in full for the session (which is not logged in). A login's password check
 // runs off the serve loop: the request is suspended until its result is there, then called again.
 void login_page(shttpd_request* request, Session& session);
-// Ends the login check that the request waits for, if any (its connection closes, or the request is
-// answered otherwise); true when there was one.
-bool drop_pending_login(shttpd_request* request);
+// How long a login waits for its password check, the checks queued before it included, before it
+// is answered without one; tests shorten it.
+void set_login_check_wait(std::chrono::milliseconds wait);
 
 // How the login page checks a password (PAM's check_password; tests put their own in place).
 extern bool (*login_password_check)(const std::string& login, const std::string& password);

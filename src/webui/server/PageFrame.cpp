@@ -248,7 +248,9 @@ void set_backend_locale(const std::string& requested) {
             locale + "\" /></request>");
     } catch (const error&) {
     }
-    Messages::setLocale(locale);
+    // The catalog only: a password check on another thread may read the environment meanwhile.
+    // This process starts no program that would take the language from it.
+    Messages::setCatalogLocale(locale);
 }
 
 bool is_post_request(shttpd_request* request) {

@@ -182,16 +182,34 @@ LoginThrottle::time_point LoginThrottle::checks_free_at(time_point now) {
     return checks[checks.size() - static_cast<size_t>(limits.max_checks)] + limits.window;
 }
 
-std::chrono::milliseconds LoginThrottle::wait(const std::string& address) {
+namespace {
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point until,
+                                     std::chrono::steady_clock::time_point now) {
+    if (until <= now) return std::chrono::milliseconds(0);
+    return std::chrono::ceil<std::chrono::milliseconds>(until - now);
+}
+
+}  // namespace
+
+std::chrono::milliseconds LoginThrottle::ceiling_wait() {
     const time_point now = clock();
-    time_point until = checks_free_at(now);
+    return left_until(checks_free_at(now), now);
+}
+
+std::chrono::milliseconds LoginThrottle::client_wait(const std::string& address) {
+    const time_point now = clock();
+    time_point until = now;
     if (const Record* record = current(client_key(address), now)) {
         until = std::max(until, record->not_before);
         // A full count holds until the window ends.
         if (record->count >= limits.max_failures) until = std::max(until, record->window_start + limits.window);
     }
-    if (until <= now) return std::chrono::milliseconds(0);
-    return std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    return left_until(until, now);
+}
+
+std::chrono::milliseconds LoginThrottle::wait(const std::string& address) {
+    return std::max(ceiling_wait(), client_wait(address));
 }
 
 bool LoginThrottle::allowed(const std::string& address) { return wait(address).count() == 0; }
@@ -213,13 +231,23 @@ void LoginThrottle::failed(const std::string& address) {
     record->not_before = now + limits.delay;
 }
 
-void LoginThrottle::begin_check(const std::string& address) {
+LoginThrottle::time_point LoginThrottle::begin_check(const std::string& address) {
     const time_point now = clock();
     checks_free_at(now);
     checks.push_back(now);
     // Only the last max_checks matter.
     while (checks.size() > static_cast<size_t>(std::max(limits.max_checks, 1))) checks.pop_front();
     failed(address);
+    return now;
+}
+
+void LoginThrottle::cancel_check(const std::string& address, time_point counted_at) {
+    const auto at = std::find(checks.rbegin(), checks.rend(), counted_at);
+    if (at != checks.rend()) checks.erase(std::next(at).base());
+    const std::string key = client_key(address);
+    Record* record = current(key, clock());
+    // Nothing but the dropped check: the client is as if it had not tried.
+    if (record != nullptr && record->count > 0 && --record->count == 0) clients.erase(key);
 }
 
 void LoginThrottle::succeeded(const std::string& address) { clients.erase(client_key(address)); }

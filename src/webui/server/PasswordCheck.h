@@ -59,11 +59,20 @@ public:
     void succeeded(const std::string& address);
     // A password check begins for the client: it counts against the ceiling, and as the client's
     // failure until succeeded() says otherwise (so that parallel posts of one client are held too).
-    void begin_check(const std::string& address);
+    // Gives the moment it was counted at, which cancel_check takes.
+    std::chrono::steady_clock::time_point begin_check(const std::string& address);
+    // A check begun at that moment was dropped before PAM was asked: it counts neither against
+    // the ceiling nor as the client's failure.
+    void cancel_check(const std::string& address, std::chrono::steady_clock::time_point counted_at);
     // Failures of the client in its current window.
     int failures(const std::string& address);
-    // How long the client has to wait before its next attempt is taken (0 when it may try now).
+    // How long the client has to wait before its next attempt is taken (0 when it may try now):
+    // the longer of the two below.
     std::chrono::milliseconds wait(const std::string& address);
+    // How long the ceiling over all clients holds every attempt back.
+    std::chrono::milliseconds ceiling_wait();
+    // How long the client's own failures hold its attempts back.
+    std::chrono::milliseconds client_wait(const std::string& address);
     size_t clients_kept() const { return clients.size(); }
 
     // The key a client address is kept under: the address itself, an IPv6 address's /64 network.

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+
 #include "common/Log.h"
 #include "common/error.h"
 
@@ -44,22 +46,43 @@ std::shared_ptr<const PasswordCheckQueue::Ticket> PasswordCheckQueue::submit(Che
     return ticket;
 }
 
+std::chrono::milliseconds PasswordCheckQueue::expected_wait() {
+    size_t ahead = 0;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ahead = jobs.size() + (running ? 1 : 0);
+    }
+    const int64_t each = check_ms.load(std::memory_order_relaxed);
+    return std::chrono::milliseconds(std::max<int64_t>(1000, each * static_cast<int64_t>(ahead + 1)));
+}
+
+size_t PasswordCheckQueue::queued() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return jobs.size();
+}
+
 void PasswordCheckQueue::run() {
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> guard(lock);
+            running = false;
             wanted.wait(guard, [this] { return stopping || !jobs.empty(); });
             if (stopping) return;
             job = std::move(jobs.front());
             wipe(jobs.front().password);
             jobs.pop_front();
+            // Nobody waits for it any more (the client went away, or its wait ran out): no check
+            // is made for it.
+            Ticket::Outcome expected = Ticket::Outcome::Pending;
+            running = job.ticket->outcome_.compare_exchange_strong(expected, Ticket::Outcome::Running,
+                                                                   std::memory_order_acq_rel);
         }
-        // Nobody waits for it any more (the client went away): no check is made for it.
-        if (job.ticket.use_count() == 1) {
+        if (!running) {
             wipe(job.password);
             continue;
         }
+        const auto started = std::chrono::steady_clock::now();
         Ticket::Outcome outcome = Ticket::Outcome::Failed;
         try {
             outcome = job.check(job.login, job.password) ? Ticket::Outcome::Accepted : Ticket::Outcome::Refused;
@@ -69,6 +92,9 @@ void PasswordCheckQueue::run() {
             job.ticket->error_text_ = e.what();
         }
         wipe(job.password);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        check_ms.store((3 * check_ms.load(std::memory_order_relaxed) + took) / 4, std::memory_order_relaxed);
         job.ticket->outcome_.store(outcome, std::memory_order_release);
         if (job.done) job.done();
     }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,14 +22,24 @@ public:
     // What the waiting request holds of its check; shared with the thread.
     class Ticket {
     public:
-        enum class Outcome { Pending, Accepted, Refused, Failed };
+        // Pending: queued; Running: PAM is asked; Cancelled: dropped before it ran, never checked.
+        enum class Outcome { Pending, Running, Accepted, Refused, Failed, Cancelled };
         Outcome outcome() const { return outcome_.load(std::memory_order_acquire); }
+        bool done() const {
+            const Outcome o = outcome();
+            return o != Outcome::Pending && o != Outcome::Running;
+        }
         // The error text of a failed check (valid once the outcome is Failed).
         const std::string& error_text() const { return error_text_; }
+        // Drops a check that has not started: true when it will never run.
+        bool cancel() const {
+            Outcome expected = Outcome::Pending;
+            return outcome_.compare_exchange_strong(expected, Outcome::Cancelled, std::memory_order_acq_rel);
+        }
 
     private:
         friend class PasswordCheckQueue;
-        std::atomic<Outcome> outcome_{Outcome::Pending};
+        mutable std::atomic<Outcome> outcome_{Outcome::Pending};
         std::string error_text_;
     };
 
@@ -41,10 +53,15 @@ public:
     PasswordCheckQueue& operator=(const PasswordCheckQueue&) = delete;
 
     // Queues a check of the password; done() runs on the thread once the ticket has its outcome.
-    // Null when the queue is full. The password is wiped once checked. A ticket that only the
-    // queue still holds (its request has gone) is dropped unchecked.
+    // Null when the queue is full. The password is wiped once checked. A cancelled ticket is
+    // dropped unchecked.
     std::shared_ptr<const Ticket> submit(Check check, const std::string& login, const std::string& password,
                                          std::function<void()> done);
+    // How long a check submitted now may wait for its result: the checks ahead of it (and the one
+    // under way) at the time recent checks took; at least a second.
+    std::chrono::milliseconds expected_wait();
+    // Checks waiting to begin.
+    size_t queued();
 
 private:
     struct Job {
@@ -59,6 +76,9 @@ private:
     static void wipe(std::string& text);
 
     size_t max_queued;
+    // How long recent checks took, smoothed; what a check is taken to cost before the first one.
+    std::atomic<int64_t> check_ms{1000};
+    bool running = false;
     std::mutex lock;
     std::condition_variable wanted;
     std::deque<Job> jobs;

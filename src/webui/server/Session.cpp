@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "webui/server/LoginPage.h"
+#include "webui/server/OneTimeLogin.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/WebServer.h"
 #include "webui/server/Writers.h"
@@ -219,6 +220,7 @@ SessionTable& session_table() {
 
 bool consume_web_secret(std::string& secret, std::string_view candidate) {
     if (secret.empty() || candidate.empty() || !secrets_equal(secret, candidate)) return false;
+    note_one_time_secret_used(secret);
     OPENSSL_cleanse(secret.data(), secret.size());
     secret.clear();
     return true;
@@ -302,28 +304,7 @@ bool check_csrf_token(shttpd_request* request) {
     return body_has_csrf_token(std::string_view(request->in, static_cast<size_t>(request->in_len)));
 }
 
-namespace {
-
-// A login check that the request waited for ends with the request: with its connection, or when
-// the request is answered otherwise than by the login page. On gated paths the request's state
-// word is the login page's.
-class PendingLoginEnd {
-public:
-    explicit PendingLoginEnd(shttpd_request* request) : request(request) {}
-    ~PendingLoginEnd() {
-        if ((request->flags & SHTTPD_SUSPEND) == 0) drop_pending_login(request);
-    }
-    PendingLoginEnd(const PendingLoginEnd&) = delete;
-    PendingLoginEnd& operator=(const PendingLoginEnd&) = delete;
-
-private:
-    shttpd_request* request;
-};
-
-}  // namespace
-
 bool session_gate(shttpd_request* request) {
-    const PendingLoginEnd pending_end(request);
     // The connection closes: nobody reads an answer.
     if ((request->flags & SHTTPD_CONNECTION_ERROR) != 0) return false;
     const char* method = shttpd_env(request, "REQUEST_METHOD");

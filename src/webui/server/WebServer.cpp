@@ -22,6 +22,7 @@
 #include "webui/pages/ReleaseSelectionPages.h"
 #include "webui/pages/SettingsPage.h"
 #include "webui/pages/SummaryPage.h"
+#include "webui/server/OneTimeLogin.h"
 #include "webui/server/Session.h"
 #include "webui/server/StaticResources.h"
 
@@ -123,12 +124,15 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGCHLD, reap_children);
     keep_web_secret();
+    // A secret handed over means service mode: its caller holds the way in, not a terminal.
+    set_one_time_login_service_mode(!web_secret.empty());
 
     std::vector<std::string> args = web_server_arguments(port, certificate, protocols, ciphers);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     shttpd_ctx* ctx = shttpd_start(static_cast<int>(args.size()), argv.data());
+    set_one_time_login_server(!certificate.empty(), shttpd_listening_port(ctx));
 
     register_pages(ctx, hooks.answerSource ? &hooks.answerSource : nullptr);
     seed_random();

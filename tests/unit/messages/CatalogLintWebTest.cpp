@@ -25,6 +25,12 @@ const std::vector<std::string> kWebKeys = {
     "web_submit_user",
     "web_copyright_notice",
     "web_bad_login",
+    "web_login_wait_address",
+    "web_login_paused",
+    "web_login_terminal_address",
+    "web_login_address_used",
+    "web_login_address_invalid",
+    "web_one_time_login_printed",
     "web_wait_note",
     "web_selfupgrade_prepare",
     "web_selfupgrade_ready",
@@ -297,10 +303,13 @@ TEST(WebCatalogLint, TextsThatJoinOthersKeepTheirEdges) {
     EXPECT_TRUE(ends_with(text_of("web_local_path"), " "));
 }
 
-TEST(WebCatalogLint, OnlyTheNoProductsWarningIsAFormatPattern) {
-    EXPECT_TRUE(formats_with_arguments(text_of("web_releases_no_avail"), 1));
+TEST(WebCatalogLint, OnlyTheListedTextsAreFormatPatterns) {
+    // The no-products warning, the login refusals with their wait, and the terminal's address line.
+    const std::vector<std::string> patterns = {"web_releases_no_avail", "web_login_wait_address", "web_login_paused",
+                                               "web_one_time_login_printed"};
+    for (const auto& key : patterns) EXPECT_TRUE(formats_with_arguments(text_of(key), 1)) << key;
     for (const auto& key : kWebKeys) {
-        if (key == "web_releases_no_avail") continue;
+        if (std::find(patterns.begin(), patterns.end(), key) != patterns.end()) continue;
         EXPECT_EQ(text_of(key).find('%'), std::string::npos) << key;
     }
 }

@@ -1,10 +1,13 @@
 // The gate and the login page behind a real server: the form, the password login under a new id,
 // wrong names and passwords, the language switch, the throttle (per client address and over all
-// clients, refusing instead of waiting), the password check off the serve loop, the one-time
-// secret, the token check of posts, posts without a cookie, and a failing password check answered
-// with an error page. The password check is the test's; the throttle's clock is the test's except
-// where one client must not hold up another.
+// clients, refusing instead of waiting, each refusal saying what it is), the password check off the
+// serve loop with its bounded wait and its end when the client hangs up, the one-time secret and
+// the one-time address that a pause of password logins shows on the terminal, the token check of
+// posts, posts without a cookie, and a failing password check answered with an error page. The
+// password check is the test's; the throttle's clock is the test's except where one client must
+// not hold up another.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,7 +31,10 @@
 #include "webui/httpd/TestServer.h"
 #include "webui/server/FakeBackend.h"
 #include "webui/server/LoginPage.h"
+#include "webui/server/OneTimeLogin.h"
 #include "webui/server/PasswordCheck.h"
+#include "webui/server/PasswordCheckQueue.h"
+#include "webui/server/ServerTestSupport.h"
 #include "webui/server/Session.h"
 #include "webui/server/StaticResources.h"
 #include "webui/server/WebServer.h"
@@ -58,6 +64,8 @@ struct Checks {
     bool blocking = false;
     bool released = false;
     int waiting = 0;
+    // LC_ALL as a blocked check found it when it began and when it was let go.
+    std::string env_before, env_after;
 } checks;
 
 std::vector<std::string> checked_logins() {
@@ -83,10 +91,14 @@ bool fake_check(const std::string& login, const std::string& password) {
         std::unique_lock<std::mutex> guard(checks.lock);
         checks.logins.push_back(login);
         if (checks.blocking) {
+            const char* before = std::getenv("LC_ALL");
+            checks.env_before = before != nullptr ? before : "";
             ++checks.waiting;
             checks.changed.notify_all();
             checks.changed.wait_for(guard, 10s, [] { return checks.released; });
             --checks.waiting;
+            const char* after = std::getenv("LC_ALL");
+            checks.env_after = after != nullptr ? after : "";
         }
     }
     if (check_fails) {
@@ -131,13 +143,62 @@ std::string exchange(int port, const std::string& from, const std::string& reque
     return reply;
 }
 
+// The run's standard output, where a one-time login address is shown: a pipe the test reads.
+class Terminal {
+public:
+    Terminal() {
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) one_time_login_fd = fds[1];
+    }
+    ~Terminal() {
+        one_time_login_fd = 1;
+        for (int fd : fds)
+            if (fd != -1) ::close(fd);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    // What has been written since the last call (the server writes it before it answers).
+    std::string take() {
+        std::string text;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
+    // The one-time address in the text, empty when there is none.
+    static std::string address_in(const std::string& text) {
+        std::smatch m;
+        static const std::regex address("https?://[^ \n/]+:[0-9]+/\\?secret=[a-z]{20}");
+        return std::regex_search(text, m, address) ? m[0].str() : std::string();
+    }
+
+private:
+    int fds[2] = {-1, -1};
+};
+
+// Waits, within a bound, until the condition holds.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto limit = steady_clock::now() + 10s;
+    while (!condition()) {
+        if (steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 class LoginPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clear_checked();
         checks.blocking = false;
         checks.released = false;
+        checks.env_before.clear();
+        checks.env_after.clear();
         check_fails = false;
+        // Service mode unless a test says otherwise: no address goes to the terminal.
+        set_one_time_login_service_mode(true);
+        set_one_time_login_server(false, server.port());
+        one_time_login_host = "installer.test";
         login_password_check = fake_check;
         login_throttle() = LoginThrottle([this] { return now; });
         session_table().clear();
@@ -145,6 +206,11 @@ protected:
         user = current_user_name();
     }
     void TearDown() override {
+        release_checks();
+        // Every check of the test has ended before the next test's throttle takes its place.
+        EXPECT_TRUE(eventually([] { return password_check_queue().queued() == 0; }));
+        set_login_check_wait(60s);
+        set_one_time_login_service_mode(true);
         login_password_check = check_password;
         login_throttle() = LoginThrottle();
         session_table().clear();
@@ -178,11 +244,25 @@ protected:
     static bool failed(const std::string& reply) {
         return status_line(reply) == "HTTP/1.1 200 OK" && reply.find("class=\"msg-error\"") != std::string::npos;
     }
-    // Refused by the throttle: the failure page, with the time to wait.
-    static bool refused(const std::string& reply) {
-        return status_line(reply) == "HTTP/1.1 429 Too Many Requests" &&
+    // Refused without a check: the failure page with the time to wait, not the wrong-password text.
+    static bool refused(const std::string& reply, const char* status = "429 Too Many Requests") {
+        return status_line(reply) == std::string("HTTP/1.1 ") + status &&
                reply.find("\r\nRetry-After: ") != std::string::npos &&
-               reply.find("class=\"msg-error\"") != std::string::npos;
+               reply.find("class=\"msg-error\"") != std::string::npos &&
+               reply.find("Check whether you entered the right login name") == std::string::npos;
+    }
+    // Refused by the client's own throttle, saying how long to wait.
+    static bool refused_for_address(const std::string& reply, long seconds) {
+        const std::string wait = std::to_string(seconds);
+        return refused(reply) && reply.find("\r\nRetry-After: " + wait + "\r\n") != std::string::npos &&
+               reply.find("after failed attempts from your address") != std::string::npos &&
+               reply.find("Try again in " + wait + " seconds.") != std::string::npos;
+    }
+    // Password logins paused for every client.
+    static bool paused(const std::string& reply, const char* status, bool terminal) {
+        return refused(reply, status) && reply.find("Password logins are paused for ") != std::string::npos &&
+               reply.find("many failed login attempts on this server") != std::string::npos &&
+               (reply.find("shows a one-time login address") != std::string::npos) == terminal;
     }
     static bool plain_form(const std::string& reply) {
         return status_line(reply) == "HTTP/1.1 200 OK" && reply.find("name=\"password\"") != std::string::npos &&
@@ -312,9 +392,12 @@ TEST_F(LoginPageTest, FailuresLockOnlyTheirClientAndTheLockEndsWithItsWindow) {
     // of the server; it does not count.
     clear_checked();
     std::string reply = login(cookie, user, "Right+pw", "en_US", kGuesser);
-    EXPECT_TRUE(refused(reply)) << reply;
-    EXPECT_NE(reply.find("\r\nRetry-After: 2\r\n"), std::string::npos);
+    EXPECT_TRUE(refused_for_address(reply, 2)) << reply;
     EXPECT_TRUE(checked_logins().empty());
+    // In the language the post asked for.
+    reply = login(cookie, user, "Right+pw", "de_DE", kGuesser);
+    EXPECT_NE(reply.find("Versuchen Sie es in 2 Sekunden erneut."), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("Prüfen Sie, ob Sie den richtigen Anmeldenamen"), std::string::npos) << reply;
     for (int i = 1; i < kLimits.max_failures; ++i) {
         now += kLimits.delay;
         EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", kGuesser))) << i;
@@ -323,13 +406,14 @@ TEST_F(LoginPageTest, FailuresLockOnlyTheirClientAndTheLockEndsWithItsWindow) {
     // Locked for the rest of the window, the delay notwithstanding.
     now += kLimits.delay;
     clear_checked();
-    EXPECT_TRUE(refused(login(cookie, user, "Right+pw", "en_US", kGuesser)));
+    reply = login(cookie, user, "Right+pw", "en_US", kGuesser);
+    EXPECT_TRUE(refused_for_address(reply, 60 - 2 * kLimits.max_failures)) << reply;
     EXPECT_TRUE(checked_logins().empty());
     // Another client is not locked out.
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther)));
     // The lock ends with its window.
     now = start + kLimits.window - 1ms;
-    EXPECT_TRUE(refused(login(cookie, user, "Right+pw", "en_US", kGuesser)));
+    EXPECT_TRUE(refused_for_address(login(cookie, user, "Right+pw", "en_US", kGuesser), 1));
     now = start + kLimits.window;
     EXPECT_TRUE(logged_in(login(cookie, user, "Right+pw", "en_US", kGuesser)));
 }
@@ -443,7 +527,7 @@ TEST_F(LoginPageTest, WhileAPasswordCheckIsPendingOtherClientsAreServed) {
         EXPECT_NE(page.find("ADMITTED"), std::string::npos) << page;
         // The same client's next post, while its first is being checked, is refused unchecked.
         const std::string again = login(cookie, user, "Right+pw");
-        EXPECT_TRUE(refused(again)) << again;
+        EXPECT_TRUE(refused_for_address(again, 2)) << again;
         const std::lock_guard<std::mutex> guard(checks.lock);
         EXPECT_EQ(checks.waiting, 1);
         EXPECT_EQ(checks.logins.size(), 1u);
@@ -466,8 +550,10 @@ TEST_F(LoginPageTest, PastTheCeilingAttemptsAreRefusedUncheckedAndTheSecretStill
     }
     clear_checked();
     const std::string reply = login(cookie, user, "Right+pw", "en_US", "127.0.1.9");
-    EXPECT_TRUE(refused(reply)) << reply;
+    // Service mode: its caller holds the secret; no terminal is promised.
+    EXPECT_TRUE(paused(reply, "429 Too Many Requests", false)) << reply;
     EXPECT_NE(reply.find("\r\nRetry-After: 57\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("paused for 57 seconds"), std::string::npos) << reply;
     EXPECT_TRUE(checked_logins().empty());
     // The one-time secret is no password check.
     web_secret = "abcdefghijklmnopqrst";
@@ -476,6 +562,250 @@ TEST_F(LoginPageTest, PastTheCeilingAttemptsAreRefusedUncheckedAndTheSecretStill
     // Checks are taken again as the first ones leave the window.
     now = start + limits.window;
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", "127.0.1.11")), user, "Right+pw", "en_US", "127.0.1.11")));
+}
+
+// Plain web mode: a crowd that keeps the ceiling spent keeps the owner's password out, so the
+// terminal gets an address that logs in once, whatever the ceiling and the throttle say.
+TEST_F(LoginPageTest, UnderTheCeilingTheTerminalShowsAOneTimeAddressThatGetsTheOwnerIn) {
+    server_test::LogCapture log;
+    Terminal terminal;
+    set_one_time_login_service_mode(false);
+    LoginThrottle::Limits limits;
+    limits.max_checks = 2;
+    login_throttle() = LoginThrottle([this] { return now; }, limits);
+    const std::string cookie = cookie_of(get("/"));
+    for (int i = 0; i < limits.max_checks; ++i)
+        EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", "127.0.2." + std::to_string(i)))) << i;
+    EXPECT_EQ(terminal.take(), "");
+
+    const std::string owner = "127.0.2.50";
+    const std::string owner_cookie = cookie_of(get("/", "", owner));
+    std::string reply = login(owner_cookie, user, "Right+pw", "en_US", owner);
+    EXPECT_TRUE(paused(reply, "429 Too Many Requests", true)) << reply;
+    EXPECT_NE(reply.find("paused for 60 seconds"), std::string::npos) << reply;
+    std::string shown = terminal.take();
+    const std::string address = Terminal::address_in(shown);
+    ASSERT_FALSE(address.empty()) << shown;
+    EXPECT_EQ(address.rfind("http://installer.test:" + std::to_string(server.port()) + "/?secret=", 0), 0u) << address;
+    const std::string secret = address.substr(address.size() - 20);
+    // The log names the ceiling, neither the refused client nor the secret.
+    EXPECT_TRUE(log.has("ceiling")) << log.text();
+    EXPECT_FALSE(log.has(owner)) << log.text();
+    EXPECT_FALSE(log.has(secret));
+    // In another language the page says the same.
+    reply = login(owner_cookie, user, "Right+pw", "de_DE", owner);
+    EXPECT_NE(reply.find("Anmeldungen mit Kennwort sind für 60 Sekunden angehalten"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("zeigt eine einmalige Anmeldeadresse"), std::string::npos) << reply;
+    // While it waits for its use, no other address is made.
+    EXPECT_EQ(terminal.take(), "");
+
+    // The owner's own address locked by failures of its own too: the address gets in at once.
+    for (int i = 0; i < kLimits.max_failures; ++i) login_throttle().failed(owner);
+    const std::string in = get("/?secret=" + secret, "", owner);
+    EXPECT_EQ(status_line(in), "HTTP/1.1 303 See Other") << in;
+    EXPECT_NE(get("/gated", cookie_of(in), owner).find("ADMITTED"), std::string::npos);
+    EXPECT_TRUE(checked_logins().size() == static_cast<size_t>(limits.max_checks));
+
+    // Used, it is gone; the next refusal shows a new one.
+    EXPECT_EQ(status_line(get("/?secret=" + secret, "", kOther)), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(
+        paused(login(cookie_of(get("/", "", kOther)), user, "x", "en_US", kOther), "429 Too Many Requests", true));
+    const std::string next = Terminal::address_in(terminal.take());
+    ASSERT_FALSE(next.empty());
+    EXPECT_NE(next, address);
+    EXPECT_FALSE(log.has(next.substr(next.size() - 20)));
+}
+
+// Each check takes its time on the one checking thread: a crowd that waits for its answers keeps
+// the queue full. The owner is told so and given the one-time address.
+TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
+    server_test::LogCapture log;
+    Terminal terminal;
+    set_one_time_login_service_mode(false);
+    checks.blocking = true;
+    std::vector<std::thread> crowd;
+    std::vector<std::string> replies(PasswordCheckQueue::kMaxQueued + 1);
+    for (size_t i = 0; i < replies.size(); ++i)
+        crowd.emplace_back([&, i] {
+            const std::string from = "127.0.3." + std::to_string(i);
+            replies[i] = login(cookie_of(get("/", "", from)), user, "wrong", "en_US", from);
+        });
+    const bool full = eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1 && password_check_queue().queued() == PasswordCheckQueue::kMaxQueued;
+    });
+    EXPECT_TRUE(full);
+    if (full) {
+        const std::string owner = "127.0.3.200";
+        const std::string reply = login(cookie_of(get("/", "", owner)), user, "Right+pw", "en_US", owner);
+        EXPECT_TRUE(paused(reply, "503 Service Unavailable", true)) << reply;
+        const std::string address = Terminal::address_in(terminal.take());
+        ASSERT_FALSE(address.empty());
+        EXPECT_TRUE(log.has("queue of password checks is full")) << log.text();
+        EXPECT_FALSE(log.has(owner)) << log.text();
+        // In, while the crowd's checks still wait.
+        const std::string in = get(address.substr(address.find('/', 8)), "", owner);
+        EXPECT_EQ(status_line(in), "HTTP/1.1 303 See Other") << in;
+    }
+    release_checks();
+    for (std::thread& t : crowd) t.join();
+    for (const std::string& reply : replies) EXPECT_TRUE(failed(reply)) << reply;
+}
+
+// The wait covers the check: a check that takes longer than the server's idle limit still gets its
+// answer to the client.
+TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
+    login_throttle() = LoginThrottle();
+    server.ctx()->limits.idle_timeout_ms = 200;
+    const std::string cookie = cookie_of(get("/"));
+    checks.blocking = true;
+    std::string reply;
+    std::thread poster([&] { reply = login(cookie, user, "Right+pw"); });
+    const bool pending = eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1;
+    });
+    EXPECT_TRUE(pending);
+    if (pending) {
+        // A connection opened after the login's last byte, ended by the idle limit: the limit has
+        // passed for the login too.
+        RawClient idle(server.port());
+        ASSERT_TRUE(idle.connected());
+        EXPECT_TRUE(RawClient::wait_readable(idle.fd(), 10000));
+        char byte;
+        EXPECT_EQ(::recv(idle.fd(), &byte, 1, 0), 0);
+    }
+    release_checks();
+    poster.join();
+    EXPECT_TRUE(logged_in(reply)) << reply;
+}
+
+// A login that waits longer than its wait allows (the checks ahead of it take their time) is told
+// that logins are paused; its check is called off and counts for nothing.
+TEST_F(LoginPageTest, ALoginWhoseWaitRunsOutIsAnsweredWithoutItsCheckAndNotCounted) {
+    login_throttle() = LoginThrottle();
+    checks.blocking = true;
+    std::string first;
+    std::thread first_poster(
+        [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
+    ASSERT_TRUE(eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1;
+    }));
+    set_login_check_wait(200ms);
+    const std::string reply = login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser);
+    EXPECT_TRUE(paused(reply, "503 Service Unavailable", false)) << reply;
+    EXPECT_EQ(reply.find("408"), std::string::npos) << reply;
+    EXPECT_EQ(login_throttle().failures(kGuesser), 0);
+    set_login_check_wait(60s);
+    release_checks();
+    first_poster.join();
+    EXPECT_TRUE(logged_in(first)) << first;
+    // The checks run in order: once a later one has run, the called-off one was passed over.
+    checks.blocking = false;
+    EXPECT_TRUE(logged_in(login(cookie_of(get("/")), user, "Right+pw")));
+    EXPECT_EQ(checked_logins(), (std::vector<std::string>{user, user}));
+    EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser)));
+}
+
+// A client that hangs up while its check waits ends its request: the check is not made, and it
+// counts for nothing.
+TEST_F(LoginPageTest, AClientThatHangsUpDropsItsCheck) {
+    login_throttle() = LoginThrottle();
+    checks.blocking = true;
+    std::string first;
+    std::thread first_poster(
+        [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
+    ASSERT_TRUE(eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1;
+    }));
+    const std::string cookie = cookie_of(get("/", "", kGuesser));
+    {
+        RawClient leaving(server.port());
+        ASSERT_TRUE(leaving.connected());
+        const std::string body = "login_locale=en_US&login=" + user + "&password=Right+pw";
+        leaving.send("POST / HTTP/1.1\r\nHost: x\r\nCookie: " + cookie +
+                     "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_TRUE(eventually([] { return password_check_queue().queued() == 1; }));
+    }
+    // The server notices the hang-up and ends the request: only the first login's connection is left.
+    EXPECT_TRUE(eventually([&] { return server.ctx()->total_connections.load() == 1; }));
+    release_checks();
+    first_poster.join();
+    EXPECT_TRUE(logged_in(first)) << first;
+    checks.blocking = false;
+    EXPECT_TRUE(logged_in(login(cookie_of(get("/")), user, "Right+pw")));
+    EXPECT_EQ(checked_logins(), (std::vector<std::string>{user, user}));
+    EXPECT_EQ(login_throttle().failures(kGuesser), 0);
+}
+
+// An owner who switches the language while a check runs on the checking thread: PAM may read the
+// environment there, so it is not changed.
+TEST_F(LoginPageTest, AnOwnersLanguageSwitchLeavesTheEnvironmentAloneWhileACheckRuns) {
+    FakeBackend backend;
+    backend.start([](const std::string&) { return std::string("<setwright status=\"ok\"/>"); });
+    SavedEnv lc_all("LC_ALL");
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    web_secret = "abcdefghijklmnopqrst";
+    const std::string admin = cookie_of(get("/?secret=abcdefghijklmnopqrst", "", kOther));
+    ASSERT_FALSE(admin.empty());
+    checks.blocking = true;
+    std::string reply;
+    std::thread poster([&] { reply = login(cookie_of(get("/")), user, "wrong"); });
+    ASSERT_TRUE(eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1;
+    }));
+    const std::string page = exchange(
+        server.port(), kOther,
+        "GET /gated?locale=de_DE HTTP/1.1\r\nHost: x\r\nCookie: " + admin + "\r\nSec-Fetch-Site: same-origin\r\n\r\n");
+    EXPECT_NE(page.find("ADMITTED"), std::string::npos) << page;
+    EXPECT_EQ(Messages().getLocale(), "de_DE.UTF-8");
+    EXPECT_STREQ(std::getenv("LC_ALL"), "C.UTF-8");
+    release_checks();
+    poster.join();
+    EXPECT_TRUE(failed(reply)) << reply;
+    const std::lock_guard<std::mutex> guard(checks.lock);
+    EXPECT_EQ(checks.env_before, "C.UTF-8");
+    EXPECT_EQ(checks.env_after, "C.UTF-8");
+}
+
+// A crowd that posts in another catalog language is answered from one catalog kept for it.
+TEST_F(LoginPageTest, PostersOfAnotherLanguageShareOneCatalogOfIt) {
+    const std::string cookie = cookie_of(get("/", "", kGuesser));
+    EXPECT_NE(login(cookie, user, "", "ja_JP", kGuesser).find("name=\"password\""), std::string::npos);
+    const size_t built = Messages::catalogsBuilt();
+    for (int i = 0; i < 5; ++i) {
+        const std::string reply = login(cookie, user, "", "ja_JP", kGuesser);
+        EXPECT_TRUE(plain_form(reply)) << reply;
+        EXPECT_NE(reply.find("ログイン名"), std::string::npos) << i;
+    }
+    EXPECT_EQ(Messages::catalogsBuilt(), built);
+}
+
+TEST_F(LoginPageTest, AUsedOrWrongOneTimeAddressSaysSoAndOffersThePassword) {
+    web_secret = "abcdefghijklmnopqrst";
+    EXPECT_EQ(status_line(get("/?secret=abcdefghijklmnopqrst")), "HTTP/1.1 303 See Other");
+    struct Case {
+        const char* what;
+        std::string query;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the used address", "?secret=abcdefghijklmnopqrst", "This login address has been used already"},
+        {"a wrong address", "?secret=zzzzzzzzzzzzzzzzzzzz", "This login address is not valid"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = get("/" + c.query, "", kOther);
+        EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK") << c.what;
+        EXPECT_NE(reply.find(c.says), std::string::npos) << c.what << reply;
+        EXPECT_NE(reply.find("Log in with the password below"), std::string::npos) << c.what;
+        EXPECT_NE(reply.find("name=\"password\""), std::string::npos) << c.what;
+    }
+    // Without a secret in the address, the plain form.
+    EXPECT_TRUE(plain_form(get("/", "", kOther)));
 }
 
 TEST_F(LoginPageTest, AFailingPasswordCheckIsAnErrorPageAndTheServerGoesOn) {

@@ -1,5 +1,5 @@
 // The queue that runs password checks on a thread of its own: results reach the ticket and the
-// wake-up, a full queue takes no more, and a check whose request has gone is never made.
+// wake-up, a full queue takes no more, and a check cancelled before it ran is never made.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,16 +59,19 @@ TEST(PasswordCheckQueue, ChecksOneAtATimeOffTheCallersThreadWithinItsBound) {
         std::unique_lock<std::mutex> guard(gate.lock);
         ASSERT_TRUE(gate.changed.wait_for(guard, 10s, [] { return gate.running == 1; }));
     }
-    // The caller was not held up: the check is still under way.
-    EXPECT_EQ(first->outcome(), Outcome::Pending);
+    // The caller was not held up: the check is still under way, too far to be called off.
+    EXPECT_EQ(first->outcome(), Outcome::Running);
+    EXPECT_FALSE(first->cancel());
     auto gone = queue.submit(gated_check, "gone", "right", note_done);
     auto broken = queue.submit(gated_check, "broken", "x", note_done);
     ASSERT_NE(gone, nullptr);
     ASSERT_NE(broken, nullptr);
     // Full: one under way and two waiting.
     EXPECT_EQ(queue.submit(gated_check, "more", "right", note_done), nullptr);
-    // Its request went away: the queue alone holds the ticket.
-    gone.reset();
+    // Its request went away before the check began.
+    EXPECT_EQ(gone->outcome(), Outcome::Pending);
+    EXPECT_TRUE(gone->cancel());
+    EXPECT_FALSE(gone->cancel());
     {
         const std::lock_guard<std::mutex> guard(gate.lock);
         gate.open = true;
@@ -80,6 +83,7 @@ TEST(PasswordCheckQueue, ChecksOneAtATimeOffTheCallersThreadWithinItsBound) {
         EXPECT_EQ(gate.logins, (std::vector<std::string>{"right-user", "broken"}));
     }
     EXPECT_EQ(first->outcome(), Outcome::Accepted);
+    EXPECT_EQ(gone->outcome(), Outcome::Cancelled);
     EXPECT_EQ(broken->outcome(), Outcome::Failed);
     EXPECT_NE(broken->error_text().find("unable to start PAM facility"), std::string::npos);
     // Room again.
