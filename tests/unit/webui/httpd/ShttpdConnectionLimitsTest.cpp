@@ -428,7 +428,7 @@ void form_page(shttpd_request* arg) {
 void add_form(shttpd_ctx* ctx) {
     add_hello(ctx);
     shttpd_add_page(ctx, "/big", big_page, nullptr);
-    shttpd_add_page(ctx, "/form", form_page, nullptr);
+    shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
 }
 
 TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBytesCome) {
@@ -442,7 +442,7 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
     for (const char* target : {"/form", "/hello"}) {
         SCOPED_TRACE(target);
         Socket slow(server->port());
-        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 60000\r\n\r\n");
         // A byte at a time would hold the connection for good if each one renewed its time.
         std::string got;
         bool ended = false;
