@@ -34,6 +34,13 @@ bool reply_started(const connection* c) {
     return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
 }
 
+// The bytes of a next request head may be parsed: nothing of the request before is left to read
+// or to answer, and no earlier reply waits for the client beyond the low-water mark.
+bool may_parse_next(const connection* c) {
+    return (c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && c->rem.io.data_len() > 0 &&
+           !reply_started(c) && !replies_backed_up(c);
+}
+
 // A body may fill a page's buffer; besides a request without body only as many bytes of further
 // pipelined requests are held as one head may take.
 size_t remote_capacity(const connection* c) {
@@ -713,8 +720,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         c->discard -= drop;
     }
 
-    if ((rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && rem.io.data_len() > 0 && !reply_started(c) &&
-        !replies_backed_up(c)) {
+    if (may_parse_next(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
         if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
             rem.io.clear();
@@ -880,9 +886,7 @@ void connection_destructor(connection* c) {
 
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
-    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) &&
-        !c->head_scanned && !replies_backed_up(c))
-        return true;
+    if (may_parse_next(c) && !c->head_scanned) return true;
     const stream& loc = c->loc;
     // A suspended page waits for its wake-up.
     if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) != 0) return false;
