@@ -333,6 +333,8 @@ TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndTheFurthestFromItsEndGives
     start(false);
     limits().max_held_bodies = 256 * 1024;
     limits().max_per_address = 1000;
+    // Only the budget ends a body here, not its pace.
+    limits().body_window_ms = limits().idle_timeout_ms = 600000;
     // Bodies that stop short of their end, each holding more memory than a head, from many
     // addresses.
     const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
