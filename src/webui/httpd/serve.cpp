@@ -41,10 +41,9 @@ void handshake_over(connection* c) {
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
-    // The server answers only a whole first message of the client: until then the handshake has
-    // shown nothing but a socket.
-    if (BIO_number_read(SSL_get_rbio(s->chan.ssl)) > 0) s->conn->heard = true;
-    if (BIO_number_written(SSL_get_wbio(s->chan.ssl)) > 0) s->conn->handshake_progress = true;
+    // The handshake leaves its first state only with a whole first message of the client: until
+    // then it has shown nothing but a socket.
+    if (SSL_get_state(s->chan.ssl) != TLS_ST_BEFORE) s->conn->heard = s->conn->handshake_progress = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         handshake_over(s->conn);

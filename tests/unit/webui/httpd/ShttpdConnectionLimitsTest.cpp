@@ -563,6 +563,8 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     // More handshakes at once than their share of the loop's time covers: most are held back.
     constexpr int kClients = 24;
     server.ctx()->limits.max_handshakes_per_address = kClients;
+    // The clients connect long before they begin: their handshakes must not run out of time.
+    server.ctx()->limits.handshake_timeout_ms = server.ctx()->limits.head_timeout_ms = 600000;
     RawClient established(server.port());
     std::vector<std::unique_ptr<TlsClient>> clients;
     for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<TlsClient>(server.ssl_port()));
