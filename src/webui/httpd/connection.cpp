@@ -34,11 +34,50 @@ bool reply_started(const connection* c) {
     return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
 }
 
+// The bytes of a next request head may be parsed: nothing of the request before is left to read
+// or to answer, and no earlier reply waits for the client beyond the low-water mark.
+bool may_parse_next(const connection* c) {
+    return (c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && c->rem.io.data_len() > 0 &&
+           !reply_started(c) && !replies_backed_up(c);
+}
+
 // A body may fill a page's buffer; besides a request without body only as many bytes of further
 // pipelined requests are held as one head may take.
 size_t remote_capacity(const connection* c) {
     return (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 ? kBodyBuffer
                                                                                : c->ctx->limits.max_request_head;
+}
+
+// How long the body would take yet at the pace it has come so far, in milliseconds.
+double time_to_finish(const connection* c) {
+    const int64_t now = c->owner->now_ms;
+    const double age = static_cast<double>(now - (c->phase == connection::PHASE_BUSY ? c->phase_ms : now) + 1);
+    const uint64_t got = c->rem.io.total;
+    const uint64_t left = c->rem.content_len - std::min(c->rem.content_len, got);
+    return static_cast<double>(left) * age / static_cast<double>(std::max<uint64_t>(got, 1));
+}
+
+// Request-body memory comes from the one budget of all connections: when it is spent, the body
+// held in memory that is furthest from its end gives way, this one included (false then: it has
+// ended).
+bool charge_body(connection* c, size_t bytes) {
+    shttpd_ctx* ctx = c->ctx;
+    while (ctx->held_bodies + bytes > ctx->limits.max_held_bodies) {
+        connection* victim = c;
+        for (connection* other : c->owner->busy)
+            if (other->body_charge > 0 && receiving_body(other) && time_to_finish(other) > time_to_finish(victim))
+                victim = other;
+        free_connection(victim);
+        if (victim == c) return false;
+    }
+    ctx->held_bodies += bytes;
+    c->body_charge += bytes;
+    return true;
+}
+
+void release_body_charge(connection* c) {
+    c->ctx->held_bodies -= c->body_charge;
+    c->body_charge = 0;
 }
 
 // Room for reading from the client, growing the buffer while the head needs it.
@@ -51,7 +90,10 @@ bool ensure_remote_space(connection* c) {
     }
     const size_t cap = remote_capacity(c);
     if (io.size >= cap) return false;
-    return io.reserve(io.size == 0 ? std::min(kFirstReadBuffer, cap) : std::min(io.size * 2, cap));
+    const size_t size = io.size == 0 ? std::min(kFirstReadBuffer, cap) : std::min(io.size * 2, cap);
+    if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && !charge_body(c, size - io.size))
+        return false;
+    return io.reserve(size);
 }
 
 // Page reply spaces are large; a few are kept per worker instead of being returned to the
@@ -84,25 +126,8 @@ void release_local(connection* c) {
     io.release();
 }
 
-// Progress of a request being answered pushes its time limit back; the limits of an idle
-// connection and of a request head run from their start, whatever arrives. A body pushes it back
-// only once it has brought its minimum since the last renewal, so a byte now and then does not.
-void touch(connection* c) {
-    if (c->phase != connection::PHASE_BUSY) return;
-    worker* w = c->owner;
-    const limits& l = c->ctx->limits;
-    if (receiving_body(c) && !c->timed_out) {
-        const uint64_t got = c->rem.io.total - std::min(c->rem.io.total, c->body_mark);
-        const uint64_t rest =
-            c->discard > 0 ? got + c->discard : c->rem.content_len - std::min(c->rem.content_len, c->body_mark);
-        if (got < std::min(l.body_min_bytes, rest)) return;
-        c->body_mark = c->rem.io.total;
-        c->deadline_ms = w->now_ms + l.body_window_ms;
-    } else {
-        c->deadline_ms = w->now_ms + l.idle_timeout_ms;
-    }
-    place_by_deadline(c);
-}
+// Bytes moved: the request is getting on (what that renews is for deadline_of to say).
+void touch(connection* c) { c->progress_ms = c->owner->now_ms; }
 
 void read_stream(stream* s) {
     connection* c = s->conn;
@@ -117,6 +142,7 @@ void read_stream(stream* s) {
             s->io.inc_head(static_cast<size_t>(n));
             touch(c);
             if (s == &c->rem) {
+                c->heard = true;
                 c->loc.flags &= ~FLAG_WAIT_INPUT;
                 c->head_scanned = false;
             }
@@ -132,10 +158,21 @@ void write_stream(io_buffer* from, stream* to) {
     const long n = to->cls->write(to, from->data(), from->data_len());
     if (n > 0) {
         from->inc_tail(static_cast<size_t>(n));
+        if (to == &to->conn->rem) to->conn->sent += static_cast<uint64_t>(n);
         touch(to->conn);
     } else if (n < 0 && would_block()) {
     } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
         stream_close(to);
+    }
+}
+
+void write_interim(connection* c) {
+    const long n = c->rem.cls->write(&c->rem, c->interim.data(), c->interim.size());
+    if (n > 0) {
+        c->interim.erase(0, static_cast<size_t>(n));
+        touch(c);
+    } else if (!(n < 0 && would_block())) {
+        stream_close(&c->rem);
     }
 }
 
@@ -357,6 +394,18 @@ bool header_lines_well_formed(std::string_view lines, size_t* hosts) {
     return true;
 }
 
+// The one rule of methods: a page is read and takes form posts (one that takes no body only GET
+// and HEAD); a file is read, and stored or removed only where a password file is set for it.
+bool method_allowed(connection* c, const page_entry* page) {
+    const bool writes = c->method == METHOD_PUT || c->method == METHOD_DELETE;
+    const bool posts = page == nullptr || page->max_body > 0;
+    const bool refused = page != nullptr ? writes || (c->method == METHOD_POST && !posts)
+                                         : writes && opt(c->ctx, OPT_AUTH_PUT) == nullptr;
+    if (!refused) return true;
+    send_server_error(c, 405, "Method Not Allowed", posts ? "Allow: GET, HEAD, POST\r\n" : "Allow: GET, HEAD\r\n");
+    return false;
+}
+
 void dispatch_request(connection* c) {
     shttpd_ctx* ctx = c->ctx;
     const size_t q = c->uri.find('?');
@@ -401,22 +450,23 @@ void dispatch_request(connection* c) {
         request_digest_auth(c);
         return;
     }
-    for (const page_entry& p : ctx->pages) {
+    const page_entry* page = nullptr;
+    for (const page_entry& p : ctx->pages)
         if (uri_pattern_match(p.uri, c->uri)) {
-            // Pages answer reads and form posts; none stores or removes what it serves.
-            if (c->method == METHOD_PUT || c->method == METHOD_DELETE) {
-                send_server_error(c, 405, "Method Not Allowed", kAllowHeader);
-                return;
-            }
-            // The page is handed the body whole: one that cannot fit is refused before it is read.
-            if (c->rem.content_len > kBodyBuffer) {
-                c->must_close = true;
-                send_error_reply(c, 413, "Payload Too Large");
-                return;
-            }
-            setup_embedded_stream(c, p.callback, p.user_data);
+            page = &p;
+            break;
+        }
+    if (!method_allowed(c, page)) return;
+    if (page != nullptr) {
+        // A page takes only what it registered, and is handed the body whole: one beyond is
+        // refused before it is read.
+        if (c->rem.content_len > std::min(page->max_body, kBodyBuffer)) {
+            c->must_close = true;
+            send_error_reply(c, 413, "Payload Too Large");
             return;
         }
+        setup_embedded_stream(c, page->callback, page->user_data);
+        return;
     }
     // Hidden names (".htpasswd", ".git", ...) are never served from disk.
     if (hidden_segment(c->uri)) {
@@ -424,6 +474,20 @@ void dispatch_request(connection* c) {
         return;
     }
     handle_file_request(c, path, base);
+}
+
+// The path and query of a request target; empty when the target has none.
+std::string origin_form(std::string_view target) {
+    if (!target.empty() && target[0] == '/') return std::string(target);
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() <= scheme.size() || ::strncasecmp(target.data(), scheme.data(), scheme.size()) != 0) continue;
+        const std::string_view rest = target.substr(scheme.size());
+        const size_t path = rest.find_first_of("/?#");
+        if (path == 0) return {};  // no authority
+        if (path == std::string_view::npos || rest[path] == '#') return "/";
+        return rest[path] == '/' ? std::string(rest.substr(path)) : "/" + std::string(rest.substr(path));
+    }
+    return {};
 }
 
 void parse_http_request(connection* c, size_t head_len) {
@@ -451,6 +515,11 @@ void parse_http_request(connection* c, size_t head_len) {
     const std::string line = c->request.substr(0, line_end);
     c->request[line_end] = '\0';
     c->must_close = true;  // until the version and the headers have been read
+    // White space of the request line is one space each: a tab is no separator there.
+    if (line.find('\t') != std::string::npos) {
+        send_error_reply(c, 400, "Bad request");
+        return;
+    }
     if (method < 0) {
         send_error_reply(c, 501, "Method Not Implemented");
         return;
@@ -482,12 +551,13 @@ void parse_http_request(connection* c, size_t head_len) {
         send_error_reply(c, 505, "HTTP version not supported");
         return;
     }
-    // Only origin-form targets: "*", "http://..." and bare names are refused.
-    if (c->raw_target.empty() || c->raw_target[0] != '/') {
+    // An origin-form target, or an absolute-form one (which a server must take too) whose path
+    // follows its authority; "*" and bare names are refused.
+    c->uri = origin_form(c->raw_target);
+    if (c->uri.empty()) {
         send_error_reply(c, 400, "Bad URI");
         return;
     }
-    c->uri = c->raw_target;
 
     size_t hosts = 0;
     if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset), &hosts)) {
@@ -527,7 +597,13 @@ void parse_http_request(connection* c, size_t head_len) {
         }
         rem.total = std::min<uint64_t>(have, c->rem.content_len);
     }
+    begin_request(c);
     dispatch_request(c);
+    // A client that waits to be asked for its body is asked where the body will be read.
+    const std::string_view expect = c->ch.expect.view();
+    if (c->minor >= 1 && expect.size() == 12 && ::strncasecmp(expect.data(), "100-continue", 12) == 0 &&
+        rem.total < c->rem.content_len && c->loc.cls != nullptr && (c->loc.flags & FLAG_CLOSED) == 0)
+        c->interim = "HTTP/1.1 100 Continue\r\n\r\n";
 }
 
 // The client is too slow: a request under way gets 408, an idle kept-alive connection just ends.
@@ -542,14 +618,14 @@ void handle_timeout(connection* c) {
     }
     c->timed_out = true;
     c->must_close = true;
-    if (c->loc.cls != nullptr && c->loc.io.total > 0) {
+    // A reply already begun is not followed by another: the connection just ends.
+    if (c->loc.io.total > 0 || c->sent > 0) {
         free_connection(c);
         return;
     }
     if (c->loc.cls != nullptr) stream_close(&c->loc);
     c->loc.flags &= ~FLAG_SUSPEND;
     send_error_reply(c, 408, "Request Timeout");
-    touch(c);  // time to send the reply
 }
 
 }  // namespace
@@ -657,8 +733,9 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     // Policies add up, so this one holds beside any policy of the reply's own.
     out += "Content-Security-Policy: frame-ancestors 'none'\r\n";
     if (!has("X-Content-Type-Options")) out += "X-Content-Type-Options: nosniff\r\n";
-    // The first address carries the one-time login secret: no link may pass it on in a Referer.
-    if (!has("Referrer-Policy")) out += "Referrer-Policy: no-referrer\r\n";
+    // The first address carries the one-time login secret: no link may pass it on to another site;
+    // this site's own pages still name the page they come from.
+    if (!has("Referrer-Policy")) out += "Referrer-Policy: same-origin\r\n";
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
     if (c->tls && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
     return out;
@@ -669,6 +746,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     stream& loc = c->loc;
     if (remote_ready && (rem.flags & FLAG_CLOSED) == 0 && remote_wants_read(c) && ensure_remote_space(c))
         read_stream(&rem);
+    if (c->dead) return;  // its body gave way to the budget
 
     // Request-body bytes of an earlier request that nobody read.
     if (c->discard > 0 && (rem.flags & FLAG_HEADERS_PARSED) == 0) {
@@ -677,8 +755,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         c->discard -= drop;
     }
 
-    if ((rem.flags & FLAG_HEADERS_PARSED) == 0 && c->discard == 0 && rem.io.data_len() > 0 && !reply_started(c) &&
-        !replies_backed_up(c)) {
+    if (may_parse_next(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
         if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
             rem.io.clear();
@@ -700,15 +777,78 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         (loc.flags & (FLAG_W | FLAG_WAIT_INPUT | FLAG_SUSPEND)) == FLAG_W && loc.cls != nullptr &&
         loc.cls->write != nullptr)
         write_stream(&rem.io, &loc);
-    if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0) write_stream(&loc.io, &rem);
+    if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
+    if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+        write_stream(&loc.io, &rem);
 
     if ((rem.flags & FLAG_CLOSED) != 0) {
         c->must_close = true;
         free_connection(c);
-    } else if (c->owner->now_ms >= c->deadline_ms) {
+        return;
+    }
+    note_progress(c);
+    if (c->owner->now_ms >= deadline_of(c)) {
         handle_timeout(c);
-    } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0) {
+    } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0 && c->interim.empty()) {
         connection_destructor(c);
+    }
+}
+
+void begin_request(connection* c) {
+    const int64_t now = c->owner->now_ms;
+    c->progress_ms = c->body_ms = c->reply_ms = now;
+    c->body_mark = 0;
+    c->sent = c->reply_mark = 0;
+    c->reply_waiting = false;
+}
+
+void note_progress(connection* c) {
+    const int64_t now = c->owner->now_ms;
+    const limits& l = c->ctx->limits;
+    // A body renews its window only once it has brought its minimum (or its rest) since the last
+    // renewal, so a byte now and then does not.
+    if (receiving_body(c)) {
+        const uint64_t got = c->rem.io.total - std::min(c->rem.io.total, c->body_mark);
+        const uint64_t rest =
+            c->discard > 0 ? got + c->discard : c->rem.content_len - std::min(c->rem.content_len, c->body_mark);
+        if (got >= std::min(l.body_min_bytes, rest)) {
+            c->body_mark = c->rem.io.total;
+            c->body_ms = now;
+        }
+    }
+    // A reply's window starts when its bytes begin to wait for the client, and renews with every
+    // minimum the client takes; all taken, nothing waits.
+    const bool waiting = !c->interim.empty() || (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
+    if (!waiting) {
+        c->reply_waiting = false;
+    } else if (!c->reply_waiting || c->sent - c->reply_mark >= l.reply_min_bytes) {
+        c->reply_waiting = true;
+        c->reply_mark = c->sent;
+        c->reply_ms = now;
+    }
+}
+
+int64_t deadline_of(const connection* c) {
+    const limits& l = c->ctx->limits;
+    const connection::Phase phase = connection_phase(c);
+    // A phase that began on this turn is not yet filed: its limit runs from now.
+    const int64_t since = phase == c->phase ? c->phase_ms : c->owner->now_ms;
+    // A page's pending work has a wait of its own, which covers that work.
+    if (c->pending != nullptr && !c->pending_wait_over && (c->loc.flags & FLAG_SUSPEND) != 0)
+        return c->pending_deadline_ms;
+    switch (phase) {
+        case connection::PHASE_HANDSHAKE:
+            return since + std::min(l.handshake_timeout_ms, l.head_timeout_ms);
+        case connection::PHASE_IDLE:
+            return since + l.idle_timeout_ms;
+        case connection::PHASE_HEAD:
+            return since + l.head_timeout_ms;
+        case connection::PHASE_BUSY:
+            if (receiving_body(c) && !c->timed_out) return c->body_ms + l.body_window_ms;
+            if (c->reply_waiting) return c->reply_ms + l.reply_window_ms;
+            return c->progress_ms + l.idle_timeout_ms;
+        default:
+            return INT64_MAX;
     }
 }
 
@@ -718,6 +858,7 @@ void free_connection(connection* c) {
 }
 
 void connection_destructor(connection* c) {
+    release_body_charge(c);
     log_access(c);
     if (option_is_true(c->ctx->options[OPT_INETD])) std::exit(0);
     if (c->loc.cls != nullptr) stream_close(&c->loc);
@@ -747,12 +888,8 @@ void connection_destructor(connection* c) {
     }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
-    if (c->discard > 0 && c->phase == connection::PHASE_BUSY) {
-        // The rest of the body is dropped at the same minimum rate as a body that is read.
-        c->body_mark = 0;
-        c->deadline_ms = c->owner->now_ms + c->ctx->limits.body_window_ms;
-        place_by_deadline(c);
-    }
+    // The rest of a body is dropped at the same minimum rate as a body that is read.
+    begin_request(c);
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
     c->loc.cls = nullptr;
@@ -782,14 +919,13 @@ void connection_destructor(connection* c) {
     c->head_end_match = 0;
     c->head_end_seen = false;
     c->head_scanned = false;
+    c->interim.clear();
     c->birth = current_time;
 }
 
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
-    if ((c->rem.flags & FLAG_HEADERS_PARSED) == 0 && c->rem.io.data_len() > 0 && !reply_started(c) &&
-        !c->head_scanned && !replies_backed_up(c))
-        return true;
+    if (may_parse_next(c) && !c->head_scanned) return true;
     const stream& loc = c->loc;
     // A suspended page waits for its wake-up.
     if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) != 0) return false;
@@ -798,6 +934,7 @@ bool connection_has_pending_work(const connection* c) {
 }
 
 connection::Phase connection_phase(const connection* c) {
+    if (c->handshaking) return connection::PHASE_HANDSHAKE;
     if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 || reply_started(c) || c->discard > 0) return connection::PHASE_BUSY;
     return c->rem.io.data_len() > 0 ? connection::PHASE_HEAD : connection::PHASE_IDLE;
 }
@@ -830,9 +967,9 @@ bool remote_wants_read(const connection* c) {
 
 using namespace httpd;
 
-void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data) {
+void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data, size_t max_body) {
     if (ctx == nullptr || uri == nullptr) return;
-    ctx->pages.push_back({uri, callback, user_data, false});
+    ctx->pages.push_back({uri, callback, user_data, false, max_body});
 }
 
 void shttpd_set_error_page(shttpd_ctx* ctx, int status, shttpd_callback_t callback, void* user_data) {

@@ -75,22 +75,53 @@ const option_entry* find_option(std::string_view name);
 // Limits that keep one client from holding the server; tests lower them.
 struct limits {
     size_t max_request_head = 64 * 1024;      // beyond: 431
-    uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page's body must fit its buffer too)
-    size_t max_connections = 4096;            // beyond: an idle or the slowest connection makes room
+    uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page takes only what it registered)
+    size_t max_connections = 4096;            // beyond: the least useful connection makes room
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
+    int64_t handshake_timeout_ms = 5000;      // from the connection to the end of its TLS handshake
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
     int64_t body_window_ms = 10000;
+    // Likewise a reply must be taken by the client: a reader slower than this ends.
+    uint64_t reply_min_bytes = 4096;
+    int64_t reply_window_ms = 10000;
+    // Request-body bytes held in memory by all connections together; beyond, the body that is
+    // furthest from its end gives way.
+    size_t max_held_bodies = 32 << 20;
     size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
-    // TLS handshakes under way, of one address and in all; and how many handshake steps one pass
-    // takes after serving the established connections, so that handshakes cannot starve them.
+    // TLS handshakes under way, of one address and in all.
     size_t max_handshakes_per_address = 8;
     size_t max_handshakes = 128;
-    size_t handshakes_per_pass = 4;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
+};
+
+// TLS handshakes' share of a worker's time: while established connections are active, a budget
+// that grows with the time that passes and shrinks by what each handshake step costs, and only a
+// few steps a pass, so that a crowd of handshakes (which cost far more) cannot starve them.
+class handshake_budget {
+public:
+    // At the start of a pass that has handshakes to run.
+    void refill(int64_t now_us);
+    // Whether the handshake step after `steps` others of this pass may run now.
+    bool may_run(size_t steps) const { return steps < kStepsPerPass && (!contended_ || budget_us_ > 0); }
+    void spend(int64_t us) { budget_us_ -= us; }
+    // An established connection was served at that time.
+    void established(int64_t now_us) { established_at_us_ = now_us; }
+    // Milliseconds until held-back handshakes may go on.
+    int64_t wait_ms(int64_t now_us) const;
+
+private:
+    static constexpr int64_t kShare = 10;  // one part in kShare of the time
+    static constexpr int64_t kContendedUs = 100000;
+    static constexpr int64_t kCapUs = 5000;  // the budget never saves up beyond this
+    static constexpr size_t kStepsPerPass = 4;
+    int64_t established_at_us_ = INT64_MIN / 2;
+    int64_t budget_us_ = 0;
+    int64_t budget_at_us_ = 0;
+    bool contended_ = false;
 };
 
 struct page_entry {
@@ -98,6 +129,7 @@ struct page_entry {
     shttpd_callback_t callback;
     void* user_data;
     bool config_page;
+    size_t max_body;  // 0: the page is only read
 };
 
 struct error_page {
@@ -134,9 +166,9 @@ struct worker {
     int ctl[2] = {-1, -1};  // first read by the worker, second written by others
     int epfd = -1;          // the worker's connections and its control descriptor
     std::list<connection*> connections;
-    // Every connection is in one of these, each ordered by when its time limit runs out: no
-    // request yet, a request head under way, a request being answered.
-    std::list<connection*> idle, heads, busy;
+    // Every connection is in one of these, each ordered by when its time limit runs out: a TLS
+    // handshake under way, no request yet, a request head under way, a request being answered.
+    std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;    // can go on without waiting: run on the next pass
     std::vector<connection*> graveyard;  // ended during a pass; freed at its end
     std::vector<connection*> run;        // this pass's connections
@@ -144,10 +176,7 @@ struct worker {
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
-    // TLS handshakes' share of the loop while established connections are active.
-    int64_t established_at_us = INT64_MIN / 2;  // last turn that served an established connection
-    int64_t handshake_budget_us = 0;
-    int64_t budget_at_us = 0;
+    handshake_budget handshake_time;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
@@ -194,7 +223,8 @@ struct shttpd_ctx {
     };
     std::mutex per_address_lock;  // guards the two below
     std::map<std::string, address_count> per_address;
-    size_t handshakes = 0;  // TLS handshakes under way
+    size_t handshakes = 0;               // TLS handshakes under way
+    std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
 };
 
 namespace httpd {
@@ -220,6 +250,7 @@ struct request_headers {
     text_span range;
     unsigned long status = 0;
     text_span transfer_encoding;
+    text_span expect;
 };
 
 struct stream;
@@ -301,15 +332,29 @@ struct connection {
     int head_end_match = 0;  // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     std::string remote_addr;
-    bool tls = false;           // came through a TLS listener
-    bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
-    uint64_t body_mark = 0;     // body bytes received when the body's time limit was last renewed
-    std::string address_key;    // the client address the per-address cap counts by
-    bool handshaking = false;   // a TLS handshake under way, counted in the context
+    bool tls = false;                 // came through a TLS listener
+    bool head_scanned = false;        // the buffered bytes hold no complete head: wait for more
+    uint64_t body_mark = 0;           // body bytes received when the body's time limit was last renewed
+    std::string address_key;          // the client address the per-address cap counts by
+    bool handshaking = false;         // a TLS handshake under way, counted in the context
+    bool handshake_progress = false;  // the client's first handshake message is in: answered
+    bool heard = false;               // the client has sent a byte
+    size_t body_charge = 0;           // held_bodies bytes of this connection
     // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
-    enum Phase : unsigned char { PHASE_NONE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
+    enum Phase : unsigned char { PHASE_NONE, PHASE_HANDSHAKE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
     std::list<connection*>::iterator conn_pos, phase_pos;
-    int64_t deadline_ms = INT64_MAX;
+    int64_t deadline_ms = INT64_MAX;  // deadline_of, as the lists are ordered by it
+    // What the time limits run from: the start of the phase, the last progress of the request,
+    // the start of the body's and of the reply's current window and the bytes they had then.
+    int64_t born_ms = 0;
+    int64_t phase_ms = 0;
+    int64_t progress_ms = 0;
+    int64_t body_ms = 0;
+    int64_t reply_ms = 0;
+    uint64_t sent = 0;  // reply bytes the client has taken
+    uint64_t reply_mark = 0;
+    bool reply_waiting = false;  // reply bytes wait for the client
+    std::string interim;         // an interim reply (100 Continue) not yet sent
     struct watch {
         connection* conn = nullptr;
         bool local = false;
@@ -333,11 +378,6 @@ enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };
 // Milliseconds of a monotonic clock, for the time limits of connections.
 int64_t monotonic_ms();
 int64_t monotonic_us();
-// Handshakes get one part in kHandshakeShare of the time while established connections were
-// served within kContendedUs; their budget never saves up beyond kHandshakeBudgetCapUs.
-constexpr int64_t kHandshakeShare = 10;
-constexpr int64_t kContendedUs = 100000;
-constexpr int64_t kHandshakeBudgetCapUs = 5000;
 
 // Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
 extern std::atomic<time_t (*)()> time_source;
@@ -393,8 +433,6 @@ void connection_destructor(connection* c);
 void free_connection(connection* c);
 void send_error_reply(connection* c, int status, const char* reason);
 void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
-// The methods the server answers, for a 405 reply.
-inline constexpr const char* kAllowHeader = "Allow: GET, HEAD, POST\r\n";
 void stream_close(stream* s);
 void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
 const std::string& client_address(connection* c);
@@ -408,6 +446,12 @@ constexpr size_t kUnsentLowWater = 128 * 1024;
 // The request's body is still coming in (or the rest of one that is being dropped).
 bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
+// When the connection's time limit runs out, by what it is doing now.
+int64_t deadline_of(const connection* c);
+// Renews the body's and the reply's windows by the bytes that moved since they began.
+void note_progress(connection* c);
+// A request begins on the connection: its limits run from now.
+void begin_request(connection* c);
 bool remote_wants_read(const connection* c);
 // Calls fn with every header line of the parsed request (lines end in NUL).
 template <class Fn>
@@ -463,10 +507,17 @@ void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
-// Ends the oldest idle connection, else the one whose request head has taken longest, else the
-// request body that has brought the fewest bytes. With an address key, only that address's
-// connections are candidates: heads, bodies, idle ones, then the request longest without progress.
+// Ends the worker's least useful connection to make room; false when there is none. First those
+// that have shown nothing (never sent a byte, or a TLS handshake that has not got its first
+// message), oldest first; in all then the oldest idle one, handshakes, heads, the request body
+// that has brought the fewest bytes and the blocked reply that has delivered the least. Within one
+// address (address_key) its requests in progress go before a connection it keeps for its next one.
 bool make_room(worker* w, const std::string* address_key = nullptr);
+connection* room_victim(worker* w, const std::string* address_key);
+// The connection to end when the handshakes of one address (or, with none, of all) are at their
+// cap: one without progress before one with, from the address holding the most, the oldest.
+// Reads the per-address counts: the caller holds per_address_lock.
+connection* handshake_victim(worker* w, const std::string* address_key);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.

@@ -296,12 +296,7 @@ void handle_file_request(connection* c, std::string path, const std::string& bas
         return;
     }
     if (c->method == METHOD_PUT || c->method == METHOD_DELETE) {
-        // Without a password file for them the server does not take uploads or removals at all:
-        // the method is refused, not put behind a login that no account could pass.
-        if (opt(ctx, OPT_AUTH_PUT) == nullptr) {
-            send_server_error(c, 405, "Method Not Allowed", kAllowHeader);
-            return;
-        }
+        // Refused with 405 before this where no password file is set for them (method_allowed).
         if (!check_put_auth(c)) {
             request_digest_auth(c);
             return;

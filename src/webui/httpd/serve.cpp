@@ -41,6 +41,9 @@ void handshake_over(connection* c) {
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
+    // The handshake leaves its first state only with a whole first message of the client: until
+    // then it has shown nothing but a socket.
+    if (SSL_get_state(s->chan.ssl) != TLS_ST_BEFORE) s->conn->heard = s->conn->handshake_progress = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         handshake_over(s->conn);
@@ -123,7 +126,8 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (remote_wants_read(c)) remote |= EPOLLIN;
-    if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || replies_backed_up(c)) remote |= EPOLLOUT;
+    if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
+        remote |= EPOLLOUT;
     // A client that hangs up while its suspended request waits ends the request and its pending work.
     if (remote == 0 && c->pending != nullptr && (c->loc.flags & FLAG_SUSPEND) != 0) remote = EPOLLRDHUP;
     set_watch(w, c->rem_watch, c->rem.chan.sock, remote);
@@ -139,6 +143,8 @@ void sync_watches(worker* w, connection* c) {
 
 std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
     switch (phase) {
+        case connection::PHASE_HANDSHAKE:
+            return &w->handshakes;
         case connection::PHASE_IDLE:
             return &w->idle;
         case connection::PHASE_HEAD:
@@ -150,22 +156,22 @@ std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
     }
 }
 
-// Moves the connection to the list of the phase it is in now; a new phase starts its time limit.
+// Moves the connection to the list of the phase it is in now (a new phase starts its time
+// limit) and to its place there by its time limit.
 void refile(worker* w, connection* c) {
     const connection::Phase phase = connection_phase(c);
-    if (phase == c->phase) return;
-    if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
-    auto* to = phase_list(w, phase);
-    c->phase = phase;
-    c->phase_pos = to->insert(to->end(), c);
-    const limits& l = w->ctx->limits;
-    c->deadline_ms = w->now_ms + (phase == connection::PHASE_HEAD ? l.head_timeout_ms : l.idle_timeout_ms);
-    if (receiving_body(c)) {
-        c->body_mark = c->rem.io.total;
-        c->deadline_ms = w->now_ms + l.body_window_ms;
+    if (phase != c->phase) {
+        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
+        auto* to = phase_list(w, phase);
+        c->phase = phase;
+        c->phase_pos = to->insert(to->end(), c);
+        c->phase_ms = w->now_ms;
+        c->deadline_ms = INT64_MAX;
     }
-    // A page's pending work has a wait of its own, which covers that work.
-    if (c->pending != nullptr) c->deadline_ms = c->pending_deadline_ms;
+    note_progress(c);
+    const int64_t deadline = deadline_of(c);
+    if (deadline == c->deadline_ms) return;
+    c->deadline_ms = deadline;
     place_by_deadline(c);
 }
 
@@ -199,17 +205,12 @@ bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
 
-// Held-back TLS handshakes alone go on once their budget is positive again or established
-// connections stop contending; anything else pending goes on at once.
+// Held-back TLS handshakes alone go on once their budget allows; anything else pending goes on
+// at once.
 int64_t pending_wait_ms(const worker* w) {
-    if (w->handshake_budget_us > 0) return 0;
     for (const connection* c : w->pending)
         if (!c->handshaking) return 0;
-    const int64_t now_us = monotonic_us();
-    const int64_t contended_for = w->established_at_us + kContendedUs - now_us;
-    if (contended_for <= 0) return 0;
-    const int64_t refill = (1 - w->handshake_budget_us) * kHandshakeShare - (now_us - w->budget_at_us);
-    return std::max<int64_t>(1, (std::min(refill, contended_for) + 999) / 1000);
+    return w->handshake_time.wait_ms(monotonic_us());
 }
 
 // Milliseconds until the worker has something to do without any event.
@@ -219,7 +220,7 @@ int64_t worker_wait_ms(const worker* w, int64_t now) {
         wait = pending_wait_ms(w);
         if (wait == 0) return 0;
     }
-    for (const auto* list : {&w->idle, &w->heads, &w->busy})
+    for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
 }
@@ -356,6 +357,48 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
+namespace {
+
+// What the admission of a client came to: taken on (and counted), a connection that must make
+// room first, or a refusal with its reason.
+struct admission {
+    bool admitted = false;
+    connection* victim = nullptr;
+    const char* refusal = nullptr;
+};
+
+// One step of admission, under the one lock: the client's address within its share of
+// connections and of TLS handshakes, the handshakes within theirs in all, the server within its
+// cap; counted at once when it is. A cap that is reached names the connection that gives way.
+admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_room_first, bool counted) {
+    shttpd_ctx* ctx = w->ctx;
+    const limits& l = ctx->limits;
+    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+    const auto it = ctx->per_address.find(key);
+    const shttpd_ctx::address_count mine = it == ctx->per_address.end() ? shttpd_ctx::address_count{} : it->second;
+    // One address beyond its share gives up one of its own, so that one host's crowd cannot take
+    // every slot, nor shut out that host's real browser.
+    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key), "too many from"};
+    if (is_ssl && mine.handshakes >= l.max_handshakes_per_address)
+        return {false, handshake_victim(w, &key), "too many TLS handshakes"};
+    if (is_ssl && ctx->handshakes >= l.max_handshakes)
+        return {false, handshake_victim(w, nullptr), "too many TLS handshakes"};
+    // Only a client within its own shares makes room in all: one beyond them ends no other
+    // client's connection.
+    if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
+        return {false, room_victim(w, nullptr), "too busy"};
+    auto& count = ctx->per_address[key];
+    ++count.conns;
+    if (is_ssl) {
+        ++count.handshakes;
+        ++ctx->handshakes;
+    }
+    if (!counted) ++ctx->total_connections;
+    return {true, nullptr, nullptr};
+}
+
+}  // namespace
+
 void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     shttpd_ctx* ctx = w->ctx;
     const int level = option_is_true(ctx->options[OPT_INETD]) ? 1 : 2;
@@ -372,51 +415,43 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         lose(sock);
         return;
     }
-    // One client address holds only so many connections: beyond, its own least useful one ends,
-    // so that one host's crowd cannot take every slot, nor shut out that host's real browser.
     const std::string key = address_key_of(sa);
-    const auto held = [ctx, &key] {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        const auto it = ctx->per_address.find(key);
-        return it == ctx->per_address.end() ? size_t{0} : it->second.conns;
-    };
-    if (is_ssl) {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        const auto it = ctx->per_address.find(key);
-        const size_t mine = it == ctx->per_address.end() ? 0 : it->second.handshakes;
-        if (mine >= ctx->limits.max_handshakes_per_address || ctx->handshakes >= ctx->limits.max_handshakes) {
-            log_error(2, nullptr, "ctx %p: discarding socket %d, too many TLS handshakes", static_cast<void*>(ctx),
-                      sock);
-            lose(sock);
-            return;
-        }
-    }
-    while (held() >= ctx->limits.max_per_address) {
-        if (!make_room(w, &key)) {
-            log_error(2, nullptr, "ctx %p: discarding socket %d, too many from %s", static_cast<void*>(ctx), sock,
+    for (;;) {
+        const admission verdict = admit_step(w, key, is_ssl, make_room_first, counted);
+        if (verdict.admitted) break;
+        if (verdict.victim == nullptr) {
+            log_error(2, nullptr, "ctx %p: discarding socket %d, %s %s", static_cast<void*>(ctx), sock, verdict.refusal,
                       remote_address_text(sa).c_str());
             lose(sock);
             return;
         }
+        free_connection(verdict.victim);
     }
-    // Only a client within its own shares makes room in all: one beyond them ends no other
-    // client's connection. Its own may have made room already.
-    if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx) && !make_room(w)) {
-        log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
-        lose(sock);
-        return;
-    }
+    // Counted from here on: a failure below gives the counts back as an ended connection does.
+    const auto uncount = [&] {
+        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+        auto& count = ctx->per_address[key];
+        --count.conns;
+        if (is_ssl) {
+            --count.handshakes;
+            --ctx->handshakes;
+        }
+        if (count.conns == 0) ctx->per_address.erase(key);
+        if (!counted) --ctx->total_connections;
+    };
     SSL* ssl = nullptr;
     if (is_ssl) {
         ssl = SSL_new(ctx->ssl_ctx);
         if (ssl == nullptr) {
             log_error(level, nullptr, "add_socket: SSL_new: %s", std::strerror(errno));
+            uncount();
             lose(sock);
             return;
         }
         if (SSL_set_fd(ssl, sock) != 1) {
             log_error(level, nullptr, "add_socket: SSL_set_fd: %s", std::strerror(errno));
             SSL_free(ssl);
+            uncount();
             lose(sock);
             return;
         }
@@ -425,6 +460,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     if (c == nullptr) {
         if (ssl != nullptr) SSL_free(ssl);
         log_error(level, nullptr, "add_socket: calloc: %s", std::strerror(ENOMEM));
+        uncount();
         lose(sock);
         return;
     }
@@ -437,16 +473,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     c->birth = current_time;
     c->tls = is_ssl;
     c->address_key = key;
-    {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        auto& count = ctx->per_address[key];
-        ++count.conns;
-        if (is_ssl) {
-            ++count.handshakes;
-            ++ctx->handshakes;
-            c->handshaking = true;
-        }
-    }
+    c->handshaking = is_ssl;
     sockaddr_storage local{};
     socklen_t local_len = sizeof local;
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
@@ -469,7 +496,6 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         c->rem.chan.ssl = ssl;
         ssl_handshake(&c->rem);
     }
-    if (!counted) ++ctx->total_connections;
     attach_connection(w, c);
 }
 
@@ -477,6 +503,7 @@ void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
     w->by_id[c->id] = c;
+    c->born_ms = c->progress_ms = w->now_ms;
     c->conn_pos = w->connections.insert(w->connections.end(), c);
     ++w->num_conns;
     c->rem_watch.conn = c;
@@ -540,7 +567,15 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     return std::min(ctx->limits.max_connections, room);
 }
 
-bool make_room(worker* w, const std::string* address_key) {
+namespace {
+
+// A connection that has shown nothing yet: it never sent a byte, or its TLS handshake has not got
+// the client's first message.
+bool shown_nothing(const connection* c) { return c->handshaking ? !c->handshake_progress : !c->heard; }
+
+}  // namespace
+
+connection* room_victim(worker* w, const std::string* address_key) {
     const auto mine = [address_key](const connection* c) {
         return address_key == nullptr || c->address_key == *address_key;
     };
@@ -549,31 +584,79 @@ bool make_room(worker* w, const std::string* address_key) {
             if (mine(c)) return c;
         return nullptr;
     };
+    // Those that have shown nothing, the oldest first: a crowd of them ends none in progress.
+    connection* victim = nullptr;
+    for (const auto* list : {&w->handshakes, &w->idle})
+        for (connection* c : *list)
+            if (mine(c) && shown_nothing(c) && (victim == nullptr || c->born_ms < victim->born_ms)) {
+                victim = c;
+                break;  // each list is in the order of its connections' start
+            }
+    if (victim != nullptr) return victim;
     // The body that has brought the fewest bytes; among equals the one that has waited longest.
     const auto slowest_body = [&]() -> connection* {
-        connection* victim = nullptr;
+        connection* found = nullptr;
         for (connection* c : w->busy)
-            if (mine(c) && receiving_body(c) && (victim == nullptr || c->rem.io.total < victim->rem.io.total))
-                victim = c;
-        return victim;
+            if (mine(c) && receiving_body(c) && (found == nullptr || c->rem.io.total < found->rem.io.total)) found = c;
+        return found;
     };
-    connection* victim = nullptr;
+    // The reply waiting for its client that has delivered the least of itself.
+    const auto slowest_reply = [&]() -> connection* {
+        connection* found = nullptr;
+        for (connection* c : w->busy)
+            if (mine(c) && c->reply_waiting && !receiving_body(c) && (found == nullptr || c->sent < found->sent))
+                found = c;
+        return found;
+    };
     if (address_key == nullptr) {
-        victim = first_of(w->idle);
-        if (victim == nullptr) victim = first_of(w->heads);
-        if (victim == nullptr) victim = slowest_body();
-    } else {
-        // One address's own crowd: its unfinished requests go before a connection it keeps for
-        // its next request.
-        victim = first_of(w->heads);
-        if (victim == nullptr) victim = slowest_body();
-        if (victim == nullptr) victim = first_of(w->idle);
-        // Then the request that has gone longest without progress (a reply the client does not take).
-        if (victim == nullptr) victim = first_of(w->busy);
+        for (auto pick : {+[](worker* v) { return v->idle.empty() ? nullptr : v->idle.front(); },
+                          +[](worker* v) { return v->handshakes.empty() ? nullptr : v->handshakes.front(); },
+                          +[](worker* v) { return v->heads.empty() ? nullptr : v->heads.front(); }})
+            if ((victim = pick(w)) != nullptr) return victim;
+        if ((victim = slowest_body()) != nullptr) return victim;
+        return slowest_reply();
     }
+    // One address's own crowd: its unfinished requests go before a connection it keeps for its
+    // next request.
+    if ((victim = first_of(w->handshakes)) != nullptr) return victim;
+    if ((victim = first_of(w->heads)) != nullptr) return victim;
+    if ((victim = slowest_body()) != nullptr) return victim;
+    if ((victim = first_of(w->idle)) != nullptr) return victim;
+    // Then the request that has gone longest without progress (a reply the client does not take).
+    return first_of(w->busy);
+}
+
+bool make_room(worker* w, const std::string* address_key) {
+    connection* victim = room_victim(w, address_key);
     if (victim == nullptr) return false;
     free_connection(victim);
     return true;
+}
+
+connection* handshake_victim(worker* w, const std::string* address_key) {
+    const auto& counts = w->ctx->per_address;
+    const auto held = [&counts](const connection* c) {
+        const auto it = counts.find(c->address_key);
+        return it == counts.end() ? size_t{0} : it->second.handshakes;
+    };
+    // Handshakes that have got somewhere go only when none is left that has not.
+    for (const bool progressed : {false, true}) {
+        connection* victim = nullptr;
+        size_t most = 0;
+        for (connection* c : w->handshakes) {
+            if (c->handshake_progress != progressed || (address_key != nullptr && c->address_key != *address_key))
+                continue;
+            // The list is in the order of the handshakes' start: the first of an address is its oldest.
+            const size_t n = address_key != nullptr ? 1 : held(c);
+            if (victim == nullptr || n > most) {
+                victim = c;
+                most = n;
+            }
+            if (address_key != nullptr) break;
+        }
+        if (victim != nullptr) return victim;
+    }
+    return nullptr;
 }
 
 std::string address_key_of(const sockaddr_storage& sa) {
@@ -626,36 +709,28 @@ void worker_pass(worker* w, int milliseconds) {
     pending.swap(w->pending);
     for (connection* c : pending) add(c, 0);
     // Connections whose time limit has run out; each list is ordered by its limit.
-    for (auto* list : {&w->idle, &w->heads, &w->busy})
+    for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         for (connection* c : *list) {
             if (c->deadline_ms > w->now_ms) break;
             add(c, 0);
         }
-    // Established connections first; TLS handshakes, which cost far more, only a few a pass and
-    // the rest on the next, so that a crowd of handshakes cannot hold up those already served.
-    if (any_handshake)
+    // Established connections first; TLS handshakes only as their budget allows, the rest on a
+    // later pass.
+    if (any_handshake) {
         std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
+        w->handshake_time.refill(monotonic_us());
+    }
     size_t handshakes = 0;
     const int64_t pass_us = monotonic_us();
-    // While established connections are active, handshakes get a share of the time: a budget
-    // that grows with the time that passes and shrinks by what each handshake step costs.
-    const bool contended = pass_us - w->established_at_us < kContendedUs;
-    if (contended && w->handshake_budget_us < kHandshakeBudgetCapUs) {
-        // The time not yet turned into whole microseconds of budget counts on a later pass: passes
-        // close together would otherwise add nothing at all.
-        const int64_t gained = (pass_us - w->budget_at_us) / kHandshakeShare;
-        w->handshake_budget_us += gained;
-        w->budget_at_us += gained * kHandshakeShare;
-    }
-    if (!contended || w->handshake_budget_us >= kHandshakeBudgetCapUs) {
-        w->handshake_budget_us = kHandshakeBudgetCapUs;
-        w->budget_at_us = pass_us;
-    }
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
-        if (c->handshaking &&
-            (handshakes++ >= w->ctx->limits.handshakes_per_pass || (contended && w->handshake_budget_us <= 0))) {
+        // A handshake out of time ends without another costly step.
+        if (c->handshaking && c->deadline_ms <= w->now_ms) {
+            free_connection(c);
+            continue;
+        }
+        if (c->handshaking && !w->handshake_time.may_run(handshakes++)) {
             // Its unread bytes would wake the loop again and again while it waits its turn; it is
             // watched again once it has run.
             set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
@@ -664,7 +739,7 @@ void worker_pass(worker* w, int milliseconds) {
         }
         const bool handshake = c->handshaking;
         const int64_t step_start = handshake ? monotonic_us() : 0;
-        if (!handshake) w->established_at_us = pass_us;
+        if (!handshake) w->handshake_time.established(pass_us);
         const uint32_t ready = c->revents;
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
@@ -676,7 +751,7 @@ void worker_pass(worker* w, int milliseconds) {
             ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
             (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
         process_connection(c, remote_ready, local_ready);
-        if (handshake) w->handshake_budget_us -= monotonic_us() - step_start;
+        if (handshake) w->handshake_time.spend(monotonic_us() - step_start);
         if (c->dead) continue;
         refile(w, c);
         sync_watches(w, c);
@@ -684,6 +759,29 @@ void worker_pass(worker* w, int milliseconds) {
     }
     w->in_pass = false;
     flush_graveyard(w);
+}
+
+void handshake_budget::refill(int64_t now_us) {
+    contended_ = now_us - established_at_us_ < kContendedUs;
+    if (contended_ && budget_us_ < kCapUs) {
+        // The time not yet turned into whole microseconds of budget counts on a later pass: passes
+        // close together would otherwise add nothing at all.
+        const int64_t gained = (now_us - budget_at_us_) / kShare;
+        budget_us_ += gained;
+        budget_at_us_ += gained * kShare;
+    }
+    if (!contended_ || budget_us_ >= kCapUs) {
+        budget_us_ = kCapUs;
+        budget_at_us_ = now_us;
+    }
+}
+
+int64_t handshake_budget::wait_ms(int64_t now_us) const {
+    if (budget_us_ > 0) return 0;
+    const int64_t contended_for = established_at_us_ + kContendedUs - now_us;
+    if (contended_for <= 0) return 0;
+    const int64_t refill = (1 - budget_us_) * kShare - (now_us - budget_at_us_);
+    return std::max<int64_t>(1, (std::min(refill, contended_for) + 999) / 1000);
 }
 
 int64_t monotonic_us() {

@@ -458,7 +458,7 @@ std::string set_ports(shttpd_ctx* ctx, const char* value) {
 std::string set_config_uri(shttpd_ctx* ctx, const char* value) {
     // Only the previous configuration page goes; the program's own pages stay.
     std::erase_if(ctx->pages, [](const page_entry& p) { return p.config_page; });
-    if (value != nullptr) ctx->pages.push_back({value, configuration_page, ctx, true});
+    if (value != nullptr) ctx->pages.push_back({value, configuration_page, ctx, true, SHTTPD_FORM_BODY});
     return {};
 }
 

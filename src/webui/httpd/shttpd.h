@@ -41,7 +41,12 @@ const char* shttpd_version_text();
 // The port the first listener is bound to (one the system chose for a requested 0); 0 with none.
 int shttpd_listening_port(const shttpd_ctx* ctx);
 
-void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data);
+// The request body a page takes by default: a login or another small form.
+constexpr size_t SHTTPD_FORM_BODY = 64 * 1024;
+// A page takes request bodies up to max_body bytes (at most 1 MiB; 413 beyond); one registered
+// with 0 is only read: GET and HEAD, and POST is refused with 405.
+void shttpd_add_page(shttpd_ctx* ctx, const char* uri, shttpd_callback_t callback, void* user_data,
+                     size_t max_body = SHTTPD_FORM_BODY);
 void shttpd_set_error_page(shttpd_ctx* ctx, int status, shttpd_callback_t callback, void* user_data);
 void shttpd_add_ssi_function(shttpd_ctx* ctx, const char* name, shttpd_callback_t callback, void* user_data);
 

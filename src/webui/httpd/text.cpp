@@ -167,7 +167,8 @@ std::string url_encode_path(std::string_view path) {
 long header_block_length(const char* buf, size_t len) {
     for (size_t i = 0; i < len; ++i) {
         const unsigned char c = static_cast<unsigned char>(buf[i]);
-        if (c != '\r' && c != '\n' && c < 128 && !std::isprint(c)) return -1;
+        // A tab is optional white space in a header line; the request line refuses it.
+        if (c != '\r' && c != '\n' && c != '\t' && c < 128 && !std::isprint(c)) return -1;
         if (c == '\n') {
             if (i + 1 < len && buf[i + 1] == '\n') return static_cast<long>(i + 2);
             if (i + 2 < len && buf[i + 1] == '\r' && buf[i + 2] == '\n') return static_cast<long>(i + 3);
@@ -194,6 +195,7 @@ void parse_known_headers(const char* s, size_t len, request_headers* parsed) {
         {"Range", 1, &request_headers::range},
         {"Connection", 1, &request_headers::connection},
         {"Transfer-Encoding", 1, &request_headers::transfer_encoding},
+        {"Expect", 1, &request_headers::expect},
     };
     const char* end = s + len;
     while (s < end) {

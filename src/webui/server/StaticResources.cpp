@@ -69,18 +69,10 @@ constexpr std::size_t kCount = std::size(kEntries);
 
 const Resource& resource_of(const Entry& entry) { return get_resource(entry.uri + 1); }
 
-// One callback of its own per URI; every query gets the same. A resource is only read: a post to
-// it is refused (the server itself refuses PUT and DELETE on every page).
+// One callback of its own per URI; every query gets the same. A resource is only read: the server
+// refuses every other method on it.
 template <std::size_t I>
 void static_resource_callback(shttpd_request* request) {
-    const char* method = shttpd_env(request, "REQUEST_METHOD");
-    if (method == nullptr || (std::string_view(method) != "GET" && std::string_view(method) != "HEAD")) {
-        shttpd_out_printf(request,
-                          "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, HEAD\r\nContent-Length: 0\r\n"
-                          "Connection: close\r\n\r\n");
-        request->flags |= SHTTPD_END_OF_OUTPUT;
-        return;
-    }
     const Resource& r = resource_of(kEntries[I]);
     switch (kEntries[I].writer) {
         case Writer::gif:
@@ -125,7 +117,7 @@ std::span<const StaticResource> static_resources() { return kTable; }
 
 void register_static_resources(shttpd_ctx* ctx) {
     for (const Entry& entry : kEntries) resource_of(entry);  // a resource missing from the build fails here, at start
-    for (const StaticResource& s : kTable) shttpd_add_page(ctx, s.uri, s.callback, nullptr);
+    for (const StaticResource& s : kTable) shttpd_add_page(ctx, s.uri, s.callback, nullptr, 0);
 }
 
 }  // namespace webui

@@ -42,17 +42,19 @@ std::vector<std::string> web_server_arguments(int port, const std::string& certi
 }
 
 const std::vector<PageEntry>& page_table() {
+    constexpr size_t kLargeForm = 256 * 1024;
     static const std::vector<PageEntry> pages = {
         {"/", root_page},
         {"/summary.html", summary_page},
         {"/preferences.html", preferences_page},
         {"/iup.html", iup_page},
         {"/installation_types.html", installation_types_page},
-        {"/select_components.html", select_components_page},
+        // A field for each component, or for each setting, of every chosen product.
+        {"/select_components.html", select_components_page, kLargeForm},
         {"/examine.html", examine_page},
-        {"/update_components.html", update_components_page},
-        {"/add_components.html", add_components_page},
-        {"/cp.html", component_settings_page},
+        {"/update_components.html", update_components_page, kLargeForm},
+        {"/add_components.html", add_components_page, kLargeForm},
+        {"/cp.html", component_settings_page, kLargeForm},
         {"/install_progress.html", progress_page},
         {"/percentage.html", progress_delta_page},
         {"/clear.html", clear_page},
@@ -66,8 +68,8 @@ const std::vector<PageEntry>& page_table() {
 
 void register_pages(shttpd_ctx* ctx, const PageAnswerSource* answerSource) {
     void* data = const_cast<PageAnswerSource*>(answerSource);
-    for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, data);
-    for (const GaugeImage& image : gauge_images) shttpd_add_page(ctx, image.uri, image.callback, nullptr);
+    for (const PageEntry& page : page_table()) shttpd_add_page(ctx, page.uri, page.callback, data, page.max_body);
+    for (const GaugeImage& image : gauge_images) shttpd_add_page(ctx, image.uri, image.callback, nullptr, 0);
     webui::register_static_resources(ctx);
 }
 

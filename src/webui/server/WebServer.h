@@ -40,10 +40,11 @@ void serve_until_stopped(shttpd_ctx* ctx, volatile unsigned char* stop);
 std::vector<std::string> web_server_arguments(int port, const std::string& certificate, const std::string& protocols,
                                               const std::string& ciphers);
 
-// One page URI and its callback.
+// One page URI, its callback and the largest form it takes (a login post fits every page's).
 struct PageEntry {
     const char* uri;
     shttpd_callback_t callback;
+    size_t max_body = SHTTPD_FORM_BODY;
 };
 // The page callbacks in the order they are registered.
 const std::vector<PageEntry>& page_table();

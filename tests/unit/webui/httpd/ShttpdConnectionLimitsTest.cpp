@@ -428,7 +428,7 @@ void form_page(shttpd_request* arg) {
 void add_form(shttpd_ctx* ctx) {
     add_hello(ctx);
     shttpd_add_page(ctx, "/big", big_page, nullptr);
-    shttpd_add_page(ctx, "/form", form_page, nullptr);
+    shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
 }
 
 TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBytesCome) {
@@ -442,7 +442,7 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
     for (const char* target : {"/form", "/hello"}) {
         SCOPED_TRACE(target);
         Socket slow(server->port());
-        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 60000\r\n\r\n");
         // A byte at a time would hold the connection for good if each one renewed its time.
         std::string got;
         bool ended = false;
@@ -563,6 +563,8 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     // More handshakes at once than their share of the loop's time covers: most are held back.
     constexpr int kClients = 24;
     server.ctx()->limits.max_handshakes_per_address = kClients;
+    // The clients connect long before they begin: their handshakes must not run out of time.
+    server.ctx()->limits.handshake_timeout_ms = server.ctx()->limits.head_timeout_ms = 600000;
     RawClient established(server.port());
     std::vector<std::unique_ptr<TlsClient>> clients;
     for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<TlsClient>(server.ssl_port()));

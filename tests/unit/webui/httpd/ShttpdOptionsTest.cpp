@@ -312,25 +312,27 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     std::vector<std::unique_ptr<RawClient>> stalled;
     for (int i = 0; i < 3; ++i) stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
     ASSERT_TRUE(holds(server.ctx(), 3));
-    // The address's next handshake is refused at once, without a reply ...
+    // The address's next handshake is let in, and its oldest stalled one ends without a reply ...
     RawClient over(server.ssl_port());
-    EXPECT_TRUE(over.closed_by_server(5000));
-    // ... plain HTTP is not a handshake, and once a stalled one gives up the next goes through.
+    EXPECT_TRUE(stalled.front()->closed_by_server(5000));
+    ASSERT_TRUE(holds(server.ctx(), 3));
+    // ... plain HTTP is not a handshake, and a whole one goes through.
     {
         RawClient plain(server.port());
         plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(body_of(plain.read_reply()), "secure");
     }
-    ASSERT_TRUE(holds(server.ctx(), 3));
-    stalled.pop_back();
-    ASSERT_TRUE(holds(server.ctx(), 2));
     EXPECT_EQ(run_command("curl -sS -k --max-time 10 " + url).output, "secure");
 
     // The cap in all holds whatever the address.
     server.ctx()->limits.max_handshakes_per_address = 100;
-    server.ctx()->limits.max_handshakes = 2;
+    server.ctx()->limits.max_handshakes = 1;
     RawClient beyond(server.ssl_port());
-    EXPECT_TRUE(beyond.closed_by_server(5000));
+    EXPECT_TRUE(httpd_test::wait_until([&] {
+        std::lock_guard<std::mutex> lock(server.ctx()->per_address_lock);
+        return server.ctx()->handshakes == 1;
+    }));
+    EXPECT_FALSE(beyond.closed_by_server(100));
 }
 
 }  // namespace

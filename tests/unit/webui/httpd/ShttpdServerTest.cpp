@@ -74,7 +74,7 @@ void later_page(shttpd_request* arg) {
 
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/summary.html", echo_page, nullptr);
-    shttpd_add_page(ctx, "/post", post_page, nullptr);
+    shttpd_add_page(ctx, "/post", post_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/throw", throwing_page, nullptr);
     shttpd_add_page(ctx, "/sized", sized_page, nullptr);
 }
@@ -113,9 +113,17 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"GET / HTTP/1.1 extra\r\n\r\n", "HTTP/1.1 400 Bad HTTP version"},
         {"BREW / HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Method Not Implemented"},
         {"GET file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
-        {"GET http://x/file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        // An absolute-form target names its path after the authority.
+        {"GET http://x/file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET HTTPS://x:8447/summary.html?a=1 HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET http://x?a=1 HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 403 Directory Listing Denied"},
+        {"GET http:///file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
+        {"GET ftp://x/file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
         {"GET /\n\n", "HTTP/1.1 400 Bad request"},
-        {"GET / HTTP/1.1\r\nHost: t\r\nX:\ty\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        // A tab is optional white space around a header value.
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nX:\ty\t\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /file.txt HTTP/1.1\r\nHost:\tt\r\nRange:\tbytes=0-1\r\n\r\n", "HTTP/1.1 206 Partial Content"},
+        {"GET / HTTP/1.1\r\nHost: t\r\nX: \x01\r\n\r\n", "HTTP/1.1 400 Bad request"},
         {"GET / HTTP/1.1\r\nHost: t\r\n" + std::string(5000, 'a') + "\r\n\r\n",
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
@@ -286,7 +294,7 @@ TEST(ShttpdServer, RepliesForbidFramingSniffingAndReferrersAndPagesAreNotStored)
     // The first address of a session carries its one-time secret: no reply lets a Referer take it.
     const std::string framing =
         "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
-        "nosniff\r\nReferrer-Policy: no-referrer\r\n";
+        "nosniff\r\nReferrer-Policy: same-origin\r\n";
     struct Case {
         std::string request;
         bool no_store;
@@ -332,7 +340,7 @@ TEST(ShttpdServer, HeadRepliesCarryNoBody) {
     client.send("HEAD /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(client.read_all(),
               "HTTP/1.1 200 OK\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"
-              "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n"
+              "X-Content-Type-Options: nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n"
               "Content-Type: text/plain\r\n\r\n");
 
     RawClient file_client(server.port());

@@ -68,7 +68,8 @@ TEST(ShttpdText, HeaderBlockEndsAtTheFirstEmptyLineAndRefusesControlBytes) {
         {"GET / HTTP/1.1\n\n", 16},
         {"GET / HTTP/1.1\r\nA: b\r\n\r\nbody", 24},
         {"GET / HTTP/1.1\r\nA: b\r\n", 0},
-        {"GET / HTTP/1.1\r\nA:\tb\r\n\r\n", -1},
+        {"GET / HTTP/1.1\r\nA:\tb\r\n\r\n", 24},
+        {"GET / HTTP/1.1\r\nA:\x0b b\r\n\r\n", -1},
         {std::string("GET /\0 HTTP/1.1\r\n\r\n", 19), -1},
         {"GET / HTTP/1.1\r\nA: \xc3\xa4\r\n\r\n", 25},
     };

@@ -229,7 +229,7 @@ bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::second
 // The headers the server puts after the status line of every page's reply.
 inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
-    "nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n";
+    "nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n";
 
 // A page's reply as the server sends it.
 inline std::string as_served(const std::string& reply) {
