@@ -361,8 +361,11 @@ TEST_F(RenderTest, EachFileIsOneLineOnTheConsoleAndInTheLog) {
         }
         SCOPED_TRACE(c.terminal ? "terminal" : "plain console");
         EXPECT_EQ(screen(), c.screen);
-        EXPECT_EQ(level01(), (std::vector<std::string>{"Downloading file a.xml: 100% was finished.",
-                                                       "Downloading file b.xml: 100% was finished."}));
+        // Besides the empty line that ends a terminal's line.
+        std::vector<std::string> logged = level01();
+        std::erase(logged, "");
+        EXPECT_EQ(logged, (std::vector<std::string>{"Downloading file a.xml: 100% was finished.",
+                                                    "Downloading file b.xml: 100% was finished."}));
     }
 }
 

@@ -439,8 +439,8 @@ TEST_F(Settings, RequiredSettingsWithoutValueAreFoundInTheBranchesInForce) {
 
     top("flag")->setValue("y");
     top("db")->setValue("my");
-    EXPECT_EQ(ids(),
-              (std::vector<std::string>{"pass", "name-min", "port", "host", "flag-on", "tls-cert", "my-host", "grp-mail"}));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"pass", "name-min", "port", "host", "flag-on", "tls-cert", "my-host",
+                                               "grp-mail"}));
 
     // The check leaves the reason of an earlier refusal in place.
     EXPECT_FALSE(top("pass")->setValue("1234"));
@@ -463,9 +463,14 @@ TEST_F(Settings, LimitsOfASettingAreToldInTheCatalogLanguage) {
         <setting id='host' type='host-name'/>
       </settings>)");
     const std::pair<const char*, const char*> cases[] = {
-        {"s-both", "length from 1 to 64"}, {"s-min", "length at least 8"}, {"s-max", "length at most 10"},
-        {"i-both", "from 1 to 65535"},     {"i-min", "at least 0"},        {"f-max", "at most 2.5"},
-        {"none", ""},                      {"host", ""},
+        {"s-both", "length from 1 to 64"},
+        {"s-min", "length at least 8"},
+        {"s-max", "length at most 10"},
+        {"i-both", "from 1 to 65535"},
+        {"i-min", "at least 0"},
+        {"f-max", "at most 2.5"},
+        {"none", ""},
+        {"host", ""},
     };
     for (const auto& [id, limits] : cases) EXPECT_EQ(setting_limits(*top(id)), limits) << id;
     Messages::setLocale("de_DE");
