@@ -119,8 +119,8 @@ show list
 show list-all
 show list velmo 18.5.0 --presets
 show list velmo 18.5.0 --components
-show install velmo 18.5.0 --preset Web --options port=8080 --dry-run
-show install velmo 18.5.0 --preset Web --options port=8080
+show install velmo 18.5.0 --preset Web --options port=8080 admin-password=Demo-pass-1 --dry-run
+show install velmo 18.5.0 --preset Web --options port=8080 admin-password=Demo-pass-1
 show list velmo
 echo "\$ dpkg-query -W 'velmo*'"
 dpkg-query -W -f '${Package} ${Version} ${db:Status-Status}\n' 'velmo*'

@@ -28,6 +28,7 @@ int Log::fileLevel = 2;
 int Log::collectLevel = 1;
 int Log::messageBufferLevel = 0;
 bool Log::textMode = false;
+bool Log::terminalMode = false;
 int Log::nesting = 0;
 bool Log::atLineStart = true;
 int Log::lastProgressLength = 0;
@@ -85,6 +86,7 @@ void Log::resetForTests() {
     collectLevel = 1;
     messageBufferLevel = 0;
     textMode = false;
+    terminalMode = false;
     nesting = 0;
     atLineStart = true;
     lastProgressLength = 0;
@@ -129,7 +131,7 @@ std::string Log::timestamp() {
 }
 
 bool Log::progressLinesEnabled() {
-    if (!textMode) return false;
+    if (!textMode && !terminalMode) return false;
     static Messages msgs;
     const std::string& name = msgs.getLocale();
     if (!localeCached || name != cachedLocale) {

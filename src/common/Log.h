@@ -35,6 +35,9 @@ public:
     static int collectLevel;
     static int messageBufferLevel;
     static bool textMode;
+    // A command-line run whose console is a terminal: its progress lines are drawn in place there
+    // as the text wizard's are, one line per file instead of a line per change.
+    static bool terminalMode;
     static int nesting;
     static bool atLineStart;
     static int lastProgressLength;

@@ -94,7 +94,11 @@ void DownloadProgressRenderer::render(const std::string& extra) {
 
     if (!quiet) Log::Line(0, 2) << line;
     const long long shown = static_cast<long long>(percent);
-    if (kind != previous) {
+    if (kind == KIND_PERCENT && previous == KIND_NONE) {
+        // A file's opening percentage is no news of its own: the log and a plain console get the
+        // file's final line (and its retries), not a line that only says it has begun.
+        loggedPercent = shown;
+    } else if (kind != previous) {
         // The console already shows the line in place; a plain console shows the logged copy.
         const int level = (Log::progressLinesEnabled() || quiet) ? 1 : 0;
         Log::Line(level) << line;

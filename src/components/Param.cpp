@@ -95,6 +95,16 @@ bool Param::isSecret() const {
 
 std::string Param::shownValue(const std::string& text) const { return isSecret() ? std::string(MASKED_SECRET) : text; }
 
+bool Param::isRequired() {
+    // A group, boolean or enum always has a branch in force in the wizards; only a plain value is
+    // asked for until it is given.
+    if (hasDefault() || dynamic_cast<const SubParams*>(this) != nullptr) return false;
+    const std::string detail = validationDetail;
+    const bool accepted = validate("");
+    validationDetail = detail;
+    return !accepted;
+}
+
 SubParams::SubParams(checked_pointer<QzComponent> component, const std::string& id) : Param(component, id) {}
 
 bool SubParams::hasValue() const {

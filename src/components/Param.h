@@ -43,6 +43,11 @@ public:
     bool isSecret() const;
     // The value as log lines and messages may show it.
     std::string shownValue(const std::string& text) const;
+    // A plain setting that the user must give: no default, and the empty text refused. The check
+    // leaves the reason of the last refusal as it was.
+    bool isRequired();
+    // A required setting that has no value yet: the installation cannot go on with it.
+    bool needsValue() { return !isSet() && isRequired(); }
 
     const std::string& getId() const { return id; }
     const std::string& getValue() const { return value; }

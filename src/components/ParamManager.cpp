@@ -1,6 +1,7 @@
 #include "components/ParamManager.h"
 
 #include <algorithm>
+#include <boost/algorithm/string/case_conv.hpp>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "components/OptionErrors.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
+#include "messages/CatalogText.h"
 
 ParamManager* ParamManager::current = nullptr;
 
@@ -143,6 +145,68 @@ int ParamManager::countComponentsWithParams() {
         for (const auto& component : param.getComponents()) components.insert(component.get());
     });
     return static_cast<int>(components.size());
+}
+
+namespace {
+
+// The branch that a group, boolean or enum puts in force, from its value or else its default;
+// empty when none is.
+bool chosen_branch(const SubParams& param, std::string& branch) {
+    if (dynamic_cast<const ParamGroup*>(&param) != nullptr) {
+        branch.clear();
+        return true;
+    }
+    std::string choice = param.isSet() ? param.getValue() : param.hasDefault() ? param.getDefault() : "";
+    if (dynamic_cast<const ParamBool*>(&param) != nullptr) {
+        boost::algorithm::to_lower(choice);
+        if (choice != "true" && choice != "yes" && choice != "y") return false;
+        choice = "true";
+    }
+    const std::vector<std::string> names = param.getBranchNames();
+    if (std::find(names.begin(), names.end(), choice) == names.end()) return false;
+    branch = choice;
+    return true;
+}
+
+void collect_missing(const std::shared_ptr<Param>& param, std::vector<std::shared_ptr<Param>>& missing) {
+    if (param->needsValue()) missing.push_back(param);
+    const auto* sub = dynamic_cast<const SubParams*>(param.get());
+    std::string branch;
+    if (sub == nullptr || !chosen_branch(*sub, branch)) return;
+    for (const std::shared_ptr<Param>& child : sub->getBranch(branch)) collect_missing(child, missing);
+}
+
+std::string limit_text(const std::string& low, const std::string& high, const char* range, const char* lowOnly,
+                       const char* highOnly) {
+    if (!low.empty() && !high.empty()) return catalog_text(range, low, high);
+    if (!low.empty()) return catalog_text(lowOnly, low);
+    if (!high.empty()) return catalog_text(highOnly, high);
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Param>> ParamManager::missingRequired() {
+    std::vector<std::shared_ptr<Param>> missing;
+    for (const std::shared_ptr<Param>& param : params) {
+        if (param->is_readonly() || param->isInactive()) continue;
+        collect_missing(param, missing);
+    }
+    return missing;
+}
+
+std::string setting_limits(const Param& param) {
+    if (const auto* text = dynamic_cast<const ParamString*>(&param))
+        return limit_text(text->minLength, text->maxLength, "comps_limit_length_range", "comps_limit_length_min",
+                          "comps_limit_length_max");
+    if (const auto* secret = dynamic_cast<const ParamPassword*>(&param))
+        return limit_text(secret->minLength, secret->maxLength, "comps_limit_length_range", "comps_limit_length_min",
+                          "comps_limit_length_max");
+    if (const auto* number = dynamic_cast<const ParamInteger*>(&param))
+        return limit_text(number->min, number->max, "comps_limit_range", "comps_limit_min", "comps_limit_max");
+    if (const auto* number = dynamic_cast<const ParamFloat*>(&param))
+        return limit_text(number->min, number->max, "comps_limit_range", "comps_limit_min", "comps_limit_max");
+    return "";
 }
 
 int ParamManager::countComponentsWithAllValues() {

@@ -105,6 +105,10 @@ public:
     void accept(Visitor& visitor, std::shared_ptr<Param> start = nullptr, bool editableOnly = false);
     void loadFromOptions();
     int countComponentsWithParams();
+    // The editable settings, in walk order, that the installation cannot go without
+    // (Param::needsValue): the top-level ones and those of the branches that the values or
+    // defaults choose, the way the wizards reach them.
+    std::vector<std::shared_ptr<Param>> missingRequired();
     int countComponentsWithAllValues();
     void expandMacros(std::string& text) const;
 
@@ -126,6 +130,10 @@ private:
     std::vector<std::shared_ptr<Param>> params;
     std::vector<std::string> exportedFiles;
 };
+
+// The limits that a setting's type puts on its value (length, range), in the current language;
+// empty for a setting without any.
+std::string setting_limits(const Param& param);
 
 // The text with "[LOCALE]" and "[<setting id>]" expanded by the current settings owner; unchanged
 // while there is none.

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "components/ComponentManager.h"
 #include "components/OptionErrors.h"
+#include "components/ParamManager.h"
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
 #include "driver/Options.h"
@@ -14,6 +15,7 @@
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
+#include "messages/CatalogText.h"
 #include "run/MUInstalledDB.h"
 
 namespace {
@@ -33,11 +35,17 @@ void ComponentsReporter::OptionsPrinter::visit(std::shared_ptr<Param> param) {
     inComponent = true;
     if (param->getId() == SUBGROUP_ID) return;
     if (dynamic_cast<const ParamHidden*>(param.get()) != nullptr) return;
-    out << blanks(indent) << "Option: " << param->getId() << " - " << param->getDescription() << "\n";
+    // A setting described by its name alone is shown by its name.
+    const std::string& description = param->getDescription().empty() ? param->getName() : param->getDescription();
+    out << blanks(indent) << "Option: " << param->getId() << " - " << description;
+    if (param->isRequired()) out << " " << catalog_text("comps_option_required");
+    out << "\n";
     if (const auto* choices = dynamic_cast<const ParamEnum*>(param.get())) {
         for (const auto& [id, name] : choices->getChoices())
             out << blanks(indent) << "  " << id << " - " << name << "\n";
     }
+    const std::string limits = setting_limits(*param);
+    if (!limits.empty()) out << blanks(indent + 2) << catalog_text("comps_option_limits", limits) << "\n";
     printValue(param);
     ++count;
 }

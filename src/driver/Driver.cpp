@@ -231,6 +231,7 @@ void run_work_mode(const std::time_t* start, const Options& options) {
                 progress.finish();
                 break;
             case Options::WM_COMMAND_LINE:
+                Log::terminalMode = ::isatty(STDERR_FILENO) == 1;
                 driver::run_reported_flow(progress, driver::work_non_interactive);
                 progress.finish();
                 break;

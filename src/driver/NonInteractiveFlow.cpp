@@ -253,6 +253,10 @@ void prepare_run(RunObjects& run, const Options& options) {
         run.inventory.reset(new BuildManager(*run.fetcher, SourceUrl::getFileName(run.source)));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         restart_into_required_version(run.source);
+    } catch (error& e) {
+        // Shown last: after what failed, where the source comes from.
+        e.lines.push_front(catalog_text("err_source_unreadable", mask_url_passwords(run.source)));
+        throw;
     }
 
     run.repository->getBriefInfo();
@@ -436,12 +440,31 @@ void finish_without_packages(RunObjects& run, const Options& options) {
     print_and_fail(text);
 }
 
+// The settings that the wizards would not let pass empty stop an installation before anything is
+// changed; each line names the option that gives the value.
+void refuse_missing_settings(ParamManager& params, const Options& options) {
+    const std::vector<std::shared_ptr<Param>> missing = params.missingRequired();
+    if (missing.empty()) return;
+    const char* option = options.commandName.empty() ? "--set-option" : "--options";
+    std::ostringstream text;
+    for (const std::shared_ptr<Param>& param : missing) {
+        const std::string& name = param->getName().empty() ? param->getId() : param->getName();
+        text << catalog_text("err_opt_setting_required", param->getId(), name,
+                             param->getComponents().front()->getProductId(), option);
+        const std::string limits = setting_limits(*param);
+        if (!limits.empty()) text << " " << catalog_text("comps_option_limits", limits);
+        text << "\n";
+    }
+    throw error(2, 1, 1, 1) << text.str();
+}
+
 void install_selection(RunObjects& run, const Options& options) {
     Progress progress;
     select_components(run, options);
     examine_components(run, options);
     run.params->init(run.components.get());
     run.params->loadFromOptions();
+    if (options.command != Options::CMD_PACKAGES) refuse_missing_settings(*run.params, options);
     ReportError::set_to_install_report(ToInstallReporter(run.inventory.get(), run.components.get()));
     progress.stage(Progress::STAGE_RESOLV, 3);
 

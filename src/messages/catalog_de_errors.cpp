@@ -219,6 +219,9 @@ const CatalogEntry table[] = {
     {"err_srcs_empty",
      "Es können keine Pakete abgerufen werden, weil Sie nicht angegeben haben, woher Pakete heruntergeladen "
      "werden sollen."},
+    {"err_source_unreadable",
+     "Die Installationsquelle %s kann nicht gelesen werden. Geben Sie die Quelle mit --source <URL oder Verzeichnis "
+     "mit products.inf3> an."},
     {"err_curl_setup", "Die Bibliothek 'curl' konnte nicht für das Herunterladen des Pakets eingerichtet werden."},
     {"err_pkg_dwnld",
      "Die Datei %s konnte nicht heruntergeladen werden:\n"
@@ -502,6 +505,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Geben Sie einen gültigen Hostnamen an, zum Beispiel host.example.com"},
     {"err_not_url", "Geben Sie eine URL in der Form protocol://path an"},
     {"err_passwds_missmatch", "Die angegebenen Kennwörter stimmen nicht überein"},
+    {"err_passwd_empty", "Das Kennwort darf nicht leer sein."},
     {"err_file_create", "Die Datei %s kann nicht erstellt werden"},
     {"err_ssl_strong_recomended",
      "Warnung: Wir empfehlen, sich über eine sichere Verbindung mit dem webbasierten\n"
@@ -515,6 +519,8 @@ const CatalogEntry table[] = {
      "führen Sie den folgenden Befehl aus:\n"
      "installer_file_name --web-interface --without-ssl\n"},
     {"err_param_invalid", "Die Einstellung '%s' kann wegen eines falschen Werts ('%s') nicht angewendet werden"},
+    {"err_opt_setting_required",
+     "Die Einstellung '%1%' (%2%) des Produkts '%3%' benötigt einen Wert. Geben Sie ihn mit %4% %1%=<Wert> an."},
     {"param_path_not_valid", "Der angegebene Pfad ist ungültig."},
     {"param_path_not_full", "Der angegebene Pfad ist nicht vollständig. Bitte geben Sie einen vollständigen Pfad an."},
     {"param_path_not_directory", "Der angegebene Pfad ist kein Verzeichnis."},

@@ -720,6 +720,8 @@ const CatalogEntry table[] = {
     {"install_again",
      "Hinweis: Während Velmo Installer die Pakete installierte, wurde ein neuer Build des Produkts veröffentlicht.\n"
      "Möchten Sie ihn installieren?"},
+    {"wizard_quit_nothing_installed",
+     "Es wurde nichts installiert oder geändert. Das Protokoll des Installationsprogramms ist %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Der Änderungszeitpunkt der Ports-Sammlung kann nicht ermittelt werden."},
     {"err_stat_file", "Informationen über die Datei %s konnten nicht abgerufen werden: %s"},
@@ -854,6 +856,14 @@ const CatalogEntry table[] = {
      "Windows Server 2008 wird von Velmo nicht mehr unterstützt. Wir empfehlen, gemäß unserer Lebenszyklusrichtlinie "
      "(https://kb.quorvatel.com/115000209) neuere Betriebssystemversionen zu verwenden."},
     {"download_ext_catalog_feed", "Feed des Erweiterungskatalogs wird heruntergeladen..."},
+    {"comps_option_required", "(erforderlich)"},
+    {"comps_option_limits", "Grenzen: %s."},
+    {"comps_limit_length_range", "Länge von %s bis %s"},
+    {"comps_limit_length_min", "Länge mindestens %s"},
+    {"comps_limit_length_max", "Länge höchstens %s"},
+    {"comps_limit_range", "von %s bis %s"},
+    {"comps_limit_min", "mindestens %s"},
+    {"comps_limit_max", "höchstens %s"},
     {"comps_no_options", "Keine der Komponenten hat Installationseinstellungen."},
 };
 }  // namespace

@@ -695,6 +695,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "Notice: A new product build was released while Velmo Installer was installing the packages.\n"
      "Would you like to install it?"},
+    {"wizard_quit_nothing_installed", "Nothing was installed or changed. The installer's log is %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Unable to get the modification time of the ports collection."},
     {"err_stat_file", "Failed to obtain information about the file %s: %s"},
@@ -813,6 +814,14 @@ const CatalogEntry table[] = {
      "Windows Server 2008 is no longer supported by Velmo. We recommend that you use newer operating system versions "
      "according to our lifecycle policy (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Downloading Extensions Catalog feed..."},
+    {"comps_option_required", "(required)"},
+    {"comps_option_limits", "Limits: %s."},
+    {"comps_limit_length_range", "length from %s to %s"},
+    {"comps_limit_length_min", "length at least %s"},
+    {"comps_limit_length_max", "length at most %s"},
+    {"comps_limit_range", "from %s to %s"},
+    {"comps_limit_min", "at least %s"},
+    {"comps_limit_max", "at most %s"},
     {"comps_no_options", "None of the components have installation settings."},
 };
 

@@ -207,6 +207,9 @@ const CatalogEntry table[] = {
     // Downloads and package-source lists.
     {"err_curl_init", "No se pudo inicializar la biblioteca 'curl'."},
     {"err_srcs_empty", "No se pueden obtener los paquetes porque no ha indicado desde dónde descargarlos."},
+    {"err_source_unreadable",
+     "No se puede leer el origen de instalación %s. Indique el origen con --source <URL o directorio con "
+     "products.inf3>."},
     {"err_curl_setup", "No se pudo configurar la biblioteca 'curl' para descargar el paquete."},
     {"err_pkg_dwnld",
      "No se pudo descargar el archivo %s:\n"
@@ -478,6 +481,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Indique un nombre de host válido, por ejemplo, host.example.com"},
     {"err_not_url", "Indique una URL con el formato protocol://path"},
     {"err_passwds_missmatch", "Las contraseñas indicadas no coinciden"},
+    {"err_passwd_empty", "La contraseña no puede estar vacía."},
     {"err_file_create", "No se puede crear el archivo %s"},
     {"err_ssl_strong_recomended",
      "Advertencia: le recomendamos conectarse al asistente de instalación web mediante\n"
@@ -491,6 +495,8 @@ const CatalogEntry table[] = {
      "ejecute el comando:\n"
      "installer_file_name --web-interface --without-ssl\n"},
     {"err_param_invalid", "No se puede aplicar el ajuste '%s' debido a un valor incorrecto ('%s')"},
+    {"err_opt_setting_required",
+     "El ajuste '%1%' (%2%) del producto '%3%' necesita un valor. Indíquelo con %4% %1%=<valor>."},
     {"param_path_not_valid", "La ruta indicada no es válida."},
     {"param_path_not_full", "La ruta indicada no es completa. Indique una ruta completa."},
     {"param_path_not_directory", "La ruta indicada no es un directorio."},

@@ -714,6 +714,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "Aviso: se publicó una nueva compilación del producto mientras Velmo Installer instalaba los paquetes.\n"
      "¿Desea instalarla?"},
+    {"wizard_quit_nothing_installed", "No se ha instalado ni cambiado nada. El registro del instalador es %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "No se puede obtener la hora de modificación de la colección de ports."},
     {"err_stat_file", "No se pudo obtener información sobre el archivo %s: %s"},
@@ -845,6 +846,14 @@ const CatalogEntry table[] = {
      "Velmo ya no es compatible con Windows Server 2008. Le recomendamos usar versiones más recientes del sistema "
      "operativo de acuerdo con nuestra política de ciclo de vida (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Descargando el feed del catálogo de extensiones..."},
+    {"comps_option_required", "(obligatorio)"},
+    {"comps_option_limits", "Límites: %s."},
+    {"comps_limit_length_range", "longitud de %s a %s"},
+    {"comps_limit_length_min", "longitud mínima %s"},
+    {"comps_limit_length_max", "longitud máxima %s"},
+    {"comps_limit_range", "de %s a %s"},
+    {"comps_limit_min", "como mínimo %s"},
+    {"comps_limit_max", "como máximo %s"},
     {"comps_no_options", "Ninguno de los componentes tiene ajustes de instalación."},
 };
 }  // namespace

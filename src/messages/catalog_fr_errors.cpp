@@ -214,6 +214,9 @@ const CatalogEntry table[] = {
     // Downloads and package-source lists.
     {"err_curl_init", "Impossible d'initialiser la bibliothèque 'curl'."},
     {"err_srcs_empty", "Impossible de récupérer les paquets, car vous n'avez pas indiqué d'où les télécharger."},
+    {"err_source_unreadable",
+     "Impossible de lire la source d'installation %s. Indiquez la source avec --source <URL ou répertoire contenant "
+     "products.inf3>."},
     {"err_curl_setup", "Impossible de configurer la bibliothèque 'curl' pour le téléchargement du paquet."},
     {"err_pkg_dwnld",
      "Impossible de télécharger le fichier %s :\n"
@@ -491,6 +494,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Indiquez un nom d'hôte valide, par exemple host.example.com"},
     {"err_not_url", "Indiquez une URL de la forme protocol://path"},
     {"err_passwds_missmatch", "Les mots de passe indiqués ne correspondent pas"},
+    {"err_passwd_empty", "Le mot de passe ne peut pas être vide."},
     {"err_file_create", "Impossible de créer le fichier %s"},
     {"err_ssl_strong_recomended",
      "Avertissement : nous vous recommandons de vous connecter à l'assistant d'installation\n"
@@ -504,6 +508,8 @@ const CatalogEntry table[] = {
      "connexion, lancez la commande :\n"
      "installer_file_name --web-interface --without-ssl\n"},
     {"err_param_invalid", "Impossible d'appliquer le réglage '%s' en raison d'une valeur incorrecte ('%s')"},
+    {"err_opt_setting_required",
+     "Le paramètre '%1%' (%2%) du produit '%3%' nécessite une valeur. Indiquez-la avec %4% %1%=<valeur>."},
     {"param_path_not_valid", "Le chemin indiqué n'est pas valide."},
     {"param_path_not_full", "Le chemin indiqué n'est pas complet. Veuillez indiquer un chemin complet."},
     {"param_path_not_directory", "Le chemin indiqué n'est pas un répertoire."},

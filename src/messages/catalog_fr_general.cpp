@@ -725,6 +725,8 @@ const CatalogEntry table[] = {
     {"install_again",
      "Remarque : un nouveau build du produit a été publié pendant que Velmo Installer installait les paquets.\n"
      "Voulez-vous l'installer ?"},
+    {"wizard_quit_nothing_installed",
+     "Rien n'a été installé ni modifié. Le journal du programme d'installation est %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Impossible d'obtenir l'heure de modification de la collection de ports."},
     {"err_stat_file", "Impossible d'obtenir des informations sur le fichier %s : %s"},
@@ -863,6 +865,14 @@ const CatalogEntry table[] = {
      "récentes du système d'exploitation, conformément à notre politique de cycle de vie "
      "(https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Téléchargement du flux du catalogue d'extensions..."},
+    {"comps_option_required", "(obligatoire)"},
+    {"comps_option_limits", "Limites : %s."},
+    {"comps_limit_length_range", "longueur de %s à %s"},
+    {"comps_limit_length_min", "longueur minimale %s"},
+    {"comps_limit_length_max", "longueur maximale %s"},
+    {"comps_limit_range", "de %s à %s"},
+    {"comps_limit_min", "au moins %s"},
+    {"comps_limit_max", "au plus %s"},
     {"comps_no_options", "Aucun des composants n'a de réglages d'installation."},
 };
 }  // namespace

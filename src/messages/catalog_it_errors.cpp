@@ -211,6 +211,9 @@ const CatalogEntry table[] = {
     // Downloads and package-source lists.
     {"err_curl_init", "Impossibile inizializzare la libreria 'curl'."},
     {"err_srcs_empty", "Impossibile recuperare i pacchetti perché non è stato specificato da dove scaricarli."},
+    {"err_source_unreadable",
+     "Impossibile leggere l'origine di installazione %s. Specificare l'origine con --source <URL o directory con "
+     "products.inf3>."},
     {"err_curl_setup", "Impossibile configurare la libreria 'curl' per il download del pacchetto."},
     {"err_pkg_dwnld",
      "Impossibile scaricare il file %s:\n"
@@ -481,6 +484,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Specificare un nome host valido, ad esempio host.example.com"},
     {"err_not_url", "Specificare un URL nel formato protocollo://percorso"},
     {"err_passwds_missmatch", "Le password specificate non corrispondono"},
+    {"err_passwd_empty", "La password non può essere vuota."},
     {"err_file_create", "Impossibile creare il file %s"},
     {"err_ssl_strong_recomended",
      "Attenzione: Si consiglia di connettere alla procedura guidata d'installazione \n"
@@ -494,6 +498,8 @@ const CatalogEntry table[] = {
      "Se si considerano i rischi di sicurezza e non si desidera usare una connessione\n"
      "protetta, eseguire il comando installer_file_name --web-interface --without-ssl.\n"},
     {"err_param_invalid", "Impossibile applicare l'impostazione '%s' a causa di un valore non corretto ('%s')"},
+    {"err_opt_setting_required",
+     "L'impostazione '%1%' (%2%) del prodotto '%3%' richiede un valore. Specificarlo con %4% %1%=<valore>."},
     {"param_path_not_valid", "Il percorso specificato non è valido."},
     {"param_path_not_full", "Il percorso specificato non è completo. Specificare un percorso completo."},
     {"param_path_not_directory", "Il percorso specificato non è una directory."},

@@ -692,6 +692,8 @@ const CatalogEntry table[] = {
     {"install_again",
      "Notifica: È stata rilasciata una nuova versione del prodotto mentre Velmo Installer installava i pacchetti.\n"
      "Vuoi installarla?"},
+    {"wizard_quit_nothing_installed",
+     "Non è stato installato né modificato nulla. Il log del programma di installazione è %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Impossibile ottenere l'ora di modifica della collezione delle porte."},
     {"err_stat_file", "Impossibile ottenere informazioni sul file %s: %s"},
@@ -823,6 +825,14 @@ const CatalogEntry table[] = {
      "Windows Server 2008 non è più supportato da Velmo. Si consiglia di utilizzare versioni più recenti del sistema "
      "operativo, in base alla nostra politica del ciclo di vita (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Download del feed del Catalogo delle estensioni in corso..."},
+    {"comps_option_required", "(obbligatorio)"},
+    {"comps_option_limits", "Limiti: %s."},
+    {"comps_limit_length_range", "lunghezza da %s a %s"},
+    {"comps_limit_length_min", "lunghezza minima %s"},
+    {"comps_limit_length_max", "lunghezza massima %s"},
+    {"comps_limit_range", "da %s a %s"},
+    {"comps_limit_min", "almeno %s"},
+    {"comps_limit_max", "al massimo %s"},
     {"comps_no_options", "Nessuno dei componenti dispone di impostazioni d'installazione."},
 };
 }  // namespace

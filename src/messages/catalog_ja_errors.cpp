@@ -200,6 +200,9 @@ const CatalogEntry table[] = {
     // Downloads and package-source lists.
     {"err_curl_init", "'curl' ライブラリを初期化できませんでした。"},
     {"err_srcs_empty", "パッケージのダウンロード元が指定されていないため、パッケージを取得できません。"},
+    {"err_source_unreadable",
+     "インストールソース %s を読み取れません。--source <URL または products.inf3 のあるディレクトリ> "
+     "でソースを指定してください。"},
     {"err_curl_setup", "パッケージをダウンロードするための 'curl' ライブラリの設定に失敗しました。"},
     {"err_pkg_dwnld", "ファイル %s のダウンロードに失敗しました。%s"},
     {"err_srclist_restore", "ファイル %s をバックアップから復元できません:"},
@@ -460,6 +463,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "有効なホスト名を指定してください（例：host.example.jp）"},
     {"err_not_url", "protocol://path の形式で URL を指定してください"},
     {"err_passwds_missmatch", "指定したパスワードが一致しません"},
+    {"err_passwd_empty", "パスワードを空にすることはできません。"},
     {"err_file_create", "ファイル %s を作成できません"},
     // Nine lines of at most 75 columns where a Japanese character takes two.
     {"err_ssl_strong_recomended",
@@ -473,6 +477,7 @@ const CatalogEntry table[] = {
      "した場合、コマンド installer_file_name --web-interface --without-ssl を\n"
      "実行してください。\n"},
     {"err_param_invalid", "設定 '%s' を適用できません。値が正しくありません（'%s'）"},
+    {"err_opt_setting_required", "製品 '%3%' の設定 '%1%' (%2%) には値が必要です。%4% %1%=<値> で指定してください。"},
     {"param_path_not_valid", "指定のパスは無効です。"},
     {"param_path_not_full", "指定のパスが完全ではありません。フルパスを指定してください。"},
     {"param_path_not_directory", "指定のパスはディレクトリではありません。"},

@@ -684,6 +684,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "お知らせ：Velmo インストーラによるパッケージインストール中に、新しい製品ビルドがリリースされました。"
      "これをインストールしますか？"},
+    {"wizard_quit_nothing_installed", "何もインストールまたは変更されていません。インストーラのログは %s です"},
     // Installation notices and warnings.
     {"err_port_mtime", "ポートコレクションの変更時刻を取得できません。"},
     {"err_stat_file", "ファイル %s に関する情報の取得に失敗しました：%s"},
@@ -813,6 +814,14 @@ const CatalogEntry table[] = {
      "（https://kb.quorvatel.com/ja/115000209）に従って、より新しいバージョンの OS を使用することを"
      "お勧めします。"},
     {"download_ext_catalog_feed", "拡張カタログフィードをダウンロードしています..."},
+    {"comps_option_required", "(必須)"},
+    {"comps_option_limits", "制限: %s。"},
+    {"comps_limit_length_range", "長さ %s～%s"},
+    {"comps_limit_length_min", "長さ %s 以上"},
+    {"comps_limit_length_max", "長さ %s 以下"},
+    {"comps_limit_range", "%s～%s"},
+    {"comps_limit_min", "%s 以上"},
+    {"comps_limit_max", "%s 以下"},
     {"comps_no_options", "インストール設定のあるコンポーネントはありません。"},
 };
 }  // namespace

@@ -236,7 +236,9 @@ const CatalogEntry table[] = {
      "사용 가능한 명령 목록을 보려면 인수 없이 'help' 명령을 사용하십시오."},
     {"err_opt_version_requires_prod_id", "릴리스를 지정하려면 버전 '%s'과(와) 함께 제품 ID를 지정해야 합니다"},
     {"err_param_invalid", "설정 '%s'의 값이 잘못되어('%s') 적용할 수 없습니다"},
+    {"err_opt_setting_required", "제품 '%3%'의 설정 '%1%'(%2%)에 값이 필요합니다. %4% %1%=<값>(으)로 지정하십시오."},
     {"err_passwds_missmatch", "지정한 암호가 일치하지 않습니다"},
+    {"err_passwd_empty", "암호는 비워 둘 수 없습니다."},
     {"err_pkg_dwnld",
      "%s 파일을 다운로드하지 못함:\n"
      "%s"},
@@ -327,6 +329,8 @@ const CatalogEntry table[] = {
      "우선순위는 1 ~ 999 범위로 지정해야 합니다."},
     {"err_src_xmlblist", "--enable-xml-output 옵션과 --show-os-list 옵션은 함께 사용할 수 없습니다."},
     {"err_srcs_empty", "패키지를 다운로드할 위치를 지정하지 않았으므로 패키지를 가져올 수 없습니다."},
+    {"err_source_unreadable",
+     "설치 소스 %s을(를) 읽을 수 없습니다. --source <URL 또는 products.inf3가 있는 디렉터리>로 소스를 지정하십시오."},
     {"err_ssl_strong_recomended",
      "경고: 관리자 암호가 가로채이지 않도록 보안 연결을 통해\n"
      "웹 기반 설치 마법사에 연결하는 것이 좋습니다. 이렇게 하려면\n"

@@ -217,6 +217,8 @@ const CatalogEntry table[] = {
     {"err_curl_init", "Kan de bibliotheek 'curl' niet initialiseren."},
     {"err_srcs_empty",
      "Kan geen pakketten ophalen omdat u niet hebt opgegeven waarvandaan de pakketten moeten worden gedownload."},
+    {"err_source_unreadable",
+     "Kan de installatiebron %s niet lezen. Geef de bron op met --source <URL of map met products.inf3>."},
     {"err_curl_setup", "Kan de bibliotheek 'curl' niet instellen voor het downloaden van het pakket."},
     {"err_pkg_dwnld",
      "Kan het bestand %s niet downloaden:\n"
@@ -495,6 +497,7 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Geef een geldige hostnaam op, bijvoorbeeld server.voorbeeld.nl"},
     {"err_not_url", "Geef een URL op in de notatie protocol://zoekpad"},
     {"err_passwds_missmatch", "De opgegeven wachtwoorden komen niet overeen"},
+    {"err_passwd_empty", "Het wachtwoord mag niet leeg zijn."},
     {"err_file_create", "Kan het bestand %s niet maken"},
     {"err_ssl_strong_recomended",
      "Waarschuwing: Het is aan te raden om de verbinding met de webgebaseerde\n"
@@ -508,6 +511,8 @@ const CatalogEntry table[] = {
      "Als u de veiligheidsrisico's begrijpt, maar u wilt uw verbinding niet beveiligen\n"
      "geef dan de volgende opdracht: bestandsnaam_van_installer --web-interface --without-ssl.\n"},
     {"err_param_invalid", "Kan de instelling '%s' niet toepassen vanwege een onjuiste waarde ('%s')"},
+    {"err_opt_setting_required",
+     "De instelling '%1%' (%2%) van het product '%3%' heeft een waarde nodig. Geef die op met %4% %1%=<waarde>."},
     {"param_path_not_valid", "Het opgegeven zoekpad is niet geldig."},
     {"param_path_not_full", "Het opgegeven zoekpad is niet volledig. Geef een volledig zoekpad op."},
     {"param_path_not_directory", "Het opgegeven zoekpad is geen map."},

@@ -702,6 +702,8 @@ const CatalogEntry table[] = {
     {"install_again",
      "Opmerking: Er is een nieuwe build van dit product uitgebracht terwijl Velmo Installer bezig was de pakketten "
      "te installeren.Wilt u deze installeren?"},
+    {"wizard_quit_nothing_installed",
+     "Er is niets geïnstalleerd of gewijzigd. Het logboek van het installatieprogramma is %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Kan het tijdstip van de laatste wijziging van de poortencollectie niet vaststellen."},
     {"err_stat_file", "Kan geen informatie over het bestand %s verkrijgen: %s"},
@@ -836,6 +838,14 @@ const CatalogEntry table[] = {
      "Windows Server 2008 wordt niet langer ondersteund door Velmo. Wij raden u aan nieuwere versies van het "
      "besturingssysteem te gebruiken volgens ons levenscyclusbeleid (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Bezig met downloaden van de feed van de Uitbreidingscatalogus..."},
+    {"comps_option_required", "(verplicht)"},
+    {"comps_option_limits", "Grenzen: %s."},
+    {"comps_limit_length_range", "lengte van %s tot %s"},
+    {"comps_limit_length_min", "lengte minstens %s"},
+    {"comps_limit_length_max", "lengte hoogstens %s"},
+    {"comps_limit_range", "van %s tot %s"},
+    {"comps_limit_min", "minstens %s"},
+    {"comps_limit_max", "hoogstens %s"},
     {"comps_no_options", "Geen van de componenten heeft installatie-instellingen."},
 };
 }  // namespace

@@ -250,7 +250,10 @@ const CatalogEntry table[] = {
      "Proszę użyć polecenia 'help' bez argumentów, aby uzyskać listę dostępnych poleceń."},
     {"err_opt_version_requires_prod_id", "Aby określić wydanie, razem z wersją '%s' należy podać ID produktu"},
     {"err_param_invalid", "Nie można zastosować ustawienia '%s' z powodu niepoprawnej wartości ('%s')"},
+    {"err_opt_setting_required",
+     "Ustawienie '%1%' (%2%) produktu '%3%' wymaga wartości. Podaj ją za pomocą %4% %1%=<wartość>."},
     {"err_passwds_missmatch", "Podane hasła nie są zgodne"},
+    {"err_passwd_empty", "Hasło nie może być puste."},
     {"err_pkg_dwnld",
      "Nie udało się pobrać pliku %s:\n"
      "%s"},
@@ -343,6 +346,8 @@ const CatalogEntry table[] = {
      "musisz podać priorytet z zakresu od 1 do 999."},
     {"err_src_xmlblist", "Opcji --enable-xml-output i --show-os-list nie można używać jednocześnie."},
     {"err_srcs_empty", "Nie można pobrać pakietów, ponieważ nie podałeś, skąd je pobierać."},
+    {"err_source_unreadable",
+     "Nie można odczytać źródła instalacji %s. Podaj źródło za pomocą --source <URL lub katalog z products.inf3>."},
     {"err_ssl_strong_recomended",
      "Ostrzeżenie: Zalecamy łączenie się z kreatorem instalacji przez WWW\n"
      "za pomocą bezpiecznego połączenia, aby chronić hasło administratora przed\n"

@@ -263,7 +263,10 @@ const CatalogEntry table[] = {
     {"err_opt_version_requires_prod_id",
      "Um ID de produto deve ser especificado junto com a versão '%s' para especificar uma versão de liberação"},
     {"err_param_invalid", "Não é possível aplicar a configuração '%s' devido a um valor incorreto ('%s')"},
+    {"err_opt_setting_required",
+     "A configuração '%1%' (%2%) do produto '%3%' precisa de um valor. Informe-o com %4% %1%=<valor>."},
     {"err_passwds_missmatch", "As senhas especificadas não correspondem"},
+    {"err_passwd_empty", "A senha não pode ficar vazia."},
     {"err_pkg_dwnld",
      "Falha ao efetuar o download do arquivo %s:\n"
      "%s"},
@@ -364,6 +367,9 @@ const CatalogEntry table[] = {
     {"err_src_xmlblist", "As opções --enable-xml-output e --show-os-list não podem ser utilizadas ao mesmo tempo."},
     {"err_srcs_empty",
      "Não é possível obter os pacotes porque você não especificou de onde efetuar o download dos pacotes."},
+    {"err_source_unreadable",
+     "Não é possível ler a origem de instalação %s. Informe a origem com --source <URL ou diretório com "
+     "products.inf3>."},
     {"err_ssl_strong_recomended",
      "Advertência: Recomendamos que você se conecte ao assistente de instalação baseado na web\n"
      "por meio de uma conexão segura para proteger a sua senha de administrador contra\n"

@@ -541,6 +541,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "Уведомление: пока установщик Velmo устанавливал пакеты, была выпущена новая сборка продукта. Установить эту "
      "сборку?"},
+    {"wizard_quit_nothing_installed", "Ничего не было установлено или изменено. Журнал программы установки: %s"},
     {"hostname_check_failed",
      "Имя сервера должно разрешаться в правильный IP-адрес вашего сервера, если только вы не используете "
      "преобразование сетевых адресов (NAT).\n"
@@ -698,6 +699,14 @@ const CatalogEntry table[] = {
     // Empty lists and statuses.
     {"releases_reporter_list_empty", "Подходящих версий продуктов нет."},
     {"releases_reporter_no_updates", "Обновлений нет. У вас установлены последние версии компонентов."},
+    {"comps_option_required", "(обязательно)"},
+    {"comps_option_limits", "Ограничения: %s."},
+    {"comps_limit_length_range", "длина от %s до %s"},
+    {"comps_limit_length_min", "длина не менее %s"},
+    {"comps_limit_length_max", "длина не более %s"},
+    {"comps_limit_range", "от %s до %s"},
+    {"comps_limit_min", "не менее %s"},
+    {"comps_limit_max", "не более %s"},
     {"comps_no_options", "Ни у одного компонента нет настроек установки."},
     {"packages_no_reqpackages", "Для установки выбранных компонентов дополнительные пакеты не требуются."},
     {"status_busy", "Уже работает другой экземпляр установщика Velmo."},

@@ -500,6 +500,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "注意：在 Velmo 安装程序安装程序包期间发布了新版产品。\n"
      "您想要安装它吗？"},
+    {"wizard_quit_nothing_installed", "未安装或更改任何内容。安装程序日志为 %s"},
     {"hostname_check_failed",
      "除非您使用的是网络地址转换 (NAT)，否则您的主机名必须解析为服务器的正确 IP 地址。\n"
      "\n"
@@ -635,6 +636,14 @@ const CatalogEntry table[] = {
     // Empty lists and statuses.
     {"releases_reporter_list_empty", "没有合适的产品版本。"},
     {"releases_reporter_no_updates", "没有更新。您已安装组件的最新版本。"},
+    {"comps_option_required", "（必填）"},
+    {"comps_option_limits", "限制：%s。"},
+    {"comps_limit_length_range", "长度 %s 到 %s"},
+    {"comps_limit_length_min", "长度至少 %s"},
+    {"comps_limit_length_max", "长度最多 %s"},
+    {"comps_limit_range", "%s 到 %s"},
+    {"comps_limit_min", "至少 %s"},
+    {"comps_limit_max", "最多 %s"},
     {"comps_no_options", "没有任何组件具有安装设置。"},
     {"packages_no_reqpackages", "安装所选组件不需要其他程序包。"},
     {"status_busy", "另一个 Velmo 安装程序实例已在运行。"},

@@ -500,6 +500,7 @@ const CatalogEntry table[] = {
     {"install_again",
      "注意：在 Velmo 安裝程式安裝套裝程式期間釋出了新版產品。\n"
      "您想要安裝它嗎？"},
+    {"wizard_quit_nothing_installed", "未安裝或變更任何內容。安裝程式日誌為 %s"},
     {"hostname_check_failed",
      "除非您使用的是網路地址轉換 (NAT)，否則您的主機名必須解析為伺服器的正確 IP 地址。\n"
      "\n"
@@ -635,6 +636,14 @@ const CatalogEntry table[] = {
     // Empty lists and statuses.
     {"releases_reporter_list_empty", "沒有合適的產品版本。"},
     {"releases_reporter_no_updates", "沒有更新。您已安裝組件的最新版本。"},
+    {"comps_option_required", "（必填）"},
+    {"comps_option_limits", "限制：%s。"},
+    {"comps_limit_length_range", "長度 %s 到 %s"},
+    {"comps_limit_length_min", "長度至少 %s"},
+    {"comps_limit_length_max", "長度最多 %s"},
+    {"comps_limit_range", "%s 到 %s"},
+    {"comps_limit_min", "至少 %s"},
+    {"comps_limit_max", "最多 %s"},
     {"comps_no_options", "沒有任何組件具有安裝設定。"},
     {"packages_no_reqpackages", "安裝所選組件不需要其他套裝程式。"},
     {"status_busy", "另一個 Velmo 安裝程式例項已在執行。"},

@@ -12,6 +12,7 @@
 
 #include "common/Log.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
@@ -121,14 +122,16 @@ std::string TextDialog::readHidden() {
     return line;
 }
 
-std::string TextDialog::readPassword(const std::string& question, const std::string& defaultAnswer) {
+std::string TextDialog::readPassword(const std::string& question, const std::string& defaultAnswer,
+                                     const std::string& emptyRefusal) {
     for (;;) {
         std::cout << question;
-        if (!defaultAnswer.empty()) std::cout << " [" << std::string(defaultAnswer.size(), '*') << "]";
+        if (!defaultAnswer.empty()) std::cout << " [" << MASKED_SECRET << "]";
         std::cout << ": ";
         const std::string first = readHidden();
         if (first.empty()) {
             if (!defaultAnswer.empty()) return defaultAnswer;
+            std::cout << (emptyRefusal.empty() ? catalog_text("err_passwd_empty") : emptyRefusal) << "\n";
             continue;
         }
         std::cout << catalog_text("retype_password");

@@ -18,7 +18,10 @@ public:
     static std::string actionHint(const std::string& letters, unsigned count);
     static Action readAction(const std::string& hint, char defaultLetter);
     static std::string readString(const std::string& question, const std::string& defaultAnswer);
-    static std::string readPassword(const std::string& question, const std::string& defaultAnswer);
+    // An empty entry without a default is refused with emptyRefusal, or a general text when that
+    // is empty; a default is shown by a mask that does not tell its length.
+    static std::string readPassword(const std::string& question, const std::string& defaultAnswer,
+                                    const std::string& emptyRefusal = "");
     // One line without echo when standard input is a terminal.
     static std::string readHidden();
     static void showMessage(const std::string& text);

@@ -129,7 +129,8 @@ void ask_until_accepted(Param& param, Read read) {
 void TextDlgOptions::Asker::askParam(const std::shared_ptr<Param>& param) {
     const std::string shown = param->hasValue() ? param->getValue() : param->hasDefault() ? param->getDefault() : "";
     if (auto* choice = dynamic_cast<ParamEnum*>(param.get())) {
-        std::cout << param->getDescription() << "\n";
+        // The list has no question of its own: a setting without a description is labelled by its name.
+        std::cout << (param->getDescription().empty() ? param->getName() : param->getDescription()) << "\n";
         const ParamEnum::choices_t& choices = choice->getChoices();
         std::size_t marked = 0;
         for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -161,7 +162,9 @@ void TextDlgOptions::Asker::askParam(const std::shared_ptr<Param>& param) {
     } else if (dynamic_cast<ParamPassword*>(param.get()) || param->isSecret()) {
         // A secret of any type is typed unseen and never shown back.
         std::cout << param->getDescription() << "\n";
-        ask_until_accepted(*param, [&] { return readPassword(param->getName(), shown); });
+        // Why an empty entry is refused, in the setting's own words where it gives them.
+        const std::string emptyRefusal = param->validate("") ? std::string() : param->getErrorMessage();
+        ask_until_accepted(*param, [&] { return readPassword(param->getName(), shown, emptyRefusal); });
     } else if (dynamic_cast<ParamStatic*>(param.get())) {
         std::cout << param->getDescription() << "\n" << param->getName() << ": " << param->getDefault() << "\n";
         param->setValue(param->getDefault());

@@ -157,6 +157,8 @@ private:
     int last = 0;
     int done = 0;
     bool finished = false;
+    // The last line that tells the outcome has been written.
+    bool saidFinished = false;
 };
 
 Wizard::~Wizard() {
@@ -581,6 +583,7 @@ void Wizard::sayFinished() {
     // The outcome above goes to the log and the error stream; the wizard's own output, which may be
     // all a user watches, ends with where to read what was done.
     std::cout << "\n" << catalog_text("wizard_finished_log", Log::getFileName()) << std::endl;
+    saidFinished = true;
 }
 
 void Wizard::patchOnly() {
@@ -655,6 +658,9 @@ void Wizard::run() {
             if (!handle(e)) throw;
         }
     }
+    // Quit, or a question declined: the run ends with success, and says that it changed nothing.
+    if (!saidFinished)
+        std::cout << "\n" << catalog_text("wizard_quit_nothing_installed", Log::getFileName()) << std::endl;
 }
 
 }  // namespace

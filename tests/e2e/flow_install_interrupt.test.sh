@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 flow_setup
-flow_run 0 install velmo 18.5.0 --components base web --source "$LOCAL"
+flow_run 0 install velmo 18.5.0 --components base web --options admin-password=S3cret-hunter2 --source "$LOCAL"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 
 # The build now states the disk space it needs: the report is on standard output as text, and in

@@ -14,7 +14,7 @@ run() {
     flow_run "$expected" "$@" --source "$LOCAL"
 }
 
-run 0 install velmo 18.0.0 --components base web
+run 0 install velmo 18.0.0 --components base web --options admin-password=S3cret-hunter2
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
 
 # --- an examination before the upgrade: a critical finding stops it, a clean one lets it pass --------

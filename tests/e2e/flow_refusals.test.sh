@@ -56,6 +56,9 @@ for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo
     run 1 $listing --source /srv/nowhere/products.inf3
     assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /srv/nowhere/products.inf3"
     assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+    # And where a source comes from.
+    assert_file_contains "$work/out" "Unable to read the installation source /srv/nowhere/products.inf3. Give the \
+source with --source <URL or directory with products.inf3>."
     if [[ $listing == install* ]]; then
         assert_file_contains "$work/out" "Not all packages were installed."
         assert_file_contains "$work/out" "Please resolve this issue and try to install the packages again."
@@ -64,6 +67,11 @@ for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo
         assert_file_not_contains "$work/out" "install the packages again"
     fi
 done
+
+# A network source that refuses the connection: the same hint once its retries are spent.
+run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1
+assert_file_contains "$work/out" "Unable to read the installation source http://127.0.0.1:9/products.inf3. Give the source \
+with --source"
 
 # The Custom installation type is for the command syntax and the wizard only.
 run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"

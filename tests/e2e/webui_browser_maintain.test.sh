@@ -20,7 +20,8 @@ trap 'cp "$work/err" "$shots/web-stderr.log" 2>/dev/null || true' EXIT
 sed -i 's/uninstall_support="true"/uninstall_support="false"/' /srv/sample/velmo/18.5.0/build.inf3
 grep -q 'uninstall_support="false"' /srv/sample/velmo/18.5.0/build.inf3 || fail "the variant was not made"
 
-"$INSTALLER" install velmo 18.0.0 --components base web dns mail --source "$SRC" </dev/null >"$work/out" 2>"$work/err" ||
+"$INSTALLER" install velmo 18.0.0 --components base web dns mail --options admin-password=S3cret-hunter2 \
+    --source "$SRC" </dev/null >"$work/out" 2>"$work/err" ||
     fail "command-line installation failed: $(tail -n 20 "$work/err")"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-dns 18.0.0-1" "velmo-mail 18.0.0-1" \
     "velmo-web 18.0.0-1"

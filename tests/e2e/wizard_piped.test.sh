@@ -56,6 +56,9 @@ for page in welcome releases insttypes components settings packages; do
     assert_eq 0 "$rc" "exit status after quitting at the $page page"$'\n'"$(tail -n 12 "$work/out")"
     assert_file_contains "$work/out" "${screens[$page]}"
     assert_file_not_contains "$work/out" "ERROR"
+    # A quit says so, and where the log is.
+    assert_file_contains "$work/out" \
+        "Nothing was installed or changed. The installer's log is /var/log/velmo/install/setwright3.log"
     ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
 done
 

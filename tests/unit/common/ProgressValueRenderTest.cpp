@@ -242,14 +242,12 @@ TEST_F(RenderTest, PercentageIsTheTruncatedShareOfBytesReceived) {
         {3000000000u, 4000000000u, "75%"},  // past 32 bits once multiplied by 100
         {4000000000u, 4000000000u, "100% was finished."},
     };
+    enableProgressLines();
     for (const auto& c : cases) {
-        Log::collected.str("");
         auto renderer = DownloadProgressRenderer::create();
         renderer->total->text = "f";
         renderer->observeFile(counter(c.value, c.total), nullptr);
-        auto logged = level01();
-        ASSERT_EQ(logged.size(), 1u) << c.value << "/" << c.total;
-        EXPECT_EQ(logged[0], std::string("Downloading file f: ") + c.tail) << c.value << "/" << c.total;
+        EXPECT_EQ(screen().back(), std::string("Downloading file f: ") + c.tail) << c.value << "/" << c.total;
     }
 }
 
@@ -268,10 +266,10 @@ TEST_F(RenderTest, LogGetsALineOnlyWhenTheKindOfLineChanges) {
     batch.scope->completed = true;
     batch.scope->finish();
 
-    // Console progress lines are enabled, so the changes of kind go to the log at level 1 only.
+    // Console progress lines are enabled, so the changes of kind go to the log at level 1 only; the
+    // file's opening percentage is no change worth a line.
     EXPECT_TRUE(level0().empty());
     EXPECT_EQ(level01(), (std::vector<std::string>{
-                             "Downloading file (1 of 2) a.rpm: 0%",
                              "Downloading file (1 of 2) a.rpm (retry 1 of 3): connection reset. Will retry in 5 "
                              "second(s)...",
                              "Downloading file (1 of 2) a.rpm (retry 1 of 3): 30%",
@@ -287,7 +285,6 @@ TEST_F(RenderTest, PlainConsoleFollowsTheBytesByTenths) {
     Batch batch(1, 1, "big.rpm", 1000);
     for (unsigned value : {50u, 120u, 180u, 350u, 360u, 999u, 1000u}) batch.receive(value);
     EXPECT_EQ(level0(), (std::vector<std::string>{
-                            "Downloading file (1 of 1) big.rpm: 0%",
                             "Downloading file (1 of 1) big.rpm: 12%",
                             "Downloading file (1 of 1) big.rpm: 35%",
                             "Downloading file (1 of 1) big.rpm: 99%",
@@ -299,8 +296,9 @@ TEST_F(RenderTest, PlainConsoleFollowsTheBytesByTenths) {
         Log::textMode = !quiet;
         Batch other(1, 1, "other.rpm", 1000);
         other.renderer->quiet = quiet;
-        for (unsigned value : {120u, 350u, 999u}) other.receive(value);
-        EXPECT_EQ(level01(), (std::vector<std::string>{"Downloading file (1 of 1) other.rpm: 0%"})) << quiet;
+        for (unsigned value : {120u, 350u, 999u, 1000u}) other.receive(value);
+        EXPECT_EQ(level01(), (std::vector<std::string>{"Downloading file (1 of 1) other.rpm: 100% was finished."}))
+            << quiet;
     }
 }
 
@@ -324,12 +322,50 @@ TEST_F(RenderTest, QuietAndPlainConsolesChooseWhereTheLinesGo) {
         auto renderer = DownloadProgressRenderer::create();
         renderer->quiet = c.quiet;
         renderer->total->text = "q.rpm";
-        renderer->observeFile(counter(40, 100), nullptr);
-        const std::string line = "Downloading file q.rpm: 40%";
+        renderer->observeFile(counter(100, 100), nullptr);
+        const std::string line = "Downloading file q.rpm: 100% was finished.";
         SCOPED_TRACE(testing::Message() << "progress lines " << c.progressLines << ", quiet " << c.quiet);
         EXPECT_EQ(screen(), c.onConsole ? std::vector<std::string>{line} : std::vector<std::string>{});
         EXPECT_EQ(level01(), std::vector<std::string>{line});
         EXPECT_EQ(level0(), c.kindChangeLevel == 0 ? std::vector<std::string>{line} : std::vector<std::string>{});
+    }
+}
+
+// Files fetched one by one, as the inventory and build descriptions are: a command line on a
+// terminal draws each file's line in place and ends it there, a plain console gets the file's
+// final line; either way the log holds one line per file.
+TEST_F(RenderTest, EachFileIsOneLineOnTheConsoleAndInTheLog) {
+    struct Case {
+        bool terminal;
+        std::vector<std::string> screen;
+    } cases[] = {
+        {true, {"Downloading file a.xml: completed.", "Downloading file b.xml: completed."}},
+        {false, {"Downloading file a.xml: 100% was finished.", "Downloading file b.xml: 100% was finished."}},
+    };
+    for (const auto& c : cases) {
+        Log::resetForTests();
+        Log::fileLevel = 3;
+        console.str("");
+        Log::terminalMode = c.terminal;
+        auto renderer = DownloadProgressRenderer::create();
+        for (const char* name : {"a.xml", "b.xml"}) {
+            DownloadProgressScope scope(renderer, name);
+            auto bytes = counter(0, 0);
+            renderer->observeFile(bytes, counter(0, 3));
+            for (unsigned received : {0u, 5u, 100u}) {
+                bytes->value = received;
+                bytes->total = 100;
+                bytes->notify(false);
+            }
+            scope.completed = true;
+        }
+        SCOPED_TRACE(c.terminal ? "terminal" : "plain console");
+        EXPECT_EQ(screen(), c.screen);
+        // Besides the empty line that ends a terminal's line.
+        std::vector<std::string> logged = level01();
+        std::erase(logged, "");
+        EXPECT_EQ(logged, (std::vector<std::string>{"Downloading file a.xml: 100% was finished.",
+                                                    "Downloading file b.xml: 100% was finished."}));
     }
 }
 

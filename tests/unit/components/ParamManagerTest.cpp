@@ -401,6 +401,82 @@ TEST_F(Settings, ComponentsCountedByTheirEditableValues) {
     EXPECT_EQ(manager.countComponentsWithAllValues(), 1);
 }
 
+// What the command line refuses to install without: the plain settings that have neither a value
+// nor a default and refuse the empty text, in the branches that values or defaults put in force.
+TEST_F(Settings, RequiredSettingsWithoutValueAreFoundInTheBranchesInForce) {
+    load(R"(<settings>
+        <setting id='pass' type='password' min-length='8'/>
+        <setting id='pass-given' type='password' min-length='8'/>
+        <setting id='pass-default' type='password' min-length='8' default-value='12345678'/>
+        <setting id='pass-any' type='password'/>
+        <setting id='name' type='string'/>
+        <setting id='name-min' type='string' min-length='1'/>
+        <setting id='port' type='integer' min='1' max='65535'/>
+        <setting id='host' type='host-name'/>
+        <setting id='note' type='static-text'/>
+        <setting id='secret' type='hidden'/>
+        <setting id='flag' type='boolean'><setting id='flag-on' type='host-name'/></setting>
+        <setting id='tls' type='boolean' default-value='yes'><setting id='tls-cert' type='path' exists='false'/></setting>
+        <setting id='db' type='enum' default-value='pg'>
+          <choice id='my'><setting id='my-host' type='host-name'/></choice>
+          <choice id='pg'><setting id='pg-host' type='host-name'/></choice>
+        </setting>
+        <group><setting id='grp-mail' type='email'/></group>
+      </settings>)");
+    load("<settings><setting id='installed' type='host-name'/></settings>", "q", true);
+    QzComponent* left = load("<settings><setting id='unselected' type='host-name'/></settings>", "r");
+    left->request = QzComponent::REQ_LEAVE;
+    top("pass-given")->setValue("long enough");
+
+    auto ids = [&] {
+        std::vector<std::string> found;
+        for (const auto& param : manager.missingRequired()) found.push_back(param->getId());
+        return found;
+    };
+    // The boolean without a value walks no branch; the one whose default is yes walks "true"; the
+    // enum walks its default's choice; a group always walks its members.
+    EXPECT_EQ(ids(), (std::vector<std::string>{"pass", "name-min", "port", "host", "tls-cert", "pg-host", "grp-mail"}));
+
+    top("flag")->setValue("y");
+    top("db")->setValue("my");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"pass", "name-min", "port", "host", "flag-on", "tls-cert", "my-host",
+                                               "grp-mail"}));
+
+    // The check leaves the reason of an earlier refusal in place.
+    EXPECT_FALSE(top("pass")->setValue("1234"));
+    const std::string refusal = top("pass")->getErrorMessage();
+    ASSERT_FALSE(refusal.empty());
+    manager.missingRequired();
+    EXPECT_EQ(top("pass")->getErrorMessage(), refusal);
+}
+
+TEST_F(Settings, LimitsOfASettingAreToldInTheCatalogLanguage) {
+    Messages::setLocale("en_US");
+    load(R"(<settings>
+        <setting id='s-both' type='string' min-length='1' max-length='64'/>
+        <setting id='s-min' type='password' min-length='8'/>
+        <setting id='s-max' type='string' max-length='10'/>
+        <setting id='i-both' type='integer' min='1' max='65535'/>
+        <setting id='i-min' type='integer' min='0'/>
+        <setting id='f-max' type='float' max='2.5'/>
+        <setting id='none' type='string'/>
+        <setting id='host' type='host-name'/>
+      </settings>)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"s-both", "length from 1 to 64"},
+        {"s-min", "length at least 8"},
+        {"s-max", "length at most 10"},
+        {"i-both", "from 1 to 65535"},
+        {"i-min", "at least 0"},
+        {"f-max", "at most 2.5"},
+        {"none", ""},
+        {"host", ""},
+    };
+    for (const auto& [id, limits] : cases) EXPECT_EQ(setting_limits(*top(id)), limits) << id;
+    Messages::setLocale("de_DE");
+    EXPECT_EQ(setting_limits(*top("s-both")), "Länge von 1 bis 64");
+}
+
 }  // namespace
 
 namespace {

@@ -126,7 +126,7 @@ TEST_F(ComponentsReporterTest, TextWithOptionsNestsSettingsByBranchAndMasksSecre
         "    For variant 'pgsql' following sub-options available:\n"
         "      Option: pg_host - PostgreSQL host\n"
         "    === Advanced ===\n"
-        "      Option: cache_dir - Cache directory\n"
+        "      Option: cache_dir - Cache directory (required)\n"
         "        Current: /var/cache/velmo\n"
         "    Option: debug - Debug\n"
         "      Current: no\n"
@@ -153,6 +153,43 @@ TEST_F(ComponentsReporterTest, EnumWithAValueListsOnlyTheChosenVariant) {
         "      pgsql - PostgreSQL\n"
         "    For variant 'pgsql' following sub-options available:\n"
         "      Option: pg_host - PostgreSQL host\n"
+        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
+        put());
+}
+
+// A setting is told by its description, or by its name where it has none; the ones that an
+// installation cannot go without are marked, and the limits of a value are told before it.
+TEST_F(ComponentsReporterTest, SettingLinesNameMarkAndLimitTheSettings) {
+    auto site = top<ParamString>(base, "site-name", "");
+    site->setTexts("Site name", "", "");
+    site->minLength = "1";
+    site->maxLength = "64";
+    site->setDefault("Velmo");
+    auto php = top<ParamEnum>(base, "php", "");
+    php->setTexts("PHP handler", "", "");
+    php->setChoices({{"fpm", "PHP-FPM"}});
+    auto password = top<ParamPassword>(base, "admin-password", "");
+    password->setTexts("Administrator password", "", "");
+    password->minLength = "8";
+    auto port = top<ParamInteger>(base, "port", "Port of the panel");
+    port->min = "1";
+    port->max = "65535";
+    port->setValue("8080");
+    top<ParamString>(base, "note", "");
+    Options::instance().showOptions = true;
+    EXPECT_EQ(
+        "  base              [install] - base part\n"
+        "    Option: site-name - Site name\n"
+        "      Limits: length from 1 to 64.\n"
+        "      Default: Velmo\n"
+        "    Option: php - PHP handler\n"
+        "      fpm - PHP-FPM\n"
+        "    Option: admin-password - Administrator password (required)\n"
+        "      Limits: length at least 8.\n"
+        "    Option: port - Port of the panel (required)\n"
+        "      Limits: from 1 to 65535.\n"
+        "      Current: 8080\n"
+        "    Option: note - note\n"
         "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
         put());
 }

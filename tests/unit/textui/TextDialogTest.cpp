@@ -112,10 +112,13 @@ TEST_F(TextDialogTest, StringPromptOffersTheDefault) {
     EXPECT_EQ("User: ", output());
 }
 
-TEST_F(TextDialogTest, PasswordIsAskedTwiceAndStarsHideTheDefault) {
-    type("\n");
-    EXPECT_EQ("secret", TextDialog::readPassword("Password", "secret"));
-    EXPECT_EQ("Password [******]: ", output());
+TEST_F(TextDialogTest, PasswordIsAskedTwiceAndAMaskHidesTheDefault) {
+    // The mask is the same whatever the length of the default, so it tells nothing about it.
+    for (const char* old : {"abc", "a much longer secret"}) {
+        type("\n");
+        EXPECT_EQ(old, TextDialog::readPassword("Password", old));
+        EXPECT_EQ("Password [******]: ", output()) << old;
+    }
 
     type("one\ntwo\nabc\nabc\n");
     EXPECT_EQ("abc", TextDialog::readPassword("Password", ""));
@@ -124,10 +127,14 @@ TEST_F(TextDialogTest, PasswordIsAskedTwiceAndStarsHideTheDefault) {
         "Password: Retype password: ",
         output());
 
-    // Without a default an empty password is asked again.
+    // Without a default an empty password is asked again, with the reason: the caller's, or the
+    // general one.
     type("\nz\nz\n");
     EXPECT_EQ("z", TextDialog::readPassword("Password", ""));
-    EXPECT_EQ("Password: Password: Retype password: ", output());
+    EXPECT_EQ("Password: The password cannot be empty.\nPassword: Retype password: ", output());
+    type("\nz\nz\n");
+    EXPECT_EQ("z", TextDialog::readPassword("Password", "", "Too short."));
+    EXPECT_EQ("Password: Too short.\nPassword: Retype password: ", output());
 }
 
 TEST_F(TextDialogTest, HeaderAndMessageLayout) {

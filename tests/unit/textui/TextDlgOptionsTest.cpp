@@ -67,7 +67,7 @@ TEST_F(TextDlgOptionsTest, EveryTypeIsAskedAndARedoStartsTheComponentAgain) {
         << text;
     // The redo: numbered 1 again, with the values entered as defaults.
     EXPECT_NE(std::string::npos, text.find("HTTP port [8880]: \n"
-                                           "Password described\nPassword [*********]: \n"))
+                                           "Password described\nPassword [******]: \n"))
         << text;
     EXPECT_NE(std::string::npos, text.find(" 1. (*) PHP-FPM\n 2. ( ) CGI\n")) << text;
     EXPECT_NE(std::string::npos, text.find("\n\n2) Component: part\n\nHost name described\n"
@@ -121,12 +121,36 @@ TEST_F(TextDlgOptionsTest, SecretSettingsOfEveryTypeAreReadHiddenAndNeverShown) 
     type("f\nnew-login-2\nnew-login-2\n\nf\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
     const std::string text = output();
-    EXPECT_NE(std::string::npos, text.find("Database login [***********]: Retype password: ")) << text;
-    EXPECT_NE(std::string::npos, text.find("API token [***********]: ")) << text;
+    EXPECT_NE(std::string::npos, text.find("Database login [******]: Retype password: ")) << text;
+    EXPECT_NE(std::string::npos, text.find("API token [******]: ")) << text;
     for (const char* value : {"old-login-1", "new-login-2", "old-token-1"})
         EXPECT_EQ(std::string::npos, text.find(value)) << value << " in " << text;
     EXPECT_EQ("new-login-2", key->getValue());
     EXPECT_EQ("old-token-1", token->getValue());
+}
+
+// A list has no question of its own: a setting without a description is labelled by its name. An
+// empty password is refused with the setting's own reason, not asked again without a word.
+TEST_F(TextDlgOptionsTest, ListIsLabelledAndAnEmptyPasswordIsRefusedWithItsReason) {
+    QzComponent* web = components.make("web");
+    auto choice = std::make_shared<ParamEnum>(web, "php");
+    choice->setTexts("PHP handler", "", "");
+    choice->setChoices({{"fpm", "PHP-FPM"}, {"cgi", "CGI"}});
+    auto secret = std::make_shared<ParamPassword>(web, "admin-password", "8");
+    secret->setTexts("Administrator password", "", "The administrator password is not valid.");
+    params.params_for_tests() = {choice, secret};
+    TextDlgOptions page(&params, nullptr);
+    type("f\n\n\nlongpass1\nlongpass1\nf\n");
+    EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
+    const std::string text = output();
+    EXPECT_NE(std::string::npos, text.find("\n\nPHP handler\n 1. ( ) PHP-FPM\n")) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("Administrator password: The administrator password is not valid. - The specified password is "
+                        "too short. The password should be at least 8 characters long.\n"
+                        "Administrator password: Retype password: "))
+        << text;
+    EXPECT_EQ("fpm", choice->getValue());
+    EXPECT_EQ("longpass1", secret->getValue());
 }
 
 // A refused answer is asked again with the reason, and with the values the setting accepts, also
