@@ -199,6 +199,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "インストールしようとしたビルドバージョンは、ご使用の OS に適していません。"},
     // Downloads and package-source lists.
     {"err_curl_init", "'curl' ライブラリを初期化できませんでした。"},
+    {"err_library_missing", "ライブラリ %1% を読み込めませんでした。このライブラリを含むパッケージ (Debian および Ubuntu では %2%) をインストールしてから、インストーラーを再度実行してください。"},
     {"err_srcs_empty", "パッケージのダウンロード元が指定されていないため、パッケージを取得できません。"},
     {"err_curl_setup", "パッケージをダウンロードするための 'curl' ライブラリの設定に失敗しました。"},
     {"err_pkg_dwnld", "ファイル %s のダウンロードに失敗しました。%s"},

@@ -168,6 +168,7 @@ const CatalogEntry table[] = {
     {"param_path_not_valid", "指定的路徑無效。"},
     // Downloads and package sources.
     {"err_curl_init", "初始化“curl”庫失敗。"},
+    {"err_library_missing", "無法載入程式庫 %1%。請安裝提供該程式庫的套件（在 Debian 與 Ubuntu 上為 %2%），然後重新執行安裝程式。"},
     {"err_curl_setup", "設定“curl”庫以下載套裝程式失敗。"},
     {"err_srcs_empty", "無法獲取套裝程式，因為您沒有指定從何處下載套裝程式。"},
     {"err_pkg_dwnld",
