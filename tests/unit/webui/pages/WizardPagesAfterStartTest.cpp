@@ -11,6 +11,7 @@
 #include "webui/pages/ComponentTreePage.h"
 #include "webui/pages/ExaminePage.h"
 #include "webui/pages/PageServer.h"
+#include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ReleaseSelectionPages.h"
 #include "webui/pages/SettingsPage.h"
 
