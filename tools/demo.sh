@@ -54,34 +54,12 @@ trap 'stop; exit 130' INT
 trap 'stop; exit 143' TERM
 trap stop EXIT
 
-# The sandbox's first process (namespaces: sandbox.sh, unshare, then it), in a network namespace
-# other than this one.
-sandbox_netns() {
-    local child grandchild
-    for child in $(pgrep -P "$sandbox_pid"); do
-        for grandchild in $(pgrep -P "$child"); do
-            if [[ $(readlink "/proc/$grandchild/ns/net") != "$(readlink /proc/self/ns/net)" ]]; then
-                echo "/proc/$grandchild/ns/net"
-                return 0
-            fi
-        done
-    done
-    return 1
-}
-
 "$sandbox" "$inside" web </dev/null &
 sandbox_pid=$!
-netns=""
-for ((i = 0; i < 300; i++)); do
-    netns=$(sandbox_netns) && break
-    kill -0 "$sandbox_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ -z $netns ]]; then
-    echo "demo: the sandbox did not start" >&2
-    exit 1
-fi
-python3 "$root/tools/demo-forward.py" --port "$WEB_PORT" --namespace "$netns" &
+# The forwarder enters the network namespace of the sandbox's first process (sandbox.sh, unshare,
+# then it): it looks below the sandbox for a namespace that is really another one than this
+# machine's and holds it open, so a process that ends while it looks is never taken for it.
+python3 "$root/tools/demo-forward.py" --port "$WEB_PORT" --under "$sandbox_pid" &
 forward_pid=$!
 rc=0
 wait -n "$sandbox_pid" "$forward_pid" || rc=$?

@@ -21,7 +21,7 @@
 #include "common/LazyLibrary.h"
 
 namespace {
-constinit LazyLibrary crypto("libcrypto.so.3");
+constinit LazyLibrary crypto("libcrypto.so.3", "libssl3");
 }  // namespace
 
 extern "C" {
@@ -57,7 +57,9 @@ LAZY_FORWARD(crypto, -1, int, EVP_DecodeFinal, (EVP_ENCODE_CTX * ctx, unsigned c
 // real one would be a wrong result reported as success.
 int EVP_EncodeBlock(unsigned char* t, const unsigned char* f, int n) {
     static const auto real = reinterpret_cast<decltype(&::EVP_EncodeBlock)>(crypto.find("EVP_EncodeBlock"));
-    if (!real) throw std::runtime_error(std::string(crypto.name()) + " could not be loaded");
+    if (!real)
+        throw std::runtime_error(std::string(crypto.name()) + " could not be loaded (package " + crypto.packageName() +
+                                 ")");
     return real(t, f, n);
 }
 

@@ -7,8 +7,9 @@
 
 class LazyLibrary {
 public:
-    // soname: the name dlopen is given, e.g. "libcrypto.so.3".
-    explicit constexpr LazyLibrary(const char* soname) : soname(soname) {}
+    // soname: the name dlopen is given, e.g. "libcrypto.so.3"; package: the Debian package that
+    // brings it, e.g. "libssl3", for the user who has to install it.
+    constexpr LazyLibrary(const char* soname, const char* package) : soname(soname), package(package) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
@@ -20,8 +21,15 @@ public:
 
     const char* name() const { return soname; }
 
+    const char* packageName() const { return package; }
+    // Whether the library can be had: opens it when that was not tried yet.
+    bool available();
+
 private:
+    void open();
+
     const char* soname;
+    const char* package;
     std::once_flag once;
     void* handle = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "common/ChildProcess.h"
 #include "common/Lock.h"
 #include "common/Log.h"
+#include "common/MissingLibrary.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/Reporter.h"
@@ -39,6 +40,7 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
+#include "run/StatusServer.h"
 #include "sources/Downloader.h"
 
 namespace {
@@ -59,7 +61,12 @@ const std::string& text(const char* key) {
     print_failure(report, e.getClassName());
 }
 
-[[noreturn]] void report_error(const error& e) { report_error(e, e.getReport()); }
+// A library of the system that cannot be loaded ends a run before it has changed anything.
+bool changed_nothing(const error& e) { return dynamic_cast<const missing_library*>(&e) != nullptr; }
+
+[[noreturn]] void report_error(const error& e) {
+    report_error(e, changed_nothing(e) ? driver::listing_report(e) : e.getReport());
+}
 
 // A listing, a dry run or a feedback setting: a command-line run that installs nothing.
 bool installs_nothing(const Options& options) {
@@ -72,7 +79,7 @@ bool installs_nothing(const Options& options) {
 
 // The failure of a run that installs nothing is not reported as a failed installation.
 std::string flow_report(const error& e) {
-    return installs_nothing(Options::instance()) ? driver::listing_report(e) : e.getReport();
+    return installs_nothing(Options::instance()) || changed_nothing(e) ? driver::listing_report(e) : e.getReport();
 }
 
 // A fresh secret of 20 lower-case letters for the web interface, in WEB_SECRET.
@@ -394,7 +401,16 @@ void wait_for_enter_at_exit() {
     std::cin.ignore(2147483647, '\n');
 }
 
+// The status server that the run started outlives it: its last line says what stays and when it
+// goes.
+void note_status_server() {
+    if (xmlOutput) return;
+    if (const int pid = status_server_left_running())
+        std::cout << catalog_text("status_server_left_running", pid, STATUS_SERVER_LIFETIME_S / 60) << std::endl;
+}
+
 [[noreturn]] void exit_with_success() {
+    note_status_server();
     send_exit_notification(true);
     Log::Line(3) << "Exit with success";
     wait_for_enter_at_exit();
@@ -402,6 +418,7 @@ void wait_for_enter_at_exit() {
 }
 
 [[noreturn]] void exit_with_error() {
+    note_status_server();
     send_exit_notification(false);
     if (xmlOutput) throw driver::SystemExit(0);
     Log::Line(3) << "Exit with error";

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "common/Log.h"
+#include "common/MissingLibrary.h"
 #include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -18,6 +19,7 @@
 #include "inventory/Release.h"
 #include "inventory/SplitQuotedList.h"
 #include "webui/SelfSignedCertificate.h"
+#include "webui/httpd/SslLibrary.h"
 
 using namespace options_detail;
 
@@ -117,6 +119,10 @@ void Options::checkConsistency() {
     }
     if (workMode == WM_WEB_UI && !sslCertFile.empty() && !fileops::exists(sslCertFile)) {
         throw error(2, 2, 1, 2) << formatted("err_misfile", sslCertFile);
+    }
+    // The web server's TLS needs libssl: a missing one is named here, before anything starts.
+    if (workMode == WM_WEB_UI && (!sslCertFile.empty() || !withoutSsl) && !ssl_library().available()) {
+        throw missing_library(ssl_library().name(), ssl_library().packageName());
     }
     if (workMode == WM_WEB_UI && sslCertFile.empty() && !withoutSsl) {
         SelfSignedCertificate certificate;

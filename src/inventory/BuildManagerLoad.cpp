@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/MissingLibrary.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -128,6 +129,9 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
             localPath = fetch(fetcher, name);
             fetched = true;
             break;
+        } catch (const missing_library&) {
+            // No other name can be fetched either; the run reports it alone.
+            throw;
         } catch (const error& e) {
             failures += "Can't process " + name + ": " + e.getText() + "\n";
         }

@@ -216,6 +216,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "Die Build-Version, die Sie installieren wollten, passt nicht zu Ihrem Betriebssystem."},
     // Downloads and package-source lists.
     {"err_curl_init", "Die Bibliothek 'curl' konnte nicht initialisiert werden."},
+    {"err_library_missing", "Die Bibliothek %1% konnte nicht geladen werden. Installieren Sie das Paket, das sie mitbringt (%2% unter Debian und Ubuntu), und starten Sie das Installationsprogramm erneut."},
     {"err_srcs_empty",
      "Es können keine Pakete abgerufen werden, weil Sie nicht angegeben haben, woher Pakete heruntergeladen "
      "werden sollen."},

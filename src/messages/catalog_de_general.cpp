@@ -518,6 +518,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer wird nicht ausgeführt."},
     {"status_locked_by_another", "Der Update-Vorgang wurde von einem anderen Update-Prozess gesperrt."},
     {"status_daemon_launched", "Der Daemon von Velmo Installer wurde gestartet."},
+    {"status_server_left_running", "Der Statusserver (Prozess %1%) bleibt, um Fortschrittsabfragen an Port 10108 zu beantworten (installer --query-status). Er endet von selbst spätestens %2% Minuten nach dem Start dieses Laufs oder sobald eine Abfrage das Ende des Laufs gelesen hat."},
     {"status_busy", "Eine andere Instanz von Velmo Installer wird bereits ausgeführt."},
     {"status_daemon_launch_error",
      "Der Webserver kann nicht gestartet werden. Bitte prüfen Sie die Ursache im Protokoll von Velmo Installer."},

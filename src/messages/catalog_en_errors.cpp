@@ -209,6 +209,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "The build version you tried to install does not suit your operating system."},
     // Downloads and package-source lists.
     {"err_curl_init", "Failed to initialize the 'curl' library."},
+    {"err_library_missing", "The library %1% could not be loaded. Install the package that brings it (%2% on Debian and Ubuntu) and run the installer again."},
     {"err_srcs_empty", "Unable to retrieve packages because you did not specify from where to download packages."},
     {"err_source_unreadable",
      "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},

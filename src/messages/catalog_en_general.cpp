@@ -502,6 +502,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer is not running."},
     {"status_locked_by_another", "Update operation was locked by another update process."},
     {"status_daemon_launched", "Velmo Installer daemon was launched."},
+    {"status_server_left_running", "The status server (process %1%) stays to answer progress queries on port 10108 (installer --query-status). It ends by itself at most %2% minutes after the start of this run, or once a query has read that the run ended."},
     {"status_busy", "Another instance of Velmo Installer is already running."},
     {"status_daemon_launch_error",
      "Unable to launch the web server. Please, check the reason in the Velmo Installer log."},

@@ -206,6 +206,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "La versión de compilación que intentó instalar no es adecuada para su sistema operativo."},
     // Downloads and package-source lists.
     {"err_curl_init", "No se pudo inicializar la biblioteca 'curl'."},
+    {"err_library_missing", "No se pudo cargar la biblioteca %1%. Instale el paquete que la proporciona (%2% en Debian y Ubuntu) y vuelva a ejecutar el instalador."},
     {"err_srcs_empty", "No se pueden obtener los paquetes porque no ha indicado desde dónde descargarlos."},
     {"err_source_unreadable",
      "No se puede leer el origen de instalación %s. Indique el origen con --source <URL o directorio con "

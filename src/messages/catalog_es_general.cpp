@@ -517,6 +517,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer no se está ejecutando."},
     {"status_locked_by_another", "Otro proceso de actualización ha bloqueado la operación de actualización."},
     {"status_daemon_launched", "Se ha iniciado el demonio de Velmo Installer."},
+    {"status_server_left_running", "El servidor de estado (proceso %1%) permanece para responder a las consultas de progreso en el puerto 10108 (installer --query-status). Termina por sí solo como máximo %2% minutos después del inicio de esta ejecución, o en cuanto una consulta haya leído que la ejecución terminó."},
     {"status_busy", "Ya se está ejecutando otra instancia de Velmo Installer."},
     {"status_daemon_launch_error",
      "No se puede iniciar el servidor web. Consulte la causa en el registro de Velmo Installer."},

@@ -213,6 +213,7 @@ const CatalogEntry table[] = {
      "La version de build que vous avez essayé d'installer ne convient pas à votre système d'exploitation."},
     // Downloads and package-source lists.
     {"err_curl_init", "Impossible d'initialiser la bibliothèque 'curl'."},
+    {"err_library_missing", "Impossible de charger la bibliothèque %1%. Installez le paquet qui la fournit (%2% sous Debian et Ubuntu), puis relancez le programme d'installation."},
     {"err_srcs_empty", "Impossible de récupérer les paquets, car vous n'avez pas indiqué d'où les télécharger."},
     {"err_source_unreadable",
      "Impossible de lire la source d'installation %s. Indiquez la source avec --source <URL ou répertoire contenant "

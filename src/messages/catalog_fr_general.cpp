@@ -526,6 +526,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer n'est pas en cours d'exécution."},
     {"status_locked_by_another", "L'opération de mise à jour a été verrouillée par un autre processus de mise à jour."},
     {"status_daemon_launched", "Le démon de Velmo Installer a été lancé."},
+    {"status_server_left_running", "Le serveur d'état (processus %1%) reste actif pour répondre aux demandes de progression sur le port 10108 (installer --query-status). Il s'arrête de lui-même au plus tard %2% minutes après le début de cette exécution, ou dès qu'une demande a lu la fin de l'exécution."},
     {"status_busy", "Une autre instance de Velmo Installer est déjà en cours d'exécution."},
     {"status_daemon_launch_error",
      "Impossible de lancer le serveur web. Veuillez en rechercher la cause dans le journal de Velmo Installer."},

@@ -210,6 +210,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "La versione del prodotto che si è tentato di installare non è adatta al sistema operativo."},
     // Downloads and package-source lists.
     {"err_curl_init", "Impossibile inizializzare la libreria 'curl'."},
+    {"err_library_missing", "Impossibile caricare la libreria %1%. Installare il pacchetto che la fornisce (%2% su Debian e Ubuntu) ed eseguire di nuovo il programma di installazione."},
     {"err_srcs_empty", "Impossibile recuperare i pacchetti perché non è stato specificato da dove scaricarli."},
     {"err_source_unreadable",
      "Impossibile leggere l'origine di installazione %s. Specificare l'origine con --source <URL o directory con "

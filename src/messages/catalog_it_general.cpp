@@ -493,6 +493,7 @@ const CatalogEntry table[] = {
     {"status_locked_by_another",
      "L'operazione di aggiornamento è stata bloccata da un altro processo di aggiornamento."},
     {"status_daemon_launched", "Il daemon di Velmo Installer è stato avviato."},
+    {"status_server_left_running", "Il server di stato (processo %1%) resta attivo per rispondere alle richieste di avanzamento sulla porta 10108 (installer --query-status). Termina da solo al massimo %2% minuti dopo l'avvio di questa esecuzione, o non appena una richiesta ha letto che l'esecuzione è terminata."},
     {"status_busy", "È già in esecuzione un'altra istanza di Velmo Installer."},
     {"status_daemon_launch_error",
      "Impossibile avviare il server Web. Verificare la causa nel file di registro di Velmo Installer."},

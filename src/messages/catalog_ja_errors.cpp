@@ -199,6 +199,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "インストールしようとしたビルドバージョンは、ご使用の OS に適していません。"},
     // Downloads and package-source lists.
     {"err_curl_init", "'curl' ライブラリを初期化できませんでした。"},
+    {"err_library_missing", "ライブラリ %1% を読み込めませんでした。このライブラリを含むパッケージ (Debian および Ubuntu では %2%) をインストールしてから、インストーラーを再度実行してください。"},
     {"err_srcs_empty", "パッケージのダウンロード元が指定されていないため、パッケージを取得できません。"},
     {"err_source_unreadable",
      "インストールソース %s を読み取れません。--source <URL または products.inf3 のあるディレクトリ> "

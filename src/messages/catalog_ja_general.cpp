@@ -494,6 +494,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo インストーラは実行されていません。"},
     {"status_locked_by_another", "アップデート処理は別のアップデートプロセスによってロックされています。"},
     {"status_daemon_launched", "Velmo インストーラデーモンが起動しました。"},
+    {"status_server_left_running", "ステータスサーバー (プロセス %1%) は、ポート 10108 で進捗の問い合わせに応答するために残ります (installer --query-status)。この実行の開始から最大 %2% 分後、または問い合わせによって実行の終了が読み取られた時点で、自動的に終了します。"},
     {"status_busy", "Velmo インストーラは別インスタンスで既に実行されています。"},
     {"status_daemon_launch_error", "ウェブサーバを起動できません。Velmo インストーラのログで原因を確認してください。"},
     // Error report.

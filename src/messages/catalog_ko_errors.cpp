@@ -70,6 +70,7 @@ const CatalogEntry table[] = {
      "공백이 포함된 값을 지정할 때는\n"
      "각 값을 큰따옴표로 묶으십시오."},
     {"err_curl_init", "'curl' 라이브러리를 초기화하지 못했습니다."},
+    {"err_library_missing", "라이브러리 %1%을(를) 불러올 수 없습니다. 이 라이브러리를 제공하는 패키지(Debian 및 Ubuntu에서는 %2%)를 설치한 후 설치 프로그램을 다시 실행하십시오."},
     {"err_curl_setup", "패키지 다운로드를 위해 'curl' 라이브러리를 설정하지 못했습니다."},
     {"err_custom_installation_in_non_interactive_mode",
      "--installation-type Custom은 비대화형 모드에서 허용되지 않습니다. 사용자 지정 설치를 수행하려면 "

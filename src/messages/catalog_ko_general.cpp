@@ -261,6 +261,7 @@ const CatalogEntry table[] = {
     {"source_target_dir", " 다운로드한 파일 저장 위치: "},
     {"status_busy", "다른 Velmo Installer 인스턴스가 이미 실행 중입니다."},
     {"status_daemon_launched", "Velmo Installer 데몬이 시작되었습니다."},
+    {"status_server_left_running", "상태 서버(프로세스 %1%)는 포트 10108에서 진행 상황 조회에 응답하기 위해 남아 있습니다(installer --query-status). 이 실행이 시작된 후 최대 %2%분 뒤, 또는 조회에서 실행 종료를 읽으면 스스로 종료됩니다."},
     {"status_locked_by_another", "다른 업데이트 프로세스가 업데이트 작업을 잠갔습니다."},
     {"status_not_locked", "Velmo Installer가 실행 중이 아닙니다."},
     {"system_native_pkg_managers_disabled",

@@ -215,6 +215,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "De versie van de build die u probeerde te installeren past niet bij uw besturingssysteem."},
     // Downloads and package-source lists.
     {"err_curl_init", "Kan de bibliotheek 'curl' niet initialiseren."},
+    {"err_library_missing", "De bibliotheek %1% kan niet worden geladen. Installeer het pakket dat haar levert (%2% op Debian en Ubuntu) en start het installatieprogramma opnieuw."},
     {"err_srcs_empty",
      "Kan geen pakketten ophalen omdat u niet hebt opgegeven waarvandaan de pakketten moeten worden gedownload."},
     {"err_source_unreadable",

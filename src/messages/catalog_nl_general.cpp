@@ -498,6 +498,7 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer is niet actief."},
     {"status_locked_by_another", "De update is vergrendeld door een ander updateproces."},
     {"status_daemon_launched", "Velmo Installer daemon is gestart."},
+    {"status_server_left_running", "De statusserver (proces %1%) blijft actief om voortgangsvragen op poort 10108 te beantwoorden (installer --query-status). Hij stopt vanzelf uiterlijk %2% minuten na de start van deze uitvoering, of zodra een vraag heeft gelezen dat de uitvoering is beëindigd."},
     {"status_busy", "Er is al een ander exemplaar van Velmo Installer actief."},
     {"status_daemon_launch_error",
      "Kan de webserver niet starten. Controleer de oorzaak in het logbestand van het Velmo-installatieprogramma."},

@@ -77,6 +77,7 @@ const CatalogEntry table[] = {
      "Podając wartości zawierające odstępy,\n"
      "proszę ująć każdą wartość w cudzysłów."},
     {"err_curl_init", "Nie udało się zainicjować biblioteki 'curl'."},
+    {"err_library_missing", "Nie udało się załadować biblioteki %1%. Zainstaluj pakiet, który ją dostarcza (%2% w systemach Debian i Ubuntu), i uruchom instalator ponownie."},
     {"err_curl_setup", "Nie udało się skonfigurować biblioteki 'curl' do pobierania pakietu."},
     {"err_custom_installation_in_non_interactive_mode",
      "--installation-type Custom nie jest dozwolone w trybie nieinteraktywnym. Aby wykonać niestandardową instalację, "

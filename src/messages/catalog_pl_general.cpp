@@ -265,6 +265,7 @@ const CatalogEntry table[] = {
     {"source_target_dir", " Przechowuj pobrane pliki w: "},
     {"status_busy", "Inna instancja Instalatora Velmo jest już uruchomiona."},
     {"status_daemon_launched", "Demon Instalatora Velmo został uruchomiony."},
+    {"status_server_left_running", "Serwer stanu (proces %1%) pozostaje uruchomiony, aby odpowiadać na zapytania o postęp na porcie 10108 (installer --query-status). Kończy działanie samoczynnie najpóźniej %2% min po rozpoczęciu tego uruchomienia lub gdy zapytanie odczyta, że uruchomienie się zakończyło."},
     {"status_locked_by_another", "Operacja aktualizacji została zablokowana przez inny proces aktualizacji."},
     {"status_not_locked", "Instalator Velmo nie jest uruchomiony."},
     {"system_native_pkg_managers_disabled",

@@ -78,6 +78,7 @@ const CatalogEntry table[] = {
      "Ao especificar valores que contêm espaços em branco,\n"
      "coloque cada valor entre aspas duplas."},
     {"err_curl_init", "Falha ao inicializar a biblioteca 'curl'."},
+    {"err_library_missing", "Não foi possível carregar a biblioteca %1%. Instale o pacote que a fornece (%2% no Debian e no Ubuntu) e execute o instalador novamente."},
     {"err_curl_setup", "Falha ao configurar a biblioteca 'curl' para o download do pacote."},
     {"err_custom_installation_in_non_interactive_mode",
      "--installation-type Custom não é permitido no modo não interativo. Para executar uma instalação personalizada, "

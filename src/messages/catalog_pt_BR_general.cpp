@@ -269,6 +269,7 @@ const CatalogEntry table[] = {
     {"source_target_dir", " Armazenar os arquivos baixados em: "},
     {"status_busy", "Outra instância do Instalador Velmo já está funcionando."},
     {"status_daemon_launched", "O daemon do Instalador Velmo foi iniciado."},
+    {"status_server_left_running", "O servidor de status (processo %1%) permanece para responder às consultas de progresso na porta 10108 (installer --query-status). Ele termina sozinho no máximo %2% minutos após o início desta execução, ou assim que uma consulta tiver lido que a execução terminou."},
     {"status_locked_by_another", "A operação de atualização foi bloqueada por outro processo de atualização."},
     {"status_not_locked", "O Instalador Velmo não está funcionando."},
     {"system_native_pkg_managers_disabled",

@@ -185,6 +185,7 @@ const CatalogEntry table[] = {
     {"param_string_too_short", "该值太短。长度应至少为 %s 个字符。"},
     // Downloads and package sources.
     {"err_curl_init", "初始化“curl”库失败。"},
+    {"err_library_missing", "无法加载库 %1%。请安装提供该库的软件包（在 Debian 和 Ubuntu 上为 %2%），然后重新运行安装程序。"},
     {"err_curl_setup", "设置“curl”库以下载程序包失败。"},
     {"err_srcs_empty", "无法获取程序包，因为您没有指定从何处下载程序包。"},
     {"err_source_unreadable", "无法读取安装源 %s。请使用 --source <URL 或包含 products.inf3 的目录> 指定安装源。"},

@@ -648,6 +648,7 @@ const CatalogEntry table[] = {
     {"packages_no_reqpackages", "安装所选组件不需要其他程序包。"},
     {"status_busy", "另一个 Velmo 安装程序实例已在运行。"},
     {"status_daemon_launched", "Velmo 安装程序守护进程已启动。"},
+    {"status_server_left_running", "状态服务器（进程 %1%）将保留运行，以在端口 10108 上回答进度查询（installer --query-status）。它会在本次运行开始后最多 %2% 分钟自行结束，或在某次查询读到运行已结束时结束。"},
     {"status_locked_by_another", "更新操作已被另一个更新进程锁定。"},
     {"status_not_locked", "Velmo 安装程序未运行。"},
     // Disk space report.

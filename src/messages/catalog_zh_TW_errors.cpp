@@ -185,6 +185,7 @@ const CatalogEntry table[] = {
     {"param_string_too_short", "該值太短。長度應至少為 %s 個字元。"},
     // Downloads and package sources.
     {"err_curl_init", "初始化“curl”庫失敗。"},
+    {"err_library_missing", "無法載入程式庫 %1%。請安裝提供該程式庫的套件（在 Debian 與 Ubuntu 上為 %2%），然後重新執行安裝程式。"},
     {"err_curl_setup", "設定“curl”庫以下載套裝程式失敗。"},
     {"err_srcs_empty", "無法獲取套裝程式，因為您沒有指定從何處下載套裝程式。"},
     {"err_source_unreadable", "無法讀取安裝來源 %s。請使用 --source <URL 或包含 products.inf3 的目錄> 指定安裝來源。"},

@@ -648,6 +648,7 @@ const CatalogEntry table[] = {
     {"packages_no_reqpackages", "安裝所選組件不需要其他套裝程式。"},
     {"status_busy", "另一個 Velmo 安裝程式例項已在執行。"},
     {"status_daemon_launched", "Velmo 安裝程式守護程序已啟動。"},
+    {"status_server_left_running", "狀態伺服器（程序 %1%）將保留執行，以在連接埠 10108 上回答進度查詢（installer --query-status）。它會在本次執行開始後最多 %2% 分鐘自行結束，或在某次查詢讀到執行已結束時結束。"},
     {"status_locked_by_another", "更新操作已被另一個更新程序鎖定。"},
     {"status_not_locked", "Velmo 安裝程式未執行。"},
     // Disk space report.

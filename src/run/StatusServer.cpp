@@ -19,6 +19,7 @@
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/OptionValues.h"
+#include "common/ProcessTitle.h"
 #include "common/Progress.h"
 #include "common/Reporter.h"
 #include "common/ShmStatus.h"
@@ -38,11 +39,21 @@ constexpr int CONNECTION_LIMIT_MS = 5000;
 
 void on_status_server_term(int) { status_server_stop = 1; }
 
+// The server ends by itself: a first alarm soon after the start, then one a minute, and the last
+// of them stops it (STATUS_SERVER_LIFETIME_S after the start).
+constexpr unsigned FIRST_ALARM_S = 3;
+constexpr unsigned ALARM_PERIOD_S = 60;
+constexpr int LAST_ALARM = 21;
+static_assert(STATUS_SERVER_LIFETIME_S == FIRST_ALARM_S + LAST_ALARM * ALARM_PERIOD_S);
+
+// Whether this process started the server (or found one running) for its run.
+bool status_server_started = false;
+
 void on_status_server_alarm(int) {
     const int before = status_server_alarms;
     status_server_alarms = before + 1;
-    if (before <= 20)
-        ::alarm(60);
+    if (before < LAST_ALARM)
+        ::alarm(ALARM_PERIOD_S);
     else
         status_server_stop = 1;
 }
@@ -74,6 +85,7 @@ void start_status_server() {
     Progress().setCookie(OptionValues::instance().statusCookie);
     if (int pid = Lock::holder(Lock::SLOT_STATUS_SERVER)) {
         Log::Line(2) << "Server for reporting status is already running: pid=" << pid;
+        status_server_started = true;
         return;
     }
     pid_t pid = ::fork();
@@ -86,6 +98,7 @@ void start_status_server() {
     }
     if (pid > 0) {
         Log::Line(2) << "Server for reporting status run OK: pid=" << pid;
+        status_server_started = true;
         return;
     }
     try {
@@ -98,6 +111,8 @@ void start_status_server() {
 
 void run_status_server() {
     if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
+    // It outlives the run: `ps` says what it is and when it goes, not the run's command line.
+    set_process_title(STATUS_SERVER_TITLE, STATUS_SERVER_NAME);
     Lock serving(Lock::SLOT_STATUS_SERVER, false);
     detach_from_cgroups();
 
@@ -129,7 +144,7 @@ void run_status_server() {
     handle(SIGPIPE, SIG_IGN);
     status_server_stop = 0;
     status_server_alarms = 0;
-    ::alarm(3);
+    ::alarm(FIRST_ALARM_S);
 
     while (!status_server_stop) {
         int client = ::accept(sock, nullptr, nullptr);
@@ -155,6 +170,8 @@ void run_status_server() {
     }
     ::_exit(0);
 }
+
+int status_server_left_running() { return status_server_started ? Lock::holder(Lock::SLOT_STATUS_SERVER) : 0; }
 
 std::string read_status_request(int fd, int limitMs) {
     std::string request;

@@ -11,11 +11,20 @@ class TiXmlElement;
 struct StatusRecord;
 
 constexpr int STATUS_SERVER_PORT = 10108;
+// How long the server stays at most, from its start: it ends by itself then, or sooner once it
+// has answered that the run finished, or on SIGTERM.
+constexpr unsigned STATUS_SERVER_LIFETIME_S = 1263;
+// What `ps` shows for the server: its command line and its name.
+constexpr const char* STATUS_SERVER_TITLE = "velmo-installer status server: port 10108, ends within 21 min";
+constexpr const char* STATUS_SERVER_NAME = "velmo-status";
 
 // Publishes the options' status cookie and forks the server unless one already runs.
 void start_status_server();
 // The server process: detaches, serves until stopped and ends the process.
 [[noreturn]] void run_status_server();
+// The server's process id when this process started it (or found it running) and it still runs;
+// else 0.
+int status_server_left_running();
 
 // A request is one small XML element; a client may not make the server hold more than this.
 constexpr std::size_t STATUS_REQUEST_LIMIT = 64 * 1024;

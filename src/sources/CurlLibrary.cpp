@@ -4,6 +4,8 @@
 // alone took longer than a whole dpkg-query run. The calls keep libcurl's own names and
 // signatures, so the downloaders use the ordinary header.
 #define CURL_DISABLE_TYPECHECK 1
+#include "sources/CurlLibrary.h"
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 
@@ -117,3 +119,7 @@ const char* curl_easy_strerror(CURLcode code) {
 }
 
 }  // extern "C"
+
+void require_curl_library() {
+    if (!curl_calls().loaded) throw missing_library("libcurl.so.4", "libcurl4");
+}

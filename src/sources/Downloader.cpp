@@ -14,6 +14,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
+#include "sources/CurlLibrary.h"
 #include "sources/TransferLimits.h"
 
 namespace {
@@ -164,6 +165,8 @@ void FileHandle::close() {
 // ---------------------------------------------------------------------------------------------
 
 CurlDownloader::CurlDownloader(const std::string& t, const std::string& p) : Downloader(t, p) {
+    // A handle is missing for want of the library itself most of all: that is said by name.
+    require_curl_library();
     handle = curl_easy_init();
     if (!handle) {
         error e(4, 1, 1, 2);

@@ -56,17 +56,33 @@ unshare --net -- bash -c '
     exec python3 -m http.server --bind 127.0.0.1 --directory "$1" "$2"' _ "$work/site" "$PORT" \
     >"$work/server.out" 2>&1 &
 server=$!
-trap 'kill "$server" "${forward:-}" 2>/dev/null || true' EXIT
+trap 'kill "$server" "${forward:-}" "${churn:-}" 2>/dev/null || true' EXIT
 inside_listening() { [[ -n $(nsenter --net="/proc/$server/ns/net" ss -Hltn "sport = :$PORT") ]]; }
 wait_until 20 inside_listening
 # Nothing listens here before the forwarder.
 ! port_listening "$PORT" || fail "port $PORT is taken before the forwarder starts"
-python3 "$SETWRIGHT_SOURCE_DIR/tools/demo-forward.py" --port "$PORT" --namespace "/proc/$server/ns/net" \
-    >"$work/forward.out" 2>&1 &
+# The forwarder finds the namespace below its parent (here this script, the server's parent), as
+# below the demo's sandbox, and says which one it took.
+assert_eq "$(readlink "/proc/$server/ns/net")" \
+    "$(python3 "$SETWRIGHT_SOURCE_DIR/tools/demo-forward.py" --under $$ --find --wait 10)" "namespace found below this script"
+python3 "$SETWRIGHT_SOURCE_DIR/tools/demo-forward.py" --port "$PORT" --under $$ >"$work/forward.out" 2>&1 &
 forward=$!
 wait_until 20 port_listening "$PORT"
 assert_eq "127.0.0.1:$PORT" "$(ss -Hltn "sport = :$PORT" | awk '{ print $4 }')" "address the forwarder listens on"
 for attempt in 1 2; do
     assert_eq inside "$(curl -sS --max-time 10 "http://127.0.0.1:$PORT/page")" "page through the forwarder ($attempt)"
 done
+
+# Below a parent whose children and grandchildren come and go in this namespace, nothing is taken
+# for the sandbox: a process that ended while the lookup looked at it is no namespace of its own.
+bash -c 'while :; do /bin/true; bash -c /bin/true; done' &
+churn=$!
+for attempt in 1 2 3; do
+    found=0
+    python3 "$SETWRIGHT_SOURCE_DIR/tools/demo-forward.py" --under "$churn" --find --wait 2 \
+        >"$work/find.out" 2>"$work/find.err" || found=$?
+    assert_eq "1:" "$found:$(cat "$work/find.out")" "lookup below short-lived processes ($attempt)"
+    assert_file_contains "$work/find.err" "no process under $churn in a network namespace of its own"
+done
+kill "$churn"
 echo "demo ok"

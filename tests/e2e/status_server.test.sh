@@ -25,7 +25,7 @@ assert_status 3 "$SERVER" ask '<status/>' 10.20.30.40
 assert_eq '<error text="error parse request" />' "$("$SERVER" ask '')" "empty request"
 assert_eq '<error text="error parse request" />' "$("$SERVER" ask '<a>')" "broken request"
 "$SERVER" start
-assert_eq 1 "$(pgrep -c -f "$SERVER" || true)" "a second start runs no second server"
+assert_eq 1 "$(pgrep -c -x velmo-status || true)" "a second start runs no second server"
 
 # --- an idle client is dropped after the time limit, others are then served -----------------
 "$SERVER" idle 60 &
@@ -82,3 +82,25 @@ assert_eq "<progress>" "${answer:0:10}" "the start-time cookie still answers"
 "$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" >/dev/null
 wait_until 10 stopped
 assert_eq "" "$(segments)" "segment removed after the finished run without an installer"
+
+# --- a command-line run leaves the server behind: its last line and `ps` say what it is ------
+unset SETWRIGHT_STATUS_COOKIE
+out=$(mktemp)
+rc=0
+"$SETWRIGHT_BUILD_DIR/installer" list --source /srv/nowhere/products.inf3 >"$out" 2>&1 </dev/null || rc=$?
+assert_eq 1 "$rc" "exit code of the run on a missing source"
+wait_until 10 listening
+pid=$("$LOCK_HOLDER" holder 1)
+assert_eq "The status server (process $pid) stays to answer progress queries on port 10108 (installer --query-status). It ends by itself at most 21 minutes after the start of this run, or once a query has read that the run ended." \
+    "$(tail -n 1 "$out")" "last line of the run"
+# Its command line (which held the run's arguments) and its name tell it apart from a run.
+assert_eq "velmo-installer status server: port 10108, ends within 21 min" \
+    "$(ps -o args= -p "$pid" | sed 's/ *$//')" "command line of the status server"
+assert_eq "velmo-status" "$(ps -o comm= -p "$pid")" "name of the status server"
+# A run that finds the server running reuses it, and says so too.
+"$SETWRIGHT_BUILD_DIR/installer" list --source /srv/nowhere/products.inf3 >"$out" 2>&1 </dev/null || true
+assert_eq "$pid" "$("$LOCK_HOLDER" holder 1)" "the server reused"
+assert_file_contains "$out" "The status server (process $pid) stays"
+kill -TERM "$pid"
+wait_until 10 stopped
+rm -f "$out"

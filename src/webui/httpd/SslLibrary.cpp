@@ -2,13 +2,15 @@
 // mode serves TLS, so the other runs need not load and relocate libssl at their start. The calls
 // keep libssl's own names and signatures, so the server uses the ordinary header. Without the
 // library every call fails as libssl reports failure, and the server's own checks report it.
+#include "webui/httpd/SslLibrary.h"
+
 #include <openssl/ssl.h>
 
-#include "common/LazyLibrary.h"
-
 namespace {
-constinit LazyLibrary ssl("libssl.so.3");
+constinit LazyLibrary ssl("libssl.so.3", "libssl3");
 }  // namespace
+
+LazyLibrary& ssl_library() { return ssl; }
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include "common/LazyLibrary.h"
 
 namespace {
-constinit LazyLibrary pam("libpam.so.0");
+constinit LazyLibrary pam("libpam.so.0", "libpam0g");
 }  // namespace
 
 extern "C" {
@@ -22,7 +22,7 @@ LAZY_FORWARD(pam, PAM_SYSTEM_ERR, int, pam_set_item, (pam_handle_t * pamh, int i
              (pamh, item_type, item))
 LAZY_FORWARD(pam, PAM_ABORT, int, pam_authenticate, (pam_handle_t * pamh, int flags), (pamh, flags))
 LAZY_FORWARD(pam, PAM_ABORT, int, pam_acct_mgmt, (pam_handle_t * pamh, int flags), (pamh, flags))
-LAZY_FORWARD(pam, "libpam.so.0 could not be loaded", const char*, pam_strerror, (pam_handle_t * pamh, int errnum),
-             (pamh, errnum))
+LAZY_FORWARD(pam, "libpam.so.0 could not be loaded (package libpam0g)", const char*, pam_strerror,
+             (pam_handle_t * pamh, int errnum), (pamh, errnum))
 
 }  // extern "C"

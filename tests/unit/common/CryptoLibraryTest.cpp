@@ -143,7 +143,7 @@ TEST(CryptoLibrary, FailsWithoutTheLibrary) {
 
 // The forwarding itself, on a library that no system has.
 extern "C" int setwright_missing_function(int value);
-constinit LazyLibrary missing_library("libsetwright-missing-test.so.0");
+constinit LazyLibrary missing_library("libsetwright-missing-test.so.0", "setwright-missing-test");
 extern "C" LAZY_FORWARD(missing_library, -7, int, setwright_missing_function, (int value), (value))
 
     TEST(LazyLibrary, AMissingLibraryGivesTheFailureValue) {
