@@ -1,15 +1,17 @@
 #include "webui/server/OneTimeLogin.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <deque>
 
+#include "common/Digest.h"
 #include "common/Log.h"
+#include "common/error.h"
 #include "common/utils.h"
 #include "messages/CatalogText.h"
 #include "webui/server/WebServer.h"
@@ -31,8 +33,15 @@ constexpr size_t kUsedKept = 16;
 
 Digest digest_of(std::string_view text) {
     Digest d{};
-    unsigned int len = 0;
-    EVP_Digest(text.data(), text.size(), d.data(), &len, EVP_sha256(), nullptr);
+    try {
+        digest::Context context(digest::Algorithm::sha256);
+        context.update(text.data(), text.size());
+        unsigned char bytes[digest::Context::kMaxSize];
+        const std::size_t size = context.finish(bytes);
+        std::copy_n(bytes, std::min(size, d.size()), d.begin());
+    } catch (const error&) {
+        // Without libcrypto the address is only told apart less well: it is refused either way.
+    }
     return d;
 }
 
