@@ -209,10 +209,7 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "The build version you tried to install does not suit your operating system."},
     // Downloads and package-source lists.
     {"err_curl_init", "Failed to initialize the 'curl' library."},
-    {"err_library_missing", "The library %1% could not be loaded. Install the package that brings it (%2% on Debian and Ubuntu) and run the installer again."},
     {"err_srcs_empty", "Unable to retrieve packages because you did not specify from where to download packages."},
-    {"err_source_unreadable",
-     "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
     {"err_curl_setup", "Failed to set up the 'curl' library for downloading the package."},
     {"err_pkg_dwnld",
      "Failed to download the file %s:\n"
@@ -463,7 +460,6 @@ const CatalogEntry table[] = {
     {"err_not_hostname", "Specify a valid host name, for example, host.example.com"},
     {"err_not_url", "Specify a URL in the form protocol://path"},
     {"err_passwds_missmatch", "The specified passwords do not match"},
-    {"err_passwd_empty", "The password cannot be empty."},
     {"err_file_create", "Unable to create the file %s"},
     {"err_ssl_strong_recomended",
      "Warning: We recommend that you connect to the web-based installation wizard\n"
@@ -477,8 +473,6 @@ const CatalogEntry table[] = {
      "run the command:\n"
      "installer_file_name --web-interface --without-ssl\n"},
     {"err_param_invalid", "Unable to apply the setting '%s' because of incorrect value ('%s')"},
-    {"err_opt_setting_required",
-     "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},
     {"param_path_not_valid", "The specified path is not valid."},
     {"param_path_not_full", "The specified path is not full. Please specify a full path."},
     {"param_path_not_directory", "The specified path is not a directory."},
@@ -578,6 +572,14 @@ const CatalogEntry table[] = {
 // Errors of the installer's own checks: data from installation sources that would lead outside
 // the target, and failures of outside tools that must not pass as success.
 const CatalogEntry own_checks[] = {
+    {"err_library_missing",
+     "The library %1% could not be loaded. Install the package that brings it (%2% on Debian and Ubuntu) and run the "
+     "installer again."},
+    {"err_source_unreadable",
+     "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
+    {"err_passwd_empty", "The password cannot be empty."},
+    {"err_opt_setting_required",
+     "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},
     {"err_unsafe_file_name", "The file name '%s' from the installation source leads outside the target directory."},
     {"err_ext_install_failed", "Failed to install or upgrade the extension packages:"},
     // Lists of a yum repository that do not match the checksums of its index.

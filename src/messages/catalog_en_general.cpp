@@ -502,7 +502,6 @@ const CatalogEntry table[] = {
     {"status_not_locked", "Velmo Installer is not running."},
     {"status_locked_by_another", "Update operation was locked by another update process."},
     {"status_daemon_launched", "Velmo Installer daemon was launched."},
-    {"status_server_left_running", "The status server (process %1%) stays to answer progress queries on port 10108 (installer --query-status). It ends by itself at most %2% minutes after the start of this run, or once a query has read that the run ended."},
     {"status_busy", "Another instance of Velmo Installer is already running."},
     {"status_daemon_launch_error",
      "Unable to launch the web server. Please, check the reason in the Velmo Installer log."},
@@ -696,7 +695,6 @@ const CatalogEntry table[] = {
     {"install_again",
      "Notice: A new product build was released while Velmo Installer was installing the packages.\n"
      "Would you like to install it?"},
-    {"wizard_quit_nothing_installed", "Nothing was installed or changed. The installer's log is %s"},
     // Installation notices and warnings.
     {"err_port_mtime", "Unable to get the modification time of the ports collection."},
     {"err_stat_file", "Failed to obtain information about the file %s: %s"},
@@ -815,6 +813,15 @@ const CatalogEntry table[] = {
      "Windows Server 2008 is no longer supported by Velmo. We recommend that you use newer operating system versions "
      "according to our lifecycle policy (https://kb.quorvatel.com/115000209)."},
     {"download_ext_catalog_feed", "Downloading Extensions Catalog feed..."},
+    {"comps_no_options", "None of the components have installation settings."},
+};
+
+// The installer's own texts; the catalogs of other languages leave them in English.
+const CatalogEntry own_texts[] = {
+    {"status_server_left_running",
+     "The status server (process %1%) stays to answer progress queries on port 10108 (installer --query-status). It "
+     "ends by itself at most %2% minutes after the start of this run, or once a query has read that the run ended."},
+    {"wizard_quit_nothing_installed", "Nothing was installed or changed. The installer's log is %s"},
     {"comps_option_required", "(required)"},
     {"comps_option_limits", "Limits: %s."},
     {"comps_limit_length_range", "length from %s to %s"},
@@ -823,11 +830,6 @@ const CatalogEntry table[] = {
     {"comps_limit_range", "from %s to %s"},
     {"comps_limit_min", "at least %s"},
     {"comps_limit_max", "at most %s"},
-    {"comps_no_options", "None of the components have installation settings."},
-};
-
-// The installer's own texts; the catalogs of other languages leave them in English.
-const CatalogEntry own_texts[] = {
     // The end of a dry run.
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
     // The text wizard's last line after an installation.

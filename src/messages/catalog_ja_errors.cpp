@@ -199,7 +199,9 @@ const CatalogEntry table[] = {
     {"err_build_incomp", "インストールしようとしたビルドバージョンは、ご使用の OS に適していません。"},
     // Downloads and package-source lists.
     {"err_curl_init", "'curl' ライブラリを初期化できませんでした。"},
-    {"err_library_missing", "ライブラリ %1% を読み込めませんでした。このライブラリを含むパッケージ (Debian および Ubuntu では %2%) をインストールしてから、インストーラーを再度実行してください。"},
+    {"err_library_missing",
+     "ライブラリ %1% を読み込めませんでした。このライブラリを含むパッケージ (Debian および Ubuntu では %2%) "
+     "をインストールしてから、インストーラーを再度実行してください。"},
     {"err_srcs_empty", "パッケージのダウンロード元が指定されていないため、パッケージを取得できません。"},
     {"err_source_unreadable",
      "インストールソース %s を読み取れません。--source <URL または products.inf3 のあるディレクトリ> "
@@ -478,7 +480,7 @@ const CatalogEntry table[] = {
      "した場合、コマンド installer_file_name --web-interface --without-ssl を\n"
      "実行してください。\n"},
     {"err_param_invalid", "設定 '%s' を適用できません。値が正しくありません（'%s'）"},
-    {"err_opt_setting_required", "製品 '%3%' の設定 '%1%' (%2%) には値が必要です。%4% %1%=<値> で指定してください。"},
+    {"err_opt_setting_required", "設定 '%1%' (%2%、製品 '%3%') には値が必要です。%4% %1%=<値> で指定してください。"},
     {"param_path_not_valid", "指定のパスは無効です。"},
     {"param_path_not_full", "指定のパスが完全ではありません。フルパスを指定してください。"},
     {"param_path_not_directory", "指定のパスはディレクトリではありません。"},

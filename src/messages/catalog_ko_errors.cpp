@@ -70,7 +70,9 @@ const CatalogEntry table[] = {
      "공백이 포함된 값을 지정할 때는\n"
      "각 값을 큰따옴표로 묶으십시오."},
     {"err_curl_init", "'curl' 라이브러리를 초기화하지 못했습니다."},
-    {"err_library_missing", "라이브러리 %1%을(를) 불러올 수 없습니다. 이 라이브러리를 제공하는 패키지(Debian 및 Ubuntu에서는 %2%)를 설치한 후 설치 프로그램을 다시 실행하십시오."},
+    {"err_library_missing",
+     "라이브러리 %1%을(를) 불러올 수 없습니다. 이 라이브러리를 제공하는 패키지(Debian 및 Ubuntu에서는 %2%)를 설치한 후 "
+     "설치 프로그램을 다시 실행하십시오."},
     {"err_curl_setup", "패키지 다운로드를 위해 'curl' 라이브러리를 설정하지 못했습니다."},
     {"err_custom_installation_in_non_interactive_mode",
      "--installation-type Custom은 비대화형 모드에서 허용되지 않습니다. 사용자 지정 설치를 수행하려면 "
@@ -237,7 +239,7 @@ const CatalogEntry table[] = {
      "사용 가능한 명령 목록을 보려면 인수 없이 'help' 명령을 사용하십시오."},
     {"err_opt_version_requires_prod_id", "릴리스를 지정하려면 버전 '%s'과(와) 함께 제품 ID를 지정해야 합니다"},
     {"err_param_invalid", "설정 '%s'의 값이 잘못되어('%s') 적용할 수 없습니다"},
-    {"err_opt_setting_required", "제품 '%3%'의 설정 '%1%'(%2%)에 값이 필요합니다. %4% %1%=<값>(으)로 지정하십시오."},
+    {"err_opt_setting_required", "설정 '%1%'(%2%, 제품 '%3%')에 값이 필요합니다. %4% %1%=<값>(으)로 지정하십시오."},
     {"err_passwds_missmatch", "지정한 암호가 일치하지 않습니다"},
     {"err_passwd_empty", "암호는 비워 둘 수 없습니다."},
     {"err_pkg_dwnld",

@@ -157,7 +157,7 @@ const CatalogEntry table[] = {
     {"err_radiogroup_multiselect", "组件 %s 和 %s 属于同一个单选组，不能同时选择。"},
     {"err_misheaders", "Velmo 安装程序的配置文件 %s 和 %s 包含的程序包列表不匹配。"},
     {"err_param_invalid", "无法应用设置 '%s'，因为值不正确（'%s'）"},
-    {"err_opt_setting_required", "产品 '%3%' 的设置 '%1%' (%2%) 需要一个值。请使用 %4% %1%=<值> 指定。"},
+    {"err_opt_setting_required", "设置 '%1%' (%2%，产品 '%3%') 需要一个值。请使用 %4% %1%=<值> 指定。"},
     {"param_bool_words", "请回答 yes 或 no（也可以使用 y、n、true 或 false）。"},
     {"param_enum_choices", "请选择以下值之一：%s。"},
     {"param_float_max", "请指定不大于 %s 的数字。"},
@@ -185,7 +185,8 @@ const CatalogEntry table[] = {
     {"param_string_too_short", "该值太短。长度应至少为 %s 个字符。"},
     // Downloads and package sources.
     {"err_curl_init", "初始化“curl”库失败。"},
-    {"err_library_missing", "无法加载库 %1%。请安装提供该库的软件包（在 Debian 和 Ubuntu 上为 %2%），然后重新运行安装程序。"},
+    {"err_library_missing",
+     "无法加载库 %1%。请安装提供该库的软件包（在 Debian 和 Ubuntu 上为 %2%），然后重新运行安装程序。"},
     {"err_curl_setup", "设置“curl”库以下载程序包失败。"},
     {"err_srcs_empty", "无法获取程序包，因为您没有指定从何处下载程序包。"},
     {"err_source_unreadable", "无法读取安装源 %s。请使用 --source <URL 或包含 products.inf3 的目录> 指定安装源。"},

@@ -157,7 +157,7 @@ const CatalogEntry table[] = {
     {"err_radiogroup_multiselect", "組件 %s 和 %s 屬於同一個單選組，不能同時選擇。"},
     {"err_misheaders", "Velmo 安裝程式的設定檔 %s 和 %s 包含的套裝程式清單不匹配。"},
     {"err_param_invalid", "無法應用設定 '%s'，因為值不正確（'%s'）"},
-    {"err_opt_setting_required", "產品 '%3%' 的設定 '%1%' (%2%) 需要一個值。請使用 %4% %1%=<值> 指定。"},
+    {"err_opt_setting_required", "設定 '%1%' (%2%，產品 '%3%') 需要一個值。請使用 %4% %1%=<值> 指定。"},
     {"param_bool_words", "請回答 yes 或 no（也可以使用 y、n、true 或 false）。"},
     {"param_enum_choices", "請選擇下列值之一：%s。"},
     {"param_float_max", "請指定不大於 %s 的數字。"},
@@ -185,7 +185,8 @@ const CatalogEntry table[] = {
     {"param_string_too_short", "該值太短。長度應至少為 %s 個字元。"},
     // Downloads and package sources.
     {"err_curl_init", "初始化“curl”庫失敗。"},
-    {"err_library_missing", "無法載入程式庫 %1%。請安裝提供該程式庫的套件（在 Debian 與 Ubuntu 上為 %2%），然後重新執行安裝程式。"},
+    {"err_library_missing",
+     "無法載入程式庫 %1%。請安裝提供該程式庫的套件（在 Debian 與 Ubuntu 上為 %2%），然後重新執行安裝程式。"},
     {"err_curl_setup", "設定“curl”庫以下載套裝程式失敗。"},
     {"err_srcs_empty", "無法獲取套裝程式，因為您沒有指定從何處下載套裝程式。"},
     {"err_source_unreadable", "無法讀取安裝來源 %s。請使用 --source <URL 或包含 products.inf3 的目錄> 指定安裝來源。"},

@@ -10,7 +10,8 @@ readonly NOT_INSTALLED="Not all packages were installed"
 # hide SONAME: an empty file in place of the library, which the loader refuses.
 hide() {
     local file
-    file=$(ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ { print $NF; exit }')
+    # awk reads to the end: an early exit would end ldconfig with SIGPIPE, which pipefail reports.
+    file=$(ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
     [[ -n $file ]] || fail "$1 is not installed here"
     hidden=$(readlink -f "$file")
     mount --bind /dev/null "$hidden"

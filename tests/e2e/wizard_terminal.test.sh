@@ -134,7 +134,7 @@ await "HTTP port [8880]: " 3
 answer ""
 await "Site name [Wizard Site]: "
 answer ""
-await "Administrator password [****************]: "
+await "Administrator password [******]: "
 answer ""
 await "Administrator e-mail [admin@velmo.example]: " 2
 for prompt in "Host name [panel.velmo.example]: " "Use TLS [yes]: " "TLS port [8443]: "; do

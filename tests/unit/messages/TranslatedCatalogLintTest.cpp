@@ -900,9 +900,10 @@ TEST_P(TranslatedCatalog, HoldsEveryQuotedRowByteForByte) {
 }
 
 // Fills each text the way its callers do: the English directives tell the kind of each argument;
-// the command help fills three example values and lets a text use fewer of them.
+// positional texts (the command help, the required setting) get four example values and may use
+// fewer of them.
 TEST_P(TranslatedCatalog, EveryTextFormatsWithTheArgumentsItsCallersPass) {
-    const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30"};
+    const std::vector<std::string> helpValues = {"velmo", "12.5.30", "VELMO_12_5_30", "--options"};
     for (const auto& kind : kKinds) {
         forEachText(kind, [&](const std::string&, const std::string& en, const std::string& tr) {
             const auto directives = all_matches(en, kPlaceholder);
