@@ -39,9 +39,6 @@ LAZY_FORWARD(crypto, nullptr, const EVP_MD*, EVP_sha512, (), ())
 LAZY_FORWARD(crypto, 0, int, EVP_DigestInit_ex, (EVP_MD_CTX * ctx, const EVP_MD* type, ENGINE* impl), (ctx, type, impl))
 LAZY_FORWARD(crypto, 0, int, EVP_DigestUpdate, (EVP_MD_CTX * ctx, const void* d, size_t cnt), (ctx, d, cnt))
 LAZY_FORWARD(crypto, 0, int, EVP_DigestFinal_ex, (EVP_MD_CTX * ctx, unsigned char* md, unsigned int* s), (ctx, md, s))
-LAZY_FORWARD(crypto, 0, int, EVP_Digest,
-             (const void* data, size_t count, unsigned char* md, unsigned int* size, const EVP_MD* type, ENGINE* impl),
-             (data, count, md, size, type, impl))
 LAZY_FORWARD(crypto, nullptr, unsigned char*, HMAC,
              (const EVP_MD* evp_md, const void* key, int key_len, const unsigned char* data, size_t data_len,
               unsigned char* md, unsigned int* md_len),
