@@ -177,7 +177,7 @@ sample_rss() {
     echo "$max" >"$2"
 }
 # crowd_row <name> <servers> <probe tls|plain> <load port tls|plain> <load mode> [load arguments...]:
-# the load's arguments follow its port; its duration is added at the end of the first group.
+# one row per server; the load's arguments follow its port (see tools/crowd_load.py).
 crowd_row() {
     local name=$1 servers=$2 kind=$3 lkind=$4 mode=$5 server pport lport opened again spid
     shift 5
