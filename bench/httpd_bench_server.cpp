@@ -1,11 +1,14 @@
 // The web interface's HTTP server under load: serves two embedded resources from memory, as the
 // web interface's pages do, over HTTP and HTTPS until SIGTERM, and a small page behind the web
 // interface's own session gate and login (the one-time secret WEB_SECRET logs a client in), and
-// "/" with its login page, where the password login is checked by PAM.
+// "/" with its login page, where the password login is checked by PAM, and the web interface's
+// static resources (/js/prototype.js among them). Without WEB_SECRET the server offers the one-time
+// login address of plain web mode instead, on its standard output, when password logins pause.
 // tools/bench_httpd.sh drives it.
 // Usage: httpd_bench_server <http port> <https port> <certificate> <small file> <large file>
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,7 +16,9 @@
 #include <string>
 
 #include "webui/httpd/shttpd.h"
+#include "webui/server/OneTimeLogin.h"
 #include "webui/server/Session.h"
+#include "webui/server/StaticResources.h"
 #include "webui/server/WebServer.h"
 
 namespace {
@@ -72,7 +77,12 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
     shttpd_add_page(ctx, "/gated.html", gated_page, nullptr);
     shttpd_add_page(ctx, "/", root_page, nullptr);
+    webui::register_static_resources(ctx);
     keep_web_secret();
+    if (web_secret.empty()) {
+        one_time_login_host = "127.0.0.1";
+        set_one_time_login_server(false, std::atoi(argv[1]));
+    }
     std::cout << "ready" << std::endl;
     while (stop == 0) shttpd_serve(ctx, 1000);
     shttpd_stop(ctx);

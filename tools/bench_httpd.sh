@@ -7,6 +7,10 @@
 # logged-in client's median, p99 and rate on a static file and a gated page while one and four
 # clients post bad logins (from a fixed address or a new one each post), real clients while 4,096
 # connections drip their request heads, and the idle server's CPU with 100 unfinished heads.
+# Crowd loads from many 127.0.0.0/8 source addresses (tools/crowd_load.py): a new client's rate
+# and first-page times beside each server's peak memory, and the owner's way in through the
+# one-time login address while a rotating crowd posts bad logins. SETWRIGHT_BENCH_PART=crowd runs
+# only those.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
@@ -35,6 +39,15 @@ trap cleanup EXIT
 
 # a/b to two places, 0 when b is 0.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# Waits until the server on port $1 holds none of the load's connections: the next measure then
+# starts from an idle server. Gives up after 60 s with a warning.
+wait_connections_dropped() {
+    for _ in $(seq 600); do
+        [ -z "$(ss -Htn state established state close-wait "( sport = :$1 )")" ] && return 0
+        python3 -c 'import time; time.sleep(0.1)'
+    done
+    echo "bench: connections to port $1 still open after 60 s" >&2
+}
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_port() {
     for _ in $(seq 200); do
@@ -50,6 +63,11 @@ mkdir -p "$work/www" "$work/nginx" "$work/lighttpd"
 chmod 0755 "$work" "$work/www"
 head -c 4096 /dev/urandom | base64 -w 76 | head -c 4096 >"$work/www/small.css"
 head -c 163840 /dev/urandom >"$work/www/large.bin"
+# The web interface's script, which the server has built in, for the slow readers of the others.
+mkdir -p "$work/www/js"
+chmod 0755 "$work/www/js"
+cp /usr/share/javascript/prototype/prototype.js "$work/www/js/prototype.js"
+chmod 0644 "$work/www/js/prototype.js"
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout "$work/cert.pem" \
     -out "$work/crt.pem" 2>/dev/null
 cat "$work/crt.pem" >>"$work/cert.pem"
@@ -80,7 +98,7 @@ http {
     uwsgi_temp_path $work/nginx;
     scgi_temp_path $work/nginx;
     keepalive_requests 1000000;
-    types { text/css css; application/octet-stream bin; }
+    types { text/css css; application/octet-stream bin; application/javascript js; }
     server {
         listen 127.0.0.1:${http[nginx]};
         listen 127.0.0.1:${https[nginx]} ssl;
@@ -91,7 +109,8 @@ http {
 }
 CONF
 nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-pids+=("$!")
+nginx_pid=$!
+pids+=("$nginx_pid")
 
 cat >"$work/lighttpd/lighttpd.conf" <<CONF
 server.document-root = "$work/www"
@@ -100,14 +119,15 @@ server.bind = "127.0.0.1"
 server.errorlog = "$work/lighttpd/error.log"
 server.max-keep-alive-requests = 1000000
 server.modules += ("mod_openssl")
-mimetype.assign = (".css" => "text/css", ".bin" => "application/octet-stream")
+mimetype.assign = (".css" => "text/css", ".bin" => "application/octet-stream", ".js" => "application/javascript")
 \$SERVER["socket"] == "127.0.0.1:${https[lighttpd]}" {
     ssl.engine = "enable"
     ssl.pemfile = "$work/cert.pem"
 }
 CONF
 lighttpd -D -f "$work/lighttpd/lighttpd.conf" &
-pids+=("$!")
+lighttpd_pid=$!
+pids+=("$lighttpd_pid")
 
 for server in shttpd nginx lighttpd; do
     wait_port "${http[$server]}"
@@ -132,6 +152,104 @@ measure() {
         /^ +50%/ { p50 = ms($2) } /^ +99%/ { p99 = ms($2) } /^Requests\/sec:/ { rps = $2 }
         END { printf "%.0f %.3f %.3f\n", rps, p50, p99 }'
 }
+
+# Crowd loads. Each row: a new client (4 threads from 127.0.0.1, a new connection for every page,
+# tried again at once when refused or cut) alone, then while the load runs; its pages per second,
+# p99 and slowest first page (a refused attempt counts in the time), the attempts that failed, and
+# the server's peak RSS during the load (nginx: its one worker).
+crowd_py=$root/tools/crowd_load.py
+crowd_seconds=${SETWRIGHT_BENCH_CROWD_SECONDS:-10}
+server_pid() {
+    case $1 in
+    shttpd) echo "$shttpd_pid" ;;
+    nginx) cut -d' ' -f1 "/proc/$nginx_pid/task/$nginx_pid/children" ;;
+    lighttpd) echo "$lighttpd_pid" ;;
+    esac
+}
+# Largest VmRSS (KB) of process $1 until the file $2.stop appears; written to $2.
+sample_rss() {
+    local max=0 v
+    while [ ! -e "$2.stop" ]; do
+        v=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0)
+        [ "${v:-0}" -gt "$max" ] && max=$v
+        sleep 0.2
+    done
+    echo "$max" >"$2"
+}
+# crowd_row <name> <servers> <probe tls|plain> <load port tls|plain> <load mode> [load arguments...]:
+# one row per server; the load's arguments follow its port (see tools/crowd_load.py).
+crowd_row() {
+    local name=$1 servers=$2 kind=$3 lkind=$4 mode=$5 server pport lport opened again spid
+    shift 5
+    for server in $servers; do
+        pport=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        lport=$([ "$lkind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        spid=$(server_pid "$server")
+        local rss0 alone loaded
+        rss0=$(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status")
+        alone=$(python3 "$crowd_py" probe "$pport" "$kind" 127.0.0.1 4 "$crowd_seconds")
+        coproc LOAD { python3 "$crowd_py" "$mode" "$lport" "$@"; }
+        read -r opened <&"${LOAD[0]}"
+        sleep 2
+        rm -f "$work/rss.stop"
+        sample_rss "$spid" "$work/rss" &
+        local sampler=$!
+        loaded=$(python3 "$crowd_py" probe "$pport" "$kind" 127.0.0.1 4 "$crowd_seconds")
+        touch "$work/rss.stop"
+        wait "$sampler" || true
+        exec {LOAD[1]}>&-
+        read -r again <&"${LOAD[0]}" || again=?
+        wait "$LOAD_PID" 2>/dev/null || true
+        wait_connections_dropped "$lport"
+        read -r a_rps _ a_p99 a_max a_fail <<<"$alone"
+        read -r l_rps _ l_p99 l_max l_fail <<<"$loaded"
+        printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %6sx %6s %7s %9s\n' "$name" "$server" "$a_rps" "$a_p99" \
+            "$l_rps" "$l_p99" "$l_max" "$l_fail" "$(ratio "$l_rps" "$a_rps")" "$((rss0 / 1024))" \
+            "$(($(cat "$work/rss") / 1024))" "$opened/$again"
+    done
+}
+crowd_loads() {
+    ulimit -n 65536 2>/dev/null || true
+    local user
+    user=$(id -un)
+    echo "crowd loads, a new client's first page each time ($crowd_seconds s each; times in ms; RSS in MB):"
+    printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %7s %6s %7s %9s\n' load server "alone/s" p99 "load/s" p99 slowest \
+        failed rate "RSS" peak "open/again"
+    # The load runs until the measure ends and closes its standard input.
+    local hold=$((crowd_seconds + 60))
+    crowd_row "16x8 silent TLS" "shttpd nginx lighttpd" tls tls silent 16 8 127.1 "$hold"
+    crowd_row "32x128 slow readers" "shttpd nginx lighttpd" plain plain slowread 32 128 127.2 "$hold" \
+        /js/prototype.js 1024 20
+    crowd_row "200 silent, own addr" "shttpd nginx lighttpd" plain plain silent 1 200 127.0 "$hold"
+    crowd_row "200 silent TLS, own addr" "shttpd nginx lighttpd" tls tls silent 1 200 127.0 "$hold"
+    echo "(goal: p99 under 1000 ms and rate >= 0.80x alone under every load, memory bounded)"
+
+    # Bad logins from a new address each post, on a server without a secret of its own: the time
+    # until it prints the one-time login address, and the owner's time from there to a page behind
+    # the gate.
+    local ohttp ohttps opid posters_pid owner_out posted
+    ohttp=$(free_port)
+    ohttps=$(free_port)
+    "$server_bin" "$ohttp" "$ohttps" "$work/cert.pem" "$work/www/small.css" "$work/www/large.bin" \
+        >"$work/otl.log" 2>&1 &
+    opid=$!
+    pids+=("$opid")
+    wait_port "$ohttp"
+    python3 "$crowd_py" posters "$ohttp" 16 40 "$user" >"$work/posters.out" &
+    posters_pid=$!
+    owner_out=$(python3 "$crowd_py" owner "$work/otl.log" "$ohttp" 60)
+    wait "$posters_pid" || true
+    read -r posted answered refused <"$work/posters.out"
+    read -r owner_took printed_after <<<"$owner_out"
+    echo "16 login posters, a new address each post: $posted posted, $answered answered, $refused refused;" \
+        "one-time address printed after $printed_after s; owner logged in $owner_took s after it (goal under 5 s);" \
+        "server peak RSS $(($(awk '/^VmHWM:/ { print $2 }' "/proc/$opid/status") / 1024)) MB"
+    kill "$opid" 2>/dev/null || true
+}
+if [ "${SETWRIGHT_BENCH_PART:-all}" = crowd ]; then
+    crowd_loads
+    exit 0
+fi
 
 # Idle connections: memory each, the most held, and an active client's rate while 1,000 wait.
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status"; }
@@ -388,15 +506,6 @@ print(count, flush=True)
 for t in threads:
     t.join()
 PY
-# Waits until the server on port $1 holds none of the load's connections: the next measure then
-# starts from an idle server. Gives up after 60 s with a warning.
-wait_connections_dropped() {
-    for _ in $(seq 600); do
-        [ -z "$(ss -Htn state established state close-wait "( sport = :$1 )")" ] && return 0
-        python3 -c 'import time; time.sleep(0.1)'
-    done
-    echo "bench: connections to port $1 still open after 60 s" >&2
-}
 # flood <name> <count> <tls|plain> <script> [arguments...]: one table row per server.
 flood() {
     local name=$1 count=$2 kind=$3 script=$4 server port loaded
@@ -426,6 +535,8 @@ flood "4300 slow bodies" 4300 plain drip.py 'POST /small.css HTTP/1.1\r\nHost: x
 flood "1000 unread pipes" 1000 plain drip.py "$(printf 'GET /large.bin HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n%.0s' {1..50})" 0 1024
 flood "30 handshake loops" 30 tls handshakes.py
 echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at least nginx's loaded rate)"
+
+crowd_loads
 
 printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
 for res in small.css large.bin; do

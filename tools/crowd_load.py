@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""Crowd loads for tools/bench_httpd.sh, each socket bound to its own 127.0.0.0/8 source address.
+
+  silent PORT ADDRESSES PER BASE SECONDS
+      ADDRESSES x PER connections that never send a byte (to a TLS port: handshakes that never
+      start), opened again as the server closes them.
+  slowread PORT ADDRESSES PER BASE SECONDS PATH WINDOW EVERY
+      Readers of PATH with a receive buffer of WINDOW bytes that take WINDOW bytes every EVERY
+      seconds, opened again as the server closes them.
+  posters PORT THREADS SECONDS USER
+      Login posts with a wrong password, each from another address; prints posted, answered (200)
+      and refused (429).
+  probe PORT tls|plain SOURCE CLIENTS SECONDS [PATH]
+      New clients, one after another on CLIENTS threads: each opens a connection from SOURCE
+      (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
+      at once, and counts in that client's time to its first page. Prints pages per second, p50,
+      p99 and slowest time (ms), and the attempts that failed.
+  owner LOGFILE PORT SECONDS
+      Waits for a one-time login address in LOGFILE, then logs in through it from 127.0.0.1 and
+      fetches /gated.html with the session; prints the seconds from the address's appearance to
+      that page (or "-" if none came) and the seconds until the address appeared.
+
+The loads print how many connections they opened once they are all open, and at the end (after
+SECONDS or when standard input closes) how many they opened again.
+"""
+import http.client
+import re
+import selectors
+import socket
+import ssl
+import sys
+import threading
+import time
+
+def address(base, i):
+    """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...)."""
+    n = i + 1
+    return "%s.%d.%d" % (base, (n >> 8) & 255, n & 255)
+
+
+def stdin_closed():
+    sel = selectors.DefaultSelector()
+    sel.register(sys.stdin, selectors.EVENT_READ)
+    return bool(sel.select(0)) and sys.stdin.read(1) == ""
+
+
+def report(*words):
+    try:
+        print(*words, flush=True)
+    except BrokenPipeError:
+        pass  # a caller that took only the first line
+
+
+def connect(port, source, window=0, head=b""):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if window:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
+    s.bind((source, 0))
+    s.settimeout(1)
+    try:
+        s.connect(("127.0.0.1", port))
+        if head:
+            s.sendall(head)
+    except OSError:
+        s.close()
+        raise
+    s.setblocking(False)
+    return s
+
+
+def silent(port, addresses, per, base, seconds):
+    sel = selectors.DefaultSelector()
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    conns = [None] * len(sources)
+    opened = 0
+    for k, src in enumerate(sources):
+        try:
+            conns[k] = connect(port, src)
+            sel.register(conns[k], selectors.EVENT_READ, k)
+            opened += 1
+        except OSError:
+            pass
+    report(opened)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        for key, _ in sel.select(0.1):
+            k = key.data
+            try:
+                if conns[k].recv(4096):
+                    continue  # an alert or a reply: still open
+            except BlockingIOError:
+                continue
+            except OSError:
+                pass
+            sel.unregister(conns[k])
+            conns[k].close()
+            conns[k] = None
+        budget = time.time() + 1  # a server that takes no connections holds the loop no longer
+        for k, s in enumerate(conns):
+            if s is None and time.time() < budget:
+                try:
+                    conns[k] = connect(port, sources[k])
+                    sel.register(conns[k], selectors.EVENT_READ, k)
+                    again += 1
+                except OSError:
+                    pass
+    report(again)
+
+
+def slowread(port, addresses, per, base, seconds, path, window, every):
+    head = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode()
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    conns = [None] * len(sources)
+    # Each reader's next read, spread over the period.
+    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
+    opened = 0
+    for k, src in enumerate(sources):
+        try:
+            conns[k] = connect(port, src, window, head)
+            opened += 1
+        except OSError:
+            pass
+    report(opened)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        now = time.time()
+        for k, s in enumerate(conns):
+            if due[k] > now or time.time() > now + 1:
+                continue
+            due[k] = now + every
+            if s is not None:
+                try:
+                    if s.recv(window):
+                        continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    pass
+                s.close()
+            try:
+                conns[k] = connect(port, sources[k], window, head)
+                again += 1
+            except OSError:
+                conns[k] = None
+        time.sleep(0.1)
+    report(again)
+
+
+def posters(port, threads, seconds, user):
+    counts, lock, end = {}, threading.Lock(), time.time() + seconds
+    form = "login_locale=en_US&login=%s&password=not-the-password" % user
+
+    def exchange(src, method, path, body, cookie):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=(src, 0))
+        headers = {"Content-Type": "application/x-www-form-urlencoded"}
+        if cookie:
+            headers["Cookie"] = cookie
+        c.request(method, path, body, headers)
+        r = c.getresponse()
+        r.read()
+        c.close()
+        return r.status, (r.getheader("Set-Cookie") or "").split(";")[0]
+
+    def loop(t):
+        n, cookie = 0, None
+        while time.time() < end:
+            n += 1
+            src = address("127.%d" % (10 + t), n % 60000)
+            try:
+                if not cookie:
+                    cookie = exchange(src, "GET", "/", None, None)[1]
+                    continue
+                status, got = exchange(src, "POST", "/", form, cookie)
+                cookie = got or cookie
+                with lock:
+                    counts[status] = counts.get(status, 0) + 1
+            except OSError:
+                time.sleep(0.05)
+
+    workers = [threading.Thread(target=loop, args=(t,)) for t in range(threads)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    report(sum(counts.values()), counts.get(200, 0), counts.get(429, 0))
+
+
+def fetch(port, use_tls, source, path, ctx):
+    s = socket.create_connection(("127.0.0.1", port), 10, source_address=(source, 0))
+    try:
+        if use_tls:
+            s = ctx.wrap_socket(s)
+        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" % path).encode())
+        data = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    finally:
+        s.close()
+    if not re.match(rb"HTTP/1\.[01] 200 ", data):
+        raise OSError("no page")
+    head, _, body = data.partition(b"\r\n\r\n")
+    m = re.search(rb"(?i)content-length: *(\d+)", head)
+    if m and len(body) != int(m.group(1)):
+        raise OSError("cut page")
+
+
+def probe(port, kind, source, clients, seconds, path="/small.css"):
+    ctx = ssl.create_default_context()
+    ctx.check_hostname = False
+    ctx.verify_mode = ssl.CERT_NONE
+    times, failed, lock = [], [0], threading.Lock()
+    start = time.time()
+    end = start + seconds
+
+    def loop():
+        while time.time() < end:
+            began, fails = time.time(), 0
+            while True:
+                try:
+                    fetch(port, kind == "tls", source, path, ctx)
+                    break
+                except (OSError, ssl.SSLError):
+                    fails += 1
+                    if time.time() > end + 30:
+                        break
+            with lock:
+                times.append((time.time() - began) * 1000)
+                failed[0] += fails
+
+    workers = [threading.Thread(target=loop) for _ in range(clients)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    times.sort()
+    took = time.time() - start
+
+    def pct(p):
+        return times[min(len(times) - 1, int(len(times) * p))] if times else 0
+
+    report("%.0f %.1f %.1f %.1f %d" % (len(times) / took, pct(0.5), pct(0.99), times[-1] if times else 0, failed[0]))
+
+
+def owner(logfile, port, seconds):
+    began = time.time()
+    end = began + seconds
+    url = None
+    while time.time() < end and not url:
+        with open(logfile, errors="replace") as f:
+            m = re.search(r"https?://[^/\s]+(/\?secret=[a-z]+)", f.read())
+        if m:
+            url = m.group(1)
+        else:
+            time.sleep(0.01)
+    if not url:
+        report("-", "-")
+        return
+    seen = time.time()
+    while time.time() < end:
+        try:
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            c.request("GET", url)
+            r = c.getresponse()
+            r.read()
+            cookie = (r.getheader("Set-Cookie") or "").split(";")[0]
+            c.close()
+            if not cookie:
+                time.sleep(0.05)
+                continue
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            c.request("GET", "/gated.html", headers={"Cookie": cookie})
+            r = c.getresponse()
+            ok = r.read() == b"ok"
+            c.close()
+            if ok:
+                report("%.3f %.1f" % (time.time() - seen, seen - began))
+                return
+        except OSError:
+            time.sleep(0.05)
+    report("-", "%.1f" % (seen - began))
+
+
+def main():
+    a = sys.argv
+    mode = a[1]
+    if mode == "silent":
+        silent(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]))
+    elif mode == "slowread":
+        slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]))
+    elif mode == "posters":
+        posters(int(a[2]), int(a[3]), float(a[4]), a[5])
+    elif mode == "probe":
+        probe(int(a[2]), a[3], a[4], int(a[5]), float(a[6]), *a[7:8])
+    elif mode == "owner":
+        owner(a[2], int(a[3]), float(a[4]))
+    else:
+        sys.exit("crowd_load.py: unknown load " + mode)
+
+
+if __name__ == "__main__":
+    main()
