@@ -445,7 +445,8 @@ void finish_without_packages(RunObjects& run, const Options& options) {
 void refuse_missing_settings(ParamManager& params, const Options& options) {
     const std::vector<std::shared_ptr<Param>> missing = params.missingRequired();
     if (missing.empty()) return;
-    const char* option = options.commandName.empty() ? "--set-option" : "--options";
+    // Of the commands only install takes settings; the others are given them by the extended syntax.
+    const char* option = options.commandName == "install" ? "--options" : "--set-option";
     std::ostringstream text;
     for (const std::shared_ptr<Param>& param : missing) {
         const std::string& name = param->getName().empty() ? param->getId() : param->getName();

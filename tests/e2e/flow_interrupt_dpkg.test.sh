@@ -104,6 +104,6 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 sources_as_found "the stopped run"
 ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the stopped run"
 # The next run installs.
-flow_run 0 add --components web --options admin-password=velmo-admin-1 --source "$LOCAL"
-installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+flow_run 0 add --components stats --source "$LOCAL"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-stats 18.5.0-1"
 echo "flow interrupt dpkg ok"

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -179,7 +180,7 @@ std::string offered_secret(shttpd_request* request) {
 
 // How long a login waits for its check (the checks queued before it included) before it is
 // answered without one.
-int check_wait_ms = 60000;
+std::atomic<int> check_wait_ms{60000};
 
 }  // namespace
 
@@ -286,6 +287,8 @@ void login_page(shttpd_request* request, Session& session) {
         }
         // The check runs on the queue's thread; this request waits, suspended, until it is done,
         // and the server goes on with the others.
+        // The wait is taken before the check can start: a check that has begun has its wait.
+        const int wait_ms = check_wait_ms.load();
         auto waker = std::make_shared<shttpd_waker>(request);
         auto ticket =
             password_check_queue().submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
@@ -297,8 +300,7 @@ void login_page(shttpd_request* request, Session& session) {
         }
         const auto counted_at = throttle.begin_check(client);
         pause_logged.clear();
-        shttpd_keep_pending(request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at),
-                            check_wait_ms);
+        shttpd_keep_pending(request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at), wait_ms);
         request->flags |= SHTTPD_SUSPEND;
     } catch (const error& e) {
         // A PAM or user-database failure is this request's error, not the end of the server.
