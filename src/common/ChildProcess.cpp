@@ -1,6 +1,5 @@
 #include "common/ChildProcess.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,7 +13,6 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -22,6 +20,7 @@
 
 #include "common/Log.h"
 #include "common/PackageToolRecord.h"
+#include "common/ProcessTable.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
@@ -31,27 +30,10 @@
 
 namespace {
 
-// The processes below root, read from /proc: every process's parent is the fourth field of its
-// stat line, after the command name in parentheses (which may itself hold blanks and ')').
+// The processes below root.
 std::vector<pid_t> descendants_of(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
-    if (DIR* proc = ::opendir("/proc")) {
-        while (const dirent* entry = ::readdir(proc)) {
-            char* end = nullptr;
-            const long pid = std::strtol(entry->d_name, &end, 10);
-            if (pid <= 0 || *end != '\0') continue;
-            std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const std::size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 1));
-            std::string state;
-            long parent = 0;
-            if (rest >> state >> parent) children[static_cast<pid_t>(parent)].push_back(static_cast<pid_t>(pid));
-        }
-        ::closedir(proc);
-    }
+    for (const ProcessEntry& process : read_process_table()) children[process.parent].push_back(process.pid);
     std::vector<pid_t> found;
     std::vector<pid_t> todo{root};
     while (!todo.empty()) {

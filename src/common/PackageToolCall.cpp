@@ -1,15 +1,11 @@
 #include "common/PackageToolCall.h"
 
-#include <dirent.h>
-
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "common/PackageToolRecord.h"
+#include "common/ProcessTable.h"
 #include "messages/CatalogText.h"
 
 namespace {
@@ -25,32 +21,13 @@ pid_t tool_process(pid_t group, const std::string& tool) {
     // The kernel keeps the first 15 bytes of a program's name.
     program = program.substr(0, 15);
     pid_t found = group;
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return found;
-    while (const dirent* entry = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const std::size_t open = line.find('(');
-        const std::size_t close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::string state;
-        long parent = 0, processGroup = 0;
-        if (!(rest >> state >> parent >> processGroup) || processGroup != group) continue;
-        if (line.compare(open + 1, close - open - 1, program) != 0) continue;
+    for (const ProcessEntry& process : read_process_table()) {
+        if (process.group != group || process.name != program) continue;
         // The leader itself when the shell gave way, else the shell's own child: what the tool
         // started may run the same program.
-        if (pid == group) {
-            found = group;
-            break;
-        }
-        if (parent == group) found = static_cast<pid_t>(pid);
+        if (process.pid == group) return group;
+        if (process.parent == group) found = process.pid;
     }
-    ::closedir(proc);
     return found;
 }
 

@@ -65,9 +65,6 @@ ask get_progress
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
 
 # --- clear ------------------------------------------------------------------------------------------
-# The summary shows the ended run once and clears it on its next visit; until then every wizard page
-# leads to the progress page.
-ask get_releases_list session_id=browser-1
 ask get_releases_list session_id=browser-1
 expect_status ok "releases list after the cancelled run"
 ask "$(request "$(cmd product_selection)<products customer_feedback_enabled=\"false\"><product id=\"velmo\" release_id=\"VELMO_18_5_0\"/></products>")"
