@@ -57,10 +57,11 @@ installed
 
 # --- a cancel during the package step ----------------------------------------------------------------
 mkfifo "$GATE"
-echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+# Held once: a stop lets the package tool finish, and apt may call dpkg again after the gate.
+echo "DPkg::Pre-Invoke {\"[ -e $GATE.passed ] || { cat $GATE >/dev/null; touch $GATE.passed; }\";};" >/etc/apt/apt.conf.d/99-gate
 start_job
 browse cancel --gate "$GATE" --log "$LOG" --socket "$SOCKET"
-rm /etc/apt/apt.conf.d/99-gate "$GATE"
+rm -f /etc/apt/apt.conf.d/99-gate "$GATE" "$GATE.passed"
 ask get_progress
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
 
