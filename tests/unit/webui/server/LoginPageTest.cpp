@@ -654,6 +654,14 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
 
 // The wait covers the check: a check that takes longer than the server's idle limit still gets its
 // answer to the client.
+// Until one password check has started and waits for the test to let it go (bounded).
+bool one_check_waits() {
+    return eventually([] {
+        const std::lock_guard<std::mutex> guard(checks.lock);
+        return checks.waiting == 1;
+    });
+}
+
 TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
     login_throttle() = LoginThrottle();
     server.ctx()->limits.idle_timeout_ms = 200;
@@ -661,10 +669,7 @@ TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
     checks.blocking = true;
     std::string reply;
     std::thread poster([&] { reply = login(cookie, user, "Right+pw"); });
-    const bool pending = eventually([] {
-        const std::lock_guard<std::mutex> guard(checks.lock);
-        return checks.waiting == 1;
-    });
+    const bool pending = one_check_waits();
     EXPECT_TRUE(pending);
     if (pending) {
         // A connection opened after the login's last byte, ended by the idle limit: the limit has
@@ -688,10 +693,7 @@ TEST_F(LoginPageTest, ALoginWhoseWaitRunsOutIsAnsweredWithoutItsCheckAndNotCount
     std::string first;
     std::thread first_poster(
         [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
-    ASSERT_TRUE(eventually([] {
-        const std::lock_guard<std::mutex> guard(checks.lock);
-        return checks.waiting == 1;
-    }));
+    ASSERT_TRUE(one_check_waits());
     set_login_check_wait(200ms);
     const std::string reply = login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser);
     EXPECT_TRUE(paused(reply, "503 Service Unavailable", false)) << reply;
@@ -716,10 +718,7 @@ TEST_F(LoginPageTest, AClientThatHangsUpDropsItsCheck) {
     std::string first;
     std::thread first_poster(
         [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
-    ASSERT_TRUE(eventually([] {
-        const std::lock_guard<std::mutex> guard(checks.lock);
-        return checks.waiting == 1;
-    }));
+    ASSERT_TRUE(one_check_waits());
     const std::string cookie = cookie_of(get("/", "", kGuesser));
     {
         RawClient leaving(server.port());
@@ -754,10 +753,7 @@ TEST_F(LoginPageTest, AnOwnersLanguageSwitchLeavesTheEnvironmentAloneWhileACheck
     checks.blocking = true;
     std::string reply;
     std::thread poster([&] { reply = login(cookie_of(get("/")), user, "wrong"); });
-    ASSERT_TRUE(eventually([] {
-        const std::lock_guard<std::mutex> guard(checks.lock);
-        return checks.waiting == 1;
-    }));
+    ASSERT_TRUE(one_check_waits());
     const std::string page = exchange(
         server.port(), kOther,
         "GET /gated?locale=de_DE HTTP/1.1\r\nHost: x\r\nCookie: " + admin + "\r\nSec-Fetch-Site: same-origin\r\n\r\n");
