@@ -22,13 +22,6 @@ browse() {
         --shots "$shots" "$@" || rc=$?
     assert_eq 0 "$rc" "browser: $step; web-mode stderr: $(tail -n 20 "$work/err")"
 }
-# start_job: from the releases list to the running installation of base and web.
-start_job() {
-    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
-    ask get_components_settings
-    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
-    expect_status ok "settings of the job"
-}
 
 # Started without a source: the vendor's server, which cannot be reached here (its name leads to a
 # closed port, and one attempt is made), until the preferences name the sample source.
@@ -64,6 +57,7 @@ browse cancel --gate "$GATE" --log "$LOG" --socket "$SOCKET"
 rm -f /etc/apt/apt.conf.d/99-gate "$GATE" "$GATE.passed"
 ask get_progress
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
+after_cancelled_install
 
 # --- clear ------------------------------------------------------------------------------------------
 ask get_releases_list session_id=browser-1

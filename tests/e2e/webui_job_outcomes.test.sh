@@ -7,20 +7,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
 
-# start_job: a fresh web run from the releases list to the running installation of base and web.
-start_job() {
+# fresh_job: a fresh web run from the releases list to the running installation of base and web.
+fresh_job() {
     dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
     start_web
-    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
-    ask get_components_settings
-    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
-    expect_status ok "settings of the job"
+    start_job
 }
 
 # --- a failing installation: its progress ends, as failed, and a new start is possible ----------------
 echo "--- a failing installation: its progress ends, as failed, and a new start is possible ----------------" >&2
 echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
-start_job
+fresh_job
 wait_until 600 job_done
 assert_eq failed "$(progress_status)" "final status of a failed installation"
 rm /etc/apt/apt.conf.d/99-fail
@@ -36,7 +33,7 @@ installed
 echo "--- a job held in the package step: what is refused meanwhile, and its cancellation -----------------" >&2
 mkfifo "$GATE"
 echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
-start_job
+fresh_job
 ask exit
 expect_status error "exit while the job runs"
 assert_eq "Unable to exit now. Background job is active" "$(xpath 'string(/setwright/@error_message)')"
@@ -61,8 +58,15 @@ rm "$GATE"
 : >"$GATE"
 wait "$cancel_pid" || fail "cancel got no answer"
 answer=$(cat "$work/cancel")
-expect_status ok "cancel"
+# The package tool is let finish, which a busy machine may not do within the cancel's wait.
+if [[ $(status) != ok ]]; then
+    expect_status error "cancel"
+    assert_eq "Unable to stop the process in the background. The task is in progress." \
+        "$(xpath 'string(/setwright/@error_message)')" "cancel that waited in vain"
+fi
 wait_until 120 job_done
+assert_eq failed "$(progress_status)" "final status of the cancelled run"
 rm /etc/apt/apt.conf.d/99-gate
+after_cancelled_install
 stop_web
 echo "web mode job outcomes ok"

@@ -110,3 +110,20 @@ settings() {
     ask "$(request "$(cmd set_component_params)<products><product id=\"velmo\"><settings>$values</settings></product></products>")"
 }
 
+
+# start_job: from the releases list to the running installation of base and web.
+start_job() {
+    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+    ask get_components_settings
+    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+    expect_status ok "settings of the job"
+}
+
+# after_cancelled_install: a cancel during the package step lets the package tool finish, so the
+# packages are whole and dpkg has nothing left half done; they are removed for the next case, in
+# which an installed release would be offered as an update.
+after_cancelled_install() {
+    assert_eq "" "$(dpkg --audit)" "dpkg audit after the cancel"
+    installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null
+}
