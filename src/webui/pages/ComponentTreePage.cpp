@@ -115,7 +115,7 @@ void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& 
 }
 
 void component_tree_page(shttpd_request* request, int mode) {
-    if (!session_gate(request)) return;
+    if (!session_gate(request) || redirect_once_installing(request)) return;
     const ComponentTreeMode& texts = component_tree_mode(mode);
     const std::string requestText = command_request(texts.command);
 

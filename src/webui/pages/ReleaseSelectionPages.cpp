@@ -241,7 +241,7 @@ void product_selection_post(shttpd_request* request, std::string& answer) {
 }
 
 void release_selection_page(shttpd_request* request, int mode) {
-    if (!session_gate(request)) return;
+    if (!session_gate(request) || redirect_once_installing(request)) return;
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;

@@ -220,6 +220,15 @@ std::string get_current_page_url() {
 
 void redirect_to_current_page(shttpd_request* request) { redirect_to(request, get_current_page_url()); }
 
+bool redirect_once_installing(shttpd_request* request) {
+    // The back end keeps the progress page current from the job's start until the summary has
+    // cleared the ended job.
+    static const std::string progress = "/install_progress.html";
+    if (get_current_page_url() != progress) return false;
+    redirect_to(request, progress);
+    return true;
+}
+
 bool is_catalog_language(const std::string& locale) {
     // Pairs of display name and locale name.
     for (const auto& language : Messages::getLanguages())

@@ -68,6 +68,10 @@ bool is_post_request(shttpd_request* request);
 std::string get_current_page_url();
 // A 303 to that page; ends the reply.
 void redirect_to_current_page(shttpd_request* request);
+// For the wizard's pages before the installation: once an installation has started, running or
+// ended, their forms are out of date (Back, a bookmark); the request is sent on to the progress
+// page, which leads on to the summary. True when it was sent on.
+bool redirect_once_installing(shttpd_request* request);
 
 // Whether the name is one of the interface's languages (such as "de_DE").
 bool is_catalog_language(const std::string& locale);
