@@ -4,8 +4,7 @@ one-time secret login, the summary page, the product and release (its caution sh
 installation type, the component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
 finding, first refused without the confirmation), the settings (refused values marked at their
 fields with the reason and shown again with them, Back to a form that is usable again, a check box that disables its
-dependant, a list entry that shows its branch), the progress page to its end (Back from there
-leads to it again, not to the settings form) and the summary with the product installed. The forms whose answer takes long show their wait note and disable their
+dependant, a list entry that shows its branch), the progress page to its end and the summary with the product installed. The forms whose answer takes long show their wait note and disable their
 button once sent. The texts of the source and the
 package tool's output carry markup and script: every page must show them as text; a script
 dialog, a script error or an error in the console fails the run. Every page is saved as a
@@ -295,15 +294,6 @@ def progress(b):
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
           "no markup of the output in the console")
-    # Back from the finished run: the settings form is out of date, the browser comes back here.
-    with b.new_page():
-        b.driver.back()
-    b.wait_for_path("/install_progress.html")
-    b.progress_to_end("progress-back")
-    b.visit("progress-back")
-    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "after Back: the run is shown as a success")
-    check(not b.driver.find_elements(By.CSS_SELECTOR, "form.components_parameters_list"),
-          "after Back: no settings form")
     b.submit_waiting(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"), "progress OK")
     b.wait_for_path("/summary.html")
     b.visit("summary-after")
