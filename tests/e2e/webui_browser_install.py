@@ -4,7 +4,8 @@ one-time secret login, the summary page, the product and release (its caution sh
 installation type, the component tree (a dependency notice, a group toggled, a radio member picked), the examination (a
 finding, first refused without the confirmation), the settings (refused values marked at their
 fields with the reason and shown again with them, Back to a form that is usable again, a check box that disables its
-dependant, a list entry that shows its branch), the progress page to its end and the summary with the product installed. The forms whose answer takes long show their wait note and disable their
+dependant, a list entry that shows its branch), the progress page to its end (Back there and from the summary
+leads to the progress page or the summary, not to a form of the ended run) and the summary with the product installed. The forms whose answer takes long show their wait note and disable their
 button once sent. The texts of the source and the
 package tool's output carry markup and script: every page must show them as text; a script
 dialog, a script error or an error in the console fails the run. Every page is saved as a
@@ -288,8 +289,20 @@ def wait_for_success(b, name):
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "%s: the product's row shows it done" % name)
 
 
+def back_to(b, path, name):
+    """Back in the browser's history; the page shown must be the one the server sends there."""
+    with b.new_page():
+        b.driver.back()
+    b.wait_for_path(path)
+    b.visit(name)
+
+
 def progress(b):
     wait_for_success(b, "progress")
+    # Back from the finished run: the browser asks again for the settings page before it, which
+    # sends it on to the run's progress.
+    back_to(b, "/install_progress.html", "progress-back")
+    wait_for_success(b, "progress-again")
     console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
     check(PACKAGE_OUTPUT in console, "the package tool's output shown as text in the console")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#console_content script, #console_content img"),
@@ -301,6 +314,11 @@ def progress(b):
     check(len(rows) == 1 and "disabled" not in rows[0].get_attribute("class"), "the product is installed")
     check("18.5.0" in rows[0].text and PRODUCT in rows[0].text, "the summary shows the installed version: %r"
           % rows[0].text)
+    # Once the summary has cleared the run, Back leads to the summary again, from the run's progress
+    # and from the page before it: no form of the ended run comes back.
+    back_to(b, "/summary.html", "summary-back")
+    back_to(b, "/summary.html", "summary-back-again")
+    check(b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product"), "the summary shows the product")
 
 
 def run(args):

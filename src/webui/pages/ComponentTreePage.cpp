@@ -115,7 +115,9 @@ void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& 
 }
 
 void component_tree_page(shttpd_request* request, int mode) {
-    if (!session_gate(request) || redirect_once_installing(request)) return;
+    // The summary links to the update and add pages: they begin a pass of their own.
+    const WizardPage step = mode == MODE_SELECT ? WizardPage::inside_pass : WizardPage::opens_pass;
+    if (!session_gate(request) || redirect_stale_wizard_page(request, step)) return;
     const ComponentTreeMode& texts = component_tree_mode(mode);
     const std::string requestText = command_request(texts.command);
 

@@ -53,7 +53,7 @@ void examine_post(shttpd_request* request, std::string& answer) {
 
 void examine_page(shttpd_request* request) {
     using namespace pages;
-    if (!session_gate(request) || redirect_once_installing(request)) return;
+    if (!session_gate(request) || redirect_stale_wizard_page(request, WizardPage::inside_pass)) return;
     PageState page;
     const TiXmlElement* element = nullptr;
     if (!run_page(request, page, command_request("get_pre_examine"), element, examine_post)) return;

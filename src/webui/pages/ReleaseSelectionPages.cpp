@@ -241,7 +241,9 @@ void product_selection_post(shttpd_request* request, std::string& answer) {
 }
 
 void release_selection_page(shttpd_request* request, int mode) {
-    if (!session_gate(request) || redirect_once_installing(request)) return;
+    // The summary links to the product selection; the installation types come after it.
+    const WizardPage step = mode == 0 ? WizardPage::opens_pass : WizardPage::inside_pass;
+    if (!session_gate(request) || redirect_stale_wizard_page(request, step)) return;
     PageState page;
     const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
     const TiXmlElement* element = nullptr;

@@ -64,7 +64,7 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
 }
 
 void component_settings_page(shttpd_request* request) {
-    if (!session_gate(request) || redirect_once_installing(request)) return;
+    if (!session_gate(request) || redirect_stale_wizard_page(request, WizardPage::inside_pass)) return;
     PageState page;
     const TiXmlElement* answer = nullptr;
     // The back end keeps the values it refused and shows them with their errors on the next visit,

@@ -183,6 +183,31 @@ bool run_page(shttpd_request* request, PageState& page, const std::string& reque
     return page.status != "redirect" && page.status != "bad_page";
 }
 
+namespace {
+
+// The id of the page the back end says the user is on; empty when it cannot say.
+std::string current_page_id() {
+    std::string answer;
+    try {
+        answer = ask_backend(
+            command_request("get_current_page", web_secret_use_unreported ? " web_secret_used=\"true\"" : ""));
+        web_secret_use_unreported = false;
+    } catch (const error&) {
+        return std::string();
+    }
+    TiXmlDocument document;
+    tinybind::parse_text(document, answer);
+    const TiXmlElement* root = document.RootElement();
+    if (root == nullptr || root->ValueStr() != "setwright") return std::string();
+    const char* status = root->Attribute("status");
+    if (status == nullptr || std::strcmp(status, "ok") != 0) return std::string();
+    const TiXmlElement* page = root->FirstChildElement("page");
+    const char* id = page == nullptr ? nullptr : page->Attribute("id");
+    return id == nullptr ? std::string() : id;
+}
+
+}  // namespace
+
 std::string get_current_page_url() {
     static const std::pair<const char*, const char*> urls[] = {
         {"summary", "/summary.html"},
@@ -194,39 +219,28 @@ std::string get_current_page_url() {
         {"installation", "/install_progress.html"},
         {"update_components", "/update_components.html"},
     };
-    const std::string fallback = "/summary.html";
-    std::string answer;
-    try {
-        answer = ask_backend(
-            command_request("get_current_page", web_secret_use_unreported ? " web_secret_used=\"true\"" : ""));
-        web_secret_use_unreported = false;
-    } catch (const error&) {
-        return fallback;
-    }
-    TiXmlDocument document;
-    tinybind::parse_text(document, answer);
-    const TiXmlElement* root = document.RootElement();
-    if (root == nullptr || root->ValueStr() != "setwright") return fallback;
-    const char* status = root->Attribute("status");
-    if (status == nullptr || std::strcmp(status, "ok") != 0) return fallback;
-    const TiXmlElement* page = root->FirstChildElement("page");
-    if (page == nullptr) return fallback;
-    const char* id = page->Attribute("id");
-    if (id == nullptr) return fallback;
+    const std::string id = current_page_id();
     for (const auto& [page_id, url] : urls)
-        if (std::strcmp(id, page_id) == 0) return url;
-    return fallback;
+        if (id == page_id) return url;
+    return "/summary.html";
 }
 
 void redirect_to_current_page(shttpd_request* request) { redirect_to(request, get_current_page_url()); }
 
-bool redirect_once_installing(shttpd_request* request) {
+bool redirect_stale_wizard_page(shttpd_request* request, WizardPage page) {
     // The back end keeps the progress page current from the job's start until the summary has
-    // cleared the ended job.
-    static const std::string progress = "/install_progress.html";
-    if (get_current_page_url() != progress) return false;
-    redirect_to(request, progress);
-    return true;
+    // cleared the ended job, and the summary current from then on until a new pass is chosen there.
+    // A back end that cannot say leaves the page to show its own error.
+    const std::string current = current_page_id();
+    if (current == "installation") {
+        redirect_to(request, "/install_progress.html");
+        return true;
+    }
+    if (current == "summary" && page == WizardPage::inside_pass) {
+        redirect_to(request, "/summary.html");
+        return true;
+    }
+    return false;
 }
 
 bool is_catalog_language(const std::string& locale) {

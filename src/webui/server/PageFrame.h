@@ -68,10 +68,14 @@ bool is_post_request(shttpd_request* request);
 std::string get_current_page_url();
 // A 303 to that page; ends the reply.
 void redirect_to_current_page(shttpd_request* request);
+// Where a wizard page before the installation stands in a pass: the pages that the summary links
+// to begin a new one; the others are reached only from an earlier page of the same pass.
+enum class WizardPage { opens_pass, inside_pass };
 // For the wizard's pages before the installation: once an installation has started, running or
 // ended, their forms are out of date (Back, a bookmark); the request is sent on to the progress
-// page, which leads on to the summary. True when it was sent on.
-bool redirect_once_installing(shttpd_request* request);
+// page, which leads on to the summary. Once the summary has cleared the ended job (or before any
+// pass was begun there), a page inside a pass is sent on to the summary. True when it was sent on.
+bool redirect_stale_wizard_page(shttpd_request* request, WizardPage page);
 
 // Whether the name is one of the interface's languages (such as "de_DE").
 bool is_catalog_language(const std::string& locale);
