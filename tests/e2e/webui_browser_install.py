@@ -314,10 +314,13 @@ def progress(b):
     check(len(rows) == 1 and "disabled" not in rows[0].get_attribute("class"), "the product is installed")
     check("18.5.0" in rows[0].text and PRODUCT in rows[0].text, "the summary shows the installed version: %r"
           % rows[0].text)
-    # Once the summary has cleared the run, Back leads to the summary again, from the run's progress
-    # and from the page before it: no form of the ended run comes back.
+    # Once the summary has cleared the run, Back to the run's progress leads to the summary again,
+    # and so does the run's settings page (a bookmark): no form of the ended run comes back.
     back_to(b, "/summary.html", "summary-back")
-    back_to(b, "/summary.html", "summary-back-again")
+    with b.new_page():
+        b.get("/cp.html")
+    b.wait_for_path("/summary.html")
+    b.visit("summary-from-settings")
     check(b.driver.find_elements(By.CSS_SELECTOR, "table.product_summary div.product"), "the summary shows the product")
 
 

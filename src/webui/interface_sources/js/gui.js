@@ -42,3 +42,10 @@ document.addEventListener("submit", function(event) {
     showWaitNote(form);
 }, false);
 window.addEventListener("pageshow", hideWaitNotes, false);
+/* Every page here shows the installer's state at the time it was asked for. Browsers keep even pages
+   that they are told not to store in their back/forward memory and show them again (Back) without
+   asking: such a page is asked for again, so that the server can send the browser on where the
+   state has moved (a form of a run that has started or ended). */
+window.addEventListener("pageshow", function(event) {
+    if (event.persisted && event.isTrusted) window.location.reload();
+}, false);
