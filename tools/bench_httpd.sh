@@ -314,7 +314,8 @@ cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?
 got=$(curl -s -H "Cookie: $cookie" "http://127.0.0.1:${http[shttpd]}/gated.html")
 [ "$got" = ok ] || { echo "bench: the logged-in client got [$got]" >&2; exit 1; }
 cat >"$work/badlogin.py" <<'PY'
-import http.client, sys, time
+import sys, time
+from crowd_load import form_exchange
 port, seconds, user, mode, index = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
 # "control" fetches the static file on a new connection each time instead: the same flood of
 # connections without any login, for comparison.
@@ -327,15 +328,7 @@ def source():
     n += 1
     return ("127.%d.%d.%d" % (10 + index * 50 + (n >> 16) % 50, (n >> 8) & 255, (n & 255) or 1), 0)
 def exchange(method, path, body, cookie):
-    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=source())
-    headers = {"Content-Type": "application/x-www-form-urlencoded"}
-    if cookie:
-        headers["Cookie"] = cookie
-    c.request(method, path, body, headers)
-    r = c.getresponse()
-    r.read()
-    c.close()
-    return r.status, (r.getheader("Set-Cookie") or "").split(";")[0]
+    return form_exchange(port, source(), method, path, body, cookie)
 end, cookie, counts = time.time() + seconds, None, {}
 form = "login_locale=en_US&login=%s&password=not-the-password" % user
 while time.time() < end:
@@ -368,7 +361,7 @@ for posters in 1 4; do
     for mode in fixed spread $([ "$posters" = 4 ] && echo control); do
         ppids=()
         for i in $(seq "$posters"); do
-            python3 "$work/badlogin.py" "${http[shttpd]}" $((2 * duration + 3)) "$server_user" "$mode" "$i" \
+            PYTHONPATH=$root/tools python3 "$work/badlogin.py" "${http[shttpd]}" $((2 * duration + 3)) "$server_user" "$mode" "$i" \
                 >"$work/posted.$posters.$mode.$i" &
             ppids+=("$!")
         done

@@ -32,6 +32,19 @@ import sys
 import threading
 import time
 
+def form_exchange(port, source_address, method, path, body, cookie):
+    """One request on a connection of its own; the status and the session cookie it sets, if any."""
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=source_address)
+    headers = {"Content-Type": "application/x-www-form-urlencoded"}
+    if cookie:
+        headers["Cookie"] = cookie
+    c.request(method, path, body, headers)
+    r = c.getresponse()
+    r.read()
+    c.close()
+    return r.status, (r.getheader("Set-Cookie") or "").split(";")[0]
+
+
 def address(base, i):
     """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...)."""
     n = i + 1
@@ -150,17 +163,6 @@ def posters(port, threads, seconds, user):
     counts, lock, end = {}, threading.Lock(), time.time() + seconds
     form = "login_locale=en_US&login=%s&password=not-the-password" % user
 
-    def exchange(src, method, path, body, cookie):
-        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=(src, 0))
-        headers = {"Content-Type": "application/x-www-form-urlencoded"}
-        if cookie:
-            headers["Cookie"] = cookie
-        c.request(method, path, body, headers)
-        r = c.getresponse()
-        r.read()
-        c.close()
-        return r.status, (r.getheader("Set-Cookie") or "").split(";")[0]
-
     def loop(t):
         n, cookie = 0, None
         while time.time() < end:
@@ -168,9 +170,9 @@ def posters(port, threads, seconds, user):
             src = address("127.%d" % (10 + t), n % 60000)
             try:
                 if not cookie:
-                    cookie = exchange(src, "GET", "/", None, None)[1]
+                    cookie = form_exchange(port, (src, 0), "GET", "/", None, None)[1]
                     continue
-                status, got = exchange(src, "POST", "/", form, cookie)
+                status, got = form_exchange(port, (src, 0), "POST", "/", form, cookie)
                 cookie = got or cookie
                 with lock:
                     counts[status] = counts.get(status, 0) + 1

@@ -6,7 +6,63 @@
 
 namespace catalog_keys {
 
-inline const std::vector<std::string> kGeneral = {
+// The installer's own texts, which every translation sets, the shorter ones too.
+inline const std::vector<std::string> kGeneralOwn = {
+    "err_pkg_system_repair_failed",
+    "package_tool_still_running",
+    "package_tool_stop_deferred",
+    "status_server_left_running",
+    "wizard_quit_nothing_installed",
+    "comps_option_required",
+    "comps_option_limits",
+    "comps_limit_length_range",
+    "comps_limit_length_min",
+    "comps_limit_length_max",
+    "comps_limit_range",
+    "comps_limit_min",
+    "comps_limit_max",
+    "pkg_system_repairing",
+    "restore_left_undone",
+};
+inline const std::vector<std::string> kWebOwn = {
+    "web_login_wait_address",
+    "web_login_paused",
+    "web_login_terminal_address",
+    "web_login_address_used",
+    "web_login_address_invalid",
+    "web_one_time_login_printed",
+};
+inline const std::vector<std::string> kErrorsOwn = {
+    "err_repodata_checksum_mismatch",
+    "err_repodata_checksum_type",
+    "err_repodata_no_checksum",
+    "err_library_missing",
+    "err_source_unreadable",
+    "err_passwd_empty",
+    "err_opt_setting_required",
+    "err_repodata_open_checksum_mismatch",
+    "err_repodata_open_checksum_type",
+    "param_bool_words",
+    "param_enum_choices",
+    "param_float_max",
+    "param_float_min",
+    "param_float_range",
+    "param_integer_max",
+    "param_integer_min",
+    "param_integer_not_number",
+    "param_integer_range",
+    "param_string_not_matching",
+    "param_string_too_long",
+    "param_string_too_short",
+};
+
+// A list of keys beside those of the installer's own texts.
+inline std::vector<std::string> joined(const std::vector<std::string>& own, std::vector<std::string> keys) {
+    keys.insert(keys.end(), own.begin(), own.end());
+    return keys;
+}
+
+inline const std::vector<std::string> kGeneral = joined(kGeneralOwn, {
     "Setwright",
     "added_comps_by_deps",
     "ask_customer_feedback",
@@ -64,7 +120,6 @@ inline const std::vector<std::string> kGeneral = {
     "err_pkg_depconfl",
     "err_pkg_downgrade",
     "err_pkg_fileconfl",
-    "err_pkg_system_repair_failed",
     "err_port_mtime",
     "err_read_node_qvlist",
     "err_read_prodsinfo",
@@ -139,18 +194,6 @@ inline const std::vector<std::string> kGeneral = {
     "os_win2003_not_supported",
     "os_win2008_not_supported_product_installed",
     "os_win2008_not_supported_product_not_installed",
-    "package_tool_still_running",
-    "package_tool_stop_deferred",
-    "status_server_left_running",
-    "wizard_quit_nothing_installed",
-    "comps_option_required",
-    "comps_option_limits",
-    "comps_limit_length_range",
-    "comps_limit_length_min",
-    "comps_limit_length_max",
-    "comps_limit_range",
-    "comps_limit_min",
-    "comps_limit_max",
     "packages_install_kernel",
     "packages_no_reqpackages",
     "packages_page_body_install",
@@ -159,7 +202,6 @@ inline const std::vector<std::string> kGeneral = {
     "packages_page_hdr",
     "pkg_select_depend",
     "pkg_select_reason",
-    "pkg_system_repairing",
     "press_enter_to_exit",
     "process_apt_get_update",
     "process_clean_space",
@@ -197,7 +239,6 @@ inline const std::vector<std::string> kGeneral = {
     "releases_upgrade_request1",
     "releases_upgrade_request2",
     "removed_comps_by_deps",
-    "restore_left_undone",
     "retype_password",
     "searching_need_pkgs",
     "select_item_number",
@@ -330,9 +371,9 @@ inline const std::vector<std::string> kGeneral = {
     "wizard_prompt_number",
     "wizard_prompt_number_retry",
     "yesno_retry",
-};
+});
 
-inline const std::vector<std::string> kWeb = {
+inline const std::vector<std::string> kWeb = joined(kWebOwn, {
     "web_ac_cancel_confirm",
     "web_add_components",
     "web_add_components_intro",
@@ -342,12 +383,6 @@ inline const std::vector<std::string> kWeb = {
     "web_back",
     "web_bad_fields_values",
     "web_bad_login",
-    "web_login_wait_address",
-    "web_login_paused",
-    "web_login_terminal_address",
-    "web_login_address_used",
-    "web_login_address_invalid",
-    "web_one_time_login_printed",
     "web_bad_param_values",
     "web_bestwith_intro",
     "web_bestwith_outtro",
@@ -482,9 +517,9 @@ inline const std::vector<std::string> kWeb = {
     "web_warn_server_end",
     "web_warn_server_or",
     "web_works_better",
-};
+});
 
-inline const std::vector<std::string> kErrors = {
+inline const std::vector<std::string> kErrors = joined(kErrorsOwn, {
     "err_addrepo_zypper",
     "err_aptget_update_exec",
     "err_backup_mkconf",
@@ -744,16 +779,7 @@ inline const std::vector<std::string> kErrors = {
     "err_rename",
     "err_repodata_badcond",
     "err_repodata_badnumber",
-    "err_repodata_checksum_mismatch",
-    "err_repodata_checksum_type",
     "err_repodata_depname",
-    "err_repodata_no_checksum",
-    "err_library_missing",
-    "err_source_unreadable",
-    "err_passwd_empty",
-    "err_opt_setting_required",
-    "err_repodata_open_checksum_mismatch",
-    "err_repodata_open_checksum_type",
     "err_repodata_sync",
     "err_repodata_sync2",
     "err_retry_arg",
@@ -819,15 +845,6 @@ inline const std::vector<std::string> kErrors = {
     "err_yum_version_unsupported",
     "err_zypper_not_found",
     "err_zypper_version_unsupported",
-    "param_bool_words",
-    "param_enum_choices",
-    "param_float_max",
-    "param_float_min",
-    "param_float_range",
-    "param_integer_max",
-    "param_integer_min",
-    "param_integer_not_number",
-    "param_integer_range",
     "param_password_contains_invalid_characters",
     "param_password_policy_not_valid",
     "param_password_policy_too_long",
@@ -841,9 +858,6 @@ inline const std::vector<std::string> kErrors = {
     "param_path_not_exists",
     "param_path_not_full",
     "param_path_not_valid",
-    "param_string_not_matching",
-    "param_string_too_long",
-    "param_string_too_short",
-};
+});
 
 }  // namespace catalog_keys

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/TranslatedKeyLists.h"
+
 namespace catalog_keys {
 
-inline const std::vector<std::string> kGeneralShort = {
+inline const std::vector<std::string> kGeneralShort = joined(kGeneralOwn, {
     "Setwright",
     "added_comps_by_deps",
     "ask_customer_feedback",
@@ -58,7 +60,6 @@ inline const std::vector<std::string> kGeneralShort = {
     "err_pkg_depconfl",
     "err_pkg_downgrade",
     "err_pkg_fileconfl",
-    "err_pkg_system_repair_failed",
     "err_read_prodsinfo",
     "err_send_mail",
     "err_set_proxyvar",
@@ -110,18 +111,6 @@ inline const std::vector<std::string> kGeneralShort = {
     "os_win2003_not_supported",
     "os_win2008_not_supported_product_installed",
     "os_win2008_not_supported_product_not_installed",
-    "package_tool_still_running",
-    "package_tool_stop_deferred",
-    "status_server_left_running",
-    "wizard_quit_nothing_installed",
-    "comps_option_required",
-    "comps_option_limits",
-    "comps_limit_length_range",
-    "comps_limit_length_min",
-    "comps_limit_length_max",
-    "comps_limit_range",
-    "comps_limit_min",
-    "comps_limit_max",
     "packages_install_kernel",
     "packages_no_reqpackages",
     "packages_page_body_install",
@@ -130,7 +119,6 @@ inline const std::vector<std::string> kGeneralShort = {
     "packages_page_hdr",
     "pkg_select_depend",
     "pkg_select_reason",
-    "pkg_system_repairing",
     "press_enter_to_exit",
     "process_apt_get_update",
     "process_collecting_error_details",
@@ -159,7 +147,6 @@ inline const std::vector<std::string> kGeneralShort = {
     "releases_upgrade_request1",
     "releases_upgrade_request2",
     "removed_comps_by_deps",
-    "restore_left_undone",
     "retype_password",
     "searching_need_pkgs",
     "select_item_number",
@@ -289,9 +276,9 @@ inline const std::vector<std::string> kGeneralShort = {
     "wizard_prompt_number",
     "wizard_prompt_number_retry",
     "yesno_retry",
-};
+});
 
-inline const std::vector<std::string> kWebShort = {
+inline const std::vector<std::string> kWebShort = joined(kWebOwn, {
     "web_ac_cancel_confirm",
     "web_add_components",
     "web_add_components_intro",
@@ -301,12 +288,6 @@ inline const std::vector<std::string> kWebShort = {
     "web_back",
     "web_bad_fields_values",
     "web_bad_login",
-    "web_login_wait_address",
-    "web_login_paused",
-    "web_login_terminal_address",
-    "web_login_address_used",
-    "web_login_address_invalid",
-    "web_one_time_login_printed",
     "web_bestwith_intro",
     "web_bestwith_outtro",
     "web_cancel_installation",
@@ -431,9 +412,9 @@ inline const std::vector<std::string> kWebShort = {
     "web_warn_server_end",
     "web_warn_server_or",
     "web_works_better",
-};
+});
 
-inline const std::vector<std::string> kErrorsShort = {
+inline const std::vector<std::string> kErrorsShort = joined(kErrorsOwn, {
     "err_aptget_update_exec",
     "err_bad_component",
     "err_bad_deps",
@@ -623,16 +604,7 @@ inline const std::vector<std::string> kErrorsShort = {
     "err_rel_notsupp",
     "err_repodata_badcond",
     "err_repodata_badnumber",
-    "err_repodata_checksum_mismatch",
-    "err_repodata_checksum_type",
     "err_repodata_depname",
-    "err_repodata_no_checksum",
-    "err_library_missing",
-    "err_source_unreadable",
-    "err_passwd_empty",
-    "err_opt_setting_required",
-    "err_repodata_open_checksum_mismatch",
-    "err_repodata_open_checksum_type",
     "err_repodata_sync",
     "err_repodata_sync2",
     "err_retry_arg",
@@ -670,15 +642,6 @@ inline const std::vector<std::string> kErrorsShort = {
     "err_yum_no_repos",
     "err_yum_not_found",
     "err_yum_version_unsupported",
-    "param_bool_words",
-    "param_enum_choices",
-    "param_float_max",
-    "param_float_min",
-    "param_float_range",
-    "param_integer_max",
-    "param_integer_min",
-    "param_integer_not_number",
-    "param_integer_range",
     "param_password_contains_invalid_characters",
     "param_password_policy_not_valid",
     "param_password_policy_too_long",
@@ -692,9 +655,6 @@ inline const std::vector<std::string> kErrorsShort = {
     "param_path_not_exists",
     "param_path_not_full",
     "param_path_not_valid",
-    "param_string_not_matching",
-    "param_string_too_long",
-    "param_string_too_short",
-};
+});
 
 }  // namespace catalog_keys

@@ -240,6 +240,25 @@ protected:
                       const std::string& locale = "en_US", const std::string& from = kBrowser) {
         return post("/", cookie, "login_locale=" + locale + "&login=" + name + "&password=" + password, from);
     }
+    // A right login from another address whose check holds the checking thread until
+    // release_checks(); its reply lands in `reply`.
+    std::thread login_holding_the_checks(std::string& reply) {
+        login_throttle() = LoginThrottle();
+        checks.blocking = true;
+        return std::thread([this, &reply] {
+            reply = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther);
+        });
+    }
+    // Lets the held login through; the checks run in order, so once a later one has run, a login
+    // dropped while it waited was passed over.
+    void release_then_check_once_more(std::thread& holder, const std::string& reply) {
+        release_checks();
+        holder.join();
+        EXPECT_TRUE(logged_in(reply)) << reply;
+        checks.blocking = false;
+        EXPECT_TRUE(logged_in(login(cookie_of(get("/")), user, "Right+pw")));
+        EXPECT_EQ(checked_logins(), (std::vector<std::string>{user, user}));
+    }
     static bool logged_in(const std::string& reply) { return reply.find("url=/summary.html") != std::string::npos; }
     static bool failed(const std::string& reply) {
         return status_line(reply) == "HTTP/1.1 200 OK" && reply.find("class=\"msg-error\"") != std::string::npos;
@@ -652,8 +671,6 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
     for (const std::string& reply : replies) EXPECT_TRUE(failed(reply)) << reply;
 }
 
-// The wait covers the check: a check that takes longer than the server's idle limit still gets its
-// answer to the client.
 // Until one password check has started and waits for the test to let it go (bounded).
 bool one_check_waits() {
     return eventually([] {
@@ -662,6 +679,8 @@ bool one_check_waits() {
     });
 }
 
+// The wait covers the check: a check that takes longer than the server's idle limit still gets its
+// answer to the client.
 TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
     login_throttle() = LoginThrottle();
     server.ctx()->limits.idle_timeout_ms = 200;
@@ -688,11 +707,8 @@ TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
 // A login that waits longer than its wait allows (the checks ahead of it take their time) is told
 // that logins are paused; its check is called off and counts for nothing.
 TEST_F(LoginPageTest, ALoginWhoseWaitRunsOutIsAnsweredWithoutItsCheckAndNotCounted) {
-    login_throttle() = LoginThrottle();
-    checks.blocking = true;
     std::string first;
-    std::thread first_poster(
-        [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
+    std::thread first_poster = login_holding_the_checks(first);
     ASSERT_TRUE(one_check_waits());
     set_login_check_wait(200ms);
     const std::string reply = login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser);
@@ -700,24 +716,15 @@ TEST_F(LoginPageTest, ALoginWhoseWaitRunsOutIsAnsweredWithoutItsCheckAndNotCount
     EXPECT_EQ(reply.find("408"), std::string::npos) << reply;
     EXPECT_EQ(login_throttle().failures(kGuesser), 0);
     set_login_check_wait(60s);
-    release_checks();
-    first_poster.join();
-    EXPECT_TRUE(logged_in(first)) << first;
-    // The checks run in order: once a later one has run, the called-off one was passed over.
-    checks.blocking = false;
-    EXPECT_TRUE(logged_in(login(cookie_of(get("/")), user, "Right+pw")));
-    EXPECT_EQ(checked_logins(), (std::vector<std::string>{user, user}));
+    release_then_check_once_more(first_poster, first);
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser)));
 }
 
 // A client that hangs up while its check waits ends its request: the check is not made, and it
 // counts for nothing.
 TEST_F(LoginPageTest, AClientThatHangsUpDropsItsCheck) {
-    login_throttle() = LoginThrottle();
-    checks.blocking = true;
     std::string first;
-    std::thread first_poster(
-        [&] { first = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
+    std::thread first_poster = login_holding_the_checks(first);
     ASSERT_TRUE(one_check_waits());
     const std::string cookie = cookie_of(get("/", "", kGuesser));
     {
@@ -731,12 +738,7 @@ TEST_F(LoginPageTest, AClientThatHangsUpDropsItsCheck) {
     }
     // The server notices the hang-up and ends the request: only the first login's connection is left.
     EXPECT_TRUE(eventually([&] { return server.ctx()->total_connections.load() == 1; }));
-    release_checks();
-    first_poster.join();
-    EXPECT_TRUE(logged_in(first)) << first;
-    checks.blocking = false;
-    EXPECT_TRUE(logged_in(login(cookie_of(get("/")), user, "Right+pw")));
-    EXPECT_EQ(checked_logins(), (std::vector<std::string>{user, user}));
+    release_then_check_once_more(first_poster, first);
     EXPECT_EQ(login_throttle().failures(kGuesser), 0);
 }
 
