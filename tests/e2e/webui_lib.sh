@@ -119,11 +119,16 @@ start_job() {
     expect_status ok "settings of the job"
 }
 
-# after_cancelled_install: a cancel during the package step lets the package tool finish, so the
-# packages are whole and dpkg has nothing left half done; they are removed for the next case, in
-# which an installed release would be offered as an update.
-after_cancelled_install() {
-    assert_eq "" "$(dpkg --audit)" "dpkg audit after the cancel"
+# tool_finished WHEN: a stop lets the package tool finish, so dpkg has nothing left half done and
+# the job's packages are whole.
+tool_finished() {
+    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"
     installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+}
+
+# after_cancelled_install: the cancelled job's packages are whole; they are removed for the next
+# case, in which an installed release would be offered as an update.
+after_cancelled_install() {
+    tool_finished "the cancel"
     dpkg -P velmo-web velmo-core velmo-common >/dev/null
 }

@@ -148,18 +148,13 @@ job_held_in_dpkg() {
     echo "DPkg::Pre-Invoke {\"touch /tmp/dpkg-held; cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
     dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
     start_web
-    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
-    ask get_components_settings
-    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
-    expect_status ok "settings of the job"
+    start_job
     wait_until 300 test -e /tmp/dpkg-held
 }
 # The held job's packages were installed completely, and the gate is gone.
 job_completed() {
     rm -f /etc/apt/apt.conf.d/99-gate "$GATE" /tmp/dpkg-held
-    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"
-    assert_eq 3 "$(dpkg-query -W -f '${db:Status-Abbrev}${Package}\n' 'velmo*' | grep -c '^ii *velmo-')" \
-        "installed velmo packages after $1"
+    tool_finished "$1"
 }
 
 # Ctrl-C while the package tool installs: it is not cut short. Web mode says that it stops once the
