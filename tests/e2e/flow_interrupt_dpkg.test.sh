@@ -31,15 +31,13 @@ start() {
     run=$!
 }
 said() { grep -qF -- "$1" "$work/out" "$work/err"; }
-# reach <package>: until dpkg runs the armed postinst for the run.
-reach() {
-    local deadline=$((SECONDS + 300))
-    until [[ -e $GATE/$1.postinst.reached ]]; do
-        kill -0 "$run" 2>/dev/null || fail "the run ended before dpkg reached the postinst of $1:"$'\n'"$(cat "$work/out")"$'\n'"$(tail -n 30 "$work/err")"
-        ((SECONDS < deadline)) || fail "dpkg did not reach the postinst of $1"
-        sleep 0.1
-    done
+# at_postinst <package>: dpkg runs the armed postinst for the run; a run that ended first fails.
+at_postinst() {
+    [[ -e $GATE/$1.postinst.reached ]] && return
+    kill -0 "$run" 2>/dev/null || fail "the run ended before dpkg reached the postinst of $1:"$'\n'"$(cat "$work/out")"$'\n'"$(tail -n 30 "$work/err")"
+    return 1
 }
+reach() { wait_until 300 at_postinst "$1"; }
 # two_stops: Ctrl-C twice; the first is deferred, the second names the tool, its pid and group
 # (in tool_pid and group).
 two_stops() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FileEvents.h"
+#include "Polling.h"
 #include "SavedEnv.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -51,11 +52,7 @@ void write_file(const std::string& path, const std::string& text) {
 
 // Waits (bounded) until the file holds the text; for work of a detached command.
 bool file_becomes(const std::string& path, const std::string& text) {
-    for (int i = 0; i < 2000; ++i) {
-        if (read_file(path) == text) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return polling::wait_until([&] { return read_file(path) == text; }, std::chrono::seconds(20));
 }
 
 // Opens the FIFO for writing and closes it, which lets its reader go on. A reader that never comes
@@ -363,11 +360,8 @@ std::string logged_now() {
 
 // Waits (bounded) until the log holds the text.
 bool log_gets(const std::string& text) {
-    for (int i = 0; i < 6000; ++i) {
-        if (logged_now().find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return polling::wait_until([&] { return logged_now().find(text) != std::string::npos; },
+                               std::chrono::seconds(60));
 }
 
 // The process group of a process, from its stat line.
@@ -456,8 +450,9 @@ TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
         int expected;
     } cases[] = {
         {"done in time", "echo early; exit 3", 3},
-        // Waits for a lock for ever, deaf to SIGTERM: SIGKILL follows.
-        {"hung", "trap '' TERM; echo early; echo $$ > " + dir + "/hung; while :; do sleep 1; done", -1},
+        // The commands under test that hang (they wait for nothing): the bound of one second ends them.
+        // Waits for a lock for ever, deaf to SIGTERM (ignored across the exec): SIGKILL follows.
+        {"hung", "trap '' TERM; echo early; echo $$ > " + dir + "/hung; exec sleep 600", -1},
         {"hung in a command below the shell", "echo early; sleep 600; echo late", -1},
     };
     for (const Case& c : cases) {

@@ -281,14 +281,10 @@ TEST(LockTest, WaitForASlotGoesOnAfterASignal) {
             // Signal the waiter once it sits in the record-lock call, and let go once its handler
             // has run and it waits again (each for a minute at most).
             const std::string syscall = "/proc/" + std::to_string(waiter) + "/syscall";
-            const auto await_blocked = [&] {
-                for (int i = 0; i < 6000 && !blocked_in(syscall, SYS_fcntl); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            };
-            await_blocked();
+            await_blocked_in(syscall, SYS_fcntl);
             ::kill(waiter, SIGINT);
             pollfd handled{noted[0], POLLIN, 0};
-            if (::poll(&handled, 1, 60 * 1000) == 1) await_blocked();
+            if (::poll(&handled, 1, 60 * 1000) == 1) await_blocked_in(syscall, SYS_fcntl);
             ::_exit(0);
         }
         char c;

@@ -329,7 +329,7 @@ TEST(ProgressTest, UpdateWaitsWhileAnotherProcessHoldsTheRecord) {
                 (void)!::write(up[1], "h", 1);
                 // Held until the update waits in the record-lock call (a minute at most).
                 const std::string syscall = "/proc/" + std::to_string(waiter) + "/syscall";
-                for (int i = 0; i < 6000 && !blocked_in(syscall, SYS_fcntl); ++i) ::usleep(10 * 1000);
+                await_blocked_in(syscall, SYS_fcntl);
                 // Marked just before the slot goes with the process.
                 (void)!::write(done[1], "d", 1);
             } catch (...) {

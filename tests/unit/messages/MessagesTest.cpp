@@ -162,8 +162,7 @@ TEST(MessagesFirstUseDeathTest, MissingKeyWarningsDoNotDeadlockWithAnOpenLogLine
             // The other thread's warning waits for the open line: once it sits in a lock wait, it
             // holds whatever it takes before logging.
             const std::string syscall = "/proc/self/task/" + std::to_string(other_tid) + "/syscall";
-            for (int i = 0; i < 2000 && !blocked_in(syscall, SYS_futex); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            await_blocked_in(syscall, SYS_futex);
             outer << msgs.getMessage("lock_order_key_of_logging_thread");
         }
         other.join();

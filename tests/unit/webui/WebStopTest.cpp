@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Polling.h"
 #include "common/Log.h"
 #include "common/PackageToolCall.h"
 #include "common/PackageToolRecord.h"
@@ -68,17 +69,6 @@ bool readable(int fd) {
     return ::poll(&watched, 1, 0) == 1;
 }
 
-// Waits, with a bound, until the condition holds.
-template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The stop waits for a package tool call however often the user signals: the call, which writes
 // on after both signals, completes, and only then does web mode end with the interruption. Before,
 // the second signal ended the process at once, under the running tool.
@@ -101,12 +91,12 @@ void stop_waits_for_the_package_tool() {
         // The call's end lets the stop request through.
         check_interruption();
     });
-    if (!eventually([] { return package_tool_running(); })) std::_Exit(10);
+    if (!polling::wait_until([] { return package_tool_running(); }, std::chrono::seconds(60))) std::_Exit(10);
     std::raise(SIGINT);
     std::raise(SIGTERM);
     // The stop is in its wait once it has taken the signals' wake-ups; the tool then ends.
     std::thread opener([&] {
-        if (!eventually([&] { return !readable(loop.signals.wakeFd()); })) std::_Exit(11);
+        if (!polling::wait_until([&] { return !readable(loop.signals.wakeFd()); }, std::chrono::seconds(60))) std::_Exit(11);
         open.set_value();
     });
     int code = 12;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Polling.h"
 #include "webui/httpd/defs.h"
 
 namespace httpd_test {
@@ -214,17 +215,7 @@ inline std::string make_certificate(const TempDir& dir) {
 
 inline std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
-// Polls the condition until it holds; false when the bound runs out first. The bound is only
-// how long a fault may take to show: it is generous, for a loaded machine.
-template <class Pred>
-bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using polling::wait_until;
 
 // The headers the server puts after the status line of every page's reply.
 inline const std::string kPageHeaders =

@@ -175,17 +175,6 @@ private:
     int fds[2] = {-1, -1};
 };
 
-// Waits, within a bound, until the condition holds.
-template <class Condition>
-bool eventually(Condition condition) {
-    const auto limit = steady_clock::now() + 10s;
-    while (!condition()) {
-        if (steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 class LoginPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -208,7 +197,7 @@ protected:
     void TearDown() override {
         release_checks();
         // Every check of the test has ended before the next test's throttle takes its place.
-        EXPECT_TRUE(eventually([] { return password_check_queue().queued() == 0; }));
+        EXPECT_TRUE(wait_until([] { return password_check_queue().queued() == 0; }));
         set_login_check_wait(60s);
         set_one_time_login_service_mode(true);
         login_password_check = check_password;
@@ -649,7 +638,7 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
             const std::string from = "127.0.3." + std::to_string(i);
             replies[i] = login(cookie_of(get("/", "", from)), user, "wrong", "en_US", from);
         });
-    const bool full = eventually([] {
+    const bool full = wait_until([] {
         const std::lock_guard<std::mutex> guard(checks.lock);
         return checks.waiting == 1 && password_check_queue().queued() == PasswordCheckQueue::kMaxQueued;
     });
@@ -673,7 +662,7 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
 
 // Until one password check has started and waits for the test to let it go (bounded).
 bool one_check_waits() {
-    return eventually([] {
+    return wait_until([] {
         const std::lock_guard<std::mutex> guard(checks.lock);
         return checks.waiting == 1;
     });
@@ -734,10 +723,10 @@ TEST_F(LoginPageTest, AClientThatHangsUpDropsItsCheck) {
         leaving.send("POST / HTTP/1.1\r\nHost: x\r\nCookie: " + cookie +
                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                      std::to_string(body.size()) + "\r\n\r\n" + body);
-        EXPECT_TRUE(eventually([] { return password_check_queue().queued() == 1; }));
+        EXPECT_TRUE(wait_until([] { return password_check_queue().queued() == 1; }));
     }
     // The server notices the hang-up and ends the request: only the first login's connection is left.
-    EXPECT_TRUE(eventually([&] { return server.ctx()->total_connections.load() == 1; }));
+    EXPECT_TRUE(wait_until([&] { return server.ctx()->total_connections.load() == 1; }));
     release_then_check_once_more(first_poster, first);
     EXPECT_EQ(login_throttle().failures(kGuesser), 0);
 }

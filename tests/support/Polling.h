@@ -1,0 +1,22 @@
+// Waits for a state that another thread or process reaches and that gives no event to wake on:
+// the state is looked at again every few milliseconds. The bound is only how long a fault may take
+// to show, generous for a loaded machine.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+namespace polling {
+
+// Polls the condition until it holds; false when the bound runs out first.
+template <class Pred>
+bool wait_until(Pred pred, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace polling
