@@ -63,12 +63,14 @@ std::string apt_name(const Package& package) {
 
 bool is_remover(const Package* package) { return package->getType() == 'd' && package->getObsolete(0) != nullptr; }
 
-// Standard output of a diagnostic command; its exit code does not matter.
+// Standard output of a diagnostic command; its exit code does not matter. A stop asked for while
+// it runs is no output: it ends the run.
 std::string output_of(const std::string& command) {
     std::ostringstream output;
     try {
         check_exit_status(command, false, false, &output);
     } catch (const error& e) {
+        if (is_interrupted()) throw;
         output << e.getText();
     }
     return output.str();

@@ -39,6 +39,10 @@ using Names = std::vector<std::string>;
 
 using insttest::read_file;
 
+// Where the test made the fifo "hold", the first diagnostic stand-in takes it, says "held" and
+// waits for a line there; the calls after it go on at once.
+#define HOLD "if [ -p \"$d/hold\" ]; then exec 3<\"$d/hold\"; rm -f \"$d/hold\"; touch \"$d/held\"; read _ <&3; fi; "
+
 // apt-get and debconf-set-selections stand-ins found through PATH: each records its call and
 // answers with the output and exit code the test left beside it.
 class FakeTools {
@@ -60,10 +64,11 @@ public:
             "dpkg",
             "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$*\" >>\"$d/dpkg.calls\"\n"
             "case \"$1\" in\n"
-            "--audit) cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
+            "--audit) " HOLD
+            "cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
             "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\"; exit 1 ;;\n"
             "esac\nexit 0\n");
-        write("dpkg-query", "#!/bin/sh\ncat \"$(dirname \"$0\")/dpkg-query.out\" 2>/dev/null\nexit 0\n");
+        write("dpkg-query", "#!/bin/sh\nd=$(dirname \"$0\")\n" HOLD "cat \"$d/dpkg-query.out\" 2>/dev/null\nexit 0\n");
         write("debconf-set-selections",
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
               "echo \"$1\" >\"$d/debconf.path\"; cat \"$1\" >\"$d/debconf.answers\"; stat -c %a \"$1\" "
@@ -100,6 +105,8 @@ private:
     void write(const std::string& name, const std::string& script) { ::chmod(dir.file(name, script).c_str(), 0755); }
     std::string oldPath;
 };
+
+#undef HOLD
 
 class InstallDebTest : public comptest::ComponentTree {
 protected:
@@ -563,6 +570,33 @@ TEST_F(InstallDebRunTest, AStopDuringTheDownloadEndsTheRunAtOnceWithoutInstallin
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].find(" --download-only install -- "), std::string::npos) << calls[0];
     EXPECT_EQ(ReportError::messages.str().find("Apt failed to install packages:"), std::string::npos);
+}
+
+TEST_F(InstallDebRunTest, AStopWhileDpkgIsAskedEndsTheRunWithoutARepair) {
+    packages(pkg("web-pkg", "2-1"), 'b');
+    describe(comptest::keyed("web", "2-1"));
+    check();
+    comp("web")->markForInstall();
+    tools.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+    tools.dir.file("dpkg.audit", "The following packages have been unpacked but not yet configured.\n velmo-common\n");
+    tools.dir.file("dpkg-query.out", "iU |velmo-common\n");
+    const std::string hold = tools.dir.path + "/hold";
+    ASSERT_EQ(::mkfifo(hold.c_str(), 0600), 0);
+    // Held open, so that the stand-in waits until it is ended.
+    const UniqueFd holdFd(::open(hold.c_str(), O_RDWR | O_CLOEXEC));
+    std::thread user([&] {
+        EXPECT_TRUE(file_events::wait_in(tools.dir.path, [&] {
+            return std::filesystem::exists(tools.dir.path + "/held");
+        })) << "dpkg was never asked";
+        request_interruption(SIGINT);
+    });
+    const error e = raised([&] { deb->resolve(); });
+    user.join();
+    EXPECT_TRUE(is_interrupted());
+    reset_interruption();
+    EXPECT_EQ(e.getText(), message("user_canceled") + "\n");
+    EXPECT_EQ(tools.file("dpkg.calls").find("--configure"), std::string::npos) << tools.file("dpkg.calls");
+    EXPECT_TRUE(tools.calls("apt-get").empty());
 }
 
 TEST(InstallDebRepair, UnfinishedPackagesAreThoseDpkgLeftBetweenStates) {
