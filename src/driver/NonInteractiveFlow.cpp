@@ -13,9 +13,11 @@
 #include "common/DiskSpace.h"
 #include "common/Feedback.h"
 #include "common/Log.h"
+#include "common/MissingLibrary.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/Reporter.h"
+#include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
 #include "common/utils.h"
@@ -253,9 +255,13 @@ void prepare_run(RunObjects& run, const Options& options) {
         run.inventory.reset(new BuildManager(*run.fetcher, SourceUrl::getFileName(run.source)));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         restart_into_required_version(run.source);
+    } catch (const missing_library&) {
+        // Reported alone: no other source would help.
+        throw;
     } catch (error& e) {
-        // Shown last: after what failed, where the source comes from.
-        e.lines.push_front(catalog_text("err_source_unreadable", mask_url_passwords(run.source)));
+        // Shown last: after what failed, where the source comes from. A stop is no unreadable source.
+        if (!is_interrupted())
+            e.lines.push_front(catalog_text("err_source_unreadable", mask_url_passwords(run.source)));
         throw;
     }
 

@@ -31,6 +31,8 @@ unhide
 assert_eq 1 "$rc" "exit code without libcurl; output: $(cat "$work/out")"
 assert_file_contains "$work/out" "The library libcurl.so.4 could not be loaded. Install the package that brings it (libcurl4 on Debian and Ubuntu)"
 assert_file_not_contains "$work/out" "$NOT_INSTALLED"
+# Reported alone: the source itself is not what failed.
+assert_file_not_contains "$work/out" "Unable to read the installation source"
 
 # The web interface over TLS needs libssl, before any certificate or server.
 hide libssl.so.3
