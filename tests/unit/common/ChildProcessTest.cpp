@@ -454,6 +454,8 @@ TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
         // Waits for a lock for ever, deaf to SIGTERM (ignored across the exec): SIGKILL follows.
         {"hung", "trap '' TERM; echo early; echo $$ > " + dir + "/hung; exec sleep 600", -1},
         {"hung in a command below the shell", "echo early; sleep 600; echo late", -1},
+        // Its outputs sent elsewhere: the pump still watches the process, not only its pipes.
+        {"hung with its outputs closed", "echo early; exec sleep 600 >/dev/null 2>&1", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
