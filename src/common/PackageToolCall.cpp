@@ -1,7 +1,5 @@
 #include "common/PackageToolCall.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 #include "common/PackageToolRecord.h"
@@ -11,7 +9,6 @@
 namespace {
 
 std::mutex recordMutex;
-std::condition_variable callEnded;
 std::optional<PackageToolCall> current;
 
 // The shell usually gives way to the tool (exec), but may also wait for it: the process of the
@@ -48,11 +45,6 @@ std::optional<PackageToolCall> running_package_tool() {
     return call;
 }
 
-bool wait_for_package_tool(int milliseconds) {
-    std::unique_lock<std::mutex> lock(recordMutex);
-    return callEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return !current.has_value(); });
-}
-
 std::string package_tool_deferral_text() { return catalog_text("package_tool_stop_deferred"); }
 
 std::string package_tool_still_running_text(const PackageToolCall& call) {
@@ -67,11 +59,8 @@ void begin(const PackageToolCall& call) {
 }
 
 void end() {
-    {
-        std::lock_guard<std::mutex> lock(recordMutex);
-        current.reset();
-    }
-    callEnded.notify_all();
+    std::lock_guard<std::mutex> lock(recordMutex);
+    current.reset();
 }
 
 }  // namespace package_tool_record

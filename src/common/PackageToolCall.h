@@ -6,8 +6,8 @@
 //
 // While a call runs, the pump that runs it tells the user itself: on the first stop request the
 // text of package_tool_deferral_text(), on every further signal package_tool_still_running_text()
-// with the tool and its pid. A front end that stops on a signal only has to wait for the call
-// (wait_for_package_tool) and must keep the pipes of the call open until then.
+// with the tool and its pid. A front end that stops on a signal only has to wait until no call
+// runs (package_tool_running) and must keep the pipes of the call open until then.
 #pragma once
 
 #include <sys/types.h>
@@ -28,8 +28,6 @@ struct PackageToolCall {
 bool package_tool_running();
 // The running call; nothing when none runs.
 std::optional<PackageToolCall> running_package_tool();
-// Waits up to the time for the running call to end; true when none runs any more.
-bool wait_for_package_tool(int milliseconds);
 
 // "the package tool is installing; stopping when it has finished", in the run's language.
 std::string package_tool_deferral_text();

@@ -69,7 +69,6 @@ public:
     // The back end calls this before it starts the package tool: from then on the run may have
     // installed packages of an architecture it registered.
     void noteInstallStarted() { installStarted.store(true); }
-    bool hasInstallStarted() const { return installStarted.load(); }
     // The whole list file for these source lines; a line holding a line break is refused.
     static std::string list_file_text(const std::vector<std::string>& lines);
     // The "http_proxy" value for the downloaders' proxy; empty when no host is set.

@@ -401,7 +401,7 @@ TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfter
     EXPECT_EQ(running->tool, tool);
     EXPECT_EQ(running->pid, toolPid);
     EXPECT_EQ(running->group, group_of(toolPid));
-    EXPECT_FALSE(wait_for_package_tool(10));
+    EXPECT_TRUE(package_tool_running());
 
     // The first stop is deferred and said so; a further one names the tool and its pid.
     ::kill(::getpid(), SIGINT);
@@ -423,7 +423,6 @@ TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfter
     EXPECT_FALSE(fs::exists(dir + "/signals")) << read_file(dir + "/signals");
     EXPECT_EQ(output.str(), "unpacked\nconfigured\n");
     EXPECT_FALSE(package_tool_running());
-    EXPECT_TRUE(wait_for_package_tool(0));
     // The first text once, the naming one for the second signal only.
     const std::string log = logged_now();
     EXPECT_EQ(log.find(package_tool_deferral_text()), log.rfind(package_tool_deferral_text()));
