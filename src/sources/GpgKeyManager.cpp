@@ -236,20 +236,6 @@ std::set<std::string> YumGpgKeyManager::installedKeys() {
     return names;
 }
 
-void YumGpgKeyManager::removeKeys(const std::set<std::string>& names) {
-    if (names.empty()) return;
-    std::string command = "rpm -e --allmatches";
-    for (const std::string& name : names) command += " " + shell_quote(name);
-    std::ostringstream output;
-    try {
-        if (check_exit_status(command, true, false, &output, &output) != 0)
-            Log::Line(2) << "removeKeys: " << command << "\n" << output.str();
-    } catch (const error&) {
-        // The restore goes on; the interruption is raised by the next check.
-        Log::Line(2) << "removeKeys: " << command << "\n" << output.str();
-    }
-}
-
 void YumGpgKeyManager::removeInstalledVelmoKeys() {
     // The pattern is quoted so that the shell cannot expand it against the working directory.
     std::string command = "rpm -qa 'gpg-pubkey*' --queryformat '%{Name}-%{Version}-%{Release} %{Summary}\\n'";

@@ -60,8 +60,6 @@ public:
     void removeInstalledVelmoKeys();
     // The package names of the keys in rpm's database; empty when the query fails.
     static std::set<std::string> installedKeys();
-    // Removes these keys; a failure is logged only.
-    static void removeKeys(const std::set<std::string>& names);
 
     // The package names, in query order, of the earlier product keys in the output of
     // "rpm -qa gpg-pubkey* --queryformat '%{Name}-%{Version}-%{Release} %{Summary}\n'".
