@@ -1,7 +1,6 @@
 #include "components/ParamManager.h"
 
 #include <algorithm>
-#include <boost/algorithm/string/case_conv.hpp>
 #include <map>
 #include <set>
 
@@ -133,7 +132,7 @@ template <class F>
 void for_each_editable(const std::vector<std::shared_ptr<Param>>& params, F f) {
     for (const std::shared_ptr<Param>& param : params) {
         if (param->is_readonly() || param->isInactive()) continue;
-        f(*param);
+        f(param);
     }
 }
 
@@ -141,8 +140,8 @@ void for_each_editable(const std::vector<std::shared_ptr<Param>>& params, F f) {
 
 int ParamManager::countComponentsWithParams() {
     std::set<const QzComponent*> components;
-    for_each_editable(params, [&](const Param& param) {
-        for (const auto& component : param.getComponents()) components.insert(component.get());
+    for_each_editable(params, [&](const std::shared_ptr<Param>& param) {
+        for (const auto& component : param->getComponents()) components.insert(component.get());
     });
     return static_cast<int>(components.size());
 }
@@ -158,8 +157,7 @@ bool chosen_branch(const SubParams& param, std::string& branch) {
     }
     std::string choice = param.isSet() ? param.getValue() : param.hasDefault() ? param.getDefault() : "";
     if (dynamic_cast<const ParamBool*>(&param) != nullptr) {
-        boost::algorithm::to_lower(choice);
-        if (choice != "true" && choice != "yes" && choice != "y") return false;
+        if (ParamBool::truth_word(choice) != "true") return false;
         choice = "true";
     }
     const std::vector<std::string> names = param.getBranchNames();
@@ -188,10 +186,7 @@ std::string limit_text(const std::string& low, const std::string& high, const ch
 
 std::vector<std::shared_ptr<Param>> ParamManager::missingRequired() {
     std::vector<std::shared_ptr<Param>> missing;
-    for (const std::shared_ptr<Param>& param : params) {
-        if (param->is_readonly() || param->isInactive()) continue;
-        collect_missing(param, missing);
-    }
+    for_each_editable(params, [&](const std::shared_ptr<Param>& param) { collect_missing(param, missing); });
     return missing;
 }
 
@@ -211,9 +206,9 @@ std::string setting_limits(const Param& param) {
 
 int ParamManager::countComponentsWithAllValues() {
     std::map<const QzComponent*, int> sums;
-    for_each_editable(params, [&](const Param& param) {
-        const int weight = param.hasValue() ? 1 : -100;
-        for (const auto& component : param.getComponents()) sums[component.get()] += weight;
+    for_each_editable(params, [&](const std::shared_ptr<Param>& param) {
+        const int weight = param->hasValue() ? 1 : -100;
+        for (const auto& component : param->getComponents()) sums[component.get()] += weight;
     });
     int count = 0;
     for (const auto& [component, sum] : sums)

@@ -117,6 +117,8 @@ public:
     using SubParams::SubParams;
     std::string getType() const override { return "boolean"; }
     bool validate(const std::string& text) override;
+    // "true" or "false" for a yes or no word in any case; empty for any other text.
+    static std::string truth_word(std::string text);
 
 protected:
     void doSetValue(const std::string& text) override;
