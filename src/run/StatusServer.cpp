@@ -112,7 +112,9 @@ void start_status_server() {
 void run_status_server() {
     if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
     // It outlives the run: `ps` says what it is and when it goes, not the run's command line.
-    set_process_title(STATUS_SERVER_TITLE, STATUS_SERVER_NAME);
+    set_process_title("velmo-installer status server: port " + std::to_string(STATUS_SERVER_PORT) + ", ends within " +
+                          std::to_string(STATUS_SERVER_LIFETIME_S / 60) + " min",
+                      STATUS_SERVER_NAME);
     Lock serving(Lock::SLOT_STATUS_SERVER, false);
     detach_from_cgroups();
 

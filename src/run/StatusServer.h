@@ -14,8 +14,7 @@ constexpr int STATUS_SERVER_PORT = 10108;
 // How long the server stays at most, from its start: it ends by itself then, or sooner once it
 // has answered that the run finished, or on SIGTERM.
 constexpr unsigned STATUS_SERVER_LIFETIME_S = 1263;
-// What `ps` shows for the server: its command line and its name.
-constexpr const char* STATUS_SERVER_TITLE = "velmo-installer status server: port 10108, ends within 21 min";
+// What `ps` shows for the server: its name; its command line tells the port and the lifetime.
 constexpr const char* STATUS_SERVER_NAME = "velmo-status";
 
 // Publishes the options' status cookie and forks the server unless one already runs.

@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <mutex>
+#include <string>
 
 // libcurl's own signatures put an enum before the "...". Its type is int-sized, so the default
 // promotions leave it as it is and va_start reads the arguments after it correctly.
@@ -20,6 +21,8 @@ static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(in
 #endif
 
 namespace {
+
+const char* const CURL_LIBRARY = "libcurl.so.4";
 
 struct CurlCalls {
     CURL* (*easyInit)() = nullptr;
@@ -42,7 +45,7 @@ const CurlCalls& curl_calls() {
     static CurlCalls calls;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        void* library = ::dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
         CurlCalls found;
         found.loaded = bind(library, "curl_easy_init", found.easyInit) &&
@@ -115,11 +118,13 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
 
 const char* curl_easy_strerror(CURLcode code) {
     const CurlCalls& calls = curl_calls();
-    return calls.loaded ? calls.easyStrerror(code) : "libcurl.so.4 could not be loaded";
+    if (calls.loaded) return calls.easyStrerror(code);
+    static const std::string missing = std::string(CURL_LIBRARY) + " could not be loaded";
+    return missing.c_str();
 }
 
 }  // extern "C"
 
 void require_curl_library() {
-    if (!curl_calls().loaded) throw missing_library("libcurl.so.4", "libcurl4");
+    if (!curl_calls().loaded) throw missing_library(CURL_LIBRARY, "libcurl4");
 }

@@ -44,9 +44,10 @@ bool private_directory(const std::string& path) {
 
 std::string parent_of(const std::string& directory) { return directory.substr(0, directory.rfind('/')); }
 
-// Exactly size bytes at the offset; false when the file has fewer or reading fails.
+// Exactly size bytes at the offset; false when the file has fewer (errno 0) or reading fails.
 bool read_at(int fd, char* buffer, std::size_t size, off_t offset) {
     while (size > 0) {
+        errno = 0;
         const ssize_t n = ::pread(fd, buffer, size, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -91,14 +92,12 @@ std::string digest_of(int fd, const std::string& head, off_t from, off_t to, std
     std::vector<char> buffer(64 * 1024);
     for (off_t at = from; at < to;) {
         const std::size_t want = std::min(buffer.size(), static_cast<std::size_t>(to - at));
-        const ssize_t n = ::pread(fd, buffer.data(), want, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno_text(errno) : "it is shorter than it was";
+        if (!read_at(fd, buffer.data(), want, at)) {
+            failure = errno != 0 ? errno_text(errno) : "it is shorter than it was";
             return std::string();
         }
-        digest.update(buffer.data(), static_cast<std::size_t>(n));
-        at += n;
+        digest.update(buffer.data(), want);
+        at += static_cast<off_t>(want);
     }
     return digest.finishHex();
 }
