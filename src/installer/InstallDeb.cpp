@@ -112,17 +112,16 @@ namespace {
 const char* const CONFIGURE_PENDING = "dpkg --configure -a";
 const char* const STATUS_QUERY = "dpkg-query -W -f='${db:Status-Abbrev}|${binary:Package}\\n'";
 
-// What dpkg's audit says; empty when it finds nothing wrong.
-std::string audit_findings() { return trim_copy(output_of("dpkg --audit")); }
-
-bool package_system_interrupted() {
-    return InstallDeb::dpkg_journal_pending(InstallDeb::DPKG_JOURNAL_DIR) || !audit_findings().empty();
-}
-
 }  // namespace
 
+// dpkg's audit also reports what no repair mends (a package without its md5sums or file list, an
+// unknown architecture): only a waiting journal entry or a package left between states decides.
+bool InstallDeb::packageSystemInterrupted() const {
+    return dpkg_journal_pending(journalDir) || !unfinished_packages(output_of(STATUS_QUERY)).empty();
+}
+
 void InstallDeb::repairPackageSystem() {
-    if (!package_system_interrupted()) return;
+    if (!packageSystemInterrupted()) return;
     Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
     // Its exit code does not decide: a package it cannot configure is taken up below.
     check_package_tool_status(CONFIGURE_PENDING, true, false);
@@ -130,15 +129,14 @@ void InstallDeb::repairPackageSystem() {
     std::string command = CONFIGURE_PENDING;
     const std::vector<std::string> unfinished = unfinished_packages(output_of(STATUS_QUERY));
     if (!unfinished.empty()) {
-        std::string names;
-        for (const std::string& name : unfinished) names += " " + shell_quote(name);
-        command = getAptGetCommand() + " --reinstall install --" + names;
-        Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get --reinstall install --" + names);
-        check_package_tool_status(command, true, false);
-        command = std::string(CONFIGURE_PENDING) + " && apt-get --reinstall install --" + names;
+        std::string reinstall = "--reinstall install --";
+        for (const std::string& name : unfinished) reinstall += " " + shell_quote(name);
+        Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + reinstall);
+        check_package_tool_status(getAptGetCommand() + " " + reinstall, true, false);
+        command += " && apt-get " + reinstall;
     }
-    if (!package_system_interrupted()) return;
-    Log::Line(1) << "dpkg still reports an interrupted package system:\n" << audit_findings();
+    if (!packageSystemInterrupted()) return;
+    Log::Line(1) << "dpkg still reports an interrupted package system:\n" << trim_copy(output_of("dpkg --audit"));
     throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed", command);
 }
 

@@ -46,8 +46,8 @@ public:
     // Applies one line of the --just-print answer to the resolved list.
     void addResolvedLine(const std::string& line);
 
-    // Puts a package system that an earlier run left interrupted (dpkg's audit finds packages
-    // not fully installed, or its journal waits, which makes apt refuse to run) back in order:
+    // Puts a package system that an earlier run left interrupted (dpkg left packages between
+    // states, or its journal waits, which makes apt refuse to run) back in order:
     // "dpkg --configure -a", then what is still not installed again from the sources. Raises
     // err_pkg_system_repair_failed, naming the command to run, when that is not enough.
     void repairPackageSystem();
@@ -55,6 +55,8 @@ public:
     // holds an entry.
     static const char* const DPKG_JOURNAL_DIR;
     static bool dpkg_journal_pending(const std::string& directory);
+    // The journal directory the repair looks at; DPKG_JOURNAL_DIR unless set (a test's stand-in).
+    void setDpkgJournalDir(const std::string& directory) { journalDir = directory; }
     // The packages of "dpkg-query" lines "<db:Status-Abbrev>|<binary:Package>" that dpkg left
     // half-installed, unpacked or half-configured, or that need a reinstallation.
     static std::vector<std::string> unfinished_packages(const std::string& statusLines);
@@ -66,11 +68,13 @@ public:
 
 private:
     void setJavaDebconfSelections();
+    bool packageSystemInterrupted() const;
     std::string baseReleaseName() const;
     // Records in the repository what an installation of the list changed.
     void recordInstalled(const cpkgs_t& list);
 
     DebianAPTConfigurator* aptConfigurator = nullptr;
+    std::string journalDir = DPKG_JOURNAL_DIR;
     std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
     // Packages made from apt's answer, until an installation hands them to the repository.
     std::vector<std::unique_ptr<Package>> madePackages;

@@ -54,21 +54,25 @@ public:
             "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
             ">>\"$d/apt-get.calls\"\n"
             "echo \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" >>\"$d/apt-get.groups\"\n"
-            "case \" $* \" in *' --reinstall '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\";; esac\n"
+            "case \" $* \" in *' --reinstall '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\" "
+            "\"$d/dpkg-query.out\";; esac\n"
             "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
             "cat \"$d/apt-get.out\" 2>/dev/null\n"
             "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
-        // dpkg's audit answers what the test left in dpkg.audit; "--configure -a" repairs it when
-        // the test says so.
-        write(
-            "dpkg",
-            "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$*\" >>\"$d/dpkg.calls\"\n"
-            "case \"$1\" in\n"
-            "--audit) " HOLD
-            "cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
-            "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\"; exit 1 ;;\n"
-            "esac\nexit 0\n");
-        write("dpkg-query", "#!/bin/sh\nd=$(dirname \"$0\")\n" HOLD "cat \"$d/dpkg-query.out\" 2>/dev/null\nexit 0\n");
+        // dpkg's audit answers what the test left in dpkg.audit, dpkg-query the package states in
+        // dpkg-query.out; "--configure -a" repairs them and ends the journal entry 0001 when the test
+        // says so. Both record their calls in dpkg.calls.
+        write("dpkg",
+              "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$*\" >>\"$d/dpkg.calls\"\n"
+              "case \"$1\" in\n"
+              "--audit) " HOLD
+              "cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
+              "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\" "
+              "\"$d/0001\"; "
+              "exit 1 ;;\n"
+              "esac\nexit 0\n");
+        write("dpkg-query", "#!/bin/sh\nd=$(dirname \"$0\")\necho \"dpkg-query $1\" >>\"$d/dpkg.calls\"\n" HOLD
+                            "cat \"$d/dpkg-query.out\" 2>/dev/null\nexit 0\n");
         write("debconf-set-selections",
               "#!/bin/sh\nd=$(dirname \"$0\")\n"
               "echo \"$1\" >\"$d/debconf.path\"; cat \"$1\" >\"$d/debconf.answers\"; stat -c %a \"$1\" "
@@ -307,6 +311,9 @@ TEST_F(InstallDebTest, OnlyTheAptConfiguratorGetsThisBackEnd) {
 
 class InstallDebRunTest : public InstallDebTest {
 protected:
+    // dpkg's journal is the stand-ins' too: the host's own never decides.
+    InstallDebRunTest() { deb->setDpkgJournalDir(tools.dir.path); }
+
     // The base component whose build names the target release.
     void base() { describe(comptest::keyed("base", "1-1")); }
 
@@ -628,48 +635,73 @@ TEST(InstallDebRepair, AJournalEntryOfDpkgIsAPendingOperation) {
 }
 
 TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves) {
-    const std::string audit = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
+    const std::string unpacked = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
+    const std::string query = "dpkg-query -W";
     struct Case {
         const char* name;
-        std::string audit;      // what dpkg's audit finds first
-        std::string states;     // dpkg-query's answer after "dpkg --configure -a"
+        std::string audit;      // what dpkg's audit reports
+        std::string states;     // dpkg-query's answer until a repair mends it
+        bool journal;           // dpkg's journal holds an entry
         bool configureRepairs;  // "dpkg --configure -a" is enough
         bool reinstallRepairs;  // the reinstallation from the sources is enough
-        Names dpkgCalls;
+        Names dpkgCalls;        // dpkg's and dpkg-query's, in order
         const char* reinstall;  // the reinstallation apt-get is asked for; empty: none
         const char* failure;    // the command the error names; empty: none
     } cases[] = {
-        {"clean", "", "", false, false, {"--audit"}, "", ""},
+        {"clean", "", "ii |velmo-common\n", false, false, false, {query}, "", ""},
+        {"audit findings that no repair mends",
+         "The following packages are missing the md5sums control file in the\n"
+         "database, they need to be reinstalled:\n velmo-common         Velmo common files\n",
+         "ii |velmo-common\n",
+         false,
+         false,
+         false,
+         {query},
+         "",
+         ""},
         {"configured again",
-         audit,
+         unpacked,
          "iU |velmo-common\n",
+         false,
          true,
          false,
-         {"--audit", "--configure -a", "--audit"},
+         {query, "--configure -a", query, query},
+         "",
+         ""},
+        {"an operation left in dpkg's journal",
+         "",
+         "ii |velmo-common\n",
+         true,
+         true,
+         false,
+         {"--configure -a", query, query},
          "",
          ""},
         {"half-installed packages from the sources again",
-         audit,
+         unpacked,
          "iHR|velmo-common\niU |velmo-core\n",
          false,
+         false,
          true,
-         {"--audit", "--configure -a", "--audit"},
+         {query, "--configure -a", query, query},
          " --reinstall install -- velmo-common velmo-core",
          ""},
         {"beyond repair",
-         audit,
+         unpacked,
          "iHR|velmo-common\n",
          false,
          false,
-         {"--audit", "--configure -a", "--audit", "--audit"},
+         false,
+         {query, "--configure -a", query, query, "--audit"},
          " --reinstall install -- velmo-common",
          "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common'"},
         {"configuration fails and nothing is left to reinstall",
-         audit,
          "",
+         "ii |velmo-common\n",
+         true,
          false,
          false,
-         {"--audit", "--configure -a", "--audit", "--audit"},
+         {"--configure -a", query, "--audit"},
          "",
          "dpkg --configure -a"},
     };
@@ -684,11 +716,13 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
         fake.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
         if (!c.audit.empty()) fake.dir.file("dpkg.audit", c.audit);
         if (!c.states.empty()) fake.dir.file("dpkg-query.out", c.states);
+        if (c.journal) fake.dir.file("0001", "Package: velmo-common\n");
         if (c.configureRepairs) fake.dir.file("configure.repairs", "");
         if (c.reinstallRepairs) fake.dir.file("reinstall.repairs", "");
         // One back end at a time: each makes the run's progress record.
         deb.reset();
         deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        deb->setDpkgJournalDir(fake.dir.path);
         std::string failure;
         try {
             deb->resolve();
