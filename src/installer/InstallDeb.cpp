@@ -351,29 +351,26 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
+        // One apt-get call with the runner given: a failure to run it and a failed apt-get are told
+        // apart.
+        const auto apt_get = [&](const std::string& action, auto runner) {
+            output.str("");
+            command = getAptGetCommand() + action + arguments;
+            try {
+                status = runner(command, true, false, &output, nullptr);
+            } catch (error& e) {
+                if (is_interrupted()) throw;
+                e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
+                throw;
+            }
+            if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
+        };
         // The download is a call of its own: a stop while it runs ends the run at once, while the
         // installation that follows is never cut short.
-        command = getAptGetCommand() + " --download-only install -- " + arguments;
-        try {
-            status = check_exit_status(command, true, false, &output);
-        } catch (error& e) {
-            if (is_interrupted()) throw;
-            e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
-            throw;
-        }
-        if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
-        output.str("");
-        command = getAptGetCommand() + " install -- " + arguments;
-        try {
-            if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
-            aptConfigurator->noteInstallStarted();
-            status = check_package_tool_status(command, true, false, &output);
-        } catch (error& e) {
-            if (is_interrupted()) throw;
-            e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
-            throw;
-        }
-        if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
+        apt_get(" --download-only install -- ", check_exit_status);
+        if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
+        aptConfigurator->noteInstallStarted();
+        apt_get(" install -- ", check_package_tool_status);
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
     } catch (const error& e) {
         if (is_interrupted()) throw;
