@@ -373,9 +373,9 @@ std::vector<std::pair<std::string, std::string>> WebInterface::restartEnvironmen
     return environment;
 }
 
-bool WebInterface::stop() {
+void WebInterface::stop() {
     closeEndFd();
-    if (pid <= 0) return true;
+    if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status = 0;
     bool ended = false;
@@ -395,5 +395,4 @@ bool WebInterface::stop() {
     Log::Line(2) << "DEBUG: web server PID=" << pid << " was stopped.";
     // The id is reaped: forgetting it keeps a second stop off another process.
     pid = 0;
-    return true;
 }
