@@ -29,6 +29,12 @@
 
 const char* const BackendProtocol::SECRET_PLACEHOLDER = "__setwright_unchanged_secret__";
 
+std::string BackendProtocol::sentValue(const Param& param) {
+    if (param.Param::hasValue()) return param.getValue();
+    if (param.hasDefault()) return param.getDefault();
+    return std::string();
+}
+
 namespace {
 
 error internal(int line) { return internal_error("BackendProtocol", line); }
@@ -677,11 +683,7 @@ public:
         if (std::dynamic_pointer_cast<ParamGroup>(param)) return;
         TiXmlElement* parent = locate(param);
         const bool secret = param->isSecret();
-        std::string value;
-        if (param->Param::hasValue())
-            value = param->getValue();
-        else if (param->hasDefault())
-            value = param->getDefault();
+        const std::string value = sentValue(*param);
         // A secret leaves the installer only as a stand-in that keeps it when posted back.
         const std::string shown = secret && !value.empty() ? SECRET_PLACEHOLDER : value;
         TiXmlElement element("setting");

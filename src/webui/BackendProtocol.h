@@ -15,6 +15,7 @@ class ComponentManager;
 class ComponentsChangeset;
 class ComponentsExamine;
 class InstTypes;
+class Param;
 class ParamManager;
 class Release;
 class TiXmlDocument;
@@ -66,6 +67,9 @@ public:
 
     // What a secret goes out as; posted back unchanged, it keeps the stored value.
     static const char* const SECRET_PLACEHOLDER;
+    // The value that the settings answer gives a page for the setting, before a secret is replaced
+    // by the stand-in: its value, else its default, else empty.
+    static std::string sentValue(const Param& param);
 
     BackendProtocol();
     ~BackendProtocol();

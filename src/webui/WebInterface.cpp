@@ -24,6 +24,7 @@
 #include "common/Reporter.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
+#include "common/fileops.h"
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
@@ -117,13 +118,7 @@ int above_stdio(int fd) {
 // The inputs, in a file in memory that the child reads from its start.
 UniqueFd write_handover(const std::string& text) {
     UniqueFd fd(above_stdio(::memfd_create("web-server-inputs", MFD_CLOEXEC)));
-    std::size_t done = 0;
-    while (fd.get() >= 0 && done < text.size()) {
-        const ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fd.reset();
-        done += static_cast<std::size_t>(n);
-    }
+    if (fd.get() >= 0 && !fileops::write_all(fd.get(), text.data(), text.size())) fd.reset();
     return fd;
 }
 
@@ -378,9 +373,9 @@ std::vector<std::pair<std::string, std::string>> WebInterface::restartEnvironmen
     return environment;
 }
 
-bool WebInterface::stop() {
+void WebInterface::stop() {
     closeEndFd();
-    if (pid <= 0) return true;
+    if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     int status = 0;
     bool ended = false;
@@ -400,5 +395,4 @@ bool WebInterface::stop() {
     Log::Line(2) << "DEBUG: web server PID=" << pid << " was stopped.";
     // The id is reaped: forgetting it keeps a second stop off another process.
     pid = 0;
-    return true;
 }

@@ -26,8 +26,9 @@ public:
 
     void start();
     void announce();
-    // Ends the child: SIGTERM, a bounded wait, then SIGKILL. A second call does nothing.
-    bool stop();
+    // Ends the child: SIGTERM, a bounded wait, then SIGKILL; it has ended on return. A second call
+    // does nothing.
+    void stop();
 
     // Readable once the child has ended, whatever ended it; -1 when no child runs (or the system
     // cannot watch one).

@@ -4,17 +4,6 @@
 #include "components/DisplayOnlyParam.h"
 #include "components/QzComponent.h"
 
-namespace {
-
-// The value that the settings answer gives a page for the setting, before secrets are replaced.
-std::string value_sent(const Param& param) {
-    if (param.Param::hasValue()) return param.getValue();
-    if (param.hasDefault()) return param.getDefault();
-    return std::string();
-}
-
-}  // namespace
-
 void WebParamLoader::visit(std::shared_ptr<Param> param) {
     // What the page only shows, or does not show at all, is not the browser's to set; the command
     // line skips the same settings.
@@ -29,7 +18,7 @@ void WebParamLoader::visit(std::shared_ptr<Param> param) {
     // nothing stored now (the settings were rebuilt since the page was sent) it is the empty value
     // and goes through the same checks; it never becomes a value of its own.
     if (value == BackendProtocol::SECRET_PLACEHOLDER) {
-        if (!value_sent(*param).empty()) {
+        if (!BackendProtocol::sentValue(*param).empty()) {
             Log::Line(3) << "DEBUG: web_ui: component param [" << component->getProductId() << "][" << param->getId()
                          << "] posted unchanged";
             return;

@@ -88,11 +88,8 @@ WebStop::Next WebStop::enact(WebStopRules::Verdict verdict, const std::exception
 void WebStop::restartSelfUpgrade(const std::string& source, const std::string& target,
                                  const checked_autoclean_pointer<BuildManager>& inventory) {
     sleep_seconds(2);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        Log::Line(3) << "DEBUG: web_ui: attempting to shut down WebInterface";
-        if (parts.web->stop()) break;
-        Log::Line(3) << "DEBUG: web_ui: WebInterface has not shut down yet";
-    }
+    Log::Line(3) << "DEBUG: web_ui: shutting down WebInterface";
+    parts.web->stop();
     // A copy that service mode started knows itself by the secret, or by its mark once the secret is
     // used: without either the restarted program would take its --service-mode for a second start
     // of service mode. The session goes to the new image, whose web server takes the browser over.

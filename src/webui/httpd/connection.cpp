@@ -346,9 +346,14 @@ void log_access(connection* c) {
     tm g{};
     ::gmtime_r(&c->birth, &g);
     std::strftime(date, sizeof date, "%d/%b/%Y:%H:%M:%S", &g);
-    const std::string_view referer = c->ch.referer.view();
     const std::string_view agent = c->ch.user_agent.view();
     const std::string request = masked_request_line(c->request.c_str());
+    // The page that linked here may have had a secret in its query, as the request line may.
+    const std::string_view sent_referer = c->ch.referer.view();
+    const std::string masked_referer =
+        sent_referer.data() == nullptr ? std::string() : masked_request_line(sent_referer);
+    const std::string_view referer =
+        sent_referer.data() == nullptr ? std::string_view() : std::string_view(masked_referer);
     char line[16384];
     std::snprintf(line, sizeof line, "%s - %.*s [%s %+05d] \"%s\" %d %llu %s%.*s%s %s%.*s%s", client_address(c).c_str(),
                   c->user.empty() ? 1 : static_cast<int>(c->user.size()), c->user.empty() ? "-" : c->user.c_str(), date,

@@ -186,7 +186,7 @@ std::atomic<int> check_wait_ms{60000};
 
 bool is_language_switch(const std::string& posted_locale, const std::string& current_locale) {
     const std::string posted = before_first_dot(posted_locale);
-    return !posted.empty() && posted != before_first_dot(current_locale) && is_catalog_language(posted);
+    return !posted.empty() && posted != before_first_dot(current_locale) && Messages::isCatalogLanguage(posted);
 }
 
 bool (*login_password_check)(const std::string& login, const std::string& password) = check_password;
@@ -223,8 +223,12 @@ void login_page(shttpd_request* request, Session& session) {
 
         // Back with the check's result, woken before it is there, or told that the wait is over.
         if (PendingLogin* pending = shttpd_pending<PendingLogin>(request)) {
+            // Read once: the check may end between two reads, and the answer must follow the
+            // outcome it is decided on.
             const auto outcome = pending->ticket->outcome();
-            if (!pending->ticket->done() && (request->flags & SHTTPD_WAIT_OVER) == 0) {
+            const bool done = outcome != PasswordCheckQueue::Ticket::Outcome::Pending &&
+                              outcome != PasswordCheckQueue::Ticket::Outcome::Running;
+            if (!done && (request->flags & SHTTPD_WAIT_OVER) == 0) {
                 request->flags |= SHTTPD_SUSPEND;
                 return;
             }
@@ -232,8 +236,7 @@ void login_page(shttpd_request* request, Session& session) {
             const std::string error_text = pending->ticket->error_text();
             // Freed here: a check that has not begun is called off and not counted.
             shttpd_drop_pending(request);
-            if (outcome == PasswordCheckQueue::Ticket::Outcome::Pending ||
-                outcome == PasswordCheckQueue::Ticket::Outcome::Running) {
+            if (!done) {
                 log_pause("the password checks took longer than a login waits");
                 answer_without_login(request, session, vars, locale, login, true,
                                      paused("503 Service Unavailable", password_check_queue().expected_wait()));

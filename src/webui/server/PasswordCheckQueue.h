@@ -25,10 +25,6 @@ public:
         // Pending: queued; Running: PAM is asked; Cancelled: dropped before it ran, never checked.
         enum class Outcome { Pending, Running, Accepted, Refused, Failed, Cancelled };
         Outcome outcome() const { return outcome_.load(std::memory_order_acquire); }
-        bool done() const {
-            const Outcome o = outcome();
-            return o != Outcome::Pending && o != Outcome::Running;
-        }
         // The error text of a failed check (valid once the outcome is Failed).
         const std::string& error_text() const { return error_text_; }
         // Drops a check that has not started: true when it will never run.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "common/RandomLetters.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "webui/server/LoginPage.h"
@@ -82,18 +83,7 @@ void SessionTable::clear() {
 
 timeval SessionTable::now() const { return clock(); }
 
-std::string SessionTable::drawId() {
-    std::string id;
-    unsigned char bytes[64];
-    while (id.size() < kIdLength) {
-        random(bytes, sizeof bytes);
-        // 234 = 9 * 26: only bytes below it keep every letter equally likely.
-        for (unsigned char b : bytes) {
-            if (b < 234 && id.size() < kIdLength) id += static_cast<char>('a' + b % 26);
-        }
-    }
-    return id;
-}
+std::string SessionTable::drawId() { return random_letters(kIdLength, random); }
 
 std::string SessionTable::drawToken() {
     unsigned char b[16];

@@ -45,7 +45,8 @@ window.addEventListener("pageshow", hideWaitNotes, false);
 /* Every page here shows the installer's state at the time it was asked for. Browsers keep even pages
    that they are told not to store in their back/forward memory and show them again (Back) without
    asking: such a page is asked for again, so that the server can send the browser on where the
-   state has moved (a form of a run that has started or ended). */
+   state has moved (a form of a run that has started or ended). Asked for by its address: a reload
+   would repeat the request that made it, and a page that answered a form would post it again. */
 window.addEventListener("pageshow", function(event) {
-    if (event.persisted && event.isTrusted) window.location.reload();
+    if (event.persisted && event.isTrusted) window.location.replace(window.location.href);
 }, false);
