@@ -318,17 +318,8 @@ bool end_pending_wait(connection* c) {
     if (c->pending == nullptr || c->pending_wait_over || (c->loc.flags & FLAG_SUSPEND) == 0 ||
         c->loc.cls != &io_embedded)
         return false;
-    if (c->owner->now_ms < c->pending_deadline_ms) {
-        // Another limit ran out first: the wait is the one that counts.
-        c->deadline_ms = c->pending_deadline_ms;
-        place_by_deadline(c);
-        return true;
-    }
     c->pending_wait_over = true;
     c->loc.flags &= ~FLAG_SUSPEND;
-    // Time to send its answer.
-    c->deadline_ms = c->owner->now_ms + c->ctx->limits.idle_timeout_ms;
-    place_by_deadline(c);
     call_page_callback(&c->loc, false);
     return true;
 }
@@ -1031,10 +1022,9 @@ void shttpd_set_pending(shttpd_request* arg, void* pending, shttpd_free_t free_p
     c->pending = pending;
     c->free_pending = free_pending;
     c->pending_wait_over = false;
-    // The wait covers the work: the request's time limit is the wait's, whatever it was before.
+    // The wait covers the work: the request's time limit is the wait's, whatever it was before
+    // (the connection takes its place by it once the page has run).
     c->pending_deadline_ms = c->owner->now_ms + wait_ms;
-    c->deadline_ms = c->pending_deadline_ms;
-    place_by_deadline(c);
 }
 
 void* shttpd_get_pending(const shttpd_request* arg, shttpd_free_t free_pending) {

@@ -156,27 +156,7 @@ std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
     }
 }
 
-// Moves the connection to the list of the phase it is in now (a new phase starts its time
-// limit) and to its place there by its time limit.
-void refile(worker* w, connection* c) {
-    const connection::Phase phase = connection_phase(c);
-    if (phase != c->phase) {
-        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
-        auto* to = phase_list(w, phase);
-        c->phase = phase;
-        c->phase_pos = to->insert(to->end(), c);
-        c->phase_ms = w->now_ms;
-        c->deadline_ms = INT64_MAX;
-    }
-    note_progress(c);
-    const int64_t deadline = deadline_of(c);
-    if (deadline == c->deadline_ms) return;
-    c->deadline_ms = deadline;
-    place_by_deadline(c);
-}
-
-}  // namespace
-
+// The connection's place in its list, which is kept by time limit.
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
     if (list == nullptr) return;
@@ -197,7 +177,24 @@ void place_by_deadline(connection* c) {
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
-namespace {
+// Moves the connection to the list of the phase it is in now (a new phase starts its time
+// limit) and to its place there by its time limit.
+void refile(worker* w, connection* c) {
+    const connection::Phase phase = connection_phase(c);
+    if (phase != c->phase) {
+        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
+        auto* to = phase_list(w, phase);
+        c->phase = phase;
+        c->phase_pos = to->insert(to->end(), c);
+        c->phase_ms = w->now_ms;
+        c->deadline_ms = INT64_MAX;
+    }
+    note_progress(c);
+    const int64_t deadline = deadline_of(c);
+    if (deadline == c->deadline_ms) return;
+    c->deadline_ms = deadline;
+    place_by_deadline(c);
+}
 
 // Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
 // reply would have the loop come back to it without end.
