@@ -229,7 +229,6 @@ void call_page_callback(stream* s, bool final) {
     if (s->chan.callback == nullptr) return;
     shttpd_request arg{};
     arg.conn = c;
-    arg.state = s->chan.state;
     arg.user_data = s->chan.user_data;
     io_buffer& rem = c->rem.io;
     if (c->rem.content_len > 0) {
@@ -268,7 +267,6 @@ void call_page_callback(stream* s, bool final) {
         return;
     }
 
-    s->chan.state = arg.state;
     size_t written = arg.out_written < 0 ? 0 : std::min<size_t>(static_cast<size_t>(arg.out_written), arg.out_len);
     if (s->io.total == 0 && written > 0) written = add_security_headers(c, arg.out, written);
     if (c->head_only) written = strip_head_body(c, arg.out, written);
@@ -660,7 +658,6 @@ void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data)
     }
     c->loc.chan.callback = cb;
     c->loc.chan.user_data = user_data;
-    c->loc.chan.state = nullptr;
     c->loc.cls = &io_embedded;
     c->loc.flags |= FLAG_R | FLAG_W | FLAG_ALWAYS_READY;
 }

@@ -287,7 +287,6 @@ struct stream {
         std::string pending;  // a listing row that did not fit yet
         shttpd_callback_t callback = nullptr;
         void* user_data = nullptr;
-        void* state = nullptr;
     } chan;
     io_buffer io;
     const channel_class* cls = nullptr;
