@@ -229,7 +229,6 @@ void call_page_callback(stream* s, bool final) {
     if (s->chan.callback == nullptr) return;
     shttpd_request arg{};
     arg.conn = c;
-    arg.state = s->chan.state;
     arg.user_data = s->chan.user_data;
     io_buffer& rem = c->rem.io;
     if (c->rem.content_len > 0) {
@@ -268,7 +267,6 @@ void call_page_callback(stream* s, bool final) {
         return;
     }
 
-    s->chan.state = arg.state;
     size_t written = arg.out_written < 0 ? 0 : std::min<size_t>(static_cast<size_t>(arg.out_written), arg.out_len);
     if (s->io.total == 0 && written > 0) written = add_security_headers(c, arg.out, written);
     if (c->head_only) written = strip_head_body(c, arg.out, written);
@@ -318,17 +316,8 @@ bool end_pending_wait(connection* c) {
     if (c->pending == nullptr || c->pending_wait_over || (c->loc.flags & FLAG_SUSPEND) == 0 ||
         c->loc.cls != &io_embedded)
         return false;
-    if (c->owner->now_ms < c->pending_deadline_ms) {
-        // Another limit ran out first: the wait is the one that counts.
-        c->deadline_ms = c->pending_deadline_ms;
-        place_by_deadline(c);
-        return true;
-    }
     c->pending_wait_over = true;
     c->loc.flags &= ~FLAG_SUSPEND;
-    // Time to send its answer.
-    c->deadline_ms = c->owner->now_ms + c->ctx->limits.idle_timeout_ms;
-    place_by_deadline(c);
     call_page_callback(&c->loc, false);
     return true;
 }
@@ -674,7 +663,6 @@ void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data)
     }
     c->loc.chan.callback = cb;
     c->loc.chan.user_data = user_data;
-    c->loc.chan.state = nullptr;
     c->loc.cls = &io_embedded;
     c->loc.flags |= FLAG_R | FLAG_W | FLAG_ALWAYS_READY;
 }
@@ -1036,10 +1024,9 @@ void shttpd_set_pending(shttpd_request* arg, void* pending, shttpd_free_t free_p
     c->pending = pending;
     c->free_pending = free_pending;
     c->pending_wait_over = false;
-    // The wait covers the work: the request's time limit is the wait's, whatever it was before.
+    // The wait covers the work: the request's time limit is the wait's, whatever it was before
+    // (the connection takes its place by it once the page has run).
     c->pending_deadline_ms = c->owner->now_ms + wait_ms;
-    c->deadline_ms = c->pending_deadline_ms;
-    place_by_deadline(c);
 }
 
 void* shttpd_get_pending(const shttpd_request* arg, shttpd_free_t free_pending) {

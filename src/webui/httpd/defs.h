@@ -287,7 +287,6 @@ struct stream {
         std::string pending;  // a listing row that did not fit yet
         shttpd_callback_t callback = nullptr;
         void* user_data = nullptr;
-        void* state = nullptr;
     } chan;
     io_buffer io;
     const channel_class* cls = nullptr;
@@ -499,8 +498,6 @@ void remove_worker(worker* w);
 // A new connection joins its worker (idle, watched); an ended one leaves it.
 void attach_connection(worker* w, connection* c);
 void retire_connection(connection* c);
-// After its time limit changed: the connection's place in its list, which is kept by limit.
-void place_by_deadline(connection* c);
 // Before a watched descriptor of the stream is closed.
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);

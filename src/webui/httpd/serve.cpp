@@ -29,13 +29,22 @@ void socket_close(stream* s) {
     s->chan.sock = -1;
 }
 
+// Gives back what admission counted for a connection of the address: its TLS handshake, and its
+// place (in all and of the address).
+void uncount(shttpd_ctx* ctx, const std::string& key, bool handshake, bool place) {
+    if (place) --ctx->total_connections;
+    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+    if (handshake) --ctx->handshakes;
+    const auto it = ctx->per_address.find(key);
+    if (it == ctx->per_address.end()) return;
+    if (handshake && it->second.handshakes > 0) --it->second.handshakes;
+    if (place && --it->second.conns == 0) ctx->per_address.erase(it);
+}
+
 void handshake_over(connection* c) {
     if (c == nullptr || !c->handshaking) return;
     c->handshaking = false;
-    std::lock_guard<std::mutex> lock(c->ctx->per_address_lock);
-    --c->ctx->handshakes;
-    const auto it = c->ctx->per_address.find(c->address_key);
-    if (it != c->ctx->per_address.end() && it->second.handshakes > 0) --it->second.handshakes;
+    uncount(c->ctx, c->address_key, true, false);
 }
 
 void ssl_handshake(stream* s) {
@@ -156,27 +165,7 @@ std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
     }
 }
 
-// Moves the connection to the list of the phase it is in now (a new phase starts its time
-// limit) and to its place there by its time limit.
-void refile(worker* w, connection* c) {
-    const connection::Phase phase = connection_phase(c);
-    if (phase != c->phase) {
-        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
-        auto* to = phase_list(w, phase);
-        c->phase = phase;
-        c->phase_pos = to->insert(to->end(), c);
-        c->phase_ms = w->now_ms;
-        c->deadline_ms = INT64_MAX;
-    }
-    note_progress(c);
-    const int64_t deadline = deadline_of(c);
-    if (deadline == c->deadline_ms) return;
-    c->deadline_ms = deadline;
-    place_by_deadline(c);
-}
-
-}  // namespace
-
+// The connection's place in its list, which is kept by time limit.
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
     if (list == nullptr) return;
@@ -197,7 +186,24 @@ void place_by_deadline(connection* c) {
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
-namespace {
+// Moves the connection to the list of the phase it is in now (a new phase starts its time
+// limit) and to its place there by its time limit.
+void refile(worker* w, connection* c) {
+    const connection::Phase phase = connection_phase(c);
+    if (phase != c->phase) {
+        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
+        auto* to = phase_list(w, phase);
+        c->phase = phase;
+        c->phase_pos = to->insert(to->end(), c);
+        c->phase_ms = w->now_ms;
+        c->deadline_ms = INT64_MAX;
+    }
+    note_progress(c);
+    const int64_t deadline = deadline_of(c);
+    if (deadline == c->deadline_ms) return;
+    c->deadline_ms = deadline;
+    place_by_deadline(c);
+}
 
 // Decrypted bytes waiting inside TLS count only while the connection reads: otherwise a blocked
 // reply would have the loop come back to it without end.
@@ -428,31 +434,22 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         free_connection(verdict.victim);
     }
     // Counted from here on: a failure below gives the counts back as an ended connection does.
-    const auto uncount = [&] {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        auto& count = ctx->per_address[key];
-        --count.conns;
-        if (is_ssl) {
-            --count.handshakes;
-            --ctx->handshakes;
-        }
-        if (count.conns == 0) ctx->per_address.erase(key);
-        if (!counted) --ctx->total_connections;
+    const auto give_up = [&] {
+        uncount(ctx, key, is_ssl, true);
+        ::close(sock);
     };
     SSL* ssl = nullptr;
     if (is_ssl) {
         ssl = SSL_new(ctx->ssl_ctx);
         if (ssl == nullptr) {
             log_error(level, nullptr, "add_socket: SSL_new: %s", std::strerror(errno));
-            uncount();
-            lose(sock);
+            give_up();
             return;
         }
         if (SSL_set_fd(ssl, sock) != 1) {
             log_error(level, nullptr, "add_socket: SSL_set_fd: %s", std::strerror(errno));
             SSL_free(ssl);
-            uncount();
-            lose(sock);
+            give_up();
             return;
         }
     }
@@ -460,8 +457,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     if (c == nullptr) {
         if (ssl != nullptr) SSL_free(ssl);
         log_error(level, nullptr, "add_socket: calloc: %s", std::strerror(ENOMEM));
-        uncount();
-        lose(sock);
+        give_up();
         return;
     }
     c->rem.conn = c;
@@ -523,13 +519,8 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
-    --c->ctx->total_connections;
-    handshake_over(c);
-    {
-        std::lock_guard<std::mutex> lock(c->ctx->per_address_lock);
-        const auto it = c->ctx->per_address.find(c->address_key);
-        if (it != c->ctx->per_address.end() && --it->second.conns == 0) c->ctx->per_address.erase(it);
-    }
+    uncount(c->ctx, c->address_key, c->handshaking, true);
+    c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
     // Events of this pass may still name it.
@@ -609,10 +600,8 @@ connection* room_victim(worker* w, const std::string* address_key) {
         return found;
     };
     if (address_key == nullptr) {
-        for (auto pick : {+[](worker* v) { return v->idle.empty() ? nullptr : v->idle.front(); },
-                          +[](worker* v) { return v->handshakes.empty() ? nullptr : v->handshakes.front(); },
-                          +[](worker* v) { return v->heads.empty() ? nullptr : v->heads.front(); }})
-            if ((victim = pick(w)) != nullptr) return victim;
+        for (const auto* list : {&w->idle, &w->handshakes, &w->heads})
+            if ((victim = first_of(*list)) != nullptr) return victim;
         if ((victim = slowest_body()) != nullptr) return victim;
         return slowest_reply();
     }

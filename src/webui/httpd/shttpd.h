@@ -11,7 +11,6 @@ struct shttpd_ctx;
 // What a page callback gets on every call (see the flags below).
 struct shttpd_request {
     void* conn;       // the connection, opaque
-    void* state;      // kept for the connection between calls; null at the first call
     void* user_data;  // as registered
     const char* in;   // request-body bytes received and not yet consumed
     int in_len;       //

@@ -46,8 +46,8 @@ void sized_page(shttpd_request* arg) {
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
-// A page whose work is done elsewhere: the first call suspends it and hands out its waker; once
-// woken it answers.
+// A page whose work is done elsewhere: the first call keeps its pending work, suspends it and
+// hands out its waker; once woken it answers.
 struct LaterPage {
     std::mutex lock;
     std::condition_variable changed;
@@ -58,8 +58,10 @@ struct LaterPage {
 void later_page(shttpd_request* arg) {
     ++later.calls;
     if ((arg->flags & SHTTPD_CONNECTION_ERROR) != 0) return;
-    if (arg->state == nullptr) {
-        arg->state = &later;
+    struct Work {};
+    if (shttpd_pending<Work>(arg) == nullptr) {
+        // A wait far beyond the test's own.
+        shttpd_keep_pending(arg, std::make_unique<Work>(), 600000);
         {
             const std::lock_guard<std::mutex> guard(later.lock);
             later.waker = std::make_unique<shttpd_waker>(arg);
