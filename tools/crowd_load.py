@@ -9,7 +9,7 @@
       seconds, opened again as the server closes them.
   posters PORT THREADS SECONDS USER
       Login posts with a wrong password, each from another address; prints posted, answered (200)
-      and refused (429).
+      and refused (429, or 503 when the login queue is full or its wait ran out).
   probe PORT tls|plain SOURCE CLIENTS SECONDS [PATH]
       New clients, one after another on CLIENTS threads: each opens a connection from SOURCE
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
@@ -184,7 +184,7 @@ def posters(port, threads, seconds, user):
         w.start()
     for w in workers:
         w.join()
-    report(sum(counts.values()), counts.get(200, 0), counts.get(429, 0))
+    report(sum(counts.values()), counts.get(200, 0), counts.get(429, 0) + counts.get(503, 0))
 
 
 def fetch(port, use_tls, source, path, ctx):

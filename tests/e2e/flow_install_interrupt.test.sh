@@ -19,36 +19,26 @@ sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/va
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
 readonly DEFERRED="the package tool is installing; stopping when it has finished"
-# wait_for_dpkg <pid>: until dpkg is about to start for the run.
-wait_for_dpkg() {
-    local deadline=$((SECONDS + 120))
-    until [[ -e /tmp/dpkg-started ]]; do
-        kill -0 "$1" 2>/dev/null || fail "the run ended before dpkg started; stdout:"$'\n'"$(cat "$work/out")"$'\n'"stderr:"$'\n'"$(tail -n 30 "$work/err")"
-        ((SECONDS < deadline)) || fail "dpkg did not start"
-        sleep 0.1
-    done
-}
 # dpkg is held up before it starts, on a gate the test holds, so that the signal comes while apt-get
 # runs. The signal goes to the run's process group, as a Ctrl-C on a terminal does.
 # interrupted_run <installer args...>: the run is interrupted while dpkg is held up, and the gate
 # opens once the run said that it waits for apt-get; its exit code lands in rc, its output in
 # $work/out and $work/err.
+readonly DPKG_GATE=/tmp/dpkg-gate
 interrupted_run() {
-    echo 'DPkg::Pre-Invoke {"touch /tmp/dpkg-started; read _ </tmp/dpkg-gate";};' >/etc/apt/apt.conf.d/99-hold-dpkg
-    rm -f /tmp/dpkg-started /tmp/dpkg-gate
-    mkfifo /tmp/dpkg-gate
+    hold_dpkg "$DPKG_GATE"
     setsid "$INSTALLER" "$@" </dev/null >"$work/out" 2>"$work/err" &
     local pid=$!
-    wait_for_dpkg "$pid"
+    wait_until 120 reached "$DPKG_GATE.held" "$pid" "dpkg started"
     kill -INT -- "-$pid"
     wait_until 120 grep -qF "$DEFERRED" "$LOG"
     kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get"
-    echo go >/tmp/dpkg-gate
+    echo go >"$DPKG_GATE"
     rc=0
     wait "$pid" || rc=$?
-    rm /etc/apt/apt.conf.d/99-hold-dpkg /tmp/dpkg-gate
+    unhold_dpkg "$DPKG_GATE"
     ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the interrupted run"
-    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after the interrupted run"
+    audit_clean "the interrupted run"
 }
 [[ ! -e $LOG ]] || : >"$LOG"
 interrupted_run --install-component dns --select-product-id velmo --select-release-current --source "$LOCAL" \

@@ -31,13 +31,8 @@ start() {
     run=$!
 }
 said() { grep -qF -- "$1" "$work/out" "$work/err"; }
-# at_postinst <package>: dpkg runs the armed postinst for the run; a run that ended first fails.
-at_postinst() {
-    [[ -e $GATE/$1.postinst.reached ]] && return
-    kill -0 "$run" 2>/dev/null || fail "the run ended before dpkg reached the postinst of $1:"$'\n'"$(cat "$work/out")"$'\n'"$(tail -n 30 "$work/err")"
-    return 1
-}
-reach() { wait_until 300 at_postinst "$1"; }
+# reach <package>: dpkg runs the armed postinst for the run; a run that ended first fails.
+reach() { wait_until 300 reached "$GATE/$1.postinst.reached" "$run" "dpkg reached the postinst of $1"; }
 # two_stops: Ctrl-C twice; the first is deferred, the second names the tool, its pid and group
 # (in tool_pid and group).
 two_stops() {
@@ -62,7 +57,6 @@ finish() {
     rc=0
     wait "$run" || rc=$?
 }
-audit_clean() { assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"; }
 
 # --- the admin ends the key package's configuration as the run tells; the next run repairs ------------
 arm velmo-core

@@ -98,6 +98,30 @@ release_port() {
     wait "$PORT_HOLDER" 2>/dev/null || true
 }
 
+# audit_clean WHEN: dpkg's audit finds nothing left half done.
+audit_clean() { assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"; }
+
+# hold_dpkg GATE [once]: an APT hook holds apt-get right before each of its dpkg calls (with once,
+# the first only) until a line is written to the FIFO GATE; GATE.held tells that one is held.
+# unhold_dpkg GATE takes the hook, the gate and its marks away.
+hold_dpkg() {
+    local hold="touch $1.held; cat $1 >/dev/null"
+    [[ ${2-} != once ]] || hold="[ -e $1.passed ] || { $hold; touch $1.passed; }"
+    rm -f "$1" "$1.held" "$1.passed"
+    mkfifo "$1"
+    echo "DPkg::Pre-Invoke {\"$hold\";};" >/etc/apt/apt.conf.d/99-hold-dpkg
+}
+unhold_dpkg() { rm -f /etc/apt/apt.conf.d/99-hold-dpkg "$1" "$1.held" "$1.passed"; }
+
+# reached FILE PID WHAT: true once FILE exists; fails at once if the run PID ended first, with the
+# run's output in $work/out and $work/err.
+# shellcheck disable=SC2154  # work is the script's
+reached() {
+    [[ -e $1 ]] && return
+    kill -0 "$2" 2>/dev/null || fail "the run ended before $3; stdout:"$'\n'"$(cat "$work/out")"$'\n'"stderr:"$'\n'"$(tail -n 30 "$work/err")"
+    return 1
+}
+
 in_sandbox() {
     [[ -n ${SETWRIGHT_SANDBOX_ID:-} && $(stat -f -c %T /) == overlayfs ]]
 }

@@ -49,12 +49,11 @@ rm /etc/apt/apt.conf.d/99-fail
 installed
 
 # --- a cancel during the package step ----------------------------------------------------------------
-mkfifo "$GATE"
 # Held once: a stop lets the package tool finish, and apt may call dpkg again after the gate.
-echo "DPkg::Pre-Invoke {\"[ -e $GATE.passed ] || { cat $GATE >/dev/null; touch $GATE.passed; }\";};" >/etc/apt/apt.conf.d/99-gate
+hold_dpkg "$GATE" once
 start_job
 browse cancel --gate "$GATE" --log "$LOG" --socket "$SOCKET"
-rm -f /etc/apt/apt.conf.d/99-gate "$GATE" "$GATE.passed"
+unhold_dpkg "$GATE"
 ask get_progress
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
 after_cancelled_install

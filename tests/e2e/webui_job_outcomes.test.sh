@@ -7,13 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
 
-# fresh_job: a fresh web run from the releases list to the running installation of base and web.
-fresh_job() {
-    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
-    start_web
-    start_job
-}
-
 # --- a failing installation: its progress ends, as failed, and a new start is possible ----------------
 echo "--- a failing installation: its progress ends, as failed, and a new start is possible ----------------" >&2
 echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
@@ -31,8 +24,7 @@ installed
 
 # --- a job held in the package step: what is refused meanwhile, and its cancellation -----------------
 echo "--- a job held in the package step: what is refused meanwhile, and its cancellation -----------------" >&2
-mkfifo "$GATE"
-echo "DPkg::Pre-Invoke {\"cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
+hold_dpkg "$GATE"
 fresh_job
 ask exit
 expect_status error "exit while the job runs"
@@ -66,7 +58,7 @@ if [[ $(status) != ok ]]; then
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
-rm /etc/apt/apt.conf.d/99-gate
+unhold_dpkg "$GATE"
 after_cancelled_install
 stop_web
 echo "web mode job outcomes ok"

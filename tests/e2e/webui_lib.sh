@@ -110,7 +110,6 @@ settings() {
     ask "$(request "$(cmd set_component_params)<products><product id=\"velmo\"><settings>$values</settings></product></products>")"
 }
 
-
 # start_job: from the releases list to the running installation of base and web.
 start_job() {
     choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
@@ -118,11 +117,17 @@ start_job() {
     settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
     expect_status ok "settings of the job"
 }
+# fresh_job: a fresh web run from the releases list to the running installation of base and web.
+fresh_job() {
+    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
+    start_web
+    start_job
+}
 
 # tool_finished WHEN: a stop lets the package tool finish, so dpkg has nothing left half done and
 # the job's packages are whole.
 tool_finished() {
-    assert_eq "" "$(dpkg --audit 2>&1)" "dpkg's audit after $1"
+    audit_clean "$1"
     installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 }
 

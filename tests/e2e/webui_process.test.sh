@@ -144,16 +144,13 @@ second_signal_while_the_step_runs() {
 # job_held_in_dpkg: web mode runs the job, whose apt-get is held right before it starts dpkg (the
 # gate of an APT hook); apt-get and dpkg write their output once the gate opens.
 job_held_in_dpkg() {
-    mkfifo "$GATE"
-    echo "DPkg::Pre-Invoke {\"touch /tmp/dpkg-held; cat $GATE >/dev/null\";};" >/etc/apt/apt.conf.d/99-gate
-    dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
-    start_web
-    start_job
-    wait_until 300 test -e /tmp/dpkg-held
+    hold_dpkg "$GATE"
+    fresh_job
+    wait_until 300 test -e "$GATE.held"
 }
 # The held job's packages were installed completely, and the gate is gone.
 job_completed() {
-    rm -f /etc/apt/apt.conf.d/99-gate "$GATE" /tmp/dpkg-held
+    unhold_dpkg "$GATE"
     tool_finished "$1"
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedEnv.h"
 #include "common/Opsys.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
@@ -136,6 +137,20 @@ TEST(YumConfigurator, OnlyCentOS5NeedsItsYumChecked) {
     EXPECT_FALSE(YumConfigurator::old_centos(Opsys("", "RedHat", "5.11", "x86_64", "")));
 }
 
+// The restore's time limit for one test, put back however the test ends.
+class RestoreSeconds {
+public:
+    explicit RestoreSeconds(int seconds) : old(SystemSpecificConfigurator::restoreCommandSeconds) {
+        SystemSpecificConfigurator::restoreCommandSeconds = seconds;
+    }
+    ~RestoreSeconds() { SystemSpecificConfigurator::restoreCommandSeconds = old; }
+    RestoreSeconds(const RestoreSeconds&) = delete;
+    RestoreSeconds& operator=(const RestoreSeconds&) = delete;
+
+private:
+    const int old;
+};
+
 // rpm stand-ins found through PATH: one that ends at once, one that waits for rpm's transaction
 // lock, which a hung step of the run still holds, for as long as the test lets it.
 TEST(YumConfigurator, EachKeyRemovalOfTheRestoreEndsAndWhatWasLeftUndoneIsSaid) {
@@ -144,10 +159,9 @@ TEST(YumConfigurator, EachKeyRemovalOfTheRestoreEndsAndWhatWasLeftUndoneIsSaid) 
     ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
     // Held open for writing and never written: the stand-in's read waits until it is ended.
     const UniqueFd held(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
-    const std::string oldPath = get_env("PATH");
-    set_env("PATH", dir.path + ":" + oldPath);
-    const int oldSeconds = SystemSpecificConfigurator::restoreCommandSeconds;
-    SystemSpecificConfigurator::restoreCommandSeconds = 1;
+    const SavedEnv path("PATH");
+    set_env("PATH", dir.path + ":" + get_env("PATH"));
+    const RestoreSeconds seconds(1);
     struct Case {
         const char* name;
         const char* rpm;
@@ -176,8 +190,6 @@ TEST(YumConfigurator, EachKeyRemovalOfTheRestoreEndsAndWhatWasLeftUndoneIsSaid) 
         EXPECT_EQ(log.has(undone), !c.done) << log.text();
     }
     EXPECT_TRUE(YumConfigurator::remove_keys_bounded({}));
-    SystemSpecificConfigurator::restoreCommandSeconds = oldSeconds;
-    set_env("PATH", oldPath);
 }
 
 }  // namespace

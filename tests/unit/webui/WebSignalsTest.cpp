@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
@@ -11,15 +10,11 @@
 #include "common/Log.h"
 #include "common/RunState.h"
 #include "common/error.h"
+#include "webui/Readable.h"
 #include "webui/WebSignals.h"
 #include "webui/WebStopRules.h"
 
 namespace {
-
-bool readable(int fd) {
-    pollfd watched{fd, POLLIN, 0};
-    return ::poll(&watched, 1, 0) == 1;
-}
 
 // Every termination signal is counted and wakes the loop, also the ones after the first, which the
 // run state no longer takes; the first is left for a running job as the run's stop request.

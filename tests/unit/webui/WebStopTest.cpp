@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "webui/InstallationThread.h"
+#include "webui/Readable.h"
 #include "webui/WebInterface.h"
 #include "webui/WebSignals.h"
 #include "webui/WebStop.h"
@@ -64,11 +64,6 @@ private:
     std::shared_ptr<Seen> seen;
 };
 
-bool readable(int fd) {
-    pollfd watched{fd, POLLIN, 0};
-    return ::poll(&watched, 1, 0) == 1;
-}
-
 // The stop waits for a package tool call however often the user signals: the call, which writes
 // on after both signals, completes, and only then does web mode end with the interruption. Before,
 // the second signal ended the process at once, under the running tool.
@@ -96,7 +91,8 @@ void stop_waits_for_the_package_tool() {
     std::raise(SIGTERM);
     // The stop is in its wait once it has taken the signals' wake-ups; the tool then ends.
     std::thread opener([&] {
-        if (!polling::wait_until([&] { return !readable(loop.signals.wakeFd()); }, std::chrono::seconds(60))) std::_Exit(11);
+        if (!polling::wait_until([&] { return !readable(loop.signals.wakeFd()); }, std::chrono::seconds(60)))
+            std::_Exit(11);
         open.set_value();
     });
     int code = 12;

@@ -21,11 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void hello_page(shttpd_request* arg) {
-    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
-    arg->flags |= SHTTPD_END_OF_OUTPUT;
-}
-
 void add_hello(shttpd_ctx* ctx) { shttpd_add_page(ctx, "/hello", hello_page, nullptr); }
 
 // Real time for these tests: the limits are short instead of the clock being moved.
@@ -38,18 +33,6 @@ std::string hello(int port) {
     RawClient client(port);
     client.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
     return client.read_reply(false, 5000);
-}
-
-// Waits (bounded) until the server holds n connections.
-bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
-    return wait_until([ctx, n] { return ctx->total_connections == n; });
-}
-
-// Waits (bounded) until the serve loop has made n more turns: a turn that begins after bytes were
-// sent sees them, so two turns after a send the server has read it.
-bool wait_for_turns(const TestServer* server, long n) {
-    const long target = server->passes() + n;
-    return wait_until([server, target] { return server->passes() >= target; });
 }
 
 long ms_since(Clock::time_point t) {
@@ -73,40 +56,19 @@ std::optional<std::string> closed_with(int fd) {
     }
 }
 
-class Socket {
-public:
-    // source: a loopback address of another client host.
-    explicit Socket(int port, const char* source = nullptr) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (source != nullptr) {
-            sockaddr_in from{};
-            from.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source, &from.sin_addr);
-            EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-        }
-        EXPECT_TRUE(connect_loopback(fd_, port));
-    }
-    ~Socket() { ::close(fd_); }
-    int fd() const { return fd_; }
-    void send(const std::string& data) const { ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL); }
-
-private:
-    int fd_ = -1;
-};
-
 TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.head_timeout_ms = 300;
     server->ctx()->limits.idle_timeout_ms = 5000;
 
-    Socket slow(server->port());
-    slow.send("GET /hello HTTP/1.1\r\nHost: t\r\n");
+    RawClient slow(server->port(), "127.0.0.1");
+    slow.try_send("GET /hello HTTP/1.1\r\nHost: t\r\n");
     // One byte every 50 ms would hold the connection forever if each byte renewed its time.
     std::optional<std::string> ended;
     const auto start = Clock::now();
     while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
-        slow.send("X");
+        slow.try_send("X");
         pollfd p{slow.fd(), POLLIN, 0};
         if (::poll(&p, 1, 20) > 0) ended = closed_with(slow.fd());
     }
@@ -122,7 +84,7 @@ TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenew
     const long limit = 300;
     server->ctx()->limits.idle_timeout_ms = limit;
 
-    Socket never(server->port());
+    RawClient never(server->port(), "127.0.0.1");
     // Requests on one connection until it has lived twice the limit. The server may end it only
     // once the limit has passed since the request before: however slow this machine is, an
     // earlier end is a fault, and a later one with the connection still open shows the renewal.
@@ -169,13 +131,13 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.max_connections = 3;
 
-    Socket idle(server->port());
+    RawClient idle(server->port(), "127.0.0.1");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
-    Socket slow_first(server->port());
-    slow_first.send("GET /hel");
+    RawClient slow_first(server->port(), "127.0.0.1");
+    slow_first.try_send("GET /hel");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 2));
-    Socket slow_second(server->port());
-    slow_second.send("GET /hel");
+    RawClient slow_second(server->port(), "127.0.0.1");
+    slow_second.try_send("GET /hel");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
     // The loop has read the slow clients' first bytes.
     ASSERT_TRUE(wait_for_turns(server, 2));
@@ -186,8 +148,8 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     ASSERT_TRUE(wait_for_connections(server->ctx(), 2));
 
     // With no idle connection left, the head that has taken longest goes.
-    Socket slow_third(server->port());
-    slow_third.send("GET /hel");
+    RawClient slow_third(server->port(), "127.0.0.1");
+    slow_third.try_send("GET /hel");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 3));
     // The loop has read the slow clients' first bytes.
     ASSERT_TRUE(wait_for_turns(server, 2));
@@ -201,13 +163,13 @@ TEST(ShttpdConnectionLimits, ACrowdOfSlowClientsDoesNotKeepRealClientsOut) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.max_connections = 8;
-    std::vector<std::unique_ptr<Socket>> crowd;
+    std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 24; ++i) {
-        crowd.push_back(std::make_unique<Socket>(server->port()));
-        crowd.back()->send("G");
+        crowd.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.1"));
+        crowd.back()->try_send("G");
     }
     for (int i = 0; i < 6; ++i) {
-        for (auto& s : crowd) s->send("E");
+        for (auto& s : crowd) s->try_send("E");
         EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
     }
     EXPECT_LE(server->ctx()->total_connections, 8u);
@@ -235,8 +197,8 @@ TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.max_per_address = 1000;
-    std::vector<std::unique_ptr<Socket>> crowd;
-    for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<Socket>(server->port()));
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.1"));
     ASSERT_TRUE(wait_for_connections(server->ctx(), 200));
     httpd::worker* w = server->ctx()->workers.front();
     const uint64_t before = w->visits.load();
@@ -342,8 +304,8 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
     EXPECT_EQ(server.soft_limit_after_start(), 320);
     // More clients than the process could hold descriptors for: the oldest idle ones make room,
     // and no accept fails.
-    std::vector<std::unique_ptr<Socket>> crowd;
-    for (int i = 0; i < 400; ++i) crowd.push_back(std::make_unique<Socket>(server.port()));
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 400; ++i) crowd.push_back(std::make_unique<RawClient>(server.port(), "127.0.0.1"));
     EXPECT_EQ(body_of(hello(server.port())), "hello");
     // Every client has been taken on or closed once a client after them is served; from then on
     // the loop rests (counted over a bounded wait for the last client, which must not be answered).
@@ -441,14 +403,14 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
     // A page that waits for the body, and one that answers at once (the body is then dropped).
     for (const char* target : {"/form", "/hello"}) {
         SCOPED_TRACE(target);
-        Socket slow(server->port());
-        slow.send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 60000\r\n\r\n");
+        RawClient slow(server->port(), "127.0.0.1");
+        slow.try_send(std::string("POST ") + target + " HTTP/1.1\r\nHost: t\r\nContent-Length: 60000\r\n\r\n");
         // A byte at a time would hold the connection for good if each one renewed its time.
         std::string got;
         bool ended = false;
         const auto start = Clock::now();
         while (!ended && Clock::now() - start < std::chrono::seconds(10)) {
-            slow.send("x");
+            slow.try_send("x");
             pollfd p{slow.fd(), POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
             char buf[4096];
@@ -471,10 +433,10 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
 TEST(ShttpdConnectionLimits, OneAddressHoldsOnlyItsShareAndItsOwnSlowestRequestsMakeRoom) {
     auto server = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0"}, add_form, false);
     server->ctx()->limits.max_per_address = 4;
-    std::vector<std::unique_ptr<Socket>> crowd;
+    std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 12; ++i) {
-        crowd.push_back(std::make_unique<Socket>(server->port()));
-        crowd.back()->send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
+        crowd.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.1"));
+        crowd.back()->try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n");
     }
     // The same host's real client still gets in: one of the crowd's bodies gives way.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(body_of(hello(server->port())), "hello") << i;
@@ -601,12 +563,12 @@ TEST(ShttpdConnectionLimits, AnAddressBeyondItsOwnCapEndsNoOtherClientsConnectio
         RawClient innocent(server->port());
         innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(innocent.read_reply()), "hello") << c.name;
-        auto held = std::make_unique<Socket>(port, "127.0.0.2");
+        auto held = std::make_unique<RawClient>(port, "127.0.0.2");
         ASSERT_TRUE(wait_for_connections(server->ctx(), 2)) << c.name;
         for (int i = 0; i < 3; ++i) {
-            auto next = std::make_unique<Socket>(port, "127.0.0.2");
+            auto next = std::make_unique<RawClient>(port, "127.0.0.2");
             // Beyond its cap the address gives up one of its own: the new one, or its older one.
-            Socket* given_up = c.tls ? next.get() : held.get();
+            RawClient* given_up = c.tls ? next.get() : held.get();
             ASSERT_TRUE(wait_until([given_up] { return closed_with(given_up->fd()).has_value(); })) << c.name;
             if (!c.tls) held = std::move(next);
         }

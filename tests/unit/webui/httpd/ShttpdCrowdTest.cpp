@@ -16,11 +16,6 @@ using namespace httpd_test;
 
 namespace {
 
-void hello_page(shttpd_request* arg) {
-    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
-    arg->flags |= SHTTPD_END_OF_OUTPUT;
-}
-
 // Half a mebibyte: more than the system holds unsent for a client that does not read.
 void large_page(shttpd_request* arg) {
     static const std::string body(512 * 1024, 'L');
@@ -46,63 +41,6 @@ void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/read-only", hello_page, nullptr, 0);
 }
 
-// A client socket bound to a loopback source address of its own (the sandbox has all of
-// 127.0.0.0/8), connected to the port.
-class Client {
-public:
-    Client(int port, const std::string& source, int receive_buffer = 0) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
-        EXPECT_TRUE(connect_loopback(fd_, port)) << source;
-    }
-    ~Client() { ::close(fd_); }
-    int fd() const { return fd_; }
-    bool send(const std::string& data) const {
-        return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
-    }
-    // True once the server has closed the connection (a reset counts), read to its end.
-    bool closed() const {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-            if (n > 0) continue;
-            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        }
-    }
-    // Reads up to n bytes as they come, within the limit; what came.
-    std::string read(size_t n, int limit_ms = 10000) const {
-        std::string out;
-        char buf[65536];
-        while (out.size() < n) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, limit_ms) <= 0) break;
-            const ssize_t got = ::recv(fd_, buf, std::min(sizeof buf, n - out.size()), 0);
-            if (got <= 0) break;
-            out.append(buf, static_cast<size_t>(got));
-        }
-        return out;
-    }
-    // The body of one reply that states its length; what came when it does not come whole.
-    std::string reply_body() const {
-        std::string head;
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            const std::string got = read(1);
-            if (got.empty()) return head;
-            head += got;
-        }
-        const size_t at = head.find("Content-Length: ");
-        if (at == std::string::npos) return head;
-        return read(std::stoul(head.substr(at + 16)));
-    }
-
-private:
-    int fd_ = -1;
-};
-
 std::string source(int host) { return "127.0.0." + std::to_string(host); }
 
 std::string hello_request() { return "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"; }
@@ -110,7 +48,7 @@ std::string hello_request() { return "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"; }
 // A whole TLS client: handshake and one request for /hello over it; the reply's body, or what
 // failed.
 std::string tls_hello(int port, const std::string& from) {
-    Client client(port, from);
+    RawClient client(port, from);
     timeval bound{20, 0};
     ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -133,7 +71,7 @@ std::string tls_hello(int port, const std::string& from) {
 }
 
 // Sends a client's first handshake message and nothing more: a handshake that has got somewhere.
-void send_client_hello(const Client& client) {
+void send_client_hello(const RawClient& client) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     SSL* ssl = SSL_new(ctx);
     BIO* in = BIO_new(BIO_s_mem());
@@ -143,20 +81,9 @@ void send_client_hello(const Client& client) {
     char* data = nullptr;
     const long len = BIO_get_mem_data(out, &data);
     ASSERT_GT(len, 0);
-    EXPECT_TRUE(client.send(std::string(data, static_cast<size_t>(len))));
+    EXPECT_TRUE(client.try_send(std::string(data, static_cast<size_t>(len))));
     SSL_free(ssl);
     SSL_CTX_free(ctx);
-}
-
-bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
-    return wait_until([ctx, n] { return ctx->total_connections == n; });
-}
-
-bool wait_for_handshakes(shttpd_ctx* ctx, size_t n) {
-    return wait_until([ctx, n] {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        return ctx->handshakes == n;
-    });
 }
 
 class ShttpdCrowd : public ::testing::Test {
@@ -196,8 +123,8 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::unique_ptr<Client>> crowd;
-        for (int host : c.crowd) crowd.push_back(std::make_unique<Client>(server_->ssl_port(), source(host)));
+        std::vector<std::unique_ptr<RawClient>> crowd;
+        for (int host : c.crowd) crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(host)));
         ASSERT_TRUE(wait_for_handshakes(ctx(), c.crowd.size()));
         // Every new client is let in, each time at the cost of a handshake that shows nothing.
         EXPECT_EQ(tls_hello(server_->ssl_port(), source(c.newcomer)), "hello");
@@ -209,11 +136,11 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     }
 
     // A handshake that has got somewhere outlives those that have not, though it is older.
-    Client progressed(server_->ssl_port(), source(8));
+    RawClient progressed(server_->ssl_port(), source(8));
     send_client_hello(progressed);
     ASSERT_TRUE(wait_until([&] { return RawClient::wait_readable(progressed.fd(), 0); }));  // answered
-    std::vector<std::unique_ptr<Client>> silent;
-    for (int i = 0; i < 3; ++i) silent.push_back(std::make_unique<Client>(server_->ssl_port(), source(8)));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 3; ++i) silent.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(8)));
     ASSERT_TRUE(wait_for_handshakes(ctx(), 4));
     EXPECT_EQ(tls_hello(server_->ssl_port(), source(8)), "hello");
     ASSERT_TRUE(wait_until([&] { return silent[0]->closed(); }));
@@ -224,8 +151,8 @@ TEST_F(ShttpdCrowd, AHandshakeHasAShortDeadlineOfItsOwn) {
     start(true);
     limits().handshake_timeout_ms = 300;
     limits().idle_timeout_ms = 600000;
-    Client silent(server_->ssl_port(), source(2));
-    Client progressed(server_->ssl_port(), source(3));
+    RawClient silent(server_->ssl_port(), source(2));
+    RawClient progressed(server_->ssl_port(), source(3));
     send_client_hello(progressed);
     // Both end long before the idle limit: a silent handshake and one that stopped half way.
     EXPECT_TRUE(wait_until([&] { return silent.closed() && progressed.closed(); }));
@@ -237,20 +164,18 @@ TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestsInProgr
     start(false);
     limits().max_per_address = 8;
     const std::string address = source(5);  // one NAT address for the owner and the neighbour
-    Client head(server_->port(), address);
-    ASSERT_TRUE(head.send("GET /hello HTTP/1.1\r\nHo"));
-    Client body(server_->port(), address);
-    ASSERT_TRUE(body.send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 6\r\n\r\nabc"));
+    RawClient head(server_->port(), address);
+    ASSERT_TRUE(head.try_send("GET /hello HTTP/1.1\r\nHo"));
+    RawClient body(server_->port(), address);
+    ASSERT_TRUE(body.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 6\r\n\r\nabc"));
     ASSERT_TRUE(wait_for_connections(ctx(), 2));
-    // Two turns after the bytes were sent the server has read them.
-    const long turns = server_->passes() + 2;
-    ASSERT_TRUE(wait_until([&] { return server_->passes() >= turns; }));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
     // The neighbour opens far more connections than the address's share, and sends nothing.
-    std::vector<std::unique_ptr<Client>> silent;
-    for (int i = 0; i < 20; ++i) silent.push_back(std::make_unique<Client>(server_->port(), address));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 20; ++i) silent.push_back(std::make_unique<RawClient>(server_->port(), address));
     ASSERT_TRUE(wait_until([&] { return silent.front()->closed() && silent[13]->closed(); }));
-    ASSERT_TRUE(head.send("st: t\r\n\r\n"));
-    ASSERT_TRUE(body.send("def"));
+    ASSERT_TRUE(head.try_send("st: t\r\n\r\n"));
+    ASSERT_TRUE(body.try_send("def"));
     EXPECT_EQ(head.reply_body(), "hello");
     EXPECT_EQ(body.reply_body(), "00000006");
     // The neighbour's newest connections are the ones left.
@@ -263,8 +188,8 @@ TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {
     limits().reply_window_ms = 300;
     limits().idle_timeout_ms = 600000;
     // A reader that takes a kibibyte now and then: each byte it takes no longer buys it time.
-    Client slow(server_->port(), source(2), 1024);
-    ASSERT_TRUE(slow.send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
+    RawClient slow(server_->port(), source(2), 1024);
+    ASSERT_TRUE(slow.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
     size_t taken = 0;
     bool ended = false;
     for (const auto start = std::chrono::steady_clock::now();
@@ -277,8 +202,8 @@ TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {
     EXPECT_TRUE(ended) << "the slow reader still holds its reply after " << taken << " bytes";
     EXPECT_LT(taken, 512u * 1024);
     // One that takes its reply as it comes gets all of it.
-    Client quick(server_->port(), source(3));
-    ASSERT_TRUE(quick.send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
+    RawClient quick(server_->port(), source(3));
+    ASSERT_TRUE(quick.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
     EXPECT_EQ(quick.reply_body(), std::string(512 * 1024, 'L'));
 }
 
@@ -287,16 +212,16 @@ TEST_F(ShttpdCrowd, AtTheCapABlockedReplyWithTheLeastProgressMakesRoom) {
     limits().max_connections = 3;
     limits().reply_window_ms = 600000;
     // Three readers that do not read, from three addresses; the first has taken some of its reply.
-    std::vector<std::unique_ptr<Client>> readers;
+    std::vector<std::unique_ptr<RawClient>> readers;
     for (int host = 2; host <= 4; ++host) {
-        readers.push_back(std::make_unique<Client>(server_->port(), source(host), 1024));
-        ASSERT_TRUE(readers.back()->send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
+        readers.push_back(std::make_unique<RawClient>(server_->port(), source(host), 1024));
+        ASSERT_TRUE(readers.back()->try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
         ASSERT_FALSE(readers.back()->read(1).empty());
     }
     EXPECT_EQ(readers[0]->read(200 * 1024).size(), 200u * 1024);
     // A new client is served: the reply that has delivered the least gives way.
-    Client newcomer(server_->port(), source(5));
-    ASSERT_TRUE(newcomer.send(hello_request()));
+    RawClient newcomer(server_->port(), source(5));
+    ASSERT_TRUE(newcomer.try_send(hello_request()));
     EXPECT_EQ(newcomer.reply_body(), "hello");
     EXPECT_FALSE(readers[0]->closed());
     EXPECT_TRUE(wait_until([&] { return readers[1]->closed() || readers[2]->closed(); }));
@@ -338,30 +263,30 @@ TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndTheFurthestFromItsEndGives
     // Bodies that stop short of their end, each holding more memory than a head, from many
     // addresses.
     const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
-    std::vector<std::unique_ptr<Client>> crowd;
+    std::vector<std::unique_ptr<RawClient>> crowd;
     for (int host = 2; host < 18; ++host) {
-        crowd.push_back(std::make_unique<Client>(server_->port(), source(host)));
-        ASSERT_TRUE(crowd.back()->send(head + std::string(40 * 1024, 'c')));
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), source(host)));
+        ASSERT_TRUE(crowd.back()->try_send(head + std::string(40 * 1024, 'c')));
     }
     ASSERT_TRUE(wait_until(
         [&] { return std::count_if(crowd.begin(), crowd.end(), [](const auto& c) { return c->closed(); }) >= 8; }));
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
     // The owner's form comes whole at once: it is the nearest to its end, and is taken.
-    Client owner(server_->port(), source(30));
+    RawClient owner(server_->port(), source(30));
     ASSERT_TRUE(
-        owner.send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'o')));
+        owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'o')));
     EXPECT_EQ(owner.reply_body(), "00200000");
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
 }
 
 TEST_F(ShttpdCrowd, AClientThatExpectsToBeAskedForItsBodyIsAskedWhereItWillBeRead) {
     start(false);
-    Client client(server_->port(), source(2));
-    client.send("POST /form HTTP/1.1\r\nHost: t\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
+    RawClient client(server_->port(), source(2));
+    client.try_send("POST /form HTTP/1.1\r\nHost: t\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
     // The client sends its body only once asked (or after a pause of its own: not here).
     const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
     EXPECT_EQ(client.read(interim.size()), interim);
-    client.send("abc");
+    client.try_send("abc");
     EXPECT_EQ(client.reply_body(), "00000003");
     // A body that will not be read is not asked for: the refusal comes at once.
     RawClient refused(server_->port());

@@ -295,11 +295,6 @@ TEST_F(ShttpdOptions, ChangingThePortsKeepsThoseThatStayInTheList) {
 
 namespace {
 
-// Waits (bounded) until the server holds n connections.
-bool holds(shttpd_ctx* ctx, size_t n) {
-    return httpd_test::wait_until([ctx, n] { return ctx->total_connections == n; });
-}
-
 TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     TempDir dir;
     TempDir root;
@@ -311,11 +306,11 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     // Clients that open a TLS connection and never begin the handshake.
     std::vector<std::unique_ptr<RawClient>> stalled;
     for (int i = 0; i < 3; ++i) stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
-    ASSERT_TRUE(holds(server.ctx(), 3));
+    ASSERT_TRUE(wait_for_connections(server.ctx(), 3));
     // The address's next handshake is let in, and its oldest stalled one ends without a reply ...
     RawClient over(server.ssl_port());
     EXPECT_TRUE(stalled.front()->closed_by_server(5000));
-    ASSERT_TRUE(holds(server.ctx(), 3));
+    ASSERT_TRUE(wait_for_connections(server.ctx(), 3));
     // ... plain HTTP is not a handshake, and a whole one goes through.
     {
         RawClient plain(server.port());
@@ -328,10 +323,7 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     server.ctx()->limits.max_handshakes_per_address = 100;
     server.ctx()->limits.max_handshakes = 1;
     RawClient beyond(server.ssl_port());
-    EXPECT_TRUE(httpd_test::wait_until([&] {
-        std::lock_guard<std::mutex> lock(server.ctx()->per_address_lock);
-        return server.ctx()->handshakes == 1;
-    }));
+    EXPECT_TRUE(wait_for_handshakes(server.ctx(), 1));
     EXPECT_FALSE(beyond.closed_by_server(100));
 }
 

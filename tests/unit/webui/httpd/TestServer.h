@@ -9,12 +9,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +114,18 @@ public:
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         connected_ = connect_loopback(fd_, port);
     }
+    // A client from a loopback address of its own (the sandbox has all of 127.0.0.0/8), with a
+    // receive buffer of that many bytes when given; it is expected to connect.
+    RawClient(int port, const std::string& source, int receive_buffer = 0) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+        connected_ = connect_loopback(fd_, port);
+        EXPECT_TRUE(connected_) << source;
+    }
     ~RawClient() {
         if (fd_ != -1) ::close(fd_);
     }
@@ -179,6 +194,41 @@ public:
         char c;
         return ::recv(fd_, &c, 1, MSG_PEEK) == 0;
     }
+    // True once the server has closed the connection (a reset counts), read to its end; no wait.
+    bool closed() const {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) continue;
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+    // Reads up to n bytes as they come, within the limit; what came.
+    std::string read(size_t n, int limit_ms = 10000) const {
+        std::string out;
+        char buf[65536];
+        while (out.size() < n) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, limit_ms) <= 0) break;
+            const ssize_t got = ::recv(fd_, buf, std::min(sizeof buf, n - out.size()), 0);
+            if (got <= 0) break;
+            out.append(buf, static_cast<size_t>(got));
+        }
+        return out;
+    }
+    // The body of one reply that states its length, read byte by byte up to it; what came when it
+    // does not come whole.
+    std::string reply_body() const {
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const std::string got = read(1);
+            if (got.empty()) return head;
+            head += got;
+        }
+        const size_t at = head.find("Content-Length: ");
+        if (at == std::string::npos) return head;
+        return read(std::stoul(head.substr(at + 16)));
+    }
 
 private:
     int fd_ = -1;
@@ -231,6 +281,32 @@ inline std::string as_served(const std::string& reply) {
 inline std::string body_of(const std::string& reply) {
     const size_t end = reply.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+// The page /hello: five bytes at once.
+inline void hello_page(shttpd_request* arg) {
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// Waits (bounded) until the server holds n connections.
+inline bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
+    return wait_until([ctx, n] { return ctx->total_connections == n; });
+}
+
+// Waits (bounded) until n TLS handshakes are under way.
+inline bool wait_for_handshakes(shttpd_ctx* ctx, size_t n) {
+    return wait_until([ctx, n] {
+        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+        return ctx->handshakes == n;
+    });
+}
+
+// Waits (bounded) until the serve loop has made n more turns: a turn that begins after bytes were
+// sent sees them, so two turns after a send the server has read it.
+inline bool wait_for_turns(const TestServer* server, long n) {
+    const long target = server->passes() + n;
+    return wait_until([server, target] { return server->passes() >= target; });
 }
 
 }  // namespace httpd_test

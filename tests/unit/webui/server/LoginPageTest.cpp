@@ -86,6 +86,12 @@ void release_checks() {
     checks.changed.notify_all();
 }
 
+// Until one password check has started and waits for the test to let it go (bounded).
+bool one_check_waits() {
+    std::unique_lock<std::mutex> guard(checks.lock);
+    return checks.changed.wait_for(guard, 30s, [] { return checks.waiting == 1; });
+}
+
 bool fake_check(const std::string& login, const std::string& password) {
     {
         std::unique_lock<std::mutex> guard(checks.lock);
@@ -234,9 +240,8 @@ protected:
     std::thread login_holding_the_checks(std::string& reply) {
         login_throttle() = LoginThrottle();
         checks.blocking = true;
-        return std::thread([this, &reply] {
-            reply = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther);
-        });
+        return std::thread(
+            [this, &reply] { reply = login(cookie_of(get("/", "", kOther)), user, "Right+pw", "en_US", kOther); });
     }
     // Lets the held login through; the checks run in order, so once a later one has run, a login
     // dropped while it waited was passed over.
@@ -498,7 +503,11 @@ TEST_F(LoginPageTest, ALoggedInBrowserIsServedPromptlyWhileAnotherClientGuesses)
             ++guesses;
         }
     });
-    while (guesses == 0) std::this_thread::sleep_for(1ms);
+    if (!wait_until([&] { return guesses > 0; })) {
+        done = true;
+        guesser.join();
+        FAIL() << "no guess was answered";
+    }
     const steady_clock::time_point start = steady_clock::now();
     for (int i = 0; i < 5; ++i) EXPECT_NE(get("/gated", cookie).find("ADMITTED"), std::string::npos) << i;
     const steady_clock::duration took = steady_clock::now() - start;
@@ -519,11 +528,7 @@ TEST_F(LoginPageTest, WhileAPasswordCheckIsPendingOtherClientsAreServed) {
     checks.blocking = true;
     std::string reply;
     std::thread poster([&] { reply = login(cookie, user, "Right+pw"); });
-    bool pending = false;
-    {
-        std::unique_lock<std::mutex> guard(checks.lock);
-        pending = checks.changed.wait_for(guard, 10s, [] { return checks.waiting == 1; });
-    }
+    const bool pending = one_check_waits();
     EXPECT_TRUE(pending);
     if (pending) {
         // A resource's reply keeps the connection: this client closes it.
@@ -658,14 +663,6 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
     release_checks();
     for (std::thread& t : crowd) t.join();
     for (const std::string& reply : replies) EXPECT_TRUE(failed(reply)) << reply;
-}
-
-// Until one password check has started and waits for the test to let it go (bounded).
-bool one_check_waits() {
-    return wait_until([] {
-        const std::lock_guard<std::mutex> guard(checks.lock);
-        return checks.waiting == 1;
-    });
 }
 
 // The wait covers the check: a check that takes longer than the server's idle limit still gets its
