@@ -364,8 +364,9 @@ TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
     waiting.idleClock = [clock] { return clock->read(); };
     WebUiTransport backend(1, path, waiting);
     // The waiter reads the clock when it starts to wait, after each activity, and once a slice to
-    // compare. Three reads after an activity: whatever the waiter was doing then, it has taken the
-    // activity in at the clock as it stands. Two reads after a move: it has compared.
+    // compare. Three reads after a piece reaches a connected client's socket: whatever the waiter was
+    // doing then, it has read the piece in at the clock as it stands. Two reads after a move: it has
+    // compared.
     const auto settled = [&](long mark, long count) { return clock->awaitReads(mark, count); };
     // A wait that missed its end still ends, for the join: the clock jumps a day.
     const auto finish = [&](std::thread& thread) {
@@ -375,10 +376,12 @@ TEST_F(TransportTest, IdleTimeOutComesAfterThirtyMinutesWithoutActivity) {
 
     // A request that arrives in pieces: every piece is activity, and the limit counts from the last.
     WebUiTransport::limits.clientMs = 60 * 1000;
-    long mark = clock->readsSoFar();
     std::thread waiter([&] { clock->wait(backend); });
     const int fd = rawClient("10\nabc");
-    EXPECT_TRUE(settled(mark, 3));
+    // The connection and its first piece wait in the socket: from wherever the waiter stands, it has
+    // read the piece in by the sixth read (its start, a look, the accept, a look, the piece, a look).
+    long mark = clock->readsSoFar();
+    EXPECT_TRUE(settled(mark, 6));
     clock->moveTo(20);
     EXPECT_EQ(3, ::write(fd, "def", 3));
     mark = clock->readsSoFar();
