@@ -76,12 +76,12 @@ Messages::messages_rep& catalog() {
     return *current;
 }
 
-// A catalog language's name with its codeset, as the catalog table names it.
-bool known_language(const std::string& name) {
-    if (name == "en_US.UTF-8") return true;
+// The catalogs beside English of the locale named with its codeset, as the table names it; null
+// for any other name.
+const Language* translation(const std::string& name) {
     for (const auto& lang : languages)
-        if (name == lang.locale) return true;
-    return false;
+        if (name == lang.locale) return &lang;
+    return nullptr;
 }
 
 std::string with_codeset(const std::string& requested) {
@@ -91,19 +91,22 @@ std::string with_codeset(const std::string& requested) {
 }
 }  // namespace
 
+bool Messages::isCatalogLanguage(const std::string& name) {
+    const std::string full = with_codeset(name);
+    return full == "en_US.UTF-8" || translation(full) != nullptr;
+}
+
 Messages::messages_rep::messages_rep(const std::string& name) : locale(name) {
     ++built;
     fill_catalog_en_general(texts);
     fill_catalog_en_web(texts);
     fill_catalog_en_errors(texts);
     if (name == "C" || name == "POSIX" || name == "en_US" || name == "en_US.UTF-8") return;
-    for (const auto& lang : languages) {
-        if (name == lang.locale) {
-            lang.general(texts);
-            lang.web(texts);
-            lang.errors(texts);
-            return;
-        }
+    if (const Language* lang = translation(name)) {
+        lang->general(texts);
+        lang->web(texts);
+        lang->errors(texts);
+        return;
     }
     // One piece: an empty name leaves nothing between the words (the log would show "~empty").
     Log::Line(1) << "Warning: Locale " + name + " is not supported, used en_US.";
@@ -140,7 +143,7 @@ Messages::ScopedLanguage::ScopedLanguage(const std::string& requested) {
         if (found != kept_languages.end() && found->second) rep = std::move(found->second);
     }
     // Only the catalog languages are kept: a name from a request cannot grow the table.
-    if (known_language(wanted)) name = wanted;
+    if (isCatalogLanguage(wanted)) name = wanted;
     if (!rep) rep = std::make_unique<messages_rep>(wanted);
     const std::lock_guard<std::recursive_mutex> guard(catalogMutex);
     kept = std::move(current);

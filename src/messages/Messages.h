@@ -45,6 +45,9 @@ public:
     // Catalogs built so far in this process, for the tests of the catalogs kept per language.
     static size_t catalogsBuilt();
     static std::vector<std::pair<std::string, std::string>> getLanguages();
+    // Whether the name is one of the catalog languages, named bare ("de_DE") or with the codeset
+    // of the catalogs ("de_DE.UTF-8").
+    static bool isCatalogLanguage(const std::string& name);
 };
 
 bool is_single_width_locale(const std::string& locale);

@@ -186,7 +186,7 @@ std::atomic<int> check_wait_ms{60000};
 
 bool is_language_switch(const std::string& posted_locale, const std::string& current_locale) {
     const std::string posted = before_first_dot(posted_locale);
-    return !posted.empty() && posted != before_first_dot(current_locale) && is_catalog_language(posted);
+    return !posted.empty() && posted != before_first_dot(current_locale) && Messages::isCatalogLanguage(posted);
 }
 
 bool (*login_password_check)(const std::string& login, const std::string& password) = check_password;

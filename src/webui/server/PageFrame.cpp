@@ -243,13 +243,6 @@ bool redirect_stale_wizard_page(shttpd_request* request, WizardPage page) {
     return false;
 }
 
-bool is_catalog_language(const std::string& locale) {
-    // Pairs of display name and locale name.
-    for (const auto& language : Messages::getLanguages())
-        if (language.second == locale) return true;
-    return false;
-}
-
 void set_backend_locale(const std::string& requested) {
     // The locale may come with its codeset ("de_DE.UTF-8", as pages write the current locale into
     // their links); the language is the name before it.
@@ -260,7 +253,7 @@ void set_backend_locale(const std::string& requested) {
                                      requested.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                                  "0123456789-",
                                                                  dot + 1) == std::string::npos);
-    if (!codesetOk || !is_catalog_language(locale)) {
+    if (!codesetOk || !Messages::isCatalogLanguage(locale)) {
         Log::Line(3) << "Ignored a request for an unknown interface language";
         return;
     }

@@ -77,8 +77,6 @@ enum class WizardPage { opens_pass, inside_pass };
 // pass was begun there), a page inside a pass is sent on to the summary. True when it was sent on.
 bool redirect_stale_wizard_page(shttpd_request* request, WizardPage page);
 
-// Whether the name is one of the interface's languages (such as "de_DE").
-bool is_catalog_language(const std::string& locale);
 // Switches the back end and this process to a catalog language, named bare ("de_DE") or with a
 // codeset ("de_DE.UTF-8"); any other name is ignored.
 void set_backend_locale(const std::string& locale);

@@ -341,6 +341,18 @@ TEST_F(MessagesTest, SingleWidthLocales) {
     for (const auto& c : cases) EXPECT_EQ(is_single_width_locale(c.locale), c.single) << "'" << c.locale << "'";
 }
 
+// The listed languages, bare or with the catalogs' codeset, and nothing else: the login page
+// and the language switch take a name from a request only when it is one of them.
+TEST_F(MessagesTest, CatalogLanguagesAreTheListedOnes) {
+    for (const auto& [display, code] : Messages::getLanguages()) {
+        EXPECT_TRUE(Messages::isCatalogLanguage(code)) << display;
+        EXPECT_TRUE(Messages::isCatalogLanguage(code + ".UTF-8")) << display;
+    }
+    for (const char* other :
+         {"", ".UTF-8", "C", "POSIX", "en_GB", "de_de", "de-DE", "de_DE.utf8", "de_DE@euro", "../de_DE", "pt_PT"})
+        EXPECT_FALSE(Messages::isCatalogLanguage(other)) << "'" << other << "'";
+}
+
 TEST_F(MessagesTest, LanguageListIsTheSameInEveryLocale) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"English", "en_US"}, {"German", "de_DE"},     {"Spanish", "es_ES"}, {"French", "fr_FR"},
