@@ -348,8 +348,8 @@ TEST_F(MessagesTest, CatalogLanguagesAreTheListedOnes) {
         EXPECT_TRUE(Messages::isCatalogLanguage(code)) << display;
         EXPECT_TRUE(Messages::isCatalogLanguage(code + ".UTF-8")) << display;
     }
-    for (const char* other : {"", ".UTF-8", "C", "POSIX", "en_GB", "de_de", "de-DE", "de_DE.utf8", "de_DE@euro",
-                              "../de_DE", "pt_PT"})
+    for (const char* other :
+         {"", ".UTF-8", "C", "POSIX", "en_GB", "de_de", "de-DE", "de_DE.utf8", "de_DE@euro", "../de_DE", "pt_PT"})
         EXPECT_FALSE(Messages::isCatalogLanguage(other)) << "'" << other << "'";
 }
 
