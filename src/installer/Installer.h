@@ -57,9 +57,10 @@ public:
     const GroupingStats& getGroupingStats() const { return groupingStats; }
 
 protected:
-    // Empties the group and fills it with the next packages of the install list that must go
-    // into the system together.
-    void prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, Repository& tinyRepository);
+    // The install list cut into groups of packages that must go into the system together, in the
+    // order they go in: dependencies before what needs them, packages that need each other (directly
+    // or through others) in one group. One resolution per package, on the tiny repository.
+    std::vector<cpkgs_t> installOrder(const cpkgs_t& installList, Repository& tinyRepository);
     // Runs one package-tool command through the shell and returns its exit code (128 + the
     // signal when one ended it); standard output and error are collected into output.
     virtual int runCommand(const std::string& command, std::string& output);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -71,6 +70,41 @@ struct InstallListIndex {
     std::unordered_map<const char*, cpkgs_t> byName;
 };
 
+// What one package needs of the tiny repository: the packages not installed yet that its
+// resolution (with its twin, when given) adds, the twin always among them.
+cpkgs_t needed_by(const Package* package, const Package* twin, const InstallListIndex& index,
+                  Repository& tinyRepository, const std::string& arch, Installer::GroupingStats& stats) {
+    cpkgs_t necessary;
+    PkgManager resolver(tinyRepository, necessary, resolver_options());
+    ++stats.resolvers;
+    resolver.os_arch = arch;
+    resolver.level = 5;
+    resolver.addRequestedPackages(index.requested);
+    for (int attempt = 1;; ++attempt) {
+        necessary.clear();
+        resolver.resolvedDependencies.clear();
+        ++stats.attempts;
+        try {
+            resolver.findRequiredFor(package);
+            if (twin) resolver.findRequiredFor(twin);
+            break;
+        } catch (const PkgManager::unhappy&) {
+            if (attempt >= maxResolveAttempts) throw error(5, 1, 1, 3) << catalog_text("err_prep_group");
+            Log::Line(3) << "In prepareInstallGroup: resolver failed, will try again now";
+        }
+    }
+    if (Log::writes(3)) {
+        Log::Line(3) << "DEBUG: installOrder: resolve results for " << package->getFileName() << ":";
+        for (const Package* p : necessary) {
+            Log::Line(3) << "DEBUG: (" << static_cast<char>(p->getType()) << ") " << p->getFileName();
+        }
+    }
+    std::erase_if(necessary, [&](const Package* p) { return p == package || is_installed(p); });
+    // A twin goes in together with its package: each needs the other.
+    if (twin && std::find(necessary.begin(), necessary.end(), twin) == necessary.end()) necessary.push_back(twin);
+    return necessary;
+}
+
 }  // namespace
 
 void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
@@ -109,117 +143,106 @@ void Installer::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
     Progress().stage(Progress::STAGE_INST, static_cast<unsigned>(installList.size()));
     ProductsProgress* products = ProductsProgress::instance();
 
-    cpkgs_t group;
-    while (std::any_of(installList.begin(), installList.end(), [](const Package* p) { return !is_installed(p); })) {
+    const InstallListIndex index(installList);
+    const std::string arch = Opsys().arch();
+    for (cpkgs_t& group : installOrder(installList, tiny)) {
         check_interruption();
-        prepareInstallStep(group, installList, tiny);
+        // What an earlier group took into the system (an obsoleted twin, say) goes in no more.
+        std::erase_if(group, is_installed);
+        if (group.empty()) continue;
+        // The order was made against the system before the step; each group is resolved once more
+        // against the system as the earlier groups left it (a dependency now installed may
+        // conflict with what needs it).
+        for (const Package* p : group) needed_by(p, nullptr, index, tiny, arch, groupingStats);
         installGroup(group);
         if (products) {
             for (const Package* p : group) products->set_progress(ProductsProgress::STAGE_INSTALLED, p->name);
         }
         updateSystemRepository(group);
-        // Done with, whatever type the bookkeeping left them (removers stay dummies).
-        const std::unordered_set<const Package*> done(group.begin(), group.end());
-        std::erase_if(installList, [&](const Package* p) { return done.count(p) != 0; });
     }
 }
 
-void Installer::prepareInstallStep(cpkgs_t& group, const cpkgs_t& installList, Repository& tinyRepository) {
-    group.clear();
-    const auto first =
-        std::find_if(installList.begin(), installList.end(), [](const Package* p) { return !is_installed(p); });
-    if (first == installList.end()) throw INTERNAL_ERROR << "i != installList.end()";
-    group.push_back(*first);
-    Log::Line(3) << "DEBUG: prepareInstallStep: add init package " << (*first)->getFileName();
-
+std::vector<cpkgs_t> Installer::installOrder(const cpkgs_t& installList, Repository& tinyRepository) {
     const InstallListIndex index(installList);
-    // The group's members, for the membership test of every resolution result.
-    std::unordered_set<const Package*> inGroup(group.begin(), group.end());
-    const PkgManager::Options options = resolver_options();
     const std::string arch = Opsys().arch();
-    bool stepReady = false;
-    for (;;) {
-        bool groupReady = false;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const Package* currPackage = group[i];
-            const Package* currPackage2 = index.twinOf(currPackage);
-            Log::Line(3) << "DEBUG: prepareInstallStep: currPackage is " << currPackage->getFileName();
-            if (currPackage2) {
-                Log::Line(3) << "DEBUG: prepareInstallStep: currPackage2 is " << currPackage2->getFileName();
-            }
+    // The graph grows as it is walked: a package enters on its first visit, with the packages its
+    // resolution adds (some may lie outside the list, as a bootstrapper's dependencies do).
+    constexpr std::size_t unvisited = static_cast<std::size_t>(-1);
+    struct Node {
+        const Package* package;
+        std::vector<std::size_t> needs;
+        std::size_t index = unvisited;
+        std::size_t low = 0;
+        bool onStack = false;
+    };
+    std::vector<Node> nodes;
+    std::unordered_map<const Package*, std::size_t> nodeOf;
+    const auto nodeFor = [&](const Package* p) {
+        const auto [at, added] = nodeOf.try_emplace(p, nodes.size());
+        if (added) nodes.push_back(Node{p, {}});
+        return at->second;
+    };
 
-            cpkgs_t necessary;
-            PkgManager resolver(tinyRepository, necessary, options);
-            ++groupingStats.resolvers;
-            resolver.os_arch = arch;
-            resolver.level = 5;
-            resolver.addRequestedPackages(index.requested);
-            for (int attempt = 1;; ++attempt) {
-                necessary.clear();
-                resolver.resolvedDependencies.clear();
-                ++groupingStats.attempts;
-                try {
-                    resolver.findRequiredFor(currPackage);
-                    if (currPackage2) resolver.findRequiredFor(currPackage2);
-                    break;
-                } catch (const PkgManager::unhappy&) {
-                    if (attempt >= maxResolveAttempts) throw error(5, 1, 1, 3) << catalog_text("err_prep_group");
-                    Log::Line(3) << "In prepareInstallGroup: resolver failed, will try again now";
+    // Strongly connected components (Tarjan's, without recursion: a chain may be long). A
+    // component comes out after every component it needs, so the list is leaves first.
+    std::vector<cpkgs_t> order;
+    std::vector<std::size_t> stack;
+    struct Frame {
+        std::size_t node;
+        std::size_t next;
+    };
+    std::vector<Frame> frames;
+    std::size_t visited = 0;
+    const auto visit = [&](std::size_t n) {
+        check_interruption();
+        const Package* p = nodes[n].package;
+        std::vector<std::size_t> needs;
+        for (const Package* q : needed_by(p, index.twinOf(p), index, tinyRepository, arch, groupingStats)) {
+            needs.push_back(nodeFor(q));
+        }
+        Node& node = nodes[n];
+        node.needs = std::move(needs);
+        node.index = node.low = visited++;
+        node.onStack = true;
+        stack.push_back(n);
+        frames.push_back(Frame{n, 0});
+    };
+    for (const Package* root : installList) {
+        if (is_installed(root) || nodes[nodeFor(root)].index != unvisited) continue;
+        visit(nodeOf[root]);
+        while (!frames.empty()) {
+            const std::size_t v = frames.back().node;
+            if (frames.back().next < nodes[v].needs.size()) {
+                const std::size_t w = nodes[v].needs[frames.back().next++];
+                if (nodes[w].index == unvisited) {
+                    visit(w);
+                } else if (nodes[w].onStack) {
+                    nodes[v].low = std::min(nodes[v].low, nodes[w].index);
                 }
+                continue;
             }
-
-            Log::Line(3) << "DEBUG: prepareInstallStep: resolve results for package(s):";
-            for (const Package* p : necessary) {
-                Log::Line(3) << "DEBUG: (" << static_cast<char>(p->getType()) << ") " << p->getFileName();
+            frames.pop_back();
+            if (!frames.empty()) {
+                Node& parent = nodes[frames.back().node];
+                parent.low = std::min(parent.low, nodes[v].low);
             }
-            Log::Line(3) << "DEBUG: ----  end of resolving results ---- ";
-
-            const bool nonSystemFound = std::any_of(necessary.begin(), necessary.end(), [&](const Package* p) {
-                return p != currPackage && p != currPackage2 && !is_installed(p);
-            });
-            if (nonSystemFound) {
-                Log::Line(3) << "DEBUG: prepareInstallStep: nonsystem_found = true;  (type != SYSTEM)";
-                Log::Line(3) << "DEBUG: prepareInstallStep: there is non-system packages in necessaryList,"
-                             << " add all non-system packages to installGroup";
-                for (const Package* p : necessary) {
-                    if (is_installed(p)) continue;
-                    if (inGroup.count(p)) {
-                        Log::Line(3) << "DEBUG: prepareInstallStep: " << *p << " is already in installGroup.";
-                    } else {
-                        group.push_back(p);
-                        inGroup.insert(p);
-                        Log::Line(3) << "DEBUG: prepareInstallStep: add " << p->getFileName() << " to installGroup";
-                    }
-                }
-            } else {
-                Log::Line(3) << "DEBUG: prepareInstallStep: there is no non-system packages in necessaryList,"
-                             << " push only currPackage in installGroup, set groupReady flag";
-                group.assign(1, currPackage);
-                inGroup = {currPackage};
-                if (currPackage2) {
-                    group.push_back(currPackage2);
-                    inGroup.insert(currPackage2);
-                    Log::Line(3) << "DEBUG: prepareInstallStep: add currPackage2 " << *currPackage2
-                                 << " to installGroup";
-                }
-                Log::Line(3)
-                    << "DEBUG: prepareInstallStep: groupReady = true; ( installGroup.push_back(currPackage2) )";
-                groupReady = true;
+            if (nodes[v].low != nodes[v].index) continue;
+            cpkgs_t& group = order.emplace_back();
+            std::size_t w;
+            do {
+                w = stack.back();
+                stack.pop_back();
+                nodes[w].onStack = false;
+                group.push_back(nodes[w].package);
+            } while (w != v);
+            if (Log::writes(3)) {
+                Log::Line line(3);
+                line << "DEBUG: installOrder: group " << order.size() << ":";
+                for (const Package* p : group) line << " " << p->getFileName();
             }
         }
-
-        if (groupReady) return;
-        if (stepReady) {
-            Log::Line(3) << "DEBUG: prepareInstallStep: stepReady, set groupReady too";
-            return;
-        }
-        Log::Line(3) << "DEBUG: prepareInstallStep: !groupReady && !stepready: "
-                     << "remove all except last from installGroup, set stepReady flag";
-        group.erase(group.begin(), group.end() - 1);
-        inGroup = {group.back()};
-        Log::Line(3) << "DEBUG: prepareInstallStep: now in installGroup only " << group.back()->getFileName();
-        stepReady = true;
     }
+    return order;
 }
 
 void Installer::installGroup(const cpkgs_t& group) {

@@ -5,9 +5,9 @@
 
 #include "InstallerTestSupport.h"
 #include "common/OptionValues.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "common/ReportError.h"
 #include "common/error.h"
+#include "installer/SystemSpecificConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManagerScenario.h"
 #include "packages/RPMPackage.h"
@@ -53,9 +53,12 @@ struct GroupCase {
     std::string cache;
     Strings installOrder;
     Strings commands;
+    // A text of the error that stops the step, when one does.
+    const char* error = nullptr;
 };
 
-// Dependencies go in before what needs them; packages that need each other share one group.
+// Dependencies go in before what needs them; packages that need each other share one group, the
+// one met last in the walk first.
 TEST(InstallGroupTables, GroupsFollowTheDependencies) {
     CleanRun clean;
     const std::vector<GroupCase> cases = {
@@ -74,7 +77,27 @@ TEST(InstallGroupTables, GroupsFollowTheDependencies) {
         {"cycle of three behind a chain",
          "#@ b\n" + offered("top", "R:a\n") + offered("a", "R:b\n") + offered("b", "R:c\n") + offered("c", "R:a\n"),
          {"top-1.x86_64", "a-1.x86_64", "b-1.x86_64", "c-1.x86_64"},
-         {"rpm -U 'c.x86_64.rpm' 'a.x86_64.rpm' 'b.x86_64.rpm' ", "rpm -U 'top.x86_64.rpm' "}},
+         {"rpm -U 'c.x86_64.rpm' 'b.x86_64.rpm' 'a.x86_64.rpm' ", "rpm -U 'top.x86_64.rpm' "}},
+        {"diamond",
+         "#@ b\n" + offered("top", "R:left\nR:right\n") + offered("left", "R:base\n") + offered("right", "R:base\n") +
+             offered("base"),
+         {"top-1.x86_64", "left-1.x86_64", "right-1.x86_64", "base-1.x86_64"},
+         {"rpm -U 'base.x86_64.rpm' ", "rpm -U 'left.x86_64.rpm' ", "rpm -U 'right.x86_64.rpm' ",
+          "rpm -U 'top.x86_64.rpm' "}},
+        {"self-dependency",
+         "#@ b\n" + offered("a", "R:a\nR:b\n") + offered("b", "R:b\n"),
+         {"a-1.x86_64", "b-1.x86_64"},
+         {"rpm -U 'b.x86_64.rpm' ", "rpm -U 'a.x86_64.rpm' "}},
+        // Once the dependency is in, the package that needs it conflicts with the system.
+        {"a dependency that conflicts with what needs it",
+         "#@ b\n" + offered("a", "R:c\n") + offered("c", "C:a\n"),
+         {"a-1.x86_64", "c-1.x86_64"},
+         {"rpm -U 'c.x86_64.rpm' "},
+         "until the package c-1.x86_64 is removed"},
+        {"independent packages in list order",
+         "#@ b\n" + offered("x") + offered("y"),
+         {"y-1.x86_64", "x-1.x86_64"},
+         {"rpm -U 'y.x86_64.rpm' ", "rpm -U 'x.x86_64.rpm' "}},
         {"twins for two architectures",
          "#@ b\n" + offered("lib") + offered("lib", "", "i686"),
          {"lib-1.x86_64", "lib-1.i686"},
@@ -86,10 +109,62 @@ TEST(InstallGroupTables, GroupsFollowTheDependencies) {
         local.load(c.cache);
         insttest::RecordingInstaller recording(&local.repository, nullptr, nullptr);
         for (const std::string& name : c.installOrder) recording.resolved().push_back(local.pkg(name));
-        recording.installPackages(recording.resolved(), false);
+        try {
+            recording.installPackages(recording.resolved(), false);
+            EXPECT_EQ(nullptr, c.error);
+            for (const Package* p : recording.resolved()) EXPECT_EQ('s', p->getType()) << *p;
+        } catch (const error& e) {
+            ASSERT_NE(nullptr, c.error) << e.getText();
+            EXPECT_NE(std::string::npos, e.getText().find(c.error)) << e.getText();
+        }
         EXPECT_EQ(c.commands, recording.commands);
-        for (const Package* p : recording.resolved()) EXPECT_EQ('s', p->getType()) << *p;
     }
+}
+
+// The order is made in one walk over the graph, and each group checked once more against the
+// system just before it goes in: two resolutions per package, however long the chain (a search
+// restarted from the list's head made n(n+1)/2 of them).
+TEST_F(InstallGroupsTest, AChainTakesTwoResolutionsPerPackage) {
+    const int n = 60;
+    std::string cache = "#@ b\n";
+    Strings names;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        cache += offered(name, i + 1 < n ? "R:p" + std::to_string(i + 1) + "\n" : "");
+        names.push_back(name + "-1.x86_64");
+    }
+    scenario.load(cache);
+    installNamed(names);
+    ASSERT_EQ(static_cast<std::size_t>(n), installer.commands.size());
+    EXPECT_EQ("rpm -U 'p" + std::to_string(n - 1) + ".x86_64.rpm' ", installer.commands.front());
+    EXPECT_EQ("rpm -U 'p0.x86_64.rpm' ", installer.commands.back());
+    EXPECT_EQ(2ul * n, installer.getGroupingStats().resolvers);
+    EXPECT_EQ(2ul * n, installer.getGroupingStats().attempts);
+}
+
+// The bootstrapper packages are installed as a list of their own: what they need of the resolved
+// list goes in with them, first.
+TEST_F(InstallGroupsTest, ADependencyOutsideTheListGoesInFirst) {
+    scenario.load("#@ b\n" + offered("boot", "R:lib\n") + offered("lib") + offered("app"));
+    installer.resolved() = scenario.list({"boot-1.x86_64", "lib-1.x86_64", "app-1.x86_64"});
+    installer.installPackages({scenario.pkg("boot-1.x86_64")}, false);
+    EXPECT_EQ((Strings{"rpm -U 'lib.x86_64.rpm' ", "rpm -U 'boot.x86_64.rpm' "}), installer.commands);
+    EXPECT_EQ('b', typeOf("app-1.x86_64"));
+}
+
+// A package the resolution cannot complete stops the step before any group goes in.
+TEST_F(InstallGroupsTest, AnUnresolvablePackageStopsTheStepBeforeAnyGroup) {
+    scenario.load("#@ b\n" + offered("fine") + offered("broken", "R:missing\n"));
+    try {
+        installNamed({"fine-1.x86_64", "broken-1.x86_64"});
+        FAIL() << "the step went on";
+    } catch (const error& e) {
+        // The resolver names the package it had to give up.
+        EXPECT_NE(std::string::npos, e.getText().find("\"broken-1.x86_64\"")) << e.getText();
+        EXPECT_EQ(5, e.e_class);
+    }
+    EXPECT_TRUE(installer.commands.empty());
+    EXPECT_EQ('b', typeOf("fine-1.x86_64"));
 }
 
 // One back end installs several lists (the bootstrapper packages, then the resolved list): what
@@ -248,13 +323,6 @@ TEST_F(InstallGroupsTest, TheCommandRunsThroughTheShellWithItsOutputCollected) {
     EXPECT_NE(std::string::npos, output.find("err\n"));
     EXPECT_EQ(128 + 15, installer.runCommand("kill -TERM $$", output));
     EXPECT_EQ(0, installer.runCommand("true", output));
-}
-
-TEST_F(InstallGroupsTest, PrepareInstallStepNeedsAPackageToInstall) {
-    scenario.load("#@ s\n" + record("a", "1"));
-    cpkgs_t group;
-    Repository tiny;
-    EXPECT_THROW(installer.prepareInstallStep(group, scenario.list({"a-1.x86_64"}), tiny), error);
 }
 
 // Removers stay dummies after their run, so that a later job in the same process (web mode runs

@@ -23,7 +23,7 @@ inline std::string read_file(const std::string& path) {
 class RecordingInstaller : public Installer {
 public:
     using Installer::Installer;
-    using Installer::prepareInstallStep;
+    using Installer::installOrder;
 
     cpkgs_t& resolve() override { return resolvedList; }
 
