@@ -131,7 +131,7 @@ void PkgManager::findRequiredFor(const Package* package) {
     FunctionTrace trace("findRequiredFor ", *package);
     if (package->getType() == 's') return;
 
-    Log::Line(2) << "Find directly required packages for " << *package;
+    Log::Line(3) << "Find directly required packages for " << *package;
     for (std::size_t i = 0;; ++i) {
         const DependencyPtr requirement = package->getRequire(i);
         if (!requirement) break;

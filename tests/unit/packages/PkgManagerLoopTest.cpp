@@ -264,9 +264,7 @@ TEST(ResolverMainLoop, OnlyLastGivesUpWhenTheLastPackageItselfIsBlackListed) {
     EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "tool-1.0-1.x86_64~b"}));
     EXPECT_EQ(resolvertest::log_lines(s.log),
               (Strings{"PkgManager: start resolving packages", "findNecessaryPackages(): start pass 0",
-                       "Find directly required packages for tool-1.0-1.x86_64", "(regen conflicts cache) ",
-                       " (update package names cache) ", "(regen obsoletes cache) ",
-                       "Find directly required packages for helper-1.0-1.x86_64",
+                       "(regen conflicts cache) ", " (update package names cache) ", "(regen obsoletes cache) ",
                        " - there is another package 'tool-1.0-1.x86_64' with same name in necessaryList",
                        "Migrating tool-1.0-1.x86_64 to blacklist ",
                        "The requested package \"tool\" could not be installed: tool-1.0-1.x86_64 is conflicting "
@@ -292,16 +290,12 @@ TEST(ResolverMainLoop, OnTheLastLevelATieBetweenProvidersGivesUpTheRequirerAndRe
     EXPECT_EQ(labels(list), (Strings{"app-1.0-1.x86_64~b", "helper-1.0-1.x86_64~u"}));
     EXPECT_EQ(resolvertest::log_lines(s.log),
               (Strings{"PkgManager: start resolving packages", "findNecessaryPackages(): start pass 0",
-                       "Find directly required packages for app-1.0-1.x86_64", "(regen conflicts cache) ",
-                       " (update package names cache) ", "(regen obsoletes cache) ",
-                       "Find directly required packages for helper-2.0-1.x86_64",
+                       "(regen conflicts cache) ", " (update package names cache) ", "(regen obsoletes cache) ",
                        "selectBestResolvers(): Can't find solution for 'mta' of helper-2.0-1.x86_64.",
                        "Add helper-2.0-1.x86_64 to black list", "Migrating helper-2.0-1.x86_64 to blacklist ",
                        "appendBlackPackage: throw unhappy exception", "Unhappy caught; try to resolve again.",
-                       "findNecessaryPackages(): start pass 1", "Find directly required packages for app-1.0-1.x86_64",
-                       "Find directly required packages for helper-1.0-1.x86_64",
-                       "=== Package resolving sucessfuly ends ===", " (b) dummy_filename_app-1.0-1.rpm",
-                       " (u) dummy_filename_helper-1.0-1.rpm"}));
+                       "findNecessaryPackages(): start pass 1", "=== Package resolving sucessfuly ends ===",
+                       " (b) dummy_filename_app-1.0-1.rpm", " (u) dummy_filename_helper-1.0-1.rpm"}));
     // Nothing was postponed: the last level gives up at once.
     EXPECT_EQ(s.log.count("Will try to resolve it later"), 0);
 }
