@@ -1,10 +1,13 @@
 #include "sources/SourceSysStd.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ext/stdio_sync_filebuf.h>
@@ -36,10 +39,10 @@ const char* const RPM_FULL_QUERY =
     R"cmd(rpm -qa --queryformat 'F:system_installed_%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm\nN:%{NAME}\nE:%{EPOCH}\nV:%{VERSION}\nL:%{RELEASE}\nA:%{ARCH}\nf:%{INSTALLTIME}\nB:%{BUILDTIME}\n[R:%{REQUIRENAME} %{REQUIREFLAGS:depflags} %{REQUIREVERSION}\n][P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\n][P:%{FILENAMES}\nm:%{FILEMODES}\n5:%{FILEMD5S}%{FILELINKTOS}\n][C:%{CONFLICTNAME} %{CONFLICTFLAGS:depflags} %{CONFLICTVERSION}\n][O:%{OBSOLETENAME} %{OBSOLETEFLAGS:depflags} %{OBSOLETEVERSION}\n]X:\n')cmd";
 
 // dpkg-query's blocks of every package in its database; the reader keeps those wanted for
-// install or held and writes their provides one entry a line (dpkg_records). The shell makes way
-// for dpkg-query (exec) rather than forking it: one process less at every start.
-const char* const DPKG_BRIEF_QUERY =
-    R"cmd(exec dpkg-query --show '--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n')cmd";
+// install or held and writes their provides one entry a line (dpkg_records). dpkg-query is
+// started directly, without a shell: at every start-up, the shell cost more than the query.
+const char* const DPKG_BRIEF_FORMAT =
+    R"fmt(--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n)fmt";
 
 Messages& msgs() {
     static Messages instance;
@@ -82,6 +85,78 @@ FilePtr create_cache_file() {
     FilePtr file(::fdopen(fd, "w+"));
     if (!file) ::close(fd);
     return file;
+}
+
+// Runs the program found on PATH with the arguments and no shell, its input empty; collects its
+// output and error output. Returns the wait status; raises error when it cannot be started.
+int run_direct(const std::vector<std::string>& args, std::string& output, std::string& errors) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw error(4, 2, 2, 2) << "pipe failed: " << errno_text(errno);
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        const int saved = errno;
+        ::close(out[0]);
+        ::close(out[1]);
+        throw error(4, 2, 2, 2) << "pipe failed: " << errno_text(saved);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with no signal blocked and the default handling of those the program catches.
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigfillset(&defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (started != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        throw error(4, 2, 2, 2) << "can't start " << args[0] << ": " << errno_text(started);
+    }
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&output, &errors};
+    char buffer[65536];
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& fd : fds) {
+        if (fd.fd >= 0) ::close(fd.fd);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw error(4, 2, 2, 2) << "waitpid failed: " << errno_text(errno);
+    }
+    return status;
 }
 
 }  // namespace
@@ -225,24 +300,18 @@ SourceSysDeb::~SourceSysDeb() = default;
 
 void SourceSysDeb::doGetBrief() {
     announce("check_system_packages");
-    Log::Line(1) << "DebRepository: readSystemPackagesBrief: execute " << DPKG_BRIEF_QUERY;
+    Log::Line(1) << "DebRepository: readSystemPackagesBrief: execute dpkg-query --show '" << DPKG_BRIEF_FORMAT << "'";
     auto splitVersions = [this] {
         for (Package* package : repository->packages) {
             if (package->source == this && package->version) split_revision_as_dpkg(*package->version);
         }
     };
     try {
-        std::istringstream input;
-        std::ostringstream output;
-        std::ostringstream errors;
-        int status = 0;
-        {
-            ChildProcess query(DPKG_BRIEF_QUERY, &input, &output, &errors);
-            status = query.run(false);
-        }
-        const std::string errorText = errors.str();
+        std::string output;
+        std::string errorText;
+        const int status = run_direct({"dpkg-query", "--show", DPKG_BRIEF_FORMAT}, output, errorText);
         if (!errorText.empty()) log_child_output(errorText.data(), errorText.size());
-        std::string records = dpkg_records(output.str());
+        std::string records = dpkg_records(output);
         if (!records.empty()) {
             FilePtr stream(::fmemopen(records.data(), records.size(), "r"));
             if (!stream) throw error(4, 2, 2, 2) << "dpkg-query command failed";

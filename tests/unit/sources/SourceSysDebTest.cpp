@@ -161,6 +161,26 @@ TEST_F(SourceSysDebTest, BrokenDatabaseFailsTheReadAndALaterReadRetries) {
     EXPECT_EQ(5u, repo.packages.size());
 }
 
+// dpkg-query is started directly: one that cannot be found fails the read as one that fails.
+TEST_F(SourceSysDebTest, AMissingDpkgQueryFailsTheRead) {
+    pkgtest::ScratchDir empty;
+    const std::string savedPath = get_env("PATH");
+    set_env("PATH", empty.path);
+    try {
+        reader->getBrief();
+        set_env("PATH", savedPath);
+        FAIL() << "read without dpkg-query";
+    } catch (const error& e) {
+        set_env("PATH", savedPath);
+        ASSERT_EQ(2u, e.lines.size());
+        EXPECT_NE(std::string::npos, e.lines[0].find("dpkg-query")) << e.lines[0];
+        EXPECT_EQ(Messages().getMessage("err_deb_info_brief"), e.lines[1]);
+        EXPECT_EQ(4, e.e_class);
+    }
+    EXPECT_FALSE(reader->briefRead);
+    EXPECT_TRUE(repo.packages.empty());
+}
+
 TEST_F(SourceSysDebTest, SingleVersionIsTheInstalledVersionWithoutRevision) {
     struct Case {
         std::string name, answer;
