@@ -1,15 +1,18 @@
 // Benchmark of the rpm package step's grouping: synthetic product repositories whose packages
 // form a chain (each needs the next) or a cycle (the last needs the first again), installed in
-// the resolver's order with the rpm runs replaced by a no-op. Prints per case the time, the
-// number of groups, the resolvers made and the resolution attempts.
+// the resolver's order with the rpm runs replaced by a no-op. Prints per case the time, the time
+// per package (flat when the cost is linear), the number of groups, the resolvers made and the
+// resolution attempts, and beside it testsolv installing the same packages (whole process, the
+// same chain or cycle as a testcase) with the ratio.
 //
-// Usage: install_sequence_bench [SIZE]...   (default 100 300 1000)
+// Usage: install_sequence_bench [SIZE]...   (default 500 1000 2000 4000)
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -59,6 +62,24 @@ std::string synthetic_cache(int n, bool cycle) {
     return text;
 }
 
+// The same packages for testsolv: the installed ones as the system, the chain as the repository,
+// and a job that installs them all.
+void write_testcase(const std::string& path, int n, bool cycle) {
+    std::ofstream out(path);
+    out << "repo system 0 testtags <inline>\n";
+    for (int i = 0; i < 50; ++i) out << "#>=Pkg: sys" << i << " 1 1 x86_64\n";
+    out << "repo available 0 testtags <inline>\n";
+    for (int i = 0; i < n; ++i) {
+        out << "#>=Pkg: p" << i << " 1.0 1 x86_64\n";
+        if (i + 1 < n) out << "#>=Req: p" << i + 1 << "\n";
+        if (i + 1 == n && cycle) out << "#>=Req: p0\n";
+        out << "#>=Prv: p" << i << " = 1.0-1\n";
+    }
+    out << "system x86_64 rpm system\n";
+    for (int i = 0; i < n; ++i) out << "job install name p" << i << "\n";
+    out << "result transaction,problems <inline>\n";
+}
+
 void load(Repository& repository, const std::string& text) {
     std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     if (in == nullptr) throw std::runtime_error("fmemopen failed");
@@ -106,7 +127,9 @@ int main(int argc, char** argv) {
     bench::run_apart_from_host(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {100, 300, 1000};
+    if (sizes.empty()) sizes = {500, 1000, 2000, 4000};
+    // Forked before any data is loaded, so that the peer's figures are its own.
+    bench::Launcher launcher;
 
     char dir[] = "/tmp/install-sequence-bench-XXXXXX";
     if (::mkdtemp(dir) == nullptr) {
@@ -116,18 +139,28 @@ int main(int argc, char** argv) {
     Log::open(std::string(dir) + "/bench.log", true);
     Log::consoleLevel = -1;
 
-    std::cout << "case        packages   groups     seconds    resolvers   attempts\n";
+    std::cout << "case        packages   groups     seconds    us/package resolvers   attempts   testsolv s "
+                 "ratio\n";
     int rc = 0;
     for (const bool cycle : {false, true}) {
         for (const int n : sizes) {
             try {
                 const Result r = run_case(n, cycle);
+                const std::string testcase = std::string(dir) + "/case.t";
+                write_testcase(testcase, n, cycle);
+                const bench::RunResult solv = launcher.medianRun(bench::Command{{"testsolv", "-r", testcase}});
+                if (solv.exitCode != 0) throw std::runtime_error("testsolv failed");
                 std::cout << std::left << std::setw(12) << (cycle ? "cycle" : "chain") << std::setw(11) << n
                           << std::setw(11) << r.groups << std::setw(11) << std::fixed << std::setprecision(3)
-                          << r.seconds << std::setw(12) << r.stats.resolvers << r.stats.attempts << "\n"
+                          << r.seconds << std::setw(11) << std::setprecision(1) << r.seconds * 1e6 / n << std::setw(12)
+                          << r.stats.resolvers << std::setw(11) << r.stats.attempts << std::setprecision(3)
+                          << std::setw(11) << solv.seconds << bench::ratio(r.seconds, solv.seconds) << "\n"
                           << std::flush;
             } catch (const error& e) {
                 std::cerr << (cycle ? "cycle " : "chain ") << n << ": " << e.getText();
+                rc = 1;
+            } catch (const std::exception& e) {
+                std::cerr << (cycle ? "cycle " : "chain ") << n << ": " << e.what() << "\n";
                 rc = 1;
             }
         }

@@ -4,7 +4,8 @@
 # the package-source benchmark (yum metadata made from the same lists against rpmmd2solv, and the
 # dpkg database reader against dpkg-query).
 # Writes only into build-bench and a private temporary directory. The resolver benchmark also
-# runs the requests on the same packages as a yum repository, against testsolv and dnf.
+# runs the requests on the same packages as a yum repository, against testsolv and dnf; the
+# install-sequence benchmark groups long dependency chains and cycles, against testsolv.
 # Every run checks the readers' contents digests against those of earlier runs of the same input,
 # kept in build-bench/digests (remove it after a change meant to alter what a reader makes), and
 # fails when one differs. SETWRIGHT_BENCH_EXPECT="cache=HEX dpkg=HEX yum-contents=HEX yum-map=HEX"
@@ -17,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSETWRIGHT_BENCH=ON -DSETWRIGHT_SANITIZE=OFF -DSETWRIGHT_TESTS=OFF >/dev/null
-ninja -C "$root/build-bench" resolver_bench yum_bench >/dev/null
+ninja -C "$root/build-bench" resolver_bench yum_bench install_sequence_bench >/dev/null
 
 for tool in testsolv rpmmd2solv apt-get zcat dpkg-query; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing (libsolv-tools, apt, gzip, dpkg)" >&2; exit 1; }
@@ -78,5 +79,7 @@ status=0
 mkdir -p "$work/yum"
 echo
 "$root/build-bench/bench/yum_bench" --work "$work/yum" --digests "$digests" "${yum_expect[@]}" "${lists[@]}" || status=1
+echo
+"$root/build-bench/bench/install_sequence_bench" || status=1
 [ $status = 0 ] || echo "bench: FAILED (a digest or an answer above differs)" >&2
 exit $status
