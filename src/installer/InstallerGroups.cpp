@@ -46,8 +46,8 @@ PkgManager::Options resolver_options() {
     return result;
 }
 
-// Every group of a list makes a resolver per member; a set or a twin search rebuilt for each of
-// them would make the grouping of a long list quadratic in the list once more.
+// Every package of a list makes a resolver (two, with the check before its group goes in); a set
+// or a twin search rebuilt for each of them would make the order of a long list quadratic again.
 struct InstallListIndex {
     explicit InstallListIndex(const cpkgs_t& list) : requested(list) {
         for (const Package* p : list) byName[p->name].push_back(p);
