@@ -815,8 +815,12 @@ const CatalogEntry table[] = {
     {"pkg_system_repairing",
      "Une exécution précédente a laissé le système de paquets interrompu ; réparation en cours : %1%"},
     {"err_pkg_system_repair_failed",
-     "Le système de paquets est resté interrompu et n'a pas pu être réparé. Exécutez '%1%' en tant que root, puis "
-     "relancez l'installation."},
+     "Le système de paquets est resté interrompu et n'a pas pu être réparé. Exécutez cette commande en tant que root, "
+     "puis relancez l'installation :\n%1%"},
+    {"pkg_system_repair_pending",
+     "Une exécution précédente a laissé le système de paquets interrompu. Rien n'est modifié maintenant ; une "
+     "installation le réparera d'abord : %1%"},
+    {"pkg_system_busy", "le système de paquets est occupé : processus %1% (%2%)"},
     {"restore_left_undone",
      "Non restauré : '%1%' ne s'est pas terminé en %2% secondes et a été arrêté (un autre processus détient peut-être "
      "la base des paquets). Exécutez-le vous-même quand les outils de paquets seront libres."},

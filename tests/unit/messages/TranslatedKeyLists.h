@@ -22,6 +22,8 @@ inline const std::vector<std::string> kGeneralOwn = {
     "comps_limit_min",
     "comps_limit_max",
     "pkg_system_repairing",
+    "pkg_system_repair_pending",
+    "pkg_system_busy",
     "restore_left_undone",
 };
 inline const std::vector<std::string> kWebOwn = {
