@@ -815,9 +815,9 @@ const CatalogEntry table[] = {
      "Installation repariert es zuerst: %1%"},
     {"pkg_system_busy", "das Paketsystem ist belegt: Prozess %1% (%2%)"},
     {"restore_left_undone",
-     "Nicht wiederhergestellt: '%1%' wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer "
-     "Prozess hält möglicherweise die Paketdatenbank). Führen Sie den Befehl selbst aus, sobald die Paketwerkzeuge "
-     "frei sind."},
+     "Nicht wiederhergestellt: Ein Befehl wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer "
+     "Prozess hält möglicherweise die Paketdatenbank). Führen Sie ihn selbst aus, sobald die Paketwerkzeuge frei "
+     "sind:\n%1%"},
     {"not_canceled_yet", "Der Prozess im Hintergrund kann nicht angehalten werden. Die Aufgabe wird ausgeführt."},
     {"goto_webinterface_url",
      "\n"

@@ -848,8 +848,8 @@ const CatalogEntry own_texts[] = {
      "first: %1%"},
     {"pkg_system_busy", "the package system is busy: process %1% (%2%)"},
     {"restore_left_undone",
-     "Not restored: '%1%' did not finish within %2% seconds and was stopped (another process may hold the package "
-     "database). Run it yourself once the package tools are free."},
+     "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
+     "database). Run it yourself once the package tools are free:\n%1%"},
     // Web mode's web server ended for good while the installation runs.
     {"web_server_gone_waiting",
      "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"

@@ -806,8 +806,8 @@ const CatalogEntry table[] = {
      "reparará primero: %1%"},
     {"pkg_system_busy", "el sistema de paquetes está ocupado: proceso %1% (%2%)"},
     {"restore_left_undone",
-     "No restaurado: '%1%' no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos de "
-     "paquetes). Ejecútelo usted cuando las herramientas de paquetes estén libres."},
+     "No restaurado: un comando no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos "
+     "de paquetes). Ejecútelo usted cuando las herramientas de paquetes estén libres:\n%1%"},
     {"not_canceled_yet", "No se puede detener el proceso en segundo plano. La tarea está en curso."},
     {"goto_webinterface_url",
      "\n"

@@ -822,8 +822,8 @@ const CatalogEntry table[] = {
      "installation le réparera d'abord : %1%"},
     {"pkg_system_busy", "le système de paquets est occupé : processus %1% (%2%)"},
     {"restore_left_undone",
-     "Non restauré : '%1%' ne s'est pas terminé en %2% secondes et a été arrêté (un autre processus détient peut-être "
-     "la base des paquets). Exécutez-le vous-même quand les outils de paquets seront libres."},
+     "Non restauré : une commande ne s'est pas terminée en %2% secondes et a été arrêtée (un autre processus détient "
+     "peut-être la base des paquets). Exécutez-la vous-même quand les outils de paquets seront libres :\n%1%"},
     {"not_canceled_yet", "Impossible d'arrêter le processus en arrière-plan. La tâche est en cours."},
     {"goto_webinterface_url",
      "\n"

@@ -785,8 +785,8 @@ const CatalogEntry table[] = {
      "un'installazione lo riparerà prima: %1%"},
     {"pkg_system_busy", "il sistema dei pacchetti è occupato: processo %1% (%2%)"},
     {"restore_left_undone",
-     "Non ripristinato: '%1%' non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe tenere "
-     "il database dei pacchetti). Eseguirlo di persona quando gli strumenti dei pacchetti sono liberi."},
+     "Non ripristinato: un comando non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe "
+     "tenere il database dei pacchetti). Eseguirlo di persona quando gli strumenti dei pacchetti sono liberi:\n%1%"},
     {"not_canceled_yet", "Impossibile arrestare il processo in background. L'attività è in corso."},
     {"goto_webinterface_url",
      "\n"

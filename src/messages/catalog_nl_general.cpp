@@ -798,8 +798,8 @@ const CatalogEntry table[] = {
      "installatie herstelt het eerst: %1%"},
     {"pkg_system_busy", "het pakketsysteem is bezet: proces %1% (%2%)"},
     {"restore_left_undone",
-     "Niet hersteld: '%1%' was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de "
-     "pakketdatabase vast). Voer het zelf uit zodra de pakketprogramma's vrij zijn."},
+     "Niet hersteld: een opdracht was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de "
+     "pakketdatabase vast). Voer deze zelf uit zodra de pakketprogramma's vrij zijn:\n%1%"},
     {"not_canceled_yet", "Kan het achtergrondproces niet stoppen: de taak wordt uitgevoerd."},
     {"goto_webinterface_url",
      "\n"

@@ -746,8 +746,8 @@ const CatalogEntry table[] = {
      "najpierw go naprawi: %1%"},
     {"pkg_system_busy", "system pakietów jest zajęty: proces %1% (%2%)"},
     {"restore_left_undone",
-     "Nie przywrócono: '%1%' nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać bazę "
-     "pakietów). Uruchom je samodzielnie, gdy narzędzia pakietów będą wolne."},
+     "Nie przywrócono: polecenie nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać "
+     "bazę pakietów). Uruchom je samodzielnie, gdy narzędzia pakietów będą wolne:\n%1%"},
     {"warn_apt_cdrom_in_source",
      "Ostrzeżenie: Na liście źródeł APT wykryto źródła CD/DVD.\n"
      "Może to spowodować zawieszenie Instalatora Velmo, gdy APT spróbuje zainstalować coś z CD/DVD."},

@@ -715,8 +715,8 @@ const CatalogEntry table[] = {
      "primeiro: %1%"},
     {"pkg_system_busy", "o sistema de pacotes está ocupado: processo %1% (%2%)"},
     {"restore_left_undone",
-     "Não restaurado: '%1%' não terminou em %2% segundos e foi interrompido (outro processo pode estar com o banco de "
-     "dados de pacotes). Execute-o você mesmo quando as ferramentas de pacotes estiverem livres."},
+     "Não restaurado: um comando não terminou em %2% segundos e foi interrompido (outro processo pode estar com o "
+     "banco de dados de pacotes). Execute-o você mesmo quando as ferramentas de pacotes estiverem livres:\n%1%"},
     {"warn_apt_cdrom_in_source",
      "Advertência: As origens de CD/DVD foram detectadas na lista de origens do APT.\n"
      "Isso pode fazer com que o Instalador Velmo trave quando o APT tentar instalar algo do CD/DVD."},

@@ -43,11 +43,12 @@ said "$PENDING" || fail "the dry run does not tell of the interrupted package sy
 unpacked "the dry run"
 
 # --- the text wizard up to its package list -------------------------------------------------------------
+# The answers of a walk to the package list: no feedback, then the settings' password.
 [[ ! -e $LOG ]] || : >"$LOG"
-printf '%s\n' "" "" "" f "" "" longsecret1 longsecret1 "" "" "" "" "" "" "" q >"$work/in"
+printf '%s\n' "" "" n "" f "" "" longsecret1 longsecret1 "" "" "" "" "" "" "" q >"$work/in"
 rc=0
 "$INSTALLER" --no-clear --source "$SRC" --target /root/target <"$work/in" >"$work/out" 2>"$work/err" || rc=$?
-assert_eq 0 "$rc" "exit code of the wizard quit at its package list"
+assert_eq 0 "$rc" "exit code of the wizard quit at its package list; screen:"$'\n'"$(tail -n 15 "$work/out")"$'\n'"$(tail -n 10 "$work/err")"
 assert_file_contains "$work/out" "Preparing Your System for Product Installation"
 said "$PENDING" || fail "the wizard does not tell of the interrupted package system"
 unpacked "the text wizard's pages"
