@@ -176,9 +176,11 @@ cpkgs_t& InstallYum::resolve() {
     // Found before yum solves, and only told: listings and dry runs resolve too, and the
     // completion waits for an installation.
     const Leftovers found = leftovers();
-    if (!found.empty()) {
-        Log::Line(0) << catalog_text("pkg_system_repair_pending",
-                                     found.transactions.empty() ? CLEAN_DUPLICATES : COMPLETE_TRANSACTION);
+    if (!found.transactions.empty()) {
+        Log::Line(0) << catalog_text("pkg_system_repair_pending", COMPLETE_TRANSACTION);
+    } else if (!found.duplicates.empty()) {
+        // Without yum's record no tool knows which entry is the one to keep.
+        Log::Line(0) << catalog_text("pkg_system_repair_by_admin", CLEAN_DUPLICATES);
     }
 
     Request request = collectPackageNames(resolvedList);

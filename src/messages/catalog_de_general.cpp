@@ -813,6 +813,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen. Jetzt wird nichts geändert; eine "
      "Installation repariert es zuerst: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen, und eine Installation kann es nicht "
+     "reparieren. Jetzt wird nichts geändert; führen Sie vor der Installation diesen Befehl als root aus:\n%1%"},
     {"pkg_system_busy", "das Paketsystem ist belegt: Prozess %1% (%2%)"},
     {"restore_left_undone",
      "Nicht wiederhergestellt: Ein Befehl wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer "

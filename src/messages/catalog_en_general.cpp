@@ -846,6 +846,9 @@ const CatalogEntry own_texts[] = {
     {"pkg_system_repair_pending",
      "The package system was left interrupted by an earlier run. Nothing is changed now; an installation repairs it "
      "first: %1%"},
+    {"pkg_system_repair_by_admin",
+     "The package system was left interrupted by an earlier run, and an installation cannot repair it. Nothing is "
+     "changed now; run this command as root before installing:\n%1%"},
     {"pkg_system_busy", "the package system is busy: process %1% (%2%)"},
     {"restore_left_undone",
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "

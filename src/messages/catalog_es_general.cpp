@@ -804,6 +804,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Una ejecución anterior dejó interrumpido el sistema de paquetes. Ahora no se cambia nada; una instalación lo "
      "reparará primero: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Una ejecución anterior dejó interrumpido el sistema de paquetes y una instalación no puede repararlo. Ahora no "
+     "se cambia nada; ejecute este comando como root antes de instalar:\n%1%"},
     {"pkg_system_busy", "el sistema de paquetes está ocupado: proceso %1% (%2%)"},
     {"restore_left_undone",
      "No restaurado: un comando no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos "

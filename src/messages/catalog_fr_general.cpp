@@ -820,6 +820,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Une exécution précédente a laissé le système de paquets interrompu. Rien n'est modifié maintenant ; une "
      "installation le réparera d'abord : %1%"},
+    {"pkg_system_repair_by_admin",
+     "Une exécution précédente a laissé le système de paquets interrompu, et une installation ne peut pas le réparer. "
+     "Rien n'est modifié maintenant ; exécutez cette commande en tant que root avant d'installer :\n%1%"},
     {"pkg_system_busy", "le système de paquets est occupé : processus %1% (%2%)"},
     {"restore_left_undone",
      "Non restauré : une commande ne s'est pas terminée en %2% secondes et a été arrêtée (un autre processus détient "

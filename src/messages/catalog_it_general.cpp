@@ -783,6 +783,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti. Ora non viene modificato nulla; "
      "un'installazione lo riparerà prima: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti e un'installazione non può ripararlo. "
+     "Ora non viene modificato nulla; eseguire questo comando come root prima di installare:\n%1%"},
     {"pkg_system_busy", "il sistema dei pacchetti è occupato: processo %1% (%2%)"},
     {"restore_left_undone",
      "Non ripristinato: un comando non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe "

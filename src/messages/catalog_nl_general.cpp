@@ -796,6 +796,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten. Er wordt nu niets gewijzigd; een "
      "installatie herstelt het eerst: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten en een installatie kan het niet "
+     "herstellen. Er wordt nu niets gewijzigd; voer vóór de installatie deze opdracht uit als root:\n%1%"},
     {"pkg_system_busy", "het pakketsysteem is bezet: proces %1% (%2%)"},
     {"restore_left_undone",
      "Niet hersteld: een opdracht was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de "

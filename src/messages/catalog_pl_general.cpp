@@ -744,6 +744,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów. Teraz nic nie jest zmieniane; instalacja "
      "najpierw go naprawi: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów, a instalacja nie może go naprawić. Teraz nic "
+     "nie jest zmieniane; przed instalacją uruchom to polecenie jako root:\n%1%"},
     {"pkg_system_busy", "system pakietów jest zajęty: proces %1% (%2%)"},
     {"restore_left_undone",
      "Nie przywrócono: polecenie nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać "

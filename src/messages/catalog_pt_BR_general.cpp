@@ -713,6 +713,9 @@ const CatalogEntry table[] = {
     {"pkg_system_repair_pending",
      "Uma execução anterior deixou o sistema de pacotes interrompido. Nada é alterado agora; uma instalação o reparará "
      "primeiro: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Uma execução anterior deixou o sistema de pacotes interrompido, e uma instalação não pode repará-lo. Nada é "
+     "alterado agora; execute este comando como root antes de instalar:\n%1%"},
     {"pkg_system_busy", "o sistema de pacotes está ocupado: processo %1% (%2%)"},
     {"restore_left_undone",
      "Não restaurado: um comando não terminou em %2% segundos e foi interrompido (outro processo pode estar com o "

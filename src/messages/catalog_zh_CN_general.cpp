@@ -597,6 +597,8 @@ const CatalogEntry table[] = {
     {"err_pkg_system_repair_failed",
      "软件包系统处于中断状态，无法修复。请以 root 身份运行以下命令，然后重新开始安装：\n%1%"},
     {"pkg_system_repair_pending", "之前的运行使软件包系统处于中断状态。现在不做任何更改，安装时会先修复它：%1%"},
+    {"pkg_system_repair_by_admin",
+     "之前的运行使软件包系统处于中断状态，安装无法修复它。现在不做任何更改，请在安装前以 root 身份运行以下命令：\n%1%"},
     {"pkg_system_busy", "软件包系统正忙：进程 %1% (%2%)"},
     {"restore_left_undone",
      "未恢复：某个命令未在 %2% "

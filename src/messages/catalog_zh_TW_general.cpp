@@ -597,6 +597,8 @@ const CatalogEntry table[] = {
     {"err_pkg_system_repair_failed",
      "套件系統處於中斷狀態，無法修復。請以 root 身分執行下列命令，然後重新開始安裝：\n%1%"},
     {"pkg_system_repair_pending", "先前的執行使套件系統處於中斷狀態。現在不做任何變更，安裝時會先修復它：%1%"},
+    {"pkg_system_repair_by_admin",
+     "先前的執行使套件系統處於中斷狀態，安裝無法修復它。現在不做任何變更，請在安裝前以 root 身分執行下列命令：\n%1%"},
     {"pkg_system_busy", "套件系統忙碌中：程序 %1% (%2%)"},
     {"restore_left_undone",
      "未還原：某個命令未在 %2% "

@@ -207,7 +207,9 @@ rpm -e --allmatches old-mta
 twice
 rm -f /tmp/yum-complete-transaction-calls
 assert_status 1 run yum CentOS 7 "$work/installed.cache" +core +channel
-assert_file_contains "$work/log" "$pending package-cleanup -y --cleandupes"
+assert_eq "package-cleanup -y --cleandupes" \
+    "$(grep -A1 -F "an installation cannot repair it" "$work/log" | sed -n 2p)" "the command the solve names for duplicates"
+assert_file_not_contains "$work/log" "$pending package-cleanup"
 assert_eq "package-cleanup -y --cleandupes" "$(hint)" "the command named for duplicates"
 assert_eq "" "$(calls_of -p)" "a transaction over duplicates"
 assert_no_file /tmp/yum-complete-transaction-calls
