@@ -185,8 +185,8 @@ rpmbuild -bb --quiet --define "_topdir $work/top" --define "_rpmdir $work/rpms" 
     --define '__os_install_post %{nil}' --define 'debug_package %{nil}' \
     "$work/old-mta-1.1.spec" >"$work/rpmbuild.log" 2>&1 || fail "rpmbuild: $(cat "$work/rpmbuild.log")"
 twice() {
-    rpm -i "$work/rpms/old-mta-1.0-1.noarch.rpm" && rpm -i --force "$work/rpms/old-mta-1.1-1.noarch.rpm" ||
-        fail "old-mta not installed twice"
+    rpm -i "$work/rpms/old-mta-1.0-1.noarch.rpm" || fail "old-mta 1.0 not installed"
+    rpm -i --force "$work/rpms/old-mta-1.1-1.noarch.rpm" || fail "old-mta 1.1 not installed beside 1.0"
     assert_eq 2 "$(rpm -q old-mta | wc -l)" "entries of old-mta"
 }
 rpm -e --allmatches old-mta >/dev/null 2>&1 || true
