@@ -513,6 +513,8 @@ void install_selection(RunObjects& run, const Options& options) {
     if (options.checkDiskSpace) report_disk_space(run, options);
     run.params->exportToFiles();
     ReportError::install_report_tool();
+    // Not in a dry run: this run was asked to install, and nothing has refused it.
+    run.installer->repairPackageSystem();
 
     Stopwatch stopwatch;
     stopwatch.start();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "common/ChildProcess.h"
@@ -21,6 +22,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/PackageSystemLock.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Build.h"
@@ -121,11 +123,16 @@ bool InstallDeb::packageSystemInterrupted() const {
 }
 
 void InstallDeb::repairPackageSystem() {
+    // Another dpkg or front end at work leaves packages between states too: that is no damage to
+    // mend, and nothing may be touched while it works.
+    if (const std::optional<package_lock::Holder> holder = package_lock::first_lock_holder(dpkgLocks))
+        throw package_lock::busy_error(*holder);
     if (!packageSystemInterrupted()) return;
     Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
     // Its exit code does not decide: a package it cannot configure is taken up below.
     check_package_tool_status(CONFIGURE_PENDING, true, false);
 
+    // The command that the failure names is pasted into a shell as it is: each name quoted once.
     std::string command = CONFIGURE_PENDING;
     const std::vector<std::string> unfinished = unfinished_packages(output_of(STATUS_QUERY));
     if (!unfinished.empty()) {
@@ -146,6 +153,7 @@ InstallDeb::InstallDeb(Repository* repository_, ComponentManager* componentManag
     aptConfigurator = dynamic_cast<DebianAPTConfigurator*>(configurator_);
     if (aptConfigurator == nullptr) throw error(3, 1, 1, 3) << catalog_text("err_deb_initobj");
     if (!fileops::exists("/usr/bin/apt-get")) throw error(4, 1, 1, 2) << catalog_text("err_no_apt");
+    dpkgLocks = {package_lock::DPKG_FRONTEND_LOCK, package_lock::DPKG_DATABASE_LOCK};
 }
 
 InstallDeb::~InstallDeb() = default;
@@ -261,9 +269,8 @@ cpkgs_t& InstallDeb::resolve() {
     resolvedList = bootstrapPackages;
     components.getPackagesToInstall(resolvedList, repository, configurator);
     if (resolvedList.empty()) return resolvedList;
-    // apt refuses to work on an interrupted package system, and what an interrupted run left
-    // unpacked must not pass for installed.
-    repairPackageSystem();
+    // Only told: listings and dry runs resolve too, and the repair waits for an installation.
+    if (packageSystemInterrupted()) Log::Line(0) << catalog_text("pkg_system_repair_pending", CONFIGURE_PENDING);
 
     const std::string title = catalog_text("checking_deps");
     Progress().step("checking_deps", title);

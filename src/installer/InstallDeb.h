@@ -47,10 +47,13 @@ public:
     void addResolvedLine(const std::string& line);
 
     // Puts a package system that an earlier run left interrupted (dpkg left packages between
-    // states, or its journal waits, which makes apt refuse to run) back in order:
+    // states, or its journal waits, which makes apt refuse to install) back in order:
     // "dpkg --configure -a", then what is still not installed again from the sources. Raises
-    // err_pkg_system_repair_failed, naming the command to run, when that is not enough.
-    void repairPackageSystem();
+    // err_pkg_system_repair_failed, naming the command to run, when that is not enough, and
+    // pkg_system_busy, touching nothing, while another program holds dpkg's locks.
+    void repairPackageSystem() override;
+    // The locks the repair tests; dpkg's own unless set (a test's stand-ins).
+    void setDpkgLocks(std::vector<std::string> paths) { dpkgLocks = std::move(paths); }
     // Where dpkg keeps the journal of an operation that did not end; apt refuses to run while it
     // holds an entry.
     static const char* const DPKG_JOURNAL_DIR;
@@ -75,6 +78,7 @@ private:
 
     DebianAPTConfigurator* aptConfigurator = nullptr;
     std::string journalDir = DPKG_JOURNAL_DIR;
+    std::vector<std::string> dpkgLocks;
     std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
     // Packages made from apt's answer, until an installation hands them to the repository.
     std::vector<std::unique_ptr<Package>> madePackages;

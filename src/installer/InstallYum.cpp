@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "common/ChildProcess.h"
@@ -13,8 +16,10 @@
 #include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "installer/PackageSystemLock.h"
 #include "installer/YumConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
@@ -74,11 +79,109 @@ std::set<std::string> InstallYum::solved_removals(const std::string& output) {
     return names;
 }
 
+namespace {
+
+const char* const COMPLETE_TRANSACTION = "yum-complete-transaction -y";
+// Without yum-utils the admin installs it first; yum itself works on with an unfinished transaction.
+const char* const INSTALL_AND_COMPLETE = "yum install -y yum-utils && yum-complete-transaction -y";
+const char* const CLEAN_DUPLICATES = "package-cleanup -y --cleandupes";
+const char* const RPM_ENTRIES = "rpm -qa --queryformat '%{NAME}.%{ARCH}\\n'";
+
+// Standard output of a diagnostic command; its exit code does not matter. A stop asked for while
+// it runs is no output: it ends the run.
+std::string output_of(const std::string& command) {
+    std::ostringstream output;
+    try {
+        check_exit_status(command, false, false, &output);
+    } catch (const error& e) {
+        if (is_interrupted()) throw;
+        output << e.getText();
+    }
+    return output.str();
+}
+
+// Packages that rpm keeps in several versions at once by design.
+bool kept_in_versions(const std::string& name) {
+    return name == "gpg-pubkey" || name == "kernel" || name.compare(0, 7, "kernel-") == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> InstallYum::unfinished_transactions(const std::string& directory) {
+    static const std::string prefix = "transaction-all.";
+    std::vector<std::string> stamps;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) continue;
+        // yum-complete-transaction sets aside what it cannot end under this suffix.
+        if (name.size() >= 9 && name.compare(name.size() - 9, 9, ".disabled") == 0) continue;
+        stamps.push_back(name.substr(prefix.size()));
+    }
+    std::sort(stamps.begin(), stamps.end());
+    return stamps;
+}
+
+std::vector<std::string> InstallYum::duplicate_entries(const std::string& rpmLines) {
+    std::map<std::string, int> seen;
+    std::istringstream in(rpmLines);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string entry = trim_copy(line);
+        const std::string::size_type dot = entry.rfind('.');
+        if (entry.empty() || dot == 0 || kept_in_versions(entry.substr(0, dot))) continue;
+        ++seen[entry];
+    }
+    std::vector<std::string> duplicates;
+    for (const auto& [entry, count] : seen)
+        if (count > 1) duplicates.push_back(entry);
+    return duplicates;
+}
+
+InstallYum::Leftovers InstallYum::leftovers() const {
+    Leftovers found;
+    found.transactions = unfinished_transactions(repairPaths.libDir);
+    found.duplicates = duplicate_entries(output_of(RPM_ENTRIES));
+    return found;
+}
+
+void InstallYum::repairPackageSystem() {
+    // A yum at work has its transaction open and old and new packages in the database: nothing to
+    // mend, and nothing may be touched while it works.
+    if (const std::optional<package_lock::Holder> holder = package_lock::pid_file_holder(repairPaths.pidFile))
+        throw package_lock::busy_error(*holder);
+    Leftovers found = leftovers();
+    if (found.empty()) return;
+    Log::Line(1) << "Unfinished yum transactions: " << found.transactions.size()
+                 << "; packages in rpm's database more than once: " << found.duplicates.size();
+    if (!found.transactions.empty()) {
+        if (!fileops::exists(repairPaths.completeTool))
+            throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed", INSTALL_AND_COMPLETE);
+        Log::Line(0) << catalog_text("pkg_system_repairing", COMPLETE_TRANSACTION);
+        // Its exit code does not decide: what it leaves is looked at again below.
+        check_package_tool_status(shell_quote(repairPaths.completeTool) + " -y", true, false);
+        found = leftovers();
+        if (found.empty()) return;
+    }
+    // What the tool could not end, or duplicates without a transaction record to end them by.
+    throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed",
+                                            found.transactions.empty() ? CLEAN_DUPLICATES : COMPLETE_TRANSACTION);
+}
+
 cpkgs_t& InstallYum::resolve() {
     ComponentManager& components = *checked_pointer(componentManager);
     components.getBootstrapperPackagesToInstall(bootstrapPackages, repository);
     resolvedList.insert(resolvedList.end(), bootstrapPackages.begin(), bootstrapPackages.end());
     components.getPackagesToInstall(resolvedList, repository, configurator);
+    // Found before yum solves, and only told: listings and dry runs resolve too, and the
+    // completion waits for an installation.
+    const Leftovers found = leftovers();
+    if (!found.transactions.empty()) {
+        Log::Line(0) << catalog_text("pkg_system_repair_pending", COMPLETE_TRANSACTION);
+    } else if (!found.duplicates.empty()) {
+        // Without yum's record no tool knows which entry is the one to keep.
+        Log::Line(0) << catalog_text("pkg_system_repair_by_admin", CLEAN_DUPLICATES);
+    }
 
     Request request = collectPackageNames(resolvedList);
     const std::string command = makeYumInstallCommand("-s", request.installNames, request.removeNames);

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "installer/Installer.h"
 
@@ -34,4 +35,36 @@ public:
                                       const std::set<std::string>& removeNames) const;
     // The names of the "- " lines of a solve's output.
     static std::set<std::string> solved_removals(const std::string& output);
+
+    // Where the repair looks; the system's own places unless a test sets its stand-ins.
+    struct RepairPaths {
+        // yum's record of each transaction, kept until the transaction has ended.
+        std::string libDir = "/var/lib/yum";
+        // yum's lock: the pid of the yum at work.
+        std::string pidFile = "/var/run/yum.pid";
+        // yum-utils' tool that ends what an interrupted transaction left, as yum itself advises.
+        std::string completeTool = "/usr/sbin/yum-complete-transaction";
+    };
+    void setRepairPaths(const RepairPaths& paths) { repairPaths = paths; }
+    // What an interrupted yum transaction left: the stamps of the transactions that yum began and
+    // did not end, and the packages rpm's database holds more than once.
+    struct Leftovers {
+        std::vector<std::string> transactions;
+        std::vector<std::string> duplicates;
+        bool empty() const { return transactions.empty() && duplicates.empty(); }
+    };
+    // The stamps of the "transaction-all.<stamp>" files in the directory (set aside ones aside).
+    static std::vector<std::string> unfinished_transactions(const std::string& directory);
+    // The "name.arch" entries that appear more than once among rpm's lines "name.arch", besides
+    // the packages kept in several versions by design (kernels, signing keys).
+    static std::vector<std::string> duplicate_entries(const std::string& rpmLines);
+    // Ends an interrupted transaction with yum-complete-transaction; raises
+    // err_pkg_system_repair_failed with the command to run when that tool is missing or not
+    // enough, and pkg_system_busy, touching nothing, while another yum works.
+    void repairPackageSystem() override;
+
+private:
+    Leftovers leftovers() const;
+
+    RepairPaths repairPaths;
 };

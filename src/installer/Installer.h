@@ -23,8 +23,13 @@ public:
     Installer& operator=(const Installer&) = delete;
     virtual ~Installer();
 
-    // Fills resolvedList (and bootstrapPackages) and returns it.
+    // Fills resolvedList (and bootstrapPackages) and returns it. Only looks at the package system:
+    // listings and dry runs resolve too.
     virtual cpkgs_t& resolve() = 0;
+    // Puts back in order what an earlier, interrupted run left of the package system, or stops
+    // the run when that cannot be done or another program works on it. A step of an installation
+    // that the flows take once the admin has agreed to install, right before install().
+    virtual void repairPackageSystem() {}
     // Refuses held packages and downgrades; each entry of the hold list is a POSIX extended
     // expression searched anywhere in a name.
     virtual void checkPackageSet(const std::vector<std::string>& holdList);

@@ -808,12 +808,19 @@ const CatalogEntry table[] = {
     {"pkg_system_repairing",
      "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen; es wird repariert: %1%"},
     {"err_pkg_system_repair_failed",
-     "Das Paketsystem wurde unterbrochen zurückgelassen und konnte nicht repariert werden. Führen Sie '%1%' als root "
-     "aus und starten Sie die Installation dann erneut."},
+     "Das Paketsystem wurde unterbrochen zurückgelassen und konnte nicht repariert werden. Führen Sie diesen Befehl "
+     "als root aus und starten Sie dann die Installation erneut:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen. Jetzt wird nichts geändert; eine "
+     "Installation repariert es zuerst: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Das Paketsystem wurde von einem früheren Lauf unterbrochen zurückgelassen, und eine Installation kann es nicht "
+     "reparieren. Jetzt wird nichts geändert; führen Sie vor der Installation diesen Befehl als root aus:\n%1%"},
+    {"pkg_system_busy", "das Paketsystem ist belegt: Prozess %1% (%2%)"},
     {"restore_left_undone",
-     "Nicht wiederhergestellt: '%1%' wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer "
-     "Prozess hält möglicherweise die Paketdatenbank). Führen Sie den Befehl selbst aus, sobald die Paketwerkzeuge "
-     "frei sind."},
+     "Nicht wiederhergestellt: Ein Befehl wurde nicht innerhalb von %2% Sekunden fertig und wurde beendet (ein anderer "
+     "Prozess hält möglicherweise die Paketdatenbank). Führen Sie ihn selbst aus, sobald die Paketwerkzeuge frei "
+     "sind:\n%1%"},
     {"not_canceled_yet", "Der Prozess im Hintergrund kann nicht angehalten werden. Die Aufgabe wird ausgeführt."},
     {"goto_webinterface_url",
      "\n"

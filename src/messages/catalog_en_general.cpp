@@ -841,11 +841,18 @@ const CatalogEntry own_texts[] = {
      "leave the package system broken): kill -- -%3%"},
     {"pkg_system_repairing", "The package system was left interrupted by an earlier run; repairing it: %1%"},
     {"err_pkg_system_repair_failed",
-     "The package system was left interrupted and could not be repaired. Run '%1%' as root, then start the "
-     "installation again."},
+     "The package system was left interrupted and could not be repaired. Run this command as root, then start the "
+     "installation again:\n%1%"},
+    {"pkg_system_repair_pending",
+     "The package system was left interrupted by an earlier run. Nothing is changed now; an installation repairs it "
+     "first: %1%"},
+    {"pkg_system_repair_by_admin",
+     "The package system was left interrupted by an earlier run, and an installation cannot repair it. Nothing is "
+     "changed now; run this command as root before installing:\n%1%"},
+    {"pkg_system_busy", "the package system is busy: process %1% (%2%)"},
     {"restore_left_undone",
-     "Not restored: '%1%' did not finish within %2% seconds and was stopped (another process may hold the package "
-     "database). Run it yourself once the package tools are free."},
+     "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
+     "database). Run it yourself once the package tools are free:\n%1%"},
     // Web mode's web server ended for good while the installation runs.
     {"web_server_gone_waiting",
      "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"

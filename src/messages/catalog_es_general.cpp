@@ -799,11 +799,18 @@ const CatalogEntry table[] = {
      "ya (puede dañar el sistema de paquetes): kill -- -%3%"},
     {"pkg_system_repairing", "Una ejecución anterior dejó interrumpido el sistema de paquetes; se está reparando: %1%"},
     {"err_pkg_system_repair_failed",
-     "El sistema de paquetes quedó interrumpido y no se pudo reparar. Ejecute '%1%' como root y vuelva a iniciar la "
-     "instalación."},
+     "El sistema de paquetes quedó interrumpido y no se pudo reparar. Ejecute este comando como root y vuelva a "
+     "iniciar la instalación:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Una ejecución anterior dejó interrumpido el sistema de paquetes. Ahora no se cambia nada; una instalación lo "
+     "reparará primero: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Una ejecución anterior dejó interrumpido el sistema de paquetes y una instalación no puede repararlo. Ahora no "
+     "se cambia nada; ejecute este comando como root antes de instalar:\n%1%"},
+    {"pkg_system_busy", "el sistema de paquetes está ocupado: proceso %1% (%2%)"},
     {"restore_left_undone",
-     "No restaurado: '%1%' no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos de "
-     "paquetes). Ejecútelo usted cuando las herramientas de paquetes estén libres."},
+     "No restaurado: un comando no terminó en %2% segundos y se detuvo (puede que otro proceso tenga la base de datos "
+     "de paquetes). Ejecútelo usted cuando las herramientas de paquetes estén libres:\n%1%"},
     {"not_canceled_yet", "No se puede detener el proceso en segundo plano. La tarea está en curso."},
     {"goto_webinterface_url",
      "\n"

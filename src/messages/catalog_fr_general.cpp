@@ -815,11 +815,18 @@ const CatalogEntry table[] = {
     {"pkg_system_repairing",
      "Une exécution précédente a laissé le système de paquets interrompu ; réparation en cours : %1%"},
     {"err_pkg_system_repair_failed",
-     "Le système de paquets est resté interrompu et n'a pas pu être réparé. Exécutez '%1%' en tant que root, puis "
-     "relancez l'installation."},
+     "Le système de paquets est resté interrompu et n'a pas pu être réparé. Exécutez cette commande en tant que root, "
+     "puis relancez l'installation :\n%1%"},
+    {"pkg_system_repair_pending",
+     "Une exécution précédente a laissé le système de paquets interrompu. Rien n'est modifié maintenant ; une "
+     "installation le réparera d'abord : %1%"},
+    {"pkg_system_repair_by_admin",
+     "Une exécution précédente a laissé le système de paquets interrompu, et une installation ne peut pas le réparer. "
+     "Rien n'est modifié maintenant ; exécutez cette commande en tant que root avant d'installer :\n%1%"},
+    {"pkg_system_busy", "le système de paquets est occupé : processus %1% (%2%)"},
     {"restore_left_undone",
-     "Non restauré : '%1%' ne s'est pas terminé en %2% secondes et a été arrêté (un autre processus détient peut-être "
-     "la base des paquets). Exécutez-le vous-même quand les outils de paquets seront libres."},
+     "Non restauré : une commande ne s'est pas terminée en %2% secondes et a été arrêtée (un autre processus détient "
+     "peut-être la base des paquets). Exécutez-la vous-même quand les outils de paquets seront libres :\n%1%"},
     {"not_canceled_yet", "Impossible d'arrêter le processus en arrière-plan. La tâche est en cours."},
     {"goto_webinterface_url",
      "\n"

@@ -778,11 +778,18 @@ const CatalogEntry table[] = {
     {"pkg_system_repairing",
      "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti; riparazione in corso: %1%"},
     {"err_pkg_system_repair_failed",
-     "Il sistema dei pacchetti è rimasto interrotto e non è stato possibile ripararlo. Eseguire '%1%' come root, "
-     "quindi riavviare l'installazione."},
+     "Il sistema dei pacchetti è rimasto interrotto e non è stato possibile ripararlo. Eseguire questo comando come "
+     "root, quindi avviare di nuovo l'installazione:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti. Ora non viene modificato nulla; "
+     "un'installazione lo riparerà prima: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Un'esecuzione precedente ha lasciato interrotto il sistema dei pacchetti e un'installazione non può ripararlo. "
+     "Ora non viene modificato nulla; eseguire questo comando come root prima di installare:\n%1%"},
+    {"pkg_system_busy", "il sistema dei pacchetti è occupato: processo %1% (%2%)"},
     {"restore_left_undone",
-     "Non ripristinato: '%1%' non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe tenere "
-     "il database dei pacchetti). Eseguirlo di persona quando gli strumenti dei pacchetti sono liberi."},
+     "Non ripristinato: un comando non è terminato entro %2% secondi ed è stato fermato (un altro processo potrebbe "
+     "tenere il database dei pacchetti). Eseguirlo di persona quando gli strumenti dei pacchetti sono liberi:\n%1%"},
     {"not_canceled_yet", "Impossibile arrestare il processo in background. L'attività è in corso."},
     {"goto_webinterface_url",
      "\n"

@@ -791,11 +791,18 @@ const CatalogEntry table[] = {
     {"pkg_system_repairing",
      "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten; het wordt hersteld: %1%"},
     {"err_pkg_system_repair_failed",
-     "Het pakketsysteem is onderbroken achtergelaten en kon niet worden hersteld. Voer '%1%' uit als root en start de "
-     "installatie daarna opnieuw."},
+     "Het pakketsysteem is onderbroken achtergelaten en kon niet worden hersteld. Voer deze opdracht uit als root en "
+     "start de installatie daarna opnieuw:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten. Er wordt nu niets gewijzigd; een "
+     "installatie herstelt het eerst: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Het pakketsysteem is door een eerdere uitvoering onderbroken achtergelaten en een installatie kan het niet "
+     "herstellen. Er wordt nu niets gewijzigd; voer vóór de installatie deze opdracht uit als root:\n%1%"},
+    {"pkg_system_busy", "het pakketsysteem is bezet: proces %1% (%2%)"},
     {"restore_left_undone",
-     "Niet hersteld: '%1%' was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de "
-     "pakketdatabase vast). Voer het zelf uit zodra de pakketprogramma's vrij zijn."},
+     "Niet hersteld: een opdracht was niet binnen %2% seconden klaar en is gestopt (een ander proces houdt mogelijk de "
+     "pakketdatabase vast). Voer deze zelf uit zodra de pakketprogramma's vrij zijn:\n%1%"},
     {"not_canceled_yet", "Kan het achtergrondproces niet stoppen: de taak wordt uitgevoerd."},
     {"goto_webinterface_url",
      "\n"

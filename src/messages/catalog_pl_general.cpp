@@ -739,11 +739,18 @@ const CatalogEntry table[] = {
      "to uszkodzić system pakietów): kill -- -%3%"},
     {"pkg_system_repairing", "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów; trwa naprawa: %1%"},
     {"err_pkg_system_repair_failed",
-     "System pakietów pozostał przerwany i nie udało się go naprawić. Uruchom '%1%' jako root, a następnie ponownie "
-     "rozpocznij instalację."},
+     "System pakietów pozostał przerwany i nie udało się go naprawić. Uruchom to polecenie jako root, a następnie "
+     "ponownie rozpocznij instalację:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów. Teraz nic nie jest zmieniane; instalacja "
+     "najpierw go naprawi: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Wcześniejsze uruchomienie pozostawiło przerwany system pakietów, a instalacja nie może go naprawić. Teraz nic "
+     "nie jest zmieniane; przed instalacją uruchom to polecenie jako root:\n%1%"},
+    {"pkg_system_busy", "system pakietów jest zajęty: proces %1% (%2%)"},
     {"restore_left_undone",
-     "Nie przywrócono: '%1%' nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać bazę "
-     "pakietów). Uruchom je samodzielnie, gdy narzędzia pakietów będą wolne."},
+     "Nie przywrócono: polecenie nie zakończyło się w ciągu %2% sekund i zostało zatrzymane (inny proces może trzymać "
+     "bazę pakietów). Uruchom je samodzielnie, gdy narzędzia pakietów będą wolne:\n%1%"},
     {"warn_apt_cdrom_in_source",
      "Ostrzeżenie: Na liście źródeł APT wykryto źródła CD/DVD.\n"
      "Może to spowodować zawieszenie Instalatora Velmo, gdy APT spróbuje zainstalować coś z CD/DVD."},

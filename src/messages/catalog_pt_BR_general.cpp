@@ -708,12 +708,18 @@ const CatalogEntry table[] = {
      "(isso pode danificar o sistema de pacotes): kill -- -%3%"},
     {"pkg_system_repairing", "Uma execução anterior deixou o sistema de pacotes interrompido; reparando: %1%"},
     {"err_pkg_system_repair_failed",
-     "O sistema de pacotes ficou interrompido e não foi possível repará-lo. Execute '%1%' como root e inicie a "
-     "instalação "
-     "novamente."},
+     "O sistema de pacotes ficou interrompido e não foi possível repará-lo. Execute este comando como root e inicie a "
+     "instalação novamente:\n%1%"},
+    {"pkg_system_repair_pending",
+     "Uma execução anterior deixou o sistema de pacotes interrompido. Nada é alterado agora; uma instalação o reparará "
+     "primeiro: %1%"},
+    {"pkg_system_repair_by_admin",
+     "Uma execução anterior deixou o sistema de pacotes interrompido, e uma instalação não pode repará-lo. Nada é "
+     "alterado agora; execute este comando como root antes de instalar:\n%1%"},
+    {"pkg_system_busy", "o sistema de pacotes está ocupado: processo %1% (%2%)"},
     {"restore_left_undone",
-     "Não restaurado: '%1%' não terminou em %2% segundos e foi interrompido (outro processo pode estar com o banco de "
-     "dados de pacotes). Execute-o você mesmo quando as ferramentas de pacotes estiverem livres."},
+     "Não restaurado: um comando não terminou em %2% segundos e foi interrompido (outro processo pode estar com o "
+     "banco de dados de pacotes). Execute-o você mesmo quando as ferramentas de pacotes estiverem livres:\n%1%"},
     {"warn_apt_cdrom_in_source",
      "Advertência: As origens de CD/DVD foram detectadas na lista de origens do APT.\n"
      "Isso pode fazer com que o Instalador Velmo trave quando o APT tentar instalar algo do CD/DVD."},

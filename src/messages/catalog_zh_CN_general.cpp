@@ -594,9 +594,15 @@ const CatalogEntry table[] = {
     {"package_tool_still_running",
      "软件包工具 %1% (PID %2%) 仍在运行，完成后停止。如需立即结束（可能损坏软件包系统）：kill -- -%3%"},
     {"pkg_system_repairing", "之前的运行使软件包系统处于中断状态，正在修复：%1%"},
-    {"err_pkg_system_repair_failed", "软件包系统处于中断状态，无法修复。请以 root 身份运行 '%1%'，然后重新开始安装。"},
+    {"err_pkg_system_repair_failed",
+     "软件包系统处于中断状态，无法修复。请以 root 身份运行以下命令，然后重新开始安装：\n%1%"},
+    {"pkg_system_repair_pending", "之前的运行使软件包系统处于中断状态。现在不做任何更改，安装时会先修复它：%1%"},
+    {"pkg_system_repair_by_admin",
+     "之前的运行使软件包系统处于中断状态，安装无法修复它。现在不做任何更改，请在安装前以 root 身份运行以下命令：\n%1%"},
+    {"pkg_system_busy", "软件包系统正忙：进程 %1% (%2%)"},
     {"restore_left_undone",
-     "未恢复：'%1%' 未在 %2% 秒内完成，已被停止（可能有其他进程占用软件包数据库）。请在软件包工具空闲后自行运行。"},
+     "未恢复：某个命令未在 %2% "
+     "秒内完成，已被停止（可能有其他进程占用软件包数据库）。请在软件包工具空闲后自行运行以下命令：\n%1%"},
     {"not_canceled_yet", "无法停止后台进程。任务正在进行中。"},
     {"mirroring_mode_is_deprecated",
      "未来版本的 Velmo 安装程序可能会移除镜像功能。\n"

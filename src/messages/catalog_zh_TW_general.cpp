@@ -594,9 +594,15 @@ const CatalogEntry table[] = {
     {"package_tool_still_running",
      "套件工具 %1% (PID %2%) 仍在執行，完成後停止。如需立即結束（可能損壞套件系統）：kill -- -%3%"},
     {"pkg_system_repairing", "先前的執行使套件系統處於中斷狀態，正在修復：%1%"},
-    {"err_pkg_system_repair_failed", "套件系統處於中斷狀態，無法修復。請以 root 身分執行 '%1%'，然後重新開始安裝。"},
+    {"err_pkg_system_repair_failed",
+     "套件系統處於中斷狀態，無法修復。請以 root 身分執行下列命令，然後重新開始安裝：\n%1%"},
+    {"pkg_system_repair_pending", "先前的執行使套件系統處於中斷狀態。現在不做任何變更，安裝時會先修復它：%1%"},
+    {"pkg_system_repair_by_admin",
+     "先前的執行使套件系統處於中斷狀態，安裝無法修復它。現在不做任何變更，請在安裝前以 root 身分執行下列命令：\n%1%"},
+    {"pkg_system_busy", "套件系統忙碌中：程序 %1% (%2%)"},
     {"restore_left_undone",
-     "未還原：'%1%' 未在 %2% 秒內完成，已被停止（可能有其他程序佔用套件資料庫）。請在套件工具空閒後自行執行。"},
+     "未還原：某個命令未在 %2% "
+     "秒內完成，已被停止（可能有其他程序佔用套件資料庫）。請在套件工具空閒後自行執行下列命令：\n%1%"},
     {"not_canceled_yet", "無法停止後臺程序。任務正在進行中。"},
     {"mirroring_mode_is_deprecated",
      "未來版本的 Velmo 安裝程式可能會移除鏡像功能。\n"

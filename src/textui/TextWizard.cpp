@@ -557,6 +557,8 @@ void Wizard::step8() {
 void Wizard::step9() {
     params->exportToFiles();
     ReportError::install_report_tool();
+    // Only now that the admin confirmed the installation; the listings before only told of it.
+    installer->repairPackageSystem();
     Stopwatch stopwatch;
     stopwatch.start();
     TimeReport installReport;

@@ -69,6 +69,8 @@ void InstallationThread::install() {
         for (const std::string& name : added) line << " '" << name << "'";
     }
     ReportError::install_report_tool();
+    // The job is the admin's consent; the component pages before only told of the repair.
+    installer->repairPackageSystem();
     stopwatch.start();
     TimeReport installReport;
     try {

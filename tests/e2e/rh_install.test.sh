@@ -160,4 +160,58 @@ assert_file_contains "$work/out" "report=Up2data failed to install packages:"
 assert_file_contains "$work/out" "Command line: up2date-nox --nosig 'velmo-core' "
 assert_file_contains "$work/out" "Return code: 1"
 cmp -s /etc/sysconfig/rhn/sources "$work/sources.orig" || fail "up2date's sources not restored after a failure"
+
+# --- yum: what an interrupted transaction left is found before the solve and ended first ------------
+# The last line of the run's error: the command to paste.
+hint() { grep -B1 '^report=' "$work/out" | head -n 1; }
+pending="Nothing is changed now; an installation repairs it first:"
+scenario='{"enabled": ["base"], "available": ["velmo-core", "vmz-updates-velmo"]'
+rm -f /tmp/yum-complete-transaction-calls
+# A transaction killed half-way leaves its record.
+echo "$scenario, \"killed_after\": 1}" >"$work/scenario.json"
+assert_status 1 run yum CentOS 7 "$work/installed.cache" +core +channel
+compgen -G "/var/lib/yum/transaction-all.*" >/dev/null || fail "the killed transaction left no record"
+echo "$scenario}" >"$work/scenario.json"
+# Without yum-utils the run stops before yum's transaction, with what to run.
+assert_status 1 run yum CentOS 7 "$work/installed.cache" +core +channel
+assert_file_contains "$work/log" "$pending yum-complete-transaction -y"
+assert_eq "yum install -y yum-utils && yum-complete-transaction -y" "$(hint)" "the command named without yum-utils"
+assert_eq "" "$(calls_of -p)" "a transaction over an interrupted one"
+compgen -G "/var/lib/yum/transaction-all.*" >/dev/null || fail "the record went without yum-utils"
+# rpm's database holds old-mta twice besides, as an update killed between its two halves leaves it.
+sed 's/^Version: 1.0/Version: 1.1/' "$work/old-mta.spec" >"$work/old-mta-1.1.spec"
+rpmbuild -bb --quiet --define "_topdir $work/top" --define "_rpmdir $work/rpms" \
+    --define '_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm' \
+    --define '__os_install_post %{nil}' --define 'debug_package %{nil}' \
+    "$work/old-mta-1.1.spec" >"$work/rpmbuild.log" 2>&1 || fail "rpmbuild: $(cat "$work/rpmbuild.log")"
+twice() {
+    rpm -i "$work/rpms/old-mta-1.0-1.noarch.rpm" || fail "old-mta 1.0 not installed"
+    rpm -i --force "$work/rpms/old-mta-1.1-1.noarch.rpm" || fail "old-mta 1.1 not installed beside 1.0"
+    assert_eq 2 "$(rpm -q old-mta | wc -l)" "entries of old-mta"
+}
+rpm -e --allmatches old-mta >/dev/null 2>&1 || true
+twice
+# With yum-utils the installation completes the transaction first, then runs its own.
+install -m 755 "$STAND_INS/yum-complete-transaction" /usr/sbin/yum-complete-transaction
+run yum CentOS 7 "$work/installed.cache" +core +channel ||
+    fail "yum after the repair: $(cat "$work/out") $(tail -40 "$work/log")"
+assert_eq "-y" "$(cat /tmp/yum-complete-transaction-calls)" "runs of yum-complete-transaction"
+assert_file_contains "$work/log" \
+    "The package system was left interrupted by an earlier run; repairing it: yum-complete-transaction -y"
+! compgen -G "/var/lib/yum/transaction-all.*" >/dev/null || fail "the record outlived the repair"
+assert_eq "old-mta-1.1-1.noarch" "$(rpm -q old-mta)" "old-mta after the repair"
+assert_ne "" "$(calls_of -p)" "the transaction after the repair"
+assert_file_contains "$work/out" "done"
+# Duplicates without a record of a transaction: no tool ends them for sure; the run names the command.
+rpm -e --allmatches old-mta
+twice
+rm -f /tmp/yum-complete-transaction-calls
+assert_status 1 run yum CentOS 7 "$work/installed.cache" +core +channel
+assert_eq "package-cleanup -y --cleandupes" \
+    "$(grep -A1 -F "an installation cannot repair it" "$work/log" | sed -n 2p)" "the command the solve names for duplicates"
+assert_file_not_contains "$work/log" "$pending package-cleanup"
+assert_eq "package-cleanup -y --cleandupes" "$(hint)" "the command named for duplicates"
+assert_eq "" "$(calls_of -p)" "a transaction over duplicates"
+assert_no_file /tmp/yum-complete-transaction-calls
+assert_eq 2 "$(rpm -q old-mta | wc -l)" "entries of old-mta left to the admin"
 echo ok

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
         installer->checkPackageSet(hold);
         if (!resolveOnly) {
             std::cout << std::flush;
+            installer->repairPackageSystem();
             installer->install(false);
             std::cout << "installed\n";
         }

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         for (const Package* p : installer->resolve()) std::cout << "resolved " << *p << "\n";
         std::cout << std::flush;
         installer->checkPackageSet(Options::instance().holdPackages);
+        installer->repairPackageSystem();
         installer->install(false);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FileEvents.h"
+#include "LockHolder.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/UniqueFd.h"
@@ -634,7 +635,58 @@ TEST(InstallDebRepair, AJournalEntryOfDpkgIsAPendingOperation) {
     EXPECT_TRUE(InstallDeb::dpkg_journal_pending(updates.path));
 }
 
-TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves) {
+// A package that dpkg left between states, or an operation waiting in its journal.
+void interrupt(FakeTools& fake, const std::string& states, bool journal) {
+    fake.dir.file("dpkg.audit", "The following packages have been unpacked but not yet configured.\n velmo-common\n");
+    fake.dir.file("dpkg-query.out", states);
+    if (journal) fake.dir.file("0001", "Package: velmo-common\n");
+}
+
+Names dpkg_calls(const FakeTools& fake) {
+    std::istringstream in(fake.file("dpkg.calls"));
+    Names ran;
+    for (std::string line; std::getline(in, line);) ran.push_back(line);
+    return ran;
+}
+
+// Listings and dry runs resolve: an interrupted package system is told of, and left as it is.
+TEST_F(InstallDebRunTest, ResolvingTellsOfAnInterruptedPackageSystemAndChangesNothing) {
+    const struct {
+        const char* name;
+        const char* states;
+        bool journal;
+        bool told;
+    } cases[] = {
+        {"clean", "ii |velmo-common\n", false, false},
+        {"a package unpacked on purpose", "iU |velmo-common\n", false, true},
+        {"an operation left in dpkg's journal", "ii |velmo-common\n", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        packages(pkg("web-pkg", "2-1"), 'b');
+        describe(comptest::keyed("web", "2-1"));
+        check();
+        comp("web")->markForInstall();
+        FakeTools fake;
+        fake.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
+        interrupt(fake, c.states, c.journal);
+        fake.dir.file("configure.repairs", "");
+        deb.reset();
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        deb->setDpkgJournalDir(fake.dir.path);
+        log.clear();
+        EXPECT_EQ(deb->resolve().size(), 1u);
+        for (const std::string& call : dpkg_calls(fake)) EXPECT_EQ(call.rfind("dpkg-query ", 0), 0u) << call;
+        const Names aptCalls = fake.calls("apt-get");
+        ASSERT_EQ(aptCalls.size(), 1u);
+        EXPECT_NE(aptCalls[0].find(" --just-print install -- "), std::string::npos) << aptCalls[0];
+        EXPECT_EQ(log.has(catalog_text("pkg_system_repair_pending", "dpkg --configure -a")), c.told);
+        EXPECT_FALSE(log.has(catalog_text("pkg_system_repairing", "dpkg --configure -a")));
+    }
+}
+
+TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
     const std::string unpacked = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
     const std::string query = "dpkg-query -W";
     struct Case {
@@ -646,7 +698,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
         bool reinstallRepairs;  // the reinstallation from the sources is enough
         Names dpkgCalls;        // dpkg's and dpkg-query's, in order
         const char* reinstall;  // the reinstallation apt-get is asked for; empty: none
-        const char* failure;    // the command the error names; empty: none
+        const char* failure;    // the command the error names, to be pasted as it is; empty: none
     } cases[] = {
         {"clean", "", "ii |velmo-common\n", false, false, false, {query}, "", ""},
         {"audit findings that no repair mends",
@@ -688,13 +740,13 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          ""},
         {"beyond repair",
          unpacked,
-         "iHR|velmo-common\n",
+         "iHR|velmo-common\niU |velmo-core:i386\n",
          false,
          false,
          false,
          {query, "--configure -a", query, query, "--audit"},
-         " --reinstall install -- velmo-common",
-         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common'"},
+         " --reinstall install -- velmo-common velmo-core:i386",
+         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common' 'velmo-core:i386'"},
         {"configuration fails and nothing is left to reinstall",
          "",
          "ii |velmo-common\n",
@@ -708,12 +760,11 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
+        // The reinstallation names the base component's release.
         packages(pkg("web-pkg", "2-1"), 'b');
         describe(comptest::keyed("web", "2-1"));
         check();
-        comp("web")->markForInstall();
         FakeTools fake;
-        fake.answer("apt-get", "Inst web-pkg (2-1 velmo:18/bookworm [all])\n", 0);
         if (!c.audit.empty()) fake.dir.file("dpkg.audit", c.audit);
         if (!c.states.empty()) fake.dir.file("dpkg-query.out", c.states);
         if (c.journal) fake.dir.file("0001", "Package: velmo-common\n");
@@ -723,34 +774,51 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
         deb.reset();
         deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
         deb->setDpkgJournalDir(fake.dir.path);
+        deb->setDpkgLocks({fake.dir.file("lock-frontend", ""), fake.dir.file("lock", "")});
         std::string failure;
         try {
-            deb->resolve();
+            deb->repairPackageSystem();
         } catch (const error& e) {
             failure = e.getText();
             EXPECT_NE(e.e_supp, 3) << "no call for support where the admin can act";
         }
-        std::istringstream dpkgCalls(fake.file("dpkg.calls"));
-        Names ran;
-        for (std::string line; std::getline(dpkgCalls, line);) ran.push_back(line);
-        EXPECT_EQ(ran, c.dpkgCalls);
+        EXPECT_EQ(dpkg_calls(fake), c.dpkgCalls);
         const Names aptCalls = fake.calls("apt-get");
-        bool reinstalled = false, resolved = false;
+        bool reinstalled = false;
         for (const std::string& call : aptCalls) {
             if (call.find(" --reinstall install -- ") != std::string::npos) {
                 reinstalled = true;
                 EXPECT_NE(call.find(c.reinstall), std::string::npos) << call;
             }
-            resolved = resolved || call.find(" --just-print install -- ") != std::string::npos;
         }
         EXPECT_EQ(reinstalled, *c.reinstall != '\0');
         if (*c.failure == '\0') {
             EXPECT_EQ(failure, "");
-            EXPECT_TRUE(resolved);
         } else {
-            EXPECT_EQ(failure, catalog_text("err_pkg_system_repair_failed", std::string(c.failure)) + "\n");
-            EXPECT_FALSE(resolved) << "apt went on with an interrupted package system";
+            // The command stands on a line of its own, quoted once: pasted as it is, it runs.
+            ASSERT_GT(failure.size(), 1u);
+            const std::string lastLine = failure.substr(failure.rfind('\n', failure.size() - 2) + 1);
+            EXPECT_EQ(lastLine, std::string(c.failure) + "\n") << failure;
         }
+    }
+}
+
+// Another dpkg at work leaves packages between states too: the repair touches nothing then.
+TEST_F(InstallDebRunTest, TheRepairStepLeavesABusyPackageSystemAlone) {
+    for (const char* held : {"lock-frontend", "lock"}) {
+        SCOPED_TRACE(held);
+        FakeTools fake;
+        interrupt(fake, "iF |adminpkg\n", true);
+        fake.dir.file("configure.repairs", "");
+        deb.reset();
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        deb->setDpkgJournalDir(fake.dir.path);
+        deb->setDpkgLocks({fake.dir.file("lock-frontend", ""), fake.dir.file("lock", "")});
+        const insttest::LockHolder dpkg(fake.dir.path + "/" + held);
+        const error e = raised([&] { deb->repairPackageSystem(); });
+        EXPECT_EQ(e.getText(), catalog_text("pkg_system_busy", dpkg.pid, insttest::LockHolder::name()) + "\n");
+        EXPECT_EQ(fake.file("dpkg.calls"), "") << "dpkg asked while another one works";
+        EXPECT_TRUE(fake.calls("apt-get").empty());
     }
 }
 

@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/IsolatedRun.h"
 #include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/auto_configurator.h"
+#include "common/utils.h"
 #include "components/ComponentsTestSupport.h"
 #include "installer/InstallYum.h"
 #include "installer/InstallerTestSupport.h"
 #include "installer/YumConfigurator.h"
+#include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/StringPool.h"
 
@@ -246,6 +253,175 @@ TEST_F(InstallYumTest, FailedTransactionIsReportedWithTheRunLineOnTop) {
             },
             put_yum_install_stand_in);
     }
+}
+
+// ---- what an interrupted yum transaction left
+
+using Names = std::vector<std::string>;
+
+TEST(InstallYumRepair, UnfinishedTransactionsAreTheRecordsYumDidNotEnd) {
+    pkgtest::ScratchDir lib;
+    EXPECT_TRUE(InstallYum::unfinished_transactions(lib.path).empty());
+    EXPECT_TRUE(InstallYum::unfinished_transactions(lib.path + "/missing").empty());
+    lib.file("transaction-all.2026-12-15.10:00.01", "");
+    lib.file("transaction-done.2026-12-15.10:00.01", "");
+    lib.file("transaction-all.2026-12-14.09:00.00", "");
+    // set aside by yum-complete-transaction, an empty stamp, and yum's other files
+    lib.file("transaction-all.2026-12-01.08:00.00.disabled", "");
+    lib.file("transaction-all.", "");
+    lib.file("transaction-done.2026-12-02.08:00.00", "");
+    lib.file("uuid", "");
+    EXPECT_EQ(InstallYum::unfinished_transactions(lib.path), (Names{"2026-12-14.09:00.00", "2026-12-15.10:00.01"}));
+}
+
+TEST(InstallYumRepair, DuplicatesAreEntriesRpmHoldsTwiceThatShouldBeOne) {
+    const struct {
+        const char* lines;
+        Names duplicates;
+    } cases[] = {
+        {"", {}},
+        {"velmo-core.x86_64\nvelmo-core.i686\nbash.x86_64\n", {}},
+        {"velmo-core.x86_64\nbash.x86_64\nvelmo-core.x86_64\n", {"velmo-core.x86_64"}},
+        {"b.noarch\na.x86_64\nb.noarch\na.x86_64\na.x86_64\n", {"a.x86_64", "b.noarch"}},
+        // several versions of these at once are rpm's and yum's design
+        {"kernel.x86_64\nkernel.x86_64\nkernel-devel.x86_64\nkernel-devel.x86_64\n"
+         "gpg-pubkey.(none)\ngpg-pubkey.(none)\n",
+         {}},
+        {"\n \n.x86_64\n.x86_64\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InstallYum::duplicate_entries(c.lines), c.duplicates) << c.lines;
+}
+
+// rpm and yum-complete-transaction stand-ins: rpm lists what the test left in rpm.out; the tool
+// records its calls and, when the test left complete.ends, ends the transactions and the duplicates.
+class InstallYumRepairTest : public InstallYumTest {
+protected:
+    InstallYumRepairTest() : oldPath(get_env("PATH")) {
+        tool("rpm", "#!/bin/sh\ncat \"$(dirname \"$0\")/rpm.out\" 2>/dev/null\nexit 0\n");
+        tool("yum-complete-transaction",
+             "#!/bin/sh\nd=$(dirname \"$0\")\necho \"$*\" >>\"$d/complete.calls\"\n"
+             "if [ -e \"$d/complete.ends\" ]; then rm -f \"$d\"/lib/transaction-* \"$d/rpm.out\"; fi\nexit 0\n");
+        std::filesystem::create_directory(dir.path + "/lib");
+        paths.libDir = dir.path + "/lib";
+        paths.pidFile = dir.path + "/yum.pid";
+        paths.completeTool = dir.path + "/yum-complete-transaction";
+        set_env("PATH", dir.path + ":" + oldPath);
+    }
+    ~InstallYumRepairTest() override { set_env("PATH", oldPath); }
+
+    void tool(const std::string& name, const std::string& script) { ::chmod(dir.file(name, script).c_str(), 0755); }
+    void interruptedTransaction() {
+        dir.file("lib/transaction-all.2026-12-15.10:00.01", "install velmo-core\n");
+        dir.file("lib/transaction-done.2026-12-15.10:00.01", "");
+    }
+
+    pkgtest::ScratchDir dir;
+    InstallYum::RepairPaths paths;
+
+private:
+    std::string oldPath;
+};
+
+TEST_F(InstallYumRepairTest, TheRepairStepCompletesAnInterruptedTransactionOrNamesTheCommand) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const struct {
+        const char* name;
+        bool transaction;     // yum's record of an unfinished transaction
+        const char* rpm;      // rpm's entries
+        bool tool;            // yum-utils is installed
+        bool ends;            // the tool ends what was left
+        pid_t yumAtWork;      // the pid in yum's pid file; 0: none
+        bool completed;       // the tool was run
+        const char* failure;  // the command the error names, to be pasted as it is; empty: none
+    } cases[] = {
+        {"clean", false, "velmo-core.x86_64\n", true, true, 0, false, ""},
+        {"completed", true, "", true, true, 0, true, ""},
+        {"completed with its duplicates", true, "a.x86_64\na.x86_64\n", true, true, 0, true, ""},
+        {"a pid file that outlived its yum", true, "", true, true, ended, true, ""},
+        {"no yum-utils", true, "", false, false, 0, false, "yum install -y yum-utils && yum-complete-transaction -y"},
+        {"beyond the tool", true, "", true, false, 0, true, "yum-complete-transaction -y"},
+        {"duplicates without a record", false, "a.x86_64\na.x86_64\n", true, true, 0, false,
+         "package-cleanup -y --cleandupes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* left : {"complete.calls", "complete.ends", "rpm.out", "yum.pid"})
+            ::unlink((dir.path + "/" + left).c_str());
+        if (c.transaction) interruptedTransaction();
+        dir.file("rpm.out", c.rpm);
+        if (c.ends) dir.file("complete.ends", "");
+        if (c.yumAtWork != 0) dir.file("yum.pid", std::to_string(c.yumAtWork) + "\n");
+        InstallYum::RepairPaths these = paths;
+        if (!c.tool) these.completeTool = dir.path + "/missing";
+        InstallYum installer(&repo, tree.get(), &yum);
+        installer.setRepairPaths(these);
+        log.clear();
+        std::string failure;
+        try {
+            installer.repairPackageSystem();
+        } catch (const error& e) {
+            failure = e.getText();
+            EXPECT_NE(e.e_supp, 3) << "no call for support where the admin can act";
+        }
+        EXPECT_EQ(read_file(dir.path + "/complete.calls"), c.completed ? "-y\n" : "");
+        EXPECT_EQ(log.has(catalog_text("pkg_system_repairing", "yum-complete-transaction -y")), c.completed);
+        if (*c.failure == '\0') {
+            EXPECT_EQ(failure, "");
+        } else {
+            ASSERT_GT(failure.size(), 1u);
+            EXPECT_EQ(failure.substr(failure.rfind('\n', failure.size() - 2) + 1), std::string(c.failure) + "\n")
+                << failure;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(paths.libDir))
+            std::filesystem::remove(entry.path());
+    }
+}
+
+TEST_F(InstallYumRepairTest, AnotherYumAtWorkIsLeftAlone) {
+    interruptedTransaction();
+    dir.file("rpm.out", "a.x86_64\na.x86_64\n");
+    dir.file("complete.ends", "");
+    dir.file("yum.pid", std::to_string(::getpid()) + "\n");
+    InstallYum installer(&repo, tree.get(), &yum);
+    installer.setRepairPaths(paths);
+    const error e = pkgtest::raised([&] { installer.repairPackageSystem(); });
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    EXPECT_EQ(e.getText(), catalog_text("pkg_system_busy", ::getpid(), name) + "\n");
+    EXPECT_EQ(read_file(dir.path + "/complete.calls"), "");
+    EXPECT_FALSE(InstallYum::unfinished_transactions(paths.libDir).empty());
+}
+
+// Listings and dry runs resolve: what an interrupted transaction left is told of, and left.
+TEST_F(InstallYumTest, ResolvingTellsOfAnInterruptedTransactionAndChangesNothing) {
+    packages(pkg("velmo-core", "18.0-1"), 'b');
+    describe("<component name='core' description='Core'>" + pkg_element("velmo-core", "18.0-1") + "</component>");
+    check();
+    comp("core")->markForInstall();
+    RUN_ISOLATED(
+        [&] {
+            // In the run's own /tmp.
+            pkgtest::ScratchDir lib;
+            lib.file("transaction-all.2026-12-15.10:00.01", "install velmo-core\n");
+            InstallYum::RepairPaths paths;
+            paths.libDir = lib.path;
+            paths.pidFile = lib.path + "/yum.pid";
+            paths.completeTool = lib.file("yum-complete-transaction", "#!/bin/sh\necho \"$*\" >>\"$0.calls\"\n");
+            ::chmod(paths.completeTool.c_str(), 0755);
+            ::setenv("YUM_OUTPUT", "+ velmo-core\n", 1);
+            InstallYum installer(&repo, tree.get(), &yum);
+            installer.setRepairPaths(paths);
+            log.clear();
+            EXPECT_EQ(installer.resolve().size(), 1u);
+            EXPECT_TRUE(log.has(catalog_text("pkg_system_repair_pending", "yum-complete-transaction -y")));
+            EXPECT_EQ(read_file("/tmp/yum_install.calls").rfind("-s ", 0), 0u) << "yum solves all the same";
+            EXPECT_EQ(read_file(paths.completeTool + ".calls"), "");
+            EXPECT_EQ(InstallYum::unfinished_transactions(lib.path), (Names{"2026-12-15.10:00.01"}));
+        },
+        put_yum_install_stand_in);
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ TEST(YumConfigurator, EachKeyRemovalOfTheRestoreEndsAndWhatWasLeftUndoneIsSaid) 
         const std::string undone =
             catalog_text("restore_left_undone", std::string("rpm -e --allmatches 'gpg-pubkey-1a2b3c4d-5e6f7081'"), 1);
         EXPECT_EQ(log.has(undone), !c.done) << log.text();
+        // The command on a line of its own, quoted once: pasted as it is, it runs.
+        EXPECT_EQ(log.has(":\nrpm -e --allmatches 'gpg-pubkey-1a2b3c4d-5e6f7081'\n"), !c.done) << log.text();
     }
     EXPECT_TRUE(YumConfigurator::remove_keys_bounded({}));
 }

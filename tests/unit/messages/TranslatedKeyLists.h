@@ -22,6 +22,9 @@ inline const std::vector<std::string> kGeneralOwn = {
     "comps_limit_min",
     "comps_limit_max",
     "pkg_system_repairing",
+    "pkg_system_repair_pending",
+    "pkg_system_busy",
+    "pkg_system_repair_by_admin",
     "restore_left_undone",
 };
 inline const std::vector<std::string> kWebOwn = {

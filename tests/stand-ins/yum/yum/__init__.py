@@ -4,9 +4,14 @@
 #   installed: installed names; conflicts: [a, b] pairs, a problem while a is being installed and
 #   b is installed and not erased; mark_failures: how many times marking fails with a yum error
 #   first (error_text: the error's text); download_failures: how many times downloading reports
-#   problems first; transaction_rc: the transaction's return code.
+#   problems first; transaction_rc: the transaction's return code; killed_after: the transaction is
+#   killed (SIGKILL) once that many of its members are done, leaving its record behind.
+# As yum does, a transaction keeps its record in YUM_STANDIN_LIBDIR (/var/lib/yum) while it runs:
+# transaction-all.<stamp> lists its members, transaction-done.<stamp> those done; both go at its end.
 import json
 import os
+import signal
+import time
 
 from yum import Errors
 
@@ -111,8 +116,25 @@ class YumBase(object):
 
     def processTransaction(self, rpmDisplay=None):
         members = self.tsInfo.getMembers()
+        libdir = os.environ.get("YUM_STANDIN_LIBDIR", "/var/lib/yum")
+        if not os.path.isdir(libdir):
+            os.makedirs(libdir)
+        stamp = time.strftime("%Y-%m-%d.%H:%M.%S")
+        record = os.path.join(libdir, "transaction-all." + stamp)
+        done = os.path.join(libdir, "transaction-done." + stamp)
+        with open(record, "w") as out:
+            for member in members:
+                out.write("%s %s\n" % ("erase" if member.ts_state == "e" else "install", member.name))
+        open(done, "w").close()
+        killed_after = _scenario.get("killed_after")
         for number, member in enumerate(members, 1):
             action = "Erasing" if member.ts_state == "e" else "Installing"
             for _ in range(2):  # yum reports each package more than once
                 rpmDisplay.event(member.name, action, 1, 1, number, len(members))
+            with open(done, "a") as out:
+                out.write("%s %s\n" % ("erase" if member.ts_state == "e" else "install", member.name))
+            if killed_after is not None and number >= killed_after:
+                os.kill(os.getpid(), signal.SIGKILL)
+        os.remove(record)
+        os.remove(done)
         return {"return_code": _scenario.get("transaction_rc", 0)}
