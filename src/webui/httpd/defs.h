@@ -99,6 +99,10 @@ struct limits {
     // A connection that sent nothing within this long after it was accepted has shown nothing,
     // and is the first to give way.
     int64_t silent_grace_ms = 1000;
+    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48):
+    // beyond, the newcomer is refused, so that a flood of first messages cannot take every turn.
+    size_t new_handshakes_per_address = 1000;
+    size_t new_handshakes_per_network = 2000;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
 
@@ -223,7 +227,11 @@ struct shttpd_ctx {
     };
     std::mutex per_address_lock;  // guards the two below
     std::map<std::string, address_count> per_address;
-    size_t handshakes = 0;               // TLS handshakes under way
+    size_t handshakes = 0;  // TLS handshakes under way
+    // New TLS handshakes of this second (of the server clock) by address ('a' + key) and network
+    // ('n' + its prefix); under per_address_lock.
+    time_t handshake_second = 0;
+    std::unordered_map<std::string, size_t> new_handshakes;
     std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
 };
 

@@ -375,6 +375,26 @@ struct admission {
     const char* refusal = nullptr;
 };
 
+// The network an address key belongs to: an IPv4 /24, an IPv6 /48.
+std::string network_key_of(const std::string& key) { return "n" + key.substr(0, key.size() == 4 ? 3 : 6); }
+
+// Whether the address and its network may start another TLS handshake this second; counts it
+// when they may. Under per_address_lock.
+bool new_handshake_allowed(shttpd_ctx* ctx, const std::string& key) {
+    const time_t now = current_time.load();
+    if (now != ctx->handshake_second) {
+        ctx->new_handshakes.clear();
+        ctx->handshake_second = now;
+    }
+    size_t& mine = ctx->new_handshakes["a" + key];
+    size_t& network = ctx->new_handshakes[network_key_of(key)];
+    if (mine >= ctx->limits.new_handshakes_per_address || network >= ctx->limits.new_handshakes_per_network)
+        return false;
+    ++mine;
+    ++network;
+    return true;
+}
+
 // One step of admission, under the one lock: the client's address within its share of
 // connections and of TLS handshakes, the handshakes within theirs in all, the server within its
 // cap; counted at once when it is. A cap that is reached names the connection that gives way.
@@ -395,6 +415,7 @@ admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_r
     // client's connection.
     if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
         return {false, room_victim(w, nullptr), "too busy"};
+    if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
     auto& count = ctx->per_address[key];
     ++count.conns;
     if (is_ssl) {

@@ -180,6 +180,38 @@ TEST_F(ShttpdCrowd, AtAHandshakeCapNoHandshakeThatIsGettingSomewhereGivesWay) {
     }
 }
 
+TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
+    certificate_ = make_certificate(dir_);
+    // The server's clock stands still until the test moves it: one second lasts.
+    server_ = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", certificate_},
+                                           add_pages, true);
+    limits().new_handshakes_per_address = 2;
+    limits().new_handshakes_per_network = 3;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    struct Case {
+        const char* from;
+        bool admitted;
+    } cases[] = {
+        {"127.0.0.2", true}, {"127.0.0.2", true},  {"127.0.0.2", false},  // the address's
+        {"127.0.0.3", true}, {"127.0.0.4", false},                        // the /24's
+        {"127.0.1.2", true},                                              // another network
+    };
+    std::vector<std::unique_ptr<RawClient>> clients;
+    size_t under_way = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " #" + std::to_string(clients.size()));
+        clients.push_back(std::make_unique<RawClient>(server_->ssl_port(), c.from));
+        if (c.admitted)
+            EXPECT_TRUE(wait_for_handshakes(ctx(), ++under_way));
+        else
+            EXPECT_TRUE(wait_until([&] { return clients.back()->closed(); }));
+    }
+    // The next second starts afresh.
+    fake_now += 1;
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.0.2"), "hello");
+}
+
 TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersKeptConnection) {
     start(false);
     limits().max_connections = 4;
