@@ -227,12 +227,12 @@ struct shttpd_ctx {
     };
     std::mutex per_address_lock;  // guards the two below
     std::map<std::string, address_count> per_address;
-    size_t handshakes = 0;  // TLS handshakes under way
+    size_t handshakes = 0;               // TLS handshakes under way
+    std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
     // New TLS handshakes of this second (of the server clock) by address ('a' + key) and network
     // ('n' + its prefix); under per_address_lock.
     time_t handshake_second = 0;
     std::unordered_map<std::string, size_t> new_handshakes;
-    std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
 };
 
 namespace httpd {
@@ -339,14 +339,14 @@ struct connection {
     int head_end_match = 0;  // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     std::string remote_addr;
-    bool tls = false;           // came through a TLS listener
-    bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
-    uint64_t body_mark = 0;     // body bytes received when the body's time limit was last renewed
-    std::string address_key;    // the client address the per-address cap counts by
-    bool handshaking = false;   // a TLS handshake under way, counted in the context
-    bool heard = false;         // a byte of the client has come (read, reported or seen waiting)
-    bool flight_sent = false;   // the handshake's costly server flight is out: the client's finish is left
-    size_t body_charge = 0;     // held_bodies bytes of this connection
+    bool tls = false;                 // came through a TLS listener
+    bool head_scanned = false;        // the buffered bytes hold no complete head: wait for more
+    uint64_t body_mark = 0;           // body bytes received when the body's time limit was last renewed
+    std::string address_key;          // the client address the per-address cap counts by
+    bool handshaking = false;         // a TLS handshake under way, counted in the context
+    bool server_flight_sent = false;  // the costly part of the handshake is done: the client's finish is left
+    bool heard = false;               // a byte of the client has come (read, reported or seen waiting)
+    size_t body_charge = 0;           // held_bodies bytes of this connection
     // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
     enum Phase : unsigned char { PHASE_NONE, PHASE_HANDSHAKE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
     std::list<connection*>::iterator conn_pos, phase_pos;

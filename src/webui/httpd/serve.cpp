@@ -54,7 +54,7 @@ void ssl_handshake(stream* s) {
     // Once the server's flight is written (its Finished under TLS 1.3, its hello done under 1.2),
     // what is left to read from the client costs little.
     const OSSL_HANDSHAKE_STATE state = SSL_get_state(s->chan.ssl);
-    if (state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE) s->conn->flight_sent = true;
+    if (state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE) s->conn->server_flight_sent = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         handshake_over(s->conn);
@@ -746,7 +746,7 @@ void worker_pass(worker* w, int milliseconds) {
             continue;
         }
         // The client's finish of a handshake whose costly part is done always runs.
-        if (c->handshaking && !c->flight_sent && !w->handshake_time.may_run(handshakes++)) {
+        if (c->handshaking && !c->server_flight_sent && !w->handshake_time.may_run(handshakes++)) {
             // Its unread bytes would wake the loop again and again while it waits its turn; it is
             // watched again once it has run.
             set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
