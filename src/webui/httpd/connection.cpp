@@ -67,8 +67,7 @@ bool charge_request_memory(connection* c, size_t bytes) {
                 return true;
             }
         }
-        connection* victim = memory_victim(c, bytes, over_share ? &c->address_key : nullptr);
-        if (victim == nullptr) victim = c;
+        connection* victim = memory_victim(c, over_share ? &c->address_key : nullptr);
         free_connection(victim);
         if (victim == c) return false;
     }

@@ -527,9 +527,9 @@ connection* room_victim(worker* w, const std::string* address_key);
 // Likewise at a cap of TLS handshakes under way: only one that has shown nothing; nullptr when
 // every one is getting somewhere.
 connection* handshake_victim(worker* w, const std::string* address_key);
-// The request whose memory is taken back when `asking` needs `bytes` more beyond the budget (of
-// all, or of its address): possibly `asking` itself.
-connection* memory_victim(connection* asking, size_t bytes, const std::string* address_key);
+// The request whose memory is taken back when `asking` needs more beyond the budget (of all, or
+// of its address): `asking` itself once no other holds any.
+connection* memory_victim(connection* asking, const std::string* address_key);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.

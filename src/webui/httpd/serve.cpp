@@ -51,10 +51,11 @@ void handshake_over(connection* c) {
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
-    // Once the server's flight is written (its Finished under TLS 1.3, its hello done under 1.2),
-    // what is left to read from the client costs little.
+    // Once the server's flight is written (under TLS 1.3 it then waits in the early-data state,
+    // under 1.2 after its hello done), what is left to read from the client costs little.
     const OSSL_HANDSHAKE_STATE state = SSL_get_state(s->chan.ssl);
-    if (state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE) s->conn->server_flight_sent = true;
+    if (state == TLS_ST_EARLY_DATA || state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE)
+        s->conn->server_flight_sent = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         handshake_over(s->conn);
@@ -634,19 +635,11 @@ contender contender_of(connection* c) {
 }
 
 template <class Connections>
-connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key,
-                         const connection* asking = nullptr, size_t asked = 0) {
+connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key) {
     std::vector<contender> all;
     all.reserve(connections.size());
-    for (connection* c : connections) {
-        if (c->dead) continue;
-        all.push_back(contender_of(c));
-        // The one asking is reading right now.
-        if (c == asking) {
-            all.back().held += asked;
-            all.back().stalled_ms = 0;
-        }
-    }
+    for (connection* c : connections)
+        if (!c->dead) all.push_back(contender_of(c));
     const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key);
     return chosen == nullptr ? nullptr : static_cast<connection*>(const_cast<void*>(chosen->who));
 }
@@ -661,12 +654,13 @@ connection* handshake_victim(worker* w, const std::string* address_key) {
     return victim_among(Shortage::handshakes, w->handshakes, address_key);
 }
 
-connection* memory_victim(connection* asking, size_t bytes, const std::string* address_key) {
-    worker* w = asking->owner;
+connection* memory_victim(connection* asking, const std::string* address_key) {
+    // The one asking is reading right now: it gives way only when no other holds anything.
     std::vector<connection*> holding;
-    for (connection* c : w->connections)
-        if (c->body_charge > 0 || c == asking) holding.push_back(c);
-    return victim_among(Shortage::memory, holding, address_key, asking, bytes);
+    for (connection* c : asking->owner->connections)
+        if (c->body_charge > 0 && c != asking) holding.push_back(c);
+    connection* victim = victim_among(Shortage::memory, holding, address_key);
+    return victim == nullptr ? asking : victim;
 }
 
 std::string address_key_of(const sockaddr_storage& sa) {
