@@ -48,35 +48,38 @@ size_t remote_capacity(const connection* c) {
                                                                                : c->ctx->limits.max_request_head;
 }
 
-// How long the body would take yet at the pace it has come so far, in milliseconds.
-double time_to_finish(const connection* c) {
-    const int64_t now = c->owner->now_ms;
-    const double age = static_cast<double>(now - (c->phase == connection::PHASE_BUSY ? c->phase_ms : now) + 1);
-    const uint64_t got = c->rem.io.total;
-    const uint64_t left = c->rem.content_len - std::min(c->rem.content_len, got);
-    return static_cast<double>(left) * age / static_cast<double>(std::max<uint64_t>(got, 1));
-}
-
-// Request-body memory comes from the one budget of all connections: when it is spent, the body
-// held in memory that is furthest from its end gives way, this one included (false then: it has
-// ended).
-bool charge_body(connection* c, size_t bytes) {
+// Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
+// connections and from its address's share of it: when either is spent, a request gives way by
+// the one order (give_way.h), this one included (false then: it has ended).
+bool charge_request_memory(connection* c, size_t bytes) {
     shttpd_ctx* ctx = c->ctx;
-    while (ctx->held_bodies + bytes > ctx->limits.max_held_bodies) {
-        connection* victim = c;
-        for (connection* other : c->owner->busy)
-            if (other->body_charge > 0 && receiving_body(other) && time_to_finish(other) > time_to_finish(victim))
-                victim = other;
+    const limits& l = ctx->limits;
+    for (;;) {
+        bool over_share = false;
+        {
+            std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+            auto& mine = ctx->per_address[c->address_key];
+            over_share = mine.bodies + bytes > l.max_held_bodies_per_address;
+            if (!over_share && ctx->held_bodies + bytes <= l.max_held_bodies) {
+                mine.bodies += bytes;
+                ctx->held_bodies += bytes;
+                c->body_charge += bytes;
+                return true;
+            }
+        }
+        connection* victim = memory_victim(c, over_share ? &c->address_key : nullptr);
         free_connection(victim);
         if (victim == c) return false;
     }
-    ctx->held_bodies += bytes;
-    c->body_charge += bytes;
-    return true;
 }
 
 void release_body_charge(connection* c) {
-    c->ctx->held_bodies -= c->body_charge;
+    if (c->body_charge == 0) return;
+    shttpd_ctx* ctx = c->ctx;
+    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+    const auto it = ctx->per_address.find(c->address_key);
+    if (it != ctx->per_address.end()) it->second.bodies -= std::min(it->second.bodies, c->body_charge);
+    ctx->held_bodies -= c->body_charge;
     c->body_charge = 0;
 }
 
@@ -91,8 +94,12 @@ bool ensure_remote_space(connection* c) {
     const size_t cap = remote_capacity(c);
     if (io.size >= cap) return false;
     const size_t size = io.size == 0 ? std::min(kFirstReadBuffer, cap) : std::min(io.size * 2, cap);
-    if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && !charge_body(c, size - io.size))
-        return false;
+    // The first buffer of every connection is its own; a head or body that grows it takes from
+    // the budget.
+    const bool body = (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0;
+    const size_t own = body ? 0 : kFirstReadBuffer;
+    const size_t charged = std::max(size, own) - std::max(io.size, own);
+    if (charged > 0 && !charge_request_memory(c, charged)) return false;
     return io.reserve(size);
 }
 

@@ -88,38 +88,41 @@ struct limits {
     // Likewise a reply must be taken by the client: a reader slower than this ends.
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
-    // Request-body bytes held in memory by all connections together; beyond, the body that is
-    // furthest from its end gives way.
+    // Request memory (bodies, and heads beyond their first buffer) held by all connections
+    // together and by those of one address; beyond, a request gives way (see give_way.h).
     size_t max_held_bodies = 32 << 20;
+    size_t max_held_bodies_per_address = 8 << 20;
     size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
     // TLS handshakes under way, of one address and in all.
     size_t max_handshakes_per_address = 8;
     size_t max_handshakes = 128;
+    // A connection that sent nothing within this long after it was accepted has shown nothing,
+    // and is the first to give way.
+    int64_t silent_grace_ms = 1000;
+    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48):
+    // beyond, the newcomer is refused, so that a flood of first messages cannot take every turn.
+    size_t new_handshakes_per_address = 1000;
+    size_t new_handshakes_per_network = 2000;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
 
-// TLS handshakes' share of a worker's time: while established connections are active, a budget
-// that grows with the time that passes and shrinks by what each handshake step costs, and only a
-// few steps a pass, so that a crowd of handshakes (which cost far more) cannot starve them.
+// TLS handshakes' share of a worker's time: in a pass where established connections are ready
+// too, a budget that grows with the time that passes and shrinks by what each handshake step
+// costs, and only a few steps a pass, so that a crowd of handshakes (which cost far more) cannot
+// starve them. A pass with nothing else to do runs handshakes without waiting.
 class handshake_budget {
 public:
     // At the start of a pass that has handshakes to run.
-    void refill(int64_t now_us);
+    void refill(int64_t now_us, bool contended);
     // Whether the handshake step after `steps` others of this pass may run now.
     bool may_run(size_t steps) const { return steps < kStepsPerPass && (!contended_ || budget_us_ > 0); }
     void spend(int64_t us) { budget_us_ -= us; }
-    // An established connection was served at that time.
-    void established(int64_t now_us) { established_at_us_ = now_us; }
-    // Milliseconds until held-back handshakes may go on.
-    int64_t wait_ms(int64_t now_us) const;
 
 private:
-    static constexpr int64_t kShare = 10;  // one part in kShare of the time
-    static constexpr int64_t kContendedUs = 100000;
+    static constexpr int64_t kShare = 10;    // one part in kShare of the time
     static constexpr int64_t kCapUs = 5000;  // the budget never saves up beyond this
     static constexpr size_t kStepsPerPass = 4;
-    int64_t established_at_us_ = INT64_MIN / 2;
-    int64_t budget_us_ = 0;
+    int64_t budget_us_ = kCapUs;
     int64_t budget_at_us_ = 0;
     bool contended_ = false;
 };
@@ -220,11 +223,16 @@ struct shttpd_ctx {
     struct address_count {
         size_t conns = 0;
         size_t handshakes = 0;
+        size_t bodies = 0;  // held_bodies bytes of the address
     };
     std::mutex per_address_lock;  // guards the two below
     std::map<std::string, address_count> per_address;
     size_t handshakes = 0;               // TLS handshakes under way
     std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
+    // New TLS handshakes of this second (of the server clock) by address ('a' + key) and network
+    // ('n' + its prefix); under per_address_lock.
+    time_t handshake_second = 0;
+    std::unordered_map<std::string, size_t> new_handshakes;
 };
 
 namespace httpd {
@@ -336,8 +344,8 @@ struct connection {
     uint64_t body_mark = 0;           // body bytes received when the body's time limit was last renewed
     std::string address_key;          // the client address the per-address cap counts by
     bool handshaking = false;         // a TLS handshake under way, counted in the context
-    bool handshake_progress = false;  // the client's first handshake message is in: answered
-    bool heard = false;               // the client has sent a byte
+    bool server_flight_sent = false;  // the costly part of the handshake is done: the client's finish is left
+    bool heard = false;               // a byte of the client has come (read, reported or seen waiting)
     size_t body_charge = 0;           // held_bodies bytes of this connection
     // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
     enum Phase : unsigned char { PHASE_NONE, PHASE_HANDSHAKE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
@@ -426,7 +434,14 @@ const char* status_reason(int status);
 int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
 
 // Connections.
-void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false);
+// What accept told of a client: its address and the port it came to.
+struct peer_info {
+    sockaddr_storage sa{};
+    socklen_t len = 0;
+    int local_port = 0;
+};
+// A client's socket joins the worker; without `accepted` (inetd) it is asked for what accept tells.
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, const peer_info* accepted = nullptr);
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
@@ -442,6 +457,8 @@ bool connection_has_pending_work(const connection* c);
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);
 constexpr size_t kUnsentLowWater = 128 * 1024;
+// The TCP options of a client socket (set on the listener, whose accepted sockets inherit them).
+bool set_client_options(int sock);
 // The request's body is still coming in (or the rest of one that is being dropped).
 bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
@@ -504,17 +521,15 @@ void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
-// Ends the worker's least useful connection to make room; false when there is none. First those
-// that have shown nothing (never sent a byte, or a TLS handshake that has not got its first
-// message), oldest first; in all then the oldest idle one, handshakes, heads, the request body
-// that has brought the fewest bytes and the blocked reply that has delivered the least. Within one
-// address (address_key) its requests in progress go before a connection it keeps for its next one.
-bool make_room(worker* w, const std::string* address_key = nullptr);
+// The connection that gives way (see give_way.h) when the worker's connections, or those of one
+// address (address_key), are at their cap.
 connection* room_victim(worker* w, const std::string* address_key);
-// The connection to end when the handshakes of one address (or, with none, of all) are at their
-// cap: one without progress before one with, from the address holding the most, the oldest.
-// Reads the per-address counts: the caller holds per_address_lock.
+// Likewise at a cap of TLS handshakes under way: only one that has shown nothing; nullptr when
+// every one is getting somewhere.
 connection* handshake_victim(worker* w, const std::string* address_key);
+// The request whose memory is taken back when `asking` needs more beyond the budget (of all, or
+// of its address): `asking` itself once no other holds any.
+connection* memory_victim(connection* asking, const std::string* address_key);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.

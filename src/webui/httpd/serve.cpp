@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "webui/httpd/defs.h"
+#include "webui/httpd/give_way.h"
 
 namespace httpd {
 
@@ -50,9 +51,11 @@ void handshake_over(connection* c) {
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
-    // The handshake leaves its first state only with a whole first message of the client: until
-    // then it has shown nothing but a socket.
-    if (SSL_get_state(s->chan.ssl) != TLS_ST_BEFORE) s->conn->heard = s->conn->handshake_progress = true;
+    // Once the server's flight is written (under TLS 1.3 it then waits in the early-data state,
+    // under 1.2 after its hello done), what is left to read from the client costs little.
+    const OSSL_HANDSHAKE_STATE state = SSL_get_state(s->chan.ssl);
+    if (state == TLS_ST_EARLY_DATA || state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE)
+        s->conn->server_flight_sent = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         handshake_over(s->conn);
@@ -211,21 +214,11 @@ bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
 
-// Held-back TLS handshakes alone go on once their budget allows; anything else pending goes on
-// at once.
-int64_t pending_wait_ms(const worker* w) {
-    for (const connection* c : w->pending)
-        if (!c->handshaking) return 0;
-    return w->handshake_time.wait_ms(monotonic_us());
-}
-
-// Milliseconds until the worker has something to do without any event.
+// Milliseconds until the worker has something to do without any event. Held-back handshakes go
+// on at once too: a pass in which no established connection is ready runs them.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
     int64_t wait = INT64_MAX;
-    if (!w->pending.empty()) {
-        wait = pending_wait_ms(w);
-        if (wait == 0) return 0;
-    }
+    if (!w->pending.empty()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
@@ -236,8 +229,11 @@ void read_control(worker* w) {
     while (::read(w->ctl[0], &cmd, sizeof cmd) == sizeof cmd) {
         if (cmd == 0) {
             int32_t msg[2];
-            if (::read(w->ctl[0], msg, sizeof msg) != sizeof msg) break;
-            add_socket(w, msg[0], (msg[1] & 1) != 0, (msg[1] & 2) != 0);
+            peer_info peer;
+            if (::read(w->ctl[0], msg, sizeof msg) != sizeof msg ||
+                ::read(w->ctl[0], &peer, sizeof peer) != sizeof peer)
+                break;
+            add_socket(w, msg[0], (msg[1] & 1) != 0, (msg[1] & 2) != 0, &peer);
         } else if (cmd == 1) {
             uint64_t id = 0;
             if (::read(w->ctl[0], &id, sizeof id) != sizeof id) break;
@@ -313,9 +309,13 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
     for (worker* w : ctx->workers) threads = threads || w->threaded;
     const size_t cap = connection_cap(ctx);
     for (;;) {
-        sockaddr_storage sa{};
-        socklen_t len = sizeof sa;
-        const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        // The client's address and port come with the accept, and the socket options from the
+        // listener: a new connection costs no further calls.
+        peer_info peer;
+        peer.len = sizeof peer.sa;
+        peer.local_port = l.port;
+        sockaddr_storage& sa = peer.sa;
+        const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (sock == -1) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
             return;
@@ -337,7 +337,7 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
                 ::close(sock);
                 continue;
             }
-            add_socket(inloop, sock, l.ssl, full);
+            add_socket(inloop, sock, l.ssl, full, &peer);
             continue;
         }
         if (ctx->total_connections >= cap + kHandOverSlack) {
@@ -351,7 +351,10 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
         ++ctx->total_connections;  // counted at once so that the cap holds across threads
         // At the cap, the worker makes room among its own connections before it takes this one.
         const int32_t msg[3] = {0, sock, (l.ssl ? 1 : 0) | (full ? 2 : 0)};
-        if (::write(target->ctl[1], msg, sizeof msg) != sizeof msg) {
+        char packed[sizeof msg + sizeof peer];
+        std::memcpy(packed, msg, sizeof msg);
+        std::memcpy(packed + sizeof msg, &peer, sizeof peer);
+        if (::write(target->ctl[1], packed, sizeof packed) != sizeof packed) {
             --ctx->total_connections;
             ::close(sock);
         }
@@ -373,6 +376,26 @@ struct admission {
     const char* refusal = nullptr;
 };
 
+// The network an address key belongs to: an IPv4 /24, an IPv6 /48.
+std::string network_key_of(const std::string& key) { return "n" + key.substr(0, key.size() == 4 ? 3 : 6); }
+
+// Whether the address and its network may start another TLS handshake this second; counts it
+// when they may. Under per_address_lock.
+bool new_handshake_allowed(shttpd_ctx* ctx, const std::string& key) {
+    const time_t now = current_time.load();
+    if (now != ctx->handshake_second) {
+        ctx->new_handshakes.clear();
+        ctx->handshake_second = now;
+    }
+    size_t& mine = ctx->new_handshakes["a" + key];
+    size_t& network = ctx->new_handshakes[network_key_of(key)];
+    if (mine >= ctx->limits.new_handshakes_per_address || network >= ctx->limits.new_handshakes_per_network)
+        return false;
+    ++mine;
+    ++network;
+    return true;
+}
+
 // One step of admission, under the one lock: the client's address within its share of
 // connections and of TLS handshakes, the handshakes within theirs in all, the server within its
 // cap; counted at once when it is. A cap that is reached names the connection that gives way.
@@ -393,6 +416,7 @@ admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_r
     // client's connection.
     if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
         return {false, room_victim(w, nullptr), "too busy"};
+    if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
     auto& count = ctx->per_address[key];
     ++count.conns;
     if (is_ssl) {
@@ -405,7 +429,7 @@ admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_r
 
 }  // namespace
 
-void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const peer_info* accepted) {
     shttpd_ctx* ctx = w->ctx;
     const int level = option_is_true(ctx->options[OPT_INETD]) ? 1 : 2;
     const bool counted = w->threaded;  // the accepting thread counted it already
@@ -413,14 +437,26 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
         if (counted) --ctx->total_connections;
         ::close(s);
     };
-    sockaddr_storage sa{};
-    socklen_t salen = sizeof sa;
-    if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
-        ::getpeername(sock, reinterpret_cast<sockaddr*>(&sa), &salen) != 0) {
-        log_error(level, nullptr, "add_socket: %s", std::strerror(errno));
-        lose(sock);
-        return;
+    // A socket that was not accepted here (inetd's) is asked what accept would have told.
+    peer_info asked;
+    if (accepted == nullptr) {
+        asked.len = sizeof asked.sa;
+        sockaddr_storage local{};
+        socklen_t local_len = sizeof local;
+        if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
+            ::getpeername(sock, reinterpret_cast<sockaddr*>(&asked.sa), &asked.len) != 0) {
+            log_error(level, nullptr, "add_socket: %s", std::strerror(errno));
+            lose(sock);
+            return;
+        }
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+            asked.local_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
+                                                                 : reinterpret_cast<sockaddr_in&>(local).sin_port);
+        ::fcntl(sock, F_SETFD, FD_CLOEXEC);
+        set_client_options(sock);
+        accepted = &asked;
     }
+    const sockaddr_storage& sa = accepted->sa;
     const std::string key = address_key_of(sa);
     for (;;) {
         const admission verdict = admit_step(w, key, is_ssl, make_room_first, counted);
@@ -465,34 +501,32 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first) {
     c->ctx = ctx;
     c->owner = w;
     c->sa = sa;
-    c->salen = salen;
+    c->salen = accepted->len;
     c->birth = current_time;
     c->tls = is_ssl;
     c->address_key = key;
     c->handshaking = is_ssl;
-    sockaddr_storage local{};
-    socklen_t local_len = sizeof local;
-    if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
-        c->loc_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
-                                                        : reinterpret_cast<sockaddr_in&>(local).sin_port);
-    ::fcntl(sock, F_SETFD, FD_CLOEXEC);
-    // A reply goes out in several writes; the last one must not wait for the client's
-    // delayed acknowledgement.
-    int on = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // Writable is reported only once the unsent bytes fall below the mark, so that waiting for a
-    // client to take its replies costs no turns of the loop.
-    int low_water = static_cast<int>(kUnsentLowWater);
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water);
+    c->loc_port = accepted->local_port;
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
     c->rem.flags = FLAG_R | FLAG_W;
+    // The handshake's first step waits for the client's first message and its turn in a pass.
     if (ssl != nullptr) {
         c->rem.cls = &io_ssl;
         c->rem.chan.ssl = ssl;
-        ssl_handshake(&c->rem);
     }
     attach_connection(w, c);
+}
+
+bool set_client_options(int sock) {
+    // A reply goes out in several writes; the last one must not wait for the client's delayed
+    // acknowledgement.
+    int on = 1;
+    // Writable is reported only once the unsent bytes fall below the mark, so that waiting for a
+    // client to take its replies costs no turns of the loop.
+    int low_water = static_cast<int>(kUnsentLowWater);
+    return ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 &&
+           ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water) == 0;
 }
 
 void attach_connection(worker* w, connection* c) {
@@ -560,92 +594,73 @@ size_t connection_cap(const shttpd_ctx* ctx) {
 
 namespace {
 
-// A connection that has shown nothing yet: it never sent a byte, or its TLS handshake has not got
-// the client's first message.
-bool shown_nothing(const connection* c) { return c->handshaking ? !c->handshake_progress : !c->heard; }
+// Bytes of the client have come: read, reported by the poll, or waiting unread in the socket (a
+// handshake held back for its turn has not been read, yet its client is there).
+bool arrived(connection* c) {
+    char byte;
+    if (!c->heard && c->rem.chan.sock != -1 && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+        c->heard = true;
+    return c->heard;
+}
+
+contender contender_of(connection* c) {
+    contender k;
+    k.who = c;
+    k.address = c->address_key;
+    const int64_t now = c->owner->now_ms;
+    k.silent = now - c->born_ms >= c->ctx->limits.silent_grace_ms && !arrived(c);
+    k.since_ms = c->phase_ms;
+    k.stalled_ms = now - c->progress_ms;
+    k.held = c->body_charge;
+    k.moved = c->sent;
+    switch (c->phase) {
+        case connection::PHASE_HANDSHAKE:
+            k.stage = contender::HANDSHAKE;
+            break;
+        case connection::PHASE_HEAD:
+            k.stage = contender::HEAD;
+            break;
+        case connection::PHASE_IDLE:
+            k.stage = contender::IDLE;
+            break;
+        default:
+            k.stage = receiving_body(c) ? contender::BODY : c->reply_waiting ? contender::REPLY : contender::WORKING;
+            break;
+    }
+    if (k.stage == contender::BODY) {
+        k.since_ms = c->progress_ms;
+        k.moved = c->rem.io.total;
+    }
+    return k;
+}
+
+template <class Connections>
+connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key) {
+    std::vector<contender> all;
+    all.reserve(connections.size());
+    for (connection* c : connections)
+        if (!c->dead) all.push_back(contender_of(c));
+    const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key);
+    return chosen == nullptr ? nullptr : static_cast<connection*>(const_cast<void*>(chosen->who));
+}
 
 }  // namespace
 
 connection* room_victim(worker* w, const std::string* address_key) {
-    const auto mine = [address_key](const connection* c) {
-        return address_key == nullptr || c->address_key == *address_key;
-    };
-    const auto first_of = [&](const std::list<connection*>& list) -> connection* {
-        for (connection* c : list)
-            if (mine(c)) return c;
-        return nullptr;
-    };
-    // Those that have shown nothing, the oldest first: a crowd of them ends none in progress.
-    connection* victim = nullptr;
-    for (const auto* list : {&w->handshakes, &w->idle})
-        for (connection* c : *list)
-            if (mine(c) && shown_nothing(c) && (victim == nullptr || c->born_ms < victim->born_ms)) {
-                victim = c;
-                break;  // each list is in the order of its connections' start
-            }
-    if (victim != nullptr) return victim;
-    // The body that has brought the fewest bytes; among equals the one that has waited longest.
-    const auto slowest_body = [&]() -> connection* {
-        connection* found = nullptr;
-        for (connection* c : w->busy)
-            if (mine(c) && receiving_body(c) && (found == nullptr || c->rem.io.total < found->rem.io.total)) found = c;
-        return found;
-    };
-    // The reply waiting for its client that has delivered the least of itself.
-    const auto slowest_reply = [&]() -> connection* {
-        connection* found = nullptr;
-        for (connection* c : w->busy)
-            if (mine(c) && c->reply_waiting && !receiving_body(c) && (found == nullptr || c->sent < found->sent))
-                found = c;
-        return found;
-    };
-    if (address_key == nullptr) {
-        for (const auto* list : {&w->idle, &w->handshakes, &w->heads})
-            if ((victim = first_of(*list)) != nullptr) return victim;
-        if ((victim = slowest_body()) != nullptr) return victim;
-        return slowest_reply();
-    }
-    // One address's own crowd: its unfinished requests go before a connection it keeps for its
-    // next request.
-    if ((victim = first_of(w->handshakes)) != nullptr) return victim;
-    if ((victim = first_of(w->heads)) != nullptr) return victim;
-    if ((victim = slowest_body()) != nullptr) return victim;
-    if ((victim = first_of(w->idle)) != nullptr) return victim;
-    // Then the request that has gone longest without progress (a reply the client does not take).
-    return first_of(w->busy);
-}
-
-bool make_room(worker* w, const std::string* address_key) {
-    connection* victim = room_victim(w, address_key);
-    if (victim == nullptr) return false;
-    free_connection(victim);
-    return true;
+    return victim_among(Shortage::connections, w->connections, address_key);
 }
 
 connection* handshake_victim(worker* w, const std::string* address_key) {
-    const auto& counts = w->ctx->per_address;
-    const auto held = [&counts](const connection* c) {
-        const auto it = counts.find(c->address_key);
-        return it == counts.end() ? size_t{0} : it->second.handshakes;
-    };
-    // Handshakes that have got somewhere go only when none is left that has not.
-    for (const bool progressed : {false, true}) {
-        connection* victim = nullptr;
-        size_t most = 0;
-        for (connection* c : w->handshakes) {
-            if (c->handshake_progress != progressed || (address_key != nullptr && c->address_key != *address_key))
-                continue;
-            // The list is in the order of the handshakes' start: the first of an address is its oldest.
-            const size_t n = address_key != nullptr ? 1 : held(c);
-            if (victim == nullptr || n > most) {
-                victim = c;
-                most = n;
-            }
-            if (address_key != nullptr) break;
-        }
-        if (victim != nullptr) return victim;
-    }
-    return nullptr;
+    return victim_among(Shortage::handshakes, w->handshakes, address_key);
+}
+
+connection* memory_victim(connection* asking, const std::string* address_key) {
+    // The one asking is reading right now: it gives way only when no other holds anything.
+    std::vector<connection*> holding;
+    for (connection* c : asking->owner->connections)
+        if (c->body_charge > 0 && c != asking) holding.push_back(c);
+    connection* victim = victim_among(Shortage::memory, holding, address_key);
+    return victim == nullptr ? asking : victim;
 }
 
 std::string address_key_of(const sockaddr_storage& sa) {
@@ -676,6 +691,8 @@ void worker_pass(worker* w, int milliseconds) {
     const auto add = [w, mark, &any_handshake](connection* c, uint32_t ready) {
         if (c->dead) return;
         c->revents |= ready;
+        // A handshake whose client has written is getting somewhere, whether it runs now or waits.
+        if ((ready & READY_REMOTE) != 0) c->heard = true;
         if (c->mark == mark) return;
         c->mark = mark;
         any_handshake = any_handshake || c->handshaking;
@@ -703,14 +720,17 @@ void worker_pass(worker* w, int milliseconds) {
             if (c->deadline_ms > w->now_ms) break;
             add(c, 0);
         }
-    // Established connections first; TLS handshakes only as their budget allows, the rest on a
-    // later pass.
+    // Established connections first; then TLS handshakes, the oldest first (those held back on
+    // earlier passes before the newest), only as their budget allows, the rest on a later pass.
+    // Their budget is spent only while established connections are ready in the same pass.
     if (any_handshake) {
-        std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
-        w->handshake_time.refill(monotonic_us());
+        const auto first_handshake =
+            std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
+        std::stable_sort(first_handshake, w->run.end(),
+                         [](const connection* a, const connection* b) { return a->born_ms < b->born_ms; });
+        w->handshake_time.refill(monotonic_us(), first_handshake != w->run.begin());
     }
     size_t handshakes = 0;
-    const int64_t pass_us = monotonic_us();
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
@@ -719,7 +739,8 @@ void worker_pass(worker* w, int milliseconds) {
             free_connection(c);
             continue;
         }
-        if (c->handshaking && !w->handshake_time.may_run(handshakes++)) {
+        // The client's finish of a handshake whose costly part is done always runs.
+        if (c->handshaking && !c->server_flight_sent && !w->handshake_time.may_run(handshakes++)) {
             // Its unread bytes would wake the loop again and again while it waits its turn; it is
             // watched again once it has run.
             set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
@@ -728,7 +749,6 @@ void worker_pass(worker* w, int milliseconds) {
         }
         const bool handshake = c->handshaking;
         const int64_t step_start = handshake ? monotonic_us() : 0;
-        if (!handshake) w->handshake_time.established(pass_us);
         const uint32_t ready = c->revents;
         c->revents = 0;
         w->visits.fetch_add(1, std::memory_order_relaxed);
@@ -750,8 +770,8 @@ void worker_pass(worker* w, int milliseconds) {
     flush_graveyard(w);
 }
 
-void handshake_budget::refill(int64_t now_us) {
-    contended_ = now_us - established_at_us_ < kContendedUs;
+void handshake_budget::refill(int64_t now_us, bool contended) {
+    contended_ = contended;
     if (contended_ && budget_us_ < kCapUs) {
         // The time not yet turned into whole microseconds of budget counts on a later pass: passes
         // close together would otherwise add nothing at all.
@@ -763,14 +783,6 @@ void handshake_budget::refill(int64_t now_us) {
         budget_us_ = kCapUs;
         budget_at_us_ = now_us;
     }
-}
-
-int64_t handshake_budget::wait_ms(int64_t now_us) const {
-    if (budget_us_ > 0) return 0;
-    const int64_t contended_for = established_at_us_ + kContendedUs - now_us;
-    if (contended_for <= 0) return 0;
-    const int64_t refill = (1 - budget_us_) * kShare - (now_us - budget_at_us_);
-    return std::max<int64_t>(1, (std::min(refill, contended_for) + 999) / 1000);
 }
 
 int64_t monotonic_us() {

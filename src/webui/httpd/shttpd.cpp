@@ -129,7 +129,8 @@ std::string open_listening_port(int port, int* out) {
             ok = ::bind(sock, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
         }
     }
-    ok = ok && ::listen(sock, 128) == 0;
+    // Accepted sockets take their options from the listener.
+    ok = ok && set_client_options(sock) && ::listen(sock, 128) == 0;
     if (!ok) {
         const int saved = errno;
         if (sock != -1) ::close(sock);

@@ -4,6 +4,7 @@
 // the descriptor limit of the process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -130,6 +131,7 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.max_connections = 3;
+    server->ctx()->limits.silent_grace_ms = 0;
 
     RawClient idle(server->port(), "127.0.0.1");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
@@ -576,6 +578,41 @@ TEST(ShttpdConnectionLimits, AnAddressBeyondItsOwnCapEndsNoOtherClientsConnectio
         innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(innocent.read_reply(false, 5000)), "hello") << c.name;
     }
+}
+
+TEST(ShttpdConnectionLimits, AcceptedSocketsTakeTheirOptionsFromTheListener) {
+    std::unique_ptr<TestServer> holder;
+    TestServer* server = real_clock_server(holder);
+    // Set once on the listener instead of on each new connection.
+    const int sock = server->ctx()->listeners.at(0).sock;
+    int value = 0;
+    socklen_t len = sizeof value;
+    ASSERT_EQ(::getsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &value, &len), 0);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(::getsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &value, &len), 0);
+    EXPECT_EQ(value, static_cast<int>(httpd::kUnsentLowWater));
+    // What the connection learnt at its accept still serves it.
+    EXPECT_EQ(body_of(hello(server->port())), "hello");
+}
+
+TEST(ShttpdConnectionLimits, HandshakesAreHeldBackOnlyInAPassWhereEstablishedConnectionsAreReady) {
+    httpd::handshake_budget budget;
+    const int64_t t = 1000000;
+    budget.refill(t, true);
+    EXPECT_TRUE(budget.may_run(0));
+    budget.spend(20000);
+    EXPECT_FALSE(budget.may_run(0));
+    // A contended pass regains a share of the time that passed.
+    budget.refill(t + 1000, true);
+    EXPECT_FALSE(budget.may_run(0));
+    budget.refill(t + 300000, true);
+    EXPECT_TRUE(budget.may_run(0));
+    budget.spend(20000);
+    // A pass with nothing else ready runs handshakes at once, however the budget stood, a few a pass.
+    budget.refill(t + 300001, false);
+    EXPECT_TRUE(budget.may_run(0));
+    EXPECT_TRUE(budget.may_run(3));
+    EXPECT_FALSE(budget.may_run(4));
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     limits().max_handshakes_per_address = 4;
     limits().max_handshakes = 8;
     limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    limits().silent_grace_ms = 0;
     struct Case {
         const char* name;
         std::vector<int> crowd;  // the source host of each silent TLS connection, oldest first
@@ -147,6 +148,131 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     EXPECT_FALSE(progressed.closed());
 }
 
+TEST_F(ShttpdCrowd, AtAHandshakeCapNoHandshakeThatIsGettingSomewhereGivesWay) {
+    start(true);
+    limits().max_handshakes_per_address = 4;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    struct Case {
+        const char* name;
+        int64_t grace_ms;
+        bool hello;  // each sends its first handshake message
+    } cases[] = {
+        {"just accepted, nothing sent yet", 600000, false},
+        {"first message sent", 0, true},
+    };
+    int host = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        limits().silent_grace_ms = c.grace_ms;
+        const std::string from = source(host++);
+        std::vector<std::unique_ptr<RawClient>> crowd;
+        for (int i = 0; i < 4; ++i) {
+            crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), from));
+            if (c.hello) send_client_hello(*crowd.back());
+        }
+        ASSERT_TRUE(wait_for_handshakes(ctx(), 4));
+        // A burst from one host does not end its own handshakes: the newcomer is refused instead.
+        RawClient newcomer(server_->ssl_port(), from);
+        EXPECT_TRUE(wait_until([&] { return newcomer.closed(); }));
+        for (size_t i = 0; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->closed()) << i;
+        crowd.clear();
+        ASSERT_TRUE(wait_for_handshakes(ctx(), 0));
+    }
+}
+
+TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
+    certificate_ = make_certificate(dir_);
+    // The server's clock stands still until the test moves it: one second lasts.
+    server_ = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", certificate_},
+                                           add_pages, true);
+    limits().new_handshakes_per_address = 2;
+    limits().new_handshakes_per_network = 3;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    struct Case {
+        const char* from;
+        bool admitted;
+    } cases[] = {
+        {"127.0.0.2", true}, {"127.0.0.2", true},  {"127.0.0.2", false},  // the address's
+        {"127.0.0.3", true}, {"127.0.0.4", false},                        // the /24's
+        {"127.0.1.2", true},                                              // another network
+    };
+    std::vector<std::unique_ptr<RawClient>> clients;
+    size_t under_way = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " #" + std::to_string(clients.size()));
+        clients.push_back(std::make_unique<RawClient>(server_->ssl_port(), c.from));
+        if (c.admitted)
+            EXPECT_TRUE(wait_for_handshakes(ctx(), ++under_way));
+        else
+            EXPECT_TRUE(wait_until([&] { return clients.back()->closed(); }));
+    }
+    // The next second starts afresh.
+    fake_now += 1;
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.0.2"), "hello");
+}
+
+TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersKeptConnection) {
+    start(false);
+    limits().max_connections = 4;
+    RawClient owner(server_->port(), source(2));
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 3; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), source(3)));
+        ASSERT_TRUE(crowd.back()->try_send("GET /hel"));
+    }
+    ASSERT_TRUE(wait_for_connections(ctx(), 4));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));  // the heads' first bytes are read
+    RawClient newcomer(server_->port(), source(4));
+    ASSERT_TRUE(newcomer.try_send(hello_request()));
+    EXPECT_EQ(newcomer.reply_body(), "hello");
+    ASSERT_TRUE(wait_until([&] { return crowd[0]->closed(); }));
+    EXPECT_FALSE(owner.closed());
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+}
+
+TEST_F(ShttpdCrowd, TwoAddressesHoldingNearlyFinishedBodiesLeaveTheOwnersFormsTheirMemory) {
+    start(false);
+    limits().max_held_bodies = 1024 * 1024;
+    limits().max_held_bodies_per_address = 320 * 1024;
+    limits().max_per_address = 1000;
+    limits().body_window_ms = limits().idle_timeout_ms = 600000;
+    // Bodies one byte short of their end, each holding a 64 KiB buffer, from two addresses.
+    const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 40001\r\n\r\n";
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 24; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), source(2 + i % 2)));
+        ASSERT_TRUE(crowd.back()->try_send(head + std::string(40000, 'c')));
+    }
+    // Each address keeps what its share holds.
+    ASSERT_TRUE(wait_until(
+        [&] { return std::count_if(crowd.begin(), crowd.end(), [](const auto& c) { return c->closed(); }) >= 14; }));
+    EXPECT_LE(ctx()->held_bodies.load(), 2 * limits().max_held_bodies_per_address);
+    // The owner's forms, small and large, all go through.
+    for (const size_t size : {2000u, 16384u, 102400u, 200000u}) {
+        RawClient owner(server_->port(), source(30));
+        ASSERT_TRUE(owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) +
+                                   "\r\n\r\n" + std::string(size, 'o')));
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08zu", size);
+        EXPECT_EQ(owner.reply_body(), expected) << size;
+    }
+    crowd.clear();
+    ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    EXPECT_EQ(ctx()->held_bodies.load(), 0u);
+
+    // A head grown beyond its first buffer holds memory of the budget too, and gives it back.
+    RawClient long_head(server_->port(), source(4));
+    ASSERT_TRUE(long_head.try_send("GET /hello HTTP/1.1\r\nX-Long: " + std::string(30000, 'h')));
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 16384; }));
+    ASSERT_TRUE(long_head.try_send("\r\nHost: t\r\n\r\n"));
+    EXPECT_EQ(long_head.reply_body(), "hello");
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; }));
+}
+
 TEST_F(ShttpdCrowd, AHandshakeHasAShortDeadlineOfItsOwn) {
     start(true);
     limits().handshake_timeout_ms = 300;
@@ -163,6 +289,7 @@ TEST_F(ShttpdCrowd, AHandshakeHasAShortDeadlineOfItsOwn) {
 TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestsInProgress) {
     start(false);
     limits().max_per_address = 8;
+    limits().silent_grace_ms = 0;
     const std::string address = source(5);  // one NAT address for the owner and the neighbour
     RawClient head(server_->port(), address);
     ASSERT_TRUE(head.try_send("GET /hello HTTP/1.1\r\nHo"));
@@ -254,7 +381,7 @@ TEST_F(ShttpdCrowd, PagesTakeTheBodiesTheyRegisteredFor) {
     }
 }
 
-TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndTheFurthestFromItsEndGivesWay) {
+TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndStalledOnesGiveWay) {
     start(false);
     limits().max_held_bodies = 256 * 1024;
     limits().max_per_address = 1000;
@@ -271,7 +398,7 @@ TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndTheFurthestFromItsEndGives
     ASSERT_TRUE(wait_until(
         [&] { return std::count_if(crowd.begin(), crowd.end(), [](const auto& c) { return c->closed(); }) >= 8; }));
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
-    // The owner's form comes whole at once: it is the nearest to its end, and is taken.
+    // The owner's form comes whole at once: it is getting on, and is taken.
     RawClient owner(server_->port(), source(30));
     ASSERT_TRUE(
         owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'o')));

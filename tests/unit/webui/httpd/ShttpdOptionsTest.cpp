@@ -302,6 +302,7 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     const std::string cert = make_certificate(dir);
     TestServer server({"-ports", "0,0s", "-ssl_cert", cert, "-root", root.path()});
     server.ctx()->limits.max_handshakes_per_address = 3;
+    server.ctx()->limits.silent_grace_ms = 0;
     const std::string url = "https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt";
     // Clients that open a TLS connection and never begin the handshake.
     std::vector<std::unique_ptr<RawClient>> stalled;
