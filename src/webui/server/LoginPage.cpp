@@ -103,10 +103,11 @@ struct PendingLogin {
     std::shared_ptr<const PasswordCheckQueue::Ticket> ticket;
     std::string client;
     std::chrono::steady_clock::time_point counted_at;
-    std::chrono::steady_clock::time_point submitted_at = std::chrono::steady_clock::now();
+    // Taken before the check was queued: a check running since then began before this login.
+    std::chrono::steady_clock::time_point submitted_at;
     PendingLogin(std::shared_ptr<const PasswordCheckQueue::Ticket> t, std::string c,
-                 std::chrono::steady_clock::time_point at)
-        : ticket(std::move(t)), client(std::move(c)), counted_at(at) {}
+                 std::chrono::steady_clock::time_point at, std::chrono::steady_clock::time_point submitted)
+        : ticket(std::move(t)), client(std::move(c)), counted_at(at), submitted_at(submitted) {}
     PendingLogin(const PendingLogin&) = delete;
     PendingLogin& operator=(const PendingLogin&) = delete;
     ~PendingLogin() {
@@ -256,7 +257,7 @@ void login_page(shttpd_request* request, Session& session) {
             // a slow user directory, not a crowd.
             const auto since = password_check_queue().running_since();
             if (!done &&
-                (outcome == PasswordCheckQueue::Ticket::Outcome::Running || (since && *since <= submitted_at))) {
+                (outcome == PasswordCheckQueue::Ticket::Outcome::Running || (since && *since < submitted_at))) {
                 log_pause("a password check is taking long");
                 answer_without_login(request, session, vars, locale, login, true,
                                      slow_check(std::chrono::milliseconds(check_wait_ms.load())));
@@ -319,6 +320,7 @@ void login_page(shttpd_request* request, Session& session) {
         // The wait is taken before the check can start: a check that has begun has its wait.
         const int wait_ms = check_wait_ms.load();
         auto waker = std::make_shared<shttpd_waker>(request);
+        const auto submitted_at = std::chrono::steady_clock::now();
         auto ticket =
             password_check_queue().submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
         if (ticket == nullptr) {
@@ -329,7 +331,8 @@ void login_page(shttpd_request* request, Session& session) {
         }
         const auto counted_at = throttle.begin_check(client);
         pause_logged.clear();
-        shttpd_keep_pending(request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at), wait_ms);
+        shttpd_keep_pending(
+            request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at, submitted_at), wait_ms);
         request->flags |= SHTTPD_SUSPEND;
     } catch (const error& e) {
         // A PAM or user-database failure is this request's error, not the end of the server.

@@ -246,7 +246,7 @@ TEST(WebInterface, TheChildIsToldItsModeAndWhetherXmlOutputOwnsStandardOutput) {
     for (const Case& c : cases) {
         QuickStart quick;
         int handed = -1;
-        if (c.variable == std::string(HANDED_SECRET)) {
+        if (c.variable == HANDED_SECRET) {
             handed = hand_over_secret("handedsecret");
             ASSERT_GE(handed, 0);
             ::setenv(HANDED_SECRET, std::to_string(handed).c_str(), 1);
