@@ -31,7 +31,7 @@ const CatalogEntry table[] = {
      "The terminal where the installer was started shows a one-time login address: open it to log in without the "
      "password."},
     {"web_login_check_slow",
-     "Your login could not be answered: the password check is taking long (the system's user directory may not be "
+     "Your login could not be answered: the password check is taking long (the user directory of the system may not be "
      "answering). Try again in %1% seconds."},
     {"web_login_file_address",
      "The file %1%, which only root can read, holds a one-time login address: open it to log in without the password."},

@@ -26,8 +26,10 @@ bool server_tls = false;
 int server_port = 0;
 bool service_mode = false;
 bool xml_output = false;
-// Where the secret in web_secret was put, when this process made it.
+// Where this process put the last secret it made, and that secret's digest: the secret waiting
+// in web_secret may be another (the one service mode's caller was given).
 OneTimeAddress offered = OneTimeAddress::None;
+std::string offered_digest;
 
 // Digests of the secrets used so far (the last few): enough to tell a used address from a wrong one.
 std::deque<std::string> used;
@@ -93,8 +95,14 @@ std::string one_time_login_path() {
 
 OneTimeAddress offer_one_time_login() {
     // An unused secret waits: this process's address, or the one service mode's caller was given.
-    if (!web_secret.empty()) return offered;
+    if (!web_secret.empty()) {
+        const std::string waiting = digest_of(web_secret);
+        const bool ours = offered_digest.size() == waiting.size() &&
+                          CRYPTO_memcmp(offered_digest.data(), waiting.data(), waiting.size()) == 0;
+        return ours ? offered : OneTimeAddress::None;
+    }
     offered = OneTimeAddress::None;
+    offered_digest.clear();
     if (!server_known) return offered;
     std::string secret;
     try {
@@ -116,6 +124,7 @@ OneTimeAddress offer_one_time_login() {
         OPENSSL_cleanse(secret.data(), secret.size());
         return offered;
     }
+    offered_digest = digest_of(secret);
     web_secret = std::move(secret);
     if (offered == OneTimeAddress::Terminal)
         Log::Line(1) << "Web login: password logins are paused; a one-time login address was shown on the terminal";
