@@ -31,13 +31,11 @@ wait_until 30 grep -q "Web interface is now started." "$LOG"
 assert_file_contains "$LOG" "Command line arguments: $INSTALLER --service-mode --web-interface --with-ssl --disable-browser "
 # The secret reached the copy through a descriptor: no process of the run (the copy, a shell that
 # started it, the web server) shows it in its environment, which stays readable for its whole run.
+# (That the secret handed so logs in is shown by the self-upgrade test, whose copy has a source.)
 wait_until 30 port_listening 8447
 for environ in /proc/[0-9]*/environ; do
     ! grep -qF "$secret" "$environ" 2>/dev/null || fail "the secret is in $environ"
 done
-# It logs the owner in once.
-code=$(curl -sk -o /dev/null -w '%{http_code}' --max-time 20 "https://127.0.0.1:8447/?secret=$secret" || true)
-assert_eq 303 "$code" "login with the secret"
 end_daemon
 assert_file_not_contains "$LOG" "$secret"
 
