@@ -1,8 +1,15 @@
 #include "common/SecretArguments.h"
 
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
 #include <mutex>
 
+#include "common/fileops.h"
 #include "common/utils.h"
 
 const char* const MASKED_SECRET = "******";
@@ -123,4 +130,58 @@ std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
     }
     for (std::string& shown : result) shown = mask_url_passwords(shown);
     return result;
+}
+
+const char* const HANDED_SECRET = "SETWRIGHT_HANDED_SECRET";
+
+int hand_over_secret(const std::string& secret) {
+    int fd = ::memfd_create("handed-secret", 0);
+    if (fd < 0) return -1;
+    // Above standard input, output and error, which the start of a program may replace.
+    if (fd <= 2) {
+        const int moved = ::fcntl(fd, F_DUPFD, 3);
+        ::close(fd);
+        fd = moved;
+    }
+    if (fd >= 0 && !fileops::write_all(fd, secret.data(), secret.size())) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// The descriptor that HANDED_SECRET names; -1 when it names none that holds a secret.
+int handed_descriptor() {
+    const std::string named = get_env(HANDED_SECRET);
+    if (named.empty() || named.size() > 9 || named.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int fd = std::stoi(named);
+    // Only a file in memory is read: a number that names some other descriptor (a socket, a
+    // terminal) is left alone.
+    if (fd <= 2 || ::fcntl(fd, F_GET_SEALS) < 0) return -1;
+    return fd;
+}
+
+}  // namespace
+
+bool secret_handed_over() { return handed_descriptor() >= 0; }
+
+std::string take_handed_secret() {
+    const int fd = handed_descriptor();
+    unset_env(HANDED_SECRET);
+    if (fd < 0) return std::string();
+    char buffer[257];
+    ssize_t n;
+    while ((n = ::pread(fd, buffer, sizeof buffer, 0)) < 0 && errno == EINTR) {
+    }
+    // Emptied for every holder: what is read here is nowhere else.
+    if (::ftruncate(fd, 0) != 0) {
+    }
+    ::close(fd);
+    std::string secret;
+    // A secret is short; anything longer was not handed over by this program.
+    if (n > 0 && n < static_cast<ssize_t>(sizeof buffer)) secret.assign(buffer, static_cast<std::size_t>(n));
+    OPENSSL_cleanse(buffer, sizeof buffer);
+    return secret;
 }

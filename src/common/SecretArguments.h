@@ -22,3 +22,17 @@ bool names_option(const std::string& name, const std::string& full, std::string:
 // may_show_setting_value, URL passwords) masked, for the banner, the exit notification and the
 // error report.
 std::vector<std::string> mask_secret_arguments(int argc, char** argv);
+
+// Names, in the environment of a program this process starts, the descriptor that hands it a
+// secret: the value is only the descriptor's number, so that no /proc/PID/environ shows the secret.
+extern const char* const HANDED_SECRET;
+// A descriptor in memory that holds the secret and that a program started from here inherits (it
+// is not closed on exec); -1 when none can be made. The caller names it in HANDED_SECRET and closes
+// it once the program has started.
+int hand_over_secret(const std::string& secret);
+// Whether a secret waits in the descriptor that HANDED_SECRET names.
+bool secret_handed_over();
+// The secret handed over to this program. The descriptor is emptied (for every process that still
+// holds it, a shell between the two included) and closed, and the variable removed. Empty when
+// none was handed over.
+std::string take_handed_secret();

@@ -26,6 +26,7 @@
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
@@ -102,17 +103,25 @@ void serve_service_mode() {
         return;
     }
     generate_web_secret();
+    std::string secret = get_env("WEB_SECRET");
+    // The copy and the shell that starts it run as long as web mode does: the secret reaches them
+    // through a descriptor, not in their environment, which /proc shows for their whole run.
+    unset_env("WEB_SECRET");
+    const UniqueFd handed(hand_over_secret(secret));
+    if (handed.get() < 0) throw error(4, 1, 1, 2) << "Unable to hand the web secret over.";
+    set_env(HANDED_SECRET, std::to_string(handed.get()));
     // The detached copy inherits the environment with the arguments in it.
     const std::string command = get_service_command_line();
     try {
         run_detached(command, nullptr);
     } catch (...) {
         unset_env(HANDED_ARGUMENTS);
+        unset_env(HANDED_SECRET);
         throw;
     }
     unset_env(HANDED_ARGUMENTS);
+    unset_env(HANDED_SECRET);
     sleep_seconds(1);
-    const std::string secret = get_env("WEB_SECRET");
     if (xmlOutput) {
         TiXmlElement data("data");
         data.SetAttribute("secret", secret);

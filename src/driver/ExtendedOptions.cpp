@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/SecretArguments.h"
 #include "common/utils.h"
 #include "components/OptionErrors.h"
 #include "driver/Options.h"
@@ -463,7 +464,9 @@ void Options::parseExtendedOptions(int argc, char** argv) {
             case O_SERVICE_MODE:
                 if (started_by_service_mode()) {
                     Log::Line(2, 1) << "DEBUG: ignore option --service-mode because environment variable "
-                                    << (get_env("WEB_SECRET").empty() ? SERVICE_COPY : "WEB_SECRET")
+                                    << (secret_handed_over()            ? HANDED_SECRET
+                                        : get_env("WEB_SECRET").empty() ? SERVICE_COPY
+                                                                        : "WEB_SECRET")
                                     << " is already set.";
                 } else {
                     setWorkMode(name, WM_SERVICE);

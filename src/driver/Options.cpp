@@ -244,7 +244,9 @@ const char* const HANDED_ARGUMENTS = "SETWRIGHT_HANDED_ARGUMENTS";
 
 const char* const SERVICE_COPY = "SETWRIGHT_SERVICE_COPY";
 
-bool started_by_service_mode() { return !get_env("WEB_SECRET").empty() || !get_env(SERVICE_COPY).empty(); }
+bool started_by_service_mode() {
+    return secret_handed_over() || !get_env("WEB_SECRET").empty() || !get_env(SERVICE_COPY).empty();
+}
 
 std::string get_service_command_line() {
     std::string handed;

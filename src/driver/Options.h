@@ -179,7 +179,8 @@ std::vector<std::string> take_handed_arguments(int argc, char** argv);
 // Marks a program restarted from the web-interface copy of service mode after its one-time secret
 // was used: the secret is not handed on, yet the program is still that copy.
 extern const char* const SERVICE_COPY;
-// True in the web-interface copy that service mode started: WEB_SECRET or SERVICE_COPY is set.
+// True in the web-interface copy that service mode started: a secret is handed over (through a
+// descriptor, or in WEB_SECRET) or SERVICE_COPY is set.
 bool started_by_service_mode();
 
 // Whether a yes/no option of a command was given and is on.

@@ -28,6 +28,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "Das Terminal, in dem das Installationsprogramm gestartet wurde, zeigt eine einmalige Anmeldeadresse: Öffnen Sie "
      "sie, um sich ohne Kennwort anzumelden."},
+    {"web_login_check_slow",
+     "Ihre Anmeldung konnte nicht beantwortet werden: Die Kennwortprüfung dauert lange (das Benutzerverzeichnis des "
+     "Systems antwortet möglicherweise nicht). Versuchen Sie es in %1% Sekunden erneut."},
+    {"web_login_file_address",
+     "Die Datei %1%, die nur root lesen kann, enthält eine einmalige Anmeldeadresse: Öffnen Sie sie, um sich ohne "
+     "Kennwort anzumelden."},
     {"web_login_address_used",
      "Diese Anmeldeadresse wurde bereits verwendet: Eine einmalige Adresse meldet nur einmal an. Melden Sie sich unten "
      "mit dem Kennwort an."},

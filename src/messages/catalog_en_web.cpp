@@ -30,6 +30,11 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "The terminal where the installer was started shows a one-time login address: open it to log in without the "
      "password."},
+    {"web_login_check_slow",
+     "Your login could not be answered: the password check is taking long (the user directory of the system may not be "
+     "answering). Try again in %1% seconds."},
+    {"web_login_file_address",
+     "The file %1%, which only root can read, holds a one-time login address: open it to log in without the password."},
     {"web_login_address_used",
      "This login address has been used already: a one-time address logs in only once. Log in with the password below."},
     {"web_login_address_invalid",

@@ -28,6 +28,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "El terminal donde se inició el instalador muestra una dirección de inicio de sesión de un solo uso: ábrala para "
      "iniciar sesión sin la contraseña."},
+    {"web_login_check_slow",
+     "No se ha podido responder a su inicio de sesión: la comprobación de la contraseña está tardando mucho (es "
+     "posible que el directorio de usuarios del sistema no responda). Vuelva a intentarlo dentro de %1% segundos."},
+    {"web_login_file_address",
+     "El archivo %1%, que solo root puede leer, contiene una dirección de inicio de sesión de un solo uso: ábrala para "
+     "iniciar sesión sin la contraseña."},
     {"web_login_address_used",
      "Esta dirección de inicio de sesión ya se ha utilizado: una dirección de un solo uso inicia sesión una sola vez. "
      "Inicie sesión con la contraseña a continuación."},

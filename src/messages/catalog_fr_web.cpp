@@ -29,6 +29,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "Le terminal où le programme d'installation a été lancé affiche une adresse de connexion à usage unique : "
      "ouvrez-la pour vous connecter sans mot de passe."},
+    {"web_login_check_slow",
+     "Votre connexion n'a pas pu recevoir de réponse : la vérification du mot de passe prend du temps (l'annuaire des "
+     "utilisateurs du système ne répond peut-être pas). Réessayez dans %1% secondes."},
+    {"web_login_file_address",
+     "Le fichier %1%, que seul root peut lire, contient une adresse de connexion à usage unique : ouvrez-la pour vous "
+     "connecter sans le mot de passe."},
     {"web_login_address_used",
      "Cette adresse de connexion a déjà été utilisée : une adresse à usage unique ne connecte qu'une seule fois. "
      "Connectez-vous avec le mot de passe ci-dessous."},

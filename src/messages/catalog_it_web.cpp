@@ -28,6 +28,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "Il terminale in cui è stato avviato il programma di installazione mostra un indirizzo di accesso monouso: lo "
      "apra per accedere senza password."},
+    {"web_login_check_slow",
+     "Non è stato possibile rispondere al suo accesso: la verifica della password sta richiedendo molto tempo (la "
+     "directory degli utenti del sistema potrebbe non rispondere). Riprovi tra %1% secondi."},
+    {"web_login_file_address",
+     "Il file %1%, leggibile solo da root, contiene un indirizzo di accesso monouso: lo apra per accedere senza la "
+     "password."},
     {"web_login_address_used",
      "Questo indirizzo di accesso è già stato usato: un indirizzo monouso consente l'accesso una sola volta. Acceda "
      "con la password qui sotto."},

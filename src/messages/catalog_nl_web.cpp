@@ -30,6 +30,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "De terminal waarin het installatieprogramma is gestart, toont een eenmalig aanmeldadres: open het om u zonder "
      "wachtwoord aan te melden."},
+    {"web_login_check_slow",
+     "Uw aanmelding kon niet worden beantwoord: de wachtwoordcontrole duurt lang (de gebruikersmap van het systeem "
+     "antwoordt mogelijk niet). Probeer het over %1% seconden opnieuw."},
+    {"web_login_file_address",
+     "Het bestand %1%, dat alleen root kan lezen, bevat een eenmalig aanmeldadres: open het om u zonder wachtwoord aan "
+     "te melden."},
     {"web_login_address_used",
      "Dit aanmeldadres is al gebruikt: een eenmalig adres meldt maar één keer aan. Meld u hieronder aan met het "
      "wachtwoord."},

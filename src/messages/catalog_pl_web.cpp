@@ -22,6 +22,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "Terminal, w którym uruchomiono instalator, wyświetla jednorazowy adres logowania: otwórz go, aby zalogować się "
      "bez hasła."},
+    {"web_login_check_slow",
+     "Nie można było odpowiedzieć na logowanie: sprawdzanie hasła trwa długo (katalog użytkowników systemu może nie "
+     "odpowiadać). Spróbuj ponownie za %1% s."},
+    {"web_login_file_address",
+     "Plik %1%, który może odczytać tylko root, zawiera jednorazowy adres logowania: otwórz go, aby zalogować się bez "
+     "hasła."},
     {"web_login_address_used",
      "Ten adres logowania został już użyty: adres jednorazowy loguje tylko raz. Zaloguj się poniżej za pomocą hasła."},
     {"web_login_address_invalid",

@@ -23,6 +23,12 @@ const CatalogEntry table[] = {
     {"web_login_terminal_address",
      "O terminal em que o instalador foi iniciado mostra um endereço de login de uso único: abra-o para fazer login "
      "sem a senha."},
+    {"web_login_check_slow",
+     "Não foi possível responder ao seu login: a verificação da senha está demorando (o diretório de usuários do "
+     "sistema pode não estar respondendo). Tente novamente em %1% segundos."},
+    {"web_login_file_address",
+     "O arquivo %1%, que somente o root pode ler, contém um endereço de login de uso único: abra-o para fazer login "
+     "sem a senha."},
     {"web_login_address_used",
      "Este endereço de login já foi usado: um endereço de uso único faz login apenas uma vez. Faça login com a senha "
      "abaixo."},

@@ -22,6 +22,7 @@
 #include "common/EnvironmentSnapshot.h"
 #include "common/Log.h"
 #include "common/Reporter.h"
+#include "common/SecretArguments.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -29,6 +30,8 @@
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
+#include "webui/server/OneTimeLogin.h"
+#include "webui/server/WebServer.h"
 
 int WebInterface::startupWaitMs = 10000;
 int WebInterface::stopWaitMs = 10000;
@@ -72,8 +75,15 @@ enum Field {
     LOG_FILE_LEVEL,
     LOG_CONSOLE_LEVEL,
     STDERR_FD,
+    MODE,
+    XML_OUTPUT,
     FIELDS
 };
+
+// The mode the child serves in, handed over as such: a restarted child whose secret was used is
+// still service mode's.
+constexpr char SERVICE_MODE[] = "service";
+constexpr char PLAIN_MODE[] = "plain";
 
 int number_or(const std::string& text, int fallback) {
     try {
@@ -157,10 +167,13 @@ void WebInterface::runChild(int argc, char** argv, const ServerEntry& entry) {
         Log::collectLevel = -1;
     }
     if (!in[LOCALE].empty()) Messages::setLocale(in[LOCALE]);
-    // The server reads them in its own environment, which no other process sees.
-    if (!in[SECRET].empty()) set_env("WEB_SECRET", in[SECRET]);
-    if (!in[SESSION].empty()) set_env("QZ_WEB_UI_SESSION_ID", in[SESSION]);
+    // The secret goes straight to the server, never into the environment, which the programs the
+    // server starts would inherit.
+    web_secret = in[SECRET];
     OPENSSL_cleanse(in[SECRET].data(), in[SECRET].size());
+    if (!in[SESSION].empty()) set_env("QZ_WEB_UI_SESSION_ID", in[SESSION]);
+    set_one_time_login_service_mode(in[MODE] == SERVICE_MODE);
+    set_one_time_login_xml_output(in[XML_OUTPUT] == "1");
     try {
         entry(number_or(in[PORT_FIELD], PORT), in[CERTIFICATE], in[PROTOCOLS], in[CIPHERS]);
     } catch (...) {
@@ -184,8 +197,11 @@ void WebInterface::childListening() {
 }
 
 WebInterface::WebInterface() {
-    secret = get_env("WEB_SECRET");
     serviceCopy = started_by_service_mode();
+    // Service mode hands the secret through a descriptor; a program that starts web mode itself may
+    // still hand it in WEB_SECRET.
+    secret = take_handed_secret();
+    if (secret.empty()) secret = get_env("WEB_SECRET");
     // Package tools and scripts that this process runs never see the secret.
     unset_env("WEB_SECRET");
     unset_env(SERVICE_COPY);
@@ -229,7 +245,9 @@ void WebInterface::start() {
                                             std::to_string(logCopy.get()),
                                             std::to_string(Log::fileLevel),
                                             std::to_string(Log::consoleLevel.load()),
-                                            std::to_string(stderrCopy.get())};
+                                            std::to_string(stderrCopy.get()),
+                                            serviceCopy ? SERVICE_MODE : PLAIN_MODE,
+                                            xmlOutput ? "1" : "0"};
         for (const std::string& field : fields) inputs.append(field).push_back('\0');
     }
     const UniqueFd handover = write_handover(inputs);
@@ -365,8 +383,10 @@ void WebInterface::secretUsed() {
 
 std::vector<std::pair<std::string, std::string>> WebInterface::restartEnvironment() const {
     std::vector<std::pair<std::string, std::string>> environment;
-    if (!secret.empty())
-        environment.emplace_back("WEB_SECRET", secret);
+    // The secret through a descriptor that the new image inherits, never in its environment.
+    const int handed = secret.empty() ? -1 : hand_over_secret(secret);
+    if (handed >= 0)
+        environment.emplace_back(HANDED_SECRET, std::to_string(handed));
     else if (serviceCopy)
         environment.emplace_back(SERVICE_COPY, "1");
     if (!sessionId.empty()) environment.emplace_back("QZ_WEB_UI_SESSION_ID", sessionId);

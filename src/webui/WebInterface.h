@@ -40,9 +40,9 @@ public:
     static std::string url();
     // The child reported that the one-time secret let a browser in: it is not handed on again.
     void secretUsed();
-    // The variables a restarted program takes over: the secret while it is unused, the mark of a
-    // copy that service mode started once it is used (so that the copy stays one), and the
-    // recorded browser session.
+    // The variables a restarted program takes over: the secret while it is unused (the number of a
+    // descriptor that holds it, which the restart keeps open), the mark of a copy that service mode
+    // started once it is used (so that the copy stays one), and the recorded browser session.
     std::vector<std::pair<std::string, std::string>> restartEnvironment() const;
 
     // The longest wait of the start for the child to report that it listens (or why it cannot),
@@ -68,7 +68,8 @@ public:
     std::string sessionId;
 
 private:
-    // WEB_SECRET, taken out of this process's environment: only the child gets it.
+    // The one-time secret, handed over through a descriptor (or, by a program that starts web mode
+    // itself, in WEB_SECRET) and taken out of this process's environment: only the child gets it.
     std::string secret;
     // Service mode started this program (with a secret, perhaps used before a restart).
     bool serviceCopy = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Service mode starts a detached copy of the installer for the web interface with a fresh secret
-# in its environment and hands the secret out, as text (no line end after it) or as XML.
+# Service mode starts a detached copy of the installer for the web interface with a fresh secret,
+# handed to it through a descriptor, and hands the secret out, as text (no line end after it) or as
+# XML.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOG=/var/log/velmo/install/setwright3.log
@@ -28,6 +29,13 @@ assert_file_contains "$LOG" "Execute command '$INSTALLER'  --web-interface --wit
 # The detached copy runs the web interface.
 wait_until 30 grep -q "Web interface is now started." "$LOG"
 assert_file_contains "$LOG" "Command line arguments: $INSTALLER --service-mode --web-interface --with-ssl --disable-browser "
+# The secret reached the copy through a descriptor: no process of the run (the copy, a shell that
+# started it, the web server) shows it in its environment, which stays readable for its whole run.
+# (That the secret handed so logs in is shown by the self-upgrade test, whose copy has a source.)
+wait_until 30 port_listening 8447
+for environ in /proc/[0-9]*/environ; do
+    ! grep -qF "$secret" "$environ" 2>/dev/null || fail "the secret is in $environ"
+done
 end_daemon
 assert_file_not_contains "$LOG" "$secret"
 

@@ -20,7 +20,8 @@ sample_offer_installer /srv/sample <<EOF
 #!/bin/sh
 if [ "\$1" = --print-version-of-this-binary ]; then echo 9.9.9; exit 0; fi
 printf '%s\n' "\$*" >/tmp/restarted.args
-printf '%s\n' "\${WEB_SECRET:-none}" >/tmp/restarted.secret
+printf '%s\n' "\${WEB_SECRET:-none}" >/tmp/restarted.environment
+if [ -n "\${SETWRIGHT_HANDED_SECRET:-}" ]; then cat "/proc/self/fd/\$SETWRIGHT_HANDED_SECRET" >/tmp/restarted.secret; echo >>/tmp/restarted.secret; else echo none >/tmp/restarted.secret; fi
 printf '%s\n' "\${SETWRIGHT_SERVICE_COPY:-none}" >/tmp/restarted.mark
 rm -rf $CACHE
 cp $work/products.inf3 $SRC
@@ -80,7 +81,7 @@ stop_web
 # start_service_copy: service mode on a source whose inventory demands another installer; its
 # secret in $secret.
 start_service_copy() {
-    rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.mark
+    rm -f /tmp/restarted.args /tmp/restarted.secret /tmp/restarted.environment /tmp/restarted.mark
     sample_demand "$SRC"
     : >"$LOG"
     local rc=0
@@ -110,7 +111,9 @@ case $(status) in
     *) fail "releases list while the new version is fetched: $answer" ;;
 esac
 restarted
+# Through a descriptor, never in the environment, which /proc shows for the whole run.
 assert_eq "$secret" "$(cat /tmp/restarted.secret)" "secret handed to the restarted program"
+assert_eq none "$(cat /tmp/restarted.environment)" "WEB_SECRET of the restarted program"
 assert_file_not_contains /tmp/restarted.args "$secret"
 [[ $(cat /tmp/restarted.args) == *"--service-mode"*"--set-user-interaction-mode webUI"* ]] ||
     fail "arguments of the restart: $(cat /tmp/restarted.args)"

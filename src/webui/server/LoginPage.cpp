@@ -90,6 +90,10 @@ bool has_field(const shttpd_request* request, const char* name) {
     return shttpd_get_var(name, request->in, static_cast<size_t>(request->in_len), value, sizeof value) >= 0;
 }
 
+// How long a login waits for its check (the checks queued before it included) before it is
+// answered without one.
+std::atomic<int> check_wait_ms{60000};
+
 long whole_seconds(std::chrono::milliseconds wait) { return std::max<long>(1, (wait.count() + 999) / 1000); }
 
 // A login whose password check runs on the queue's thread while its request is suspended. Freed by
@@ -99,9 +103,11 @@ struct PendingLogin {
     std::shared_ptr<const PasswordCheckQueue::Ticket> ticket;
     std::string client;
     std::chrono::steady_clock::time_point counted_at;
+    // Taken before the check was queued: a check running since then began before this login.
+    std::chrono::steady_clock::time_point submitted_at;
     PendingLogin(std::shared_ptr<const PasswordCheckQueue::Ticket> t, std::string c,
-                 std::chrono::steady_clock::time_point at)
-        : ticket(std::move(t)), client(std::move(c)), counted_at(at) {}
+                 std::chrono::steady_clock::time_point at, std::chrono::steady_clock::time_point submitted)
+        : ticket(std::move(t)), client(std::move(c)), counted_at(at), submitted_at(submitted) {}
     PendingLogin(const PendingLogin&) = delete;
     PendingLogin& operator=(const PendingLogin&) = delete;
     ~PendingLogin() {
@@ -112,9 +118,9 @@ struct PendingLogin {
 // What the failure page says and which status it comes with.
 struct Refusal {
     const char* status = "200 OK";
-    long retry_after = 0;               // seconds; 0: no Retry-After
-    const char* key = "web_bad_login";  // the text, filled with retry_after
-    bool terminal_address = false;      // the terminal shows a one-time login address
+    long retry_after = 0;                           // seconds; 0: no Retry-After
+    const char* key = "web_bad_login";              // the text, filled with retry_after
+    OneTimeAddress address = OneTimeAddress::None;  // where a one-time login address waits
 };
 
 // The form again or the failure page, in the language the post asked for.
@@ -126,21 +132,35 @@ void answer_without_login(shttpd_request* request, const Session& session, Templ
     if (failed) {
         std::string text = refusal.retry_after > 0 ? catalog_text(refusal.key, refusal.retry_after)
                                                    : Messages().getMessage(refusal.key);
-        if (refusal.terminal_address) text += " " + Messages().getMessage("web_login_terminal_address");
+        if (refusal.address == OneTimeAddress::Terminal)
+            text += " " + Messages().getMessage("web_login_terminal_address");
+        else if (refusal.address == OneTimeAddress::File)
+            text += " " + catalog_text("web_login_file_address", one_time_login_path());
         vars.set("login_error", text);
     }
     write_head(request, session, refusal.status, refusal.retry_after);
     render(request, failed ? "login-error.html" : "login.html", vars);
 }
 
-// Password logins are held back for every client (the ceiling, or a full check queue). In plain
-// web mode the terminal shows the one-time address that gets the owner in regardless.
+// Password logins are held back for every client (the ceiling, or a full check queue). The terminal
+// or a root-only file holds the one-time address that gets the owner in regardless.
 Refusal paused(const char* status, std::chrono::milliseconds wait) {
     Refusal refusal;
     refusal.status = status;
     refusal.retry_after = whole_seconds(wait);
     refusal.key = "web_login_paused";
-    refusal.terminal_address = offer_one_time_login();
+    refusal.address = offer_one_time_login();
+    return refusal;
+}
+
+// One password check has run for as long as a login waits. Nothing says when it ends (PAM cannot
+// be asked); a try is answered within one login wait, so that is the time given.
+Refusal slow_check(std::chrono::milliseconds wait) {
+    Refusal refusal;
+    refusal.status = "503 Service Unavailable";
+    refusal.retry_after = whole_seconds(wait);
+    refusal.key = "web_login_check_slow";
+    refusal.address = offer_one_time_login();
     return refusal;
 }
 
@@ -177,10 +197,6 @@ std::string offered_secret(shttpd_request* request) {
     OPENSSL_cleanse(secret, sizeof secret);
     return taken;
 }
-
-// How long a login waits for its check (the checks queued before it included) before it is
-// answered without one.
-std::atomic<int> check_wait_ms{60000};
 
 }  // namespace
 
@@ -234,8 +250,19 @@ void login_page(shttpd_request* request, Session& session) {
             }
             const std::string client = pending->client;
             const std::string error_text = pending->ticket->error_text();
+            const auto submitted_at = pending->submitted_at;
             // Freed here: a check that has not begun is called off and not counted.
             shttpd_drop_pending(request);
+            // One check held this login's whole wait (its own, or one begun before it was posted):
+            // a slow user directory, not a crowd.
+            const auto since = password_check_queue().running_since();
+            if (!done &&
+                (outcome == PasswordCheckQueue::Ticket::Outcome::Running || (since && *since < submitted_at))) {
+                log_pause("a password check is taking long");
+                answer_without_login(request, session, vars, locale, login, true,
+                                     slow_check(std::chrono::milliseconds(check_wait_ms.load())));
+                return;
+            }
             if (!done) {
                 log_pause("the password checks took longer than a login waits");
                 answer_without_login(request, session, vars, locale, login, true,
@@ -293,6 +320,7 @@ void login_page(shttpd_request* request, Session& session) {
         // The wait is taken before the check can start: a check that has begun has its wait.
         const int wait_ms = check_wait_ms.load();
         auto waker = std::make_shared<shttpd_waker>(request);
+        const auto submitted_at = std::chrono::steady_clock::now();
         auto ticket =
             password_check_queue().submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
         if (ticket == nullptr) {
@@ -303,7 +331,8 @@ void login_page(shttpd_request* request, Session& session) {
         }
         const auto counted_at = throttle.begin_check(client);
         pause_logged.clear();
-        shttpd_keep_pending(request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at), wait_ms);
+        shttpd_keep_pending(
+            request, std::make_unique<PendingLogin>(std::move(ticket), client, counted_at, submitted_at), wait_ms);
         request->flags |= SHTTPD_SUSPEND;
     } catch (const error& e) {
         // A PAM or user-database failure is this request's error, not the end of the server.

@@ -56,6 +56,12 @@ std::chrono::milliseconds PasswordCheckQueue::expected_wait() {
     return std::chrono::milliseconds(std::max<int64_t>(1000, each * static_cast<int64_t>(ahead + 1)));
 }
 
+std::optional<std::chrono::steady_clock::time_point> PasswordCheckQueue::running_since() {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!running) return std::nullopt;
+    return started;
+}
+
 size_t PasswordCheckQueue::queued() {
     const std::lock_guard<std::mutex> guard(lock);
     return jobs.size();
@@ -77,12 +83,12 @@ void PasswordCheckQueue::run() {
             Ticket::Outcome expected = Ticket::Outcome::Pending;
             running = job.ticket->outcome_.compare_exchange_strong(expected, Ticket::Outcome::Running,
                                                                    std::memory_order_acq_rel);
+            if (running) started = std::chrono::steady_clock::now();
         }
         if (!running) {
             wipe(job.password);
             continue;
         }
-        const auto started = std::chrono::steady_clock::now();
         Ticket::Outcome outcome = Ticket::Outcome::Failed;
         try {
             outcome = job.check(job.login, job.password) ? Ticket::Outcome::Accepted : Ticket::Outcome::Refused;

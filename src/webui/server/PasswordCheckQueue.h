@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,8 @@ public:
     std::chrono::milliseconds expected_wait();
     // Checks waiting to begin.
     size_t queued();
+    // When the check under way began; none when no check runs.
+    std::optional<std::chrono::steady_clock::time_point> running_since();
 
 private:
     struct Job {
@@ -75,6 +78,7 @@ private:
     // How long recent checks took, smoothed; what a check is taken to cost before the first one.
     std::atomic<int64_t> check_ms{1000};
     bool running = false;
+    std::chrono::steady_clock::time_point started;
     std::mutex lock;
     std::condition_variable wanted;
     std::deque<Job> jobs;

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <time.h>
 
 #include <cstring>
 
@@ -56,8 +57,13 @@ bool secrets_equal(std::string_view a, std::string_view b) {
 }
 
 timeval SessionTable::system_clock() {
+    // Never stepped by a change of the system time (which would end or stretch every session), and
+    // counting the time the machine sleeps, as the owner does.
+    timespec ts{};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
     timeval tv{};
-    ::gettimeofday(&tv, nullptr);
+    tv.tv_sec = ts.tv_sec;
+    tv.tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
     return tv;
 }
 

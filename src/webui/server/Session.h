@@ -56,6 +56,7 @@ public:
     static constexpr size_t kIdLength = 32;
     static constexpr long kLifetimeSeconds = 3600;
 
+    // The clock of the expiry times: a monotonic one, not the wall clock.
     static timeval system_clock();
     static void system_random(unsigned char* bytes, size_t count);
 

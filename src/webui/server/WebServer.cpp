@@ -1,5 +1,6 @@
 #include "webui/server/WebServer.h"
 
+#include <openssl/crypto.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,8 +83,11 @@ void reap_children(int signal_number) {
 }
 
 void keep_web_secret() {
-    const std::string secret = get_env("WEB_SECRET");
+    std::string secret = get_env("WEB_SECRET");
+    // Taken out: the programs the server starts (CGI) never see it.
+    unset_env("WEB_SECRET");
     if (!secret.empty()) web_secret = secret;
+    OPENSSL_cleanse(secret.data(), secret.size());
 }
 
 void seed_random() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
@@ -125,9 +129,9 @@ int web_server_main(int port, const std::string& certificate, const std::string&
                     volatile unsigned char* stop, const WebServerHooks& hooks) {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGCHLD, reap_children);
+    // The mode (service or plain) is handed over with the inputs, not guessed from the secret: a
+    // server started again after its secret was used is still service mode's.
     keep_web_secret();
-    // A secret handed over means service mode: its caller holds the way in, not a terminal.
-    set_one_time_login_service_mode(!web_secret.empty());
 
     std::vector<std::string> args = web_server_arguments(port, certificate, protocols, ciphers);
     std::vector<char*> argv;

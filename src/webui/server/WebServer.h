@@ -54,7 +54,8 @@ void register_pages(shttpd_ctx* ctx, const PageAnswerSource* answerSource = null
 
 // The SIGCHLD handler: collects every child that has ended, waits for none.
 void reap_children(int signal_number);
-// Copies WEB_SECRET into web_secret when it is set and not empty.
+// Copies WEB_SECRET into web_secret when it is set and not empty, and takes it out of the
+// environment.
 void keep_web_secret();
 // Seeds the C library's generator with the time.
 void seed_random();

@@ -28,6 +28,8 @@ const std::vector<std::string> kWebKeys = {
     "web_login_wait_address",
     "web_login_paused",
     "web_login_terminal_address",
+    "web_login_check_slow",
+    "web_login_file_address",
     "web_login_address_used",
     "web_login_address_invalid",
     "web_one_time_login_printed",
@@ -304,9 +306,11 @@ TEST(WebCatalogLint, TextsThatJoinOthersKeepTheirEdges) {
 }
 
 TEST(WebCatalogLint, OnlyTheListedTextsAreFormatPatterns) {
-    // The no-products warning, the login refusals with their wait, and the terminal's address line.
-    const std::vector<std::string> patterns = {"web_releases_no_avail", "web_login_wait_address", "web_login_paused",
-                                               "web_one_time_login_printed"};
+    // The no-products warning, the login refusals with their wait, the address file's name, and the
+    // terminal's address line.
+    const std::vector<std::string> patterns = {"web_releases_no_avail",  "web_login_wait_address",
+                                               "web_login_paused",       "web_login_check_slow",
+                                               "web_login_file_address", "web_one_time_login_printed"};
     for (const auto& key : patterns) EXPECT_TRUE(formats_with_arguments(text_of(key), 1)) << key;
     for (const auto& key : kWebKeys) {
         if (std::find(patterns.begin(), patterns.end(), key) != patterns.end()) continue;

@@ -31,6 +31,8 @@ inline const std::vector<std::string> kWebOwn = {
     "web_login_wait_address",
     "web_login_paused",
     "web_login_terminal_address",
+    "web_login_check_slow",
+    "web_login_file_address",
     "web_login_address_used",
     "web_login_address_invalid",
     "web_one_time_login_printed",

@@ -26,11 +26,15 @@
 #include "ChildModes.h"
 #include "SavedEnv.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "driver/Options.h"
 #include "messages/CatalogText.h"
 #include "webui/WebInterface.h"
+#include "webui/server/OneTimeLogin.h"
+#include "webui/server/WebServer.h"
 
 namespace {
 
@@ -48,13 +52,17 @@ int go_fd = -1;
 
 void report(const std::string& text) { (void)!::write(report_fd, text.data(), text.size()); }
 
-// Stands in for the web server: reports the variables it got, listens, serves until it is ended.
+// Stands in for the web server: reports the variables it got, the secret and the mode handed to
+// the server, listens, serves until it is ended.
 void reporting_entry(int, const std::string&, const std::string&, const std::string&) {
     std::string seen;
     for (const char* name : {"QZ_WEB_UI_SESSION_ID", "WEB_SECRET"}) {
         const char* value = std::getenv(name);
         seen += std::string(name) + "=" + (value ? value : "<unset>") + "\n";
     }
+    seen += "secret=" + (web_secret.empty() ? std::string("<none>") : web_secret) + "\n";
+    seen += std::string("mode=") + (one_time_login_service_mode() ? "service" : "plain") +
+            (one_time_login_xml_output() ? ", xml" : "") + "\n";
     report(seen);
     WebInterface::childListening();
     serve_until_ended();
@@ -77,7 +85,7 @@ void held_entry(int, const std::string&, const std::string&, const std::string&)
 void logging_entry(int, const std::string&, const std::string&, const std::string&) {
     Log::Line(1) << "web server starting";
     const std::string text = catalog_text("goto_webinterface_url", "x");
-    report("served, secret " + get_env("WEB_SECRET") + (text.empty() ? ", no text\n" : "\n"));
+    report("served, secret " + web_secret + (text.empty() ? ", no text\n" : "\n"));
     WebInterface::childListening();
     serve_until_ended();
 }
@@ -118,11 +126,11 @@ std::string read_report(int fd) {
     return text;
 }
 
-// One report of one child: up to its second line end.
+// One report of one child: up to its fourth line end.
 std::string read_one_report(int fd) {
     std::string text;
     char c;
-    while (std::count(text.begin(), text.end(), '\n') < 2) {
+    while (std::count(text.begin(), text.end(), '\n') < 4) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0 || ::read(fd, &c, 1) != 1) break;
         text += c;
@@ -170,12 +178,13 @@ struct QuickStart {
     int reports[2] = {-1, -1};
     const int savedWait = WebInterface::startupWaitMs;
     const int savedConsole = Log::consoleLevel;
-    SavedEnv saved[6] = {SavedEnv(STAND_IN),
+    SavedEnv saved[7] = {SavedEnv(STAND_IN),
                          SavedEnv(REPORT_FD),
                          SavedEnv(GO_FD),
                          SavedEnv("WEB_SECRET"),
                          SavedEnv("QZ_WEB_UI_SESSION_ID"),
-                         SavedEnv(SERVICE_COPY)};
+                         SavedEnv(SERVICE_COPY),
+                         SavedEnv(HANDED_SECRET)};
 };
 
 TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
@@ -212,7 +221,64 @@ TEST(WebInterface, TheBrowserSessionAndTheSecretGoToTheServerChildOnly) {
                 << fd;
         web.stop();
     }
-    EXPECT_EQ(read_report(quick.reports[0]), "QZ_WEB_UI_SESSION_ID=browsersession\nWEB_SECRET=onetimesecret\n");
+    // The server has the secret; its environment, which the programs it starts inherit, has not.
+    EXPECT_EQ(read_report(quick.reports[0]),
+              "QZ_WEB_UI_SESSION_ID=browsersession\nWEB_SECRET=<unset>\nsecret=onetimesecret\nmode=service\n");
+}
+
+// The mode goes to the child as such: a run started by hand is plain web mode whatever it holds,
+// service mode's copy is service mode with or without a secret, and XML output on standard output
+// is said too (nothing else may be written there).
+TEST(WebInterface, TheChildIsToldItsModeAndWhetherXmlOutputOwnsStandardOutput) {
+    struct Case {
+        const char* what;
+        const char* variable;  // set at start, null for none
+        bool xml;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"started by hand", nullptr, false, "secret=<none>\nmode=plain\n"},
+        {"started by hand, XML output", nullptr, true, "secret=<none>\nmode=plain, xml\n"},
+        {"service mode's copy after its secret was used", SERVICE_COPY, false, "secret=<none>\nmode=service\n"},
+        {"service mode's copy with its secret", HANDED_SECRET, false, "secret=handedsecret\nmode=service\n"},
+    };
+    const bool savedXml = xmlOutput;
+    for (const Case& c : cases) {
+        QuickStart quick;
+        int handed = -1;
+        if (c.variable == HANDED_SECRET) {
+            handed = hand_over_secret("handedsecret");
+            ASSERT_GE(handed, 0);
+            ::setenv(HANDED_SECRET, std::to_string(handed).c_str(), 1);
+        } else if (c.variable) {
+            ::setenv(c.variable, "1", 1);
+        }
+        xmlOutput = c.xml;
+        {
+            // The "ok" document of the start goes to the test's output; nothing else is checked here.
+            testing::internal::CaptureStdout();
+            WebInterface web;
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(std::getenv(HANDED_SECRET), nullptr) << c.what;
+            EXPECT_EQ(read_one_report(quick.reports[0]),
+                      std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=<unset>\n") + c.report)
+                << c.what;
+            // A child started again (after a crash) is told the same mode.
+            web.secretUsed();
+            ASSERT_EQ(::kill(web.pid, SIGKILL), 0);
+            pollfd p{web.endedFd(), POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 10000), 1) << c.what;
+            web.collect();
+            web.start();
+            const std::string mode = std::string(c.report).substr(std::string(c.report).find("mode="));
+            EXPECT_EQ(read_one_report(quick.reports[0]),
+                      "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=<unset>\nsecret=<none>\n" + mode)
+                << c.what;
+            web.stop();
+        }
+        xmlOutput = savedXml;
+        if (handed >= 0) ::close(handed);
+    }
 }
 
 // The start stops waiting before the child listens (a busy machine): what the child then writes on
@@ -253,7 +319,8 @@ TEST(WebInterface, TheEndOfTheChildIsReportedAndANewChildGetsOnlyAnUnusedSecret)
     const std::pair<int, const char*> ends[] = {
         {SIGKILL, "killed by signal 9"}, {SIGSEGV, "killed by signal 11"}, {SIGTERM, "killed by signal 15"}};
     WebInterface web;
-    EXPECT_EQ(read_one_report(quick.reports[0]), "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=onetimesecret\n");
+    EXPECT_EQ(read_one_report(quick.reports[0]),
+              "QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=<unset>\nsecret=onetimesecret\nmode=service\n");
     for (const auto& [number, how] : ends) {
         ASSERT_GE(web.endedFd(), 0);
         EXPECT_EQ(web.collect(), "") << "still running";
@@ -266,16 +333,18 @@ TEST(WebInterface, TheEndOfTheChildIsReportedAndANewChildGetsOnlyAnUnusedSecret)
         EXPECT_EQ(web.endedFd(), -1);
         if (number == SIGSEGV) web.secretUsed();
         web.start();
-        EXPECT_EQ(read_one_report(quick.reports[0]), std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=") +
-                                                         (number == SIGKILL ? "onetimesecret" : "<unset>") + "\n")
+        EXPECT_EQ(read_one_report(quick.reports[0]),
+                  std::string("QZ_WEB_UI_SESSION_ID=<unset>\nWEB_SECRET=<unset>\nsecret=") +
+                      (number == SIGKILL ? "onetimesecret" : "<none>") + "\nmode=service\n")
             << how;
     }
     web.stop();
     EXPECT_EQ(web.endedFd(), -1);
 }
 
-// What a self-upgrade hands to the restarted program: the secret only while unused, else the mark
-// that keeps a copy of service mode one; and the recorded browser session.
+// What a self-upgrade hands to the restarted program: the secret only while unused (through a
+// descriptor, never in the environment), else the mark that keeps a copy of service mode one; and
+// the recorded browser session.
 TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
     using Environment = std::vector<std::pair<std::string, std::string>>;
     struct Case {
@@ -291,7 +360,7 @@ TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
          "onetimesecret",
          false,
          false,
-         {{"WEB_SECRET", "onetimesecret"}, {"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
+         {{HANDED_SECRET, "onetimesecret"}, {"QZ_WEB_UI_SESSION_ID", "browsersession"}}},
         {"service mode, secret used",
          "onetimesecret",
          false,
@@ -311,7 +380,14 @@ TEST(WebInterface, ARestartedProgramGetsTheSecretOnlyWhileItIsUnused) {
         WebInterface web;
         EXPECT_EQ(std::getenv(SERVICE_COPY), nullptr) << c.what;
         if (c.used) web.secretUsed();
-        EXPECT_EQ(web.restartEnvironment(), c.handed) << c.what;
+        Environment handed = web.restartEnvironment();
+        // The descriptor's number stands in the environment; the restarted program reads the secret.
+        for (auto& [name, value] : handed) {
+            if (name != HANDED_SECRET) continue;
+            ::setenv(HANDED_SECRET, value.c_str(), 1);
+            value = take_handed_secret();
+        }
+        EXPECT_EQ(handed, c.handed) << c.what;
         web.stop();
     }
 }

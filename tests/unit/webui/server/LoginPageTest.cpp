@@ -13,12 +13,17 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -149,11 +154,32 @@ std::string exchange(int port, const std::string& from, const std::string& reque
     return reply;
 }
 
-// The run's standard output, where a one-time login address is shown: a pipe the test reads.
+// The run's standard output, where a one-time login address is shown: a terminal (the end of a
+// pseudo-terminal that the server writes to) or, when the run has none, a pipe. The test reads
+// the other end.
 class Terminal {
 public:
-    Terminal() {
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) one_time_login_fd = fds[1];
+    explicit Terminal(bool tty = true) {
+        if (tty) {
+            const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+                fds[0] = master;
+                fds[1] = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+                termios raw{};
+                if (fds[1] >= 0 && ::tcgetattr(fds[1], &raw) == 0) {
+                    ::cfmakeraw(&raw);
+                    ::tcsetattr(fds[1], TCSANOW, &raw);
+                }
+                ::fcntl(master, F_SETFL, O_NONBLOCK);
+            } else if (master >= 0) {
+                ::close(master);
+            }
+        } else if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            fds[0] = fds[1] = -1;
+        }
+        EXPECT_GE(fds[1], 0);
+        EXPECT_EQ(::isatty(fds[1]) == 1, tty);
+        one_time_login_fd = fds[1];
     }
     ~Terminal() {
         one_time_login_fd = 1;
@@ -181,6 +207,37 @@ private:
     int fds[2] = {-1, -1};
 };
 
+// Where the one-time address goes when no terminal takes it: a file in a directory of the test's.
+class AddressFile {
+public:
+    AddressFile() {
+        char pattern[] = "/tmp/one-time-login-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) dir = pattern;
+        EXPECT_FALSE(dir.empty());
+        one_time_login_file = dir + "/web/one-time-login";
+    }
+    ~AddressFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        one_time_login_file.clear();
+    }
+    AddressFile(const AddressFile&) = delete;
+    AddressFile& operator=(const AddressFile&) = delete;
+    const std::string& path() const { return one_time_login_file; }
+    std::string text() const {
+        std::ifstream in(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The file's permission bits; -1 when it is not there.
+    int mode() const {
+        struct stat st {};
+        return ::stat(path().c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    }
+
+private:
+    std::string dir;
+};
+
 class LoginPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,6 +249,7 @@ protected:
         check_fails = false;
         // Service mode unless a test says otherwise: no address goes to the terminal.
         set_one_time_login_service_mode(true);
+        set_one_time_login_xml_output(false);
         set_one_time_login_server(false, server.port());
         one_time_login_host = "installer.test";
         login_password_check = fake_check;
@@ -206,6 +264,7 @@ protected:
         EXPECT_TRUE(wait_until([] { return password_check_queue().queued() == 0; }));
         set_login_check_wait(60s);
         set_one_time_login_service_mode(true);
+        set_one_time_login_xml_output(false);
         login_password_check = check_password;
         login_throttle() = LoginThrottle();
         session_table().clear();
@@ -271,11 +330,17 @@ protected:
                reply.find("after failed attempts from your address") != std::string::npos &&
                reply.find("Try again in " + wait + " seconds.") != std::string::npos;
     }
+    // Where the refusal says a one-time address waits, if anywhere.
+    static bool names_address(const std::string& reply, OneTimeAddress where) {
+        const bool terminal = reply.find("shows a one-time login address") != std::string::npos;
+        const bool file = reply.find("which only root can read, holds a one-time login address") != std::string::npos;
+        return terminal == (where == OneTimeAddress::Terminal) && file == (where == OneTimeAddress::File);
+    }
     // Password logins paused for every client.
-    static bool paused(const std::string& reply, const char* status, bool terminal) {
+    static bool paused(const std::string& reply, const char* status, OneTimeAddress where) {
         return refused(reply, status) && reply.find("Password logins are paused for ") != std::string::npos &&
                reply.find("many failed login attempts on this server") != std::string::npos &&
-               (reply.find("shows a one-time login address") != std::string::npos) == terminal;
+               names_address(reply, where);
     }
     static bool plain_form(const std::string& reply) {
         return status_line(reply) == "HTTP/1.1 200 OK" && reply.find("name=\"password\"") != std::string::npos &&
@@ -284,6 +349,7 @@ protected:
 
     steady_clock::time_point now = steady_clock::time_point() + 1000s;
     std::string user;
+    AddressFile address_file;
     TestServer server{{"-ports", "0"}, [](shttpd_ctx* ctx) {
                           shttpd_add_page(ctx, "/", root_page, nullptr);
                           shttpd_add_page(ctx, "/gated", gated_page, nullptr);
@@ -555,6 +621,8 @@ TEST_F(LoginPageTest, PastTheCeilingAttemptsAreRefusedUncheckedAndTheSecretStill
     limits.max_checks = 3;
     login_throttle() = LoginThrottle([this] { return now; }, limits);
     const steady_clock::time_point start = now;
+    // Service mode's caller holds the secret it was given: no other address is made for it.
+    web_secret = "abcdefghijklmnopqrst";
     const std::string cookie = cookie_of(get("/"));
     // Each post comes from an address of its own: only the ceiling holds them back.
     for (int i = 0; i < limits.max_checks; ++i) {
@@ -563,18 +631,88 @@ TEST_F(LoginPageTest, PastTheCeilingAttemptsAreRefusedUncheckedAndTheSecretStill
     }
     clear_checked();
     const std::string reply = login(cookie, user, "Right+pw", "en_US", "127.0.1.9");
-    // Service mode: its caller holds the secret; no terminal is promised.
-    EXPECT_TRUE(paused(reply, "429 Too Many Requests", false)) << reply;
+    EXPECT_TRUE(paused(reply, "429 Too Many Requests", OneTimeAddress::None)) << reply;
     EXPECT_NE(reply.find("\r\nRetry-After: 57\r\n"), std::string::npos) << reply;
     EXPECT_NE(reply.find("paused for 57 seconds"), std::string::npos) << reply;
     EXPECT_TRUE(checked_logins().empty());
+    EXPECT_EQ(address_file.mode(), -1);
     // The one-time secret is no password check.
-    web_secret = "abcdefghijklmnopqrst";
     const std::string admin = cookie_of(get("/?secret=abcdefghijklmnopqrst", "", "127.0.1.10"));
     EXPECT_NE(get("/gated", admin, "127.0.1.10").find("ADMITTED"), std::string::npos);
     // Checks are taken again as the first ones leave the window.
     now = start + limits.window;
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", "127.0.1.11")), user, "Right+pw", "en_US", "127.0.1.11")));
+}
+
+// Service mode once its caller's secret is used: a crowd that keeps the ceiling spent would keep
+// the owner out for good. A fresh address goes to a file that only root reads, which the refusal
+// and the log name; the crowd, which cannot read it, cannot spend it.
+TEST_F(LoginPageTest, InServiceModeTheCeilingOffersAnAddressInARootOnlyFile) {
+    server_test::LogCapture log;
+    // A terminal is there, yet nobody watches the run of a service.
+    Terminal terminal;
+    LoginThrottle::Limits limits;
+    limits.max_checks = 2;
+    login_throttle() = LoginThrottle([this] { return now; }, limits);
+    const std::string cookie = cookie_of(get("/"));
+    for (int i = 0; i < limits.max_checks; ++i)
+        EXPECT_TRUE(failed(login(cookie, user, "wrong", "en_US", "127.0.4." + std::to_string(i)))) << i;
+    EXPECT_EQ(address_file.mode(), -1);
+
+    const std::string owner = "127.0.4.50";
+    const std::string owner_cookie = cookie_of(get("/", "", owner));
+    std::string reply = login(owner_cookie, user, "Right+pw", "en_US", owner);
+    EXPECT_TRUE(paused(reply, "429 Too Many Requests", OneTimeAddress::File)) << reply;
+    EXPECT_NE(reply.find("The file " + address_file.path() + ", which only root can read"), std::string::npos) << reply;
+    EXPECT_EQ(address_file.mode(), 0600);
+    const std::string written = address_file.text();
+    const std::string address = Terminal::address_in(written);
+    ASSERT_FALSE(address.empty()) << written;
+    EXPECT_EQ(written, address + "\n");
+    EXPECT_EQ(terminal.take(), "");
+    const std::string secret = address.substr(address.size() - 20);
+    EXPECT_TRUE(log.has(address_file.path())) << log.text();
+    EXPECT_FALSE(log.has(secret));
+    // While it waits for its use, the same address stands.
+    EXPECT_TRUE(
+        paused(login(owner_cookie, user, "Right+pw", "en_US", owner), "429 Too Many Requests", OneTimeAddress::File));
+    EXPECT_EQ(address_file.text(), written);
+
+    const std::string in = get(address.substr(address.find('/', 8)), "", owner);
+    EXPECT_EQ(status_line(in), "HTTP/1.1 303 See Other") << in;
+    EXPECT_NE(get("/gated", cookie_of(in), owner).find("ADMITTED"), std::string::npos);
+    // Used, it is replaced by a new one at the next refusal.
+    EXPECT_TRUE(paused(login(cookie_of(get("/", "", kOther)), user, "x", "en_US", kOther), "429 Too Many Requests",
+                       OneTimeAddress::File));
+    const std::string next = Terminal::address_in(address_file.text());
+    ASSERT_FALSE(next.empty());
+    EXPECT_NE(next, address);
+}
+
+// Plain web mode whose standard output no one reads as a terminal: output sent to a file or a
+// pipe, or the XML document of --enable-xml-output, which nothing else may enter. The address goes
+// to the root-only file instead.
+TEST_F(LoginPageTest, WithoutATerminalToShowItTheAddressGoesToTheFile) {
+    struct Case {
+        const char* what;
+        bool tty;
+        bool xml;
+    };
+    const Case cases[] = {{"output to a pipe", false, false}, {"XML output on a terminal", true, true}};
+    for (const Case& c : cases) {
+        Terminal terminal(c.tty);
+        set_one_time_login_service_mode(false);
+        set_one_time_login_xml_output(c.xml);
+        web_secret.clear();
+        LoginThrottle::Limits limits;
+        limits.max_checks = 0;
+        login_throttle() = LoginThrottle([this] { return now; }, limits);
+        const std::string reply = login(cookie_of(get("/")), user, "Right+pw");
+        EXPECT_TRUE(paused(reply, "429 Too Many Requests", OneTimeAddress::File)) << c.what << reply;
+        EXPECT_EQ(terminal.take(), "") << c.what;
+        EXPECT_FALSE(Terminal::address_in(address_file.text()).empty()) << c.what;
+        EXPECT_EQ(address_file.mode(), 0600) << c.what;
+    }
 }
 
 // Plain web mode: a crowd that keeps the ceiling spent keeps the owner's password out, so the
@@ -594,7 +732,7 @@ TEST_F(LoginPageTest, UnderTheCeilingTheTerminalShowsAOneTimeAddressThatGetsTheO
     const std::string owner = "127.0.2.50";
     const std::string owner_cookie = cookie_of(get("/", "", owner));
     std::string reply = login(owner_cookie, user, "Right+pw", "en_US", owner);
-    EXPECT_TRUE(paused(reply, "429 Too Many Requests", true)) << reply;
+    EXPECT_TRUE(paused(reply, "429 Too Many Requests", OneTimeAddress::Terminal)) << reply;
     EXPECT_NE(reply.find("paused for 60 seconds"), std::string::npos) << reply;
     std::string shown = terminal.take();
     const std::string address = Terminal::address_in(shown);
@@ -621,8 +759,8 @@ TEST_F(LoginPageTest, UnderTheCeilingTheTerminalShowsAOneTimeAddressThatGetsTheO
 
     // Used, it is gone; the next refusal shows a new one.
     EXPECT_EQ(status_line(get("/?secret=" + secret, "", kOther)), "HTTP/1.1 200 OK");
-    EXPECT_TRUE(
-        paused(login(cookie_of(get("/", "", kOther)), user, "x", "en_US", kOther), "429 Too Many Requests", true));
+    EXPECT_TRUE(paused(login(cookie_of(get("/", "", kOther)), user, "x", "en_US", kOther), "429 Too Many Requests",
+                       OneTimeAddress::Terminal));
     const std::string next = Terminal::address_in(terminal.take());
     ASSERT_FALSE(next.empty());
     EXPECT_NE(next, address);
@@ -651,7 +789,7 @@ TEST_F(LoginPageTest, AFullCheckQueueRefusesWithThePauseAndTheOneTimeAddress) {
     if (full) {
         const std::string owner = "127.0.3.200";
         const std::string reply = login(cookie_of(get("/", "", owner)), user, "Right+pw", "en_US", owner);
-        EXPECT_TRUE(paused(reply, "503 Service Unavailable", true)) << reply;
+        EXPECT_TRUE(paused(reply, "503 Service Unavailable", OneTimeAddress::Terminal)) << reply;
         const std::string address = Terminal::address_in(terminal.take());
         ASSERT_FALSE(address.empty());
         EXPECT_TRUE(log.has("queue of password checks is full")) << log.text();
@@ -690,15 +828,23 @@ TEST_F(LoginPageTest, APendingLoginIsAnsweredWhenItsCheckOutlastsTheIdleLimit) {
     EXPECT_TRUE(logged_in(reply)) << reply;
 }
 
-// A login that waits longer than its wait allows (the checks ahead of it take their time) is told
-// that logins are paused; its check is called off and counts for nothing.
-TEST_F(LoginPageTest, ALoginWhoseWaitRunsOutIsAnsweredWithoutItsCheckAndNotCounted) {
+// One check that does not end (a user directory that stopped answering) holds a later login for
+// its whole wait: it is told that the check takes long, not that a crowd failed, with the time
+// within which a try is answered; its check is called off and counts for nothing.
+TEST_F(LoginPageTest, ALoginWhoseWaitAOneSlowCheckRunsOutIsToldTheCheckTakesLongAndNotCounted) {
+    server_test::LogCapture log;
     std::string first;
     std::thread first_poster = login_holding_the_checks(first);
     ASSERT_TRUE(one_check_waits());
-    set_login_check_wait(200ms);
+    set_login_check_wait(1500ms);
     const std::string reply = login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser);
-    EXPECT_TRUE(paused(reply, "503 Service Unavailable", false)) << reply;
+    EXPECT_TRUE(refused(reply, "503 Service Unavailable")) << reply;
+    EXPECT_NE(reply.find("the password check is taking long"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("many failed login attempts"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\r\nRetry-After: 2\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Try again in 2 seconds."), std::string::npos) << reply;
+    EXPECT_TRUE(names_address(reply, OneTimeAddress::File)) << reply;
+    EXPECT_TRUE(log.has("a password check is taking long")) << log.text();
     EXPECT_EQ(reply.find("408"), std::string::npos) << reply;
     EXPECT_EQ(login_throttle().failures(kGuesser), 0);
     set_login_check_wait(60s);

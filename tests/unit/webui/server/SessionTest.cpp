@@ -2,6 +2,7 @@
 // decisions of the session gate, with the clock and the random source in the test's hands.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <random>
 #include <set>
@@ -97,6 +98,20 @@ TEST(SessionTable, AnActiveSessionIsRenewedOnUseAndLapsesAfterAnHourUnused) {
     EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_NOT_LOGGED_IN);
     EXPECT_FALSE(session->active);
     EXPECT_EQ(current_session, session);
+}
+
+// A step of the system time (a time sync, an admin's date command) must neither log the owner out
+// nor keep a session alive: the table's own clock is one that nobody sets.
+TEST(SessionTable, TheClockOfExpiriesIsNotTheWallClock) {
+    timespec before{};
+    timespec after{};
+    ASSERT_EQ(::clock_gettime(CLOCK_BOOTTIME, &before), 0);
+    const timeval now = SessionTable::system_clock();
+    ASSERT_EQ(::clock_gettime(CLOCK_BOOTTIME, &after), 0);
+    EXPECT_GE(now.tv_sec, before.tv_sec);
+    EXPECT_LE(now.tv_sec, after.tv_sec);
+    EXPECT_GE(now.tv_usec, 0);
+    EXPECT_LT(now.tv_usec, 1000000);
 }
 
 TEST(SessionTable, ALoginMovesTheSessionUnderAFreshIdAndToken) {

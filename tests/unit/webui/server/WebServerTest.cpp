@@ -40,7 +40,8 @@ TEST(WebServer, ServerArgumentsFollowTheCertificate) {
         EXPECT_EQ(web_server_arguments(8447, c.certificate, c.protocols, c.ciphers), c.expected) << c.certificate;
 }
 
-TEST(WebServer, TheSecretIsKeptOnlyWhenGiven) {
+// Kept in the process, not in its environment, which the programs it starts inherit.
+TEST(WebServer, TheSecretIsKeptOnlyWhenGivenAndLeavesTheEnvironment) {
     struct Case {
         const char* env;  // null: unset
         std::string kept;
@@ -54,9 +55,7 @@ TEST(WebServer, TheSecretIsKeptOnlyWhenGiven) {
             ::unsetenv("WEB_SECRET");
         keep_web_secret();
         EXPECT_EQ(web_secret, c.kept);
-        if (c.env) {
-            EXPECT_STREQ(std::getenv("WEB_SECRET"), c.env);  // it stays in the environment
-        }
+        EXPECT_EQ(std::getenv("WEB_SECRET"), nullptr) << (c.env ? c.env : "unset");
     }
     ::unsetenv("WEB_SECRET");
     web_secret.clear();
