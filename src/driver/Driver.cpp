@@ -77,6 +77,13 @@ bool installs_nothing(const Options& options) {
            (options.commandName == "upgrade" && switch_on(options.commandOptions, "dry-run"));
 }
 
+// The work modes that install: the text wizard, web mode and the command line's installing commands.
+bool installs(const Options& options) {
+    const int mode = options.workMode;
+    if (mode != Options::WM_TEXT_UI && mode != Options::WM_COMMAND_LINE && mode != Options::WM_WEB_UI) return false;
+    return !installs_nothing(options);
+}
+
 // The failure of a run that installs nothing is not reported as a failed installation.
 std::string flow_report(const error& e) {
     return installs_nothing(Options::instance()) || changed_nothing(e) ? driver::listing_report(e) : e.getReport();
@@ -287,6 +294,18 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     }
 }
 
+void driver::add_interruption_outcome(error& e) {
+    if (dynamic_cast<const interruption*>(&e) == nullptr) return;
+    std::string again = ReportError::command_line();
+    while (!again.empty() && again.back() == ' ') again.pop_back();
+    std::string update = saved_argc > 0 && saved_argv != nullptr ? shell_quote(saved_argv[0]) : "installer";
+    update += " update";
+    const std::string source = Options::instance().source.getUrl();
+    if (!source.empty()) update += " --source " + shell_quote(mask_url_passwords(source));
+    // Prepended: the error's lines are printed newest first, and these come after its own.
+    e.prepend(0, 0, 0, 0) << interrupted_run_summary(again, update);
+}
+
 std::string driver::listing_report(const error& e) {
     std::string report = e.getText();
     if (e.e_class == 2) return report;
@@ -301,6 +320,7 @@ std::string driver::listing_report(const error& e) {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
+        if (installs(Options::instance())) add_interruption_outcome(e);
         report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;
