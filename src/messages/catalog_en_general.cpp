@@ -853,6 +853,7 @@ const CatalogEntry own_texts[] = {
     {"stop_packages_halfway",
      "The package tool was ended before it had finished: the packages of this run may be installed only in part, "
      "and no patch was applied. To finish the installation, run: %1%"},
+    {"stop_packages_left", "Packages that dpkg left half-way: %1%"},
     {"stop_after_packages",
      "The stop came after the packages were installed: the packages and the installation steps that belong with "
      "them are complete. The patches were not applied; to apply them, run: %1%"},

@@ -74,6 +74,8 @@ assert_eq 1 "$rc" "exit code of the run whose tool was ended"
 # The last words: the signal, that the packages are half-way, and the command that finishes them.
 assert_eq "ERROR: Interrupted by signal INT" "$(grep '^ERROR: ' "$work/out")" "status of the run whose tool was ended"
 assert_file_contains "$work/out" "To finish the installation, run: dpkg --configure -a"
+grep -q "^Packages that dpkg left half-way: .*velmo-core (i[UF])" "$work/out" ||
+    fail "the packages left half-way are not named: $(cat "$work/out")"
 dpkg-query -W -f '${db:Status-Abbrev}${Package}\n' velmo-core >"$work/states" 2>/dev/null || true
 grep -q '^i[UF]' "$work/states" || fail "velmo-core is not left unconfigured: $(cat "$work/states")"
 [[ -n $(dpkg --audit 2>&1) ]] || fail "ending the tool left dpkg clean; the repair below would prove nothing"
