@@ -13,7 +13,7 @@ readonly HOLDS=/run/stop-holds
 readonly STANDINS=$work/bin
 mkdir -p "$HOLDS" "$STANDINS"
 sample_source_serve /srv/sample
-readonly STALL_URL=${SAMPLE_BASE_URL%/files/}/stall
+readonly STALL_URL=${SAMPLE_BASE_URL%/files/}/stall/products.inf3
 readonly PATH_WITH_HOLDS=$STANDINS:$PATH
 
 # The stand-ins: a step whose gate is armed marks that it waits and waits for the gate to be written.
