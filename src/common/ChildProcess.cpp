@@ -371,6 +371,7 @@ int check_package_tool_status(const std::string& command, bool echo, bool throwO
                               std::ostream* errors) {
     // No new call starts once a stop was asked for.
     check_interruption();
+    package_tool_starting();
     return judged_exit_status(command, echo, throwOnError, output, errors, true);
 }
 

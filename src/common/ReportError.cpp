@@ -15,6 +15,7 @@
 #include "common/Log.h"
 #include "common/OptionValues.h"
 #include "common/Reporter.h"
+#include "common/RunState.h"
 #include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
@@ -160,6 +161,8 @@ std::string ReportError::write_report_tool() {
 void ReportError::install_report_tool() {
     try {
         write_report_tool();
+    } catch (const interruption&) {
+        throw;
     } catch (const std::exception& e) {
         Log::Line(2) << "Error occured while trying to install error report utility: " << e.what();
     } catch (...) {

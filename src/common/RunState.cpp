@@ -1,13 +1,28 @@
 #include "common/RunState.h"
 
+#include <csignal>
+#include <mutex>
+
 #include "common/Log.h"
 #include "common/error.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace run_state {
 
+// Written by the installation's thread, read by the flow that reports the stop.
+std::mutex stepMutex;
+PackageStep step = PackageStep::NotStarted;
+std::string repairCommand;
+
+// The armed transaction (one installation at a time) and whether its package tool has started.
+std::atomic<int> transactionsArmed{0};
+std::atomic<bool> transactionActive{false};
+std::string transactionRepair;
+
 std::atomic<std::uint64_t> word{0};
 std::atomic<int> requests{0};
+std::atomic<int> deferrals{0};
 
 namespace {
 std::uint32_t state_of(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
@@ -15,14 +30,28 @@ int signal_of(std::uint64_t w) { return static_cast<int>(static_cast<std::uint32
 std::uint64_t make_word(std::uint32_t state, int signal_number) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(signal_number)) << 32) | state;
 }
+
+// The error's text says what stopped the run: the user's cancel, or the signal by name.
+interruption interruption_error(int signal_number) {
+    static Messages msgs;
+    interruption e(2, 2, 2, 1);
+    if (signal_number == 0)
+        e << msgs.getMessage("user_canceled");
+    else
+        e << format_text(msgs.getMessage("interrupted_by_signal"), signal_short_name(signal_number));
+    return e;
+}
 }  // namespace
 
 void raise_pending_interruption() {
+    if (deferrals.load() > 0) return;
     std::uint64_t current = word.load();
     for (;;) {
         const std::uint32_t state = state_of(current);
-        if (state != REQUESTED && state != TAKEN) return;
-        // The state becomes "raised" before anything is logged, so a nested check returns quietly.
+        if (state == RUNNING) return;
+        // In force: every check after the first raises again, without a second log line.
+        if (state == RAISED) throw interruption_error(signal_of(current));
+        // The state becomes "raised" before anything is logged, so a nested check does not log again.
         if (word.compare_exchange_weak(current, make_word(RAISED, signal_of(current)))) break;
     }
     const int signal_number = signal_of(current);
@@ -37,7 +66,7 @@ void raise_pending_interruption() {
         else
             line << " process has received termination signal and stopped working.";
     }
-    throw error(2, 2, 2, 1) << msgs.getMessage("user_canceled");
+    throw interruption_error(signal_number);
 }
 
 }  // namespace run_state
@@ -53,6 +82,8 @@ void request_interruption(int signal_number) {
 }
 
 bool take_interruption_request() {
+    // A deferred stop must not end the children of the step it waits for.
+    if (run_state::deferrals.load() > 0) return false;
     std::uint64_t current = run_state::word.load();
     while (run_state::state_of(current) == run_state::REQUESTED) {
         if (run_state::word.compare_exchange_weak(
@@ -67,6 +98,7 @@ bool is_interrupted() { return run_state::state_of(run_state::word.load()) == ru
 void reset_interruption() {
     run_state::word.store(0);
     run_state::requests.store(0);
+    note_package_step(PackageStep::NotStarted);
 }
 
 bool interruption_pending() {
@@ -75,3 +107,80 @@ bool interruption_pending() {
 }
 
 int interruption_request_count() { return run_state::requests.load(); }
+
+int interruption_signal() { return run_state::signal_of(run_state::word.load()); }
+
+std::string signal_short_name(int signal_number) {
+    switch (signal_number) {
+        case SIGINT:
+            return "INT";
+        case SIGTERM:
+            return "TERM";
+        case SIGHUP:
+            return "HUP";
+        case SIGQUIT:
+            return "QUIT";
+        default:
+            return std::to_string(signal_number);
+    }
+}
+
+InterruptionDeferral::InterruptionDeferral() { run_state::deferrals.fetch_add(1); }
+
+InterruptionDeferral::~InterruptionDeferral() { run_state::deferrals.fetch_sub(1); }
+
+void note_package_step(PackageStep step, const std::string& repair) {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::step = step;
+    run_state::repairCommand = repair;
+}
+
+PackageStep package_step() {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    return run_state::step;
+}
+
+std::string interrupted_run_summary(const std::string& again, const std::string& update) {
+    std::string repair;
+    PackageStep step;
+    {
+        std::lock_guard<std::mutex> guard(run_state::stepMutex);
+        step = run_state::step;
+        repair = run_state::repairCommand;
+    }
+    switch (step) {
+        case PackageStep::NotStarted:
+            return catalog_text("stop_nothing_installed", again);
+        case PackageStep::Started:
+            return catalog_text("stop_packages_halfway", repair.empty() ? again : repair);
+        case PackageStep::Whole:
+            return catalog_text("stop_after_packages", update);
+    }
+    return std::string();
+}
+
+PackageTransaction::PackageTransaction(const std::string& repair) {
+    {
+        std::lock_guard<std::mutex> guard(run_state::stepMutex);
+        run_state::transactionRepair = repair;
+    }
+    run_state::transactionsArmed.fetch_add(1);
+}
+
+PackageTransaction::~PackageTransaction() {
+    run_state::transactionsArmed.fetch_sub(1);
+    if (run_state::transactionActive.exchange(false)) run_state::deferrals.fetch_sub(1);
+}
+
+bool PackageTransaction::toolStarted() const { return run_state::transactionActive.load(); }
+
+void package_tool_starting() {
+    if (run_state::transactionsArmed.load() == 0 || run_state::transactionActive.exchange(true)) return;
+    run_state::deferrals.fetch_add(1);
+    std::string repair;
+    {
+        std::lock_guard<std::mutex> guard(run_state::stepMutex);
+        repair = run_state::transactionRepair;
+    }
+    note_package_step(PackageStep::Started, repair);
+}

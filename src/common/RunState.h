@@ -1,15 +1,27 @@
 // The run state: a process-wide record that somebody (a signal or the web cancel) asked the
-// running installation to stop, turned into one error by the next interruption check.
+// running installation to stop. The next interruption check turns the request into the
+// interruption error, and the stop stays in force until the run ends (a reset): every later
+// check, in any thread, raises it again, so that a handler that swallowed it cannot lose it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+
+#include "common/error.h"
+
+// The run's interruption (a stop request turned into an error). A type of its own, so that a
+// catch-all around a step that may fail harmlessly lets it pass: `catch (const interruption&) { throw; }`.
+class interruption : public error {
+public:
+    using error::error;
+};
 
 // Records a stop request; the first request of a run wins. Safe inside a signal handler.
 void request_interruption(int signal_number);
 // Claims a pending request for a loop that aborts an outside resource; true once per request.
 bool take_interruption_request();
-// Raises the interruption error once when a request is pending or claimed; else returns at once.
+// Raises the interruption error while a stop is requested or in force; else returns at once.
 inline void check_interruption();
 // True once the interruption error has been raised.
 bool is_interrupted();
@@ -20,6 +32,48 @@ void reset_interruption();
 bool interruption_pending();
 // Every request of the run so far, also those the run state ignores (a repeated Ctrl-C).
 int interruption_request_count();
+// The signal of the run's stop request (0: the user's cancel, or no request).
+int interruption_signal();
+// "INT", "TERM", "HUP", or the number for another signal.
+std::string signal_short_name(int signal_number);
+
+// How far the run's package step got, so that an interrupted run can say what it left. Set by the
+// installation as it goes; back to "not started" with reset_interruption.
+enum class PackageStep { NotStarted, Started, Whole };
+// `repair`: the command that finishes a package step that ended half-way (empty: the run's own).
+void note_package_step(PackageStep step, const std::string& repair = std::string());
+PackageStep package_step();
+// The last words of an interrupted run after its error: what it installed and what not, and the
+// one command that finishes it. `again` runs the same installation again, `update` applies the
+// patches of an installed product.
+std::string interrupted_run_summary(const std::string& again, const std::string& update);
+
+// While one lives (in any thread), a stop waits: checks return and nothing is claimed, so that a
+// step that must not be cut in two (the package tool and the steps that belong with it) ends
+// whole. The stop takes effect at the first check after the last one ends.
+class InterruptionDeferral {
+public:
+    InterruptionDeferral();
+    ~InterruptionDeferral();
+    InterruptionDeferral(const InterruptionDeferral&) = delete;
+    InterruptionDeferral& operator=(const InterruptionDeferral&) = delete;
+};
+
+// The installation's transaction: the package tool and the steps of the installation that belong
+// with it. Armed by the installation; the first package tool call that starts under it makes a
+// stop wait, as a deferral does, until the transaction ends. Until then a stop acts at once.
+class PackageTransaction {
+public:
+    // `repair`: the command that finishes the package step when its tool is ended half-way.
+    explicit PackageTransaction(const std::string& repair);
+    ~PackageTransaction();
+    PackageTransaction(const PackageTransaction&) = delete;
+    PackageTransaction& operator=(const PackageTransaction&) = delete;
+    // Whether a package tool has started under it.
+    bool toolStarted() const;
+};
+// Called by a package tool call after its last interruption check, right before the tool starts.
+void package_tool_starting();
 
 namespace run_state {
 // State in the low 32 bits, signal number in the high 32 bits: one lock-free word, so every
@@ -27,16 +81,16 @@ namespace run_state {
 enum : std::uint32_t { RUNNING = 0, REQUESTED = 1, TAKEN = 2, RAISED = 3 };
 extern std::atomic<std::uint64_t> word;
 extern std::atomic<int> requests;
+extern std::atomic<int> deferrals;
 static_assert(std::atomic<int>::is_always_lock_free, "the request count is kept in a signal handler");
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the run state must be usable in a signal handler");
 
-// Slow path of check_interruption: claims the raise and throws, or returns when another
-// thread raised first.
+// Slow path of check_interruption: throws the interruption unless a deferral holds it back.
 void raise_pending_interruption();
 }  // namespace run_state
 
-// The polling loops call this per character or per package: a load and two comparisons.
+// The polling loops call this per character or per package: a load and a comparison.
 inline void check_interruption() {
-    const auto state = static_cast<std::uint32_t>(run_state::word.load(std::memory_order_acquire));
-    if (state == run_state::REQUESTED || state == run_state::TAKEN) run_state::raise_pending_interruption();
+    if (static_cast<std::uint32_t>(run_state::word.load(std::memory_order_acquire)) != run_state::RUNNING)
+        run_state::raise_pending_interruption();
 }

@@ -120,6 +120,8 @@ int ActionsSequence::run() {
         int result;
         try {
             result = child->run();
+        } catch (const interruption&) {
+            throw;
         } catch (...) {
             const std::string name = !described                        ? std::string("action")
                                      : !described->displayname.empty() ? described->displayname

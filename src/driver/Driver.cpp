@@ -78,6 +78,35 @@ bool installs_nothing(const Options& options) {
            (options.commandName == "upgrade" && switch_on(options.commandOptions, "dry-run"));
 }
 
+// The packages that dpkg left between two states, as "name (iF)"; empty where there is no dpkg.
+std::string packages_left_half_way() {
+    if (::access("/usr/bin/dpkg-query", X_OK) != 0) return std::string();
+    std::string left;
+    try {
+        for (const std::string& line :
+             get_command_output("/usr/bin/dpkg-query", "-W -f '${db:Status-Abbrev}${Package}\\n'")) {
+            // Three letters (wanted, state, error flag), then the name: unpacked, half-configured,
+            // half-installed or waiting for triggers is half-way, as is a package that needs reinstalling.
+            if (line.size() < 4) continue;
+            const char state = line[1];
+            if (state != 'U' && state != 'F' && state != 'H' && state != 'W' && state != 't' && line[2] != 'R')
+                continue;
+            if (!left.empty()) left += ", ";
+            left += line.substr(3) + " (" + trim_copy(line.substr(0, 3)) + ")";
+        }
+    } catch (const error&) {
+        // Only a help for the reader: the command to run is given either way.
+    }
+    return left;
+}
+
+// The work modes that install: the text wizard, web mode and the command line's installing commands.
+bool installs(const Options& options) {
+    const int mode = options.workMode;
+    if (mode != Options::WM_TEXT_UI && mode != Options::WM_COMMAND_LINE && mode != Options::WM_WEB_UI) return false;
+    return !installs_nothing(options);
+}
+
 // The failure of a run that installs nothing is not reported as a failed installation.
 std::string flow_report(const error& e) {
     return installs_nothing(Options::instance()) || changed_nothing(e) ? driver::listing_report(e) : e.getReport();
@@ -296,6 +325,22 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     }
 }
 
+void driver::add_interruption_outcome(error& e) {
+    if (dynamic_cast<const interruption*>(&e) == nullptr) return;
+    std::string again = ReportError::command_line();
+    while (!again.empty() && again.back() == ' ') again.pop_back();
+    std::string update = saved_argc > 0 && saved_argv != nullptr ? shell_quote(saved_argv[0]) : "installer";
+    update += " update";
+    const std::string source = Options::instance().source.getUrl();
+    if (!source.empty()) update += " --source " + shell_quote(mask_url_passwords(source));
+    // Prepended: the error's lines are printed newest first, and these come after its own.
+    e.prepend(0, 0, 0, 0) << interrupted_run_summary(again, update);
+    if (package_step() == PackageStep::Started) {
+        const std::string left = packages_left_half_way();
+        if (!left.empty()) e.prepend(0, 0, 0, 0) << catalog_text("stop_packages_left", left);
+    }
+}
+
 std::string driver::listing_report(const error& e) {
     std::string report = e.getText();
     if (e.e_class == 2) return report;
@@ -310,6 +355,7 @@ std::string driver::listing_report(const error& e) {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
+        if (installs(Options::instance())) add_interruption_outcome(e);
         report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;

@@ -32,6 +32,10 @@ void run_reported_flow(Progress& progress, void (*flow)());
 // and prints it and ends the run; SystemExit is passed on.
 [[noreturn]] void report_flow_failure();
 
+// Adds to the interruption of an installing run its last words: what it installed and what not,
+// and the one command that finishes it. Other errors are left as they are.
+void add_interruption_outcome(error& e);
+
 // The report of a failed run that changes nothing (a listing, a dry run): the error's lines, and
 // the call for support when it needs that, without the report's lines on packages not installed
 // and on installing them again, which would be untrue there. A user's error reads as always.

@@ -173,6 +173,8 @@ void run_feedback_command(const Options& options) {
 void check_host_name() {
     try {
         check_hostname();
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         Log::Line(0) << catalog_text("ignored_hostname_chk", e.getText());
         set_env("VELMO_DISABLE_HOSTNAME_CHECKING", "1");

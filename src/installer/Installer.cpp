@@ -5,6 +5,7 @@
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/Regexp.h"
+#include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -28,6 +29,13 @@ std::string printed(const Package& package) {
 }
 
 // The APT and yum tools decide downgrades themselves; elsewhere an older package is refused.
+// The command that finishes a package step that was ended half-way; empty where running the same
+// installation again does it.
+std::string package_repair_command(const SystemSpecificConfigurator* configurator) {
+    if (dynamic_cast<const DebianAPTConfigurator*>(configurator) != nullptr) return "dpkg --configure -a";
+    return std::string();
+}
+
 bool checks_downgrades(const SystemSpecificConfigurator* configurator) {
     return configurator == nullptr || (dynamic_cast<const DebianAPTConfigurator*>(configurator) == nullptr &&
                                        dynamic_cast<const YumConfigurator*>(configurator) == nullptr);
@@ -56,17 +64,41 @@ void Installer::install(bool systemOnly) {
     ExtensionPackagesManager extensions(repository);
     const bool fullRun = !systemOnly || ignoreSystemOnly;
     if (fullRun) installPrep();
-    extensions.remove(resolvedList);
-    try {
-        installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
-    } catch (const error&) {
-        Log::Line(3) << "DEBUG: Bootstrapper::performPkgsFailureActions";
-        Bootstrapper::rollbackPackages(*checked_pointer(componentManager));
-        throw;
+    bool stoppedHalfWay = false;
+    {
+        // The package tool and the steps that belong with it (post actions, extensions, the record
+        // of what is installed) are one transaction, as a package's own scripts are: once the tool
+        // has started, a stop asked for takes effect only when all of them have ended.
+        PackageTransaction transaction(package_repair_command(configurator));
+        extensions.remove(resolvedList);
+        try {
+            installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
+        } catch (const interruption&) {
+            // Stopped before the tool started: nothing to roll back.
+            throw;
+        } catch (const error&) {
+            // A tool that failed while a stop waited was ended by whoever stopped the run: its
+            // packages are half-way, which a rollback of the product cannot mend.
+            stoppedHalfWay = transaction.toolStarted() && interruption_pending();
+            if (!stoppedHalfWay) {
+                Log::Line(3) << "DEBUG: Bootstrapper::performPkgsFailureActions";
+                Bootstrapper::rollbackPackages(*checked_pointer(componentManager));
+                throw;
+            }
+        }
+        if (!stoppedHalfWay) {
+            if (fullRun) installPost();
+            if (!systemOnly) extensions.install(resolvedList);
+        }
     }
-    if (fullRun) installPost();
-    if (!systemOnly) extensions.install(resolvedList);
+    if (stoppedHalfWay) {
+        Log::Line(1) << "The package tool ended before it had finished, after the run was asked to stop";
+        check_interruption();
+    }
+    note_package_step(PackageStep::Whole);
     Log::Line(1) << "Install command successfully completed";
+    if (interruption_pending()) Log::Line(1) << "The stop takes effect now that the packages are installed";
+    check_interruption();
 }
 
 void Installer::installPrep() {

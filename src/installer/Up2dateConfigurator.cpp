@@ -12,8 +12,9 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
-#include "common/OptionValues.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -116,6 +117,8 @@ RHNChecker::RHNChecker() {
         } else {
             Log::Line(2) << "Notice: seems up2date is not configured: absent " << Up2dateConfigurator::SYSTEM_ID;
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         Log::Line(2) << "Error in check RedHat Network up2date configuration: " << e.getText();
         up2dateConfigured = false;

@@ -14,6 +14,7 @@
 #include "common/OptionValues.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
+#include "common/RunState.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -297,6 +298,8 @@ void YumConfigurator::read_info_records(const std::vector<std::string>& lines,
         RPMPackage* package = nullptr;
         try {
             package = make_package_from_yum_info(name, version, release, epoch, owned);
+        } catch (const interruption&) {
+            throw;
         } catch (const error& e) {
             Log::Line(3) << "DEBUG: prepareAvailablePackagesList record of " << name << " skipped: " << e.getText();
             return;
@@ -376,6 +379,8 @@ void YumConfigurator::prepareAvailablePackagesList(const std::vector<std::string
     Log::Line(3) << "DEBUG: prepareAvailablePackagesList cmd = env " << arguments;
     try {
         read_info_records(get_command_output("env", arguments), availableCache, madePackages);
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         Log::Line(3) << "prepareAvailablePackagesList failed: " << e.getText();
     }
@@ -400,6 +405,8 @@ const Package* YumConfigurator::doGetAvailablePackage(const std::string& name) {
         package->setType('u');
         availableCache[name] = package;
         return package;
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         Log::Line(3) << "Most probably new version of package '" << name
                      << "' is not available from enabled repos: " << e.getText();

@@ -12,6 +12,7 @@
 
 #include "common/Log.h"
 #include "common/MissingLibrary.h"
+#include "common/RunState.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -131,6 +132,8 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
             break;
         } catch (const missing_library&) {
             // No other name can be fetched either; the run reports it alone.
+            throw;
+        } catch (const interruption&) {
             throw;
         } catch (const error& e) {
             failures += "Can't process " + name + ": " + e.getText() + "\n";
@@ -392,6 +395,8 @@ void BuildManager::parseAddon(const ProductEntry& reference, const std::string& 
             }
             if (addon->builds.empty()) Log::Line(1) << "In Addon " << addon->id << " no builds";
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         Log::Line(2) << "Error in parse " << localPath << ": " << e.getText();
     } catch (const tinybind::err& x) {

@@ -853,6 +853,17 @@ const CatalogEntry own_texts[] = {
     {"restore_left_undone",
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free:\n%1%"},
+    // The last words of an interrupted run: what stopped it, what it left and what finishes it.
+    {"interrupted_by_signal", "Interrupted by signal %1%"},
+    {"stop_nothing_installed",
+     "Nothing was installed: no package and no patch was changed. To install, run the same command again: %1%"},
+    {"stop_packages_halfway",
+     "The package tool was ended before it had finished: the packages of this run may be installed only in part, "
+     "and no patch was applied. To finish the installation, run: %1%"},
+    {"stop_packages_left", "Packages that dpkg left half-way: %1%"},
+    {"stop_after_packages",
+     "The stop came after the packages were installed: the packages and the installation steps that belong with "
+     "them are complete. The patches were not applied; to apply them, run: %1%"},
     // Web mode's web server ended for good while the installation runs.
     {"web_server_gone_waiting",
      "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"

@@ -12,6 +12,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Progress.h"
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -194,6 +195,8 @@ bool ComponentsExamine::runExaminations(const std::vector<examination_t>& list, 
             } else if (code != 0) {
                 results.push_back(result_t{e.name, output.str(), errors.str(), code == 2});
             }
+        } catch (const interruption&) {
+            throw;
         } catch (error& err) {
             const std::string shown = scriptPath.empty() ? file_basename(e.base_dir + e.script) : scriptPath;
             results.push_back(

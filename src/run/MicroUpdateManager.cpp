@@ -6,6 +6,7 @@
 #include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/ProgressValueRender.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -375,6 +376,8 @@ void MicroUpdateManager::parseUrl(std::weak_ptr<Build> build, const std::string&
                 getProductPatches(id, version).patches.insert(patch);
             }
         }
+    } catch (const interruption&) {
+        throw;
     } catch (error& e) {
         Log::Line(0) << "Unable to process patch config: " << location << ": " << e.getText();
     }

@@ -21,6 +21,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Progress.h"
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/utils.h"
@@ -280,6 +281,8 @@ std::string SourceSysRPM::getPkgVersionFromSystemDirectly(const std::string& nam
     std::vector<std::string> lines;
     try {
         lines = get_command_output("rpm", "-q --queryformat '%{VERSION}\\n' -- " + shell_quote(name));
+    } catch (const interruption&) {
+        throw;
     } catch (const error&) {
         lines.clear();
     }
@@ -338,6 +341,8 @@ std::string SourceSysDeb::getPkgVersionFromSystemDirectly(const std::string& nam
     try {
         lines = get_command_output(
             "dpkg-query", "--show '--showformat=${Status}\\n${Version}\\n' -- " + shell_quote(name) + " 2>/dev/null");
+    } catch (const interruption&) {
+        throw;
     } catch (const error&) {
         lines.clear();
     }

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "common/RunState.h"
 #include "common/error.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
@@ -193,6 +194,8 @@ int TextDlgComponents::run() {
                     } else {
                         std::cout << catalog_text("wizard_prompt_action_or_number_retry");
                     }
+                } catch (const interruption&) {
+                    throw;
                 } catch (const error& e) {
                     showMessage(e.getText());
                 }

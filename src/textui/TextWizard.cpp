@@ -281,6 +281,8 @@ void Wizard::step1() {
     if (done == 0) {
         try {
             check_hostname();
+        } catch (const interruption&) {
+            throw;
         } catch (const error& e) {
             Log::Line(1) << "Hostname check failed: " << e.getText();
             if (ask(maker.makeYesNoNoDefault(catalog_text("hostname_check_failed") + "\n" +
@@ -605,6 +607,11 @@ void Wizard::patchOnly() {
 }
 
 bool Wizard::handle(error& e) {
+    // A stop ends the wizard: it asks nothing more.
+    if (dynamic_cast<const interruption*>(&e) != nullptr) {
+        progress.fail(e.getReport());
+        return false;
+    }
     if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
         ReportError::makeMessage(-1) << "ERROR: "
                                      << "\n"

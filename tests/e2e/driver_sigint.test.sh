@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SIGINT while a run is busy downloading: the download stops, the run logs that it received the
-# termination signal, reports "Interrupted by user" as its error status, sends the failure
+# termination signal, reports "Interrupted by signal INT" as its error status, sends the failure
 # notification, ends with code 1 and leaves the installer lock free. The interrupted file never
 # reaches its final name.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -99,9 +99,9 @@ wait "$run_pid" || rc=$?
 
 assert_eq 1 "$rc" "exit code of the interrupted run"
 assert_eq "" "$(head -n1 "$work/out")" "blank line before the status"
-assert_eq "ERROR: Interrupted by user" "$(sed -n 2p "$work/out")" "status of the interrupted run"
+assert_eq "ERROR: Interrupted by signal INT" "$(sed -n 2p "$work/out")" "status of the interrupted run"
 assert_file_contains "$LOG" "Velmo Installer process has received termination signal and stopped working (signal number 2)."
-assert_eq 1 "$(grep -c "Error: Interrupted by user" "$LOG")" "error lines in the log"
+assert_eq 1 "$(grep -c "Error: Interrupted by signal INT" "$LOG")" "error lines in the log"
 assert_file_not_contains "$LOG" "Exit with success"
 assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after the interrupted run"
 assert_no_file "$TARGET/velmo/18.0/dist/slow.deb"
@@ -109,5 +109,5 @@ assert_no_file "$TARGET/velmo/18.0/dist/slow.deb"
 # The failure notification carries the interruption.
 assert_eq "Failed to update the Panel at" "$(tr '\0' '\n' <"$MAIL_STANDIN_DIR/args" | sed -n 2p | cut -d' ' -f1-6)" \
     "subject of the notification"
-assert_file_contains "$MAIL_STANDIN_DIR/body" "Error: Interrupted by user"
+assert_file_contains "$MAIL_STANDIN_DIR/body" "Error: Interrupted by signal INT"
 echo "sigint ok"

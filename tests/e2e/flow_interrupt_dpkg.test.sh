@@ -71,6 +71,11 @@ rm -f "$GATE/velmo-core.postinst"
 finish
 wait_until 60 bash -c '! pgrep -x dpkg >/dev/null && ! pgrep -x apt-get >/dev/null'
 assert_eq 1 "$rc" "exit code of the run whose tool was ended"
+# The last words: the signal, that the packages are half-way, and the command that finishes them.
+assert_eq "ERROR: Interrupted by signal INT" "$(grep '^ERROR: ' "$work/out")" "status of the run whose tool was ended"
+assert_file_contains "$work/out" "To finish the installation, run: dpkg --configure -a"
+grep -q "^Packages that dpkg left half-way: .*velmo-core (i[UF])" "$work/out" ||
+    fail "the packages left half-way are not named: $(cat "$work/out")"
 dpkg-query -W -f '${db:Status-Abbrev}${Package}\n' velmo-core >"$work/states" 2>/dev/null || true
 grep -q '^i[UF]' "$work/states" || fail "velmo-core is not left unconfigured: $(cat "$work/states")"
 [[ -n $(dpkg --audit 2>&1) ]] || fail "ending the tool left dpkg clean; the repair below would prove nothing"
@@ -90,7 +95,9 @@ two_stops
 release velmo-common
 finish
 assert_eq 1 "$rc" "exit code of the stopped run"
-assert_eq "ERROR: Interrupted by user" "$(grep '^ERROR: ' "$work/out")" "status of the stopped run"
+assert_eq "ERROR: Interrupted by signal INT" "$(grep '^ERROR: ' "$work/out")" "status of the stopped run"
+# The stop took effect once the installation was whole.
+assert_file_contains "$work/out" "The stop came after the packages were installed"
 audit_clean "the stopped run"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 sources_as_found "the stopped run"

@@ -2,7 +2,9 @@
 # The installation job of web mode to its end when it does not succeed: a failing installation
 # whose progress ends as failed and is cleaned up by the next releases list, and a job held in the
 # package step, during which exit, the releases list, clear and the locale are refused, and which
-# the user cancels. Afterwards the APT sources are as found and the installer lock free.
+# the user cancels once it is held there (the installation ends whole, then stops); and a job
+# cancelled before its package step, which installs nothing. Afterwards the APT sources are as found
+# and the installer lock free.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -40,6 +42,8 @@ assert_eq "background installation task in progress" "$(xpath 'string(/setwright
 ask get_progress
 expect_status ok "progress of the running job"
 assert_ne completed "$(progress_status)" "status of the held job"
+# The cancel is for the package step: it waits until the job is held there.
+wait_until 300 test -e "$GATE.held"
 "$CLIENT" cancel >"$work/cancel" &
 cancel_pid=$!
 wait_until 60 grep -q 'command value="cancel"' "$LOG"
@@ -58,7 +62,34 @@ if [[ $(status) != ok ]]; then
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
+# The stop waited for the package tool and the installation's own steps after it.
+assert_file_contains "$LOG" "The stop came after the packages were installed"
+assert_file_not_contains "$LOG" "Bootstrapper::performPkgsFailureActions"
 unhold_dpkg "$GATE"
 after_cancelled_install
+stop_web
+
+# --- a job cancelled before the package step: it stops there and installs nothing ------------------
+echo "--- a job cancelled before the package step: it stops there and installs nothing ------------------" >&2
+# The writing of the error report sender waits in chcon until the gate is written.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\ntouch %s.held\ncat %s >/dev/null\nexec /usr/bin/chcon "$@"\n' "$GATE" "$GATE" >"$work/bin/chcon"
+chmod +x "$work/bin/chcon"
+rm -f "$GATE" "$GATE.held"
+mkfifo "$GATE"
+start_web PATH="$work/bin:$PATH"
+start_job
+wait_until 300 test -e "$GATE.held"
+"$CLIENT" cancel >"$work/cancel" &
+cancel_pid=$!
+wait_until 60 grep -q 'command value="cancel"' "$LOG"
+echo 1<>"$GATE"
+rm -f "$GATE" "$GATE.held"
+wait "$cancel_pid" || fail "cancel got no answer"
+wait_until 120 job_done
+assert_eq failed "$(progress_status)" "final status of the job cancelled before the package step"
+assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
+assert_file_not_contains "$LOG" "Install command successfully completed"
+! dpkg-query -W 'velmo*' >/dev/null 2>&1 || fail "packages were installed: $(dpkg-query -W 'velmo*')"
 stop_web
 echo "web mode job outcomes ok"

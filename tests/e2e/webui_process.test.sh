@@ -82,7 +82,7 @@ interrupt_during_index_update() {
     rm /etc/apt/apt.conf.d/99-hold-update
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode interrupted by Ctrl-C"
     assert_file_contains "$LOG" "(signal number 2)"
-    assert_file_contains "$LOG" "Interrupted by user"
+    assert_file_contains "$LOG" "Interrupted by signal INT"
     left_as_found "Ctrl-C during the index update"
     wait_until 30 bash -c '! pgrep -f "^sleep 60$" >/dev/null'
 }
@@ -170,7 +170,7 @@ signals_while_the_package_tool_runs() {
     wait_gone 300 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped after its package tool"
     assert_file_contains "$LOG" "(signal number 2)"
-    grep -q "^ERROR: .*Interrupted by user" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+    grep -q "^ERROR: .*Interrupted by signal INT" "$work/out" || fail "no interruption status: $(cat "$work/out")"
     job_completed "the stop"
     left_as_found "the stop after the package tool"
 }

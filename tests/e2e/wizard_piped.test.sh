@@ -134,7 +134,7 @@ kill -INT "$pid"
 wait "$pid" || rc=$?
 exec 3>&-
 assert_ne 0 "$rc" "exit status after SIGINT at a prompt"
-assert_file_contains "$work/out" "ERROR: Interrupted by user"
+assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
 assert_file_not_contains "$work/out" "Select the products to install and their versions"
 # The same at a yes/no question (the host name does not resolve): the interruption, not the end
 # of the input.
@@ -150,7 +150,7 @@ wait "$pid" || rc=$?
 exec 3>&-
 hostname "$real_host"
 assert_ne 0 "$rc" "exit status after SIGINT at a question"
-assert_file_contains "$work/out" "ERROR: Interrupted by user"
+assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
 assert_file_not_contains "$work/out" "Ctrl + D"
 
 # --- an inventory that cannot be read -------------------------------------------------------

@@ -1,9 +1,8 @@
-#include "common/error.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/format.hpp>
 
+#include "common/error.h"
 #include "messages/Messages.h"
 
 TEST(Error, NewErrorHasOneEmptyLine) {
@@ -42,7 +41,7 @@ TEST(Error, ClassNames) {
     struct Case {
         int cls;
         const char* name;
-    } cases[] = {{0, "e_class broken"}, {1, "repository"}, {2, "user"},         {3, "internal"},
+    } cases[] = {{0, "e_class broken"}, {1, "repository"},   {2, "user"},     {3, "internal"},
                  {4, "system"},         {5, "dependencies"}, {6, "packages"}, {9, "e_class broken"}};
     for (const auto& c : cases) EXPECT_STREQ(error(c.cls, 1, 1, 1).getClassName(), c.name) << c.cls;
 }
@@ -74,7 +73,8 @@ TEST(Error, ReportAddsStateRepeatAndSupportTexts) {
     EXPECT_EQ(e.getReport(), "x\n" + msgs.getMessage("error_sys_broken") + "\n" + msgs.getMessage("error_rep_again") +
                                  "\n" + msgs.getMessage("error_supp_maybe"));
     error stable(4, 1, 1, 1);
-    EXPECT_EQ(stable.getReport(), "\n" + msgs.getMessage("error_sys_stable") + "\n" + msgs.getMessage("error_supp_none"));
+    EXPECT_EQ(stable.getReport(),
+              "\n" + msgs.getMessage("error_sys_stable") + "\n" + msgs.getMessage("error_supp_none"));
 }
 
 TEST(Error, InsertionFormatsValues) {

@@ -5,6 +5,7 @@
 
 #include <boost/format.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "common/OptionValues.h"
 #include "common/ReportError.h"
 #include "common/Reporter.h"
+#include "common/RunState.h"
 #include "common/SecretArguments.h"
 #include "common/error.h"
 #include "messages/Messages.h"
@@ -464,4 +466,32 @@ TEST(ErrorReport, PartlyWrittenSenderNeitherReplacesTheOldOneNorRuns) {
     });
     if (!result) GTEST_SKIP() << "needs root for namespaces";
     EXPECT_EQ(*result, filled("err_filewrite2", SENDER, ENOSPC) + "\n|1 old kept|logged|nothing ran||logged");
+}
+
+// A stop asked for while the sender is written is not lost in the writer's own failure handling:
+// the interruption leaves install_report_tool, and the stop stays in force for the next check.
+TEST(ErrorReport, AStopWhileTheSenderIsWrittenIsPassedOn) {
+    reset_report();
+    auto result = on_fresh_server([] {
+        Log::consoleLevel = -1;
+        reset_interruption();
+        request_interruption(SIGINT);
+        std::string trace;
+        try {
+            ReportError::install_report_tool();
+            trace += "swallowed";
+        } catch (const interruption& e) {
+            trace += e.getText();
+        }
+        try {
+            check_interruption();
+            trace += "|lost";
+        } catch (const interruption&) {
+            trace += "|in force";
+        }
+        reset_interruption();
+        return trace;
+    });
+    if (!result) GTEST_SKIP() << "needs root for namespaces";
+    EXPECT_EQ(*result, "Interrupted by signal INT\n|in force");
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <barrier>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,12 +51,12 @@ TEST_F(RunStateTest, NoRequestMeansNothingHappens) {
     EXPECT_EQ(logged(), "");
 }
 
-TEST_F(RunStateTest, SignalRequestRaisesOneUserCancelErrorNamingTheSignal) {
+TEST_F(RunStateTest, SignalRequestRaisesOneInterruptionNamingTheSignal) {
     static Messages msgs;
     request_interruption(SIGINT);
     EXPECT_FALSE(is_interrupted());
     error e = raised();
-    EXPECT_EQ(e.getText(), msgs.getMessage("user_canceled") + "\n");
+    EXPECT_EQ(e.getText(), "Interrupted by signal INT\n");
     EXPECT_EQ(e.e_class, 2);
     EXPECT_EQ(e.e_rep, 2);
     EXPECT_EQ(e.e_sys, 2);
@@ -63,10 +64,29 @@ TEST_F(RunStateTest, SignalRequestRaisesOneUserCancelErrorNamingTheSignal) {
     EXPECT_TRUE(e.flags.empty());
     EXPECT_TRUE(is_interrupted());
     EXPECT_NE(logged().find("\n" + msgs.getMessage("Setwright") + withSignal + "2)."), std::string::npos) << logged();
+}
 
-    // Later checks stay quiet while the error unwinds.
-    EXPECT_NO_THROW(check_interruption());
-    EXPECT_TRUE(is_interrupted());
+// The last words name what stopped the run: a signal by its name, the web cancel as the user.
+TEST_F(RunStateTest, TheErrorSaysWhichSignalStoppedTheRun) {
+    static Messages msgs;
+    const struct {
+        int signal;
+        std::string text;
+    } cases[] = {
+        {SIGINT, "Interrupted by signal INT"}, {SIGTERM, "Interrupted by signal TERM"},
+        {SIGHUP, "Interrupted by signal HUP"}, {SIGUSR1, "Interrupted by signal " + std::to_string(SIGUSR1)},
+        {0, msgs.getMessage("user_canceled")},
+    };
+    for (const auto& c : cases) {
+        reset_interruption();
+        request_interruption(c.signal);
+        try {
+            check_interruption();
+            ADD_FAILURE() << c.signal << ": nothing raised";
+        } catch (const interruption& e) {
+            EXPECT_EQ(e.getText(), c.text + "\n") << c.signal;
+        }
+    }
 }
 
 TEST_F(RunStateTest, FirstRequestWinsAndLaterOnesAreLost) {
@@ -77,7 +97,7 @@ TEST_F(RunStateTest, FirstRequestWinsAndLaterOnesAreLost) {
     EXPECT_EQ(logged().find(std::string(withSignal) + "1)."), std::string::npos);
 }
 
-TEST_F(RunStateTest, UserCancelLogsNoSignalNumberAndGivesTheSameText) {
+TEST_F(RunStateTest, UserCancelLogsNoSignalNumber) {
     static Messages msgs;
     request_interruption(0);
     error e = raised();
@@ -96,13 +116,178 @@ TEST_F(RunStateTest, ClaimedRequestIsClaimedOnceAndStillRaises) {
     EXPECT_NE(logged().find(std::string(withSignal) + "1)."), std::string::npos) << logged();
 }
 
-TEST_F(RunStateTest, AfterTheErrorNothingIsClaimedOrRaisedAgain) {
+// The interruption's life: requested, taken, raised, in force until the reset, and held back while
+// a deferral lives. Each row starts from a fresh run and is then looked at from outside.
+TEST_F(RunStateTest, StatesOfTheInterruption) {
+    enum Op { REQUEST_INT, REQUEST_HUP, TAKE, CHECK_SWALLOWED, RESET, DEFER, UNDEFER };
+    const struct {
+        const char* name;
+        std::vector<Op> steps;
+        bool pending, interrupted, takeClaims, checkRaises;
+        int signal;
+    } cases[] = {
+        {"running", {}, false, false, false, false, 0},
+        {"requested", {REQUEST_INT}, true, false, true, true, SIGINT},
+        {"taken", {REQUEST_INT, TAKE}, true, false, false, true, SIGINT},
+        // A handler that swallowed the error does not end the stop: every later check raises it.
+        {"raised and swallowed", {REQUEST_INT, CHECK_SWALLOWED}, false, true, false, true, SIGINT},
+        {"raised twice", {REQUEST_INT, CHECK_SWALLOWED, CHECK_SWALLOWED}, false, true, false, true, SIGINT},
+        {"raised, then another signal", {REQUEST_INT, CHECK_SWALLOWED, REQUEST_HUP}, false, true, false, true, SIGINT},
+        {"taken and raised", {REQUEST_INT, TAKE, CHECK_SWALLOWED}, false, true, false, true, SIGINT},
+        {"raised, then reset", {REQUEST_INT, CHECK_SWALLOWED, RESET}, false, false, false, false, 0},
+        {"requested during a deferral", {DEFER, REQUEST_INT}, true, false, false, false, SIGINT},
+        {"requested before a deferral", {REQUEST_HUP, DEFER}, true, false, false, false, SIGHUP},
+        {"deferral ended", {DEFER, REQUEST_INT, UNDEFER}, true, false, true, true, SIGINT},
+        {"raised, then deferred", {REQUEST_INT, CHECK_SWALLOWED, DEFER}, false, true, false, false, SIGINT},
+        {"two deferrals, one ended", {DEFER, DEFER, REQUEST_INT, UNDEFER}, true, false, false, false, SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_interruption();
+        std::vector<std::unique_ptr<InterruptionDeferral>> deferrals;
+        for (Op op : c.steps) {
+            switch (op) {
+                case REQUEST_INT:
+                    request_interruption(SIGINT);
+                    break;
+                case REQUEST_HUP:
+                    request_interruption(SIGHUP);
+                    break;
+                case TAKE:
+                    take_interruption_request();
+                    break;
+                case CHECK_SWALLOWED:
+                    try {
+                        check_interruption();
+                    } catch (const interruption&) {
+                    }
+                    break;
+                case RESET:
+                    reset_interruption();
+                    break;
+                case DEFER:
+                    deferrals.push_back(std::make_unique<InterruptionDeferral>());
+                    break;
+                case UNDEFER:
+                    deferrals.pop_back();
+                    break;
+            }
+        }
+        EXPECT_EQ(interruption_pending(), c.pending);
+        EXPECT_EQ(is_interrupted(), c.interrupted);
+        EXPECT_EQ(interruption_signal(), c.signal);
+        EXPECT_EQ(take_interruption_request(), c.takeClaims);
+        bool raisedNow = false;
+        try {
+            check_interruption();
+        } catch (const interruption&) {
+            raisedNow = true;
+        }
+        EXPECT_EQ(raisedNow, c.checkRaises);
+        // Only the first raise of a run is logged.
+        const std::string log = logged();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find("stopped working"); at != std::string::npos;
+             at = log.find("stopped working", at + 1))
+            ++lines;
+        EXPECT_LE(lines, 1u) << log;
+        deferrals.clear();
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+    }
+}
+
+// Before its package tool starts, the installation's transaction lets a stop act at once (a download
+// is cut short); from the tool's start the stop waits until the transaction has ended, and then
+// says that the package step is whole.
+TEST_F(RunStateTest, TheTransactionHoldsAStopFromThePackageToolsStartToItsEnd) {
+    const struct {
+        const char* name;
+        bool toolStarts;
+        bool stopInside;
+        bool raisedInside, raisedAfter;
+        PackageStep step;
+    } cases[] = {
+        {"stop before the tool", false, true, true, true, PackageStep::NotStarted},
+        {"stop while the tool runs", true, true, false, true, PackageStep::Started},
+        {"no stop", true, false, false, false, PackageStep::Started},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_interruption();
+        bool raisedInside = false;
+        bool toolStarted = false;
+        {
+            PackageTransaction transaction("dpkg --configure -a");
+            // Without a transaction a tool call starts nothing.
+            if (c.toolStarts) package_tool_starting();
+            toolStarted = transaction.toolStarted();
+            if (c.stopInside) request_interruption(SIGTERM);
+            EXPECT_EQ(take_interruption_request(), c.stopInside && !c.toolStarts);
+            try {
+                check_interruption();
+            } catch (const interruption&) {
+                raisedInside = true;
+            }
+        }
+        EXPECT_EQ(toolStarted, c.toolStarts);
+        EXPECT_EQ(raisedInside, c.raisedInside);
+        EXPECT_EQ(package_step(), c.step);
+        bool raisedAfter = false;
+        try {
+            check_interruption();
+        } catch (const interruption&) {
+            raisedAfter = true;
+        }
+        EXPECT_EQ(raisedAfter, c.raisedAfter);
+    }
+    reset_interruption();
+    package_tool_starting();
+    EXPECT_EQ(package_step(), PackageStep::NotStarted) << "a tool call outside an installation";
     request_interruption(SIGINT);
-    raised();
-    request_interruption(SIGHUP);
-    EXPECT_FALSE(take_interruption_request());
-    EXPECT_NO_THROW(check_interruption());
-    EXPECT_TRUE(is_interrupted());
+    EXPECT_TRUE(take_interruption_request()) << "a tool call outside an installation defers nothing";
+}
+
+// A catch-all can tell the interruption from other failures and pass it on.
+TEST_F(RunStateTest, TheInterruptionHasATypeOfItsOwn) {
+    request_interruption(SIGTERM);
+    bool passed = false;
+    try {
+        try {
+            check_interruption();
+        } catch (const interruption&) {
+            throw;
+        } catch (...) {
+        }
+    } catch (const error& e) {
+        passed = true;
+        EXPECT_NE(dynamic_cast<const interruption*>(&e), nullptr);
+    }
+    EXPECT_TRUE(passed);
+}
+
+// What an interrupted run says it left: by how far its package step got, with the one command
+// that finishes it.
+TEST_F(RunStateTest, LastWordsSayWhatTheRunLeftAndHowToFinishIt) {
+    const struct {
+        PackageStep step;
+        std::string repair;
+        std::string expectedPart;
+        std::string expectedCommand;
+    } cases[] = {
+        {PackageStep::NotStarted, "", "Nothing was installed", "run the same command again: AGAIN"},
+        {PackageStep::Started, "dpkg --configure -a", "installed only in part", "run: dpkg --configure -a"},
+        {PackageStep::Started, "", "installed only in part", "run: AGAIN"},
+        {PackageStep::Whole, "", "after the packages were installed", "to apply them, run: UPDATE"},
+    };
+    for (const auto& c : cases) {
+        note_package_step(c.step, c.repair);
+        const std::string words = interrupted_run_summary("AGAIN", "UPDATE");
+        EXPECT_NE(words.find(c.expectedPart), std::string::npos) << words;
+        EXPECT_NE(words.find(c.expectedCommand), std::string::npos) << words;
+    }
+    reset_interruption();
+    EXPECT_EQ(package_step(), PackageStep::NotStarted);
 }
 
 TEST_F(RunStateTest, ResetAcceptsANewRequestWithItsOwnSignal) {
@@ -153,8 +338,9 @@ TEST_F(RunStateTest, SignalHandlerRecordsTheRequest) {
     EXPECT_NE(logged().find(std::string(withSignal) + "1)."), std::string::npos) << logged();
 }
 
-// Threads that poll at the same moment: the claim and the error must each happen exactly once.
-TEST_F(RunStateTest, RacingThreadsClaimOnceAndRaiseOnce) {
+// Threads that poll at the same moment: the claim happens once, every thread sees the stop, and
+// it is logged once.
+TEST_F(RunStateTest, RacingThreadsClaimOnceAndAllSeeTheStop) {
     const int threads = 8;
     const int rounds = 300;
     std::atomic<int> claims{0};
@@ -170,16 +356,18 @@ TEST_F(RunStateTest, RacingThreadsClaimOnceAndRaiseOnce) {
                 sync.arrive_and_wait();
                 try {
                     check_interruption();
-                } catch (const error&) {
+                } catch (const interruption&) {
                     errors.fetch_add(1);
                 }
                 sync.arrive_and_wait();
             }
         });
     }
-    int badClaims = 0, badErrors = 0;
+    int badClaims = 0, badErrors = 0, badLogs = 0;
     for (int round = 0; round < rounds; ++round) {
         reset_interruption();
+        Log::resetForTests();
+        Log::consoleLevel = -1;
         claims = 0;
         errors = 0;
         request_interruption(round % 2 ? SIGINT : 0);
@@ -187,11 +375,15 @@ TEST_F(RunStateTest, RacingThreadsClaimOnceAndRaiseOnce) {
         sync.arrive_and_wait();
         if (claims.load() != 1) ++badClaims;
         sync.arrive_and_wait();
-        if (errors.load() != 1 || !is_interrupted()) ++badErrors;
+        if (errors.load() != threads || !is_interrupted()) ++badErrors;
+        const std::string log = logged();
+        const std::size_t first = log.find("stopped working");
+        if (first == std::string::npos || log.find("stopped working", first + 1) != std::string::npos) ++badLogs;
     }
     for (auto& t : pool) t.join();
     EXPECT_EQ(badClaims, 0) << "rounds in which the request was not claimed exactly once";
-    EXPECT_EQ(badErrors, 0) << "rounds in which the error was not raised exactly once";
+    EXPECT_EQ(badErrors, 0) << "rounds in which a thread did not see the stop";
+    EXPECT_EQ(badLogs, 0) << "rounds in which the stop was not logged exactly once";
 }
 
 }  // namespace

@@ -573,7 +573,7 @@ TEST_F(InstallDebRunTest, AStopDuringTheDownloadEndsTheRunAtOnceWithoutInstallin
     user.join();
     EXPECT_TRUE(is_interrupted());
     reset_interruption();
-    EXPECT_EQ(e.getText(), message("user_canceled") + "\n");
+    EXPECT_EQ(e.getText(), "Interrupted by signal INT\n");
     const Names calls = tools.calls("apt-get");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].find(" --download-only install -- "), std::string::npos) << calls[0];
@@ -602,7 +602,7 @@ TEST_F(InstallDebRunTest, AStopWhileDpkgIsAskedEndsTheRunWithoutARepair) {
     user.join();
     EXPECT_TRUE(is_interrupted());
     reset_interruption();
-    EXPECT_EQ(e.getText(), message("user_canceled") + "\n");
+    EXPECT_EQ(e.getText(), "Interrupted by signal INT\n");
     EXPECT_EQ(tools.file("dpkg.calls").find("--configure"), std::string::npos) << tools.file("dpkg.calls");
     EXPECT_TRUE(tools.calls("apt-get").empty());
 }

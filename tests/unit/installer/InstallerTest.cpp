@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <tinyxml.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "InstallerTestSupport.h"
 #include "common/Bootstrapper.h"
 #include "common/ProductsProgress.h"
+#include "common/RunState.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
@@ -285,6 +287,60 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         }
         EXPECT_EQ(c.journal, journalText());
     }
+}
+
+// A stop asked for while the package tool runs (a signal during the rpm call).
+class StoppedInstaller : public JournalInstaller {
+public:
+    using JournalInstaller::JournalInstaller;
+    int runCommand(const std::string& command, std::string& output) override {
+        const int code = JournalInstaller::runCommand(command, output);
+        if (toolStarts) package_tool_starting();
+        request_interruption(SIGINT);
+        // As the real call does once its tool has ended.
+        check_interruption();
+        return code;
+    }
+    bool toolStarts = true;
+};
+
+// Once the package tool has started, a stop waits for the installation's own steps after it and
+// rolls nothing back; the run then ends with the interruption, which knows how far the package step
+// got. A stop before the tool started, or after a tool that was ended half-way, skips the rest.
+TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWholeInstallation) {
+    const struct {
+        const char* title;
+        bool toolStarts;
+        int rpmCode;
+        std::string journal;
+        PackageStep step;
+        bool completed;
+    } cases[] = {
+        {"the tool finishes", true, 0, "prep\nrpm -U 'prod-1.rpm' \npost\n", PackageStep::Whole, true},
+        {"the tool is ended half-way", true, 1, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::Started, false},
+        {"the stop came before the tool", false, 0, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::NotStarted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        reset_interruption();
+        std::remove(journal.c_str());
+        scenario.log.clear();
+        const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+        StoppedInstaller installer(&scenario.repository, &components, journal);
+        installer.toolStarts = c.toolStarts;
+        installer.codes = {c.rpmCode};
+        installer.resolved() = scenario.list({"prod-1.x86_64"});
+        try {
+            installer.install(false);
+            ADD_FAILURE() << "the stop was lost";
+        } catch (const interruption& e) {
+            EXPECT_EQ("Interrupted by signal INT\n", e.getText());
+        }
+        EXPECT_EQ(c.journal, journalText());
+        EXPECT_EQ(c.step, package_step());
+        EXPECT_EQ(c.completed, scenario.log.has("Install command successfully completed"));
+    }
+    reset_interruption();
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(TextDialogTest, InterruptedReadAtAnyPromptIsTheInterruption) {
         reset_interruption();
         type("");  // the interrupted read ends like a closed input
         request_interruption(SIGINT);
-        EXPECT_EQ("Interrupted by user\n", raised(c.read));
+        EXPECT_EQ("Interrupted by signal INT\n", raised(c.read));
         EXPECT_TRUE(is_interrupted());
         EXPECT_TRUE(std::cin.good()) << "the input's error state is cleared";
     }

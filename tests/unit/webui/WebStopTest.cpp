@@ -99,7 +99,7 @@ void stop_waits_for_the_package_tool() {
     try {
         loop.stop.after(nullptr, false);
     } catch (const error& e) {
-        code = *toolDone && loop.job->finished && e.getText() == "Interrupted by user\n" ? 0 : 13;
+        code = *toolDone && loop.job->finished && e.getText() == "Interrupted by signal INT\n" ? 0 : 13;
     }
     opener.join();
     // The package sources are restored as web mode ends, after the tool, not by the stop under it.
@@ -150,7 +150,7 @@ TEST(WebStop, WithoutAJobASignalEndsWebModeAtOnce) {
         loop.stop.after(nullptr, true);
         ADD_FAILURE() << "web mode went on after the signal";
     } catch (const error& e) {
-        EXPECT_EQ("Interrupted by user\n", e.getText());
+        EXPECT_EQ("Interrupted by signal TERM\n", e.getText());
     }
     reset_interruption();
 }
