@@ -192,7 +192,7 @@ Log::Line::Line(int lvl, int md)
 }
 
 void Log::Line::writeConsole(const std::string& text) {
-    if (mode == 2 && !Log::progressLinesEnabled()) return;
+    if (mode == QUIET || (mode == 2 && !Log::progressLinesEnabled())) return;
     if (level <= Log::consoleLevel) std::cerr << text << std::flush;
 }
 
@@ -314,7 +314,7 @@ Log::Line::~Line() {
     if (!active) return;
     try {
         bool progress = (mode == 2) || (mode == 3 && Log::progressLinesEnabled());
-        if (mode == 1 || (mode == 3 && !progress)) {
+        if (mode == 1 || mode == QUIET || (mode == 3 && !progress)) {
             write("\n");
             if (level <= Log::fileLevel) Log::atLineStart = true;
         } else if (progress) {

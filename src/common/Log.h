@@ -62,6 +62,9 @@ public:
 
 class Log::Line {
 public:
+    // A line's mode: 1 a line; 2 and 3 progress lines. QUIET is a line for the log file and the
+    // job's messages only, which the run's status says again on the terminal.
+    static constexpr int QUIET = 4;
     explicit Line(int level, int mode = 1);
     ~Line();
     Line(const Line&) = delete;

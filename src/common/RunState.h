@@ -15,6 +15,8 @@
 class interruption : public error {
 public:
     using error::error;
+    // What the stop left has been added to the text (a job's error, reported again by web mode).
+    bool outcomeAdded = false;
 };
 
 // Records a stop request; the first request of a run wins. Safe inside a signal handler.

@@ -326,7 +326,9 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
 }
 
 void driver::add_interruption_outcome(error& e) {
-    if (dynamic_cast<const interruption*>(&e) == nullptr) return;
+    auto* stop = dynamic_cast<interruption*>(&e);
+    if (stop == nullptr || stop->outcomeAdded) return;
+    stop->outcomeAdded = true;
     std::string again = ReportError::command_line();
     while (!again.empty() && again.back() == ' ') again.pop_back();
     std::string update = saved_argc > 0 && saved_argv != nullptr ? shell_quote(saved_argv[0]) : "installer";

@@ -868,6 +868,14 @@ const CatalogEntry own_texts[] = {
     {"web_server_gone_waiting",
      "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"
      "Web mode is waiting for the installation to finish, then it ends."},
+    // Web mode stops on a signal while the installation runs; the progress page shows these too.
+    {"web_stopping_for_tool",
+     "The installer was asked to stop (%1%). The package tool %2% is installing and is not cut short: the "
+     "installer stops when it has finished. This page then shows what was installed and what was left."},
+    {"web_stopping_for_step",
+     "The installer was asked to stop (%1%). It stops when the current installation step has ended. This page "
+     "then shows what was installed and what was left."},
+    {"web_installer_stopping", "The installer is stopping and starts nothing new. Follow its progress page."},
 };
 }  // namespace
 

@@ -106,9 +106,13 @@ void InstallationThread::do_job() {
         log_selinux_state();
         const auto* http = dynamic_cast<const http_error*>(&e);
         if (http && http->code == 404 && http->url.rfind(DEFAULT_SOURCE_URL, 0) == 0) e.e_class = 3;
-        // A signal ends web mode, whose last words say what the run left; a cancel ends only the job.
-        if (interruption_signal() == 0) driver::add_interruption_outcome(e);
-        if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(0) << "Error: " << e.getReport();
+        // What the stop left goes with the error: the progress page shows it, and a signal's end of
+        // web mode reports this error again. A stop says it on the terminal in the run's status:
+        // here the line is for the log and the progress page.
+        driver::add_interruption_outcome(e);
+        if (!e.hasFlag(error::FLAG_LOGGED))
+            Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();
+        failure = std::current_exception();
     } catch (const PkgManager::unhappy&) {
         Log::Line(1) << "Unexpected 'unhappy' exception caught";
     } catch (const driver::SystemExit& exit) {

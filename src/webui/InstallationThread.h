@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ public:
     std::atomic<bool> succeeded{false};
     // Written and read by the request loop only; atomic all the same.
     std::atomic<bool> final_status_asked{false};
+    // The error the job ended with; written before finished.
+    std::exception_ptr failure;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
 

@@ -1,5 +1,6 @@
 #include "webui/WebStop.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -26,6 +27,10 @@ namespace {
 
 // The longest wait for a self-upgrade's fetch when web mode ends.
 constexpr int FETCH_END_MS = 10 * 1000;
+// After a stop's job has ended, a browser that asked for the progress within the first time is
+// given up to the second to read the outcome.
+constexpr int FOLLOWING_MS = 10 * 1000;
+constexpr int LINGER_MS = 15 * 1000;
 
 }  // namespace
 
@@ -154,30 +159,78 @@ void WebStop::finishBackground() {
 // web mode ends with the interruption error, as a command-line run. A package tool call is waited
 // for to its end: its process keeps the pipes it writes to, and the package sources and the lock
 // stay until it has finished. Another step that does not stop is waited for only until the next
-// signal.
+// signal. Meanwhile the browser is still answered: its progress page shows why the run stops,
+// what it waits for and how it ended.
 void WebStop::stopOnSignal() {
     Log::Line(3) << "DEBUG: web_ui: termination signal " << parts.signals.lastSignal() << ", ending web mode";
     if (jobRunning()) {
-        // Nothing is answered any more: the browser's port and the socket close now, not after the step.
-        parts.web.reset();
-        parts.transport.reset();
-        // The console has been quiet since the address was announced; this the user must see. A
-        // package tool's call says itself that it is waited for, and on each further signal which
-        // process it is.
-        Log::consoleLevel = 0;
-        if (!package_tool_running())
-            Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+        servingStop = serveOne && parts.transport;
+        if (!servingStop) {
+            // Nothing is answered any more: the browser's port and the socket close now, not after the step.
+            parts.web.reset();
+            parts.transport.reset();
+        }
+        announceStop();
     }
     for (;;) {
         const WebStopRules::Verdict next = decide(nullptr, false);
         if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
         if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool) break;
         // The job's end is a flag, not an event: looked at between the signals' wake-ups.
-        parts.signals.waitForSignal(200);
+        waitWhileStopping(200);
     }
+    if (servingStop) lingerForBrowser();
+    servingStop = false;
+    parts.web.reset();
+    parts.transport.reset();
     finishBackground();
+    // What the job ended with says best what the stop left; the job has logged it.
+    if (parts.job && parts.job->failure) {
+        try {
+            std::rethrow_exception(parts.job->failure);
+        } catch (error& e) {
+            e.setFlag(error::FLAG_LOGGED);
+            throw;
+        }
+    }
     check_interruption();
     throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+}
+
+void WebStop::announceStop() {
+    // The console has been quiet since the address was announced; this the user must see. A
+    // package tool's call says itself that it is waited for, and on each further signal which
+    // process it is.
+    Log::consoleLevel = 0;
+    const int number = parts.signals.lastSignal();
+    const char* name = number > 0 ? ::sigabbrev_np(number) : nullptr;
+    const std::string signal = name ? std::string("SIG") + name : "signal " + std::to_string(number);
+    const auto tool = running_package_tool();
+    // The job's output, which the progress page shows, takes this line too.
+    if (tool)
+        Log::Line(0) << catalog_text("web_stopping_for_tool", signal, tool->tool);
+    else
+        Log::Line(0) << catalog_text("web_stopping_for_step", signal);
+    if (!tool) Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+}
+
+void WebStop::waitWhileStopping(int milliseconds) {
+    if (servingStop) {
+        serveOne(milliseconds);
+    } else {
+        parts.signals.waitForSignal(milliseconds);
+    }
+}
+
+void WebStop::lingerForBrowser() {
+    using Clock = std::chrono::steady_clock;
+    // A browser that polled lately is waiting for the outcome; nobody else is waited for.
+    if (Clock::now() - lastProgressRead > std::chrono::milliseconds(FOLLOWING_MS)) return;
+    const int signals = parts.signals.count();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(LINGER_MS);
+    while (parts.job && !parts.job->final_status_asked.load() && parts.signals.count() == signals &&
+           Clock::now() < deadline)
+        serveOne(200);
 }
 
 // The job's thread is still in a step of the installer's own (no package tool runs) and uses the

@@ -4,7 +4,9 @@
 // out. It acts on parts that the request loop owns.
 #pragma once
 
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,14 @@ public:
     };
 
     explicit WebStop(const Parts& parts) : parts(parts) {}
+    // How the request loop answers the browser while a stop waits for the job: one wait for a
+    // request of at most the given milliseconds, and its answer. Without it the port and the
+    // socket close as the stop begins.
+    void serveWhileStopping(std::function<void(int)> serve) { serveOne = std::move(serve); }
+    // A stop waits for the job while the browser is still answered.
+    bool stopping() const { return servingStop; }
+    // The browser asked for the job's progress: it follows the run.
+    void progressAsked() { lastProgressRead = std::chrono::steady_clock::now(); }
     WebStop(const WebStop&) = delete;
     WebStop& operator=(const WebStop&) = delete;
 
@@ -70,9 +80,18 @@ private:
     Next enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure);
     [[noreturn]] void stopOnSignal();
     [[noreturn]] void stopAtOnce();
+    // Says on the terminal and on the progress page why the run stops and what it waits for.
+    void announceStop();
+    // One wait of the stop: the browser's requests are answered meanwhile when they can be.
+    void waitWhileStopping(int milliseconds);
+    // The job has ended: a browser that follows the run reads how it ended before the server goes.
+    void lingerForBrowser();
 
     Parts parts;
     int serverRestarts = 0;
     // The signals seen so far while a package tool call ran.
     int signalsDuringTool = 0;
+    std::function<void(int)> serveOne;
+    bool servingStop = false;
+    std::chrono::steady_clock::time_point lastProgressRead{};
 };

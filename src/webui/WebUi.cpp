@@ -2,6 +2,7 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
+#include <sys/timerfd.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/UniqueFd.h"
 #include "common/auto_configurator.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -128,6 +130,9 @@ private:
 
     // Communication half.
     void communicate();
+    // While a stop waits for the job: one wait of at most the time, and the answer to what came.
+    void serveWhileStopping(int milliseconds);
+    void dispatchWhileStopping(const std::string& command);
     void dispatch(const std::string& command, const tinybind::Element& request);
     void dispatchSelfUpgrade(const std::string& command, const tinybind::Element& request);
     void restartSelfUpgrade();
@@ -210,6 +215,8 @@ private:
     bool pendingErrorShown = false;
     bool answered = false;
     bool haveAnswer = false;
+    // A request has come whose answer has not gone out yet.
+    bool answerOwed = false;
     std::string lastConfigurationProblem;
     bool configurationProblemReported = false;
 };
@@ -226,6 +233,7 @@ WebLoop::WebLoop() : options(Options::instance()), startSource(Options::instance
     // The first pass may answer (a preselection's cautions, a failed load) before any request has
     // come; what it says stays queued or pending for the requests that follow.
     protocol.beginAnswer();
+    stop.serveWhileStopping([this](int milliseconds) { serveWhileStopping(milliseconds); });
 }
 
 // --- processing ------------------------------------------------------------------------------------
@@ -749,6 +757,7 @@ void WebLoop::process() {
 
 // An answer that the transport refuses (longer than a frame may be) is replaced by an error.
 void WebLoop::sendAnswer() {
+    answerOwed = false;
     try {
         transport->sendAnswer(protocol.getAnswer());
     } catch (const error& e) {
@@ -772,6 +781,7 @@ void WebLoop::communicate() {
         }
     }
     const std::string text = transport->getCommand();
+    answerOwed = true;
     // Masking parses the whole request: only for a debug log that takes it.
     if (Log::writes(3))
         Log::Line(3) << "DEBUG: web_ui: command arrives:\n"
@@ -809,6 +819,59 @@ void WebLoop::communicate() {
             const error e = failure_as_error();
             protocol.sendError(e.getText(), e.getClassName());
         }
+    }
+}
+
+// The run stops: the browser keeps its progress page, which shows what the stop waits for and how
+// the run ended; nothing new is started.
+void WebLoop::serveWhileStopping(int milliseconds) {
+    if (answerOwed) sendAnswer();
+    // The wait ends at the latest with this timer, so that the job's end is seen.
+    UniqueFd timer(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (timer.get() < 0) {
+        signals.waitForSignal(milliseconds);
+        return;
+    }
+    itimerspec when{};
+    when.it_value.tv_sec = milliseconds / 1000;
+    when.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    ::timerfd_settime(timer.get(), 0, &when, nullptr);
+    protocol.beginAnswer();
+    try {
+        transport->waitCommand(timer.get());
+    } catch (const WebUiTransport::watched_ready&) {
+        return;
+    } catch (const WebStopRules::StopRequested&) {
+        return;
+    } catch (const WebUiTransport::timeout&) {
+        return;
+    }
+    const std::string text = transport->getCommand();
+    answerOwed = true;
+    try {
+        TiXmlDocument document;
+        tinybind::parse_text(document, text);
+        TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+        if (!root || root->ValueStr() != "request") throw internal_text("no request");
+        const tinybind::Element command = tinybind::get_child_element(tinybind::Element(root), "command");
+        dispatchWhileStopping(tinybind::get_optional_attribute(command, "value"));
+    } catch (...) {
+        protocol.beginAnswer();
+        protocol.sendError(catalog_text("web_installer_stopping"), "user");
+    }
+    sendAnswer();
+}
+
+void WebLoop::dispatchWhileStopping(const std::string& command) {
+    if (command == "ping" || command == "cancel") {
+        // A cancel has nothing left to ask for: the run already stops.
+        protocol.sendOk();
+    } else if (command == "get_current_page") {
+        protocol.sendCurrentPage(last_or_empty(pages.pages));
+    } else if ((command == "get_progress" || command == "get_progress_delta") && jobExists()) {
+        cmdProgress(command == "get_progress_delta");
+    } else {
+        protocol.sendError(catalog_text("web_installer_stopping"), "user");
     }
 }
 
@@ -961,8 +1024,10 @@ void WebLoop::cmdProgress(bool delta) {
     const bool completed = finished && (!delta || job->console.getLine().empty());
     protocol.sendProgress(text, completed, job->succeeded.load(std::memory_order_acquire), inventory.get());
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
+    stop.progressAsked();
     if (finished) {
-        reset_interruption();
+        // A stop that waited for the job ends the run with its interruption.
+        if (!stop.stopping()) reset_interruption();
         job->final_status_asked = true;
         Log::Line(3) << "DEBUG: web_ui: bg_installation_job->final_status_asked = true in get_progress.";
     }

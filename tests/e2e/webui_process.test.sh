@@ -99,8 +99,9 @@ terminate_while_idle() {
 }
 
 # SIGTERM while the job's first step, the resolution of its packages, does not end: web mode says
-# that it waits for the step and closes its port and socket; a second signal (Ctrl-C) restores
-# APT's sources, frees the lock and ends the run at once, with the step still running.
+# that it waits for the step, on its terminal and on the progress page, which it still serves while
+# it starts nothing new; a second signal (Ctrl-C) restores APT's sources, frees the lock and ends
+# the run at once, with the step still running.
 second_signal_while_the_step_runs() {
     # Once the job is asked for, apt-get's resolution is held at the gate; its other calls are apt-get's.
     mv /usr/bin/apt-get /usr/bin/apt-get.real
@@ -124,8 +125,14 @@ second_signal_while_the_step_runs() {
     local waiting="Waiting for the current installation step to stop"
     wait_until 60 grep -q "$waiting" "$work/err"
     assert_file_contains "$LOG" "$waiting"
-    assert_no_file "$SOCKET"
-    wait_until 30 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
+    wait_until 60 grep -q "The installer was asked to stop (SIGTERM). It stops when the current installation step" "$work/err"
+    ask get_progress
+    expect_status ok "progress while web mode stops"
+    grep -q "asked to stop (SIGTERM)" <<<"$answer" || fail "the progress page does not say that the run stops: $answer"
+    ask get_releases_list
+    expect_status error "a new pass while web mode stops"
+    grep -q "The installer is stopping and starts nothing new" <<<"$answer" || fail "refusal while stopping: $answer"
+    serving || fail "the web server closed while the run stops"
     kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before its job's step; log: $(tail -n 30 "$LOG")"
     kill -INT "$WEB_PID"
     wait_gone 30 "$WEB_PID"
@@ -157,20 +164,35 @@ job_completed() {
 # Ctrl-C while the package tool installs: it is not cut short. Web mode says that it stops once the
 # tool has finished and, on a further signal, names the tool and its pid; APT's sources and the
 # lock stay until the tool has ended, and the tool, which writes on after both signals, completes.
+# The browser that follows the run keeps its progress page to the end, which shows how the run
+# ended; the terminal says it once.
 signals_while_the_package_tool_runs() {
     job_held_in_dpkg
     kill -INT "$WEB_PID"
     wait_until 60 grep -q "the package tool is installing; stopping when it has finished" "$work/err"
+    wait_until 60 grep -q "The installer was asked to stop (SIGINT). The package tool" "$work/err"
+    ask get_progress
+    grep -q "asked to stop (SIGINT)" <<<"$answer" || fail "the progress page does not say that the run stops: $answer"
     kill -TERM "$WEB_PID"
     wait_until 60 grep -q "The package tool [^ ]* (pid [0-9][0-9]*) is still running" "$work/err"
     kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended while its package tool ran; log: $(tail -n 30 "$LOG")"
     [[ -e $LIST ]] || fail "APT's sources were restored while the package tool ran"
     assert_eq "$WEB_PID" "$("$LOCK_HOLDER" holder 0)" "installer lock while the package tool runs"
     echo 1<>"$GATE"
+    # The browser polls on until the job's end, which the last answer shows.
+    local deadline=$((SECONDS + 300))
+    until [[ $(progress_status) == failed ]]; do
+        ((SECONDS < deadline)) || fail "the progress page never showed the stopped job's end: $answer"
+        ask get_progress
+        expect_status ok "progress while web mode stops after its package tool"
+    done
     wait_gone 300 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped after its package tool"
     assert_file_contains "$LOG" "(signal number 2)"
     grep -q "^ERROR: .*Interrupted by signal INT" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+    local said
+    said=$(cat "$work/out" "$work/err" | grep -c -E "^(ERROR|Error): ")
+    assert_eq 1 "$said" "error lines on the terminal: $(cat "$work/out" "$work/err")"
     job_completed "the stop"
     left_as_found "the stop after the package tool"
 }

@@ -99,7 +99,7 @@ void stop_waits_for_the_package_tool() {
     try {
         loop.stop.after(nullptr, false);
     } catch (const error& e) {
-        code = *toolDone && loop.job->finished && e.getText() == "Interrupted by signal INT\n" ? 0 : 13;
+        code = *toolDone && loop.job->finished && e.getText().find("Interrupted by signal INT\n") != std::string::npos ? 0 : 13;
     }
     opener.join();
     // The package sources are restored as web mode ends, after the tool, not by the stop under it.
@@ -112,6 +112,56 @@ void stop_waits_for_the_package_tool() {
 TEST(WebStopDeathTest, SignalsWhileAPackageToolRunsWaitForTheCallToEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(stop_waits_for_the_package_tool(), testing::ExitedWithCode(0), "");
+}
+
+// While a stop waits for the job, the request loop still answers the browser through its socket,
+// which stays open until the job has ended; web mode then ends with what the job ended with (it
+// says what the stop left), already logged by the job. Before, the socket closed at the signal and
+// the run ended with a bare "Interrupted by user".
+void stop_serves_the_browser_until_the_job_ends() {
+    reset_interruption();
+    Loop loop;
+    const std::string path = "/tmp/web-stop-serving-" + std::to_string(::getpid());
+    loop.transport = std::make_unique<WebUiTransport>(1, path);
+    std::atomic<int> servedWithSocket{0};
+    loop.stop.serveWhileStopping([&](int milliseconds) {
+        if (loop.transport && loop.stop.stopping()) ++servedWithSocket;
+        loop.signals.waitForSignal(milliseconds);
+    });
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    loop.startJob([gate](InstallationThread&) {
+        gate.wait();
+        error e(2, 2, 2, 1);
+        e << "stopped after the packages were installed";
+        throw e;
+    });
+    std::raise(SIGTERM);
+    std::thread opener([&] {
+        if (!polling::wait_until([&] { return servedWithSocket.load() >= 2; }, std::chrono::seconds(60)))
+            std::_Exit(31);
+        open.set_value();
+    });
+    int code = 32;
+    try {
+        loop.stop.after(nullptr, false);
+    } catch (const error& e) {
+        if (e.getText() != "stopped after the packages were installed\n")
+            code = 33;
+        else if (!e.hasFlag(error::FLAG_LOGGED))
+            code = 34;
+        else if (loop.transport || loop.stop.stopping())
+            code = 35;
+        else
+            code = 0;
+    }
+    opener.join();
+    std::_Exit(code);
+}
+
+TEST(WebStopDeathTest, TheBrowserIsAnsweredUntilTheStoppedJobEndsWithItsOwnError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stop_serves_the_browser_until_the_job_ends(), testing::ExitedWithCode(0), "");
 }
 
 // A step of the installer's own that does not stop is given up on the second signal: the run ends
