@@ -219,7 +219,7 @@ void note_page_reply_length(connection* c) {
     const char* eol = static_cast<const char*>(std::memchr(io.buf, '\n', static_cast<size_t>(head)));
     request_headers parsed;
     parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
-    if (parsed.content_length_present && !parsed.bad_content_length &&
+    if (parsed.content_length_present && !parsed.bad_content_length && !parsed.repeated &&
         parsed.content_length == io.head - static_cast<size_t>(head))
         c->length_known = true;
 }
@@ -366,28 +366,6 @@ bool parse_version(std::string_view text, unsigned long* major, unsigned long* m
     return true;
 }
 
-// Each header line is a name, a colon and a value. A blank before the colon or a line folded
-// onto the one before would make the server read the head otherwise than a proxy in front of it
-// does (a Content-Length it ignores is a second request hidden in a body). Counts the Host lines.
-bool header_lines_well_formed(std::string_view lines, size_t* hosts) {
-    *hosts = 0;
-    while (!lines.empty()) {
-        const size_t eol = lines.find('\n');
-        std::string_view line = lines.substr(0, eol);
-        lines.remove_prefix(eol == std::string_view::npos ? lines.size() : eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        // A CR is only the first half of a line end; alone, some readers take it for one.
-        if (line.find('\r') != std::string_view::npos) return false;
-        if (line.empty()) continue;
-        const size_t colon = line.find(':');
-        if (colon == 0 || colon == std::string_view::npos) return false;
-        for (char ch : line.substr(0, colon))
-            if (ch == ' ' || ch == '\t') return false;
-        if (colon == 4 && ::strncasecmp(line.data(), "Host", 4) == 0) ++*hosts;
-    }
-    return true;
-}
-
 // The one rule of methods: a page is read and takes form posts (one that takes no body only GET
 // and HEAD); a file is read, and stored or removed only where a password file is set for it.
 bool method_allowed(connection* c, const page_entry* page) {
@@ -484,7 +462,20 @@ std::string origin_form(std::string_view target) {
     return {};
 }
 
-void parse_http_request(connection* c, size_t head_len) {
+// Every header line ends in NUL, and so does every value, without the blanks after it: pages get
+// values as C texts.
+void end_header_values(connection* c) {
+    std::string& r = c->request;
+    for (size_t i = c->headers_offset; i < r.size(); ++i) {
+        if (r[i] != '\n' && r[i] != '\r') continue;
+        r[i] = '\0';
+        for (size_t j = i; j > c->headers_offset && (r[j - 1] == ' ' || r[j - 1] == '\t'); --j) r[j - 1] = '\0';
+    }
+}
+
+// Reads the request head of head_len bytes into the connection: true when the request may go on
+// to its dispatch, false when it has been answered with an error.
+bool parse_http_request(connection* c, size_t head_len) {
     io_buffer& rem = c->rem.io;
     const char* data = rem.data();
     c->request.assign(data, head_len);
@@ -512,11 +503,11 @@ void parse_http_request(connection* c, size_t head_len) {
     // White space of the request line is one space each: a tab is no separator there.
     if (line.find('\t') != std::string::npos) {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     if (method < 0) {
         send_error_reply(c, 501, "Method Not Implemented");
-        return;
+        return false;
     }
     c->method = method;
     c->head_only = method == METHOD_HEAD;
@@ -526,7 +517,7 @@ void parse_http_request(connection* c, size_t head_len) {
     size_t p = line.find(' ');
     if (p == std::string::npos || p + 1 >= line.size() || line[p + 1] == ' ') {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     ++p;
     size_t uri_end = p;
@@ -534,50 +525,47 @@ void parse_http_request(connection* c, size_t head_len) {
     c->raw_target = line.substr(p, uri_end - p);
     if (uri_end >= line.size() || line[uri_end] != ' ' || uri_end + 1 >= line.size() || line[uri_end + 1] == ' ') {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     const size_t v = uri_end + 1;
     if (!parse_version(std::string_view(line).substr(v), &c->major, &c->minor)) {
         send_error_reply(c, 400, "Bad HTTP version");
-        return;
+        return false;
     }
     if (c->major > 1 || (c->major == 1 && c->minor > 1)) {
         send_error_reply(c, 505, "HTTP version not supported");
-        return;
+        return false;
     }
     // An origin-form target, or an absolute-form one (which a server must take too) whose path
     // follows its authority; "*" and bare names are refused.
     c->uri = origin_form(c->raw_target);
     if (c->uri.empty()) {
         send_error_reply(c, 400, "Bad URI");
-        return;
+        return false;
     }
 
-    size_t hosts = 0;
-    if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset), &hosts)) {
+    // A head that a proxy in front could read otherwise is refused: a malformed line, a name that
+    // comes twice (which of the two counts is where readers differ), a host missing or a
+    // Transfer-Encoding of any kind (even empty), which would frame the body otherwise than its
+    // Content-Length does.
+    const bool well_formed =
+        parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
+    end_header_values(c);
+    if (!well_formed || c->ch.repeated || (!c->ch.host.present() && c->major == 1 && c->minor >= 1)) {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
-    // HTTP/1.1 names its host exactly once; two would let a proxy and this server disagree.
-    if (hosts > 1 || (hosts == 0 && c->major == 1 && c->minor >= 1)) {
-        send_error_reply(c, 400, "Bad request");
-        return;
-    }
-    parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
-    // Every header line ends in NUL from now on, so pages get values as C texts.
-    for (size_t i = c->headers_offset; i < c->request.size(); ++i)
-        if (c->request[i] == '\n' || c->request[i] == '\r') c->request[i] = '\0';
     if (c->ch.bad_content_length) {
         send_error_reply(c, 400, "Bad Content-Length");
-        return;
+        return false;
     }
-    if (c->ch.transfer_encoding.len > 0) {
+    if (c->ch.transfer_encoding.present()) {
         send_error_reply(c, 501, "Transfer-Encoding Not Implemented");
-        return;
+        return false;
     }
     if (c->ch.content_length > c->ctx->limits.max_request_body) {
         send_error_reply(c, 413, "Payload Too Large");
-        return;
+        return false;
     }
     c->must_close = false;
     c->rem.content_len = c->ch.content_length;
@@ -591,12 +579,17 @@ void parse_http_request(connection* c, size_t head_len) {
         }
         rem.total = std::min<uint64_t>(have, c->rem.content_len);
     }
+    return true;
+}
+
+// A parsed request goes to whatever produces its reply.
+void start_request(connection* c) {
     begin_request(c);
     dispatch_request(c);
     // A client that waits to be asked for its body is asked where the body will be read.
     const std::string_view expect = c->ch.expect.view();
     if (c->minor >= 1 && expect.size() == 12 && ::strncasecmp(expect.data(), "100-continue", 12) == 0 &&
-        rem.total < c->rem.content_len && c->loc.cls != nullptr && (c->loc.flags & FLAG_CLOSED) == 0)
+        c->rem.io.total < c->rem.content_len && c->loc.cls != nullptr && (c->loc.flags & FLAG_CLOSED) == 0)
         c->interim = "HTTP/1.1 100 Continue\r\n\r\n";
 }
 
@@ -759,7 +752,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
             c->must_close = true;
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
-            parse_http_request(c, static_cast<size_t>(len));
+            if (parse_http_request(c, static_cast<size_t>(len))) start_request(c);
         } else if (len == 0) {
             c->head_scanned = true;  // looked at again only when more bytes come
         }
@@ -877,43 +870,23 @@ void connection_destructor(connection* c) {
             std::memcpy(c->rem.io.buf, c->pipelined.data(), c->pipelined.size());
             c->rem.io.head = c->pipelined.size();
         }
-        c->pipelined.clear();
+        c->pipelined = std::string();
     }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
-    // The rest of a body is dropped at the same minimum rate as a body that is read.
-    begin_request(c);
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
+    if (c->rem.io.data_len() == 0) c->rem.io.release();
     c->loc.cls = nullptr;
     c->loc.flags = 0;
     c->loc.content_len = 0;
-    c->length_known = false;
     c->loc.headers_len = 0;
-    release_local(c);
     c->loc.chan = {};
-    if (c->rem.io.data_len() == 0) c->rem.io.release();
-    c->has_query = false;
-    c->query.clear();
-    c->has_path_info = false;
-    c->path_info.clear();
-    c->uri.clear();
-    c->raw_target.clear();
-    c->request.clear();
-    c->headers_offset = 0;
-    c->mime_type.clear();
-    c->ch = request_headers{};
-    c->user.clear();
-    c->authorized = false;
-    c->stale_nonce = false;
-    c->status = 0;
-    c->major = c->minor = 0;
-    c->head_only = false;
-    c->head_end_match = 0;
-    c->head_end_seen = false;
-    c->head_scanned = false;
-    c->interim.clear();
+    release_local(c);
+    static_cast<request_state&>(*c) = request_state{};
     c->birth = current_time;
+    // The rest of a body is dropped at the same minimum rate as a body that is read.
+    begin_request(c);
 }
 
 bool connection_has_pending_work(const connection* c) {
@@ -988,16 +961,11 @@ const char* shttpd_env(shttpd_request* arg, const char* name) {
 
 const char* shttpd_header(shttpd_request* arg, const char* name) {
     auto* c = static_cast<connection*>(arg->conn);
-    const size_t name_len = std::strlen(name);
     const char* found = nullptr;
-    for_each_header_line(c, [&](std::string_view line) {
-        // The whole name, then the colon: "Cookie" does not find "Cookie2".
-        if (found == nullptr && line.size() > name_len && line[name_len] == ':' &&
-            ::strncasecmp(line.data(), name, name_len) == 0) {
-            const char* value = line.data() + name_len + 1;
-            while (*value == ' ' || *value == '\t') ++value;
-            found = value;
-        }
+    // The whole name: "Cookie" does not find "Cookie2". A request with a name twice is refused,
+    // so the first is the only one.
+    for_each_header(request_header_lines(c), [&](std::string_view n, std::string_view value) {
+        if (found == nullptr && equal_nocase(n, name)) found = value.data();
     });
     return found;
 }

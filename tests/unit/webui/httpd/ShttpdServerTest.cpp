@@ -134,6 +134,14 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
         {"POST /post HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n",
          "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nTransfer-Encoding:  \r\nContent-Length: 1\r\n\r\nx",
+         "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        // A name twice: the server and a proxy in front could each take another of the two.
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
+         "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a=1\r\ncookie: a=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Site: none\r\n\r\n",
+         "HTTP/1.1 400 Bad request"},
         {"GET /missing HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 404 Not Found"},
         {"GET /%00file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
         {"HEAD /prog.cgi HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Bad method "},
@@ -194,6 +202,22 @@ TEST(ShttpdServer, ABodyBehindAContentLengthTheServerCannotReadIsNeverASecondReq
     const std::string all = client.read_all();
     EXPECT_EQ(status_line(all), "HTTP/1.1 400 Bad request");
     EXPECT_EQ(all.find("hidden"), std::string::npos) << all;
+}
+
+TEST(ShttpdServer, ASecondEmptyTransferEncodingHidesNoRequestInTheBody) {
+    TestServer server({"-ports", "0"}, add_pages);
+    // A proxy in front reads the body as chunked and passes all of it on as one request; framed
+    // by its Content-Length, the body's rest would be a request of its own.
+    const std::string hidden = "GET /summary.html?hidden HTTP/1.1\r\nHost: t\r\n\r\n";
+    for (const std::string second : {"Transfer-Encoding:", "Transfer-Encoding: \t", "transfer-encoding: identity"}) {
+        RawClient client(server.port());
+        client.send("POST /sized HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n" + second +
+                    "\r\nContent-Length: 4\r\n\r\n2c\r\n" + hidden + "\r\n0\r\n\r\n");
+        const std::string all = client.read_all();
+        EXPECT_EQ(all.find("HTTP/1.1 200"), std::string::npos) << second << "\n" << all;
+        EXPECT_EQ(all.find("hidden"), std::string::npos) << second << "\n" << all;
+        EXPECT_TRUE(client.closed()) << second;
+    }
 }
 
 TEST(ShttpdServer, ErrorRepliesKeepHttp11ConnectionsAndCloseOthers) {
