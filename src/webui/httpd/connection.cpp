@@ -723,7 +723,7 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     // this site's own pages still name the page they come from.
     if (!has("Referrer-Policy")) out += "Referrer-Policy: same-origin\r\n";
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
-    if (c->tls && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
+    if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
     return out;
 }
 

@@ -199,6 +199,7 @@ struct nonce_table {
 
 struct shttpd_ctx {
     SSL_CTX* ssl_ctx = nullptr;
+    bool hsts = false;  // replies under TLS ask the browser to keep to it (a certificate it can trust)
     std::vector<httpd::page_entry> pages;
     std::vector<httpd::error_page> error_pages;
     std::vector<httpd::acl_rule> acl;
