@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 
 #include "webui/httpd/defs.h"
 
@@ -248,6 +249,12 @@ void call_page_callback(stream* s, bool final) {
     bool failed = false;
     try {
         callback(&arg);
+    } catch (const std::bad_alloc&) {
+        // No reply can be made without memory either: the connection ends (end_out_of_memory),
+        // the server goes on. The page is not called again, not even for its last call.
+        s->chan.callback = nullptr;
+        if (final) return;
+        throw;
     } catch (const std::exception& e) {
         log_error(2, c, "page %s failed: %s", c->uri.c_str(), e.what());
         failed = true;
@@ -328,9 +335,19 @@ void embedded_close(stream* s) {
     release_pending(s->conn);
 }
 
-void log_access(connection* c) {
+void write_access_line(connection* c, FILE* log);
+
+void log_access(connection* c) noexcept {
     FILE* log = c->ctx->access_log;
     if (log == nullptr || c->request.empty()) return;
+    try {
+        write_access_line(c, log);
+    } catch (const std::bad_alloc&) {
+        // Out of memory the line is lost; the connection still ends as it should.
+    }
+}
+
+void write_access_line(connection* c, FILE* log) {
     char date[64];
     tm g{};
     ::gmtime_r(&c->birth, &g);
@@ -723,7 +740,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     // this site's own pages still name the page they come from.
     if (!has("Referrer-Policy")) out += "Referrer-Policy: same-origin\r\n";
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
-    if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
+    if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security"))
+        out += "Strict-Transport-Security: max-age=31536000\r\n";
     return out;
 }
 
@@ -841,6 +859,22 @@ int64_t deadline_of(const connection* c) {
 void free_connection(connection* c) {
     c->must_close = true;
     connection_destructor(c);
+}
+
+void end_out_of_memory(connection* c) noexcept {
+    log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
+    if (c->dead) return;
+    c->must_close = true;
+    try {
+        connection_destructor(c);
+    } catch (const std::bad_alloc&) {
+        // The end itself needs none: whatever did not end above ends here.
+        if (c->dead) return;
+        c->loc.chan.callback = nullptr;
+        if (c->loc.cls != nullptr) stream_close(&c->loc);
+        if (c->rem.cls != nullptr) stream_close(&c->rem);
+        retire_connection(c);
+    }
 }
 
 void connection_destructor(connection* c) {

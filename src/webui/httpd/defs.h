@@ -471,6 +471,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false);
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
+// Memory ran out while the connection was served: it ends, the server goes on.
+void end_out_of_memory(connection* c) noexcept;
 void send_error_reply(connection* c, int status, const char* reason);
 void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
 void stream_close(stream* s);

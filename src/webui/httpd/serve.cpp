@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "webui/httpd/defs.h"
 
@@ -739,7 +740,11 @@ void worker_pass(worker* w, int milliseconds) {
         const bool local_ready =
             ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
             (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
-        process_connection(c, remote_ready, local_ready);
+        try {
+            process_connection(c, remote_ready, local_ready);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
         if (handshake) w->handshake_time.spend(monotonic_us() - step_start);
         if (c->dead) continue;
         refile(w, c);

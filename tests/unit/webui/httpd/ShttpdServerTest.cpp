@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -356,6 +357,40 @@ TEST(ShttpdServer, APageThatThrowsIsAnswered500AndTheServerGoesOn) {
     EXPECT_EQ(status_line(request(server.port(), "GET /throw HTTP/1.1\r\nHost: t\r\n\r\n")),
               "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+// Pages that run out of memory: at once, or where their pending work is given back as the request
+// ends (anywhere in a pass, that is).
+void out_of_memory_page(shttpd_request*) { throw std::bad_alloc(); }
+
+void out_of_memory_late_page(shttpd_request* arg) {
+    shttpd_set_pending(
+        arg, &post_calls, [](void*) { throw std::bad_alloc(); }, 600000);
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+TEST(ShttpdServer, RunningOutOfMemoryEndsTheConnectionServedNotTheServer) {
+    TestServer server({"-ports", "0"}, [](shttpd_ctx* ctx) {
+        add_pages(ctx);
+        shttpd_add_page(ctx, "/oom", out_of_memory_page, nullptr);
+        shttpd_add_page(ctx, "/oom-late", out_of_memory_late_page, nullptr);
+    });
+    RawClient waiting(server.port());  // another client's kept-alive connection stays
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
+    for (const char* page : {"/oom", "/oom-late"}) {
+        RawClient client(server.port());
+        client.send(std::string("GET ") + page + " HTTP/1.1\r\nHost: t\r\n\r\n");
+        // No reply can be made without memory: at most what was sent before.
+        const std::string all = client.read_all();
+        EXPECT_EQ(all.find("500"), std::string::npos) << page << "\n" << all;
+        EXPECT_TRUE(client.closed()) << page;
+        EXPECT_EQ(status_line(request(server.port(), "GET /sized HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK")
+            << page;
+    }
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
 }
 
 TEST(ShttpdServer, HeadRepliesCarryNoBody) {
