@@ -32,7 +32,7 @@ const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
 bool reply_started(const connection* c) {
-    return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
+    return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || unsent_reply(c) > 0;
 }
 
 // The bytes of a next request head may be parsed: nothing of the request before is left to read
@@ -97,34 +97,11 @@ bool ensure_remote_space(connection* c) {
     return io.reserve(size);
 }
 
-// Page reply spaces are large; a few are kept per worker instead of being returned to the
-// system after every request, which costs page faults on every reply.
-constexpr size_t kPagePoolSize = 64;
-
-bool ensure_local_space(connection* c, size_t size) {
-    io_buffer& io = c->loc.io;
-    if (size == kPageBuffer && io.size < size && io.data_len() == 0 && !c->owner->page_pool.empty()) {
-        std::free(io.buf);
-        io.buf = c->owner->page_pool.back();
-        io.size = kPageBuffer;
-        io.head = io.tail = 0;
-        c->owner->page_pool.pop_back();
-        return true;
-    }
-    return io.reserve(size);
-}
+bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
 
 void release_local(connection* c) {
-    io_buffer& io = c->loc.io;
-    if (io.size == kPageBuffer && c->owner->page_pool.size() < kPagePoolSize) {
-        c->owner->page_pool.push_back(io.buf);
-        io.buf = nullptr;
-        io.size = io.head = io.tail = 0;
-        io.total = 0;
-        return;
-    }
-    io.clear();
-    io.release();
+    c->loc.io.clear();
+    c->loc.io.release();
 }
 
 // Bytes moved: the request is getting on (what that renews is for deadline_of to say).
@@ -164,6 +141,19 @@ void write_stream(io_buffer* from, stream* to) {
     } else if (n < 0 && would_block()) {
     } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
         stream_close(to);
+    }
+}
+
+void write_constant(connection* c) {
+    const long n = c->rem.cls->write(&c->rem, c->constant, c->constant_left);
+    if (n > 0) {
+        c->constant += n;
+        c->constant_left -= static_cast<size_t>(n);
+        c->loc.io.total += static_cast<uint64_t>(n);
+        c->sent += static_cast<uint64_t>(n);
+        touch(c);
+    } else if (!(n < 0 && would_block())) {
+        stream_close(&c->rem);
     }
 }
 
@@ -221,7 +211,7 @@ void note_page_reply_length(connection* c) {
     request_headers parsed;
     parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
     if (parsed.content_length_present && !parsed.bad_content_length && !parsed.repeated &&
-        parsed.content_length == io.head - static_cast<size_t>(head))
+        parsed.content_length == io.head - static_cast<size_t>(head) + c->constant_left)
         c->length_known = true;
 }
 
@@ -284,6 +274,9 @@ void call_page_callback(stream* s, bool final) {
         s->flags &= ~FLAG_DONT_CLOSE;
         s->chan.callback = nullptr;
         note_page_reply_length(c);
+        // The page had room for any reply; what it wrote keeps only the room it takes while it
+        // waits for the client.
+        s->io.shrink();
     } else {
         s->flags |= FLAG_DONT_CLOSE;
     }
@@ -784,6 +777,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
     if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
         write_stream(&loc.io, &rem);
+    else if (c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+        write_constant(c);
 
     if ((rem.flags & FLAG_CLOSED) != 0) {
         c->must_close = true;
@@ -793,7 +788,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     note_progress(c);
     if (c->owner->now_ms >= deadline_of(c)) {
         handle_timeout(c);
-    } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0 && c->interim.empty()) {
+    } else if ((loc.flags & FLAG_CLOSED) != 0 && unsent_reply(c) == 0 && c->interim.empty()) {
         connection_destructor(c);
     }
 }
@@ -822,7 +817,7 @@ void note_progress(connection* c) {
     }
     // A reply's window starts when its bytes begin to wait for the client, and renews with every
     // minimum the client takes; all taken, nothing waits.
-    const bool waiting = !c->interim.empty() || (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
+    const bool waiting = !c->interim.empty() || (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
     if (!waiting) {
         c->reply_waiting = false;
     } else if (!c->reply_waiting || c->sent - c->reply_mark >= l.reply_min_bytes) {
@@ -923,6 +918,8 @@ void connection_destructor(connection* c) {
     begin_request(c);
 }
 
+size_t unsent_reply(const connection* c) { return c->loc.io.data_len() + c->constant_left; }
+
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
     if (may_parse_next(c) && !c->head_scanned) return true;
@@ -959,7 +956,7 @@ bool remote_wants_read(const connection* c) {
         return false;
     // A reply the client does not take: nothing more is read until it does, so a client that
     // pipelines requests and never reads cannot make the server read, parse and answer them.
-    if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0 && !receiving_body(c)) return false;
+    if (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0 && !receiving_body(c)) return false;
     return (c->rem.flags & FLAG_CLOSED) == 0 && (io.space_len() > 0 || io.tail > 0 || io.size < remote_capacity(c));
 }
 
@@ -1018,6 +1015,13 @@ int shttpd_out_printf(shttpd_request* arg, const char* format, ...) {
     }
     arg->out_written += n;
     return n;
+}
+
+void shttpd_out_constant(shttpd_request* arg, const void* data, size_t length) {
+    auto* c = static_cast<connection*>(arg->conn);
+    if (c->head_only) return;
+    c->constant = static_cast<const char*>(data);
+    c->constant_left = length;
 }
 
 void shttpd_set_pending(shttpd_request* arg, void* pending, shttpd_free_t free_pending, int wait_ms) {

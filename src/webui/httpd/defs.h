@@ -180,13 +180,9 @@ struct worker {
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
-    std::vector<char*> page_pool;  // reply spaces of ended page requests, for reuse
     // What a wake-up names: the connections by an id that no later connection takes.
     uint64_t next_id = 0;
     std::unordered_map<uint64_t, connection*> by_id;
-    ~worker() {
-        for (char* buf : page_pool) std::free(buf);
-    }
 };
 
 // Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
@@ -329,6 +325,10 @@ struct request_state {
     bool head_end_seen = false;
     bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
     std::string interim;        // an interim reply (100 Continue) not yet sent
+    // The rest of a page's reply, sent from where it is (shttpd_out_constant) once the local
+    // buffer has gone out.
+    const char* constant = nullptr;
+    size_t constant_left = 0;
 };
 
 struct connection : request_state {
@@ -481,6 +481,8 @@ const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
 
 bool connection_has_pending_work(const connection* c);
+// Reply bytes produced and not yet taken by the client.
+size_t unsent_reply(const connection* c);
 // Earlier replies wait unsent in the system beyond the low-water mark: a pipelined request behind
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);

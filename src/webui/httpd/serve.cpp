@@ -136,7 +136,7 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (remote_wants_read(c)) remote |= EPOLLIN;
-    if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
+    if ((unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
         remote |= EPOLLOUT;
     // A client that hangs up while its suspended request waits ends the request and its pending work.
     if (remote == 0 && c->pending != nullptr && (c->loc.flags & FLAG_SUSPEND) != 0) remote = EPOLLRDHUP;
