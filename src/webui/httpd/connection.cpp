@@ -210,7 +210,7 @@ void note_page_reply_length(connection* c) {
     const char* eol = static_cast<const char*>(std::memchr(io.buf, '\n', static_cast<size_t>(head)));
     request_headers parsed;
     parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
-    if (parsed.content_length_present && !parsed.bad_content_length && !parsed.repeated &&
+    if (parsed.content_length_present && !parsed.bad_content_length &&
         parsed.content_length == io.head - static_cast<size_t>(head) + c->constant_left)
         c->length_known = true;
 }
