@@ -26,14 +26,15 @@ namespace {
 volatile sig_atomic_t stop = 0;
 
 struct resource {
-    std::string reply;  // head and body, made once
+    std::string head, body;  // made once, kept for the server's life as a built-in resource is
 };
 
 void serve_resource(shttpd_request* arg) {
     const auto* r = static_cast<const resource*>(arg->user_data);
-    if (static_cast<size_t>(arg->out_len) >= r->reply.size()) {
-        std::memcpy(arg->out, r->reply.data(), r->reply.size());
-        arg->out_written = static_cast<int>(r->reply.size());
+    if (static_cast<size_t>(arg->out_len) >= r->head.size()) {
+        std::memcpy(arg->out, r->head.data(), r->head.size());
+        arg->out_written = static_cast<int>(r->head.size());
+        shttpd_out_constant(arg, r->body.data(), r->body.size());
     }
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
@@ -52,7 +53,8 @@ resource load(const char* path, const char* type) {
     body << in.rdbuf();
     const std::string b = body.str();
     return {std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + type +
-            "\r\nContent-Length: " + std::to_string(b.size()) + "\r\n\r\n" + b};
+                "\r\nContent-Length: " + std::to_string(b.size()) + "\r\n\r\n",
+            b};
 }
 
 }  // namespace

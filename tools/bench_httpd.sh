@@ -201,11 +201,14 @@ crowd_row() {
         read -r again <&"${LOAD[0]}" || again=?
         wait "$LOAD_PID" 2>/dev/null || true
         wait_connections_dropped "$lport"
+        # What the server keeps once the crowd has gone.
+        local rss_after
+        rss_after=$(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status")
         read -r a_rps _ a_p99 a_max a_fail <<<"$alone"
         read -r l_rps _ l_p99 l_max l_fail <<<"$loaded"
-        printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %6sx %6s %7s %9s\n' "$name" "$server" "$a_rps" "$a_p99" \
+        printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %6sx %6s %7s %6s %9s\n' "$name" "$server" "$a_rps" "$a_p99" \
             "$l_rps" "$l_p99" "$l_max" "$l_fail" "$(ratio "$l_rps" "$a_rps")" "$((rss0 / 1024))" \
-            "$(($(cat "$work/rss") / 1024))" "$opened/$again"
+            "$(($(cat "$work/rss") / 1024))" "$((rss_after / 1024))" "$opened/$again"
     done
 }
 crowd_loads() {
@@ -213,8 +216,8 @@ crowd_loads() {
     local user
     user=$(id -un)
     echo "crowd loads, a new client's first page each time ($crowd_seconds s each; times in ms; RSS in MB):"
-    printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %7s %6s %7s %9s\n' load server "alone/s" p99 "load/s" p99 slowest \
-        failed rate "RSS" peak "open/again"
+    printf '%-26s %-9s %7s %7s %7s %7s %8s %6s %7s %6s %7s %6s %9s\n' load server "alone/s" p99 "load/s" p99 slowest \
+        failed rate "RSS" peak after "open/again"
     # The load runs until the measure ends and closes its standard input.
     local hold=$((crowd_seconds + 60))
     crowd_row "16x8 silent TLS" "shttpd nginx lighttpd" tls tls silent 16 8 127.1 "$hold"
@@ -222,7 +225,7 @@ crowd_loads() {
         /js/prototype.js 1024 20
     crowd_row "200 silent, own addr" "shttpd nginx lighttpd" plain plain silent 1 200 127.0 "$hold"
     crowd_row "200 silent TLS, own addr" "shttpd nginx lighttpd" tls tls silent 1 200 127.0 "$hold"
-    echo "(goal: p99 under 1000 ms and rate >= 0.80x alone under every load, memory bounded)"
+    echo "(goal: p99 under 1000 ms and rate >= 0.80x alone under every load, memory bounded and given back after)"
 
     # Bad logins from a new address each post, on a server without a secret of its own: the time
     # until it prints the one-time login address, and the owner's time from there to a page behind

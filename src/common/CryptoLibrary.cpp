@@ -104,6 +104,7 @@ LAZY_FORWARD_VOID(crypto, X509_free, (X509 * a), (a))
 LAZY_FORWARD(crypto, 0, int, X509_set_version, (X509 * x, long version), (x, version))
 LAZY_FORWARD(crypto, nullptr, ASN1_INTEGER*, X509_get_serialNumber, (X509 * x), (x))
 LAZY_FORWARD(crypto, nullptr, X509_NAME*, X509_get_subject_name, (const X509* a), (a))
+LAZY_FORWARD(crypto, 0, uint32_t, X509_get_extension_flags, (X509 * x), (x))
 LAZY_FORWARD(crypto, 0, int, X509_set_issuer_name, (X509 * x, const X509_NAME* name), (x, name))
 LAZY_FORWARD(crypto, 0, int, X509_NAME_add_entry_by_txt,
              (X509_NAME * name, const char* field, int type, const unsigned char* bytes, int len, int loc, int set),

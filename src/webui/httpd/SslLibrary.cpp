@@ -23,6 +23,7 @@ LAZY_FORWARD(ssl, 0, int, SSL_CTX_set_cipher_list, (SSL_CTX * ctx, const char* s
 LAZY_FORWARD(ssl, 0, int, SSL_CTX_use_certificate_chain_file, (SSL_CTX * ctx, const char* file), (ctx, file))
 LAZY_FORWARD(ssl, 0, int, SSL_CTX_use_PrivateKey_file, (SSL_CTX * ctx, const char* file, int type), (ctx, file, type))
 LAZY_FORWARD(ssl, 0, int, SSL_CTX_check_private_key, (const SSL_CTX* ctx), (ctx))
+LAZY_FORWARD(ssl, nullptr, X509*, SSL_CTX_get0_certificate, (const SSL_CTX* ctx), (ctx))
 LAZY_FORWARD(ssl, nullptr, SSL*, SSL_new, (SSL_CTX * ctx), (ctx))
 LAZY_FORWARD_VOID(ssl, SSL_free, (SSL * s), (s))
 LAZY_FORWARD(ssl, 0, int, SSL_set_fd, (SSL * s, int fd), (s, fd))

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 
 #include "webui/httpd/defs.h"
 
@@ -31,7 +32,7 @@ const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
 bool reply_started(const connection* c) {
-    return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || c->loc.io.data_len() > 0;
+    return c->loc.cls != nullptr || (c->loc.flags & FLAG_CLOSED) != 0 || unsent_reply(c) > 0;
 }
 
 // The bytes of a next request head may be parsed: nothing of the request before is left to read
@@ -103,34 +104,11 @@ bool ensure_remote_space(connection* c) {
     return io.reserve(size);
 }
 
-// Page reply spaces are large; a few are kept per worker instead of being returned to the
-// system after every request, which costs page faults on every reply.
-constexpr size_t kPagePoolSize = 64;
-
-bool ensure_local_space(connection* c, size_t size) {
-    io_buffer& io = c->loc.io;
-    if (size == kPageBuffer && io.size < size && io.data_len() == 0 && !c->owner->page_pool.empty()) {
-        std::free(io.buf);
-        io.buf = c->owner->page_pool.back();
-        io.size = kPageBuffer;
-        io.head = io.tail = 0;
-        c->owner->page_pool.pop_back();
-        return true;
-    }
-    return io.reserve(size);
-}
+bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
 
 void release_local(connection* c) {
-    io_buffer& io = c->loc.io;
-    if (io.size == kPageBuffer && c->owner->page_pool.size() < kPagePoolSize) {
-        c->owner->page_pool.push_back(io.buf);
-        io.buf = nullptr;
-        io.size = io.head = io.tail = 0;
-        io.total = 0;
-        return;
-    }
-    io.clear();
-    io.release();
+    c->loc.io.clear();
+    c->loc.io.release();
 }
 
 // Bytes moved: the request is getting on (what that renews is for deadline_of to say).
@@ -170,6 +148,19 @@ void write_stream(io_buffer* from, stream* to) {
     } else if (n < 0 && would_block()) {
     } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
         stream_close(to);
+    }
+}
+
+void write_constant(connection* c) {
+    const long n = c->rem.cls->write(&c->rem, c->constant, c->constant_left);
+    if (n > 0) {
+        c->constant += n;
+        c->constant_left -= static_cast<size_t>(n);
+        c->loc.io.total += static_cast<uint64_t>(n);
+        c->sent += static_cast<uint64_t>(n);
+        touch(c);
+    } else if (!(n < 0 && would_block())) {
+        stream_close(&c->rem);
     }
 }
 
@@ -227,7 +218,7 @@ void note_page_reply_length(connection* c) {
     request_headers parsed;
     parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
     if (parsed.content_length_present && !parsed.bad_content_length &&
-        parsed.content_length == io.head - static_cast<size_t>(head))
+        parsed.content_length == io.head - static_cast<size_t>(head) + c->constant_left)
         c->length_known = true;
 }
 
@@ -255,6 +246,12 @@ void call_page_callback(stream* s, bool final) {
     bool failed = false;
     try {
         callback(&arg);
+    } catch (const std::bad_alloc&) {
+        // No reply can be made without memory either: the connection ends (end_out_of_memory),
+        // the server goes on. The page is not called again, not even for its last call.
+        s->chan.callback = nullptr;
+        if (final) return;
+        throw;
     } catch (const std::exception& e) {
         log_error(2, c, "page %s failed: %s", c->uri.c_str(), e.what());
         failed = true;
@@ -284,6 +281,9 @@ void call_page_callback(stream* s, bool final) {
         s->flags &= ~FLAG_DONT_CLOSE;
         s->chan.callback = nullptr;
         note_page_reply_length(c);
+        // The page had room for any reply; what it wrote keeps only the room it takes while it
+        // waits for the client.
+        s->io.shrink();
     } else {
         s->flags |= FLAG_DONT_CLOSE;
     }
@@ -335,9 +335,19 @@ void embedded_close(stream* s) {
     release_pending(s->conn);
 }
 
-void log_access(connection* c) {
+void write_access_line(connection* c, FILE* log);
+
+void log_access(connection* c) noexcept {
     FILE* log = c->ctx->access_log;
     if (log == nullptr || c->request.empty()) return;
+    try {
+        write_access_line(c, log);
+    } catch (const std::bad_alloc&) {
+        // Out of memory the line is lost; the connection still ends as it should.
+    }
+}
+
+void write_access_line(connection* c, FILE* log) {
     char date[64];
     tm g{};
     ::gmtime_r(&c->birth, &g);
@@ -370,28 +380,6 @@ bool parse_version(std::string_view text, unsigned long* major, unsigned long* m
         return false;
     *major = static_cast<unsigned long>(text[5] - '0');
     *minor = static_cast<unsigned long>(text[7] - '0');
-    return true;
-}
-
-// Each header line is a name, a colon and a value. A blank before the colon or a line folded
-// onto the one before would make the server read the head otherwise than a proxy in front of it
-// does (a Content-Length it ignores is a second request hidden in a body). Counts the Host lines.
-bool header_lines_well_formed(std::string_view lines, size_t* hosts) {
-    *hosts = 0;
-    while (!lines.empty()) {
-        const size_t eol = lines.find('\n');
-        std::string_view line = lines.substr(0, eol);
-        lines.remove_prefix(eol == std::string_view::npos ? lines.size() : eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        // A CR is only the first half of a line end; alone, some readers take it for one.
-        if (line.find('\r') != std::string_view::npos) return false;
-        if (line.empty()) continue;
-        const size_t colon = line.find(':');
-        if (colon == 0 || colon == std::string_view::npos) return false;
-        for (char ch : line.substr(0, colon))
-            if (ch == ' ' || ch == '\t') return false;
-        if (colon == 4 && ::strncasecmp(line.data(), "Host", 4) == 0) ++*hosts;
-    }
     return true;
 }
 
@@ -491,7 +479,20 @@ std::string origin_form(std::string_view target) {
     return {};
 }
 
-void parse_http_request(connection* c, size_t head_len) {
+// Every header line ends in NUL, and so does every value, without the blanks after it: pages get
+// values as C texts.
+void end_header_values(connection* c) {
+    std::string& r = c->request;
+    for (size_t i = c->headers_offset; i < r.size(); ++i) {
+        if (r[i] != '\n' && r[i] != '\r') continue;
+        r[i] = '\0';
+        for (size_t j = i; j > c->headers_offset && (r[j - 1] == ' ' || r[j - 1] == '\t'); --j) r[j - 1] = '\0';
+    }
+}
+
+// Reads the request head of head_len bytes into the connection: true when the request may go on
+// to its dispatch, false when it has been answered with an error.
+bool parse_http_request(connection* c, size_t head_len) {
     io_buffer& rem = c->rem.io;
     const char* data = rem.data();
     c->request.assign(data, head_len);
@@ -519,11 +520,11 @@ void parse_http_request(connection* c, size_t head_len) {
     // White space of the request line is one space each: a tab is no separator there.
     if (line.find('\t') != std::string::npos) {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     if (method < 0) {
         send_error_reply(c, 501, "Method Not Implemented");
-        return;
+        return false;
     }
     c->method = method;
     c->head_only = method == METHOD_HEAD;
@@ -533,7 +534,7 @@ void parse_http_request(connection* c, size_t head_len) {
     size_t p = line.find(' ');
     if (p == std::string::npos || p + 1 >= line.size() || line[p + 1] == ' ') {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     ++p;
     size_t uri_end = p;
@@ -541,50 +542,47 @@ void parse_http_request(connection* c, size_t head_len) {
     c->raw_target = line.substr(p, uri_end - p);
     if (uri_end >= line.size() || line[uri_end] != ' ' || uri_end + 1 >= line.size() || line[uri_end + 1] == ' ') {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
     const size_t v = uri_end + 1;
     if (!parse_version(std::string_view(line).substr(v), &c->major, &c->minor)) {
         send_error_reply(c, 400, "Bad HTTP version");
-        return;
+        return false;
     }
     if (c->major > 1 || (c->major == 1 && c->minor > 1)) {
         send_error_reply(c, 505, "HTTP version not supported");
-        return;
+        return false;
     }
     // An origin-form target, or an absolute-form one (which a server must take too) whose path
     // follows its authority; "*" and bare names are refused.
     c->uri = origin_form(c->raw_target);
     if (c->uri.empty()) {
         send_error_reply(c, 400, "Bad URI");
-        return;
+        return false;
     }
 
-    size_t hosts = 0;
-    if (!header_lines_well_formed(std::string_view(c->request).substr(c->headers_offset), &hosts)) {
+    // A head that a proxy in front could read otherwise is refused: a malformed line, a name that
+    // comes twice (which of the two counts is where readers differ), a host missing or a
+    // Transfer-Encoding of any kind (even empty), which would frame the body otherwise than its
+    // Content-Length does.
+    const bool well_formed =
+        parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
+    end_header_values(c);
+    if (!well_formed || c->ch.repeated || (!c->ch.host.present() && c->major == 1 && c->minor >= 1)) {
         send_error_reply(c, 400, "Bad request");
-        return;
+        return false;
     }
-    // HTTP/1.1 names its host exactly once; two would let a proxy and this server disagree.
-    if (hosts > 1 || (hosts == 0 && c->major == 1 && c->minor >= 1)) {
-        send_error_reply(c, 400, "Bad request");
-        return;
-    }
-    parse_known_headers(c->request.data() + c->headers_offset, head_len - c->headers_offset, &c->ch);
-    // Every header line ends in NUL from now on, so pages get values as C texts.
-    for (size_t i = c->headers_offset; i < c->request.size(); ++i)
-        if (c->request[i] == '\n' || c->request[i] == '\r') c->request[i] = '\0';
     if (c->ch.bad_content_length) {
         send_error_reply(c, 400, "Bad Content-Length");
-        return;
+        return false;
     }
-    if (c->ch.transfer_encoding.len > 0) {
+    if (c->ch.transfer_encoding.present()) {
         send_error_reply(c, 501, "Transfer-Encoding Not Implemented");
-        return;
+        return false;
     }
     if (c->ch.content_length > c->ctx->limits.max_request_body) {
         send_error_reply(c, 413, "Payload Too Large");
-        return;
+        return false;
     }
     c->must_close = false;
     c->rem.content_len = c->ch.content_length;
@@ -598,12 +596,17 @@ void parse_http_request(connection* c, size_t head_len) {
         }
         rem.total = std::min<uint64_t>(have, c->rem.content_len);
     }
+    return true;
+}
+
+// A parsed request goes to whatever produces its reply.
+void start_request(connection* c) {
     begin_request(c);
     dispatch_request(c);
     // A client that waits to be asked for its body is asked where the body will be read.
     const std::string_view expect = c->ch.expect.view();
     if (c->minor >= 1 && expect.size() == 12 && ::strncasecmp(expect.data(), "100-continue", 12) == 0 &&
-        rem.total < c->rem.content_len && c->loc.cls != nullptr && (c->loc.flags & FLAG_CLOSED) == 0)
+        c->rem.io.total < c->rem.content_len && c->loc.cls != nullptr && (c->loc.flags & FLAG_CLOSED) == 0)
         c->interim = "HTTP/1.1 100 Continue\r\n\r\n";
 }
 
@@ -737,7 +740,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     // this site's own pages still name the page they come from.
     if (!has("Referrer-Policy")) out += "Referrer-Policy: same-origin\r\n";
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
-    if (c->tls && !has("Strict-Transport-Security")) out += "Strict-Transport-Security: max-age=31536000\r\n";
+    if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security"))
+        out += "Strict-Transport-Security: max-age=31536000\r\n";
     return out;
 }
 
@@ -766,7 +770,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
             c->must_close = true;
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
-            parse_http_request(c, static_cast<size_t>(len));
+            if (parse_http_request(c, static_cast<size_t>(len))) start_request(c);
         } else if (len == 0) {
             c->head_scanned = true;  // looked at again only when more bytes come
         }
@@ -780,6 +784,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
     if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
         write_stream(&loc.io, &rem);
+    else if (c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+        write_constant(c);
 
     if ((rem.flags & FLAG_CLOSED) != 0) {
         c->must_close = true;
@@ -789,7 +795,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     note_progress(c);
     if (c->owner->now_ms >= deadline_of(c)) {
         handle_timeout(c);
-    } else if ((loc.flags & FLAG_CLOSED) != 0 && loc.io.data_len() == 0 && c->interim.empty()) {
+    } else if ((loc.flags & FLAG_CLOSED) != 0 && unsent_reply(c) == 0 && c->interim.empty()) {
         connection_destructor(c);
     }
 }
@@ -818,7 +824,7 @@ void note_progress(connection* c) {
     }
     // A reply's window starts when its bytes begin to wait for the client, and renews with every
     // minimum the client takes; all taken, nothing waits.
-    const bool waiting = !c->interim.empty() || (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
+    const bool waiting = !c->interim.empty() || (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
     if (!waiting) {
         c->reply_waiting = false;
     } else if (!c->reply_waiting || c->sent - c->reply_mark >= l.reply_min_bytes) {
@@ -857,6 +863,22 @@ void free_connection(connection* c) {
     connection_destructor(c);
 }
 
+void end_out_of_memory(connection* c) noexcept {
+    log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
+    if (c->dead) return;
+    c->must_close = true;
+    try {
+        connection_destructor(c);
+    } catch (const std::bad_alloc&) {
+        // The end itself needs none: whatever did not end above ends here.
+        if (c->dead) return;
+        c->loc.chan.callback = nullptr;
+        if (c->loc.cls != nullptr) stream_close(&c->loc);
+        if (c->rem.cls != nullptr) stream_close(&c->rem);
+        retire_connection(c);
+    }
+}
+
 void connection_destructor(connection* c) {
     release_body_charge(c);
     log_access(c);
@@ -884,44 +906,26 @@ void connection_destructor(connection* c) {
             std::memcpy(c->rem.io.buf, c->pipelined.data(), c->pipelined.size());
             c->rem.io.head = c->pipelined.size();
         }
-        c->pipelined.clear();
+        c->pipelined = std::string();
     }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
-    // The rest of a body is dropped at the same minimum rate as a body that is read.
-    begin_request(c);
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
+    if (c->rem.io.data_len() == 0) c->rem.io.release();
     c->loc.cls = nullptr;
     c->loc.flags = 0;
     c->loc.content_len = 0;
-    c->length_known = false;
     c->loc.headers_len = 0;
-    release_local(c);
     c->loc.chan = {};
-    if (c->rem.io.data_len() == 0) c->rem.io.release();
-    c->has_query = false;
-    c->query.clear();
-    c->has_path_info = false;
-    c->path_info.clear();
-    c->uri.clear();
-    c->raw_target.clear();
-    c->request.clear();
-    c->headers_offset = 0;
-    c->mime_type.clear();
-    c->ch = request_headers{};
-    c->user.clear();
-    c->authorized = false;
-    c->stale_nonce = false;
-    c->status = 0;
-    c->major = c->minor = 0;
-    c->head_only = false;
-    c->head_end_match = 0;
-    c->head_end_seen = false;
-    c->head_scanned = false;
-    c->interim.clear();
+    release_local(c);
+    static_cast<request_state&>(*c) = request_state{};
     c->birth = current_time;
+    // The rest of a body is dropped at the same minimum rate as a body that is read.
+    begin_request(c);
 }
+
+size_t unsent_reply(const connection* c) { return c->loc.io.data_len() + c->constant_left; }
 
 bool connection_has_pending_work(const connection* c) {
     // A pipelined request already in the buffer, or a page that can run without waiting.
@@ -959,7 +963,7 @@ bool remote_wants_read(const connection* c) {
         return false;
     // A reply the client does not take: nothing more is read until it does, so a client that
     // pipelines requests and never reads cannot make the server read, parse and answer them.
-    if (c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0 && !receiving_body(c)) return false;
+    if (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0 && !receiving_body(c)) return false;
     return (c->rem.flags & FLAG_CLOSED) == 0 && (io.space_len() > 0 || io.tail > 0 || io.size < remote_capacity(c));
 }
 
@@ -995,16 +999,11 @@ const char* shttpd_env(shttpd_request* arg, const char* name) {
 
 const char* shttpd_header(shttpd_request* arg, const char* name) {
     auto* c = static_cast<connection*>(arg->conn);
-    const size_t name_len = std::strlen(name);
     const char* found = nullptr;
-    for_each_header_line(c, [&](std::string_view line) {
-        // The whole name, then the colon: "Cookie" does not find "Cookie2".
-        if (found == nullptr && line.size() > name_len && line[name_len] == ':' &&
-            ::strncasecmp(line.data(), name, name_len) == 0) {
-            const char* value = line.data() + name_len + 1;
-            while (*value == ' ' || *value == '\t') ++value;
-            found = value;
-        }
+    // The whole name: "Cookie" does not find "Cookie2". A request with a name twice is refused,
+    // so the first is the only one.
+    for_each_header(request_header_lines(c), [&](std::string_view n, std::string_view value) {
+        if (found == nullptr && equal_nocase(n, name)) found = value.data();
     });
     return found;
 }
@@ -1023,6 +1022,13 @@ int shttpd_out_printf(shttpd_request* arg, const char* format, ...) {
     }
     arg->out_written += n;
     return n;
+}
+
+void shttpd_out_constant(shttpd_request* arg, const void* data, size_t length) {
+    auto* c = static_cast<connection*>(arg->conn);
+    if (c->head_only) return;
+    c->constant = static_cast<const char*>(data);
+    c->constant_left = length;
 }
 
 void shttpd_set_pending(shttpd_request* arg, void* pending, shttpd_free_t free_pending, int wait_ms) {

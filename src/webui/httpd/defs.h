@@ -183,13 +183,9 @@ struct worker {
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
-    std::vector<char*> page_pool;  // reply spaces of ended page requests, for reuse
     // What a wake-up names: the connections by an id that no later connection takes.
     uint64_t next_id = 0;
     std::unordered_map<uint64_t, connection*> by_id;
-    ~worker() {
-        for (char* buf : page_pool) std::free(buf);
-    }
 };
 
 // Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
@@ -202,6 +198,7 @@ struct nonce_table {
 
 struct shttpd_ctx {
     SSL_CTX* ssl_ctx = nullptr;
+    bool hsts = false;  // replies under TLS ask the browser to keep to it (a certificate it can trust)
     std::vector<httpd::page_entry> pages;
     std::vector<httpd::error_page> error_pages;
     std::vector<httpd::acl_rule> acl;
@@ -241,12 +238,18 @@ struct text_span {
     const char* ptr = nullptr;
     size_t len = 0;
     std::string_view view() const { return ptr == nullptr ? std::string_view() : std::string_view(ptr, len); }
+    // The header came, even with an empty value.
+    bool present() const { return ptr != nullptr; }
 };
 
+// The headers the server itself reads; of a name that comes twice, the first line counts, and
+// `repeated` tells that a name came twice (a request with one is refused).
 struct request_headers {
     uint64_t content_length = 0;
     bool content_length_present = false;
     bool bad_content_length = false;
+    bool repeated = false;
+    text_span host;
     text_span content_type;
     text_span connection;
     time_t if_modified_since = 0;
@@ -305,13 +308,9 @@ struct stream {
 
 enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
 
-struct connection {
-    worker* owner = nullptr;
-    shttpd_ctx* ctx = nullptr;
-    sockaddr_storage sa{};
-    socklen_t salen = 0;
-    time_t birth = 0;
-    int loc_port = 0;
+// What one request sets on its connection; a kept-alive connection starts its next request with
+// a fresh one, whole.
+struct request_state {
     int status = 0;
     int method = METHOD_GET;
     std::string uri;  // decoded, normalised path once dispatched
@@ -328,19 +327,33 @@ struct connection {
     std::string user;  // set once Digest authorisation succeeded
     bool authorized = false;
     bool stale_nonce = false;
+    bool length_known = false;  // the reply states its length: the connection may be kept alive
+    bool head_only = false;     // HEAD: the reply's body is dropped
+    int head_end_match = 0;     // progress through "\r\n\r\n" of a page reply to HEAD
+    bool head_end_seen = false;
+    bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    std::string interim;        // an interim reply (100 Continue) not yet sent
+    // The rest of a page's reply, sent from where it is (shttpd_out_constant) once the local
+    // buffer has gone out.
+    const char* constant = nullptr;
+    size_t constant_left = 0;
+};
+
+struct connection : request_state {
+    worker* owner = nullptr;
+    shttpd_ctx* ctx = nullptr;
+    sockaddr_storage sa{};
+    socklen_t salen = 0;
+    time_t birth = 0;
+    int loc_port = 0;
     stream loc, rem;
     ssi_state* ssi = nullptr;
     bool must_close = false;
-    bool length_known = false;  // the reply states its length: the connection may be kept alive
     bool timed_out = false;
-    uint64_t discard = 0;    // request-body bytes of an earlier request still to drop
-    std::string pipelined;   // bytes of the next request read together with a body
-    bool head_only = false;  // HEAD: the reply's body is dropped
-    int head_end_match = 0;  // progress through "\r\n\r\n" of a page reply to HEAD
-    bool head_end_seen = false;
+    uint64_t discard = 0;   // request-body bytes of an earlier request still to drop
+    std::string pipelined;  // bytes of the next request read together with a body
     std::string remote_addr;
     bool tls = false;                 // came through a TLS listener
-    bool head_scanned = false;        // the buffered bytes hold no complete head: wait for more
     uint64_t body_mark = 0;           // body bytes received when the body's time limit was last renewed
     std::string address_key;          // the client address the per-address cap counts by
     bool handshaking = false;         // a TLS handshake under way, counted in the context
@@ -361,7 +374,6 @@ struct connection {
     uint64_t sent = 0;  // reply bytes the client has taken
     uint64_t reply_mark = 0;
     bool reply_waiting = false;  // reply bytes wait for the client
-    std::string interim;         // an interim reply (100 Continue) not yet sent
     struct watch {
         connection* conn = nullptr;
         bool local = false;
@@ -417,7 +429,36 @@ int url_decode(const char* src, int src_len, char* dst, int dst_len);
 std::string html_escape(std::string_view text);
 std::string url_encode_path(std::string_view path);
 long header_block_length(const char* buf, size_t len);
-void parse_known_headers(const char* s, size_t len, request_headers* parsed);
+bool equal_nocase(std::string_view a, std::string_view b);
+// The one reader of header lines. Lines end in LF or NUL (a CR before the end is dropped); each
+// "name: value" gives fn(name, value), the value without the blanks around it. A line without a
+// colon or a name, with a blank before its colon or with a CR inside is left out, and the result
+// is false then: a proxy in front may read such a line otherwise (a folded line, "Name : value"),
+// so a request that has one is refused.
+template <class Fn>
+bool for_each_header(std::string_view block, Fn fn) {
+    bool well_formed = true;
+    while (!block.empty()) {
+        const size_t eol = block.find_first_of(std::string_view("\n\0", 2));
+        std::string_view line = block.substr(0, eol);
+        block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const size_t colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos || line.find('\r') != std::string_view::npos ||
+            line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
+            well_formed = false;
+            continue;
+        }
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        fn(line.substr(0, colon), value);
+    }
+    return well_formed;
+}
+// The known headers of a head's lines (through for_each_header); false when a line is malformed.
+bool parse_known_headers(const char* s, size_t len, request_headers* parsed);
 time_t parse_date(const char* s);
 std::string format_http_date(time_t t);
 bool has_extension(std::string_view path, const char* list);
@@ -445,6 +486,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, 
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
+// Memory ran out while the connection was served: it ends, the server goes on.
+void end_out_of_memory(connection* c) noexcept;
 void send_error_reply(connection* c, int status, const char* reason);
 void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
 void stream_close(stream* s);
@@ -453,6 +496,8 @@ const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
 
 bool connection_has_pending_work(const connection* c);
+// Reply bytes produced and not yet taken by the client.
+size_t unsent_reply(const connection* c);
 // Earlier replies wait unsent in the system beyond the low-water mark: a pipelined request behind
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);
@@ -469,16 +514,9 @@ void note_progress(connection* c);
 // A request begins on the connection: its limits run from now.
 void begin_request(connection* c);
 bool remote_wants_read(const connection* c);
-// Calls fn with every header line of the parsed request (lines end in NUL).
-template <class Fn>
-void for_each_header_line(connection* c, Fn fn) {
-    const char* p = c->request.data() + c->headers_offset;
-    const char* end = c->request.data() + c->request.size();
-    while (p < end) {
-        const size_t len = std::strlen(p);
-        if (len > 0) fn(std::string_view(p, len));
-        p += len + 1;
-    }
+// The header lines of the parsed request, for for_each_header.
+inline std::string_view request_header_lines(const connection* c) {
+    return std::string_view(c->request).substr(std::min(c->headers_offset, c->request.size()));
 }
 
 // Dispatch to the file system, CGI, SSI and authorisation.

@@ -51,6 +51,18 @@ struct io_buffer {
         head -= tail;
         tail = 0;
     }
+    // Keeps only the room the data takes (from the start of the buffer).
+    void shrink() {
+        if (head == tail) {
+            release();
+            return;
+        }
+        if (tail != 0 || head >= size) return;
+        if (char* kept = static_cast<char*>(std::realloc(buf, head))) {
+            buf = kept;
+            size = head;
+        }
+    }
     // Gives the memory back when no data is held.
     void release() {
         if (head != tail) return;

@@ -49,19 +49,16 @@ int client_port(const connection* c) {
 }
 
 void add_http_headers(connection* c, cgi_env_block* env) {
-    for_each_header_line(c, [env](std::string_view line) {
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || line.size() - colon < 2) return;
+    for_each_header(request_header_lines(c), [env](std::string_view n, std::string_view value) {
+        if (value.empty()) return;
         std::string name = "HTTP_";
-        for (char ch : line.substr(0, colon)) {
+        for (char ch : n) {
             if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') return;
             name += ch == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
         // A client's "Proxy:" header must not become the program's proxy setting, and the
         // credentials stay with the server.
         if (name == "HTTP_PROXY" || name == "HTTP_AUTHORIZATION") return;
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         env->add(name + "=" + std::string(value));
     });
 }

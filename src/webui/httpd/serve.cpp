@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "webui/httpd/defs.h"
 #include "webui/httpd/give_way.h"
@@ -138,7 +139,7 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
     if (remote_wants_read(c)) remote |= EPOLLIN;
-    if ((c->loc.io.data_len() > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
+    if ((unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
         remote |= EPOLLOUT;
     // A client that hangs up while its suspended request waits ends the request and its pending work.
     if (remote == 0 && c->pending != nullptr && (c->loc.flags & FLAG_SUSPEND) != 0) remote = EPOLLRDHUP;
@@ -759,7 +760,11 @@ void worker_pass(worker* w, int milliseconds) {
         const bool local_ready =
             ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
             (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
-        process_connection(c, remote_ready, local_ready);
+        try {
+            process_connection(c, remote_ready, local_ready);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
         if (handshake) w->handshake_time.spend(monotonic_us() - step_start);
         if (c->dead) continue;
         refile(w, c);

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
+#include <openssl/x509v3.h>
 #include <pwd.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
@@ -29,7 +30,12 @@ const option_entry option_table[24] = {
     {OPT_SSL_PROTOCOLS, "ssl_protocols", "SSL protocols (if empty, enable all except SSLv2 and SSLv3)", "", nullptr},
     // TLS 1.2 offers only suites with forward secrecy and authenticated encryption; TLS 1.3 has its
     // own list, which OpenSSL keeps.
-    {OPT_SSL_CIPHERS, "ssl_ciphers", "SSL ciphers list", "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!PSK", nullptr},
+    // Mozilla's "intermediate" list, in its order.
+    {OPT_SSL_CIPHERS, "ssl_ciphers", "SSL ciphers list",
+     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-"
+     "SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-"
+     "SHA384:DHE-RSA-CHACHA20-POLY1305",
+     nullptr},
     {OPT_PORTS, "ports", "Listening ports", "80", set_ports},
     {OPT_DIR_LIST, "dir_list", "Directory listing", "no", nullptr},
     {OPT_CFG_URI, "cfg_uri", "Config uri", nullptr, set_config_uri},
@@ -402,7 +408,13 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
         }
         if (!any) return fail(printf_text("None of the requested SSL protocols (%s) are supported.", value.c_str()));
     }
-    SSL_CTX_set_options(ssl_ctx, options | SSL_OP_NO_COMPRESSION);
+    // The list's order is the server's: a client that puts a weaker suite first does not get it.
+    SSL_CTX_set_options(ssl_ctx, options | SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+    SSL_CTX_set_dh_auto(ssl_ctx, 1);
+    // A browser told to keep to HTTPS for a year can no longer click through a warning: with a
+    // self-signed certificate, which a renewal replaces, it is not told.
+    X509* own = SSL_CTX_get0_certificate(ssl_ctx);
+    ctx->hsts = own != nullptr && (X509_get_extension_flags(own) & EXFLAG_SS) == 0;
     SSL_CTX_set_mode(ssl_ctx,
                      SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
     ctx->ssl_ctx = ssl_ctx;

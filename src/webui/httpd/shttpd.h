@@ -53,6 +53,10 @@ const char* shttpd_env(shttpd_request* request, const char* name);
 const char* shttpd_header(shttpd_request* request, const char* name);
 int shttpd_get_var(const char* name, const char* data, size_t data_len, char* dst, size_t dst_len);
 int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The reply goes on, after what the page has written, with these bytes, sent from where they are
+// and never copied: they must stay as they are for the life of the server (built-in resources).
+// A reply to HEAD leaves them out.
+void shttpd_out_constant(shttpd_request* request, const void* data, size_t length);
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
 
 // The pending work of a page that suspends its request while the work is done elsewhere: the page

@@ -1,6 +1,7 @@
 // Text helpers of the server: decoding, header and date parsing, MIME types, paths and ranges.
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -9,6 +10,10 @@
 
 namespace httpd {
 
+bool equal_nocase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || ::strncasecmp(a.data(), b.data(), a.size()) == 0);
+}
+
 namespace {
 
 int hex_value(unsigned char c) {
@@ -16,10 +21,6 @@ int hex_value(unsigned char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || ::strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 struct known_header {
@@ -177,7 +178,7 @@ long header_block_length(const char* buf, size_t len) {
     return 0;
 }
 
-void parse_known_headers(const char* s, size_t len, request_headers* parsed) {
+bool parse_known_headers(const char* s, size_t len, request_headers* parsed) {
     static const struct {
         const char* name;
         int kind;  // 0 number, 1 span, 2 date
@@ -196,41 +197,47 @@ void parse_known_headers(const char* s, size_t len, request_headers* parsed) {
         {"Connection", 1, &request_headers::connection},
         {"Transfer-Encoding", 1, &request_headers::transfer_encoding},
         {"Expect", 1, &request_headers::expect},
+        {"Host", 1, &request_headers::host},
     };
-    const char* end = s + len;
-    while (s < end) {
-        const char* eol = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
-        if (eol == nullptr) eol = end;
-        const std::string_view line(s, static_cast<size_t>(eol - s));
-        s = eol + 1;
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        // The whole name must match: "Content-Lengthy" is not "Content-Length".
-        const std::string_view name = line.substr(0, colon);
-        std::string_view value = trim(line.substr(colon + 1));
-        for (const auto& h : table) {
-            if (!equal_nocase(name, h.name)) continue;
-            if (h.kind == 1) {
-                parsed->*h.span = text_span{value.data(), value.size()};
-            } else if (h.kind == 2) {
-                parsed->if_modified_since = parse_date(std::string(value).c_str());
-            } else if (std::strcmp(h.name, "Status") == 0) {
-                uint64_t n = 0;
-                const size_t digits = value.find_first_not_of("0123456789");
-                parsed->status = parse_decimal(value.substr(0, digits), 100000, &n) ? static_cast<unsigned long>(n) : 0;
-            } else {
-                uint64_t n = 0;
-                if (!parse_decimal(value, UINT64_MAX / 2, &n) ||
-                    (parsed->content_length_present && parsed->content_length != n)) {
-                    parsed->bad_content_length = true;
-                } else {
-                    parsed->content_length = n;
-                    parsed->content_length_present = true;
+    std::vector<std::string_view> names;
+    const bool well_formed =
+        for_each_header(std::string_view(s, len), [&](std::string_view name, std::string_view value) {
+            names.push_back(name);
+            for (const auto& h : table) {
+                // The whole name must match: "Content-Lengthy" is not "Content-Length".
+                if (!equal_nocase(name, h.name)) continue;
+                if (h.kind == 1) {
+                    if (!(parsed->*h.span).present()) parsed->*h.span = text_span{value.data(), value.size()};
+                } else if (h.kind == 2) {
+                    if (parsed->if_modified_since == 0)
+                        parsed->if_modified_since = parse_date(std::string(value).c_str());
+                } else if (std::strcmp(h.name, "Status") == 0) {
+                    uint64_t n = 0;
+                    const size_t digits = value.find_first_not_of("0123456789");
+                    if (parsed->status == 0)
+                        parsed->status =
+                            parse_decimal(value.substr(0, digits), 100000, &n) ? static_cast<unsigned long>(n) : 0;
+                } else if (!parsed->content_length_present && !parsed->bad_content_length) {
+                    uint64_t n = 0;
+                    if (!parse_decimal(value, UINT64_MAX / 2, &n)) {
+                        parsed->bad_content_length = true;
+                    } else {
+                        parsed->content_length = n;
+                        parsed->content_length_present = true;
+                    }
                 }
+                break;
             }
-            break;
-        }
-    }
+        });
+    // A name twice, in any letter case: sorted without regard to case, two neighbours are equal.
+    const auto less_nocase = [](std::string_view a, std::string_view b) {
+        const int order = ::strncasecmp(a.data(), b.data(), std::min(a.size(), b.size()));
+        return order < 0 || (order == 0 && a.size() < b.size());
+    };
+    std::sort(names.begin(), names.end(), less_nocase);
+    for (size_t i = 1; i < names.size(); ++i)
+        if (equal_nocase(names[i - 1], names[i])) parsed->repeated = true;
+    return well_formed;
 }
 
 time_t parse_date(const char* s) {

@@ -31,21 +31,19 @@ bool earlier(const timeval& a, const timeval& b) {
 
 }  // namespace
 
-std::optional<CookieMap> parse_cookie_header(const char* header) {
+CookieMap parse_cookie_header(const char* header) {
     CookieMap cookies;
     const char* p = header;
     for (;;) {
         while (*p == ' ' || *p == '\t') ++p;
-        const char* name = p;
-        while (!ends_token(*p) && *p != '=' && static_cast<size_t>(p - name) < kMaxCookieName) ++p;
-        if (*p != '=') return std::nullopt;
-        const std::string key(name, p);
-        const char* value = ++p;
-        while (!ends_token(*p)) {
-            if (static_cast<size_t>(p - value) >= kMaxCookieValue) return std::nullopt;
-            ++p;
-        }
-        cookies[key] = std::string(value, p);
+        const char* start = p;
+        while (!ends_token(*p)) ++p;
+        const std::string_view cookie(start, static_cast<size_t>(p - start));
+        // The browser sends the cookies of other applications of the host and of its parent
+        // domain too: one this server cannot use is passed over, not the whole header.
+        const size_t eq = cookie.find('=');
+        if (eq != std::string_view::npos && eq <= kMaxCookieName && cookie.size() - eq - 1 <= kMaxCookieValue)
+            cookies[std::string(cookie.substr(0, eq))] = std::string(cookie.substr(eq + 1));
         if (*p != ';') return cookies;
         ++p;
     }
@@ -191,10 +189,9 @@ int SessionTable::checkSession(const char* cookie_header) {
         const int result = createSession();
         return result == SESSION_VALID ? SESSION_NOT_LOGGED_IN : result;
     }
-    std::optional<CookieMap> cookies = parse_cookie_header(cookie_header);
-    if (!cookies) return SESSION_BAD_COOKIE;
-    const auto named = cookies->find("sessionID");
-    if (named == cookies->end()) return SESSION_BAD_COOKIE;
+    CookieMap cookies = parse_cookie_header(cookie_header);
+    const auto named = cookies.find("sessionID");
+    if (named == cookies.end()) return SESSION_BAD_COOKIE;
     const std::string id = named->second;
     const auto found = table.find(id);
     if (found == table.end()) {
@@ -204,7 +201,7 @@ int SessionTable::checkSession(const char* cookie_header) {
     }
     Session& session = found->second;
     current_session = &session;
-    session.cookies = std::move(*cookies);
+    session.cookies = std::move(cookies);
     if (session.active && checkSessionExpiry(session)) return SESSION_VALID;
     return SESSION_NOT_LOGGED_IN;
 }

@@ -29,14 +29,14 @@ enum CheckSessionResult : int {
     SESSION_VALID = 0,          // a known active session, renewed
     SESSION_UNKNOWN = 2,        // a session id the table does not hold
     SESSION_NOT_LOGGED_IN = 3,  // a session that is not active (possibly just made)
-    SESSION_BAD_COOKIE = 4,     // a Cookie header that cannot be used
+    SESSION_BAD_COOKIE = 4,     // a Cookie header without a usable session cookie
     SESSION_TABLE_FULL = 5,     // a new session was needed and there is no room
     SESSION_ADOPTED = 6,        // the back end's recorded id, taken over as an active session
 };
 
-// The cookies of a Cookie header (which may go on past its line: it ends at a NUL, CR or LF);
-// nothing when the header cannot be used.
-std::optional<CookieMap> parse_cookie_header(const char* header);
+// The cookies of a Cookie header (which may go on past its line: it ends at a NUL, CR or LF),
+// without those that cannot be used: no "=", or a name or value longer than below.
+CookieMap parse_cookie_header(const char* header);
 // The longest cookie name and value that the parser takes.
 constexpr std::size_t kMaxCookieName = 5001;
 constexpr std::size_t kMaxCookieValue = 5000;

@@ -69,27 +69,6 @@ constexpr std::size_t kCount = std::size(kEntries);
 
 const Resource& resource_of(const Entry& entry) { return get_resource(entry.uri + 1); }
 
-// One callback of its own per URI; every query gets the same. A resource is only read: the server
-// refuses every other method on it.
-template <std::size_t I>
-void static_resource_callback(shttpd_request* request) {
-    const Resource& r = resource_of(kEntries[I]);
-    switch (kEntries[I].writer) {
-        case Writer::gif:
-            send_gif(request, r.data, r.size);
-            break;
-        case Writer::png:
-            send_png(request, r.data, r.size);
-            break;
-        case Writer::css:
-            send_css(request, r.data, r.size);
-            break;
-        case Writer::javascript:
-            send_javascript(request, r.data, r.size);
-            break;
-    }
-}
-
 constexpr const char* content_type(Writer writer) {
     switch (writer) {
         case Writer::gif:
@@ -102,6 +81,14 @@ constexpr const char* content_type(Writer writer) {
             return "text/javascript";
     }
     return "";
+}
+
+// One callback of its own per URI; every query gets the same. A resource is only read: the server
+// refuses every other method on it. Its bytes are sent from where they are built in.
+template <std::size_t I>
+void static_resource_callback(shttpd_request* request) {
+    const Resource& r = resource_of(kEntries[I]);
+    send_built_in(request, content_type(kEntries[I].writer), r.data, r.size);
 }
 
 template <std::size_t... I>

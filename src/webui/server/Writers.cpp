@@ -48,6 +48,16 @@ int send_javascript(shttpd_request* request, const void* data, size_t length) {
     return send_typed(request, "text/javascript", data, length);
 }
 
+int send_built_in(shttpd_request* request, const char* type, const void* data, size_t length) {
+    shttpd_out_printf(request, "HTTP/1.1 200 OK\r\n");
+    shttpd_out_printf(request, "Content-Type: %s\r\n", type);
+    shttpd_out_printf(request, "Content-length: %zu\r\n", length);
+    shttpd_out_printf(request, "\r\n");
+    shttpd_out_constant(request, data, length);
+    end_reply(request);
+    return static_cast<int>(length);
+}
+
 int send_text(shttpd_request* request, const void* data, size_t length) {
     shttpd_out_printf(request, "HTTP/1.1 200 OK\r\n");
     shttpd_out_printf(request, "Content-Type: text/plain\r\n");

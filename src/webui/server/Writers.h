@@ -17,6 +17,9 @@ int send_gif(shttpd_request* request, const void* data, size_t length);
 int send_png(shttpd_request* request, const void* data, size_t length);
 int send_css(shttpd_request* request, const void* data, size_t length);
 int send_javascript(shttpd_request* request, const void* data, size_t length);
+// The same for a built-in resource, whose bytes stay for the life of the process: they are sent
+// from where they are, not copied into the reply space. Gives the body's length.
+int send_built_in(shttpd_request* request, const char* type, const void* data, size_t length);
 // A plain-text reply without a length header.
 int send_text(shttpd_request* request, const void* data, size_t length);
 

@@ -187,26 +187,74 @@ TEST_F(ShttpdOptions, TlsProtocolsNeverGoBelow12) {
     }
 }
 
-TEST_F(ShttpdOptions, Tls12OffersOnlyForwardSecretAeadSuitesByDefault) {
+TEST_F(ShttpdOptions, Tls12OffersTheIntermediateSuitesInTheServersOrder) {
     TempDir dir;
-    shttpd_ctx* ctx = start({"-ports", "0s", "-ssl_cert", make_certificate(dir)});
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)});
+    shttpd_ctx* ctx = server.ctx();
     ASSERT_NE(ctx->ssl_ctx, nullptr);
-    int tls12 = 0;
-    int tls13 = 0;
+    std::vector<std::string> tls12;
     const STACK_OF(SSL_CIPHER)* offered = SSL_CTX_get_ciphers(ctx->ssl_ctx);
     for (int i = 0; i < sk_SSL_CIPHER_num(offered); ++i) {
         const SSL_CIPHER* cipher = sk_SSL_CIPHER_value(offered, i);
-        if (std::string(SSL_CIPHER_get_version(cipher)) == "TLSv1.3") {
-            ++tls13;
-            continue;
-        }
-        ++tls12;
-        EXPECT_EQ(SSL_CIPHER_get_kx_nid(cipher), NID_kx_ecdhe) << SSL_CIPHER_get_name(cipher);
-        EXPECT_EQ(SSL_CIPHER_is_aead(cipher), 1) << SSL_CIPHER_get_name(cipher);
+        if (std::string(SSL_CIPHER_get_version(cipher)) != "TLSv1.3") tls12.push_back(SSL_CIPHER_get_name(cipher));
     }
-    EXPECT_GT(tls12, 0);
-    EXPECT_GT(tls13, 0);
-    shttpd_stop(ctx);
+    const std::vector<std::string> intermediate = {
+        "ECDHE-ECDSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256",   "ECDHE-ECDSA-AES256-GCM-SHA384",
+        "ECDHE-RSA-AES256-GCM-SHA384",   "ECDHE-ECDSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305",
+        "DHE-RSA-AES128-GCM-SHA256",     "DHE-RSA-AES256-GCM-SHA384",     "DHE-RSA-CHACHA20-POLY1305"};
+    EXPECT_EQ(tls12, intermediate);
+    // A client that lists a later suite of the list first gets the server's first that it offers.
+    struct Case {
+        const char* client;
+        const char* chosen;
+    } cases[] = {
+        {"ECDHE-RSA-CHACHA20-POLY1305:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256",
+         "ECDHE-RSA-AES128-GCM-SHA256"},
+        {"DHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305"},
+        {"DHE-RSA-CHACHA20-POLY1305:DHE-RSA-AES256-GCM-SHA384", "DHE-RSA-AES256-GCM-SHA384"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r = run_command(std::string("timeout 10 openssl s_client -tls1_2 -cipher ") + c.client +
+                                            " -connect 127.0.0.1:" + std::to_string(server.ssl_port()) + " </dev/null");
+        EXPECT_NE(r.output.find(std::string("Cipher is ") + c.chosen), std::string::npos) << c.client << "\n"
+                                                                                          << r.output;
+    }
+}
+
+// A certificate signed by a certificate authority of its own, with the key, in one PEM file.
+std::string make_authority_signed_certificate(const TempDir& dir) {
+    const std::string d = dir.path() + "/";
+    const CommandResult r =
+        run_command("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=test-authority -keyout " + d +
+                    "ca.key -out " + d + "ca.pem && openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " +
+                    d + "leaf.key -out " + d + "leaf.csr && openssl x509 -req -in " + d + "leaf.csr -CA " + d +
+                    "ca.pem -CAkey " + d + "ca.key -set_serial 7 " + "-days 2 -out " + d + "leaf.pem && cat " + d +
+                    "leaf.key " + d + "leaf.pem > " + d + "signed.pem");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return d + "signed.pem";
+}
+
+TEST_F(ShttpdOptions, OnlyACertificateOfAnAuthorityAsksTheBrowserToKeepToHttps) {
+    TempDir dir;
+    struct Case {
+        std::string certificate;
+        bool hsts;
+    } cases[] = {{make_certificate(dir), false}, {make_authority_signed_certificate(dir), true}};
+    for (const Case& c : cases) {
+        shttpd_ctx ctx;
+        ctx.options[OPT_SSL_CERT] = c.certificate;
+        ASSERT_EQ(build_ssl_context(&ctx), "") << c.certificate;
+        connection conn;
+        conn.ctx = &ctx;
+        conn.tls = true;
+        const std::string headers = security_headers(&conn, false);
+        EXPECT_EQ(headers.find("Strict-Transport-Security: max-age=31536000\r\n") != std::string::npos, c.hsts)
+            << c.certificate << "\n"
+            << headers;
+        conn.tls = false;  // not over plain HTTP, whatever the certificate
+        EXPECT_EQ(security_headers(&conn, false).find("Strict-Transport"), std::string::npos) << c.certificate;
+        SSL_CTX_free(ctx.ssl_ctx);
+    }
 }
 
 TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
@@ -231,14 +279,10 @@ TEST_F(ShttpdOptions, HttpsAcceptsTls12And13AndRefusesOlder) {
     const CommandResult curl =
         run_command("curl -sS -k --max-time 10 https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt");
     EXPECT_EQ(curl.output, "secure");
-    // Under TLS the browser is told to keep to it; over plain HTTP it is not.
+    // A self-signed certificate, which a renewal replaces: the browser is not told to keep to TLS.
     const CommandResult tls_head =
         run_command("curl -sS -k -I --max-time 10 https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt");
-    EXPECT_NE(tls_head.output.find("Strict-Transport-Security: max-age=31536000\r\n"), std::string::npos)
-        << tls_head.output;
-    const CommandResult plain_head =
-        run_command("curl -sS -I --max-time 10 http://127.0.0.1:" + std::to_string(server.port()) + "/a.txt");
-    EXPECT_EQ(plain_head.output.find("Strict-Transport-Security"), std::string::npos) << plain_head.output;
+    EXPECT_EQ(tls_head.output.find("Strict-Transport-Security"), std::string::npos) << tls_head.output;
     // Plain HTTP on the TLS port ends without a reply; the plain port still answers.
     RawClient plain(server.ssl_port());
     plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\n\r\n");

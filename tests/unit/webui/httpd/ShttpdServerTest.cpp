@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -134,6 +135,14 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
         {"POST /post HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n",
          "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        {"POST /post HTTP/1.1\r\nHost: t\r\nTransfer-Encoding:  \r\nContent-Length: 1\r\n\r\nx",
+         "HTTP/1.1 501 Transfer-Encoding Not Implemented"},
+        // A name twice: the server and a proxy in front could each take another of the two.
+        {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
+         "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nCookie: a=1\r\ncookie: a=2\r\n\r\n", "HTTP/1.1 400 Bad request"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Site: none\r\n\r\n",
+         "HTTP/1.1 400 Bad request"},
         {"GET /missing HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 404 Not Found"},
         {"GET /%00file.txt HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 400 Bad URI"},
         {"HEAD /prog.cgi HTTP/1.1\r\nHost: t\r\n\r\n", "HTTP/1.1 501 Bad method "},
@@ -194,6 +203,22 @@ TEST(ShttpdServer, ABodyBehindAContentLengthTheServerCannotReadIsNeverASecondReq
     const std::string all = client.read_all();
     EXPECT_EQ(status_line(all), "HTTP/1.1 400 Bad request");
     EXPECT_EQ(all.find("hidden"), std::string::npos) << all;
+}
+
+TEST(ShttpdServer, ASecondEmptyTransferEncodingHidesNoRequestInTheBody) {
+    TestServer server({"-ports", "0"}, add_pages);
+    // A proxy in front reads the body as chunked and passes all of it on as one request; framed
+    // by its Content-Length, the body's rest would be a request of its own.
+    const std::string hidden = "GET /summary.html?hidden HTTP/1.1\r\nHost: t\r\n\r\n";
+    for (const std::string second : {"Transfer-Encoding:", "Transfer-Encoding: \t", "transfer-encoding: identity"}) {
+        RawClient client(server.port());
+        client.send("POST /sized HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n" + second +
+                    "\r\nContent-Length: 4\r\n\r\n2c\r\n" + hidden + "\r\n0\r\n\r\n");
+        const std::string all = client.read_all();
+        EXPECT_EQ(all.find("HTTP/1.1 200"), std::string::npos) << second << "\n" << all;
+        EXPECT_EQ(all.find("hidden"), std::string::npos) << second << "\n" << all;
+        EXPECT_TRUE(client.closed()) << second;
+    }
 }
 
 TEST(ShttpdServer, ErrorRepliesKeepHttp11ConnectionsAndCloseOthers) {
@@ -332,6 +357,40 @@ TEST(ShttpdServer, APageThatThrowsIsAnswered500AndTheServerGoesOn) {
     EXPECT_EQ(status_line(request(server.port(), "GET /throw HTTP/1.1\r\nHost: t\r\n\r\n")),
               "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(status_line(request(server.port(), "GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+// Pages that run out of memory: at once, or where their pending work is given back as the request
+// ends (anywhere in a pass, that is).
+void out_of_memory_page(shttpd_request*) { throw std::bad_alloc(); }
+
+void out_of_memory_late_page(shttpd_request* arg) {
+    shttpd_set_pending(
+        arg, &post_calls, [](void*) { throw std::bad_alloc(); }, 600000);
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+TEST(ShttpdServer, RunningOutOfMemoryEndsTheConnectionServedNotTheServer) {
+    TestServer server({"-ports", "0"}, [](shttpd_ctx* ctx) {
+        add_pages(ctx);
+        shttpd_add_page(ctx, "/oom", out_of_memory_page, nullptr);
+        shttpd_add_page(ctx, "/oom-late", out_of_memory_late_page, nullptr);
+    });
+    RawClient waiting(server.port());  // another client's kept-alive connection stays
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
+    for (const char* page : {"/oom", "/oom-late"}) {
+        RawClient client(server.port());
+        client.send(std::string("GET ") + page + " HTTP/1.1\r\nHost: t\r\n\r\n");
+        // No reply can be made without memory: at most what was sent before.
+        const std::string all = client.read_all();
+        EXPECT_EQ(all.find("500"), std::string::npos) << page << "\n" << all;
+        EXPECT_TRUE(client.closed()) << page;
+        EXPECT_EQ(status_line(request(server.port(), "GET /sized HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK")
+            << page;
+    }
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
 }
 
 TEST(ShttpdServer, HeadRepliesCarryNoBody) {

@@ -76,30 +76,49 @@ TEST(ShttpdText, HeaderBlockEndsAtTheFirstEmptyLineAndRefusesControlBytes) {
     for (const Case& c : cases) EXPECT_EQ(header_block_length(c.head.data(), c.head.size()), c.length) << c.head;
 }
 
-TEST(ShttpdText, KnownHeadersMatchTheWholeNameAndRefuseBadLengths) {
+TEST(ShttpdText, KnownHeadersMatchTheWholeNameAndTheFirstOfANameCounts) {
     struct Case {
         std::string lines;
+        bool well_formed;
         bool bad;
+        bool repeated;
         uint64_t length;
         std::string cookie;
     } cases[] = {
-        {"Content-Length: 20\r\nCookie: a=b\r\n", false, 20, "a=b"},
-        {"content-length:20\r\ncookie:   a=b  \r\n", false, 20, "a=b"},
-        {"Content-Lengthy: 20\r\nCookies: x\r\n", false, 0, ""},
-        {"Content-Length: -1\r\n", true, 0, ""},
-        {"Content-Length: 99999999999999999999\r\n", true, 0, ""},
-        {"Content-Length: 12abc\r\n", true, 0, ""},
-        {"Content-Length: 5\r\nContent-Length: 6\r\n", true, 5, ""},
-        {"Content-Length: 5\r\nContent-Length: 5\r\n", false, 5, ""},
-        {"Cookie: a\r\nCookie: b\r\n", false, 0, "b"},
+        {"Content-Length: 20\r\nCookie: a=b\r\n", true, false, false, 20, "a=b"},
+        {"content-length:20\r\ncookie:   a=b \t\r\n", true, false, false, 20, "a=b"},
+        {"Content-Lengthy: 20\r\nCookies: x\r\n", true, false, false, 0, ""},
+        {"Content-Length: -1\r\n", true, true, false, 0, ""},
+        {"Content-Length: 99999999999999999999\r\n", true, true, false, 0, ""},
+        {"Content-Length: 12abc\r\n", true, true, false, 0, ""},
+        // A name twice, whatever its values and letter case: the first counts, and it is told.
+        {"Content-Length: 5\r\nContent-Length: 6\r\n", true, false, true, 5, ""},
+        {"Content-Length: 5\r\ncontent-length: 5\r\n", true, false, true, 5, ""},
+        {"Cookie: a\r\nX: y\r\nCOOKIE: b\r\n", true, false, true, 0, "a"},
+        {"X-A: 1\r\nX-B: 1\r\nX-A: 2\r\n", true, false, true, 0, ""},
+        // Lines ended by NUL, as pages see them, read the same.
+        {std::string("Cookie: a=b\0\0Content-Length: 3\0", 31), true, false, false, 3, "a=b"},
+        // Lines another reader could take otherwise are told, and the rest are still read.
+        {"Cookie : a\r\nContent-Length: 1\r\n", false, false, false, 1, ""},
+        {"Cookie: a\r\n b\r\n", false, false, false, 0, "a"},
+        {"no colon\r\n", false, false, false, 0, ""},
+        {": nameless\r\n", false, false, false, 0, ""},
+        {"Cookie: a\rb\r\n", false, false, false, 0, ""},
     };
     for (const Case& c : cases) {
         request_headers h;
-        parse_known_headers(c.lines.data(), c.lines.size(), &h);
+        EXPECT_EQ(parse_known_headers(c.lines.data(), c.lines.size(), &h), c.well_formed) << c.lines;
         EXPECT_EQ(h.bad_content_length, c.bad) << c.lines;
+        EXPECT_EQ(h.repeated, c.repeated) << c.lines;
         EXPECT_EQ(h.content_length, c.length) << c.lines;
         EXPECT_EQ(std::string(h.cookie.view()), c.cookie) << c.lines;
     }
+    // An empty value is there all the same.
+    request_headers h;
+    const std::string empty = "Transfer-Encoding:  \r\n";
+    parse_known_headers(empty.data(), empty.size(), &h);
+    EXPECT_TRUE(h.transfer_encoding.present());
+    EXPECT_EQ(h.transfer_encoding.len, 0u);
 }
 
 TEST(ShttpdText, DatesAreReadInFourFormsAsGreenwichTime) {

@@ -28,40 +28,51 @@ std::string cookie_of(const Session& session) { return "sessionID=" + session.co
 struct CookieCase {
     const char* what;
     std::string header;
-    bool usable;
     CookieMap cookies;
 };
 
-TEST(SessionCookies, HeadersAreReadAsTheBrowserWroteThem) {
+TEST(SessionCookies, HeadersAreReadAsTheBrowserWroteThemAndUnusableCookiesArePassedOver) {
     const std::string long_name(5001, 'n');
     const std::string longer_name(5002, 'n');
     const std::string value_5000(5000, 'v');
     const std::string value_5001(5001, 'v');
     const std::vector<CookieCase> cases = {
-        {"one cookie", "sessionID=abc", true, {{"sessionID", "abc"}}},
-        {"another cookie first", "lang=x; sessionID=abc", true, {{"lang", "x"}, {"sessionID", "abc"}}},
-        {"tabs and blanks before names", "\t a=1;\t b=2", true, {{"a", "1"}, {"b", "2"}}},
-        {"a later cookie of one name wins", "a=1; a=2", true, {{"a", "2"}}},
-        {"blanks around '=' stay in name and value", "sessionID = abc", true, {{"sessionID ", " abc"}}},
-        {"an empty value", "sessionID=", true, {{"sessionID", ""}}},
-        {"the value ends at the line's end", "sessionID=abc\r\nHost: x", true, {{"sessionID", "abc"}}},
-        {"no decoding", "a=%41+b", true, {{"a", "%41+b"}}},
-        {"a name of 5001 characters", long_name + "=1", true, {{long_name, "1"}}},
-        {"a value of 5000 characters", "a=" + value_5000, true, {{"a", value_5000}}},
-        {"a name without '='", "sessionID", false, {}},
-        {"a trailing ';'", "sessionID=abc;", false, {}},
-        {"only blanks", "   ", false, {}},
-        {"a cookie without '=' after a good one", "sessionID=abc; flag", false, {}},
-        {"a name of 5002 characters", longer_name + "=1", false, {}},
-        {"a value of 5001 characters", "a=" + value_5001, false, {}},
+        {"one cookie", "sessionID=abc", {{"sessionID", "abc"}}},
+        {"another cookie first", "lang=x; sessionID=abc", {{"lang", "x"}, {"sessionID", "abc"}}},
+        {"tabs and blanks before names", "\t a=1;\t b=2", {{"a", "1"}, {"b", "2"}}},
+        {"a later cookie of one name wins", "a=1; a=2", {{"a", "2"}}},
+        {"blanks around '=' stay in name and value", "sessionID = abc", {{"sessionID ", " abc"}}},
+        {"an empty value", "sessionID=", {{"sessionID", ""}}},
+        {"the value ends at the line's end", "sessionID=abc\r\nHost: x", {{"sessionID", "abc"}}},
+        {"no decoding", "a=%41+b", {{"a", "%41+b"}}},
+        {"a name of 5001 characters", long_name + "=1", {{long_name, "1"}}},
+        {"a value of 5000 characters", "a=" + value_5000, {{"a", value_5000}}},
+        {"a trailing ';'", "sessionID=abc;", {{"sessionID", "abc"}}},
+        {"only blanks", "   ", {}},
+        // Another application's cookies, before and after the session's, in any form.
+        {"a name without '='", "flag", {}},
+        {"a cookie without '=' after a good one", "sessionID=abc; flag", {{"sessionID", "abc"}}},
+        {"a cookie without '=' before a good one", "flag; sessionID=abc", {{"sessionID", "abc"}}},
+        {"a name of 5002 characters", longer_name + "=1; sessionID=abc", {{"sessionID", "abc"}}},
+        {"a value of 5001 characters", "sessionID=abc; a=" + value_5001 + "; b=2", {{"sessionID", "abc"}, {"b", "2"}}},
+        {"empty cookies between", "a=1;; ;b=2", {{"a", "1"}, {"b", "2"}}},
     };
-    for (const CookieCase& c : cases) {
-        const std::optional<CookieMap> parsed = parse_cookie_header(c.header.c_str());
-        ASSERT_EQ(parsed.has_value(), c.usable) << c.what;
-        if (c.usable) {
-            EXPECT_EQ(*parsed, c.cookies) << c.what;
-        }
+    for (const CookieCase& c : cases) EXPECT_EQ(parse_cookie_header(c.header.c_str()), c.cookies) << c.what;
+}
+
+TEST(SessionTable, AForeignCookieBesideTheSessionsKeepsItsOwnerLoggedIn) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* session = current_session;
+    f.table.activateSession(*session);
+    const std::string own = cookie_of(*session);
+    for (const std::string& header :
+         {"_ga=GA1; tracking; " + own, own + "; analytics=" + std::string(6000, 'x'), "x; " + own + "; y"}) {
+        EXPECT_EQ(f.table.checkSession(header.c_str()), SESSION_VALID) << header.substr(0, 40);
+        EXPECT_EQ(current_session, session);
     }
+    // Without the session's cookie the header still names no session.
+    EXPECT_EQ(f.table.checkSession("tracking; other=1"), SESSION_BAD_COOKIE);
 }
 
 TEST(SessionTable, IdsAreLongLowerCaseAndTokensAreVersionFourUuids) {

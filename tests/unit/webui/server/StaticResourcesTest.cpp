@@ -62,10 +62,12 @@ const UriCase kUris[] = {
     {"/js/prototype.js", "text/javascript"},
 };
 
-// The whole reply a callback writes into a fresh reply space of the server's size (1 MiB).
+// The whole reply a callback gives in a fresh reply space of the server's size (1 MiB): what it
+// writes there and the bytes it has sent from where they are.
 struct Reply {
     std::string text;
     unsigned flags;
+    const char* constant;
 };
 
 // A GET, with the body when one is given.
@@ -82,7 +84,9 @@ Reply call(shttpd_callback_t callback, const char* body = nullptr) {
         request.in_len = static_cast<int>(std::string_view(body).size());
     }
     callback(&request);
-    return {std::string(out.data(), static_cast<size_t>(request.out_written)), request.flags};
+    return {std::string(out.data(), static_cast<size_t>(request.out_written)) +
+                std::string(connection.constant == nullptr ? "" : connection.constant, connection.constant_left),
+            request.flags, connection.constant};
 }
 
 std::string expected_reply(const UriCase& c) {
@@ -102,6 +106,8 @@ TEST(StaticResources, EveryUriAnswersWithItsTypeAndTheWholeFileInTableOrder) {
         const Reply reply = call(table[i].callback);
         EXPECT_EQ(reply.text, expected_reply(c));
         EXPECT_TRUE(reply.flags & SHTTPD_END_OF_OUTPUT);
+        // Sent from where it is built in: no connection holds a copy.
+        EXPECT_EQ(reply.constant, reinterpret_cast<const char*>(webui::get_resource(c.uri + 1).data));
     }
 }
 
@@ -157,6 +163,16 @@ TEST(StaticResources, ServedByTheServerForAnyQueryWithoutASessionAndOnlyRead) {
     }
     EXPECT_EQ(fetch(server.port(), "GET /js/prototype.js HTTP/1.0\r\n\r\n"),
               httpd_test::as_served(expected_reply(kUris[42])));
+    // One connection takes resource after resource; a HEAD gets the head alone.
+    RawClient kept(server.port());
+    for (size_t uri : {42, 40, 42, 39}) {
+        kept.send(std::string("GET ") + kUris[uri].uri + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string expected = httpd_test::as_served(expected_reply(kUris[uri]));
+        EXPECT_EQ(kept.read(expected.size()), expected) << kUris[uri].uri;
+    }
+    kept.send("HEAD /js/gui.js HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string full = httpd_test::as_served(expected_reply(kUris[41]));
+    EXPECT_EQ(kept.read_all(), full.substr(0, full.find("\r\n\r\n") + 4));
     // A path that is not in the table is not answered from the built-in files.
     const std::string missing =
         fetch(server.port(), "GET /images/nothing.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
