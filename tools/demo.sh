@@ -36,7 +36,8 @@ sandbox=$root/tests/e2e/sandbox.sh
 inside=$root/tools/demo-inside.sh
 
 if [[ ${mode[0]} != web ]]; then
-    exec "$sandbox" "$inside" "${mode[@]}"
+    # Ctrl-C is the installer's: it may finish a package tool's run before it stops.
+    SETWRIGHT_SANDBOX_SIGNALS=pass exec "$sandbox" "$inside" "${mode[@]}"
 fi
 
 # The web wizard listens in the sandbox's own network namespace; a forwarder on this machine's
