@@ -17,4 +17,8 @@ public:
     void fail(const std::string& text);
     // Raises error when the record cannot be reached: the status server relies on the cookie.
     void setCookie(const std::string& cookie);
+
+    // Whether this process has begun a stage at or after the given one (the record may be
+    // another process's by now): a run that never began installing changed no package.
+    static bool reached(unsigned stage);
 };

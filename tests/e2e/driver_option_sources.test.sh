@@ -104,7 +104,7 @@ expect_error() {
 printf '[velmo]\nsite_name = "example\n' >"$INI"
 expect_error "options.ini quote" $'\nERROR: A closing quotation mark was not found.\n\n' --show-additional-sources
 printf 'site_name = example\n[velmo]\n' >"$INI"
-expect_error "options.ini order" $'\nERROR: broken component options.ini file: [prod_id] must precede any name=val lines\nNot all packages were installed.\nPlease resolve this issue and try to install the packages again.\nIf you cannot resolve the issue on your own, contact product technical support for assistance.\n' \
+expect_error "options.ini order" $'\nERROR: broken component options.ini file: [prod_id] must precede any name=val lines\n' \
     --show-additional-sources
 rm "$INI"
 

@@ -53,7 +53,8 @@ std::span<const CatalogEntry> english_general_with_own() {
 const Kind kinds[] = {
     {"general",
      english_general_with_own,
-     {"err_rc_param", "dry_run_nothing_changed", "wizard_finished_log", "web_server_gone_waiting"}},
+     {"err_rc_param", "dry_run_nothing_changed", "wizard_finished_log", "web_server_gone_waiting", "status_locked_pid",
+      "status_locked_pid_doing", "status_locked_advice"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };
