@@ -43,6 +43,8 @@ std::atomic<int> latestStage{-1};
 
 bool Progress::reached(unsigned stage) { return latestStage.load() >= static_cast<int>(stage); }
 
+void Progress::forgetStagesForTests() { latestStage.store(-1); }
+
 void Progress::stage(unsigned stage, unsigned steps) {
     int before = latestStage.load();
     while (before < static_cast<int>(stage) && !latestStage.compare_exchange_weak(before, static_cast<int>(stage))) {

@@ -21,4 +21,6 @@ public:
     // Whether this process has begun a stage at or after the given one (the record may be
     // another process's by now): a run that never began installing changed no package.
     static bool reached(unsigned stage);
+    // Forgets the stages begun so far, for tests that play several runs in one process.
+    static void forgetStagesForTests();
 };

@@ -19,7 +19,9 @@ for args in "--query-status" "--show-releases" "install" "--web-interface" "--no
     as_nobody "$INSTALLER" $args >"$work/out" 2>"$work/err" || rc=$?
     assert_eq 1 "$rc" "exit code of '$args' as nobody"
     assert_eq "" "$(cat "$work/out")" "standard output of '$args' as nobody"
-    assert_eq "$REFUSAL" "$(cat "$work/err")" "standard error of '$args' as nobody"
+    # The option parser names an unknown option itself; the refusal is the last word.
+    assert_eq "$REFUSAL" "$(tail -n 1 "$work/err")" "standard error of '$args' as nobody"
+    assert_file_not_contains "$work/err" "Internal error"
 done
 
 rc=0

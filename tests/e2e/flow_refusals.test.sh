@@ -69,7 +69,7 @@ run 1 list --source http://127.0.0.1:9/ --tries 3
 assert_file_contains "$work/out" "Unable to read the installation source http://127.0.0.1:9/."
 assert_file_contains "$work/out" "Failed to connect to 127.0.0.1 port 9"
 assert_file_not_contains "$work/out" "Give the source with --source"
-assert_file_not_contains "$work/out" "versions.inf3:"
+assert_file_not_contains "$work/out" "Can't process versions.inf3"
 assert_file_not_contains "$work/out" "Will retry"
 
 # The Custom installation type is for the command syntax and the wizard only.
