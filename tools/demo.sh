@@ -29,6 +29,10 @@ fi
 [[ -f $root/build/build.ninja ]] || "$root/tools/configure.sh"
 cmake --build "$root/build" --target installer
 export SETWRIGHT_BUILD_DIR="$root/build" SETWRIGHT_SOURCE_DIR="$root"
+# The build is the tests' one, with the sanitizers; the demo shows the installer, not the leak
+# check at its exit, whose tracer can itself crash now and then ("Tracer caught signal 11") and
+# turn a run that succeeded into exit code 1. The tests keep it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The sample source and the host's repository are made once per build and kept here, the one
 # place inside the build tree that the sandbox lets the demo write to (demo-inside.sh).
 export SETWRIGHT_OUTPUT_DIR="$root/build/demo-sample" SETWRIGHT_DEMO_CACHE="$root/build/demo-sample"
@@ -36,7 +40,8 @@ sandbox=$root/tests/e2e/sandbox.sh
 inside=$root/tools/demo-inside.sh
 
 if [[ ${mode[0]} != web ]]; then
-    exec "$sandbox" "$inside" "${mode[@]}"
+    # Ctrl-C is the installer's: it may finish a package tool's run before it stops.
+    SETWRIGHT_SANDBOX_SIGNALS=pass exec "$sandbox" "$inside" "${mode[@]}"
 fi
 
 # The web wizard listens in the sandbox's own network namespace; a forwarder on this machine's

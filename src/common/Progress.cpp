@@ -1,5 +1,6 @@
 #include "common/Progress.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -35,9 +36,19 @@ const StageName stageNames[] = {
 
 const unsigned lastStage = 4;
 
+// The latest stage this process has begun, above the record's reach: kept also when publishing fails.
+std::atomic<int> latestStage{-1};
+
 }  // namespace
 
+bool Progress::reached(unsigned stage) { return latestStage.load() >= static_cast<int>(stage); }
+
+void Progress::forgetStagesForTests() { latestStage.store(-1); }
+
 void Progress::stage(unsigned stage, unsigned steps) {
+    int before = latestStage.load();
+    while (before < static_cast<int>(stage) && !latestStage.compare_exchange_weak(before, static_cast<int>(stage))) {
+    }
     try {
         static Messages msgs;
         ShmStatus status;

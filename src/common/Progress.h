@@ -17,4 +17,10 @@ public:
     void fail(const std::string& text);
     // Raises error when the record cannot be reached: the status server relies on the cookie.
     void setCookie(const std::string& cookie);
+
+    // Whether this process has begun a stage at or after the given one (the record may be
+    // another process's by now): a run that never began installing changed no package.
+    static bool reached(unsigned stage);
+    // Forgets the stages begun so far, for tests that play several runs in one process.
+    static void forgetStagesForTests();
 };

@@ -43,6 +43,12 @@ void parse_padded(TiXmlDocument& document, const std::string& text) {
 
 }  // namespace
 
+std::string failure_text(const err& failure) {
+    const auto* parse = dynamic_cast<const parse_err*>(&failure);
+    if (parse == nullptr || parse->row <= 0) return failure.text;
+    return failure.text + " (row:" + std::to_string(parse->row) + " col:" + std::to_string(parse->column) + ")";
+}
+
 void load_file(TiXmlDocument& document, const std::string& path) {
     document.Clear();
     std::string raw;
@@ -74,6 +80,10 @@ void load_file(TiXmlDocument& document, const std::string& path) {
     // The text is ours: pad it in place rather than copy a large file once more.
     text.append(8, '\0');
     document.Parse(text.c_str());
+    // The library calls a file with text but no element "empty", which it is not.
+    if (document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY &&
+        text.find_first_not_of(std::string(" \t\n\0", 4)) != std::string::npos)
+        throw parse_err(document.ErrorId(), "No XML element was found: the file holds no XML document.", 0, 0);
     if (document.Error())
         throw parse_err(document.ErrorId(), document.ErrorDesc(), document.ErrorRow(), document.ErrorCol());
 }

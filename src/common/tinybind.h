@@ -12,6 +12,9 @@ namespace tinybind {
 // 1: the content is not what the caller asked for; otherwise the parser's error number.
 struct err {
     err(int c, const std::string& t) : code(c), text(t) {}
+    virtual ~err() = default;
+    err(const err&) = default;
+    err& operator=(const err&) = default;
 
     int code;
     std::string text;
@@ -29,6 +32,9 @@ struct parse_err : err {
     int row;
     int column;
 };
+
+// The failure's text; a parse error adds its place in the file, as the element errors do.
+std::string failure_text(const err& failure);
 
 // Loads the document from its file as TiXmlDocument::LoadFile does; a document nested deeper than
 // the parser can bear is refused before it is parsed. Every failure raises parse_err.
@@ -82,6 +88,5 @@ public:
     std::string name;
     TiXmlElement* current;
 };
-
 
 }  // namespace tinybind

@@ -25,6 +25,7 @@
 #include "common/Reporter.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
+#include "common/ShmStatus.h"
 #include "common/SystemCmd.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
@@ -51,6 +52,22 @@ const std::string& text(const char* key) {
     return msgs.getMessage(key);
 }
 
+// Who holds the installer lock and what it is doing, as far as its published progress tells; the
+// advice says what to do about it.
+std::string busy_text(int holder, bool advice) {
+    std::string doing;
+    {
+        ShmStatus status;
+        const StatusRecord record = status.record();
+        status.detach();
+        if (!record.finished && record.stage != 0) doing = record_field_text(record.stage_title);
+    }
+    std::string line = doing.empty() ? format_text(text("status_locked_pid"), holder)
+                                     : format_text(text("status_locked_pid_doing"), holder, doing);
+    if (advice) line += " " + text("status_locked_advice");
+    return line;
+}
+
 // Ends the run at once with an error status; for failures that no flow is left to report.
 [[noreturn]] void print_failure(const std::string& message, const char* errorClass) {
     Reporter(Reporter::CODE_ERROR, message, errorClass).put(std::cout);
@@ -62,8 +79,12 @@ const std::string& text(const char* key) {
     print_failure(report, e.getClassName());
 }
 
-// A library of the system that cannot be loaded ends a run before it has changed anything.
-bool changed_nothing(const error& e) { return dynamic_cast<const missing_library*>(&e) != nullptr; }
+// A library of the system that cannot be loaded ends a run before it has changed anything, as does
+// any failure before the run began to install (an unreadable source, a broken option file): no
+// package step ran, so none failed.
+bool changed_nothing(const error& e) {
+    return dynamic_cast<const missing_library*>(&e) != nullptr || !Progress::reached(Progress::STAGE_INST);
+}
 
 [[noreturn]] void report_error(const error& e) {
     report_error(e, changed_nothing(e) ? driver::listing_report(e) : e.getReport());
@@ -162,8 +183,10 @@ void serve_service_mode() {
 }
 
 void serve_status_query() {
-    if (Lock::holder(Lock::SLOT_INSTALLER) != 0) {
-        StatusReporter(Reporter::CODE_BUSY, text("status_locked_by_another"), "").put(std::cout);
+    if (const int holder = Lock::holder(Lock::SLOT_INSTALLER)) {
+        // Programs read the XML form's fixed message; people get the process and its stage.
+        const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, false);
+        StatusReporter(Reporter::CODE_BUSY, message, "").put(std::cout);
     } else {
         StatusReporter(Reporter::CODE_OK, text("status_not_locked"), "").put(std::cout);
     }
@@ -228,14 +251,45 @@ void start_up(const std::time_t* start, int argc, char** argv) {
     }
 }
 
+// Help and the version texts need no root; every other run of another user is refused before
+// anything is set up, with the one message that says why.
+[[noreturn]] void refuse_non_root() {
+    Options* options = nullptr;
+    try {
+        options = &Options::instance();
+    } catch (...) {
+        // Options that cannot be read change nothing: the refusal stands alone.
+    }
+    if (options != nullptr) {
+        switch (options->workMode) {
+            case Options::WM_BINARY_VERSION:
+                std::cout << PROGRAM_VERSION << std::endl;
+                exit_with_success();
+            case Options::WM_VERSION:
+            case Options::WM_USAGE:
+            case Options::WM_COMMAND_HELP:
+            case Options::WM_COMMAND_LIST:
+                serve_one_shot_mode(*options);
+                break;
+            default:
+                break;
+        }
+    }
+    Log::Line(0) << text("err_not_root");
+    if (options == nullptr) throw driver::SystemExit(1);
+    exit_with_error();
+}
+
 // Another running installer ends this run before it changes anything.
 void test_installer_lock(const Options& options) {
     try {
-        if (Lock::holder(Lock::SLOT_INSTALLER) == 0) return;
+        const int holder = Lock::holder(Lock::SLOT_INSTALLER);
+        if (holder == 0) return;
         if (options.command == Options::CMD_RELEASES) {
             Reporter(Reporter::CODE_ERROR, "Installer is busy.", "").put(std::cout);
         } else {
-            Reporter(Reporter::CODE_BUSY, text("status_locked_by_another"), "").put(std::cout);
+            const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, true);
+            Reporter(Reporter::CODE_BUSY, message, "").put(std::cout);
         }
         exit_with_error();
     } catch (error& e) {
@@ -413,10 +467,7 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
     Log::Line(1, 1) << banner;
 
     ::umask(022);
-    if (::getuid() != 0 || ::geteuid() != 0) {
-        Log::Line(0) << text("err_not_root");
-        exit_with_error();
-    }
+    if (::getuid() != 0 || ::geteuid() != 0) refuse_non_root();
 
     start_up(&start, argc, argv);
     const Options& options = Options::instance();

@@ -495,7 +495,7 @@ std::string raw_key_text(const std::string& path) {
         tinybind::load_file(document, path);
     } catch (const tinybind::err& x) {
         loaded = false;
-        failure = x.text;
+        failure = tinybind::failure_text(x);
     }
     TiXmlBase::SetCondenseWhiteSpace(condensing);
     if (!loaded) throw description_error("err_config_parse", path, failure);
@@ -565,7 +565,7 @@ void parse(const std::string& path, BuildInfFile& info) {
     try {
         tinybind::load_file(document, path);
     } catch (const tinybind::err& x) {
-        throw description_error("err_config_parse", path, x.text);
+        throw description_error("err_config_parse", path, tinybind::failure_text(x));
     }
     TiXmlElement* root = document.RootElement();
     if (!root) throw description_error("err_inf3_root", path);

@@ -26,6 +26,7 @@
 #include "inventory/Release.h"
 #include "inventory/RequiredVersion.h"
 #include "messages/CatalogText.h"
+#include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
 
 namespace {
@@ -135,6 +136,10 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
             throw;
         } catch (const interruption&) {
             throw;
+        } catch (const http_error& e) {
+            failures += "Can't process " + name + ": " + e.getText() + "\n";
+            // A server that cannot be reached has no other name to offer either.
+            if (e.unreachable) break;
         } catch (const error& e) {
             failures += "Can't process " + name + ": " + e.getText() + "\n";
         }
@@ -176,7 +181,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
         for (const ProductEntry& addon : addonRefs) parseAddon(addon, fetch(fetcher, addon.reference));
     } catch (const tinybind::err& x) {
         error e(1, 1, 1, 2);
-        e << "Can't parse " << localPath << ": " << x.text;
+        e << "Can't parse " << localPath << ": " << tinybind::failure_text(x);
         throw e;
     }
 }
@@ -218,7 +223,7 @@ void BuildManager::parseProduct(const ProductEntry& reference, const std::string
         document = std::make_unique<tinybind::Document>(localPath);
     } catch (const tinybind::err& x) {
         error e(1, 1, 1, 3);
-        e << catalog_text("err_inf3_parse", localPath, x.text);
+        e << catalog_text("err_inf3_parse", localPath, tinybind::failure_text(x));
         throw e;
     }
     TiXmlElement* root = document->RootElement();

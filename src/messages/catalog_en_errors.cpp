@@ -575,8 +575,13 @@ const CatalogEntry own_checks[] = {
     {"err_library_missing",
      "The library %1% could not be loaded. Install the package that brings it (%2% on Debian and Ubuntu) and run the "
      "installer again."},
+    {"err_source_silent", "The installation source %1% did not answer: nothing arrived from it for %2% seconds."},
+    {"err_source_tls_plain",
+     "The installation source %1% did not complete a secure (TLS) connection: the server may speak plain HTTP. "
+     "Try the source with http:// instead of https://."},
     {"err_source_unreadable",
      "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
+    {"err_source_unreadable_given", "Unable to read the installation source %s."},
     {"err_passwd_empty", "The password cannot be empty."},
     {"err_opt_setting_required",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},

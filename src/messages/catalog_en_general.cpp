@@ -821,6 +821,10 @@ const CatalogEntry own_texts[] = {
     {"status_server_left_running",
      "The status server (process %1%) stays to answer progress queries on port 10108 (installer --query-status). It "
      "ends by itself at most %2% minutes after the start of this run, or once a query has read that the run ended."},
+    // Another run holds the installer lock.
+    {"status_locked_pid", "Another Velmo Installer is running (pid %1%)."},
+    {"status_locked_pid_doing", "Another Velmo Installer is running (pid %1%): %2%."},
+    {"status_locked_advice", "Wait until it has finished, or follow it with: installer --query-status"},
     {"wizard_quit_nothing_installed", "Nothing was installed or changed. The installer's log is %s"},
     {"comps_option_required", "(required)"},
     {"comps_option_limits", "Limits: %s."},

@@ -32,7 +32,27 @@ struct CurlCalls {
     CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
     const char* (*easyStrerror)(CURLcode) = nullptr;
     bool loaded = false;
+    // The library the loader could not load: libcurl itself or one that it needs (libssl, say).
+    std::string missing = CURL_LIBRARY;
 };
+
+// The file name that the loader's message begins with ("libssl.so.3: cannot open shared object
+// file: ..." or "/usr/lib/.../libssl.so.3: file too short").
+std::string failed_library(const char* message) {
+    if (message == nullptr) return CURL_LIBRARY;
+    std::string name(message);
+    name = name.substr(0, name.find(':'));
+    const std::string::size_type slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    return name.empty() ? std::string(CURL_LIBRARY) : name;
+}
+
+// The package that brings a library libcurl needs; for any other, libcurl's own package, whose
+// installation brings its dependencies along.
+const char* package_of(const std::string& library) {
+    if (library == "libssl.so.3" || library == "libcrypto.so.3") return "libssl3";
+    return "libcurl4";
+}
 
 template <class Function>
 bool bind(void* library, const char* name, Function& function) {
@@ -46,7 +66,10 @@ const CurlCalls& curl_calls() {
     static std::once_flag once;
     std::call_once(once, [] {
         void* library = ::dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return;
+        if (!library) {
+            calls.missing = failed_library(::dlerror());
+            return;
+        }
         CurlCalls found;
         found.loaded = bind(library, "curl_easy_init", found.easyInit) &&
                        bind(library, "curl_easy_cleanup", found.easyCleanup) &&
@@ -126,5 +149,6 @@ const char* curl_easy_strerror(CURLcode code) {
 }  // extern "C"
 
 void require_curl_library() {
-    if (!curl_calls().loaded) throw missing_library(CURL_LIBRARY, "libcurl4");
+    const CurlCalls& calls = curl_calls();
+    if (!calls.loaded) throw missing_library(calls.missing.c_str(), package_of(calls.missing));
 }

@@ -48,6 +48,8 @@ std::vector<std::uint8_t> DownloadUrl(const std::string& url) {
                 result = curl_easy_setopt(easy.handle, CURLOPT_PROTOCOLS_STR, transfer_protocols::LOCAL_SOURCE);
             // A stalled server would otherwise hold the web request loop for good.
             if (result == CURLE_OK)
+                result = curl_easy_setopt(easy.handle, CURLOPT_CONNECTTIMEOUT, transfer_limits().connectSeconds);
+            if (result == CURLE_OK)
                 result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_LIMIT, transfer_limits().lowSpeedBytes);
             if (result == CURLE_OK)
                 result = curl_easy_setopt(easy.handle, CURLOPT_LOW_SPEED_TIME, transfer_limits().lowSpeedSeconds);

@@ -49,6 +49,30 @@ int xferinfo(void* downloader, curl_off_t total, curl_off_t received, curl_off_t
 // Response codes after which another attempt cannot succeed.
 bool is_final_http_code(long code) { return code == 401 || code == 402 || code == 403 || code == 404 || code == 418; }
 
+// Failures of reaching the server that another attempt cannot change: a name that does not
+// resolve, a refused connection, a protocol the server does not speak.
+bool is_final_connect_failure(CURLcode result) {
+    switch (result) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool starts_with_ci(const std::string& text, const char* prefix) {
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
 int wait_before_retry(unsigned int retriesMade) {
     if (retriesMade == 0) return 3;
     if (retriesMade == 1) return 7;
@@ -77,13 +101,7 @@ std::FILE* open_replacing(const std::string& path, const char* mode) {
     return file;
 }
 
-bool is_file_url(const std::string& url) {
-    static const char scheme[] = "file:";
-    if (url.size() < sizeof scheme - 1) return false;
-    for (std::size_t i = 0; i + 1 < sizeof scheme; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-}
+bool is_file_url(const std::string& url) { return starts_with_ci(url, "file:"); }
 
 }  // namespace
 
@@ -194,7 +212,7 @@ int CurlDownloader::setOptions(std::FILE* file, const std::string& url) {
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, 1L);
     set(CURLOPT_FAILONERROR, 1L);
-    set(CURLOPT_CONNECTTIMEOUT, 120L);
+    set(CURLOPT_CONNECTTIMEOUT, transfer_limits().connectSeconds);
     // Neither the source nor a server redirecting elsewhere may pick another protocol.
     set(CURLOPT_PROTOCOLS_STR, is_file_url(url) ? transfer_protocols::LOCAL_SOURCE : transfer_protocols::SOURCE);
     set(CURLOPT_REDIR_PROTOCOLS_STR, transfer_protocols::SOURCE);
@@ -255,6 +273,8 @@ void CurlDownloader::save() {
 
     bool codeRead = false;
     bool codeReadFailed = false;
+    bool unreachable = false;
+    std::string explanation;
     long responseCode = 0;
     std::string curlText;
     for (;;) {
@@ -284,6 +304,28 @@ void CurlDownloader::save() {
             responseCode = 0;
             codeReadFailed = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode) != CURLE_OK;
             if (!codeReadFailed && is_final_http_code(responseCode)) break;
+        }
+        // Whether the server said anything at all in this attempt (FTP has its replies' codes).
+        long replyCode = 0;
+        curl_off_t received = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &replyCode);
+        curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        const bool answered = replyCode != 0 || received > 0;
+        if (is_final_connect_failure(result)) {
+            unreachable = !answered;
+            // A TLS handshake with a server that answers in plain text fails as garbage.
+            if (result == CURLE_SSL_CONNECT_ERROR && starts_with_ci(url, "https:"))
+                explanation = message("err_source_tls_plain", mirrors.front());
+            break;
+        }
+        if (result == CURLE_OPERATION_TIMEDOUT && !answered) {
+            // A server that accepts and never answers will not answer the next attempt either.
+            curl_off_t connected = 0;
+            curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+            const long limit = connected == 0 ? transfer_limits().connectSeconds : transfer_limits().lowSpeedSeconds;
+            unreachable = true;
+            explanation = message("err_source_silent", mirrors.front(), limit);
+            break;
         }
         if (attempts->total != 0 && attempts->value == attempts->total) {
             attempts->text = curlText;
@@ -323,6 +365,9 @@ void CurlDownloader::save() {
         throw e;
     }
     http_error e(url, static_cast<int>(responseCode));
+    e.unreachable = unreachable;
     e << text;
+    // What the failure means for the source is read first.
+    if (!explanation.empty()) e.appendLine() << explanation;
     throw e;
 }

@@ -19,6 +19,9 @@ public:
 
     std::string url;
     int code = 0;
+    // The server could not be reached or never answered: no other file of the same source can
+    // come through either.
+    bool unreachable = false;
 };
 
 class Downloader {

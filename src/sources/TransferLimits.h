@@ -8,10 +8,13 @@
 #include "common/utils.h"
 
 struct TransferLimits {
-    // A transfer below lowSpeedBytes per second for lowSpeedSeconds is aborted; the downloader
-    // then retries it like any other transient failure.
-    long lowSpeedBytes = 10;
-    long lowSpeedSeconds = 60;
+    // A connection that is not made within connectSeconds ends the try.
+    long connectSeconds = 30;
+    // A transfer below lowSpeedBytes per second for lowSpeedSeconds is aborted: with one byte, a
+    // server that sends nothing for that long. The downloader retries a server that went silent
+    // in the middle of an answer, not one that never answered.
+    long lowSpeedBytes = 1;
+    long lowSpeedSeconds = 30;
     // A body fetched into memory (a product icon) is given up after this long in all, however
     // slowly it trickles in: a web page waits for it.
     long memoryBodySeconds = 30;

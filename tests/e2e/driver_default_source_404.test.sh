@@ -51,11 +51,11 @@ assert_eq "ERROR: Failed to read product information from the file http://autoin
 assert_file_contains "$work/out" "Can't process versions.inf3: Failed to download the file http://autoinstall.velmo.example.com/versions.inf3:"
 
 # missing <host>: the report of the first file missing, the package list of the build's APT
-# repository on that host, before its advice.
+# repository on that host, before its advice (no package step ran: nothing of packages not
+# installed).
 missing() {
-    printf 'ERROR: Failed to download the file http://%s/files/debian//Packages.gz:\n%s\n%s\n%s' "$1" \
-        "The requested URL returned error: 404" "Not all packages were installed." \
-        "Please try to install packages again later."
+    printf 'ERROR: Failed to download the file http://%s/files/debian//Packages.gz:\n%s' "$1" \
+        "The requested URL returned error: 404"
 }
 
 # mirror <host> <advice> <args...>: one mirroring run from the host's source, ending with the
@@ -68,14 +68,14 @@ mirror() {
     "$INSTALLER" --target /root/mirror --select-release-id VELMO_18 --mirror-os debian12.inf3 \
         --source "http://$host/files/products.inf3" "$@" >"$work/out" 2>"$work/err" </dev/null || rc=$?
     assert_eq 1 "$rc" "exit code with the source on $host"
-    assert_eq $'\n'"$(missing "$host")"$'\n'"$advice" "$(cat "$work/out")" "status with the source on $host"
+    local nl=$'\n'
+    assert_eq "$nl$(missing "$host")${advice:+$nl$advice}" "$(cat "$work/out")" "status with the source on $host"
     assert_file_contains "$work/requests.log" "GET /files/debian//Packages.gz "
     assert_file_contains "$LOG" "Error: Failed to download the file http://$host/files/debian//Packages.gz:"
 }
 
 mirror autoinstall.velmo.example.com "Please contact product technical support."
-mirror 127.0.0.1 "Please resolve this issue and try to install the packages again.
-If you cannot resolve the issue on your own, contact product technical support for assistance."
+mirror 127.0.0.1 ""
 # The wizard's inventory whose product description the default source lacks: the question
 # declined, the run fails with the same advice as the command line.
 put broken/products.inf3 '<?xml version="1.0"?>

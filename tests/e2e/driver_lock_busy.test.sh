@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Another process holds the installer lock: the releases listing says "Installer is busy.",
-# every other run prints the busy status; both end with an error (code 0 with XML output). The
+# every other run prints the busy status (which process, what it does, what to do); both end with an error (code 0 with XML output). The
 # status query and the service mode report the busy installer and end with success.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
+readonly STATUS=$SETWRIGHT_BUILD_DIR/test-programs/status_reader
 work=$(mktemp -d)
 
 mkfifo "$work/holder.in"
@@ -24,20 +25,30 @@ check() {
 }
 
 readonly DECL='<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>'
+# Programs read the XML form's fixed message; people are told which process runs and what to do.
 readonly LOCKED="Update operation was locked by another update process."
+readonly RUNNING="Another Velmo Installer is running (pid $holder)."
+readonly ADVICE="Wait until it has finished, or follow it with: installer --query-status"
 
 check 1 $'\nERROR: Installer is busy.\n' --show-releases
 check 0 "$DECL<setwright status=\"error\" error_message=\"Installer is busy.\" />"$'\n' --show-releases --enable-xml-output
 assert_eq "ERROR: Installer is busy." "$(cat "$work/err")" "standard error of the XML form"
-check 1 $'\nBUSY: '"$LOCKED"$'\n' --show-components
-check 1 $'\nBUSY: '"$LOCKED"$'\n' install
+check 1 $'\nBUSY: '"$RUNNING $ADVICE"$'\n' --show-components
+check 1 $'\nBUSY: '"$RUNNING $ADVICE"$'\n' install
 check 0 "$DECL<setwright status=\"busy\" error_message=\"$LOCKED\" />"$'\n' --show-components --enable-xml-output
 # An installation with XML output reports the busy lock before it would go to the background.
 check 0 "$DECL<setwright status=\"install_busy\" error_message=\"$LOCKED\" />"$'\n' --install-everything --enable-xml-output
 
 # One-shot modes that report the lock end with success.
-check 0 $'\nBUSY: '"$LOCKED"$'\n\n' --query-status
+check 0 $'\nBUSY: '"$RUNNING"$'\n\n' --query-status
 check 0 $'\nBUSY: Another instance of Velmo Installer is already running.\n\n' --service-mode
+
+# What the running installer has published says what it is doing; a record of a run that has
+# finished says nothing of this one.
+"$STATUS" stage 2 3
+check 1 $'\nBUSY: Another Velmo Installer is running (pid '"$holder): Resolving package. $ADVICE"$'\n' install
+"$STATUS" finish
+check 1 $'\nBUSY: '"$RUNNING $ADVICE"$'\n' install
 
 # The run that found the lock held changed nothing of the holder's.
 assert_eq "$holder" "$("$LOCK_HOLDER" holder 0)" "holder of slot 0 after the refused runs"

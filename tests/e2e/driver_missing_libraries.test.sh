@@ -34,6 +34,14 @@ assert_file_not_contains "$work/out" "$NOT_INSTALLED"
 # Reported alone: the source itself is not what failed.
 assert_file_not_contains "$work/out" "Unable to read the installation source"
 
+# libcurl is there, but not the TLS library it needs: that one is named, not libcurl.
+hide libssl.so.3
+run_installer list --source http://127.0.0.1:9/products.inf3
+unhide
+assert_eq 1 "$rc" "exit code of a listing without libssl; output: $(cat "$work/out")"
+assert_file_contains "$work/out" "The library libssl.so.3 could not be loaded. Install the package that brings it (libssl3 on Debian and Ubuntu)"
+assert_file_not_contains "$work/out" "libcurl"
+
 # The web interface over TLS needs libssl, before any certificate or server.
 hide libssl.so.3
 run_installer --web-interface

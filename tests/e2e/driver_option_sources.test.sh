@@ -104,7 +104,7 @@ expect_error() {
 printf '[velmo]\nsite_name = "example\n' >"$INI"
 expect_error "options.ini quote" $'\nERROR: A closing quotation mark was not found.\n\n' --show-additional-sources
 printf 'site_name = example\n[velmo]\n' >"$INI"
-expect_error "options.ini order" $'\nERROR: broken component options.ini file: [prod_id] must precede any name=val lines\nNot all packages were installed.\nPlease resolve this issue and try to install the packages again.\nIf you cannot resolve the issue on your own, contact product technical support for assistance.\n' \
+expect_error "options.ini order" $'\nERROR: broken component options.ini file: [prod_id] must precede any name=val lines\n' \
     --show-additional-sources
 rm "$INI"
 
@@ -116,7 +116,7 @@ expect_error "rc port" $'\nERROR: Syntax error in Velmo Installer\'s configurati
     --show-additional-sources
 rm "$RC"
 
-expect_error "environment" $'\nERROR: Can\'t get password from environment variable MISSING_PW - variable is not defined\n\n' \
+expect_error "environment" $'\nERROR: Can\'t get password from environment variable MISSING_PW - variable is not defined\n' \
     --show-additional-sources --add-source repomd,10,http://x.example.com/,user,MISSING_PW
 
 expect_error "extended option" $'\nERROR: An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.\n\n' \
@@ -131,7 +131,7 @@ for bad in "--no-such-option:unrecognised option '--no-such-option'" "-x:unrecog
     assert_file_contains "$work/err" "$INSTALLER: ${bad#*:}"
     assert_file_not_contains "$work/err" "unrecognized"
 done
-expect_error "extra argument" $'\nERROR: Command line parse error: There must be no more arguments after the options.\nThe following arguments were found after the last option:\nstray \n\n' \
+expect_error "extra argument" $'\nERROR: Command line parse error: There must be no more arguments after the options.\nThe following arguments were found after the last option:\nstray \n' \
     --show-additional-sources stray
 expect_error "command syntax" $'\nERROR: unrecognised option \'--no-such-option\'\nRun Velmo Installer with the \'help list -v\' options for details on the options available with this command.\n' \
     list --no-such-option

@@ -48,30 +48,29 @@ run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1
 assert_file_contains "$work/out" "Failed to download the file http://127.0.0.1:9/products.inf3"
 run 0 --show-releases --source http://127.0.0.1:9/products.inf3 --download-retry-count 1 --enable-xml-output
 xml_check 'root.getAttribute("status") == "error" and "127.0.0.1:9" in root.getAttribute("error_message")'
-# A listing installs nothing: its failure says nothing of packages not installed; an
-# installation's does.
+# A listing installs nothing, and an installation that fails before its package step installed
+# nothing either: neither failure says anything of packages not installed.
 for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo 18.5.0 --dry-run" \
     "install velmo 18.5.0"; do
     # shellcheck disable=SC2086  # the words of the command line
     run 1 $listing --source /srv/nowhere/products.inf3
     assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /srv/nowhere/products.inf3"
     assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
-    # And where a source comes from.
-    assert_file_contains "$work/out" "Unable to read the installation source /srv/nowhere/products.inf3. Give the \
-source with --source <URL or directory with products.inf3>."
-    if [[ $listing == install* ]]; then
-        assert_file_contains "$work/out" "Not all packages were installed."
-        assert_file_contains "$work/out" "Please resolve this issue and try to install the packages again."
-    else
-        assert_file_not_contains "$work/out" "Not all packages were installed."
-        assert_file_not_contains "$work/out" "install the packages again"
-    fi
+    # And which source it was; it was given, so no advice to give one.
+    assert_file_contains "$work/out" "Unable to read the installation source /srv/nowhere/products.inf3."
+    assert_file_not_contains "$work/out" "Give the source with --source"
+    assert_file_not_contains "$work/out" "Not all packages were installed."
+    assert_file_not_contains "$work/out" "install the packages again"
 done
 
-# A network source that refuses the connection: the same hint once its retries are spent.
-run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1
-assert_file_contains "$work/out" "Unable to read the installation source http://127.0.0.1:9/products.inf3. Give the source \
-with --source"
+# A network source that refuses the connection: named at once, without retries or the advice to
+# give a source; the second inventory name is not tried on a server that cannot be reached.
+run 1 list --source http://127.0.0.1:9/ --tries 3
+assert_file_contains "$work/out" "Unable to read the installation source http://127.0.0.1:9/."
+assert_file_contains "$work/out" "Failed to connect to 127.0.0.1 port 9"
+assert_file_not_contains "$work/out" "Give the source with --source"
+assert_file_not_contains "$work/out" "Can't process versions.inf3"
+assert_file_not_contains "$work/out" "Will retry"
 
 # The Custom installation type is for the command syntax and the wizard only.
 run 1 --select-product-id velmo --select-release-latest --installation-type Custom --source "$LOCAL"

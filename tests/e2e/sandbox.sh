@@ -8,6 +8,9 @@
 # shared-memory key are real inside yet private to one test, and nothing written reaches the host.
 # The exit code is the script's (125 if the sandbox could not be built). Must run as root.
 #
+# A signal ends everything inside at once; with SETWRIGHT_SANDBOX_SIGNALS=pass the script handles
+# it and the sandbox ends with the script (see pass_signal).
+#
 # SETWRIGHT_SOURCE_DIR and SETWRIGHT_BUILD_DIR (defaults: this checkout and its build/) are bound
 # read-only at the same paths inside, as is the script's directory. SETWRIGHT_OUTPUT_DIR, when set,
 # is made on the host and bound writable at its path, for what a test leaves to be looked at
@@ -61,6 +64,20 @@ on_signal() {
     exit "$1"
 }
 
+# With SETWRIGHT_SANDBOX_SIGNALS=pass (the demo on a terminal) a signal is the script's to handle,
+# and the sandbox lasts until the script ends: the installer may defer a stop until a package
+# tool has finished. SIGINT from the terminal reaches the processes inside, which share this
+# process group, by itself; TERM and HUP are handed to the script's process.
+pass_signal() {
+    [[ -n $unshare_pid && $1 != INT ]] || return 0
+    local init_pid script_pid
+    init_pid=$(pgrep -P "$unshare_pid" || true)
+    [[ -n $init_pid ]] || return 0
+    # The oldest child of the namespace's init: orphans that init took in came later.
+    script_pid=$(pgrep -o -P "$init_pid" || true)
+    [[ -z $script_pid ]] || kill "-$1" "$script_pid" 2>/dev/null || true
+}
+
 host_main() {
     (($# >= 1)) || die "usage: $0 <script> [args...]"
     [[ $EUID -eq 0 ]] || die "must run as root"
@@ -80,17 +97,28 @@ host_main() {
     read -r uuid </proc/sys/kernel/random/uuid
     export SETWRIGHT_SOURCE_DIR SETWRIGHT_BUILD_DIR SETWRIGHT_SANDBOX_ID=sandbox-${uuid%%-*}
 
-    trap 'on_signal 130' INT
-    trap 'on_signal 143' TERM
-    trap 'on_signal 129' HUP
+    if [[ ${SETWRIGHT_SANDBOX_SIGNALS:-} == pass ]]; then
+        trap 'pass_signal INT' INT
+        trap 'pass_signal TERM' TERM
+        trap 'pass_signal HUP' HUP
+    else
+        trap 'on_signal 130' INT
+        trap 'on_signal 143' TERM
+        trap 'on_signal 129' HUP
+    fi
     trap kill_sandbox EXIT
     # In the background so that a signal reaches the trap at once; <&0 keeps stdin, which bash
     # would otherwise replace with /dev/null for a background command.
     unshare --mount --net --ipc --uts --pid --fork --kill-child --propagation private \
         -- /bin/bash "$self" --inner "$PWD" "$script" "$@" <&0 &
     unshare_pid=$!
-    local rc=0
-    wait "$unshare_pid" || rc=$?
+    local rc
+    while :; do
+        rc=0
+        wait "$unshare_pid" || rc=$?
+        # A signal handed on interrupts the wait while the sandbox still runs.
+        kill -0 "$unshare_pid" 2>/dev/null || break
+    done
     unshare_pid=""
     exit "$rc"
 }

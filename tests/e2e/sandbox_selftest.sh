@@ -214,6 +214,42 @@ INT 130
 HUP 129
 EOF
 
+# --- with SETWRIGHT_SANDBOX_SIGNALS=pass the script handles a signal, and the sandbox waits for it ---
+# The script stands for an installer that finishes a package tool's run before it stops: it goes on
+# until the test lets it end.
+script=$(write_script pass.sh \
+    'handle() { echo "handling $1"; until [[ -e $SETWRIGHT_OUTPUT_DIR/go ]]; do sleep 0.05; done; exit "$2"; }' \
+    "trap 'handle INT 5' INT" "trap 'handle TERM 6' TERM" 'echo started' 'while :; do sleep 0.05; done')
+while read -r signal target expected; do
+    mkdir -p "$work/out/pass"
+    rm -f "$work/out/pass/go" "$work/out/pass.log"
+    # setsid: a process group of its own, as a terminal's foreground job has.
+    SETWRIGHT_SANDBOX_SIGNALS=pass SETWRIGHT_OUTPUT_DIR=$work/out/pass \
+        setsid env --default-signal=INT "$TAG" "$SANDBOX" "$script" >"$work/out/pass.log" 2>&1 &
+    pid=$!
+    started_pids=("$pid")
+    wait_for_line "$work/out/pass.log" started "$pid" || fail "pass.sh did not start: $(cat "$work/out/pass.log")"
+    # Ctrl-C goes to the whole foreground process group; timeout(1) and kill send TERM to one process.
+    if [[ $target == group ]]; then kill "-$signal" -- "-$pid"; else kill "-$signal" "$pid"; fi
+    wait_for_line "$work/out/pass.log" "handling $signal" "$pid" ||
+        fail "the sandbox ended before its script handled SIG$signal: $(cat "$work/out/pass.log")"
+    kill -0 "$pid" 2>/dev/null || fail "sandbox.sh ended while its script handled SIG$signal"
+    touch "$work/out/pass/go"
+    deadline=$((SECONDS + 20))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "sandbox.sh still runs 20 s after its script could end"
+        sleep 0.05
+    done
+    rc=0
+    wait "$pid" || rc=$?
+    started_pids=()
+    assert_eq "$expected" "$rc" "exit code of sandbox.sh passing SIG$signal"
+    assert_nothing_left "passed SIG$signal"
+done <<'EOF'
+INT group 5
+TERM one 6
+EOF
+
 # --- a separate disk mount below / gets its own copy-on-write layer --------------------------------------
 mkdir "$work/data" "$work/mnt"
 echo original >"$work/data/file"

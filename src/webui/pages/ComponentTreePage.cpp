@@ -6,6 +6,7 @@
 #include "messages/CatalogText.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
+#include "webui/pages/WizardBack.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
@@ -86,6 +87,7 @@ void fill_component_tree_variables(TemplateVars& vars, const ComponentTreeMode& 
     }
     vars.set_html("select_components_intro", catalog_text(mode.intro));
     vars.set_attribute("back_button_visibility", mode.backButton);
+    vars.set_attribute("back_page", pages::back_step_page(pages::BackStep::release_choice));
     vars.set_attribute("header_class", mode.headerClass);
     vars.set_html("web_cancel_something", catalog_text(mode.cancelLabel));
     // The question goes into a script call inside an attribute: JSON first, then the attribute's escaping.
@@ -131,6 +133,10 @@ void component_tree_page(shttpd_request* request, int mode) {
     build_message_blocks(vars, page.warnings, page.error_text);
 
     pages::send_template_page(request, "install-select-components.html", vars);
+    static const char* const uris[] = {"select_components.html", "update_components.html", "add_components.html"};
+    pages::remember_back_step(pages::BackStep::component_tree, uris[mode == MODE_UPDATE ? 1
+                                                                    : mode == MODE_ADD  ? 2
+                                                                                        : 0]);
 }
 
 void select_components_page(shttpd_request* request) { component_tree_page(request, MODE_SELECT); }

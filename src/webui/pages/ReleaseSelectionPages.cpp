@@ -7,6 +7,7 @@
 #include "webui/pages/PageText.h"
 #include "webui/pages/RequestXml.h"
 #include "webui/pages/SummaryPage.h"
+#include "webui/pages/WizardBack.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Resources.h"
@@ -283,6 +284,7 @@ void release_selection_page(shttpd_request* request, int mode) {
     build_message_blocks(page.vars, page.warnings, page.error_text);
     if (feedback && !no_products) page.vars.set_html("customer_feedback_block", customer_feedback_block());
     send_template_page(request, "install-upgrade-product.html", page.vars);
+    remember_back_step(BackStep::release_choice, mode == 0 ? "iup.html" : "installation_types.html");
 }
 
 }  // namespace pages

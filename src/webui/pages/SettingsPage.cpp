@@ -8,6 +8,7 @@
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
 #include "webui/pages/SettingsFields.h"
+#include "webui/pages/WizardBack.h"
 #include "webui/server/Escape.h"
 #include "webui/server/PageFrame.h"
 #include "webui/server/Session.h"
@@ -60,6 +61,7 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
         vars.set_html("allow_submit", "disabled");
     }
     vars.set_attribute("cancel_confirm", json_quote(pages::catalog_script_text("web_install_cancel_confirm")));
+    vars.set_attribute("back_page", pages::back_step_page(pages::BackStep::component_tree));
     return true;
 }
 

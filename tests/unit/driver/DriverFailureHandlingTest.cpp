@@ -50,6 +50,9 @@ protected:
         saved_argv = args.argv();
         savedOut = std::cout.rdbuf(out.rdbuf());
         savedErr = std::cerr.rdbuf(err.rdbuf());
+        // The failures below end runs that had begun to install packages.
+        Progress::forgetStagesForTests();
+        Progress().stage(Progress::STAGE_INST, 1);
     }
     void TearDown() override {
         std::cout.rdbuf(savedOut);
@@ -58,6 +61,7 @@ protected:
         saved_argc = 0;
         saved_argv = nullptr;
         Log::resetForTests();
+        Progress::forgetStagesForTests();
         OptionsTest::TearDown();
     }
 
@@ -154,6 +158,14 @@ TEST_F(FailureTest, WithXmlOutputTheStatusDocumentCarriesTheErrorAndItsClassAndT
               out.str().find("error_message=\"Unexpected &apos;St13runtime_error&apos; caught: bad state\""))
         << out.str();
     EXPECT_EQ(std::string::npos, out.str().find("error_class")) << "no class for what is not an error";
+}
+
+// No package step ran, so none failed: the report says nothing of packages, as for a listing.
+TEST_F(FailureTest, FailureBeforeThePackageStepSaysNothingOfPackages) {
+    Progress::forgetStagesForTests();
+    Progress().stage(Progress::STAGE_DOWNLOAD, 1);
+    EXPECT_EQ(1, handled([] { throw system_failure(); }));
+    EXPECT_EQ("\nERROR: The disk is full.\n", out.str());
 }
 
 TEST_F(FailureTest, RunEndingIsPassedOnUntouched) {

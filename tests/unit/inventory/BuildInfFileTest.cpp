@@ -303,7 +303,7 @@ TEST_F(BuildInfFileTest, UnreadableDocumentsRaiseTheirErrors) {
         {missing, "Syntax error in file " + missing + ":\nFailed to open file\n", true},
         {malformed, "Syntax error in file " + malformed + ":\n", false},
         {rootless, "An XML root element was not found in the file " + rootless + "\n", true},
-        {deep, "Syntax error in file " + deep + ":\nElements nested deeper than 256 levels\n", true},
+        {deep, "Syntax error in file " + deep + ":\nElements nested deeper than 256 levels (row:1 col:787)\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

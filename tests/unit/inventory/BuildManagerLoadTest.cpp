@@ -22,6 +22,7 @@
 #include "packages/PackagesTestSupport.h"
 #include "sources/FileFetcher.h"
 #include "sources/TestServer.h"
+#include "sources/TransferLimits.h"
 
 namespace {
 
@@ -560,6 +561,22 @@ TEST(TopLevelFileMessageTest, NamesTheLocationWithoutItsPassword) {
     EXPECT_EQ(std::string::npos, text.find("S3cret")) << text;
 }
 
+// A server that takes the connection and never answers would keep silent for the second name too.
+TEST(TopLevelFileMessageTest, ASourceThatDoesNotAnswerIsNotAskedForTheSecondName) {
+    LogCapture log;
+    transfer_limits().lowSpeedSeconds = 1;
+    sources_test::Listener silent;
+    ScratchDir target;
+    const std::string location = "http://127.0.0.1:" + std::to_string(silent.port) + "/";
+    FileFetcher fetcher(location, target.path);
+    const error e = raised([&] { make_inventory(fetcher, ""); });
+    transfer_limits() = TransferLimits();
+    const std::string text = e.getText();
+    EXPECT_NE(std::string::npos, text.find(catalog_text("err_source_silent", location, 1))) << text;
+    EXPECT_EQ(std::string::npos, text.find("Can't process versions.inf3")) << text;
+    EXPECT_EQ(1, silent.connections());
+}
+
 INSTANTIATE_TEST_SUITE_P(LocalAndHttp, TopLevelChoiceTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Http" : "Local"; });
 
@@ -602,12 +619,20 @@ TEST(TopLevelFailureTest, EachFaultOfTheTopLevelFileHasItsTextAndClass) {
          "  <incompatible_with/>\n</product>\n</products></vendor></vendors>\n",
          "Can't parse PATH: There is no attribute 'prod_id' in element incompatible_with (row:3 col:3)",
          {1, 1, 1, 2}},
+        // A fault of the XML itself says where the parser met it.
         {"not well-formed",
          "<vendors>\n<vendor>\n</vendors>\n",
-         "Can't parse PATH: Error reading end tag.",
+         "Can't parse PATH: Error reading end tag. (row:3 col:9)",
          {1, 1, 1, 2}},
         {"empty file", "", "Can't parse PATH: Error document empty.", {1, 1, 1, 2}},
-        {"nested too deep", "<vendors>" + deep_elements(100000), "Can't parse PATH: " + kTooDeep, {1, 1, 1, 2}},
+        {"text that is no XML",
+         "this is not xml\n",
+         "Can't parse PATH: No XML element was found: the file holds no XML document.",
+         {1, 1, 1, 2}},
+        {"nested too deep",
+         "<vendors>" + deep_elements(100000),
+         "Can't parse PATH: " + kTooDeep + " (row:1 col:775)",
+         {1, 1, 1, 2}},
         // Such ids would inject sections into options.ini.
         {"product id with ']'",
          "<vendors><vendor><products><product id=\"p]\n[q\" reference=\"p/product.inf3\"/></products></vendor>"
@@ -658,11 +683,11 @@ TEST(ProductDescriptionFailureTest, EachFaultOfAProductDescriptionHasItsTextAndC
     const std::vector<FailureCase> cases = {
         {"not well-formed",
          "<product id=\"p\">\n<keypackages>\n</product>\n",
-         catalog_text("err_inf3_parse", "PATH", "Error reading end tag."),
+         catalog_text("err_inf3_parse", "PATH", "Error reading end tag. (row:3 col:1)"),
          {1, 1, 1, 3}},
         {"nested too deep",
          "<product id=\"p\">\n" + deep_elements(100000),
-         catalog_text("err_inf3_parse", "PATH", kTooDeep),
+         catalog_text("err_inf3_parse", "PATH", kTooDeep + " (row:2 col:766)"),
          {1, 1, 1, 3}},
         {"no root element", "<?xml version=\"1.0\"?>\n", catalog_text("err_inf3_root", "PATH"), {1, 1, 1, 3}},
         {"other root", "<products id=\"p\"/>\n", catalog_text("err_inf3_nonprod", "PATH"), {1, 1, 1, 3}},

@@ -1017,6 +1017,9 @@ TEST(EnglishGeneralCatalog, OwnTextsAreNewKeysWithTheirCallersDirectives) {
         EXPECT_EQ(catalog[entry.key], entry.text) << entry.key;
     }
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["wizard_finished_log"], 1));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_pid"], 1));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_pid_doing"], 2));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_advice"], 0));
 }
 
 TEST(EnglishGeneralCatalog, EveryKeyLooksUpAsEnglishText) {

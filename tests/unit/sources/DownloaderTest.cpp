@@ -211,6 +211,7 @@ TEST_F(DownloaderTest, StalledTransferIsAbortedAndRetried) {
     auto d = make(scratch.path + "/s", "", server.url("stall"));
     http_error e = saveFailing(*d);
     EXPECT_EQ(200, e.code);
+    EXPECT_FALSE(e.unreachable);
     EXPECT_NE(std::string::npos, e.lines.back().find("too slow")) << e.lines.back();
     EXPECT_EQ(2u, server.requests().size());
     EXPECT_EQ(1u, d->attempts->value);
@@ -288,12 +289,59 @@ TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
     EXPECT_EQ(2, shrinkRequests);
 }
 
-TEST_F(DownloaderTest, NoResponseEndsWithHttpErrorCodeZero) {
-    OptionValues::instance().downloadRetryCount = 1;
-    auto r = make(scratch.path + "/g", "g", "http://127.0.0.1:" + std::to_string(closed_port()) + "/");
-    http_error e = saveFailing(*r);
-    EXPECT_EQ(0, e.code);
-    EXPECT_EQ(1u, r->attempts->value);
+// Another attempt cannot change these: each ends after one, with no wait, as a failure of the
+// whole source, and a TLS handshake with a plain HTTP server says what the server may speak.
+TEST_F(DownloaderTest, FailuresOfReachingTheServerAreNotRetried) {
+    OptionValues::instance().downloadRetryCount = 3;
+    // The FTP client waits for a greeting that an HTTP server never sends.
+    transfer_limits().connectSeconds = 1;
+    TestServer server;
+    const std::string hostPort = "127.0.0.1:" + std::to_string(server.port) + "/";
+    struct Case {
+        std::string name, mirror, curlText, explanation;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(closed_port()) + "/", "Failed to connect", ""},
+        {"unknown host", "http://no-such-host.invalid/", "resolve", ""},
+        {"https to plain HTTP", "https://" + hostPort, "", "the server may speak plain HTTP"},
+        {"ftp to plain HTTP", "ftp://" + hostPort, "", "did not answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        waited.clear();
+        auto d = make(scratch.path + "/g", "g", c.mirror);
+        const http_error e = saveFailing(*d);
+        EXPECT_EQ(0, e.code);
+        EXPECT_TRUE(e.unreachable);
+        EXPECT_EQ(0u, d->attempts->value);
+        EXPECT_EQ(std::vector<int>{}, waited);
+        ASSERT_FALSE(e.lines.empty());
+        const std::string& first = e.lines.back();
+        if (c.explanation.empty()) {
+            EXPECT_NE(std::string::npos, first.find(c.curlText)) << first;
+            EXPECT_NE(std::string::npos, first.find(c.mirror + "g")) << first;
+        } else {
+            EXPECT_NE(std::string::npos, first.find(c.explanation)) << first;
+            EXPECT_NE(std::string::npos, first.find(c.mirror)) << first;
+        }
+    }
+    // None of them reached the server as a request.
+    EXPECT_EQ(0u, server.requests().size());
+}
+
+// A server that takes the connection and never sends a byte is given up after the low-speed
+// time, once: it named as a source that did not answer.
+TEST_F(DownloaderTest, SilentServerEndsAfterOneTryAsASourceThatDidNotAnswer) {
+    OptionValues::instance().downloadRetryCount = 3;
+    transfer_limits().lowSpeedSeconds = 1;
+    Listener silent;
+    const std::string mirror = "http://127.0.0.1:" + std::to_string(silent.port) + "/dir/";
+    auto d = make(scratch.path + "/p", "products.inf3", mirror);
+    const http_error e = saveFailing(*d);
+    EXPECT_TRUE(e.unreachable);
+    EXPECT_EQ(0u, d->attempts->value);
+    EXPECT_EQ(std::vector<int>{}, waited);
+    EXPECT_EQ((boost::format(Messages().getMessage("err_source_silent")) % mirror % 1).str(), e.lines.back());
+    EXPECT_EQ(1, silent.connections());
 }
 
 TEST_F(DownloaderTest, SecondSaveDoesNothing) {
