@@ -321,7 +321,7 @@ int Installer::runCommand(const std::string& command, std::string& output) {
     {
         // No new call starts after a stop, and a running one is never cut short.
         check_interruption();
-        ChildProcess child(ChildProcess::PackageTool{}, command, &input, &collected, &collected);
+        ChildProcess child(command_policy(command), command, &input, &collected, &collected);
         status = child.run(true);
     }
     output = collected.str();

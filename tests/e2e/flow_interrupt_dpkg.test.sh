@@ -5,6 +5,7 @@
 # then ends with the interruption, leaving a package system that dpkg's audit finds clean; the next
 # run installs. A package system that the admin's own kill of the tool left interrupted is repaired
 # by the next run, whose product is not taken as installed while its packages are not configured.
+# A killed installer leaves its package tool running to its end.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -81,6 +82,20 @@ flow_run 0 install velmo 18.0.0 --components base --source "$LOCAL"
 assert_file_contains "$LOG" "The package system was left interrupted by an earlier run; repairing it: dpkg --configure -a"
 audit_clean "the repairing run"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+
+# --- the installer killed (SIGKILL, as the OOM killer does) while dpkg works: the tool finishes -----
+dpkg --purge velmo-core velmo-common >/dev/null
+arm velmo-core
+start install velmo 18.0.0 --components base
+reach velmo-core
+kill -KILL "$run"
+finish
+release velmo-core
+wait_until 300 bash -c '! pgrep -x dpkg >/dev/null && ! pgrep -x apt-get >/dev/null'
+audit_clean "the killed run"
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+rm -f /etc/apt/sources.list.d/50qx_setwright.list /etc/apt/auth.conf.d/*setwright* 2>/dev/null || true
+rm -rf /tmp/setwright-tool.*
 
 # --- Ctrl-C twice while velmo-common's postinst runs: the tool ends its work, then the run stops --------
 arm velmo-common

@@ -1,15 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Polling.h"
+#include "SavedEnv.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/PackageToolCall.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "sources/GpgKeyManager.h"
 
@@ -137,6 +145,70 @@ TEST(GpgKeyManager, AptKeysGoToTheirOwnKeyringNotAptsTrustedOnes) {
     EXPECT_EQ(0644u, st.st_mode & 07777);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(0, std::string(AptGpgKeyManager::KEYRING).find("/etc/apt/keyrings/"));
+}
+
+// rpm's key calls change its database like any package tool call: a stop waits for them and never
+// sends them a signal, and the run stops after them.
+TEST(GpgKeyManager, RpmKeyCallsAreNotCutShortByAStop) {
+    const struct {
+        const char* name;
+        // The earlier key that rpm's query lists, or none.
+        bool earlierKey;
+        // The call that waits at the gate.
+        const char* gated;
+    } cases[] = {
+        {"import of the new key", false, "--import"},
+        {"removal of an earlier key", true, "-e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/gpg-rpm-test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        const std::string dir = pattern;
+        const std::string gate = dir + "/gate";
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+        // A stand-in of rpm: answers the query, and for any other call notes its arguments and any
+        // signal it gets, and waits for the test's gate.
+        std::ofstream(dir + "/rpm") << "#!/bin/sh\n"
+                                    << "case \"$1\" in -qa) "
+                                    << (c.earlierKey ? std::string("echo 'gpg-pubkey-1-1 gpg(") +
+                                                           YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0] + ")'; "
+                                                     : std::string())
+                                    << "exit 0;; esac\n"
+                                    << "trap 'echo signalled >> " << dir << "/signals' INT TERM HUP\n"
+                                    << "echo \"$1\" > " << dir << "/called.tmp; mv " << dir << "/called.tmp " << dir
+                                    << "/called\n"
+                                    << "read _ < " << gate << "\nexit 0\n";
+        ASSERT_EQ(::chmod((dir + "/rpm").c_str(), 0755), 0);
+        SavedEnv path("PATH");
+        const char* oldPath = std::getenv("PATH");
+        ::setenv("PATH", (dir + ":" + (oldPath ? oldPath : "/usr/bin:/bin")).c_str(), 1);
+        reset_interruption();
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+
+        auto call = std::async(std::launch::async, [] { YumGpgKeyManager().importKey("KEY"); });
+        ASSERT_TRUE(polling::wait_until([&] { return std::filesystem::exists(dir + "/called"); }))
+            << "rpm was never called";
+        request_interruption(SIGINT);
+        // The pump has seen the stop and waits for rpm.
+        ASSERT_TRUE(polling::wait_until([] {
+            std::lock_guard<std::recursive_mutex> lock(Log::mutex);
+            return Log::pending.str().find(package_tool_deferral_text()) != std::string::npos;
+        })) << "the stop was not deferred";
+        const int writer = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ::close(writer);
+        EXPECT_THROW(call.get(), error);
+        EXPECT_TRUE(is_interrupted());
+        std::string called;
+        std::getline(std::ifstream(dir + "/called"), called);
+        EXPECT_EQ(called, c.gated);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/signals")) << "rpm got a signal";
+        reset_interruption();
+        Log::resetForTests();
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace
