@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "Polling.h"
-#include "SavedEnv.h"
 #include "common/Log.h"
+#include "common/NamespaceSandbox.h"
 #include "common/Opsys.h"
 #include "common/PackageToolCall.h"
 #include "common/RunState.h"
@@ -150,6 +151,7 @@ TEST(GpgKeyManager, AptKeysGoToTheirOwnKeyringNotAptsTrustedOnes) {
 // rpm's key calls change its database like any package tool call: a stop waits for them and never
 // sends them a signal, and the run stops after them.
 TEST(GpgKeyManager, RpmKeyCallsAreNotCutShortByAStop) {
+    if (::access("/usr/bin/rpm", X_OK) != 0) GTEST_SKIP() << "no rpm to stand in for";
     const struct {
         const char* name;
         // The earlier key that rpm's query lists, or none.
@@ -162,52 +164,58 @@ TEST(GpgKeyManager, RpmKeyCallsAreNotCutShortByAStop) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        char pattern[] = "/tmp/gpg-rpm-test.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        const std::string dir = pattern;
-        const std::string gate = dir + "/gate";
-        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
-        // A stand-in of rpm: answers the query, and for any other call notes its arguments and any
-        // signal it gets, and waits for the test's gate.
-        std::ofstream(dir + "/rpm") << "#!/bin/sh\n"
-                                    << "case \"$1\" in -qa) "
-                                    << (c.earlierKey ? std::string("echo 'gpg-pubkey-1-1 gpg(") +
-                                                           YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0] + ")'; "
-                                                     : std::string())
-                                    << "exit 0;; esac\n"
-                                    << "trap 'echo signalled >> " << dir << "/signals' INT TERM HUP\n"
-                                    << "echo \"$1\" > " << dir << "/called.tmp; mv " << dir << "/called.tmp " << dir
-                                    << "/called\n"
-                                    << "read _ < " << gate << "\nexit 0\n";
-        ASSERT_EQ(::chmod((dir + "/rpm").c_str(), 0755), 0);
-        SavedEnv path("PATH");
-        const char* oldPath = std::getenv("PATH");
-        ::setenv("PATH", (dir + ":" + (oldPath ? oldPath : "/usr/bin:/bin")).c_str(), 1);
-        reset_interruption();
-        Log::resetForTests();
-        Log::consoleLevel = -1;
+        auto result = sandbox::run([&]() -> std::string {
+            const std::string dir = "/tmp/gpg-rpm-test";
+            std::filesystem::create_directories(dir);
+            const std::string gate = dir + "/gate";
+            if (::mkfifo(gate.c_str(), 0600) != 0) sandbox::fail("mkfifo");
+            // A stand-in of rpm, put over the real one in this namespace: answers the query, and
+            // for any other call notes its first argument and any signal it gets, and waits for the
+            // test's gate.
+            std::ofstream(dir + "/rpm") << "#!/bin/sh\n"
+                                        << "case \"$1\" in -qa) "
+                                        << (c.earlierKey ? std::string("echo 'gpg-pubkey-1-1 gpg(") +
+                                                               YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0] + ")'; "
+                                                         : std::string())
+                                        << "exit 0;; esac\n"
+                                        << "trap 'echo signalled >> " << dir << "/signals' INT TERM HUP\n"
+                                        << "echo \"$1\" > " << dir << "/called.tmp; mv " << dir << "/called.tmp " << dir
+                                        << "/called\n"
+                                        << "read _ < " << gate << "\nexit 0\n";
+            if (::chmod((dir + "/rpm").c_str(), 0755) != 0) sandbox::fail("chmod");
+            if (::mount((dir + "/rpm").c_str(), "/usr/bin/rpm", nullptr, MS_BIND, nullptr) != 0)
+                sandbox::fail("bind rpm");
+            reset_interruption();
+            Log::resetForTests();
+            Log::consoleLevel = -1;
 
-        auto call = std::async(std::launch::async, [] { YumGpgKeyManager().importKey("KEY"); });
-        ASSERT_TRUE(polling::wait_until([&] { return std::filesystem::exists(dir + "/called"); }))
-            << "rpm was never called";
-        request_interruption(SIGINT);
-        // The pump has seen the stop and waits for rpm.
-        ASSERT_TRUE(polling::wait_until([] {
-            std::lock_guard<std::recursive_mutex> lock(Log::mutex);
-            return Log::pending.str().find(package_tool_deferral_text()) != std::string::npos;
-        })) << "the stop was not deferred";
-        const int writer = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(writer, 0);
-        ::close(writer);
-        EXPECT_THROW(call.get(), error);
-        EXPECT_TRUE(is_interrupted());
-        std::string called;
-        std::getline(std::ifstream(dir + "/called"), called);
-        EXPECT_EQ(called, c.gated);
-        EXPECT_FALSE(std::filesystem::exists(dir + "/signals")) << "rpm got a signal";
-        reset_interruption();
-        Log::resetForTests();
-        std::filesystem::remove_all(dir);
+            auto call = std::async(std::launch::async, [] { YumGpgKeyManager().importKey("KEY"); });
+            if (!polling::wait_until([&] { return std::filesystem::exists(dir + "/called"); }))
+                return "rpm was never called";
+            request_interruption(SIGINT);
+            // The pump has seen the stop and waits for rpm.
+            const bool deferred = polling::wait_until([] {
+                std::lock_guard<std::recursive_mutex> lock(Log::mutex);
+                return Log::pending.str().find(package_tool_deferral_text()) != std::string::npos;
+            });
+            const int writer = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            bool interrupted = false;
+            try {
+                call.get();
+            } catch (const error&) {
+                interrupted = is_interrupted();
+            }
+            std::string called;
+            std::getline(std::ifstream(dir + "/called"), called);
+            if (!deferred) return "the stop was not deferred";
+            if (called != c.gated) return "the call at the gate was " + called;
+            if (std::filesystem::exists(dir + "/signals")) return "rpm got a signal";
+            if (!interrupted) return "the stop was lost";
+            return "ok";
+        });
+        if (!result) GTEST_SKIP() << "namespaces are not available";
+        EXPECT_EQ(*result, "ok");
     }
 }
 
