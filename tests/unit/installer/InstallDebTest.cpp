@@ -67,7 +67,7 @@ public:
               "case \"$1\" in\n"
               "--audit) " HOLD
               "cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
-              "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\" "
+              "--force-confdef) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\" "
               "\"$d/0001\"; "
               "exit 1 ;;\n"
               "esac\nexit 0\n");
@@ -637,6 +637,8 @@ TEST(InstallDebRepair, AJournalEntryOfDpkgIsAPendingOperation) {
 TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves) {
     const std::string unpacked = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
     const std::string query = "dpkg-query -W";
+    // The repair runs unattended like the installation: a changed configuration file is kept.
+    const std::string configure = "--force-confdef --force-confold --configure -a";
     struct Case {
         const char* name;
         std::string audit;      // what dpkg's audit reports
@@ -665,7 +667,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          false,
          true,
          false,
-         {query, "--configure -a", query, query},
+         {query, configure, query, query},
          "",
          ""},
         {"an operation left in dpkg's journal",
@@ -674,7 +676,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          true,
          true,
          false,
-         {"--configure -a", query, query},
+         {configure, query, query},
          "",
          ""},
         {"half-installed packages from the sources again",
@@ -683,7 +685,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          false,
          false,
          true,
-         {query, "--configure -a", query, query},
+         {query, configure, query, query},
          " --reinstall install -- velmo-common velmo-core",
          ""},
         {"beyond repair",
@@ -692,7 +694,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          false,
          false,
          false,
-         {query, "--configure -a", query, query, "--audit"},
+         {query, configure, query, query, "--audit"},
          " --reinstall install -- velmo-common",
          "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common'"},
         {"configuration fails and nothing is left to reinstall",
@@ -701,7 +703,7 @@ TEST_F(InstallDebRunTest, AnInterruptedPackageSystemIsRepairedBeforeAptResolves)
          true,
          false,
          false,
-         {"--configure -a", query, "--audit"},
+         {configure, query, "--audit"},
          "",
          "dpkg --configure -a"},
     };
