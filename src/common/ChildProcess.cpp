@@ -2,23 +2,28 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/format.hpp>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "common/Log.h"
+#include "common/PackageToolCall.h"
 #include "common/PackageToolRecord.h"
 #include "common/ProcessTable.h"
 #include "common/ReportError.h"
@@ -86,7 +91,7 @@ void close_pair(int fds[2]) {
 class ChildProcess::Impl {
 public:
     Impl(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
-         const std::string& workDir, bool packageTool, int limitSeconds = -1);
+         const std::string& workDir, const CommandPolicy& policy, int limitSeconds = -1);
     ~Impl();
     int run(bool echo);
 
@@ -98,59 +103,119 @@ public:
     std::ostream* output;
     std::ostream* errors;
     bool terminateOnCancel = false;
-    const bool packageTool;
+    const CommandPolicy policy;
     const std::string toolName;
     // Seconds a Bounded command may run; -1 for no limit.
     const int limitSeconds;
     bool timedOut = false;
 
 private:
+    // The output files of a command whose output goes to files: their private directory, and the
+    // installer's reading ends (-1 for errors when both streams are one).
+    struct OutputFiles {
+        std::string dir;
+        int output = -1;
+        int errors = -1;
+        // Tells when a file grew; -1 when it could not be set up (the pump then looks every pass).
+        int changes = -1;
+    } files;
+    // Becomes readable when the child has ended; -1 when the kernel has no process descriptors.
+    int childEnd = -1;
+
+    // Makes the output files; the child's writing ends in childOut and childErr.
+    void openOutputFiles(int& childOut, int& childErr);
     // For a package tool call: tells the user once that a stop waits for the call, and on every
     // further signal which process to end when it must not wait.
     void announceDeferredStop(bool& announced, int& seenRequests);
-    bool ownGroup() const { return packageTool || limitSeconds >= 0; }
+    bool ownGroup() const { return policy.packageTool || limitSeconds >= 0; }
     // Reads one chunk from a descriptor into a stream; false once it reached end of file or failed.
     bool pump(int fd, std::ostream* stream, bool echo);
     // Collects what the ended child left in a pipe, without waiting for anyone still holding it.
     void drain(int fd, std::ostream* stream, bool echo);
+    // Reads what was added to the output files since the last look.
+    void follow(bool echo);
 };
 
+void ChildProcess::Impl::openOutputFiles(int& childOut, int& childErr) {
+    files.dir = "/tmp/setwright-tool.XXXXXX";
+    if (::mkdtemp(files.dir.data()) == nullptr) {
+        files.dir.clear();
+        throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+    }
+    const auto open_pair = [&](const char* name, int& writeEnd, int& readEnd) {
+        const std::string path = files.dir + "/" + name;
+        writeEnd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        readEnd = writeEnd < 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (readEnd < 0) throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+        if (files.changes >= 0) ::inotify_add_watch(files.changes, path.c_str(), IN_MODIFY);
+    };
+    files.changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    open_pair("output", childOut, files.output);
+    // One file for both when the caller collects both in one stream: the order of the lines stays.
+    if (errors == output)
+        childErr = childOut;
+    else
+        open_pair("errors", childErr, files.errors);
+}
+
 ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostream* out, std::ostream* err,
-                         const std::string& workDir, bool packageTool_, int limitSeconds_)
+                         const std::string& workDir, const CommandPolicy& policy_, int limitSeconds_)
     : input(in),
       output(out),
       errors(err),
-      packageTool(packageTool_),
-      toolName(packageTool_ ? get_command_name(command) : std::string()),
+      terminateOnCancel(policy_.terminateOnStop),
+      policy(policy_),
+      toolName(policy_.packageTool ? get_command_name(command) : std::string()),
       limitSeconds(limitSeconds_) {
     Log::Line(3) << "Impl: " << command;
 
-    if (!open_pipe_cloexec(inputPipe) || !open_pipe_cloexec(outputPipe) || !open_pipe_cloexec(errorPipe)) {
+    int childOut = -1;
+    int childErr = -1;
+    const auto close_all = [&] {
         close_pair(inputPipe);
         close_pair(outputPipe);
         close_pair(errorPipe);
-        throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+        if (childErr != childOut) close_fd(childErr);
+        close_fd(childOut);
+    };
+    try {
+        if (!open_pipe_cloexec(inputPipe)) throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+        if (policy.outputToFile) {
+            openOutputFiles(childOut, childErr);
+        } else {
+            if (!open_pipe_cloexec(outputPipe) || !open_pipe_cloexec(errorPipe))
+                throw error(4, 1, 0, 2) << messages().getMessage("err_exec_pipefail");
+            childOut = outputPipe[1];
+            childErr = errorPipe[1];
+        }
+    } catch (...) {
+        close_all();
+        throw;
     }
 
     // The child only redirects, changes directory and execs: it must not allocate or log.
-    ShellExec image("sh", command, true);
+    ShellExec image("sh", command, true, policy.environment);
     const char* dir = workDir.empty() ? nullptr : workDir.c_str();
+    const ShellExec::Start start = policy.ownSession ? ShellExec::Start::NewSession
+                                   : ownGroup()      ? ShellExec::Start::NewGroup
+                                                     : ShellExec::Start::SameGroup;
 
-    pid_t child = image.spawn({{inputPipe[0], 0}, {outputPipe[1], 1}, {errorPipe[1], 2}}, dir, ownGroup());
+    pid_t child = image.spawn({{inputPipe[0], 0}, {childOut, 1}, {childErr, 2}}, dir, start);
     if (child < 0) child = ::fork();
     if (child < 0) {
         int e = errno;
         const std::string& text = messages().getMessage("err_exec_forkfail");
         Log::Line(1) << text << " (" << errno_text(e) << ").";
-        close_pair(inputPipe);
-        close_pair(outputPipe);
-        close_pair(errorPipe);
+        close_all();
         throw error(4, 1, 0, 2) << text;
     }
     if (child == 0) {
-        if (ownGroup()) ::setpgid(0, 0);
+        if (start == ShellExec::Start::NewSession)
+            ::setsid();
+        else if (start == ShellExec::Start::NewGroup)
+            ::setpgid(0, 0);
         // Every pipe end is close-on-exec; only the three copies made here survive the exec.
-        if (::dup2(inputPipe[0], 0) < 0 || ::dup2(outputPipe[1], 1) < 0 || ::dup2(errorPipe[1], 2) < 0) ::_exit(255);
+        if (::dup2(inputPipe[0], 0) < 0 || ::dup2(childOut, 1) < 0 || ::dup2(childErr, 2) < 0) ::_exit(255);
         // A directory that cannot be entered leaves the child where the installer is.
         if (dir && ::chdir(dir) != 0) errno = 0;
         image.exec();
@@ -162,7 +227,14 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
     }
     pid = child;
     // Also here, so that the group exists before the pump names it, whichever process runs first.
-    if (ownGroup()) ::setpgid(child, child);
+    if (start == ShellExec::Start::NewGroup) ::setpgid(child, child);
+    // The files' writing ends belong to the child alone; the pipes' stay open here, so that the
+    // pipes never reach end of file while this object lives and the child's end ends the pumping.
+    if (policy.outputToFile) {
+        if (childErr != childOut) close_fd(childErr);
+        close_fd(childOut);
+    }
+    childEnd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     // The pump must never block on a slow reader.
     ::fcntl(inputPipe[1], F_SETFL, ::fcntl(inputPipe[1], F_GETFL) | O_NONBLOCK);
 }
@@ -171,6 +243,14 @@ ChildProcess::Impl::~Impl() {
     close_pair(inputPipe);
     close_pair(outputPipe);
     close_pair(errorPipe);
+    close_fd(childEnd);
+    close_fd(files.changes);
+    close_fd(files.output);
+    close_fd(files.errors);
+    if (!files.dir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(files.dir, ignored);
+    }
 }
 
 bool ChildProcess::Impl::pump(int fd, std::ostream* stream, bool echo) {
@@ -197,6 +277,21 @@ void ChildProcess::Impl::drain(int fd, std::ostream* stream, bool echo) {
         if (echo) log_child_output(buffer, static_cast<std::size_t>(n));
         available -= static_cast<int>(n);
     }
+}
+
+void ChildProcess::Impl::follow(bool echo) {
+    if (files.changes >= 0) {
+        alignas(inotify_event) char events[4096];
+        while (::read(files.changes, events, sizeof events) > 0) {
+        }
+    }
+    // Up to the present end of each file: a process the child left running may go on writing.
+    if (files.output >= 0)
+        while (pump(files.output, output, echo)) {
+        }
+    if (files.errors >= 0)
+        while (pump(files.errors, errors, echo)) {
+        }
 }
 
 void ChildProcess::Impl::announceDeferredStop(bool& announced, int& seenRequests) {
@@ -228,17 +323,36 @@ int ChildProcess::Impl::run(bool echo) {
             if (active) package_tool_record::end();
         }
         bool active;
-    } record(packageTool, toolName, pid);
+    } record(policy.packageTool, toolName, pid);
     bool announced = false;
     int seenRequests = 0;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(limitSeconds < 0 ? 0 : limitSeconds);
     Clock::time_point killAt{};
     bool killed = false;
+    // A stop request gives no event to wake on: while one matters, the pump looks for it this often.
+    const int stopLookMs = 100;
 
-    while (inputPipe[1] != -1 || outputPipe[0] != -1 || errorPipe[0] != -1) {
-        pollfd set[3] = {{inputPipe[1], POLLOUT, 0}, {outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
-        ::poll(set, 3, 1);
+    while (policy.outputToFile || inputPipe[1] != -1 || outputPipe[0] != -1 || errorPipe[0] != -1) {
+        pollfd set[5] = {{inputPipe[1], POLLOUT, 0},
+                         {outputPipe[0], POLLIN, 0},
+                         {errorPipe[0], POLLIN, 0},
+                         {files.changes, POLLIN, 0},
+                         {childEnd, POLLIN, 0}};
+        // The child's end and its output wake the pump; only what gives no event is looked at
+        // after a time: a stop request, a time limit, and, without process or file events, the
+        // child and its files.
+        int waitMs = -1;
+        const auto at_most = [&](int ms) { waitMs = waitMs < 0 ? ms : std::min(waitMs, ms); };
+        if (childEnd < 0) at_most(20);
+        if (policy.outputToFile && files.changes < 0) at_most(20);
+        if (policy.packageTool || terminateOnCancel) at_most(stopLookMs);
+        if (limitSeconds >= 0 && !killed) {
+            const Clock::time_point next = timedOut ? killAt : limit;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            at_most(static_cast<int>(std::max<long long>(0, left) + 1));
+        }
+        ::poll(set, 5, waitMs);
 
         if (inputPipe[1] != -1 && (set[0].revents & (POLLHUP | POLLERR))) {
             close_fd(inputPipe[1]);
@@ -269,8 +383,9 @@ int ChildProcess::Impl::run(bool echo) {
             close_fd(outputPipe[0]);
         if (errorPipe[0] != -1 && (set[2].revents & (POLLIN | POLLHUP | POLLERR)) && !pump(errorPipe[0], errors, echo))
             close_fd(errorPipe[0]);
+        if (policy.outputToFile && (files.changes < 0 || (set[3].revents & POLLIN))) follow(echo);
 
-        if (packageTool) {
+        if (policy.packageTool) {
             announceDeferredStop(announced, seenRequests);
         } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
@@ -295,6 +410,7 @@ int ChildProcess::Impl::run(bool echo) {
             pid = -1;
             drain(outputPipe[0], output, echo);
             drain(errorPipe[0], errors, echo);
+            if (policy.outputToFile) follow(echo);
             return status;
         }
     }
@@ -306,19 +422,23 @@ int ChildProcess::Impl::run(bool echo) {
 }
 
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors)
-    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), false)) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), CommandPolicy{})) {}
 
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
                            const std::string& workDir)
-    : impl(std::make_unique<Impl>(command, input, output, errors, workDir, false)) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, workDir, CommandPolicy{})) {}
+
+ChildProcess::ChildProcess(const CommandPolicy& policy, const std::string& command, std::istream* input,
+                           std::ostream* output, std::ostream* errors)
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), policy)) {}
 
 ChildProcess::ChildProcess(PackageTool, const std::string& command, std::istream* input, std::ostream* output,
                            std::ostream* errors)
-    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), true)) {}
+    : ChildProcess(package_tool_policy(), command, input, output, errors) {}
 
 ChildProcess::ChildProcess(Bounded bound, const std::string& command, std::istream* input, std::ostream* output,
                            std::ostream* errors)
-    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), false,
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), CommandPolicy{},
                                   bound.seconds < 0 ? 0 : bound.seconds)) {}
 
 ChildProcess::~ChildProcess() = default;
@@ -332,18 +452,21 @@ int ChildProcess::run(bool echo) { return impl->run(echo); }
 namespace {
 
 int judged_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
-                       std::ostream* errors, bool packageTool) {
+                       std::ostream* errors, const CommandPolicy& policy) {
+    // No new package tool call starts once a stop was asked for; the first one begins the
+    // installation's package transaction, which a stop then lets finish whole.
+    if (policy.packageTool) {
+        check_interruption();
+        package_tool_starting();
+    }
     std::istringstream input;
     std::ostringstream local;
     int status;
     {
         std::ostream* out = output ? output : &local;
         std::ostream* err = errors ? errors : &local;
-        std::unique_ptr<ChildProcess> child =
-            packageTool ? std::make_unique<ChildProcess>(ChildProcess::PackageTool{}, command, &input, out, err)
-                        : std::make_unique<ChildProcess>(command, &input, out, err);
-        child->setTerminateOnCancel(!packageTool);
-        status = child->run(echo);
+        ChildProcess child(policy, command, &input, out, err);
+        status = child.run(echo);
     }
     check_interruption();
 
@@ -364,15 +487,12 @@ int judged_exit_status(const std::string& command, bool echo, bool throwOnError,
 
 int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
                       std::ostream* errors) {
-    return judged_exit_status(command, echo, throwOnError, output, errors, false);
+    return judged_exit_status(command, echo, throwOnError, output, errors, command_policy(command));
 }
 
 int check_package_tool_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
                               std::ostream* errors) {
-    // No new call starts once a stop was asked for.
-    check_interruption();
-    package_tool_starting();
-    return judged_exit_status(command, echo, throwOnError, output, errors, true);
+    return judged_exit_status(command, echo, throwOnError, output, errors, package_tool_policy());
 }
 
 int run_bounded(const std::string& command, int seconds, std::ostream& output) {
@@ -437,43 +557,60 @@ std::string get_command_output_line(const std::string& program, const std::strin
 
 namespace {
 
+// The first four are the task files of the first cgroup version; the last two the process files
+// of the root of the second, alone or mounted beside the first ("unified").
 const char* const cgroup_task_files[] = {
     "/sys/fs/cgroup/systemd/user/root/tasks",
     "/sys/fs/cgroup/systemd/system.slice/tasks",
     "/sys/fs/cgroup/cpu/tasks",
     "/sys/fs/cgroup/cpuacct/tasks",
+    "/sys/fs/cgroup/cgroup.procs",
+    "/sys/fs/cgroup/unified/cgroup.procs",
 };
+constexpr int CGROUP_V1_FILES = 4;
 
 // What detaching met; reported by the caller's sink (the log, or a pipe from a forked child).
-enum CgroupEvent { CGROUP_DETACHING, CGROUP_FAILED };
+enum CgroupEvent { CGROUP_DETACHING, CGROUP_FAILED, CGROUP2_DETACHING };
 using CgroupSink = void (*)(CgroupEvent event, int fileIndex, void* context);
+
+// Writes "0" to the file: in a tasks file it stands for the writing thread, in a cgroup.procs
+// file for the writing process.
+bool write_zero(const char* path) {
+    int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) {
+        ssize_t n;
+        do {
+            n = ::write(fd, "0\n", 2);
+        } while (n < 0 && errno == EINTR);
+        ok = (n == 2);
+        if (::close(fd) != 0) ok = false;
+    }
+    return ok;
+}
 
 // Only system calls, so that a forked child can run it.
 void detach_cgroups_with(CgroupSink sink, void* context) {
     struct stat st;
-    if (::stat("/sys/fs/cgroup/systemd", &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    sink(CGROUP_DETACHING, 0, context);
-    int index = 0;
-    for (const char* path : cgroup_task_files) {
-        // "0" stands for the writing thread in a tasks file.
-        int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-        bool ok = fd >= 0;
-        if (ok) {
-            ssize_t n;
-            do {
-                n = ::write(fd, "0\n", 2);
-            } while (n < 0 && errno == EINTR);
-            ok = (n == 2);
-            if (::close(fd) != 0) ok = false;
-        }
-        if (!ok) sink(CGROUP_FAILED, index, context);
-        ++index;
+    if (::stat("/sys/fs/cgroup/systemd", &st) == 0 && S_ISDIR(st.st_mode)) {
+        sink(CGROUP_DETACHING, 0, context);
+        for (int index = 0; index < CGROUP_V1_FILES; ++index)
+            if (!write_zero(cgroup_task_files[index])) sink(CGROUP_FAILED, index, context);
+    }
+    // A host with the second version keeps the service's processes there: the root's process
+    // file takes this process out of the service's group.
+    for (int index = CGROUP_V1_FILES; index < static_cast<int>(std::size(cgroup_task_files)); ++index) {
+        if (::stat(cgroup_task_files[index], &st) != 0) continue;
+        sink(CGROUP2_DETACHING, index, context);
+        if (!write_zero(cgroup_task_files[index])) sink(CGROUP_FAILED, index, context);
     }
 }
 
 void log_cgroup_event(CgroupEvent event, int fileIndex) {
     if (event == CGROUP_DETACHING)
         Log::Line(3) << "DEBUG: detaching from current cgroups (systemd, cpu, cpuacct)";
+    else if (event == CGROUP2_DETACHING)
+        Log::Line(3) << "DEBUG: detaching from the current cgroup through " << cgroup_task_files[fileIndex];
     else
         Log::Line(2) << "Warning: Failed to attach to cgroup " << cgroup_task_files[fileIndex]
                      << ", installer might be unexpectedly killed later by the system";

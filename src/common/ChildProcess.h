@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/PackageToolCall.h"
+
 class ChildProcess {
 public:
     class Impl;
@@ -20,10 +22,12 @@ public:
     // The same in workDir when it is not empty.
     ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
                  const std::string& workDir);
-    // A call that changes the package system (dpkg, apt-get install, rpm, yum, up2date): it runs in
-    // a process group of its own and a stop never cuts it short. run() reads its output until it
-    // ends and meanwhile tells the user that a stop waits for it (PackageToolCall.h); the stop
-    // request stays pending for the check after the call.
+    // The command started as the policy says (PackageToolCall.h). For a package tool call run()
+    // follows its output until it ends and meanwhile tells the user that a stop waits for it; the
+    // stop request stays pending for the check after the call.
+    ChildProcess(const CommandPolicy& policy, const std::string& command, std::istream* input, std::ostream* output,
+                 std::ostream* errors);
+    // The same with package_tool_policy().
     struct PackageTool {};
     ChildProcess(PackageTool, const std::string& command, std::istream* input, std::ostream* output,
                  std::ostream* errors);
@@ -51,15 +55,15 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-// Runs the command to its end (echoing when asked) and returns its exit code; raises the
-// interruption error after a cancel, and errors for a signal, exit code 255, and (with
-// throwOnError) 127 and any other code but 0.
+// Runs the command to its end (echoing when asked) as command_policy() says, and returns its exit
+// code; raises the interruption error after a cancel, and errors for a signal, exit code 255, and
+// (with throwOnError) 127 and any other code but 0.
 int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
                       std::ostream* errors = nullptr);
 
-// check_exit_status for a package tool call (ChildProcess::PackageTool): a stop requested before
-// the call raises at once and the tool never starts; one requested while it runs is raised when it
-// has ended.
+// check_exit_status with package_tool_policy() whatever the command is (a script that drives a
+// package tool): a stop requested before the call raises at once and the tool never starts; one
+// requested while it runs is raised when it has ended.
 int check_package_tool_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
                               std::ostream* errors = nullptr);
 

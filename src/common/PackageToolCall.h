@@ -14,6 +14,38 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// How the installer runs one command and what a stop does to it; command_policy() is the one place
+// that says which commands are package tool calls.
+struct CommandPolicy {
+    // A package tool call: recorded as the running call, never started after a stop, and a stop
+    // waits for its end. Otherwise a stop sends the command SIGTERM when terminateOnStop is set.
+    bool packageTool = false;
+    bool terminateOnStop = false;
+    // In a session of its own: no controlling terminal, so a maintainer script that opens /dev/tty
+    // gets an error instead of stopping the tool for ever, and no signal of the installer's
+    // terminal reaches it.
+    bool ownSession = false;
+    // Its output and errors go to files that the pump follows, not to pipes: when the installer
+    // dies (SIGKILL, the OOM killer, a crash) the tool's next write does not kill it.
+    bool outputToFile = false;
+    // NAME=value settings for the command's environment.
+    std::vector<std::string> environment;
+};
+
+// The policy of a call that changes the package system.
+CommandPolicy package_tool_policy();
+// The policy of an ordinary command run to its end: a stop sends it SIGTERM.
+CommandPolicy ordinary_command_policy();
+// Whether the shell command runs dpkg, apt-get, rpm, yum or up2date in a way that changes the package
+// system (queries, downloads and index updates do not).
+bool is_package_tool_command(const std::string& command);
+// package_tool_policy() for a package tool command, else ordinary_command_policy().
+CommandPolicy command_policy(const std::string& command);
+// A dpkg command line with the settings of an unattended run: a changed configuration file keeps
+// the admin's version, or takes the package's default where dpkg offers one.
+std::string dpkg_command(const std::string& arguments);
 
 struct PackageToolCall {
     // The program, as the command names it ("apt-get", "rpm", ...).

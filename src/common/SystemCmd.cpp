@@ -95,18 +95,27 @@ void log_child_output(const char* bytes, std::size_t count) {
     }
 }
 
-ShellExec::ShellExec(const char* arg0, const std::string& command, bool cLocale) : cLocale(cLocale) {
+ShellExec::ShellExec(const char* arg0, const std::string& command, bool cLocale, const std::vector<std::string>& extra)
+    : ownEnvironment(cLocale || !extra.empty()) {
     strings.push_back(arg0);
     strings.push_back("-c");
     strings.push_back(command);
     std::size_t argc = strings.size();
-    if (cLocale) {
+    if (ownEnvironment) {
+        std::vector<std::string> replaced;
+        if (cLocale) replaced = {"LC_ALL=", "LANG="};
+        for (const std::string& setting : extra) replaced.push_back(setting.substr(0, setting.find('=') + 1));
         for (char** e = environ; e && *e; ++e) {
-            if (std::strncmp(*e, "LC_ALL=", 7) == 0 || std::strncmp(*e, "LANG=", 5) == 0) continue;
-            strings.push_back(*e);
+            bool keep = true;
+            for (const std::string& name : replaced)
+                if (std::strncmp(*e, name.c_str(), name.size()) == 0) keep = false;
+            if (keep) strings.push_back(*e);
         }
-        strings.push_back("LC_ALL=C");
-        strings.push_back("LANG=C");
+        if (cLocale) {
+            strings.push_back("LC_ALL=C");
+            strings.push_back("LANG=C");
+        }
+        for (const std::string& setting : extra) strings.push_back(setting);
     }
     // Pointers are taken only once the strings no longer move.
     for (std::size_t i = 0; i < strings.size(); ++i) (i < argc ? argv : envp).push_back(strings[i].data());
@@ -115,13 +124,13 @@ ShellExec::ShellExec(const char* arg0, const std::string& command, bool cLocale)
 }
 
 void ShellExec::exec() const {
-    if (cLocale)
+    if (ownEnvironment)
         ::execve("/bin/sh", argv.data(), envp.data());
     else
         ::execv("/bin/sh", argv.data());
 }
 
-pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir, bool newGroup) const {
+pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir, Start start) const {
     posix_spawn_file_actions_t actions;
     if (int e = ::posix_spawn_file_actions_init(&actions)) {
         errno = e;
@@ -134,16 +143,20 @@ pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, 
     if (rc == 0 && dir) rc = ::posix_spawn_file_actions_addchdir_np(&actions, dir);
     posix_spawnattr_t attributes;
     bool attributesMade = false;
-    if (rc == 0 && newGroup) {
+    if (rc == 0 && start != Start::SameGroup) {
         rc = ::posix_spawnattr_init(&attributes);
         attributesMade = rc == 0;
-        if (rc == 0) rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes, 0);
+        if (rc == 0 && start == Start::NewGroup) {
+            rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attributes, 0);
+        } else if (rc == 0) {
+            rc = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        }
     }
     pid_t pid = -1;
     if (rc == 0)
         rc = ::posix_spawn(&pid, "/bin/sh", &actions, attributesMade ? &attributes : nullptr, argv.data(),
-                           cLocale ? envp.data() : environ);
+                           ownEnvironment ? envp.data() : environ);
     if (attributesMade) ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {

@@ -90,23 +90,27 @@ std::string get_command_name(const std::string& command);
 class ShellExec {
 public:
     // With cLocale, LC_ALL and LANG are "C" in the child; otherwise the environment is inherited.
-    ShellExec(const char* arg0, const std::string& command, bool cLocale);
+    // Each NAME=value of extra replaces the variable of that name.
+    ShellExec(const char* arg0, const std::string& command, bool cLocale, const std::vector<std::string>& extra = {});
+    // Where a spawned shell runs: in the caller's process group, leading a group of its own (a
+    // terminal's interrupt key, which signals the terminal's foreground group, does not reach it),
+    // or leading a session of its own (no controlling terminal at all: /dev/tty cannot be opened,
+    // and nothing that the terminal does reaches it).
+    enum class Start { SameGroup, NewGroup, NewSession };
     // Returns only when the exec failed; errno tells why.
     void exec() const;
     // Starts the shell without copying this process's memory (a fork of a large process costs
     // tens of milliseconds), each {from, to} descriptor copied onto `to` and, with dir, in that
     // directory. -1 when the start failed, errno telling why; the caller then forks and execs so
     // that the failure reaches the child's error output and exit code exactly as before.
-    // With newGroup the shell leads a process group of its own: a terminal's interrupt key, which
-    // signals the terminal's foreground group, does not reach it.
     pid_t spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir = nullptr,
-                bool newGroup = false) const;
+                Start start = Start::SameGroup) const;
 
 private:
     std::vector<std::string> strings;
     std::vector<char*> argv;
     std::vector<char*> envp;
-    bool cLocale;
+    bool ownEnvironment;
 };
 
 // Makes a close-on-exec pipe whose ends are above the standard descriptors; false on failure.

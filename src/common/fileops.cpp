@@ -290,7 +290,9 @@ void replace_file(const std::string& path, const std::string& text, unsigned mod
     std::string name = path + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) throw file_error(2, catalog_text("err_filewrite1", path, errno_text(errno)));
-    bool written = fileops::write_all(fd, text.data(), text.size()) && ::fchmod(fd, mode) == 0;
+    // On the disk before the rename: after a crash the path holds the old file or the whole new one,
+    // never an empty one.
+    bool written = fileops::write_all(fd, text.data(), text.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int err = errno;
     // Delayed write errors (a full disk, NFS) surface at close.
     if (::close(fd) != 0 && written) {
@@ -304,6 +306,14 @@ void replace_file(const std::string& path, const std::string& text, unsigned mod
     if (!written) {
         ::unlink(name.c_str());
         throw file_error(2, catalog_text("err_filewrite2", path, errno_text(err)));
+    }
+    // The rename itself lasts once the directory is on the disk.
+    const std::string::size_type slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
 }
 

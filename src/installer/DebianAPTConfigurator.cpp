@@ -277,10 +277,14 @@ void DebianAPTConfigurator::writeSourcesList() {
     }
     apt_conf_d_used = true;
     for (const std::string& line : lines) Log::Line(1) << "add line '" << line << "' to source list";
-    std::ofstream out(list_path(), std::ios::out | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
+    // Never written in place: a crash or a full disk leaves the old list or the whole new one.
+    bool written = true;
+    try {
+        fileops::replace_file(list_path(), text, 0644);
+    } catch (const error&) {
+        written = false;
+    }
+    if (!written) {
         // A partly written list must not outlive a configuration that failed before it counted.
         std::error_code ignored;
         std::filesystem::remove(list_path(), ignored);
@@ -346,7 +350,7 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
         known = known || line == arch;
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
-    if (check_package_tool_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
+    if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
         error e(4, 2, 1, 2);
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;

@@ -129,8 +129,9 @@ void InstallDeb::repairPackageSystem() {
         throw package_lock::busy_error(*holder);
     if (!packageSystemInterrupted()) return;
     Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
-    // Its exit code does not decide: a package it cannot configure is taken up below.
-    check_package_tool_status(CONFIGURE_PENDING, true, false);
+    // Its exit code does not decide: a package it cannot configure is taken up below. It runs with the
+    // installation's settings: no question is asked, a changed configuration file is kept.
+    check_exit_status(dpkg_command("--configure -a"), true, false);
 
     // The command that the failure names is pasted into a shell as it is: each name quoted once.
     std::string command = CONFIGURE_PENDING;
@@ -139,7 +140,7 @@ void InstallDeb::repairPackageSystem() {
         std::string reinstall = "--reinstall install --";
         for (const std::string& name : unfinished) reinstall += " " + shell_quote(name);
         Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + reinstall);
-        check_package_tool_status(getAptGetCommand() + " " + reinstall, true, false);
+        check_exit_status(getAptGetCommand() + " " + reinstall, true, false);
         command += " && apt-get " + reinstall;
     }
     if (!packageSystemInterrupted()) return;
@@ -358,13 +359,12 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
-        // One apt-get call with the runner given: a failure to run it and a failed apt-get are told
-        // apart.
-        const auto apt_get = [&](const std::string& action, auto runner) {
+        // One apt-get call: a failure to run it and a failed apt-get are told apart.
+        const auto apt_get = [&](const std::string& action) {
             output.str("");
             command = getAptGetCommand() + action + arguments;
             try {
-                status = runner(command, true, false, &output, nullptr);
+                status = check_exit_status(command, true, false, &output, nullptr);
             } catch (error& e) {
                 if (is_interrupted()) throw;
                 e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
@@ -372,12 +372,12 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
             }
             if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
         };
-        // The download is a call of its own: a stop while it runs ends the run at once, while the
-        // installation that follows is never cut short.
-        apt_get(" --download-only install -- ", check_exit_status);
+        // The download is a call of its own and no package tool call: a stop while it runs ends the
+        // run at once, while the installation that follows is never cut short.
+        apt_get(" --download-only install -- ");
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();
-        apt_get(" install -- ", check_package_tool_status);
+        apt_get(" install -- ");
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
     } catch (const error& e) {
         if (is_interrupted()) throw;

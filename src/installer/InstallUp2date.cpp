@@ -103,7 +103,7 @@ void InstallUp2date::installPackages(const cpkgs_t& list, bool) {
         command = line;
         output.str("");
         try {
-            code = check_package_tool_status(command, true, false, &output);
+            code = check_exit_status(command, true, false, &output);
         } catch (error& e) {
             e.append(4, 1, 1, 2) << catalog_text(execKey);
             throw;

@@ -232,7 +232,7 @@ void InstallYum::installPackages(const cpkgs_t& list, bool) {
         command = makeYumInstallCommand("-p", request.installNames, request.removeNames);
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         std::ostringstream errors;
-        if (check_package_tool_status(command, true, false, &output, &errors) != 0) {
+        if (check_exit_status(command, true, false, &output, &errors) != 0) {
             throw error(6, 1, 3, 3) << catalog_text("err_pkginst_yum");
         }
     } catch (error& e) {

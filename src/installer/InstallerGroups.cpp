@@ -344,8 +344,9 @@ int Installer::runCommand(const std::string& command, std::string& output) {
     {
         // No new call starts after a stop, and a running one is never cut short.
         check_interruption();
-        package_tool_starting();
-        ChildProcess child(ChildProcess::PackageTool{}, command, &input, &collected, &collected);
+        const CommandPolicy policy = command_policy(command);
+        if (policy.packageTool) package_tool_starting();
+        ChildProcess child(policy, command, &input, &collected, &collected);
         status = child.run(true);
     }
     output = collected.str();

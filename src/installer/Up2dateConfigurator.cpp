@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -200,18 +201,19 @@ void Up2dateConfigurator::runConfigureScript() {
 void Up2dateConfigurator::doConfigureSystem() {
     try {
         runConfigureScript();
+        std::string content;
         if (fileops::exists(SOURCES)) {
             // The backup is put back over the file at the end: it keeps the file's mode, which
             // may keep a mirror's password from other users, and is never readable by more.
             std::ifstream in(SOURCES, std::ios::binary);
-            const std::string content((std::istreambuf_iterator<char>(in)), {});
+            content.assign(std::istreambuf_iterator<char>(in), {});
             struct stat st;
             const unsigned mode = ::stat(SOURCES, &st) == 0 ? (st.st_mode & 07777) : 0600;
             fileops::replace_file(SOURCES_BACKUP, content, mode);
         }
         std::vector<std::string> existing;
         {
-            std::ifstream in(SOURCES);
+            std::istringstream in(content);
             std::string line;
             while (std::getline(in, line)) existing.push_back(line);
         }
@@ -224,25 +226,23 @@ void Up2dateConfigurator::doConfigureSystem() {
         }
         const std::vector<std::string> lines = new_lines(existing, wanted);
         if (lines.empty()) return;
-        // Readable by root alone while it holds the product's lines: a mirror's URL may carry its
-        // user and password. The backup, put back at the end, keeps the file as it was.
-        const int fd = ::open(SOURCES, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-            if (fd >= 0) ::close(fd);
-            error e(1, 1, 1, 2);
-            e << "Unable to write " << SOURCES << ".";
-            throw e;
-        }
-        ::close(fd);
-        std::ofstream out(SOURCES, std::ios::app);
-        out << "\n## This is temporary appended by Setwright in order to \n"
-            << "## specify source of product's packages for up2date.\n";
+        content +=
+            "\n## This is temporary appended by Setwright in order to \n"
+            "## specify source of product's packages for up2date.\n";
         for (const std::string& line : lines) {
             Log::Line(1) << "add line '" << line << "' to up2date's sources";
-            out << line << "\n";
+            content += line + "\n";
         }
-        out.close();
-        if (!out) {
+        // Readable by root alone while it holds the product's lines: a mirror's URL may carry its
+        // user and password. The backup, put back at the end, keeps the file as it was. Made beside
+        // it and renamed over it: a crash leaves the old file or the whole new one.
+        bool written = true;
+        try {
+            fileops::replace_file(SOURCES, content, 0600);
+        } catch (const error&) {
+            written = false;
+        }
+        if (!written) {
             error e(1, 1, 1, 2);
             e << "Unable to write " << SOURCES << ".";
             throw e;

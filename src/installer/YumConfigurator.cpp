@@ -421,7 +421,7 @@ bool YumConfigurator::old_centos(const Opsys& host) {
 
 void YumConfigurator::updateYumBySystem() {
     Log::Line(0) << catalog_text("process_update_yum");
-    if (check_package_tool_status("yum -y install yum", false, false) != 0) {
+    if (check_exit_status("yum -y install yum", false, false) != 0) {
         ReportError::makeMessage(2) << "Warning: Attemt to update Yum utility failed.\n";
     }
 }

@@ -88,28 +88,56 @@ void start_status_server() {
         status_server_started = true;
         return;
     }
+    // The server tells through this pipe when it serves (its end closes when it fails): the run's
+    // end asks whether it still runs, which must not depend on how fast it got there.
+    int ready[2];
+    if (!open_pipe_cloexec(ready)) {
+        const std::string reason = errno_text(errno);
+        error e(4, 1, 1, 2);
+        e << catalog_text("err_start_remote_monitor_server", reason);
+        throw e;
+    }
     pid_t pid = ::fork();
     if (pid < 0) {
         const std::string reason = errno_text(errno);
+        ::close(ready[0]);
+        ::close(ready[1]);
         Log::Line(2) << "Can't run server for reporting status: fork fails: " << reason;
         error e(4, 1, 1, 2);
         e << catalog_text("err_start_remote_monitor_server", reason);
         throw e;
     }
     if (pid > 0) {
+        ::close(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(STATUS_SERVER_READY_LIMIT_S);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) break;
+            const int n = ::poll(&p, 1, static_cast<int>(left));
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        ::close(ready[0]);
+        // The first child ends once it has handed the server over to its own child.
+        int status = 0;
+        wait_for_process(pid, &status, 0);
         Log::Line(2) << "Server for reporting status run OK: pid=" << pid;
         status_server_started = true;
         return;
     }
+    ::close(ready[0]);
     try {
-        run_status_server();
+        run_status_server(ready[1]);
     } catch (error& e) {
         std::cerr << e.getText() << "\n";
     }
     ::_exit(1);
 }
 
-void run_status_server() {
+void run_status_server(int readyFd) {
     if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
     // It outlives the run: `ps` says what it is and when it goes, not the run's command line.
     set_process_title("velmo-installer status server: port " + std::to_string(STATUS_SERVER_PORT) + ", ends within " +
@@ -137,6 +165,10 @@ void run_status_server() {
     address.sin_addr.s_addr = htonl(cookie.empty() ? INADDR_LOOPBACK : INADDR_ANY);
     if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) fail("ERROR on binding: ");
     if (::listen(sock, 5) < 0) fail("ERROR listen on socket: ");
+    if (readyFd >= 0) {
+        write_raw(readyFd, "1");
+        ::close(readyFd);
+    }
 
     handle(SIGALRM, on_status_server_alarm);
     handle(SIGTERM, on_status_server_term);

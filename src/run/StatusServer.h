@@ -19,8 +19,11 @@ constexpr const char* STATUS_SERVER_NAME = "velmo-status";
 
 // Publishes the options' status cookie and forks the server unless one already runs.
 void start_status_server();
-// The server process: detaches, serves until stopped and ends the process.
-[[noreturn]] void run_status_server();
+// How long start_status_server waits at most for the server to serve.
+constexpr int STATUS_SERVER_READY_LIMIT_S = 30;
+// The server process: detaches, serves until stopped and ends the process. Once it serves it
+// writes a byte to readyFd (when not -1) and closes it.
+[[noreturn]] void run_status_server(int readyFd = -1);
 // The server's process id when this process started it (or found it running) and it still runs;
 // else 0.
 int status_server_left_running();

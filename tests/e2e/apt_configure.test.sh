@@ -31,6 +31,13 @@ assert_file_contains "$work/out" "configured"
 assert_file_contains "$work/out" "error=failing on purpose"
 assert_no_file "$LIST"
 
+# --- the list is put in place whole, never written in place ------------------------------------
+echo "# an earlier list" >"$LIST"
+ln "$LIST" /etc/apt/setwright-list.link
+run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core || fail "over a list: $(cat "$work/out")"
+assert_eq "# an earlier list" "$(cat /etc/apt/setwright-list.link)" "the earlier list's other name"
+rm -f /etc/apt/setwright-list.link
+
 # --- a leftover backup of sources.list is put back ---------------------------------------------
 cp /etc/apt/sources.list /etc/apt/sources.list.qz_back
 echo "deb file:///nowhere bookworm main" >>/etc/apt/sources.list

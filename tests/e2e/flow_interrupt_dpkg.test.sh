@@ -5,6 +5,7 @@
 # then ends with the interruption, leaving a package system that dpkg's audit finds clean; the next
 # run installs. A package system that the admin's own kill of the tool left interrupted is repaired
 # by the next run, whose product is not taken as installed while its packages are not configured.
+# A killed installer leaves the repair's dpkg running to its end.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -86,6 +87,26 @@ flow_run 0 install velmo 18.0.0 --components base --source "$LOCAL"
 assert_file_contains "$LOG" "The package system was left interrupted by an earlier run; repairing it: dpkg --configure -a"
 audit_clean "the repairing run"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+
+# --- the installer killed (SIGKILL, as the OOM killer does) while its repair's dpkg works: dpkg -----
+# --- finishes ------------------------------------------------------------------------------------
+# velmo-common's postinst waits while the installer is killed; dpkg then still has velmo-core to set
+# up, and says so on its output.
+debs=$(find /srv/sample -name 'velmo-co*_18.0.0-1_all.deb')
+[[ $(wc -l <<<"$debs") == 2 ]] || fail "velmo-common and velmo-core 18.0.0 not found: $debs"
+# shellcheck disable=SC2086  # two file names without blanks
+dpkg --unpack $debs >/dev/null
+arm velmo-common
+start install velmo 18.0.0 --components base
+reach velmo-common
+kill -KILL "$run"
+finish
+release velmo-common
+wait_until 300 bash -c '! pgrep -x dpkg >/dev/null && ! pgrep -x apt-get >/dev/null'
+audit_clean "the killed run"
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+rm -f /etc/apt/sources.list.d/50qx_setwright.list /etc/apt/auth.conf.d/50qx_setwright.conf
+rm -rf /tmp/setwright-tool.*
 
 # --- Ctrl-C twice while velmo-common's postinst runs: the tool ends its work, then the run stops --------
 arm velmo-common

@@ -107,8 +107,14 @@ touch /etc/sysconfig/rhn/systemid
 printf 'noReplaceConfig=1\npkgSkipList=kernel*;\n' >/etc/sysconfig/rhn/up2date
 printf 'up2date default\n' >/etc/sysconfig/rhn/sources
 cp /etc/sysconfig/rhn/sources "$work/sources.orig"
+# A second name of the file: the product's lines go into a new file put in place, never into the
+# file itself, which a crash would leave half written.
+ln /etc/sysconfig/rhn/sources /etc/sysconfig/rhn/sources.link
 run up2date RedHat el4 "" "$src/inventory.inf3" /root/target "$build" -- velmo-core ||
     fail "up2date: $(cat "$work/out") $(tail -30 "$work/log")"
+cmp -s /etc/sysconfig/rhn/sources.link "$work/sources.orig" ||
+    fail "up2date's sources written in place: $(cat /etc/sysconfig/rhn/sources.link)"
+rm -f /etc/sysconfig/rhn/sources.link
 for expected in "rhn=true needs=true" "configured" "package velmo-core none" "done"; do
     assert_file_contains "$work/out" "$expected"
 done

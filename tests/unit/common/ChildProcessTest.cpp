@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -441,6 +443,132 @@ TEST_F(ChildProcessTest, NoPackageToolCallStartsAfterAStop) {
     EXPECT_FALSE(package_tool_running());
 }
 
+TEST_F(ChildProcessTest, PackageToolCallRunsUnattendedInASessionOfItsOwn) {
+    std::ostringstream out, err;
+    // Field 6 of the stat line is the session.
+    EXPECT_EQ(check_package_tool_status("echo \"$DEBIAN_FRONTEND\" $$ $(cut -d' ' -f6 /proc/$$/stat); echo err >&2",
+                                        false, true, &out, &err),
+              0);
+    std::istringstream words(out.str());
+    std::string frontend;
+    long shell = 0, session = 0;
+    words >> frontend >> shell >> session;
+    EXPECT_EQ(frontend, "noninteractive");
+    EXPECT_EQ(session, shell) << "the tool does not lead a session of its own";
+    EXPECT_NE(session, ::getsid(0));
+    EXPECT_EQ(err.str(), "err\n");
+}
+
+TEST_F(ChildProcessTest, PackageToolOutputReachesItsStreamsWhole) {
+    const std::string big = "head -c 300000 /dev/zero | tr '\\0' a; ";
+    const struct {
+        const char* name;
+        bool oneStream;
+        std::string command;
+        std::string output;
+        std::string errors;
+    } cases[] = {
+        {"streams apart", false, "echo 1; echo 2 >&2; echo 3", "1\n3\n", "2\n"},
+        {"one stream keeps the order", true, "echo 1; echo 2 >&2; echo 3", "1\n2\n3\n", ""},
+        {"more than a pipe holds, and a last part without a line end", false, big + "printf tail >&2",
+         std::string(300000, 'a'), "tail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in;
+        std::ostringstream out, err;
+        ChildProcess child(package_tool_policy(), c.command, &in, &out, c.oneStream ? &out : &err);
+        EXPECT_EQ(child.run(false), 0);
+        EXPECT_EQ(out.str(), c.output);
+        EXPECT_EQ(err.str(), c.errors);
+    }
+}
+
+// A package tool's output is no pipe to the installer: when the installer is killed, the tool's next
+// write does not kill the tool, which finishes its work.
+TEST_F(ChildProcessTest, PackageToolFinishesWhenTheInstallerIsKilled) {
+    const std::string gate = dir + "/gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const std::string tool = "f=$(readlink /proc/$$/fd/1); echo \"$f\" > " + dir + "/out.tmp; mv " + dir + "/out.tmp " +
+                             dir + "/out; read _ < " + gate + "; echo 'Setting up velmo-core'; touch " + dir + "/done";
+    const pid_t installer = ::fork();
+    ASSERT_GE(installer, 0);
+    if (installer == 0) {
+        try {
+            check_package_tool_status(tool, false, false);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const bool started = polling::wait_until([&] { return fs::exists(dir + "/out"); }, std::chrono::seconds(60));
+    ::kill(installer, SIGKILL);
+    int status = 0;
+    ::waitpid(installer, &status, 0);
+    ASSERT_TRUE(started) << "the tool never started";
+    ASSERT_TRUE(let_reader_go(gate));
+    EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(dir + "/done"); }))
+        << "the tool died with the installer";
+    // The killed installer could not take its output files away.
+    const std::string output = read_file(dir + "/out");
+    EXPECT_EQ(output.rfind("/tmp/setwright-tool.", 0), 0u) << output;
+    fs::remove_all(fs::path(output.substr(0, output.find('\n'))).parent_path());
+}
+
+// A tool or maintainer script that opens the terminal finds none, instead of being stopped for
+// ever as a background job of the installer's terminal.
+TEST_F(ChildProcessTest, PackageToolThatReadsTheTerminalDoesNotStopForEver) {
+    const std::string toolPid = dir + "/tool-pid";
+    const pid_t installer = ::fork();
+    ASSERT_GE(installer, 0);
+    if (installer == 0) {
+        // An installer with a terminal of its own, in its foreground.
+        ::setsid();
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) ::_exit(2);
+        const int terminal = ::open(::ptsname(master), O_RDWR);
+        if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) ::_exit(2);
+        try {
+            std::ostringstream out;
+            check_package_tool_status("echo $$ > " + toolPid + "; read x < /dev/tty; echo ended", false, false, &out);
+            ::_exit(out.str() == "ended\n" ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    const bool ended = polling::wait_until([&] { return ::waitpid(installer, &status, WNOHANG) == installer; },
+                                           std::chrono::seconds(60));
+    if (!ended) {
+        const std::string pid = read_file(toolPid);
+        if (!pid.empty()) ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+        ::kill(installer, SIGKILL);
+        ::waitpid(installer, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the tool stopped on the terminal";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The pump sleeps until the child writes or ends: a quiet child costs it no wake-ups.
+TEST_F(ChildProcessTest, PumpSleepsWhileTheChildIsQuiet) {
+    for (const bool packageTool : {false, true}) {
+        SCOPED_TRACE(packageTool ? "package tool" : "command");
+        std::istringstream in;
+        std::ostringstream out, err;
+        CommandPolicy policy = packageTool ? package_tool_policy() : CommandPolicy{};
+        ChildProcess child(policy, "sleep 1; echo done", &in, &out, &err);
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        EXPECT_EQ(child.run(false), 0);
+        ::getrusage(RUSAGE_THREAD, &after);
+        EXPECT_EQ(out.str(), "done\n");
+        // Each sleep in poll() is a voluntary switch: a pump that wakes every millisecond makes
+        // hundreds in a second; one that waits for events a few. A package tool's pump also looks
+        // for a stop request now and then.
+        EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, packageTool ? 200 : 10);
+    }
+}
+
 TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
     struct Case {
         const char* name;
@@ -614,6 +742,51 @@ TEST_F(ChildProcessTest, DetachFromCgroupsWritesEachTaskFileOrWarns) {
                 if (warned != (i == missing)) return "warnings: " + log;
                 if (i != missing && read_file(files[i]) != "0\n") return std::string("not written: ") + files[i];
             }
+        }
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
+// On a host with the second cgroup version (alone, or beside the first as "unified") the service's
+// group is left through the root's process file.
+TEST_F(ChildProcessTest, DetachFromCgroupsLeavesTheServiceOnTheSecondVersion) {
+    auto result = sandbox::run([]() -> std::string {
+        std::string problem = private_cgroup_tree();
+        if (!problem.empty()) return problem;
+        const struct {
+            const char* name;
+            std::vector<std::string> present;
+            std::string written;
+        } cases[] = {
+            {"second version alone", {"/sys/fs/cgroup/cgroup.procs"}, "/sys/fs/cgroup/cgroup.procs"},
+            {"both versions",
+             {"/sys/fs/cgroup/systemd/tasks", "/sys/fs/cgroup/unified/cgroup.procs"},
+             "/sys/fs/cgroup/unified/cgroup.procs"},
+        };
+        for (const auto& c : cases) {
+            fs::remove_all("/sys/fs/cgroup/systemd");
+            fs::remove_all("/sys/fs/cgroup/unified");
+            fs::remove("/sys/fs/cgroup/cgroup.procs");
+            for (const std::string& f : c.present) write_file(f, "1234\n");
+            Log::resetForTests();
+            Log::consoleLevel = -1;
+            Log::fileLevel = 3;
+            detach_from_cgroups();
+            if (read_file(c.written) != "0\n") return std::string(c.name) + ": not written: " + c.written;
+            const std::string log = Log::pending.str();
+            if (log.find("DEBUG: detaching from the current cgroup through " + c.written) == std::string::npos)
+                return std::string(c.name) + ": log: " + log;
+            // A process file that cannot be written is warned about like a task file.
+            fs::remove(c.written);
+            fs::create_directories(c.written);
+            Log::resetForTests();
+            Log::consoleLevel = -1;
+            detach_from_cgroups();
+            if (Log::pending.str().find("Warning: Failed to attach to cgroup " + c.written + ",") == std::string::npos)
+                return std::string(c.name) + ": no warning: " + Log::pending.str();
+            fs::remove_all(c.written);
         }
         return "ok";
     });

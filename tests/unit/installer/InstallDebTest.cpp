@@ -68,7 +68,7 @@ public:
               "case \"$1\" in\n"
               "--audit) " HOLD
               "cat \"$d/dpkg.audit\" 2>/dev/null ;;\n"
-              "--configure) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\" "
+              "--force-confdef) [ -e \"$d/configure.repairs\" ] && rm -f \"$d/dpkg.audit\" \"$d/dpkg-query.out\" "
               "\"$d/0001\"; "
               "exit 1 ;;\n"
               "esac\nexit 0\n");
@@ -689,6 +689,8 @@ TEST_F(InstallDebRunTest, ResolvingTellsOfAnInterruptedPackageSystemAndChangesNo
 TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
     const std::string unpacked = "The following packages have been unpacked but not yet configured.\n velmo-common\n";
     const std::string query = "dpkg-query -W";
+    // The repair runs unattended like the installation: a changed configuration file is kept.
+    const std::string configure = "--force-confdef --force-confold --configure -a";
     struct Case {
         const char* name;
         std::string audit;      // what dpkg's audit reports
@@ -717,7 +719,7 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          true,
          false,
-         {query, "--configure -a", query, query},
+         {query, configure, query, query},
          "",
          ""},
         {"an operation left in dpkg's journal",
@@ -726,7 +728,7 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          true,
          true,
          false,
-         {"--configure -a", query, query},
+         {configure, query, query},
          "",
          ""},
         {"half-installed packages from the sources again",
@@ -735,7 +737,7 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          false,
          true,
-         {query, "--configure -a", query, query},
+         {query, configure, query, query},
          " --reinstall install -- velmo-common velmo-core",
          ""},
         {"beyond repair",
@@ -744,7 +746,7 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          false,
          false,
-         {query, "--configure -a", query, query, "--audit"},
+         {query, configure, query, query, "--audit"},
          " --reinstall install -- velmo-common velmo-core:i386",
          "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common' 'velmo-core:i386'"},
         {"configuration fails and nothing is left to reinstall",
@@ -753,7 +755,7 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          true,
          false,
          false,
-         {"--configure -a", query, "--audit"},
+         {configure, query, "--audit"},
          "",
          "dpkg --configure -a"},
     };

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "Polling.h"
+#include "common/Lock.h"
+#include "common/NamespaceSandbox.h"
 #include "common/ShmStatus.h"
 #include "run/StatusServer.h"
 
@@ -79,6 +86,27 @@ TEST(StatusServerTest, ServerCookieWinsOverTheRecordsCookie) {
         request.Parse(c.request.c_str());
         EXPECT_EQ(0u, answer_for_record(request, *record, true, c.serverCookie).find(c.expected));
     }
+}
+
+// The run asks at its end whether the server still runs, to say so in its last line: the start
+// returns only once the server serves, however slow its start, and leaves no child behind.
+TEST(StatusServerTest, StartReturnsOnceTheServerServesAndLeavesNoChild) {
+    auto result = sandbox::run([]() -> std::string {
+        // The status record of this test alone.
+        if (::unshare(CLONE_NEWIPC) != 0) sandbox::fail("unshare IPC");
+        start_status_server();
+        const int server = status_server_left_running();
+        int status = 0;
+        const pid_t left = ::waitpid(-1, &status, WNOHANG);
+        const int waitErrno = errno;
+        if (server > 0) ::kill(server, SIGTERM);
+        polling::wait_until([] { return Lock::holder(Lock::SLOT_STATUS_SERVER) == 0; });
+        if (left != -1 || waitErrno != ECHILD) return "a child is left: " + std::to_string(left);
+        if (server <= 0) return "the start returned before the server served";
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Polling.h"
 #include "common/Log.h"
+#include "common/NamespaceSandbox.h"
 #include "common/Opsys.h"
+#include "common/PackageToolCall.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "sources/GpgKeyManager.h"
 
@@ -137,6 +146,77 @@ TEST(GpgKeyManager, AptKeysGoToTheirOwnKeyringNotAptsTrustedOnes) {
     EXPECT_EQ(0644u, st.st_mode & 07777);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(0, std::string(AptGpgKeyManager::KEYRING).find("/etc/apt/keyrings/"));
+}
+
+// rpm's key calls change its database like any package tool call: a stop waits for them and never
+// sends them a signal, and the run stops after them.
+TEST(GpgKeyManager, RpmKeyCallsAreNotCutShortByAStop) {
+    if (::access("/usr/bin/rpm", X_OK) != 0) GTEST_SKIP() << "no rpm to stand in for";
+    const struct {
+        const char* name;
+        // The earlier key that rpm's query lists, or none.
+        bool earlierKey;
+        // The call that waits at the gate.
+        const char* gated;
+    } cases[] = {
+        {"import of the new key", false, "--import"},
+        {"removal of an earlier key", true, "-e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = sandbox::run([&]() -> std::string {
+            const std::string dir = "/tmp/gpg-rpm-test";
+            std::filesystem::create_directories(dir);
+            const std::string gate = dir + "/gate";
+            if (::mkfifo(gate.c_str(), 0600) != 0) sandbox::fail("mkfifo");
+            // A stand-in of rpm, put over the real one in this namespace: answers the query, and
+            // for any other call notes its first argument and any signal it gets, and waits for the
+            // test's gate.
+            std::ofstream(dir + "/rpm") << "#!/bin/sh\n"
+                                        << "case \"$1\" in -qa) "
+                                        << (c.earlierKey ? std::string("echo 'gpg-pubkey-1-1 gpg(") +
+                                                               YumGpgKeyManager::EARLIER_KEY_IDENTITIES[0] + ")'; "
+                                                         : std::string())
+                                        << "exit 0;; esac\n"
+                                        << "trap 'echo signalled >> " << dir << "/signals' INT TERM HUP\n"
+                                        << "echo \"$1\" > " << dir << "/called.tmp; mv " << dir << "/called.tmp " << dir
+                                        << "/called\n"
+                                        << "read _ < " << gate << "\nexit 0\n";
+            if (::chmod((dir + "/rpm").c_str(), 0755) != 0) sandbox::fail("chmod");
+            if (::mount((dir + "/rpm").c_str(), "/usr/bin/rpm", nullptr, MS_BIND, nullptr) != 0)
+                sandbox::fail("bind rpm");
+            reset_interruption();
+            Log::resetForTests();
+            Log::consoleLevel = -1;
+
+            auto call = std::async(std::launch::async, [] { YumGpgKeyManager().importKey("KEY"); });
+            if (!polling::wait_until([&] { return std::filesystem::exists(dir + "/called"); }))
+                return "rpm was never called";
+            request_interruption(SIGINT);
+            // The pump has seen the stop and waits for rpm.
+            const bool deferred = polling::wait_until([] {
+                std::lock_guard<std::recursive_mutex> lock(Log::mutex);
+                return Log::pending.str().find(package_tool_deferral_text()) != std::string::npos;
+            });
+            const int writer = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+            bool interrupted = false;
+            try {
+                call.get();
+            } catch (const error&) {
+                interrupted = is_interrupted();
+            }
+            std::string called;
+            std::getline(std::ifstream(dir + "/called"), called);
+            if (!deferred) return "the stop was not deferred";
+            if (called != c.gated) return "the call at the gate was " + called;
+            if (std::filesystem::exists(dir + "/signals")) return "rpm got a signal";
+            if (!interrupted) return "the stop was lost";
+            return "ok";
+        });
+        if (!result) GTEST_SKIP() << "namespaces are not available";
+        EXPECT_EQ(*result, "ok");
+    }
 }
 
 }  // namespace
