@@ -390,10 +390,11 @@ void driver::add_interruption_outcome(error& e) {
     const std::string source = Options::instance().source.getUrl();
     if (!source.empty()) update += " --source " + shell_quote(mask_url_passwords(source));
     // Prepended: the error's lines are printed newest first, and these come after its own.
-    e.prepend(0, 0, 0, 0) << interrupted_run_summary(again, update);
+    // A prepended line is filled in place: the error's stream operator writes to its last line.
+    e.prepend(0, 0, 0, 0).lines.front() = interrupted_run_summary(again, update);
     if (package_step() == PackageStep::Started) {
         const std::string left = packages_left_half_way();
-        if (!left.empty()) e.prepend(0, 0, 0, 0) << catalog_text("stop_packages_left", left);
+        if (!left.empty()) e.prepend(0, 0, 0, 0).lines.front() = catalog_text("stop_packages_left", left);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/DiagnosticOutput.h"
 #include "installer/PackageSystemLock.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -65,18 +66,7 @@ std::string apt_name(const Package& package) {
 
 bool is_remover(const Package* package) { return package->getType() == 'd' && package->getObsolete(0) != nullptr; }
 
-// Standard output of a diagnostic command; its exit code does not matter. A stop asked for while
-// it runs is no output: it ends the run.
-std::string output_of(const std::string& command) {
-    std::ostringstream output;
-    try {
-        check_exit_status(command, false, false, &output);
-    } catch (const error& e) {
-        if (is_interrupted()) throw;
-        output << e.getText();
-    }
-    return output.str();
-}
+std::string output_of(const std::string& command) { return diagnostic_output(command); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "installer/DiagnosticOutput.h"
 #include "installer/PackageSystemLock.h"
 #include "installer/YumConfigurator.h"
 #include "messages/CatalogText.h"
@@ -87,18 +88,7 @@ const char* const INSTALL_AND_COMPLETE = "yum install -y yum-utils && yum-comple
 const char* const CLEAN_DUPLICATES = "package-cleanup -y --cleandupes";
 const char* const RPM_ENTRIES = "rpm -qa --queryformat '%{NAME}.%{ARCH}\\n'";
 
-// Standard output of a diagnostic command; its exit code does not matter. A stop asked for while
-// it runs is no output: it ends the run.
-std::string output_of(const std::string& command) {
-    std::ostringstream output;
-    try {
-        check_exit_status(command, false, false, &output);
-    } catch (const error& e) {
-        if (is_interrupted()) throw;
-        output << e.getText();
-    }
-    return output.str();
-}
+std::string output_of(const std::string& command) { return diagnostic_output(command); }
 
 // Packages that rpm keeps in several versions at once by design.
 bool kept_in_versions(const std::string& name) {

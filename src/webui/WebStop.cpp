@@ -238,6 +238,10 @@ void WebStop::lingerForBrowser() {
 // reported as the driver reports it, and the process ends, which frees the installer lock.
 void WebStop::stopAtOnce() {
     Log::Line(0) << "Stopping at once without waiting for the current installation step.";
+    // The browser was answered while the step ran: its port and socket go before the process.
+    servingStop = false;
+    parts.web.reset();
+    parts.transport.reset();
     if (!Options::instance().skipCleanup) {
         try {
             (*parts.configurator)->restoreSystem();

@@ -53,7 +53,7 @@ wait_until 30 lock_free
 assert_eq "$DECL<setwright status=\"install_ok\" error_message=\"Installation started\" />" "$(sed -n 1p "$work/out")" \
     "first document"
 second=$(sed -n 2p "$work/out")
-[[ $second == "$DECL<setwright status=\"install_error\" error_message=\"Unable to continue the installation in the background: No such device&#x0A;"*"\" error_class=\"system\" />" ]] ||
+[[ $second == "$DECL<setwright status=\"install_error\" error_message=\"Unable to continue the installation in the background: No such device"*"\" error_class=\"system\" />" ]] ||
     fail "report of the failed switch: $second"
 assert_file_contains "$LOG" "Error: Unable to continue the installation in the background: No such device"
 assert_file_not_contains "$LOG" "$MISSING"

@@ -96,7 +96,12 @@ stopped_by_signal() {
     assert_file_not_contains "$LOG" "Install command successfully completed"
     nothing_left "$what"
 }
-held_or_ended() { held "$1" || { kill -0 "$pid" 2>/dev/null || fail "the run ended before $2 was held: $(tail -n 20 "$work/out")"; }; }
+# held_or_ended STEP WHAT: true once the step is held; the run's end before that fails the test.
+held_or_ended() {
+    held "$1" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the run ended before $2 was held: $(tail -n 20 "$work/out")"
+    return 1
+}
 
 dpkg -P velmo-web velmo-core velmo-common >/dev/null 2>&1 || true
 

@@ -55,10 +55,11 @@ assert_eq 404 "$(http_code https://127.0.0.1:8447/no-such-page -k)" "unknown pat
 # TLS 1.2 offers only suites with forward secrecy and AEAD; TLS 1.3 is there as well.
 tls() { timeout 20 openssl s_client -connect 127.0.0.1:8447 "$@" </dev/null >"$work/tls" 2>&1; }
 tls -tls1_3 || fail "TLS 1.3 refused: $(cat "$work/tls")"
-for cipher in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES256-GCM-SHA384 ECDHE-RSA-CHACHA20-POLY1305; do
+# The suites are the intermediate list of Mozilla's recommendations, finite-field DHE among them.
+for cipher in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES256-GCM-SHA384 ECDHE-RSA-CHACHA20-POLY1305 DHE-RSA-AES128-GCM-SHA256; do
     tls -tls1_2 -cipher "$cipher" || fail "TLS 1.2 with $cipher refused: $(cat "$work/tls")"
 done
-for cipher in AES128-GCM-SHA256 AES256-SHA256 DHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384; do
+for cipher in AES128-GCM-SHA256 AES256-SHA256 DHE-RSA-AES128-SHA256 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384; do
     ! tls -tls1_2 -cipher "$cipher" || fail "TLS 1.2 accepted $cipher"
 done
 stop_web

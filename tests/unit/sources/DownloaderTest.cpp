@@ -293,21 +293,23 @@ TEST_F(DownloaderTest, RetriedDownloadSucceedsAndKeepsNoStaleTail) {
 // whole source, and a TLS handshake with a plain HTTP server says what the server may speak.
 TEST_F(DownloaderTest, FailuresOfReachingTheServerAreNotRetried) {
     OptionValues::instance().downloadRetryCount = 3;
-    // The FTP client waits for a greeting that an HTTP server never sends.
-    transfer_limits().connectSeconds = 1;
     TestServer server;
     const std::string hostPort = "127.0.0.1:" + std::to_string(server.port) + "/";
+    // The FTP client waits for a greeting that an HTTP server never sends: its case waits a second.
+    // The others get an answer, which a busy machine may give late.
     struct Case {
         std::string name, mirror, curlText, explanation;
+        int connectSeconds;
     } cases[] = {
-        {"refused", "http://127.0.0.1:" + std::to_string(closed_port()) + "/", "Failed to connect", ""},
-        {"unknown host", "http://no-such-host.invalid/", "resolve", ""},
-        {"https to plain HTTP", "https://" + hostPort, "", "the server may speak plain HTTP"},
-        {"ftp to plain HTTP", "ftp://" + hostPort, "", "did not answer"},
+        {"refused", "http://127.0.0.1:" + std::to_string(closed_port()) + "/", "Failed to connect", "", 30},
+        {"unknown host", "http://no-such-host.invalid/", "resolve", "", 30},
+        {"https to plain HTTP", "https://" + hostPort, "", "the server may speak plain HTTP", 30},
+        {"ftp to plain HTTP", "ftp://" + hostPort, "", "did not answer", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         waited.clear();
+        transfer_limits().connectSeconds = c.connectSeconds;
         auto d = make(scratch.path + "/g", "g", c.mirror);
         const http_error e = saveFailing(*d);
         EXPECT_EQ(0, e.code);
