@@ -50,7 +50,8 @@ chmod +x "$STANDINS/apt-get" "$STANDINS/chcon"
 # server was asked for it).
 arm() {
     rm -f "$HOLDS/$1" "$HOLDS/$1.held"
-    [[ $1 == source ]] || mkfifo "$HOLDS/$1"
+    # The source is held once the server is asked for it by this run: an earlier run's request is gone.
+    if [[ $1 == source ]]; then : >"$SAMPLE_SERVER_LOG"; else mkfifo "$HOLDS/$1"; fi
 }
 held() {
     if [[ $1 == source ]]; then
