@@ -549,23 +549,46 @@ TEST_F(ChildProcessTest, PackageToolThatReadsTheTerminalDoesNotStopForEver) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The pump sleeps until the child writes or ends: a quiet child costs it no wake-ups.
+// The voluntary switches of one thread of this process so far: each sleep in poll() is one.
+long voluntary_switches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// The pump sleeps until the child writes or ends: a quiet child costs it no wake-ups. The child
+// stays quiet until it is let go: at once when the pump has woken too often, else after a second.
 TEST_F(ChildProcessTest, PumpSleepsWhileTheChildIsQuiet) {
+    int round = 0;
     for (const bool packageTool : {false, true}) {
         SCOPED_TRACE(packageTool ? "package tool" : "command");
+        const std::string gate = dir + "/quiet-gate-" + std::to_string(round++);
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+        // A pump that wakes every millisecond makes hundreds of switches in a second; one that waits
+        // for events a few. A package tool's pump also looks for a stop request now and then.
+        const long limit = packageTool ? 200 : 10;
+        const pid_t pump = ::gettid();
+        const long before = voluntary_switches(pump);
+        std::thread releaser([&] {
+            polling::wait_until([&] { return voluntary_switches(pump) - before >= limit; }, std::chrono::seconds(1));
+            // The child's end of the gate is open once a writer can open it without waiting.
+            int fd = -1;
+            polling::wait_until([&] { return (fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "go\n", 3), 3);
+                ::close(fd);
+            }
+        });
         std::istringstream in;
         std::ostringstream out, err;
         CommandPolicy policy = packageTool ? package_tool_policy() : CommandPolicy{};
-        ChildProcess child(policy, "sleep 1; echo done", &in, &out, &err);
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_THREAD, &before);
+        ChildProcess child(policy, "read -r _ < " + gate + "; echo done", &in, &out, &err);
         EXPECT_EQ(child.run(false), 0);
-        ::getrusage(RUSAGE_THREAD, &after);
+        const long after = voluntary_switches(pump);
+        releaser.join();
         EXPECT_EQ(out.str(), "done\n");
-        // Each sleep in poll() is a voluntary switch: a pump that wakes every millisecond makes
-        // hundreds in a second; one that waits for events a few. A package tool's pump also looks
-        // for a stop request now and then.
-        EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, packageTool ? 200 : 10);
+        EXPECT_LT(after - before, limit);
     }
 }
 
