@@ -118,6 +118,15 @@ wait_for_line() {
     done
 }
 
+# wait_ended PID WHAT: the sandbox ends within 20 s of WHAT.
+wait_ended() {
+    local deadline=$((SECONDS + 20))
+    while kill -0 "$1" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "sandbox.sh still runs 20 s after $2"
+        sleep 0.05
+    done
+}
+
 HOST_NAME=$(uname -n)
 readonly HOST_NAME
 assert_eq "" "$(leaks)" "leaks of earlier runs"
@@ -198,11 +207,7 @@ while read -r signal expected; do
     started_pids=("$pid")
     wait_for_line "$work/out/hang" started "$pid" || fail "hang.sh did not start: $(cat "$work/out/hang")"
     kill "-$signal" "$pid"
-    deadline=$((SECONDS + 20))
-    while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "sandbox.sh still runs 20 s after SIG$signal"
-        sleep 0.05
-    done
+    wait_ended "$pid" "SIG$signal"
     rc=0
     wait "$pid" || rc=$?
     started_pids=()
@@ -216,13 +221,16 @@ EOF
 
 # --- with SETWRIGHT_SANDBOX_SIGNALS=pass the script handles a signal, and the sandbox waits for it ---
 # The script stands for an installer that finishes a package tool's run before it stops: it goes on
-# until the test lets it end.
+# until the test lets it end through the gate, a pipe that the test holds open. It waits for the signal
+# in `wait`, which a trapped signal ends at once.
 script=$(write_script pass.sh \
-    'handle() { echo "handling $1"; until [[ -e $SETWRIGHT_OUTPUT_DIR/go ]]; do sleep 0.05; done; exit "$2"; }' \
-    "trap 'handle INT 5' INT" "trap 'handle TERM 6' TERM" 'echo started' 'while :; do sleep 0.05; done')
+    'handle() { kill "$sleeper" 2>/dev/null; echo "handling $1"; read -r _ <"$SETWRIGHT_OUTPUT_DIR/go"; exit "$2"; }' \
+    "trap 'handle INT 5' INT" "trap 'handle TERM 6' TERM" 'sleep 600 & sleeper=$!' 'echo started' 'wait "$sleeper"')
 while read -r signal target expected; do
     mkdir -p "$work/out/pass"
     rm -f "$work/out/pass/go" "$work/out/pass.log"
+    mkfifo "$work/out/pass/go"
+    exec {gate}<>"$work/out/pass/go"
     # setsid: a process group of its own, as a terminal's foreground job has.
     SETWRIGHT_SANDBOX_SIGNALS=pass SETWRIGHT_OUTPUT_DIR=$work/out/pass \
         setsid env --default-signal=INT "$TAG" "$SANDBOX" "$script" >"$work/out/pass.log" 2>&1 &
@@ -234,15 +242,12 @@ while read -r signal target expected; do
     wait_for_line "$work/out/pass.log" "handling $signal" "$pid" ||
         fail "the sandbox ended before its script handled SIG$signal: $(cat "$work/out/pass.log")"
     kill -0 "$pid" 2>/dev/null || fail "sandbox.sh ended while its script handled SIG$signal"
-    touch "$work/out/pass/go"
-    deadline=$((SECONDS + 20))
-    while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "sandbox.sh still runs 20 s after its script could end"
-        sleep 0.05
-    done
+    echo go >&"$gate"
+    wait_ended "$pid" "its script could end"
     rc=0
     wait "$pid" || rc=$?
     started_pids=()
+    exec {gate}>&-
     assert_eq "$expected" "$rc" "exit code of sandbox.sh passing SIG$signal"
     assert_nothing_left "passed SIG$signal"
 done <<'EOF'
