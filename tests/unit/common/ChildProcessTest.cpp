@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "FifoGate.h"
 #include "FileEvents.h"
 #include "Polling.h"
 #include "SavedEnv.h"
@@ -55,22 +56,6 @@ void write_file(const std::string& path, const std::string& text) {
 // Waits (bounded) until the file holds the text; for work of a detached command.
 bool file_becomes(const std::string& path, const std::string& text) {
     return polling::wait_until([&] { return read_file(path) == text; }, std::chrono::seconds(20));
-}
-
-// Opens the FIFO for writing and closes it, which lets its reader go on. A reader that never comes
-// leaves no writer blocked for ever: false after a minute. A reader blocked in its open already
-// counts, so the open without waiting succeeds as soon as the reader has started.
-bool let_reader_go(const std::string& fifo) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 // A catalog text filled like the installer fills it, for texts that take the program name.
@@ -242,14 +227,14 @@ TEST_F(ChildProcessTest, ProcessLeftRunningWithThePipesDoesNotHoldTheRun) {
     bool released = false;
     std::thread bound([&, done = returned.get_future()] {
         if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
-        released = let_reader_go(gate);
+        released = fifo_gate::let_reader_go(gate);
     });
     EXPECT_EQ(child.run(false), 0);
     returned.set_value();
     bound.join();
     EXPECT_EQ(out.str(), "started\n");
     EXPECT_FALSE(fs::exists(marker)) << "run() waited for the background process";
-    if (!released) let_reader_go(gate);
+    if (!released) fifo_gate::let_reader_go(gate);
     // The background process writes into the test's directory: let it finish before that goes.
     EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(marker); }))
         << "the background process never went on";
@@ -413,7 +398,7 @@ TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfter
     ASSERT_TRUE(log_gets(named)) << logged_now();
     EXPECT_EQ(call.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the stop cut the call";
 
-    ASSERT_TRUE(let_reader_go(gate));
+    ASSERT_TRUE(fifo_gate::let_reader_go(gate));
     try {
         call.get();
         FAIL() << "the stop was lost after the call";
@@ -505,7 +490,7 @@ TEST_F(ChildProcessTest, PackageToolFinishesWhenTheInstallerIsKilled) {
     int status = 0;
     ::waitpid(installer, &status, 0);
     ASSERT_TRUE(started) << "the tool never started";
-    ASSERT_TRUE(let_reader_go(gate));
+    ASSERT_TRUE(fifo_gate::let_reader_go(gate));
     EXPECT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(dir + "/done"); }))
         << "the tool died with the installer";
     // The killed installer could not take its output files away.
@@ -572,13 +557,7 @@ TEST_F(ChildProcessTest, PumpSleepsWhileTheChildIsQuiet) {
         const long before = voluntary_switches(pump);
         std::thread releaser([&] {
             polling::wait_until([&] { return voluntary_switches(pump) - before >= limit; }, std::chrono::seconds(1));
-            // The child's end of the gate is open once a writer can open it without waiting.
-            int fd = -1;
-            polling::wait_until([&] { return (fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
-            if (fd >= 0) {
-                EXPECT_EQ(::write(fd, "go\n", 3), 3);
-                ::close(fd);
-            }
+            EXPECT_TRUE(fifo_gate::let_reader_go(gate, "go\n"));
         });
         std::istringstream in;
         std::ostringstream out, err;

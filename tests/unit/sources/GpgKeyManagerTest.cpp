@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FifoGate.h"
 #include "Polling.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
@@ -198,8 +199,7 @@ TEST(GpgKeyManager, RpmKeyCallsAreNotCutShortByAStop) {
                 std::lock_guard<std::recursive_mutex> lock(Log::mutex);
                 return Log::pending.str().find(package_tool_deferral_text()) != std::string::npos;
             });
-            const int writer = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) ::close(writer);
+            if (!fifo_gate::let_reader_go(gate)) return "rpm never waited at the gate";
             bool interrupted = false;
             try {
                 call.get();
