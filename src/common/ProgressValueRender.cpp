@@ -194,6 +194,11 @@ void PatchingProgressRenderer::render() {
         Log::Line(3) << "Exception occured during logging progress information: " << e.what();
     }
     if (formatted) Log::Line(0, 3) << line;
+}
+
+// Not at the last item's line: that line is written before its action runs, which may still fail.
+void PatchingProgressRenderer::finish() {
+    if (!counter || counter->text.empty()) return;
     if (counter->total != 0 && counter->value == counter->total) {
         Log::Line(0, 3) << messages().getMessage("mu_all_done");
         Log::Line(0);

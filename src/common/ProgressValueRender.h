@@ -65,6 +65,8 @@ public:
     void observe(const std::shared_ptr<Counter>& observed);
     void update() override;
     void render();
+    // Closes the lines once every planned action has been done.
+    void finish();
 
     std::shared_ptr<Counter> counter;
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/DiskFull.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "messages/CatalogText.h"
@@ -236,10 +237,16 @@ void copy_synced(int in, const std::string& from, int out, const std::string& to
         ssize_t written = ::write(out, block, static_cast<size_t>(n));
         if (written != n) {
             // A short write sets no errno; it means the device took no more.
-            throw file_error(2, catalog_text("err_filewrite2", to, errno_text(written < 0 ? errno : ENOSPC)));
+            const int err = written < 0 ? errno : ENOSPC;
+            if (disk_space::is_full_errno(err)) throw disk_full(to, 1);
+            throw file_error(2, catalog_text("err_filewrite2", to, errno_text(err)));
         }
     }
-    if (::fsync(out) != 0) throw file_error(2, "[fsync] " + catalog_text("err_filewrite2", to, errno_text(errno)));
+    if (::fsync(out) != 0) {
+        const int err = errno;
+        if (disk_space::is_full_errno(err)) throw disk_full(to, 1);
+        throw file_error(2, "[fsync] " + catalog_text("err_filewrite2", to, errno_text(err)));
+    }
 }
 
 }  // namespace
@@ -305,6 +312,7 @@ void replace_file(const std::string& path, const std::string& text, unsigned mod
     }
     if (!written) {
         ::unlink(name.c_str());
+        if (disk_space::is_full_errno(err)) throw disk_full(path, 1);
         throw file_error(2, catalog_text("err_filewrite2", path, errno_text(err)));
     }
     // The rename itself lasts once the directory is on the disk.

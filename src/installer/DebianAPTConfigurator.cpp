@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "common/ChildProcess.h"
+#include "common/DiskFull.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/OptionValues.h"
@@ -350,7 +351,11 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
         known = known || line == arch;
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
-    if (check_exit_status("/usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false) != 0) {
+    std::ostringstream output;
+    if (check_exit_status("LC_ALL=C /usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false, &output,
+                          &output) != 0) {
+        // A full dpkg database is mended by freeing space, not by running the same command by hand.
+        if (auto full = disk_space::tool_failure(output.str(), {"/var/lib/dpkg"}, 1)) throw *full;
         error e(4, 2, 1, 2);
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/ChildProcess.h"
+#include "common/DiskFull.h"
 #include "common/Log.h"
 #include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
@@ -36,6 +37,7 @@
 #include "packages/StringPool.h"
 
 const char* const InstallDeb::DPKG_JOURNAL_DIR = "/var/lib/dpkg/updates";
+const char* const InstallDeb::ARCHIVES_DIR = "/var/cache/apt/archives";
 const char* const InstallDeb::DEBCONF_ANSWERS_TEMPLATE = "/tmp/setwright3_debconf_answ.XXXXXX";
 const char* const InstallDeb::DEBCONF_ANSWERS =
     "j2re1.4 j2re1.4/license boolean true\n"
@@ -349,25 +351,29 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         if (aptConfigurator->isCdromInSources()) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
-        // One apt-get call: a failure to run it and a failed apt-get are told apart.
-        const auto apt_get = [&](const std::string& action) {
+        // One apt-get call: a failure to run it and a failed apt-get are told apart. A full file
+        // system is told as such: freeing space mends it, and a download changed nothing.
+        const auto apt_get = [&](const std::string& action, int stateWhenFull, const std::vector<std::string>& writes) {
             output.str("");
+            std::ostringstream errors;
             command = getAptGetCommand() + action + arguments;
             try {
-                status = check_exit_status(command, true, false, &output, nullptr);
+                status = check_exit_status(command, true, false, &output, &errors);
             } catch (error& e) {
                 if (is_interrupted()) throw;
                 e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
                 throw;
             }
-            if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
+            if (status == 0) return;
+            if (auto full = disk_space::tool_failure(output.str() + errors.str(), writes, stateWhenFull)) throw *full;
+            throw error(6, 1, 3, 3) << catalog_text("err_debinstall");
         };
         // The download is a call of its own and no package tool call: a stop while it runs ends the
         // run at once, while the installation that follows is never cut short.
-        apt_get(" --download-only install -- ");
+        apt_get(" --download-only install -- ", 1, {ARCHIVES_DIR, "/var/cache/apt"});
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();
-        apt_get(" install -- ");
+        apt_get(" install -- ", 3, {"/var/lib/dpkg", ARCHIVES_DIR, "/usr", "/etc", "/var", "/opt", "/"});
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
     } catch (const error& e) {
         if (is_interrupted()) throw;

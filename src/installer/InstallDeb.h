@@ -57,6 +57,8 @@ public:
     // Where dpkg keeps the journal of an operation that did not end; apt refuses to run while it
     // holds an entry.
     static const char* const DPKG_JOURNAL_DIR;
+    // Where apt-get keeps the packages it downloads.
+    static const char* const ARCHIVES_DIR;
     static bool dpkg_journal_pending(const std::string& directory);
     // The journal directory the repair looks at; DPKG_JOURNAL_DIR unless set (a test's stand-in).
     void setDpkgJournalDir(const std::string& directory) { journalDir = directory; }

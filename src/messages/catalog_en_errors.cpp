@@ -575,6 +575,9 @@ const CatalogEntry own_checks[] = {
     {"err_library_missing",
      "The library %1% could not be loaded. Install the package that brings it (%2% on Debian and Ubuntu) and run the "
      "installer again."},
+    {"err_disk_full",
+     "The file system that holds %1% is full: %2% (mounted on %3%). Space must be freed on it before the installation "
+     "can go on."},
     {"err_source_silent", "The installation source %1% did not answer: nothing arrived from it for %2% seconds."},
     {"err_source_tls_plain",
      "The installation source %1% did not complete a secure (TLS) connection: the server may speak plain HTTP. "

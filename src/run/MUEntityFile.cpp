@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/DiskFull.h"
 #include "common/Log.h"
 #include "common/SystemCmd.h"
 #include "common/UniqueFd.h"
@@ -257,6 +258,7 @@ void MUEntityFile::replaceFile(const std::string& fetched) {
     UniqueFd fd(create_unique(directory.fd.get(), tempName));
     if (fd.get() < 0) {
         const int err = errno;
+        if (disk_space::is_full_errno(err)) throw disk_full(target, 0);
         error e = system_error();
         e << "Can't generate unique file name with mkstemp: " << errno_text(err);
         throw e;
@@ -264,14 +266,20 @@ void MUEntityFile::replaceFile(const std::string& fetched) {
     const std::string temp = dir + "/" + tempName;
     // The target is untouched until the rename; a half-made replacement is not left beside it.
     auto fail = [&](const std::string& text) {
-        const std::string reason = errno_text(errno);
+        const int err = errno;
+        const std::string reason = errno_text(err);
         ::unlinkat(directory.fd.get(), tempName.c_str(), 0);
+        if (disk_space::is_full_errno(err)) throw disk_full(target, 0);
         error e = system_error();
         e << text << reason;
         throw e;
     };
     try {
         copy_file_synced(fetched, fd.get(), temp);
+    } catch (const disk_full&) {
+        // Named by the target: the temporary file is gone and means nothing to the reader.
+        ::unlinkat(directory.fd.get(), tempName.c_str(), 0);
+        throw disk_full(target, 0);
     } catch (...) {
         ::unlinkat(directory.fd.get(), tempName.c_str(), 0);
         throw;

@@ -221,6 +221,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     accept(check, productId);
     accept(prepare, productId);
     accept(applyVisitor, productId);
+    renderer->finish();
 }
 
 bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository) {

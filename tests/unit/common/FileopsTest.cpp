@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/DiskFull.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -308,12 +309,22 @@ TEST_F(Fileops, SyncedCopyCopiesAndReportsWithRetryAdvice) {
     } cases[] = {
         {path("missing"), path("dst"), text_of("err_fileread1", path("missing"), "No such file or directory")},
         {path("src"), path("no/dir/dst"), text_of("err_filewrite1", path("no/dir/dst"), "No such file or directory")},
-        {path("src"), "/dev/full", text_of("err_filewrite2", "/dev/full", "No space left on device")}};
+    };
     for (const auto& c : cases) {
         error e = expect_error([&] { copy_file_synced(c.from, c.to); });
         EXPECT_EQ(e.e_class, 4) << c.text;
         EXPECT_EQ(e.e_rep, 2) << c.text;
         EXPECT_EQ(e.getText(), c.text);
+    }
+    // A device that takes no more: another try cannot help, freeing space does.
+    try {
+        copy_file_synced(path("src"), "/dev/full");
+        ADD_FAILURE() << "no error raised";
+    } catch (const disk_full& e) {
+        EXPECT_EQ(e.e_rep, 1);
+        EXPECT_EQ(e.getText().rfind("The file system that holds /dev/full is full: ", 0), 0u) << e.getText();
+    } catch (const error& e) {
+        ADD_FAILURE() << "not told as a full file system: " << e.getText();
     }
 }
 

@@ -505,12 +505,8 @@ TEST_F(RenderTest, PatchingLinesFollowTheCounter) {
     } cases[] = {
         {"an item", "Patching file (%s of %s) /etc/a.conf", 1, 3, {"Patching file (1 of 3) /etc/a.conf"}, nullptr},
         {"positional places", "Executing     [%2%:%1%] cmd", 2, 3, {"Executing     [3:2] cmd"}, nullptr},
-        {"the last item",
-         "Executing     (%s of %s) restart",
-         3,
-         3,
-         {"Executing     (3 of 3) restart", "All patches were applied.", ""},
-         nullptr},
+        // Written before the action runs: whether all were applied is known only at the end.
+        {"the last item", "Executing     (%s of %s) restart", 3, 3, {"Executing     (3 of 3) restart"}, nullptr},
         {"no text", "", 3, 3, {}, nullptr},
         {"text without places",
          "Patching everything",
@@ -522,7 +518,7 @@ TEST_F(RenderTest, PatchingLinesFollowTheCounter) {
          "Patching %s",
          3,
          3,
-         {"All patches were applied.", ""},
+         {},
          "Exception occured during logging progress information: "},
     };
     for (const auto& c : cases) {
@@ -549,9 +545,39 @@ TEST_F(RenderTest, PatchingRendererWritesEveryNotifiedChange) {
         steps->value = i;
         steps->notify(false);
     }
+    renderer->finish();
     EXPECT_EQ(level0(), (std::vector<std::string>{"Patching file (0 of 2) f", "Patching file (1 of 2) f",
                                                   "Patching file (2 of 2) f", "All patches were applied.", ""}));
     EXPECT_EQ(screen(), (std::vector<std::string>{"All patches were applied."}));
+}
+
+// The closing line only when every planned action was done.
+TEST_F(RenderTest, PatchingFinishesWithAllAppliedOnlyWhenEveryActionWasDone) {
+    struct Case {
+        const char* what;
+        const char* text;
+        unsigned value, total;
+        bool allDone;
+    } cases[] = {
+        {"every action", "Patching file (%s of %s) f", 2, 2, true},
+        {"an action short", "Patching file (%s of %s) f", 1, 2, false},
+        {"nothing planned", "Patching file (%s of %s) f", 0, 0, false},
+        {"no text", "", 2, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::pending.str("");
+        Log::messageBuffer = std::make_unique<std::stringstream>();
+        auto renderer = PatchingProgressRenderer::create();
+        renderer->observe(counter(c.value, c.total, c.text));
+        const std::size_t before = level0().size();
+        renderer->finish();
+        const std::vector<std::string> after = level0();
+        const std::vector<std::string> closing(after.begin() + static_cast<std::ptrdiff_t>(before), after.end());
+        const std::vector<std::string> expected =
+            c.allDone ? std::vector<std::string>{"All patches were applied.", ""} : std::vector<std::string>{};
+        EXPECT_EQ(closing, expected);
+    }
 }
 
 }  // namespace

@@ -58,8 +58,12 @@ public:
             "case \" $* \" in *' --reinstall '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\" "
             "\"$d/dpkg-query.out\";; esac\n"
             "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
-            "cat \"$d/apt-get.out\" 2>/dev/null\n"
-            "exit \"$(cat \"$d/apt-get.status\" 2>/dev/null || echo 0)\"\n");
+            // The download may have an answer of its own (apt-get.download.*).
+            "a=\"$d/apt-get\"; case \" $* \" in *' --download-only '*) [ -e \"$a.download.status\" ] && "
+            "a=\"$a.download\";; esac\n"
+            "cat \"$a.out\" 2>/dev/null\n"
+            "cat \"$a.err\" >&2 2>/dev/null\n"
+            "exit \"$(cat \"$a.status\" 2>/dev/null || echo 0)\"\n");
         // dpkg's audit answers what the test left in dpkg.audit, dpkg-query the package states in
         // dpkg-query.out; "--configure -a" repairs them and ends the journal entry 0001 when the test
         // says so. Both record their calls in dpkg.calls.
@@ -483,6 +487,43 @@ TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
     EXPECT_NE(report.find("Output:\ndpkg: error processing package up-pkg"), std::string::npos) << report;
     EXPECT_NE(report.find("Command line: DEBIAN_FRONTEND"), std::string::npos);
     EXPECT_EQ(repo.findInstalled(StringPool::intern("up-pkg"))->getVersion()->asString(), "1.0");
+}
+
+// A full file system ends the step with the one message that names it, in the state the step
+// leaves: the download has changed nothing, dpkg may have left packages half-way.
+TEST_F(InstallDebRunTest, AFullFileSystemIsNamedWithTheStateTheStepLeaves) {
+    base();
+    installed("up-pkg", "1.0");
+    feed({"Conf up-pkg (2.0 velmo:18/bookworm [all])"});
+    pkgtest::ScratchDir full;
+    struct Case {
+        const char* what;
+        std::string download, install;  // apt-get's standard error; empty: it succeeds
+        int state;
+        std::size_t calls;
+    } cases[] = {
+        {"the archives at the download", "E: You don't have enough free space in " + full.path + "/.\n", "", 1, 1},
+        {"a file dpkg unpacks", "",
+         "dpkg: error processing archive /var/cache/apt/archives/up-pkg_2.0_all.deb (--unpack):\n"
+         " cannot copy extracted data for './etc/up.conf' to '" +
+             full.path + "/up.conf.dpkg-new': failed to write (No space left on device)\n",
+         3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = tools.calls("apt-get").size();
+        tools.dir.file("apt-get.download.err", c.download);
+        tools.dir.file("apt-get.download.status", c.download.empty() ? "0" : "100");
+        tools.dir.file("apt-get.err", c.install);
+        tools.dir.file("apt-get.status", c.install.empty() ? "0" : "100");
+        const cpkgs_t list = deb->getResolvedList();
+        const error e = raised([&] { deb->installPackages(list, false); });
+        EXPECT_EQ(e.getText().rfind("The file system that holds " + full.path + " is full: ", 0), 0u) << e.getText();
+        EXPECT_EQ(e.getText().find(message("err_debinstall")), std::string::npos);
+        pkgtest::expect_class(e, 4, 1, c.state, 1);
+        EXPECT_EQ(e.getReport().find("technical support"), std::string::npos) << e.getReport();
+        EXPECT_EQ(tools.calls("apt-get").size() - before, c.calls);
+    }
 }
 
 TEST_F(InstallDebRunTest, ANameLikeAnOptionStaysAPackageName) {

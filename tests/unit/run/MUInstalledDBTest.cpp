@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/md5.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUInstalledDB.h"
 #include "run/MicroUpdateManager.h"
@@ -152,6 +154,8 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
             }
             EXPECT_TRUE(fs::exists("/tmp/applied"));
             EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
+            // The last item's line comes before its command has run: only a patch applied whole says so.
+            EXPECT_EQ(c.recorded, log.has("All patches were applied.")) << log.text();
             EXPECT_EQ(c.restarted ? "restart\n" : "", slurp("/tmp/vmz-init.calls"));
             EXPECT_EQ(c.recorded, MUInstalledDB::instance().lastPatch("velmo", "17.5.3") != nullptr);
             EXPECT_EQ(c.recorded ? "velmo-17.5.3-2" : "", slurp(MUInstalledDB::SUMMARY_PATH));
@@ -159,6 +163,45 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
             EXPECT_EQ(!c.recorded, mgr.needsPatch("velmo"));
         });
     }
+}
+
+// A target on a full file system: the step ends naming the file system and the target, without
+// having said that all patches were applied, and the patch stays due.
+TEST(InstallPatchesStepTest, AFullFileSystemIsNamedAndThePatchStaysDue) {
+    runtest::isolated([&] {
+        fs::create_directories("/var/full");
+        if (::mount("full-fs", "/var/full", "tmpfs", 0, "size=8k") != 0) GTEST_SKIP() << "no tmpfs here";
+        spit("/var/full/app.conf", "old");
+        // Fill what is left; the last write is cut short.
+        std::ofstream("/var/full/filler") << std::string(64 * 1024, 'f');
+        pkgtest::LogCapture log;
+        ProductFixture fx;
+        fx.release->state = Release::STATE_ACTUAL;
+        fx.release->updateMode = Release::MODE_UP2DATE;
+        fx.release->installedVersion = "17.5.3";
+        auto* base = fx.components->getBaseComponent("velmo");
+        base->installMode = QzComponent::UP2DATE;
+        base->installedVersion = base->availableVersion = "17.5.3-1";
+        const std::string content(16 * 1024, 'n');
+        fx.write("files/app.conf", content);
+        fx.write("p.xml",
+                 "<patches><product id='velmo' version='17.5.3'><patch version='2'><package>"
+                 "<shell cmd='true'/><file name='files/app.conf' target='/var/full/app.conf' md5='" +
+                     get_file_md5(fx.source.path + "/files/app.conf") + "'/></package></patch></product></patches>");
+        fx.build->patchLists = {"p.xml"};
+        MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+        mgr.loadReleasePatches(fx.build);
+        const error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+        EXPECT_EQ("can't apply patch velmo-17.5.3~patch2", e.lines.back());
+        EXPECT_NE(std::string::npos,
+                  e.getText().find("The file system that holds /var/full/app.conf is full: full-fs (mounted on "
+                                   "/var/full). Space must be freed on it"))
+            << e.getText();
+        EXPECT_EQ(std::string::npos, e.getReport().find("technical support")) << e.getReport();
+        EXPECT_FALSE(log.has("All patches were applied.")) << log.text();
+        EXPECT_EQ("old", slurp("/var/full/app.conf"));
+        EXPECT_TRUE(mgr.needsPatch("velmo"));
+    });
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A full file system under the command-line flow, for each place the installation writes to: the
+# package archives (apt-get's download), dpkg's database (the architecture registration) and the
+# product's configuration (the patch). Each run ends with the one message that names the full file
+# system, where it is mounted and the path, with no advice that another command or support would
+# help, and never says that all patches were applied. Once space is freed, the same command succeeds.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+readonly SECRET=S3cret-hunter2
+flow_setup
+# Served over HTTP: apt-get downloads the packages into its archives rather than reading them in place.
+sample_source_serve /srv/sample
+readonly INSTALL=(install velmo 18.0.0 --components base --options "admin-password=$SECRET" --source "$SAMPLE_URL")
+
+# fill <dir>: a small file system of its own over dir, named full-<last part of dir>, holding what
+# was there, with no room left.
+fill() {
+    local dir=$1 kept kb
+    kept=$(mktemp -d)
+    cp -a "$dir/." "$kept/"
+    kb=$(du -sk "$kept" | cut -f1)
+    mount -t tmpfs -o "size=$((kb + 256))k" "full-${dir##*/}" "$dir"
+    cp -a "$kept/." "$dir/"
+    rm -rf "$kept"
+    dd if=/dev/zero of="$dir/.filler" bs=4k 2>/dev/null || true
+    [[ $(stat -f -c %a "$dir") == 0 ]] || fail "$dir still has room"
+}
+
+# ends_full <dir> <path>: the run's message names the file system over dir and the path on it.
+ends_full() {
+    assert_file_contains "$work/out" "The file system that holds $2 is full: full-${1##*/} (mounted on $1). \
+Space must be freed on it before the installation can go on."
+    for advice in "technical support" "inoperable" "add-architecture" "All patches were applied."; do
+        assert_file_not_contains "$work/out" "$advice"
+        assert_file_not_contains "$work/err" "$advice"
+    done
+}
+
+# --- the package archives and dpkg's database: nothing is installed --------------------------------
+for dir in /var/cache/apt/archives /var/lib/dpkg; do
+    fill "$dir"
+    flow_run 1 "${INSTALL[@]}"
+    ends_full "$dir" "$dir"
+    umount "$dir"
+    no_velmo_installed
+done
+
+# --- the product's configuration: the packages are in, the patch is not ----------------------------
+flow_run 0 "${INSTALL[@]}" --skip-patch
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+readonly CONF=/etc/velmo/velmo.conf
+before=$(cat "$CONF")
+fill /etc/velmo
+flow_run 1 update --source "$SAMPLE_URL"
+ends_full /etc/velmo "$CONF"
+assert_file_contains "$work/out" "can't apply patch velmo-18.0.0~patch1"
+assert_eq "$before" "$(cat "$CONF")" "configuration after the failed patch"
+[[ ! -e /root/.setwright/microupdates.xml ]] || assert_file_not_contains /root/.setwright/microupdates.xml '<patch version="1"'
+# Space freed: the same command applies the patch.
+rm /etc/velmo/.filler
+flow_run 0 update --source "$SAMPLE_URL"
+cmp -s /srv/sample/velmo/18.0.0/files/velmo.conf "$CONF" || fail "the patch's file is not in place"
+assert_file_contains "$LOG" "All patches were applied."
+umount /etc/velmo
+echo ok
