@@ -352,7 +352,8 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
             Log::Line(0) << "\n\n" << catalog_text("warn_apt_cdrom_in_source") << "\n";
         }
         // One apt-get call: a failure to run it and a failed apt-get are told apart. A full file
-        // system is told as such: freeing space mends it, and a download changed nothing.
+        // system is told as such: freeing space mends it. A download has installed nothing, so its
+        // failure says nothing about what is installed.
         const auto apt_get = [&](const std::string& action, int stateWhenFull, const std::vector<std::string>& writes) {
             output.str("");
             std::ostringstream errors;
@@ -370,7 +371,7 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         };
         // The download is a call of its own and no package tool call: a stop while it runs ends the
         // run at once, while the installation that follows is never cut short.
-        apt_get(" --download-only install -- ", 1, {ARCHIVES_DIR, "/var/cache/apt"});
+        apt_get(" --download-only install -- ", 0, {ARCHIVES_DIR, "/var/cache/apt"});
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();
         apt_get(" install -- ", 3, {"/var/lib/dpkg", ARCHIVES_DIR, "/usr", "/etc", "/var", "/opt", "/"});

@@ -28,11 +28,14 @@ fill() {
     [[ $(stat -f -c %a "$dir") == 0 ]] || fail "$dir still has room"
 }
 
-# ends_full <dir> <path>: the run's message names the file system over dir and the path on it.
+# ends_full <dir> <path>: the run's message names the file system over dir and the path on it (or
+# a file below that path that the tool named).
 ends_full() {
-    assert_file_contains "$work/out" "The file system that holds $2 is full: full-${1##*/} (mounted on $1). \
+    assert_file_contains "$work/out" "The file system that holds $2"
+    assert_file_contains "$work/out" " is full: full-${1##*/} (mounted on $1). \
 Space must be freed on it before the installation can go on."
-    for advice in "technical support" "inoperable" "add-architecture" "All patches were applied."; do
+    for advice in "technical support" "inoperable" "add-architecture" "All patches were applied." \
+        "Not all packages were installed."; do
         assert_file_not_contains "$work/out" "$advice"
         assert_file_not_contains "$work/err" "$advice"
     done

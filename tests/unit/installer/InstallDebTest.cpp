@@ -490,7 +490,7 @@ TEST_F(InstallDebRunTest, AFailedInstallationIsReportedAndNotRecorded) {
 }
 
 // A full file system ends the step with the one message that names it, in the state the step
-// leaves: the download has changed nothing, dpkg may have left packages half-way.
+// leaves: the download has installed nothing (no state told), dpkg may have left packages half-way.
 TEST_F(InstallDebRunTest, AFullFileSystemIsNamedWithTheStateTheStepLeaves) {
     base();
     installed("up-pkg", "1.0");
@@ -502,7 +502,7 @@ TEST_F(InstallDebRunTest, AFullFileSystemIsNamedWithTheStateTheStepLeaves) {
         int state;
         std::size_t calls;
     } cases[] = {
-        {"the archives at the download", "E: You don't have enough free space in " + full.path + "/.\n", "", 1, 1},
+        {"the archives at the download", "E: You don't have enough free space in " + full.path + "/.\n", "", 0, 1},
         {"a file dpkg unpacks", "",
          "dpkg: error processing archive /var/cache/apt/archives/up-pkg_2.0_all.deb (--unpack):\n"
          " cannot copy extracted data for './etc/up.conf' to '" +
