@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -280,8 +281,12 @@ void DebianAPTConfigurator::writeSourcesList() {
     for (const std::string& line : lines) Log::Line(1) << "add line '" << line << "' to source list";
     // Never written in place: a crash or a full disk leaves the old list or the whole new one.
     bool written = true;
+    std::optional<disk_full> full;
     try {
         fileops::replace_file(list_path(), text, 0644);
+    } catch (const disk_full& e) {
+        written = false;
+        full = e;
     } catch (const error&) {
         written = false;
     }
@@ -291,6 +296,7 @@ void DebianAPTConfigurator::writeSourcesList() {
         std::filesystem::remove(list_path(), ignored);
         if (authWritten) std::filesystem::remove(AUTH_FILE, ignored);
         authWritten = false;
+        if (full) throw *full;
         error e(1, 1, 1, 2);
         e << "Can't configure APT sources: unable to write " << list_path() << ".";
         throw e;

@@ -94,11 +94,11 @@ assert_file_contains "$work/out" "error=Unable to add i386 architecture"
 assert_file_contains "$work/out" "class=system"
 assert_no_file "$LIST"
 
-# --- a list file that cannot be written whole is not left behind ------------------------------
-mount -t tmpfs -o size=4k tmpfs /etc/apt/sources.list.d
+# --- a list file that cannot be written whole is not left behind; the full file system is named --
+mount -t tmpfs -o size=4k full-lists /etc/apt/sources.list.d
 head -c 4096 /dev/zero >/etc/apt/sources.list.d/filler 2>/dev/null || true
 assert_status 1 run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core
-assert_file_contains "$work/out" "error=Can't configure APT sources: unable to write $LIST"
+assert_file_contains "$work/out" "error=The file system that holds /etc/apt/sources.list.d is full: full-lists (mounted on /etc/apt/sources.list.d)."
 assert_no_file "$LIST"
 umount /etc/apt/sources.list.d
 
