@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,6 +242,8 @@ bool parse_status(std::string_view text, DpkgRecord& record) {
 class DpkgDatabase {
 public:
     void read(const std::string& file, std::string_view text) {
+        // A stanza of the status file takes some hundreds of bytes.
+        all.reserve(all.size() + text.size() / 512);
         if (!text.empty() && text.back() != '\n') bad_database(file, count_lines(text), "no line end at the end");
         std::size_t line = 0;
         std::size_t stanzaLine = 0;
@@ -364,34 +367,47 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
 };
 
-// The whole file; empty when there is none. Raises error when it cannot be read.
-std::string read_whole(const std::string& path, bool& found) {
-    found = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << path << ": " << errno_text(errno);
-    }
-    found = true;
-    std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
+// A file of the database, mapped for reading: no copy of the status file's megabytes is made.
+// dpkg writes a new file and renames it over the old, so a mapped file never changes under us.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return;
+            fail(path, errno);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
             const int err = errno;
             ::close(fd);
-            throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << path << ": " << errno_text(err);
+            fail(path, err);
         }
+        if (st.st_size > 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped == MAP_FAILED) {
+                const int err = errno;
+                ::close(fd);
+                fail(path, err);
+            }
+            text = std::string_view(static_cast<const char*>(mapped), static_cast<std::size_t>(st.st_size));
+        }
+        ::close(fd);
     }
-    ::close(fd);
-    return text;
-}
+    ~MappedFile() {
+        if (!text.empty()) ::munmap(const_cast<char*>(text.data()), text.size());
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Empty for an empty file or none.
+    std::string_view text;
+
+private:
+    [[noreturn]] static void fail(const std::string& path, int err) {
+        throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << path << ": " << errno_text(err);
+    }
+};
 
 // The journal's files: their names are all digits, of one length, and sort in the order of writing.
 std::vector<std::string> journal_files(const std::string& directory) {
@@ -427,16 +443,15 @@ std::string dpkg_status_records(const std::vector<std::pair<std::string, std::st
 }
 
 std::string dpkg_database_records(const std::string& adminDir) {
-    std::vector<std::pair<std::string, std::string>> files;
-    bool found = false;
-    files.emplace_back(adminDir + "/status", read_whole(adminDir + "/status", found));
+    DpkgDatabase database;
+    const std::string status = adminDir + "/status";
+    database.read(status, MappedFile(status).text);
     const std::string journal = adminDir + "/updates";
     for (const std::string& name : journal_files(journal)) {
         const std::string path = journal + "/" + name;
-        std::string text = read_whole(path, found);
-        if (found) files.emplace_back(path, std::move(text));
+        database.read(path, MappedFile(path).text);
     }
-    return dpkg_status_records(files);
+    return database.records();
 }
 
 namespace {
