@@ -908,7 +908,7 @@ int main(int argc, char** argv) {
     try {
         std::cout << std::fixed << std::setprecision(3);
         // The installed-package reader on this machine's dpkg database, against dpkg-query alone; read
-        // first, as at start-up, while the process is still small (the reader forks dpkg-query).
+        // first, as at start-up. Whole processes of some tens of milliseconds: fifteen pairs.
         {
             // The median of three reads, as for the peer.
             std::vector<bench::Measure> reads;
@@ -925,7 +925,7 @@ int main(int argc, char** argv) {
             reader.getFull();
             const bench::PairedRuns whole = bench::paired_runs(
                 *launcher, peer({bench::self_path(), "--dpkg-only", work}, {}),
-                peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 5);
+                peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 15);
             const RunResult& query = whole.b;
             const bench::RepositorySummary read = bench::summarize(installed);
             std::cout << "dpkg reader, whole processes paired (this program reading the database / dpkg-query -W "
