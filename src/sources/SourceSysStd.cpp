@@ -243,7 +243,7 @@ class DpkgDatabase {
 public:
     void read(const std::string& file, std::string_view text) {
         // A stanza of the status file takes some hundreds of bytes.
-        all.reserve(all.size() + text.size() / 512);
+        if (all.empty()) all.reserve(text.size() / 512);
         if (!text.empty() && text.back() != '\n') bad_database(file, count_lines(text), "no line end at the end");
         std::size_t line = 0;
         std::size_t stanzaLine = 0;
