@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ext/stdio_sync_filebuf.h>
 #include <memory>
@@ -432,8 +431,8 @@ std::vector<std::string> journal_files(const std::string& directory) {
 }  // namespace
 
 std::string dpkg_admin_dir() {
-    const char* given = std::getenv("DPKG_ADMINDIR");
-    return given != nullptr && *given != '\0' ? given : "/var/lib/dpkg";
+    const std::string given = get_env("DPKG_ADMINDIR");
+    return given.empty() ? "/var/lib/dpkg" : given;
 }
 
 std::string dpkg_status_records(const std::vector<std::pair<std::string, std::string>>& files) {
