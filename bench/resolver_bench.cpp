@@ -31,6 +31,7 @@
 #include "YumMetadata.h"
 #include "common/Log.h"
 #include "common/error.h"
+#include "driver/FlowServices.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
@@ -790,6 +791,17 @@ void rpm_path(const Data& data, const std::vector<Request>& requests, const std:
         details << "\n  peak memory: ours " << vsSolv.a.maxRssKb / 1024 << " MiB, testsolv " << vsSolv.b.maxRssKb / 1024
                 << " MiB, dnf " << vsDnf.b.maxRssKb / 1024 << " MiB\n";
     }
+    {
+        // What the end of a run saves: the model kept to the exit instead of freed object by object.
+        std::vector<std::string> kept = {self, "--rpm-request", dir, arch};
+        kept.insert(kept.end(), requests.front().names.begin(), requests.front().names.end());
+        std::vector<std::string> freed = kept;
+        freed[1] = "--rpm-request-freed";
+        const bench::PairedRuns ending = bench::paired_runs(*launcher, peer(kept, {}), peer(freed, {}), wholePairs);
+        std::cout << "rpm path, " << requests.front().label
+                  << ", whole processes paired (model kept to the exit / freed object by object): "
+                  << bench::to_string(ending) << "\n";
+    }
     std::cout << "\n" << details.str();
 }
 
@@ -826,14 +838,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (argc >= 4 && std::string(argv[1]) == "--rpm-request") {
+    // --rpm-request ends as the installer's run does, its model kept to the exit; --rpm-request-freed
+    // frees it object by object, for the comparison.
+    if (argc >= 4 && (std::string(argv[1]) == "--rpm-request" || std::string(argv[1]) == "--rpm-request-freed")) {
         try {
             Log::open(std::string(argv[2]) + "/request.log", true);
-            Repository repository;
+            auto repository = std::make_unique<Repository>();
             std::unique_ptr<SourceRepodata> source;
-            load_rpm_path(repository, source, argv[2]);
+            load_rpm_path(*repository, source, argv[2]);
             double seconds = 0;
-            std::cout << outcome_lines(resolve_in(repository, argv[3], Request{"", {argv + 4, argv + argc}}, seconds));
+            std::cout << outcome_lines(resolve_in(*repository, argv[3], Request{"", {argv + 4, argv + argc}}, seconds));
+            if (std::string(argv[1]) == "--rpm-request") {
+                keep_until_exit(std::unique_ptr<Source>(std::move(source)));
+                keep_until_exit(std::move(repository));
+            }
             return 0;
         } catch (...) {
             return 1;
@@ -890,7 +908,7 @@ int main(int argc, char** argv) {
     try {
         std::cout << std::fixed << std::setprecision(3);
         // The installed-package reader on this machine's dpkg database, against dpkg-query alone; read
-        // first, as at start-up, while the process is still small (the reader forks dpkg-query).
+        // first, as at start-up. Whole processes of some tens of milliseconds: fifteen pairs.
         {
             // The median of three reads, as for the peer.
             std::vector<bench::Measure> reads;
@@ -907,7 +925,7 @@ int main(int argc, char** argv) {
             reader.getFull();
             const bench::PairedRuns whole = bench::paired_runs(
                 *launcher, peer({bench::self_path(), "--dpkg-only", work}, {}),
-                peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 5);
+                peer({"dpkg-query", "-W", "-f=${Package} ${Version} ${Architecture} ${Provides}\\n"}, {}), 15);
             const RunResult& query = whole.b;
             const bench::RepositorySummary read = bench::summarize(installed);
             std::cout << "dpkg reader, whole processes paired (this program reading the database / dpkg-query -W "

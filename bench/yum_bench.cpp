@@ -1,7 +1,7 @@
 // Benchmark of the package sources on this machine's data: yum metadata of the APT lists' packages
 // loaded into a Repository through SourceRepodata, against libsolv's rpmmd2solv on the same
 // metadata in the same run; and the installed-package reader on this machine's dpkg database,
-// against the bare dpkg-query listing it is built on.
+// against dpkg-query's bare listing of the same database.
 //
 // Usage: yum_bench --work DIR [--digests FILE] [--expect contents=DIGEST] [--expect map=DIGEST] LIST...
 // DIR is a private directory for the generated repository; each LIST a plain APT Packages file.

@@ -440,6 +440,22 @@ void release_repository_readers(Repository* repository) {
     }
 }
 
+namespace {
+
+void keep_pointer(const void* object) {
+    // Never freed itself: what it holds stays reachable to the last.
+    static std::vector<const void*>* const kept = new std::vector<const void*>;
+    if (object != nullptr) kept->push_back(object);
+}
+
+}  // namespace
+
+void keep_until_exit(std::unique_ptr<Repository> object) { keep_pointer(object.release()); }
+void keep_until_exit(std::unique_ptr<SourceManager> object) { keep_pointer(object.release()); }
+void keep_until_exit(std::unique_ptr<ComponentManager> object) { keep_pointer(object.release()); }
+void keep_until_exit(std::unique_ptr<BuildManager> object) { keep_pointer(object.release()); }
+void keep_until_exit(std::unique_ptr<Source> object) { keep_pointer(object.release()); }
+
 void release_inventory_builds(BuildManager* inventory) {
     if (inventory == nullptr) return;
     const auto release = [](const BuildList& builds) {

@@ -37,6 +37,15 @@ void release_repository_readers(Repository* repository);
 // component model that uses them is gone.
 void release_inventory_builds(BuildManager* inventory);
 
+// Keeps the object, undestroyed, to the end of the process: a run that ends gives the memory of
+// its model back with the process at once, not object by object. It stays reachable, so that a
+// leak check does not report it.
+void keep_until_exit(std::unique_ptr<Repository> object);
+void keep_until_exit(std::unique_ptr<SourceManager> object);
+void keep_until_exit(std::unique_ptr<ComponentManager> object);
+void keep_until_exit(std::unique_ptr<BuildManager> object);
+void keep_until_exit(std::unique_ptr<Source> object);
+
 // Creates the repository (once), and a new fetcher and inventory for the source, filtered by the
 // options' tiers and release ids.
 void create_inventory(const SourceUrl& source, const std::string& target, checked_autoclean_pointer<Repository>& repo,

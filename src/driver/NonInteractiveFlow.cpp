@@ -61,7 +61,7 @@
 namespace {
 
 // The objects of one run, released in the order the destructor spells out, whatever the order of
-// the members.
+// the members; the model is kept to the end of the process.
 struct RunObjects {
     RunObjects() = default;
     RunObjects(const RunObjects&) = delete;
@@ -79,15 +79,14 @@ struct RunObjects {
         // Each guard checks its build description on the server as it goes.
         fileGuards.clear();
         params.reset();
-        sources.reset();
-        components.reset();
-        // Once the component model is gone: the repository's own readers with their packages and
-        // the dummy packages, then the packages and copies that the loaded build descriptions made.
-        release_repository_readers(repository.get());
-        release_inventory_builds(inventory.get());
-        inventory.reset();
         fetcher.reset();
-        repository.reset();
+        // The process ends with the run: the model (components, sources, repository with the
+        // readers' packages, the build descriptions' packages) goes with it at once. Freeing it
+        // package by package cost a tenth of a run.
+        keep_until_exit(std::move(components));
+        keep_until_exit(std::move(sources));
+        keep_until_exit(std::move(inventory));
+        keep_until_exit(std::move(repository));
     }
 
     std::unique_ptr<Repository> repository;

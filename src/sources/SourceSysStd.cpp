@@ -1,21 +1,25 @@
 #include "sources/SourceSysStd.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ext/stdio_sync_filebuf.h>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/ChildProcess.h"
@@ -38,12 +42,6 @@ const char* const RPM_BRIEF_QUERY =
 // Written to the cache file through our own descriptor, not by a shell redirection.
 const char* const RPM_FULL_QUERY =
     R"cmd(rpm -qa --queryformat 'F:system_installed_%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm\nN:%{NAME}\nE:%{EPOCH}\nV:%{VERSION}\nL:%{RELEASE}\nA:%{ARCH}\nf:%{INSTALLTIME}\nB:%{BUILDTIME}\n[R:%{REQUIRENAME} %{REQUIREFLAGS:depflags} %{REQUIREVERSION}\n][P:%{PROVIDENAME} %{PROVIDEFLAGS:depflags} %{PROVIDEVERSION}\n][P:%{FILENAMES}\nm:%{FILEMODES}\n5:%{FILEMD5S}%{FILELINKTOS}\n][C:%{CONFLICTNAME} %{CONFLICTFLAGS:depflags} %{CONFLICTVERSION}\n][O:%{OBSOLETENAME} %{OBSOLETEFLAGS:depflags} %{OBSOLETEVERSION}\n]X:\n')cmd";
-
-// dpkg-query's blocks of every package in its database; the reader keeps those wanted for
-// install or held and writes their provides one entry a line (dpkg_records). dpkg-query is
-// started directly, without a shell: at every start-up, the shell cost more than the query.
-const char* const DPKG_BRIEF_FORMAT =
-    R"fmt(--showformat=s:${Status}\nF:${Package}_installed.deb\nN:${Package}\nV:${Version}\nA:${Architecture}\nP:, ${Provides}\nX:\n)fmt";
 
 Messages& msgs() {
     static Messages instance;
@@ -88,127 +86,371 @@ FilePtr create_cache_file() {
     return file;
 }
 
-// Runs the program found on PATH with the arguments and no shell, its input empty; collects its
-// output and error output. Returns the wait status; raises error when it cannot be started.
-int run_direct(const std::vector<std::string>& args, std::string& output, std::string& errors) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw error(4, 2, 2, 2) << "pipe failed: " << errno_text(errno);
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        const int saved = errno;
-        ::close(out[0]);
-        ::close(out[1]);
-        throw error(4, 2, 2, 2) << "pipe failed: " << errno_text(saved);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with no signal blocked and the default handling of those the program catches.
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int started = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(out[1]);
-    ::close(err[1]);
-    if (started != 0) {
-        ::close(out[0]);
-        ::close(err[0]);
-        throw error(4, 2, 2, 2) << "can't start " << args[0] << ": " << errno_text(started);
-    }
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&output, &errors};
-    char buffer[65536];
-    int open = 2;
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) ::close(fd.fd);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) throw error(4, 2, 2, 2) << "waitpid failed: " << errno_text(errno);
-    }
-    return status;
-}
-
 }  // namespace
 
 namespace {
 
-// What a run left unpacked or half-configured is not installed: a product whose packages dpkg
-// never configured must not pass for installed. Pending triggers do not undo a configuration.
-bool configured(std::string_view statusLine) {
-    const std::string_view state = statusLine.substr(statusLine.rfind(' ') + 1);
-    return state == "installed" || state == "triggers-pending" || state == "triggers-awaited";
+// One package's record of the dpkg database, as far as the reader needs it.
+struct DpkgRecord {
+    std::string name;
+    std::string arch;
+    std::string version;
+    // The provides in package-cache form, one "P:" line each.
+    std::string provides;
+    bool multiArchSame = false;
+    // Wanted for install or held, no error flag, and configured.
+    bool installed = false;
+    // Past not-installed or config-files: an instance dpkg counts as on the system.
+    bool unpacked = false;
+    // Anything but not-installed: dpkg keeps a version for it.
+    bool described = false;
+};
+
+[[noreturn]] void bad_database(const std::string& file, std::size_t line, const std::string& why) {
+    throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << file << " near line " << line << ": " << why;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool same_field(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A version as dpkg prints it: a zero epoch left out, a leading zero of the epoch dropped.
+// Empty when the text is no version; why says what is wrong.
+std::string dpkg_version(std::string_view text, std::string& why) {
+    text = trimmed(text);
+    if (text.empty()) {
+        why = "empty version";
+        return {};
+    }
+    if (std::any_of(text.begin(), text.end(), blank)) {
+        why = "version with embedded blanks";
+        return {};
+    }
+    std::string result;
+    const std::string_view::size_type colon = text.find(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view epoch = text.substr(0, colon);
+        if (!all_digits(epoch) || epoch.size() > 9) {
+            why = "epoch in version is not a number";
+            return {};
+        }
+        const unsigned long number = std::stoul(std::string(epoch));
+        if (number != 0) result = std::to_string(number) + ":";
+        text.remove_prefix(colon + 1);
+    }
+    const std::string_view::size_type hyphen = text.rfind('-');
+    if (text.empty() || hyphen == 0) {
+        why = "nothing before the revision";
+        return {};
+    }
+    if (hyphen == text.size() - 1) {
+        why = "revision is empty";
+        return {};
+    }
+    return result.append(text);
+}
+
+// The provides as package-cache lines: "P:name" or "P:name = version" (dpkg's "name (= version)"
+// written as the dependency parser reads it), an architecture qualifier kept with the name.
+std::string provides_lines(std::string_view text, std::string& why) {
+    std::string lines;
+    text = trimmed(text);
+    if (text.empty()) return lines;
+    for (;;) {
+        const std::string_view::size_type comma = text.find(',');
+        std::string_view entry = trimmed(text.substr(0, comma));
+        const std::string_view::size_type open = entry.find('(');
+        const std::string_view name = trimmed(entry.substr(0, open));
+        if (name.empty() || std::any_of(name.begin(), name.end(), blank)) {
+            why = "provides entry without a package name";
+            return {};
+        }
+        lines.append("P:").append(name);
+        if (open != std::string_view::npos) {
+            std::string_view restriction = entry.substr(open + 1);
+            if (restriction.empty() || restriction.back() != ')') {
+                why = "provides entry with an unclosed version";
+                return {};
+            }
+            restriction = trimmed(restriction.substr(0, restriction.size() - 1));
+            std::string_view::size_type opEnd = 0;
+            while (opEnd < restriction.size() &&
+                   (restriction[opEnd] == '<' || restriction[opEnd] == '=' || restriction[opEnd] == '>'))
+                ++opEnd;
+            const std::string_view relation = restriction.substr(0, opEnd);
+            if (relation.empty()) {
+                why = "provides entry with a version but no relation";
+                return {};
+            }
+            const std::string version = dpkg_version(restriction.substr(opEnd), why);
+            if (version.empty()) return {};
+            lines.append(" ").append(relation).append(" ").append(version);
+        }
+        lines.push_back('\n');
+        if (comma == std::string_view::npos) return lines;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The three words of a Status field; false when it is no status dpkg knows.
+bool parse_status(std::string_view text, DpkgRecord& record) {
+    std::string_view words[3];
+    int count = 0;
+    for (;;) {
+        text = trimmed(text);
+        if (text.empty()) break;
+        if (count == 3) return false;
+        const std::string_view::size_type end = std::find_if(text.begin(), text.end(), blank) - text.begin();
+        words[count++] = text.substr(0, end);
+        text.remove_prefix(end);
+    }
+    if (count != 3) return false;
+    static const std::set<std::string_view> wants = {"unknown", "install", "hold", "deinstall", "purge"};
+    static const std::set<std::string_view> flags = {"ok", "reinstreq", "hold", "hold-reinstreq"};
+    static const std::set<std::string_view> states = {"not-installed",    "config-files",    "half-installed",
+                                                      "unpacked",         "half-configured", "triggers-awaited",
+                                                      "triggers-pending", "installed"};
+    if (!wants.count(words[0]) || !flags.count(words[1]) || !states.count(words[2])) return false;
+    // What a run left unpacked or half-configured is not installed: a product whose packages dpkg
+    // never configured must not pass for installed. Pending triggers do not undo a configuration.
+    record.installed = (words[0] == "install" || words[0] == "hold") && words[1] == "ok" &&
+                       (words[2] == "installed" || words[2] == "triggers-pending" || words[2] == "triggers-awaited");
+    record.unpacked = words[2] != "not-installed" && words[2] != "config-files";
+    record.described = words[2] != "not-installed";
+    return true;
+}
+
+// The database as dpkg keeps it: one record per package instance; a later stanza of the same
+// instance takes the place of the earlier one.
+class DpkgDatabase {
+public:
+    void read(const std::string& file, std::string_view text) {
+        // A stanza of the status file takes some hundreds of bytes.
+        if (all.empty()) all.reserve(text.size() / 512);
+        if (!text.empty() && text.back() != '\n') bad_database(file, count_lines(text), "no line end at the end");
+        std::size_t line = 0;
+        std::size_t stanzaLine = 0;
+        Fields fields;
+        std::string_view* current = nullptr;
+        while (!text.empty()) {
+            const std::string_view::size_type end = text.find('\n');
+            const std::string_view content = text.substr(0, end);
+            text.remove_prefix(end + 1);
+            ++line;
+            if (trimmed(content).empty()) {
+                if (stanzaLine != 0) take(file, stanzaLine, fields);
+                stanzaLine = 0;
+                fields = Fields();
+                current = nullptr;
+                continue;
+            }
+            if (stanzaLine == 0) stanzaLine = line;
+            if (content.front() == ' ' || content.front() == '\t') {
+                if (current == nullptr) bad_database(file, line, "continuation line outside a field");
+                // The value grows over its continuation lines; the text stays where it is.
+                *current = std::string_view(current->data(), content.data() + content.size() - current->data());
+                continue;
+            }
+            const std::string_view::size_type colon = content.find(':');
+            if (colon == std::string_view::npos || colon == 0) bad_database(file, line, "line is not a field");
+            const std::string_view name = content.substr(0, colon);
+            current = fields.slot(name);
+            if (current == nullptr) {
+                current = &fields.ignored;
+            } else if (current->data() != nullptr) {
+                bad_database(file, line, "field " + std::string(name) + " twice");
+            }
+            const std::string_view value = content.substr(colon + 1);
+            // An empty value still marks the field as given.
+            *current = value.empty() ? std::string_view(content.data() + content.size(), 0) : value;
+        }
+        if (stanzaLine != 0) take(file, stanzaLine, fields);
+    }
+
+    // Records of the installed instances, by name and architecture, as dpkg-query lists them.
+    std::string records() const {
+        std::vector<const DpkgRecord*> kept;
+        for (const DpkgRecord& record : all)
+            if (record.installed) kept.push_back(&record);
+        std::sort(kept.begin(), kept.end(), [](const DpkgRecord* a, const DpkgRecord* b) {
+            return a->name != b->name ? a->name < b->name : a->arch < b->arch;
+        });
+        std::string text;
+        for (const DpkgRecord* r : kept) {
+            text.append("F:").append(r->name).append("_installed.deb\nN:").append(r->name);
+            text.append("\nV:").append(r->version).append("\nA:").append(r->arch).push_back('\n');
+            text.append(r->provides).append("X:\n");
+        }
+        return text;
+    }
+
+private:
+    struct Fields {
+        std::string_view package, status, version, arch, provides, multiArch, ignored;
+        std::string_view* slot(std::string_view name) {
+            if (same_field(name, "Package")) return &package;
+            if (same_field(name, "Status")) return &status;
+            if (same_field(name, "Version")) return &version;
+            if (same_field(name, "Architecture")) return &arch;
+            if (same_field(name, "Provides")) return &provides;
+            if (same_field(name, "Multi-Arch")) return &multiArch;
+            return nullptr;
+        }
+    };
+
+    static std::size_t count_lines(std::string_view text) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    }
+
+    void take(const std::string& file, std::size_t line, const Fields& fields) {
+        DpkgRecord record;
+        record.name = trimmed(fields.package);
+        if (record.name.empty()) bad_database(file, line, "stanza without a package name");
+        std::string why;
+        if (fields.status.data() != nullptr && !parse_status(fields.status, record))
+            bad_database(file, line, "bad status of " + record.name);
+        if (fields.version.data() != nullptr || record.described) {
+            record.version = dpkg_version(fields.version, why);
+            if (record.version.empty()) bad_database(file, line, "version of " + record.name + ": " + why);
+        }
+        record.provides = provides_lines(fields.provides, why);
+        if (!why.empty()) bad_database(file, line, "provides of " + record.name + ": " + why);
+        record.arch = trimmed(fields.arch);
+        const auto spaced = [](const std::string& text) { return std::any_of(text.begin(), text.end(), blank); };
+        if (spaced(record.name)) bad_database(file, line, "package name with blanks");
+        if (spaced(record.arch)) bad_database(file, line, "architecture of " + record.name + " with blanks");
+        record.multiArchSame = trimmed(fields.multiArch) == "same";
+        place(std::move(record));
+    }
+
+    // The instance a stanza describes: the one of its name and architecture; for a package that
+    // is not of several architectures at once, else the one of its name on the system, whatever
+    // its architecture (a cross-grade).
+    void place(DpkgRecord record) {
+        std::vector<std::size_t>& instances = byName[record.name];
+        for (std::size_t i : instances) {
+            if (all[i].arch == record.arch) {
+                all[i] = std::move(record);
+                return;
+            }
+        }
+        if (!record.multiArchSame) {
+            for (std::size_t i : instances) {
+                if (all[i].unpacked && !all[i].multiArchSame) {
+                    all[i] = std::move(record);
+                    return;
+                }
+            }
+        }
+        instances.push_back(all.size());
+        all.push_back(std::move(record));
+    }
+
+    std::vector<DpkgRecord> all;
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;
+};
+
+// A file of the database, mapped for reading: no copy of the status file's megabytes is made.
+// dpkg writes a new file and renames it over the old, so a mapped file never changes under us.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return;
+            fail(path, errno);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            fail(path, err);
+        }
+        if (st.st_size > 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped == MAP_FAILED) {
+                const int err = errno;
+                ::close(fd);
+                fail(path, err);
+            }
+            text = std::string_view(static_cast<const char*>(mapped), static_cast<std::size_t>(st.st_size));
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (!text.empty()) ::munmap(const_cast<char*>(text.data()), text.size());
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Empty for an empty file or none.
+    std::string_view text;
+
+private:
+    [[noreturn]] static void fail(const std::string& path, int err) {
+        throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << path << ": " << errno_text(err);
+    }
+};
+
+// The journal's files: their names are all digits, of one length, and sort in the order of writing.
+std::vector<std::string> journal_files(const std::string& directory) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
+    if (!dir) {
+        if (errno == ENOENT) return names;
+        throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << directory << ": " << errno_text(errno);
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (all_digits(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    // Sorted as text, names of one length are in numeric order: dpkg gives them all one length.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        if (name.size() != names.front().size())
+            throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << directory
+                                    << ": journal files with names of different lengths";
+    return names;
 }
 
 }  // namespace
 
-std::string dpkg_records(const std::string& output) {
-    std::string records;
-    records.reserve(output.size());
-    bool kept = false;
-    std::string::size_type start = 0;
-    while (start < output.size()) {
-        std::string::size_type end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string_view line(output.data() + start, end - start);
-        start = end + 1;
-        if (!kept) {
-            kept = (line.rfind("s:install ok ", 0) == 0 || line.rfind("s:hold ok ", 0) == 0) && configured(line);
-            continue;
-        }
-        if (line.rfind("X:", 0) == 0) kept = false;
-        if (line.rfind("s:", 0) == 0) continue;
-        if (line.rfind("P:, ", 0) != 0) {
-            records.append(line).push_back('\n');
-            continue;
-        }
-        std::string_view rest = line.substr(4);
-        for (;;) {
-            const std::string_view::size_type comma = rest.find(", ");
-            std::string entry(rest.substr(0, comma));
-            if (entry.empty()) break;
-            const std::string::size_type open = entry.find(" (");
-            if (open != std::string::npos) {
-                entry.erase(open + 1, 1);
-                if (entry.back() == ')') entry.pop_back();
-            }
-            records.append("P:").append(entry).push_back('\n');
-            if (comma == std::string_view::npos) break;
-            rest = rest.substr(comma + 2);
-        }
+std::string dpkg_admin_dir() {
+    const std::string given = get_env("DPKG_ADMINDIR");
+    return given.empty() ? "/var/lib/dpkg" : given;
+}
+
+std::string dpkg_status_records(const std::vector<std::pair<std::string, std::string>>& files) {
+    DpkgDatabase database;
+    for (const auto& [name, text] : files) database.read(name, text);
+    return database.records();
+}
+
+std::string dpkg_database_records(const std::string& adminDir) {
+    DpkgDatabase database;
+    const std::string status = adminDir + "/status";
+    database.read(status, MappedFile(status).text);
+    const std::string journal = adminDir + "/updates";
+    for (const std::string& name : journal_files(journal)) {
+        const std::string path = journal + "/" + name;
+        database.read(path, MappedFile(path).text);
     }
-    return records;
+    return database.records();
 }
 
 namespace {
@@ -303,21 +545,19 @@ SourceSysDeb::~SourceSysDeb() = default;
 
 void SourceSysDeb::doGetBrief() {
     announce("check_system_packages");
-    Log::Line(1) << "DebRepository: readSystemPackagesBrief: execute dpkg-query --show '" << DPKG_BRIEF_FORMAT << "'";
+    const std::string admin = dpkg_admin_dir();
+    Log::Line(1) << "DebRepository: readSystemPackagesBrief: read the dpkg database in " << admin;
     auto splitVersions = [this] {
         for (Package* package : repository->packages) {
             if (package->source == this && package->version) split_revision_as_dpkg(*package->version);
         }
     };
     try {
-        std::string output;
-        std::string errorText;
-        const int status = run_direct({"dpkg-query", "--show", DPKG_BRIEF_FORMAT}, output, errorText);
-        if (!errorText.empty()) log_child_output(errorText.data(), errorText.size());
-        std::string records = dpkg_records(output);
+        // Read in-process: starting dpkg-query cost more than the reading itself.
+        std::string records = dpkg_database_records(admin);
         if (!records.empty()) {
             FilePtr stream(::fmemopen(records.data(), records.size(), "r"));
-            if (!stream) throw error(4, 2, 2, 2) << "dpkg-query command failed";
+            if (!stream) throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << errno_text(errno);
             try {
                 repository->addFromCache(stream.get(), 's', Repository::DUPS_APPEND, this);
             } catch (...) {
@@ -326,8 +566,6 @@ void SourceSysDeb::doGetBrief() {
             }
         }
         splitVersions();
-        // The exit code is judged here, with the message of this reader.
-        if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) throw error(4, 2, 2, 2) << "dpkg-query command failed";
     } catch (error& e) {
         e.appendLine() << msgs().getMessage("err_deb_info_brief");
         throw;

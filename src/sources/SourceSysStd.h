@@ -1,9 +1,11 @@
-// The readers of the host's package databases: SourceSysRPM asks rpm, SourceSysDeb asks
-// dpkg-query. Every package they add is an installed package ('s') owned by the reader; these
+// The readers of the host's package databases: SourceSysRPM asks rpm, SourceSysDeb reads dpkg's
+// database. Every package they add is an installed package ('s') owned by the reader; these
 // are what the rest of the installer takes as installed.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "packages/InstalledPackageReader.h"
 #include "packages/Source.h"
@@ -42,13 +44,21 @@ public:
 protected:
     // Names, versions, architectures and provides of the installed packages.
     void doGetBrief() override;
-    // Nothing: dpkg-query's brief listing is all that is read.
+    // Nothing: the brief reading is all that is read.
     void doGetFull() override;
 };
 
-// The package-cache records of dpkg-query's blocks: the lines from a status wanted for install or
-// held ("s:install ok", "s:hold ok") and configured (installed, or with triggers pending) through
-// the next X line, the status line left out; each
-// entry of the comma-separated provides on a line of its own ("P:name" or "P:name = version",
-// dpkg's "name (= version)" written as the dependency parser reads it), up to the first empty one.
-std::string dpkg_records(const std::string& output);
+// The dpkg database's directory: DPKG_ADMINDIR when set, else /var/lib/dpkg.
+std::string dpkg_admin_dir();
+
+// The package-cache records of the installed packages of the dpkg database in the directory: its
+// status file with the journal of updates (updates/, applied in order) over it. Raises error when
+// the database cannot be read or is one that dpkg would refuse.
+std::string dpkg_database_records(const std::string& adminDir);
+
+// The same from the texts of the database's files (name for the messages, text), status first.
+// Installed are the packages wanted for install or held, without an error flag and configured
+// (triggers pending or not), in the order of name and architecture; each gives F (the name and
+// "_installed.deb"), N, V (as dpkg prints it), A, one P line per provides entry ("P:name" or
+// "P:name = version") and X.
+std::string dpkg_status_records(const std::vector<std::pair<std::string, std::string>>& files);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +25,9 @@
 #include "inventory/BuildManager.h"
 #include "inventory/InventoryTestSupport.h"
 #include "messages/CatalogText.h"
+#include "packages/Package.h"
+#include "packages/Repository.h"
+#include "packages/Source.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceUrl.h"
@@ -627,4 +632,45 @@ TEST_F(ReleaseSelectionTest, SecondInventoryKeepsTheRepositoryAndReplacesFetcher
     EXPECT_NE(inventory.get(), firstInventory);
     EXPECT_NE(inventory.get(), nullptr);
     std::filesystem::remove_all(target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The model kept to the end of the process
+
+namespace kept_model {
+
+// A source whose packages come from a package-cache text, and which says when it is destroyed.
+class CountedSource : public Source {
+public:
+    CountedSource(Repository* repository, int& destroyed) : Source(repository), destroyed(destroyed) {}
+    ~CountedSource() override { ++destroyed; }
+
+protected:
+    void doGetBrief() override {
+        std::string records = "F:kept_1.0.deb\nN:kept\nV:1.0\nA:all\nP:kept-virtual\nX:\n";
+        std::FILE* stream = ::fmemopen(records.data(), records.size(), "r");
+        repository->addFromCache(stream, 's', Repository::DUPS_APPEND, this);
+        std::fclose(stream);
+    }
+    void doGetFull() override {}
+
+private:
+    int& destroyed;
+};
+
+}  // namespace kept_model
+
+// Nothing of a kept model is destroyed: its sources keep their packages in the repository.
+TEST(KeptModelTest, AKeptModelIsNotDestroyed) {
+    static int destroyed = 0;
+    auto repository = std::make_unique<Repository>();
+    auto source = std::make_unique<kept_model::CountedSource>(repository.get(), destroyed);
+    source->getBrief();
+    ASSERT_EQ(1u, repository->packages.size());
+    Repository* const kept = repository.get();
+    keep_until_exit(std::unique_ptr<Source>(std::move(source)));
+    keep_until_exit(std::move(repository));
+    EXPECT_EQ(0, destroyed);
+    ASSERT_EQ(1u, kept->packages.size());
+    EXPECT_STREQ("kept", kept->packages.front()->name);
 }

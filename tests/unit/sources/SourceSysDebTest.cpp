@@ -1,11 +1,15 @@
-// The dpkg reader against a hand-written dpkg database: dpkg-query runs for real, pointed at the
-// fixture through DPKG_ADMINDIR.
+// The dpkg reader against hand-written dpkg databases, found through DPKG_ADMINDIR. What it reads
+// is checked against what dpkg-query lists of the same database, run for real.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,129 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string FIXTURES = SETWRIGHT_TEST_FIXTURES;
+
+// The installed packages as dpkg-query lists them, in the package-cache lines the reader gives:
+// the blocks wanted for install or held, without an error flag and configured (triggers pending
+// or not), the status line left out, each provides entry on a line of its own with dpkg's
+// "name (= version)" written "name = version". Sets ok to whether dpkg-query accepted the database.
+std::string dpkg_query_records(const std::string& adminDir, bool& ok) {
+    const std::string command =
+        "DPKG_ADMINDIR=" + shell_quote(adminDir) +
+        " dpkg-query --show '--showformat=s:${Status}\\nF:${Package}_installed.deb\\nN:${Package}\\nV:${Version}"
+        "\\nA:${Architecture}\\nP:, ${Provides}\\nX:\\n' 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot start dpkg-query");
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+
+    std::string records;
+    bool kept = false;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("s:", 0) == 0) {
+            const std::string state = line.substr(line.rfind(' ') + 1);
+            kept = (line.rfind("s:install ok ", 0) == 0 || line.rfind("s:hold ok ", 0) == 0) &&
+                   (state == "installed" || state == "triggers-pending" || state == "triggers-awaited");
+            continue;
+        }
+        if (!kept) continue;
+        if (line.rfind("P:, ", 0) != 0) {
+            records += line + "\n";
+            continue;
+        }
+        std::string rest = line.substr(4);
+        while (!rest.empty()) {
+            const std::string::size_type comma = rest.find(", ");
+            std::string entry = rest.substr(0, comma);
+            const std::string::size_type open = entry.find(" (");
+            if (open != std::string::npos)
+                entry = entry.substr(0, open) + " " + entry.substr(open + 2, entry.size() - open - 3);
+            records += "P:" + entry + "\n";
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
+        }
+    }
+    return records;
+}
+
+TEST(DpkgDatabaseTest, ReadingTheDatabaseGivesWhatDpkgQueryLists) {
+    pkgtest::ScratchDir empty;
+    // The journal fixture: every state, packages of two architectures, provides spelt loosely,
+    // missing fields, and a journal that upgrades, purges, cross-grades and adds packages.
+    std::vector<std::string> databases = {FIXTURES + "/sysread/dpkg", FIXTURES + "/sysread/dpkg-journal", empty.path};
+    if (fs::exists("/var/lib/dpkg/status")) databases.push_back("/var/lib/dpkg");
+    for (const std::string& admin : databases) {
+        SCOPED_TRACE(admin);
+        bool ok = false;
+        const std::string expected = dpkg_query_records(admin, ok);
+        ASSERT_TRUE(ok) << "dpkg-query refused the database";
+        EXPECT_EQ(expected, dpkg_database_records(admin));
+    }
+}
+
+TEST(DpkgDatabaseTest, TheJournalOverridesTheStatusInItsOrder) {
+    const std::string records = dpkg_database_records(FIXTURES + "/sysread/dpkg-journal");
+    struct Case {
+        std::string lines;
+        bool present;
+    } cases[] = {
+        {"N:upgraded\nV:2:2.0-1\nA:amd64\nP:upgraded-api = 2.0\nX:\n", true},
+        {"V:666", false},  // a file that is not the journal's
+        {"N:removed\n", false},
+        {"N:crossgraded\nV:1.1\nA:i386\n", true},
+        {"N:crossgraded\nV:1.0\n", false},
+        {"N:newcomer\nV:0.1\n", true},
+        {"N:libmulti\nV:2.0-1\nA:alpha\nX:\nF:libmulti_installed.deb\nN:libmulti\nV:2.0-1\nA:i386\n", true},
+        {"N:zlib-tool\nV:1.0-1\nA:amd64\nP:zlib-cli\nP:zlib-bin = 1.0\nP:zlib-any:any = 2\nP:zlib-old = 1:3-2\nX:",
+         true},
+        {"N:no-arch\nV:2\nA:\nX:", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.present, records.find(c.lines) != std::string::npos) << c.lines;
+}
+
+TEST(DpkgDatabaseTest, ADatabaseThatDpkgRefusesIsNotRead) {
+    const std::string head = "Package: a\nStatus: install ok installed\nArchitecture: amd64\n";
+    struct Case {
+        std::string what, status, journalName, journal;
+    } cases[] = {
+        {"a line that is no field", "Package a\n", "", ""},
+        {"a stanza without a name", "Status: install ok installed\nVersion: 1\n", "", ""},
+        {"no version", head, "", ""},
+        {"no version of removed package", "Package: a\nStatus: deinstall ok config-files\n", "", ""},
+        {"an epoch that is no number", head + "Version: x:1.0\n", "", ""},
+        {"an empty revision", head + "Version: 1.0-\n", "", ""},
+        {"a blank in the version", head + "Version: 1.0\n 2\n", "", ""},
+        {"two words of status", "Package: a\nStatus: install ok\nVersion: 1\n", "", ""},
+        {"an unknown state", "Package: a\nStatus: install ok done\nVersion: 1\n", "", ""},
+        {"a field twice", head + "Version: 1\nVersion: 2\n", "", ""},
+        {"no line end at the end", head + "Version: 1", "", ""},
+        {"an empty provides entry", head + "Version: 1\nProvides: x,,y\n", "", ""},
+        {"a broken journal file", head + "Version: 1\n", "0001", "Package: a\nVersion: 2\nStatus: install\n"},
+        {"journal names of two lengths", head + "Version: 1\n", "01", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pkgtest::ScratchDir admin;
+        admin.file("status", c.status);
+        fs::create_directory(admin.path + "/updates");
+        admin.file("updates/0000", "");
+        if (!c.journalName.empty()) admin.file("updates/" + c.journalName, c.journal);
+        bool ok = true;
+        dpkg_query_records(admin.path, ok);
+        EXPECT_FALSE(ok) << "the case is one dpkg accepts";
+        try {
+            dpkg_database_records(admin.path);
+            ADD_FAILURE() << "read";
+        } catch (const error& e) {
+            EXPECT_NE(std::string::npos, e.getText().find(admin.path)) << e.getText();
+            EXPECT_EQ(4, e.e_class);
+        }
+    }
+}
 
 class SourceSysDebTest : public ::testing::Test {
 protected:
@@ -144,10 +271,11 @@ TEST_F(SourceSysDebTest, BrokenDatabaseFailsTheReadAndALaterReadRetries) {
     set_env("DPKG_ADMINDIR", broken.path);
     try {
         reader->getBrief();
-        FAIL() << "a database that dpkg-query cannot parse was read as empty";
+        FAIL() << "a database that dpkg cannot parse was read as empty";
     } catch (const error& e) {
         ASSERT_EQ(2u, e.lines.size());
-        EXPECT_EQ("dpkg-query command failed", e.lines[0]);
+        EXPECT_EQ("Unable to read the dpkg database: " + broken.path + "/status near line 1: line is not a field",
+                  e.lines[0]);
         EXPECT_EQ(Messages().getMessage("err_deb_info_brief"), e.lines[1]);
         EXPECT_EQ(4, e.e_class);
         EXPECT_EQ(2, e.e_rep);
@@ -155,30 +283,11 @@ TEST_F(SourceSysDebTest, BrokenDatabaseFailsTheReadAndALaterReadRetries) {
         EXPECT_EQ(2, e.e_supp);
     }
     EXPECT_FALSE(reader->briefRead);
+    EXPECT_TRUE(repo.packages.empty());
 
     set_env("DPKG_ADMINDIR", admin.path);
     reader->getBrief();
     EXPECT_EQ(5u, repo.packages.size());
-}
-
-// dpkg-query is started directly: one that cannot be found fails the read as one that fails.
-TEST_F(SourceSysDebTest, AMissingDpkgQueryFailsTheRead) {
-    pkgtest::ScratchDir empty;
-    const std::string savedPath = get_env("PATH");
-    set_env("PATH", empty.path);
-    try {
-        reader->getBrief();
-        set_env("PATH", savedPath);
-        FAIL() << "read without dpkg-query";
-    } catch (const error& e) {
-        set_env("PATH", savedPath);
-        ASSERT_EQ(2u, e.lines.size());
-        EXPECT_NE(std::string::npos, e.lines[0].find("dpkg-query")) << e.lines[0];
-        EXPECT_EQ(Messages().getMessage("err_deb_info_brief"), e.lines[1]);
-        EXPECT_EQ(4, e.e_class);
-    }
-    EXPECT_FALSE(reader->briefRead);
-    EXPECT_TRUE(repo.packages.empty());
 }
 
 TEST_F(SourceSysDebTest, SingleVersionIsTheInstalledVersionWithoutRevision) {
