@@ -1,14 +1,15 @@
 // Benchmark of the rpm package step's grouping: synthetic product repositories whose packages
 // form a chain (each needs the next) or a cycle (the last needs the first again), installed in
-// the resolver's order with the rpm runs replaced by a no-op. Prints per case the time, the time
-// per package (flat when the cost is linear), the number of groups, the resolvers made and the
-// resolution attempts, and beside it testsolv installing the same packages (whole process, the
-// same chain or cycle as a testcase) with the ratio.
+// the resolver's order with the rpm runs replaced by a no-op. Prints per case the time (median
+// of three runs), the time per package (flat when the cost is linear), the number of groups, the
+// resolvers made and the resolution attempts, and beside it testsolv installing the same
+// packages (whole process, the same chain or cycle as a testcase) with the ratio.
 //
 // Usage: install_sequence_bench [SIZE]...   (default 500 1000 2000 4000)
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "common/Lock.h"
 #include "common/Log.h"
 #include "common/error.h"
 #include "installer/Installer.h"
@@ -97,7 +99,7 @@ struct Result {
     Installer::GroupingStats stats;
 };
 
-Result run_case(int n, bool cycle) {
+Result run_once(int n, bool cycle) {
     Repository repository;
     load(repository, synthetic_cache(n, cycle));
     Result result;
@@ -121,6 +123,14 @@ Result run_case(int n, bool cycle) {
     return result;
 }
 
+// The run with the median time of three, as the peer's: one run on a shared machine is noise.
+Result run_case(int n, bool cycle) {
+    std::vector<Result> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(run_once(n, cycle));
+    std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    return runs[1];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +148,9 @@ int main(int argc, char** argv) {
     }
     Log::open(std::string(dir) + "/bench.log", true);
     Log::consoleLevel = -1;
+    // Held for the whole run, as the installer does: every published step then reuses the open
+    // lock file (the run is apart from the host, so the lock is private to it).
+    const Lock running(Lock::SLOT_INSTALLER, false);
 
     std::cout << "case        packages   groups     seconds    us/package resolvers   attempts   testsolv s "
                  "ratio\n";

@@ -172,6 +172,9 @@ std::unique_ptr<Package> Installer::releaseMadePackage(const Package*) { return 
 void Installer::updateSystemRepository(const cpkgs_t& group) {
     Log::Line(3) << "DEBUG: Installer::updateSystemRepository() entry:";
     Repository* repo = &*checked_pointer(repository);
+    // Only what this group took out of the system is purged: a purge walks every package, and a
+    // walk per group would make a long install list quadratic.
+    bool removedAny = false;
     for (const Package* p : group) {
         if (is_extension(p)) continue;
         for (Package* old : repo->findObsoleted(p)) {
@@ -179,6 +182,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
             Log::Line(3) << "DEBUG: The package " << *old
                          << " was removed from the system because it was replaced (obsoleted) with package " << *p;
             old->setType('z');
+            removedAny = true;
         }
         if (!is_remover(p)) continue;
         // Packages that provide no capability of their own name (dpkg's) are not linked to the
@@ -189,6 +193,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
             if (!arch.empty() && arch != old->arch) continue;
             Log::Line(3) << "DEBUG: The package " << *old << " was removed from the system by " << *p;
             old->setType('z');
+            removedAny = true;
         }
     }
     for (const Package* p : group) {
@@ -198,6 +203,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
             Log::Line(3) << "DEBUG: The package " << *old
                          << " was removed from the system because it was replaced with the newer package " << *p;
             old->setType('z');
+            removedAny = true;
         }
     }
     for (const Package* p : group) {
@@ -212,7 +218,7 @@ void Installer::updateSystemRepository(const cpkgs_t& group) {
         const_cast<Package*>(p)->setType('s');
         Log::Line(3) << "DEBUG: The package " << *p << " is now installed in the system";
     }
-    repo->purgeRemoved();
+    if (removedAny) repo->purgeRemoved();
 }
 
 bool Installer::hasKernelToInstall() const {

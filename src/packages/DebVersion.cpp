@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "messages/Messages.h"
+#include "packages/SlotPool.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ int compare_parts(const char* a, const char* b) {
 DebVersion::DebVersion(const std::string& text) : Version(text) {}
 
 DebVersion::~DebVersion() = default;
+
+void* DebVersion::operator new(std::size_t size) {
+    if (size == sizeof(DebVersion)) return SlotPool<sizeof(DebVersion)>::instance().take();
+    return ::operator new(size);
+}
+
+void DebVersion::operator delete(void* slot, std::size_t size) noexcept {
+    if (slot == nullptr) return;
+    if (size == sizeof(DebVersion)) {
+        SlotPool<sizeof(DebVersion)>::instance().give(slot);
+        return;
+    }
+    ::operator delete(slot);
+}
 
 int DebVersion::compareEpoch(const Version&) const { refuse_part(); }
 int DebVersion::compareVersion(const Version&) const { refuse_part(); }

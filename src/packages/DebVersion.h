@@ -1,6 +1,7 @@
 // A version of a Debian package: stored as a Version, ordered by the rules of dpkg.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "common/Version.h"
@@ -12,6 +13,10 @@ public:
     DebVersion(const DebVersion&) = default;
     DebVersion& operator=(const DebVersion&) = default;
     ~DebVersion() override;
+
+    // One for each Debian package read: from a pool, as the packages are.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* slot, std::size_t size) noexcept;
 
     // The parts of the RPM order have no meaning here: each raises err_no_debpartver.
     int compareEpoch(const Version& other) const override;

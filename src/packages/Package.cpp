@@ -19,6 +19,7 @@
 #include "packages/DependencyLogical.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/RPMPackage.h"
+#include "packages/SlotPool.h"
 #include "packages/StringPool.h"
 
 namespace {
@@ -64,6 +65,20 @@ Package::Package(const std::string& packageName, const std::string& versionText)
     : Package(packageName, new Version(versionText)) {}
 
 Package::~Package() = default;
+
+void* Package::operator new(std::size_t size) {
+    if (size == sizeof(Package)) return SlotPool<sizeof(Package)>::instance().take();
+    return ::operator new(size);
+}
+
+void Package::operator delete(void* slot, std::size_t size) noexcept {
+    if (slot == nullptr) return;
+    if (size == sizeof(Package)) {
+        SlotPool<sizeof(Package)>::instance().give(slot);
+        return;
+    }
+    ::operator delete(slot);
+}
 
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file) {

@@ -4,6 +4,7 @@
 // free-form properties and the package source it came from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -44,6 +45,11 @@ public:
     Package& operator=(const Package&) = delete;
     // Deletes neither the action sequences nor the XML element.
     virtual ~Package();
+
+    // A repository reads packages by the ten thousand: the plain kinds take their slots from a
+    // pool instead of the heap, which spares each its heap block and its search of the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* slot, std::size_t size) noexcept;
 
     // An RPMPackage for a file name ending in ".rpm", a DebPackage for ".deb"; anything else
     // raises error. The file name becomes the package's file name.

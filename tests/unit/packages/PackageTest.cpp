@@ -2,10 +2,13 @@
 #include <tinyxml.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PackagesTestSupport.h"
 #include "common/tinybind.h"
@@ -295,6 +298,49 @@ TEST(Package, FileNameEndDecidesTheKind) {
     error e = raised([] { Package::createFromFile("foo", "1.0", "foo.tar.gz"); });
     EXPECT_EQ(e.getText(), "Unable to create package object from file foo.tar.gz\n");
     pkgtest::expect_class(e, 0, 0, 0, 0);
+}
+
+// The plain kinds share slots of one size; a kind with members of its own must get room of its
+// size, and a slot given back must serve the next package whole.
+TEST(Package, KindsOfEverySizeLiveSideBySide) {
+    struct Larger : Package {
+        explicit Larger(const std::string& name) : Package(name, "9.9") { tail.fill('x'); }
+        std::array<char, 96> tail;
+    };
+    const auto make = [](int i, const std::string& round) -> Package* {
+        const std::string n = std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                return Package::createFromFile("deb" + round + n, "1:" + n + "-1", "deb" + n + "_1_amd64.deb");
+            case 1:
+                return new Larger("larger" + round + n);
+            default:
+                return Package::createFromFile("rpm" + round + n, n + ".0-2", "rpm" + n + ".rpm");
+        }
+    };
+    const auto expect_whole = [](const Package& p, int i, const std::string& round) {
+        const std::string n = std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                EXPECT_EQ(printed(p), "deb" + round + n + "-1:" + n + "-1");
+                EXPECT_EQ(p.fileName, "deb" + n + "_1_amd64.deb");
+                break;
+            case 1: {
+                EXPECT_EQ(printed(p), "larger" + round + n + "-9.9");
+                const auto& tail = static_cast<const Larger&>(p).tail;
+                EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](char c) { return c == 'x'; }));
+                break;
+            }
+            default:
+                EXPECT_EQ(printed(p), "rpm" + round + n + "-" + n + ".0-2");
+                EXPECT_EQ(p.fileName, "rpm" + n + ".rpm");
+        }
+    };
+    std::vector<std::unique_ptr<Package>> made;
+    for (int i = 0; i < 60; ++i) made.emplace_back(make(i, "a"));
+    for (std::size_t i = 0; i < made.size(); i += 2) made[i].reset();
+    for (std::size_t i = 0; i < made.size(); i += 2) made[i].reset(make(static_cast<int>(i), "b"));
+    for (std::size_t i = 0; i < made.size(); ++i) expect_whole(*made[i], static_cast<int>(i), i % 2 ? "a" : "b");
 }
 
 TEST(Package, XmlElementGivesAPackageOfTheFileKind) {
