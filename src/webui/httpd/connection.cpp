@@ -106,6 +106,49 @@ bool ensure_remote_space(connection* c) {
 
 bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
 
+// A page not yet called has room to come.
+bool local_has_room(const connection* c) {
+    return c->loc.io.space_len() > 0 || (c->loc.cls == &io_embedded && c->loc.io.size == 0);
+}
+
+// Room for a page's whole reply, taken only when the page is called: the worker's spare room
+// when it has one, so that the pages of a pass, each ending its reply in its call, share one.
+bool take_page_room(connection* c) {
+    io_buffer& io = c->loc.io;
+    io_buffer& spare = c->owner->spare_page;
+    if (io.size < kPageBuffer && io.data_len() == 0 && spare.size >= kPageBuffer) {
+        const uint64_t total = io.total;
+        io.swap(spare);
+        io.total = total;
+        spare.release();
+    }
+    return ensure_local_space(c, kPageBuffer);
+}
+
+// The page has written its reply: the reply keeps only the room it takes while it waits for the
+// client, and the page's room goes back to the worker for the next page.
+void give_back_page_room(connection* c) {
+    io_buffer& io = c->loc.io;
+    io_buffer& spare = c->owner->spare_page;
+    if (io.size < kPageBuffer || spare.size > 0 || io.tail != 0) {
+        io.shrink();
+        return;
+    }
+    io_buffer reply;
+    if (io.data_len() > 0) {
+        if (!reply.reserve(io.data_len())) {
+            io.shrink();
+            return;
+        }
+        std::memcpy(reply.buf, io.data(), io.data_len());
+        reply.head = io.data_len();
+    }
+    reply.total = io.total;
+    io.swap(reply);
+    reply.clear();
+    spare.swap(reply);
+}
+
 void release_local(connection* c) {
     c->loc.io.clear();
     c->loc.io.release();
@@ -116,6 +159,7 @@ void touch(connection* c) { c->progress_ms = c->owner->now_ms; }
 
 void read_stream(stream* s) {
     connection* c = s->conn;
+    if (s->cls == &io_embedded && s->io.size == 0 && !take_page_room(c)) throw std::bad_alloc();
     size_t len = s->io.space_len();
     if (s->content_len > 0) {
         const uint64_t left = s->content_len > s->io.total ? s->content_len - s->io.total : 0;
@@ -225,6 +269,8 @@ void note_page_reply_length(connection* c) {
 void call_page_callback(stream* s, bool final) {
     connection* c = s->conn;
     if (s->chan.callback == nullptr) return;
+    // Out of memory the connection ends, and the page gets its last call then.
+    if (!final && s->io.size == 0 && !take_page_room(c)) throw std::bad_alloc();
     shttpd_request arg{};
     arg.conn = c;
     arg.user_data = s->chan.user_data;
@@ -281,9 +327,10 @@ void call_page_callback(stream* s, bool final) {
         s->flags &= ~FLAG_DONT_CLOSE;
         s->chan.callback = nullptr;
         note_page_reply_length(c);
-        // The page had room for any reply; what it wrote keeps only the room it takes while it
-        // waits for the client.
-        s->io.shrink();
+        if (s == &c->loc)
+            give_back_page_room(c);
+        else
+            s->io.shrink();
     } else {
         s->flags |= FLAG_DONT_CLOSE;
     }
@@ -667,10 +714,6 @@ void stream_close(stream* s) {
 }
 
 void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data) {
-    if (!ensure_local_space(c, kPageBuffer)) {
-        send_error_reply(c, 500, "Cannot allocate reply space");
-        return;
-    }
     c->loc.chan.callback = cb;
     c->loc.chan.user_data = user_data;
     c->loc.cls = &io_embedded;
@@ -776,7 +819,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         }
     }
 
-    if (local_ready && (loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) read_stream(&loc);
+    if (local_ready && (loc.flags & FLAG_R) != 0 && local_has_room(c)) read_stream(&loc);
     if (rem.content_len > 0 && (rem.flags & FLAG_HEADERS_PARSED) != 0 && rem.io.data_len() > 0 &&
         (loc.flags & (FLAG_W | FLAG_WAIT_INPUT | FLAG_SUSPEND)) == FLAG_W && loc.cls != nullptr &&
         loc.cls->write != nullptr)
@@ -933,7 +976,7 @@ bool connection_has_pending_work(const connection* c) {
     const stream& loc = c->loc;
     // A suspended page waits for its wake-up.
     if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) != 0) return false;
-    if ((loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) return true;
+    if ((loc.flags & FLAG_R) != 0 && local_has_room(c)) return true;
     return (loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0;
 }
 

@@ -180,6 +180,9 @@ struct worker {
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
     handshake_budget handshake_time;
+    // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
+    // its size for every reply costs more than the reply.
+    io_buffer spare_page;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;

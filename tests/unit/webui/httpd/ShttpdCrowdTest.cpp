@@ -36,8 +36,22 @@ void form_page(shttpd_request* arg) {
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
+// Where the pages wrote their replies, in the order they were called.
+std::mutex rooms_lock;
+std::vector<const char*> rooms;
+
+// Five bytes, noting the room it was given.
+void room_page(shttpd_request* arg) {
+    {
+        std::lock_guard<std::mutex> lock(rooms_lock);
+        rooms.push_back(arg->out);
+    }
+    hello_page(arg);
+}
+
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
+    shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/small", form_page, nullptr, 100);
@@ -627,6 +641,26 @@ TEST_F(ShttpdCrowd, AClientThatExpectsToBeAskedForItsBodyIsAskedWhereItWillBeRea
         server_->url("/form"));
     EXPECT_EQ(r.output, "200");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(ShttpdCrowd, ThePagesOfAPassWriteTheirRepliesIntoOneRoom) {
+    start(false);
+    {
+        std::lock_guard<std::mutex> lock(rooms_lock);
+        rooms.clear();
+    }
+    // The requests all come in one pass; a room of a page's size for each would map and unmap
+    // that much memory for every reply.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<RawClient>(server_->port(), source(2)));
+    ASSERT_TRUE(wait_for_connections(ctx(), 8));
+    const auto held = hold_passes();
+    for (const auto& c : clients) ASSERT_TRUE(c->try_send("GET /room HTTP/1.1\r\nHost: t\r\n\r\n"));
+    gate_.open();
+    for (const auto& c : clients) EXPECT_EQ(body_of(c->read_reply()), "hello");
+    std::lock_guard<std::mutex> lock(rooms_lock);
+    ASSERT_EQ(rooms.size(), 8u);
+    for (const char* room : rooms) EXPECT_EQ(room, rooms.front());
 }
 
 }  // namespace
