@@ -741,10 +741,9 @@ void send_server_error(connection* c, int status, const char* reason, const char
     // 304 carries no body at all.
     const bool no_body = status == 304;
     const std::string security = security_headers(c, true);
-    const int n = std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s%s\r\n", status, reason,
+    const int n = std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s\r\n", status, reason,
                                 no_body ? "" : "Content-Type: text/plain\r\nContent-Length: 12\r\n",
-                                extra_headers == nullptr ? "" : extra_headers, security.c_str(),
-                                c->must_close ? "Connection: close\r\n" : "");
+                                extra_headers == nullptr ? "" : extra_headers, security.c_str());
     size_t len = static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(c->loc.io.size) - 1)));
     if (!c->head_only && !no_body && len + 12 < c->loc.io.size) {
         std::snprintf(c->loc.io.buf + len, c->loc.io.size - len, "Error: %03d\r\n", status);
@@ -759,6 +758,12 @@ void send_server_error(connection* c, int status, const char* reason, const char
 }
 
 void send_error_reply(connection* c, int status, const char* reason) { send_server_error(c, status, reason, nullptr); }
+
+bool asked_to_close(const connection* c) {
+    const std::string_view conn_header = c->ch.connection.view();
+    return c->major == 0 || c->minor == 0 ||
+           (conn_header.size() > 4 && ::strncasecmp(conn_header.data(), "close", 5) == 0);
+}
 
 std::string security_headers(const connection* c, bool dynamic, std::string_view head) {
     // A header the reply sets itself is left as it is.
@@ -785,6 +790,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
     if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security"))
         out += "Strict-Transport-Security: max-age=31536000\r\n";
+    // A client told that the connection ends does not send its next request on it in vain.
+    if ((c->must_close || asked_to_close(c)) && !has("Connection")) out += "Connection: close\r\n";
     return out;
 }
 
@@ -827,7 +834,9 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
     if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
         write_stream(&loc.io, &rem);
-    else if (c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+    // A constant body follows its head in the same turn once the head has gone out whole.
+    if (loc.io.data_len() == 0 && c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 &&
+        c->interim.empty())
         write_constant(c);
 
     if ((rem.flags & FLAG_CLOSED) != 0) {
@@ -930,10 +939,7 @@ void connection_destructor(connection* c) {
     if (c->ssi != nullptr) ssi_close(&c->loc);
     release_pending(c);
 
-    const std::string_view conn_header = c->ch.connection.view();
-    const bool close_for_good = c->must_close || c->major == 0 || c->minor == 0 ||
-                                (conn_header.size() > 4 && ::strncasecmp(conn_header.data(), "close", 5) == 0) ||
-                                (c->rem.flags & FLAG_CLOSED) != 0;
+    const bool close_for_good = c->must_close || asked_to_close(c) || (c->rem.flags & FLAG_CLOSED) != 0;
     if (close_for_good || !c->length_known) {
         if (c->rem.cls != nullptr) stream_close(&c->rem);
         release_local(c);

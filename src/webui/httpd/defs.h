@@ -573,8 +573,11 @@ connection* handshake_victim(worker* w, const std::string* address_key);
 connection* memory_victim(connection* asking, const std::string* address_key);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
-// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.
+// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
+// and "Connection: close" when the connection ends after it.
 std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
+// The request ends its connection: HTTP/1.0, or "Connection: close".
+bool asked_to_close(const connection* c);
 
 extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
 

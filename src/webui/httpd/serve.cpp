@@ -101,6 +101,13 @@ long ssl_write(stream* s, const void* buf, size_t len) {
 
 void ssl_close(stream* s) {
     unwatch_stream(s);
+    // The client is told that nothing more comes (a close without it reads as a cut reply, and
+    // its session could not be resumed); the socket does not wait for its answer.
+    if (s->chan.ssl != nullptr && (s->flags & FLAG_SSL_ACCEPTED) != 0) {
+        ERR_clear_error();
+        SSL_shutdown(s->chan.ssl);
+        ERR_clear_error();
+    }
     if (s->chan.sock != -1) ::close(s->chan.sock);
     s->chan.sock = -1;
     if (s->chan.ssl != nullptr) SSL_free(s->chan.ssl);
