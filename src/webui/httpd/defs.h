@@ -99,8 +99,9 @@ struct limits {
     // A connection that sent nothing within this long after it was accepted has shown nothing,
     // and is the first to give way.
     int64_t silent_grace_ms = 1000;
-    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48):
-    // beyond, the newcomer is refused, so that a flood of first messages cannot take every turn.
+    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48),
+    // less those its clients completed: beyond, the newcomer is refused, so that a flood of first
+    // messages cannot take every turn.
     size_t new_handshakes_per_address = 1000;
     size_t new_handshakes_per_network = 2000;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good

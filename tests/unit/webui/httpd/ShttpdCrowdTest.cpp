@@ -420,6 +420,9 @@ TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
         else
             EXPECT_TRUE(wait_until([&] { return clients.back()->closed(); }));
     }
+    // Handshakes that their clients complete give their place back: a client that finishes
+    // them is not held to the limit.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.2.2"), "hello") << i;
     // The next second starts afresh.
     fake_now += 1;
     ASSERT_TRUE(wait_for_turns(server_.get(), 2));
