@@ -93,8 +93,9 @@ struct limits {
     size_t max_held_bodies = 32 << 20;
     size_t max_held_bodies_per_address = 8 << 20;
     size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
-    // TLS handshakes under way, of one address and in all.
-    size_t max_handshakes_per_address = 8;
+    // TLS handshakes under way, of one address and in all. One address's share covers the burst
+    // of connections that a browser host, or the hosts behind a NAT or a proxy, opens at once.
+    size_t max_handshakes_per_address = 32;
     size_t max_handshakes = 128;
     // A connection that sent nothing within this long after it was accepted has shown nothing,
     // and is the first to give way.
