@@ -821,6 +821,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
             if (parse_http_request(c, static_cast<size_t>(len))) start_request(c);
+            // A page that the request has just been given runs at once, without waiting a turn.
+            if (loc.cls == &io_embedded && (loc.flags & FLAG_ALWAYS_READY) != 0) local_ready = true;
         } else if (len == 0) {
             c->head_scanned = true;  // looked at again only when more bytes come
         }
@@ -947,7 +949,10 @@ void connection_destructor(connection* c) {
         return;
     }
 
-    // Keep alive: whatever is left of this request's body is dropped before the next request.
+    // Keep alive: the wait for the next request starts now, also when this one came and went
+    // within one turn.
+    c->phase_ms = c->owner->now_ms;
+    // Whatever is left of this request's body is dropped before the next request.
     if (c->rem.content_len > 0) {
         c->discard = c->rem.content_len > c->rem.io.total ? c->rem.content_len - c->rem.io.total : 0;
         c->rem.io.clear();

@@ -666,4 +666,17 @@ TEST_F(ShttpdCrowd, ThePagesOfAPassWriteTheirRepliesIntoOneRoom) {
     for (const char* room : rooms) EXPECT_EQ(room, rooms.front());
 }
 
+TEST_F(ShttpdCrowd, APageAnswersInThePassItsRequestArrives) {
+    start(false);
+    RawClient client(server_->port(), source(2));
+    ASSERT_TRUE(wait_for_connections(ctx(), 1));
+    const auto held = hold_passes();
+    ASSERT_TRUE(client.try_send(hello_request()));
+    // The pass that reads the request has answered it by the time the gate's page holds the loop.
+    ASSERT_TRUE(gate_.next_pass());
+    EXPECT_TRUE(RawClient::wait_readable(client.fd(), 0));
+    gate_.open();
+    EXPECT_EQ(body_of(client.read_reply()), "hello");
+}
+
 }  // namespace
