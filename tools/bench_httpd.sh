@@ -9,8 +9,12 @@
 # connections drip their request heads, and the idle server's CPU with 100 unfinished heads.
 # Crowd loads from many 127.0.0.0/8 source addresses (tools/crowd_load.py): a new client's rate
 # and first-page times beside each server's peak memory, and the owner's way in through the
-# one-time login address while a rotating crowd posts bad logins. SETWRIGHT_BENCH_PART=crowd runs
-# only those.
+# one-time login address while a rotating crowd posts bad logins. Memory after crowds: the same
+# slow-reader crowd several rounds in a row (SETWRIGHT_BENCH_ROUNDS, 5), each server's RSS at the
+# peak of each round and once its connections are gone. HTTPS rates from one address: a lone
+# client (and eight) making a new connection with its handshake for every request, and 32
+# connections kept alive, with wrk's connect errors. SETWRIGHT_BENCH_PART=crowd, memory or rates
+# runs only that part.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
@@ -143,14 +147,15 @@ for server in shttpd nginx lighttpd; do
     done
 done
 
-# "rps p50 p99" (latencies in ms) of one wrk run; further arguments go to wrk.
+# "rps p50 p99 connect-errors" (latencies in ms) of one wrk run; further arguments go to wrk.
 measure() {
     wrk -t1 -c"$conns" -d"${duration}s" --latency --timeout 10s "${@:2}" "$1" | awk '
         function ms(v) {
             if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v
         }
         /^ +50%/ { p50 = ms($2) } /^ +99%/ { p99 = ms($2) } /^Requests\/sec:/ { rps = $2 }
-        END { printf "%.0f %.3f %.3f\n", rps, p50, p99 }'
+        /Socket errors:/ { errors = $4 + 0 }
+        END { printf "%.0f %.3f %.3f %d\n", rps, p50, p99, errors }'
 }
 
 # Crowd loads. Each row: a new client (4 threads from 127.0.0.1, a new connection for every page,
@@ -249,10 +254,101 @@ crowd_loads() {
         "server peak RSS $(($(awk '/^VmHWM:/ { print $2 }' "/proc/$opid/status") / 1024)) MB"
     kill "$opid" 2>/dev/null || true
 }
-if [ "${SETWRIGHT_BENCH_PART:-all}" = crowd ]; then
+
+# Rounds of the same slow-reader crowd, one after the other: each server's RSS before, at the peak
+# of each round and once the round's connections are gone. What a crowd took must be given back,
+# so that the rounds do not leave the server bigger each time.
+memory_rounds() {
+    ulimit -n 65536 2>/dev/null || true
+    local rounds=${SETWRIGHT_BENCH_ROUNDS:-5} server spid opened again line first_after last_after r after
+    echo "memory after crowds: $rounds rounds of 32x128 slow readers of /js/prototype.js (1 KB each 20 s)," \
+        "$crowd_seconds s each (RSS in MB: peak/after each round):"
+    for server in shttpd nginx; do
+        spid=$(server_pid "$server")
+        line=$(printf '%-9s start %5s |' "$server" "$(($(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status") / 1024))")
+        first_after=0
+        for r in $(seq "$rounds"); do
+            coproc LOAD { python3 "$crowd_py" slowread "${http[$server]}" 32 128 127.2 $((crowd_seconds + 60)) \
+                /js/prototype.js 1024 20; }
+            read -r opened <&"${LOAD[0]}"
+            rm -f "$work/rss.stop"
+            sample_rss "$spid" "$work/rss" &
+            local sampler=$!
+            python3 -c "import time; time.sleep($crowd_seconds)"
+            touch "$work/rss.stop"
+            wait "$sampler" || true
+            exec {LOAD[1]}>&-
+            read -r again <&"${LOAD[0]}" || again=?
+            wait "$LOAD_PID" 2>/dev/null || true
+            wait_connections_dropped "${http[$server]}"
+            after=$(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status")
+            [ "$r" = 1 ] && first_after=$after
+            last_after=$after
+            line+=$(printf ' %5s/%-5s' "$(($(cat "$work/rss") / 1024))" "$((after / 1024))")
+        done
+        echo "$line | last round over first $(ratio "$last_after" "$first_after")x ($opened opened)"
+    done
+    echo "(goal: no growth round over round: the last round's RSS after at most the first's, near nginx's)"
+}
+
+# HTTPS rates from this one address, each server in turn: a lone client (and eight) making a new
+# connection, with its handshake, for every request, and 32 connections kept alive; with the
+# connections wrk could not make.
+rate_table() {
+    local res scheme server port rows row name n extra
+    printf '%-28s %-9s %10s %9s %9s %8s %8s\n' case server "req/s" "p99 ms" "conn err" "x nginx" "p99 x"
+    rows=("new conn, 1 client|small.css|1|close" "new conn, 8 clients|small.css|8|close"
+        "32 conns small.css|small.css|32|" "32 conns large.bin|large.bin|32|")
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name res n extra <<<"$row"
+        declare -A rps=() p99=() errors=()
+        for server in shttpd nginx lighttpd; do
+            if [ -n "$extra" ]; then
+                read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
+                    "https://127.0.0.1:${https[$server]}/$res" -H "Connection: close")
+            else
+                read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
+                    "https://127.0.0.1:${https[$server]}/$res")
+            fi
+        done
+        for server in shttpd nginx lighttpd; do
+            printf '%-28s %-9s %10s %9s %9s %8s %8s\n' "$name" "$server" "${rps[$server]}" "${p99[$server]}" \
+                "${errors[$server]}" "$(ratio "${rps[$server]}" "${rps[nginx]}")" \
+                "$(ratio "${p99[$server]}" "${p99[nginx]}")"
+        done
+    done
+    echo "(goal: a lone client's new-connection rate >= nginx's (1.00x); 32 connections without a connect error)"
+    printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
+    for res in small.css large.bin; do
+        for scheme in http https; do
+            declare -A rps=() p50=() p99=()
+            for server in shttpd nginx lighttpd; do
+                port=$([ $scheme = http ] && echo "${http[$server]}" || echo "${https[$server]}")
+                read -r rps[$server] p50[$server] p99[$server] _ < <(measure "$scheme://127.0.0.1:$port/$res")
+            done
+            for server in shttpd nginx lighttpd; do
+                printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
+                    "${p50[$server]}" "${p99[$server]}" "$(ratio "${rps[$server]}" "${rps[nginx]}")" \
+                    "$(ratio "${p99[$server]}" "${p99[nginx]}")"
+            done
+        done
+    done
+}
+
+case "${SETWRIGHT_BENCH_PART:-all}" in
+crowd)
     crowd_loads
     exit 0
-fi
+    ;;
+memory)
+    memory_rounds
+    exit 0
+    ;;
+rates)
+    rate_table
+    exit 0
+    ;;
+esac
 
 # Idle connections: memory each, the most held, and an active client's rate while 1,000 wait.
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status"; }
@@ -291,13 +387,13 @@ for kind in plain tls; do
     read -r alive <&"${IDLE[0]}"
     after=$(rss)
     if [ $kind = plain ]; then
-        read -r busy_rps _ busy_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
+        read -r busy_rps _ busy_p99 _ < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
     fi
     exec {IDLE[1]}>&-
     wait "$IDLE_PID" 2>/dev/null || true
     echo "idle $kind: $alive of 1000 held, $(( (after - before) * 1024 / 1000 )) bytes of RSS each"
 done
-read -r quiet_rps _ quiet_p99 < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
+read -r quiet_rps _ quiet_p99 _ < <(measure "http://127.0.0.1:${http[shttpd]}/small.css")
 echo "small.css http with 1000 idle held: $busy_rps req/s p99 $busy_p99 ms; without: $quiet_rps req/s p99 $quiet_p99 ms;" \
     "rate $(ratio "$busy_rps" "$quiet_rps")x (goal >= 0.9x)," \
     "p99 $(ratio "$busy_p99" "$quiet_p99")x"
@@ -356,7 +452,7 @@ measure_other() {
     conns=1 measure "http://127.0.0.1:${http[shttpd]}/small.css" -H "Cookie: $cookie"
     conns=1 measure "http://127.0.0.1:${http[shttpd]}/gated.html" -H "Cookie: $cookie"
 }
-{ read -r s_rps s_p50 s_p99; read -r g_rps g_p50 g_p99; } < <(measure_other)
+{ read -r s_rps s_p50 s_p99 _; read -r g_rps g_p50 g_p99 _; } < <(measure_other)
 printf '%-24s %9s %7s %7s | %-31s | %-31s\n' "bad logins" posted checked refused \
     "small.css p50/p99 ms (rate, p99x)" "gated page p50/p99 ms (rate, p99x)"
 printf '%-24s %9s %7s %7s | %8s %8s %13s | %8s %8s %13s\n' "none" - - - "$s_p50" "$s_p99" "" "$g_p50" "$g_p99" ""
@@ -369,7 +465,7 @@ for posters in 1 4; do
             ppids+=("$!")
         done
         python3 -c 'import time; time.sleep(1)'
-        { read -r rps a_p50 a_p99; read -r grps b_p50 b_p99; } < <(measure_other)
+        { read -r rps a_p50 a_p99 _; read -r grps b_p50 b_p99 _; } < <(measure_other)
         for pid in "${ppids[@]}"; do wait "$pid" || true; done
         read -r posted checked refused < <(cat "$work"/posted."$posters"."$mode".* |
             awk '{ p += $1; c += $2; r += $3 } END { print p + 0, c + 0, r + 0 }')
@@ -508,12 +604,12 @@ flood() {
     shift 4
     declare -A base_rps=() base_p99=() load_rps=() load_p99=()
     for server in shttpd nginx lighttpd; do
-        read -r base_rps[$server] _ base_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
+        read -r base_rps[$server] _ base_p99[$server] _ < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
         port=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
         coproc LOAD { python3 "$work/$script" "$port" "$count" $((duration + 4)) "$@"; }
         read -r loaded <&"${LOAD[0]}"
         python3 -c 'import time; time.sleep(2)'
-        read -r load_rps[$server] _ load_p99[$server] < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
+        read -r load_rps[$server] _ load_p99[$server] _ < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
         kill "$LOAD_PID" 2>/dev/null || true
         wait "$LOAD_PID" 2>/dev/null || true
         wait_connections_dropped "$port"
@@ -533,20 +629,5 @@ flood "30 handshake loops" 30 tls handshakes.py
 echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at least nginx's loaded rate)"
 
 crowd_loads
-
-printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' case scheme server "req/s" "p50 ms" "p99 ms" "x nginx" "p99 x"
-for res in small.css large.bin; do
-    for scheme in http https; do
-        declare -A rps=() p50=() p99=()
-        for server in shttpd nginx lighttpd; do
-            port=$([ $scheme = http ] && echo "${http[$server]}" || echo "${https[$server]}")
-            read -r rps[$server] p50[$server] p99[$server] < <(measure "$scheme://127.0.0.1:$port/$res")
-        done
-        for server in shttpd nginx lighttpd; do
-            printf '%-9s %-6s %-9s %10s %9s %9s %8s %8s\n' "$res" "$scheme" "$server" "${rps[$server]}" \
-                "${p50[$server]}" "${p99[$server]}" "$(ratio "${rps[$server]}" "${rps[nginx]}")" \
-                "$(ratio "${p99[$server]}" "${p99[nginx]}")"
-        done
-    done
-done
-
+memory_rounds
+rate_table

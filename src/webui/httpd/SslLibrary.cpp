@@ -31,6 +31,7 @@ LAZY_FORWARD(ssl, -1, int, SSL_accept, (SSL * s), (s))
 LAZY_FORWARD(ssl, -1, int, SSL_read, (SSL * s, void* buf, int num), (s, buf, num))
 LAZY_FORWARD(ssl, -1, int, SSL_write, (SSL * s, const void* buf, int num), (s, buf, num))
 LAZY_FORWARD(ssl, 0, int, SSL_pending, (const SSL* s), (s))
+LAZY_FORWARD(ssl, -1, int, SSL_shutdown, (SSL * s), (s))
 LAZY_FORWARD(ssl, SSL_ERROR_SSL, int, SSL_get_error, (const SSL* s, int ret_code), (s, ret_code))
 LAZY_FORWARD(ssl, TLS_ST_BEFORE, OSSL_HANDSHAKE_STATE, SSL_get_state, (const SSL* s), (s))
 

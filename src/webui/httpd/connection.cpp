@@ -106,6 +106,49 @@ bool ensure_remote_space(connection* c) {
 
 bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
 
+// A page not yet called has room to come.
+bool local_has_room(const connection* c) {
+    return c->loc.io.space_len() > 0 || (c->loc.cls == &io_embedded && c->loc.io.size == 0);
+}
+
+// Room for a page's whole reply, taken only when the page is called: the worker's spare room
+// when it has one, so that the pages of a pass, each ending its reply in its call, share one.
+bool take_page_room(connection* c) {
+    io_buffer& io = c->loc.io;
+    io_buffer& spare = c->owner->spare_page;
+    if (io.size < kPageBuffer && io.data_len() == 0 && spare.size >= kPageBuffer) {
+        const uint64_t total = io.total;
+        io.swap(spare);
+        io.total = total;
+        spare.release();
+    }
+    return ensure_local_space(c, kPageBuffer);
+}
+
+// The page has written its reply: the reply keeps only the room it takes while it waits for the
+// client, and the page's room goes back to the worker for the next page.
+void give_back_page_room(connection* c) {
+    io_buffer& io = c->loc.io;
+    io_buffer& spare = c->owner->spare_page;
+    if (io.size < kPageBuffer || spare.size > 0 || io.tail != 0) {
+        io.shrink();
+        return;
+    }
+    io_buffer reply;
+    if (io.data_len() > 0) {
+        if (!reply.reserve(io.data_len())) {
+            io.shrink();
+            return;
+        }
+        std::memcpy(reply.buf, io.data(), io.data_len());
+        reply.head = io.data_len();
+    }
+    reply.total = io.total;
+    io.swap(reply);
+    reply.clear();
+    spare.swap(reply);
+}
+
 void release_local(connection* c) {
     c->loc.io.clear();
     c->loc.io.release();
@@ -116,6 +159,7 @@ void touch(connection* c) { c->progress_ms = c->owner->now_ms; }
 
 void read_stream(stream* s) {
     connection* c = s->conn;
+    if (s->cls == &io_embedded && s->io.size == 0 && !take_page_room(c)) throw std::bad_alloc();
     size_t len = s->io.space_len();
     if (s->content_len > 0) {
         const uint64_t left = s->content_len > s->io.total ? s->content_len - s->io.total : 0;
@@ -225,6 +269,8 @@ void note_page_reply_length(connection* c) {
 void call_page_callback(stream* s, bool final) {
     connection* c = s->conn;
     if (s->chan.callback == nullptr) return;
+    // Out of memory the connection ends, and the page gets its last call then.
+    if (!final && s->io.size == 0 && !take_page_room(c)) throw std::bad_alloc();
     shttpd_request arg{};
     arg.conn = c;
     arg.user_data = s->chan.user_data;
@@ -281,9 +327,10 @@ void call_page_callback(stream* s, bool final) {
         s->flags &= ~FLAG_DONT_CLOSE;
         s->chan.callback = nullptr;
         note_page_reply_length(c);
-        // The page had room for any reply; what it wrote keeps only the room it takes while it
-        // waits for the client.
-        s->io.shrink();
+        if (s == &c->loc)
+            give_back_page_room(c);
+        else
+            s->io.shrink();
     } else {
         s->flags |= FLAG_DONT_CLOSE;
     }
@@ -667,10 +714,6 @@ void stream_close(stream* s) {
 }
 
 void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data) {
-    if (!ensure_local_space(c, kPageBuffer)) {
-        send_error_reply(c, 500, "Cannot allocate reply space");
-        return;
-    }
     c->loc.chan.callback = cb;
     c->loc.chan.user_data = user_data;
     c->loc.cls = &io_embedded;
@@ -698,10 +741,9 @@ void send_server_error(connection* c, int status, const char* reason, const char
     // 304 carries no body at all.
     const bool no_body = status == 304;
     const std::string security = security_headers(c, true);
-    const int n = std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s%s\r\n", status, reason,
+    const int n = std::snprintf(c->loc.io.buf, c->loc.io.size, "HTTP/1.1 %d %s\r\n%s%s%s\r\n", status, reason,
                                 no_body ? "" : "Content-Type: text/plain\r\nContent-Length: 12\r\n",
-                                extra_headers == nullptr ? "" : extra_headers, security.c_str(),
-                                c->must_close ? "Connection: close\r\n" : "");
+                                extra_headers == nullptr ? "" : extra_headers, security.c_str());
     size_t len = static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(c->loc.io.size) - 1)));
     if (!c->head_only && !no_body && len + 12 < c->loc.io.size) {
         std::snprintf(c->loc.io.buf + len, c->loc.io.size - len, "Error: %03d\r\n", status);
@@ -716,6 +758,12 @@ void send_server_error(connection* c, int status, const char* reason, const char
 }
 
 void send_error_reply(connection* c, int status, const char* reason) { send_server_error(c, status, reason, nullptr); }
+
+bool asked_to_close(const connection* c) {
+    const std::string_view conn_header = c->ch.connection.view();
+    return c->major == 0 || c->minor == 0 ||
+           (conn_header.size() > 4 && ::strncasecmp(conn_header.data(), "close", 5) == 0);
+}
 
 std::string security_headers(const connection* c, bool dynamic, std::string_view head) {
     // A header the reply sets itself is left as it is.
@@ -742,6 +790,8 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     if (dynamic && !has("Cache-Control")) out += "Cache-Control: no-store\r\n";
     if (c->tls && c->ctx->hsts && !has("Strict-Transport-Security"))
         out += "Strict-Transport-Security: max-age=31536000\r\n";
+    // A client told that the connection ends does not send its next request on it in vain.
+    if ((c->must_close || asked_to_close(c)) && !has("Connection")) out += "Connection: close\r\n";
     return out;
 }
 
@@ -771,12 +821,14 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
             if (parse_http_request(c, static_cast<size_t>(len))) start_request(c);
+            // A page that the request has just been given runs at once, without waiting a turn.
+            if (loc.cls == &io_embedded && (loc.flags & FLAG_ALWAYS_READY) != 0) local_ready = true;
         } else if (len == 0) {
             c->head_scanned = true;  // looked at again only when more bytes come
         }
     }
 
-    if (local_ready && (loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) read_stream(&loc);
+    if (local_ready && (loc.flags & FLAG_R) != 0 && local_has_room(c)) read_stream(&loc);
     if (rem.content_len > 0 && (rem.flags & FLAG_HEADERS_PARSED) != 0 && rem.io.data_len() > 0 &&
         (loc.flags & (FLAG_W | FLAG_WAIT_INPUT | FLAG_SUSPEND)) == FLAG_W && loc.cls != nullptr &&
         loc.cls->write != nullptr)
@@ -784,7 +836,9 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
     if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
         write_stream(&loc.io, &rem);
-    else if (c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+    // A constant body follows its head in the same turn once the head has gone out whole.
+    if (loc.io.data_len() == 0 && c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 &&
+        c->interim.empty())
         write_constant(c);
 
     if ((rem.flags & FLAG_CLOSED) != 0) {
@@ -887,10 +941,7 @@ void connection_destructor(connection* c) {
     if (c->ssi != nullptr) ssi_close(&c->loc);
     release_pending(c);
 
-    const std::string_view conn_header = c->ch.connection.view();
-    const bool close_for_good = c->must_close || c->major == 0 || c->minor == 0 ||
-                                (conn_header.size() > 4 && ::strncasecmp(conn_header.data(), "close", 5) == 0) ||
-                                (c->rem.flags & FLAG_CLOSED) != 0;
+    const bool close_for_good = c->must_close || asked_to_close(c) || (c->rem.flags & FLAG_CLOSED) != 0;
     if (close_for_good || !c->length_known) {
         if (c->rem.cls != nullptr) stream_close(&c->rem);
         release_local(c);
@@ -898,7 +949,10 @@ void connection_destructor(connection* c) {
         return;
     }
 
-    // Keep alive: whatever is left of this request's body is dropped before the next request.
+    // Keep alive: the wait for the next request starts now, also when this one came and went
+    // within one turn.
+    c->phase_ms = c->owner->now_ms;
+    // Whatever is left of this request's body is dropped before the next request.
     if (c->rem.content_len > 0) {
         c->discard = c->rem.content_len > c->rem.io.total ? c->rem.content_len - c->rem.io.total : 0;
         c->rem.io.clear();
@@ -933,7 +987,7 @@ bool connection_has_pending_work(const connection* c) {
     const stream& loc = c->loc;
     // A suspended page waits for its wake-up.
     if ((loc.flags & FLAG_ALWAYS_READY) == 0 || (loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) != 0) return false;
-    if ((loc.flags & FLAG_R) != 0 && loc.io.space_len() > 0) return true;
+    if ((loc.flags & FLAG_R) != 0 && local_has_room(c)) return true;
     return (loc.flags & FLAG_W) != 0 && c->rem.content_len > 0 && c->rem.io.data_len() > 0;
 }
 

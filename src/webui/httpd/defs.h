@@ -93,14 +93,16 @@ struct limits {
     size_t max_held_bodies = 32 << 20;
     size_t max_held_bodies_per_address = 8 << 20;
     size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
-    // TLS handshakes under way, of one address and in all.
-    size_t max_handshakes_per_address = 8;
+    // TLS handshakes under way, of one address and in all. One address's share covers the burst
+    // of connections that a browser host, or the hosts behind a NAT or a proxy, opens at once.
+    size_t max_handshakes_per_address = 32;
     size_t max_handshakes = 128;
     // A connection that sent nothing within this long after it was accepted has shown nothing,
     // and is the first to give way.
     int64_t silent_grace_ms = 1000;
-    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48):
-    // beyond, the newcomer is refused, so that a flood of first messages cannot take every turn.
+    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48),
+    // less those its clients completed: beyond, the newcomer is refused, so that a flood of first
+    // messages cannot take every turn.
     size_t new_handshakes_per_address = 1000;
     size_t new_handshakes_per_network = 2000;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
@@ -180,6 +182,9 @@ struct worker {
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
     handshake_budget handshake_time;
+    // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
+    // its size for every reply costs more than the reply.
+    io_buffer spare_page;
     bool threaded = false;     // runs in a thread of its own, not in the caller's loop
     bool self_delete = false;  // a stopped thread frees its worker itself
     std::thread thread;
@@ -570,8 +575,11 @@ connection* handshake_victim(worker* w, const std::string* address_key);
 connection* memory_victim(connection* asking, const std::string* address_key);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
-// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones.
+// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
+// and "Connection: close" when the connection ends after it.
 std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
+// The request ends its connection: HTTP/1.0, or "Connection: close".
+bool asked_to_close(const connection* c);
 
 extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
 

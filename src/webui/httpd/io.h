@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace httpd {
 
@@ -62,6 +63,14 @@ struct io_buffer {
             buf = kept;
             size = head;
         }
+    }
+    // Exchanges the memory and what it holds with the other's.
+    void swap(io_buffer& other) {
+        std::swap(buf, other.buf);
+        std::swap(size, other.size);
+        std::swap(head, other.head);
+        std::swap(tail, other.tail);
+        std::swap(total, other.total);
     }
     // Gives the memory back when no data is held.
     void release() {

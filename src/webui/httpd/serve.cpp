@@ -31,6 +31,9 @@ void socket_close(stream* s) {
     s->chan.sock = -1;
 }
 
+// The network an address key belongs to: an IPv4 /24, an IPv6 /48.
+std::string network_key_of(const std::string& key) { return "n" + key.substr(0, key.size() == 4 ? 3 : 6); }
+
 // Gives back what admission counted for a connection of the address: its TLS handshake, and its
 // place (in all and of the address).
 void uncount(shttpd_ctx* ctx, const std::string& key, bool handshake, bool place) {
@@ -49,6 +52,18 @@ void handshake_over(connection* c) {
     uncount(c->ctx, c->address_key, true, false);
 }
 
+// A handshake that the client completed gives back its place among the new handshakes of its
+// second: the limit holds back clients that only start handshakes, not one that finishes them.
+void refund_new_handshake(connection* c) {
+    shttpd_ctx* ctx = c->ctx;
+    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+    if (ctx->handshake_second != c->birth) return;
+    for (const std::string& key : {"a" + c->address_key, network_key_of(c->address_key)}) {
+        const auto it = ctx->new_handshakes.find(key);
+        if (it != ctx->new_handshakes.end() && it->second > 0) --it->second;
+    }
+}
+
 void ssl_handshake(stream* s) {
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
@@ -59,6 +74,7 @@ void ssl_handshake(stream* s) {
         s->conn->server_flight_sent = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
+        refund_new_handshake(s->conn);
         handshake_over(s->conn);
         return;
     }
@@ -101,6 +117,13 @@ long ssl_write(stream* s, const void* buf, size_t len) {
 
 void ssl_close(stream* s) {
     unwatch_stream(s);
+    // The client is told that nothing more comes (a close without it reads as a cut reply, and
+    // its session could not be resumed); the socket does not wait for its answer.
+    if (s->chan.ssl != nullptr && (s->flags & FLAG_SSL_ACCEPTED) != 0) {
+        ERR_clear_error();
+        SSL_shutdown(s->chan.ssl);
+        ERR_clear_error();
+    }
     if (s->chan.sock != -1) ::close(s->chan.sock);
     s->chan.sock = -1;
     if (s->chan.ssl != nullptr) SSL_free(s->chan.ssl);
@@ -376,9 +399,6 @@ struct admission {
     connection* victim = nullptr;
     const char* refusal = nullptr;
 };
-
-// The network an address key belongs to: an IPv4 /24, an IPv6 /48.
-std::string network_key_of(const std::string& key) { return "n" + key.substr(0, key.size() == 4 ? 3 : 6); }
 
 // Whether the address and its network may start another TLS handshake this second; counts it
 // when they may. Under per_address_lock.

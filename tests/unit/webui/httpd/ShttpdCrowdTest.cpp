@@ -1,13 +1,16 @@
 // A crowd of client addresses against one owner, with a real clock and real clients: TLS
-// handshakes at their caps and out of time, silent neighbours on the owner's address, replies the
-// client does not take, and request bodies held in memory.
+// handshakes at their caps, in their turns and out of time, silent neighbours on the owner's
+// address, replies the client does not take, and request bodies held in memory.
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "TestServer.h"
@@ -33,8 +36,22 @@ void form_page(shttpd_request* arg) {
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
+// Where the pages wrote their replies, in the order they were called.
+std::mutex rooms_lock;
+std::vector<const char*> rooms;
+
+// Five bytes, noting the room it was given.
+void room_page(shttpd_request* arg) {
+    {
+        std::lock_guard<std::mutex> lock(rooms_lock);
+        rooms.push_back(arg->out);
+    }
+    hello_page(arg);
+}
+
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
+    shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/small", form_page, nullptr, 100);
@@ -86,22 +103,150 @@ void send_client_hello(const RawClient& client) {
     SSL_CTX_free(ctx);
 }
 
+// A TLS client whose messages the test sends itself, when it chooses: its first message, then,
+// once the server's answer is in, its finish.
+class HandTlsClient {
+public:
+    HandTlsClient(const RawClient& socket, int version) : socket_(socket) {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_min_proto_version(ctx_, version);
+        SSL_CTX_set_max_proto_version(ctx_, version);
+        ssl_ = SSL_new(ctx_);
+        in_ = BIO_new(BIO_s_mem());
+        out_ = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl_, in_, out_);
+    }
+    ~HandTlsClient() {
+        SSL_free(ssl_);
+        SSL_CTX_free(ctx_);
+    }
+    HandTlsClient(const HandTlsClient&) = delete;
+    HandTlsClient& operator=(const HandTlsClient&) = delete;
+    // What the client has to send so far.
+    std::string output() const {
+        std::string data(BIO_ctrl_pending(out_), '\0');
+        if (!data.empty()) BIO_read(out_, data.data(), static_cast<int>(data.size()));
+        return data;
+    }
+    std::string first_message() {
+        EXPECT_EQ(SSL_connect(ssl_), -1);
+        return output();
+    }
+    // Reads the server's answer until the client has written its finish; false when it does not
+    // come within the limit.
+    bool take_answer() {
+        char buf[16384];
+        for (;;) {
+            if (SSL_connect(ssl_) == 1 || SSL_get_state(ssl_) == TLS_ST_CW_FINISHED) return true;
+            if (!RawClient::wait_readable(socket_.fd(), 10000)) return false;
+            const ssize_t n = ::recv(socket_.fd(), buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            BIO_write(in_, buf, static_cast<int>(n));
+        }
+    }
+
+private:
+    const RawClient& socket_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    BIO* in_ = nullptr;
+    BIO* out_ = nullptr;
+};
+
+// A page that holds the serve loop at each of its calls until the test lets it go on. It never
+// ends its output, so it is called once in every pass, before the pass's TLS handshakes run: what
+// a pass did with them is all done when the next call holds the loop.
+class PassGate {
+public:
+    static void page(shttpd_request* arg) { static_cast<PassGate*>(arg->user_data)->hold(); }
+    // Waits (bounded) until a call holds the loop.
+    bool held() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return calls_ > released_; });
+    }
+    // Lets the held pass go on and waits until the next pass is held.
+    bool next_pass() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = calls_;
+            changed_.notify_all();
+        }
+        return held();
+    }
+    // Holds the loop no more.
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = INT_MAX;
+        changed_.notify_all();
+    }
+    // Holds it again from the next call on; only once no connection calls the page.
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_ = released_ = 0;
+    }
+
+private:
+    void hold() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int call = ++calls_;
+        changed_.notify_all();
+        // Bounded, so that a failed test cannot hold the server for ever.
+        changed_.wait_for(lock, std::chrono::seconds(30), [this, call] { return released_ >= call; });
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    int released_ = 0;
+};
+
+// Waits until the monotonic clock has passed the millisecond it shows now: a connection accepted
+// after it is younger than one accepted before.
+void wait_for_next_millisecond() {
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto start = now();
+    ASSERT_TRUE(wait_until([&] { return now() > start; }));
+}
+
 class ShttpdCrowd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override { gate_.open(); }
     void start(bool tls) {
         std::vector<std::string> args{"-ports", tls ? "0,0s" : "0"};
         if (tls) {
             certificate_ = make_certificate(dir_);
             args.insert(args.end(), {"-ssl_cert", certificate_});
         }
-        server_ = std::make_unique<TestServer>(args, add_pages, false);
+        server_ = std::make_unique<TestServer>(
+            args,
+            [this](shttpd_ctx* c) {
+                add_pages(c);
+                shttpd_add_page(c, "/pass-gate", PassGate::page, &gate_);
+            },
+            false);
+    }
+    // Holds the serve loop in the gate's page until the test lets each pass go on; the connection
+    // that asks for it is returned.
+    std::unique_ptr<RawClient> hold_passes() {
+        auto held = std::make_unique<RawClient>(server_->port(), source(9));
+        EXPECT_TRUE(held->try_send("GET /pass-gate HTTP/1.1\r\nHost: t\r\n\r\n"));
+        EXPECT_TRUE(gate_.held());
+        return held;
     }
     shttpd_ctx* ctx() { return server_->ctx(); }
     httpd::limits& limits() { return server_->ctx()->limits; }
+    size_t handshakes_under_way() {
+        std::lock_guard<std::mutex> lock(ctx()->per_address_lock);
+        return ctx()->handshakes;
+    }
 
     TempDir dir_;
     std::string certificate_;
+    PassGate gate_;
     std::unique_ptr<TestServer> server_;
 };
 
@@ -180,6 +325,75 @@ TEST_F(ShttpdCrowd, AtAHandshakeCapNoHandshakeThatIsGettingSomewhereGivesWay) {
     }
 }
 
+TEST_F(ShttpdCrowd, AClientsFinishRunsInThePassItArrivesWhateverHandshakesWaitBeforeIt) {
+    start(true);
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    struct Case {
+        const char* name;
+        int version;
+    } cases[] = {{"TLS 1.3", TLS1_3_VERSION}, {"TLS 1.2", TLS1_2_VERSION}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Four handshakes older than the finishing one, whose first messages come in the same pass
+        // as its finish: they take every step a pass gives to handshakes that cost.
+        std::vector<std::unique_ptr<RawClient>> older;
+        for (int i = 0; i < 4; ++i) older.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(2)));
+        ASSERT_TRUE(wait_for_handshakes(ctx(), 4));
+        wait_for_next_millisecond();
+        auto finishing = std::make_unique<RawClient>(server_->ssl_port(), source(3));
+        ASSERT_TRUE(wait_for_handshakes(ctx(), 5));
+        {
+            HandTlsClient client(*finishing, c.version);
+            ASSERT_TRUE(finishing->try_send(client.first_message()));
+            ASSERT_TRUE(client.take_answer());
+
+            const auto held = hold_passes();
+            for (const auto& o : older) send_client_hello(*o);
+            ASSERT_TRUE(finishing->try_send(client.output()));
+            ASSERT_TRUE(gate_.next_pass());  // the pass that sees them all
+            ASSERT_TRUE(gate_.next_pass());  // ... has run its handshakes
+            // The finish was not held back behind them, nor was it ended: only theirs are under way.
+            EXPECT_EQ(handshakes_under_way(), 4u);
+            EXPECT_FALSE(finishing->closed());
+            gate_.open();
+        }
+        older.clear();
+        finishing.reset();
+        // No connection is left to call the gate's page.
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+        gate_.close();
+    }
+}
+
+TEST_F(ShttpdCrowd, HandshakesHeldBackForTheirTurnRunOldestFirst) {
+    start(true);
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    // More first messages in one pass than a pass runs: some wait for a later one.
+    constexpr long kClients = 7;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (long i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(2)));
+        ASSERT_TRUE(wait_for_handshakes(ctx(), static_cast<size_t>(i + 1)));
+        wait_for_next_millisecond();
+    }
+    const auto held = hold_passes();
+    // The newest's first message comes first.
+    for (long i = kClients; i-- > 0;) send_client_hello(*clients[i]);
+    std::vector<bool> answered(kClients, false);
+    const auto all_answered = [&] { return std::count(answered.begin(), answered.end(), true) == kClients; };
+    // Handshakes get only a share of the time while the gate's page is ready in every pass.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int pass = 0; !all_answered() && std::chrono::steady_clock::now() < bound; ++pass) {
+        ASSERT_TRUE(gate_.next_pass());
+        for (long i = 0; i < kClients; ++i) answered[i] = RawClient::wait_readable(clients[i]->fd(), 0);
+        // No handshake is answered while an older one waits.
+        for (long i = 1; i < kClients; ++i)
+            if (answered[i]) EXPECT_TRUE(answered[i - 1]) << "pass " << pass << ": " << i << " before " << i - 1;
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(all_answered());
+}
+
 TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
     certificate_ = make_certificate(dir_);
     // The server's clock stands still until the test moves it: one second lasts.
@@ -206,6 +420,9 @@ TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
         else
             EXPECT_TRUE(wait_until([&] { return clients.back()->closed(); }));
     }
+    // Handshakes that their clients complete give their place back: a client that finishes
+    // them is not held to the limit.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.2.2"), "hello") << i;
     // The next second starts afresh.
     fake_now += 1;
     ASSERT_TRUE(wait_for_turns(server_.get(), 2));
@@ -427,6 +644,39 @@ TEST_F(ShttpdCrowd, AClientThatExpectsToBeAskedForItsBodyIsAskedWhereItWillBeRea
         server_->url("/form"));
     EXPECT_EQ(r.output, "200");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(ShttpdCrowd, ThePagesOfAPassWriteTheirRepliesIntoOneRoom) {
+    start(false);
+    {
+        std::lock_guard<std::mutex> lock(rooms_lock);
+        rooms.clear();
+    }
+    // The requests all come in one pass; a room of a page's size for each would map and unmap
+    // that much memory for every reply.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<RawClient>(server_->port(), source(2)));
+    ASSERT_TRUE(wait_for_connections(ctx(), 8));
+    const auto held = hold_passes();
+    for (const auto& c : clients) ASSERT_TRUE(c->try_send("GET /room HTTP/1.1\r\nHost: t\r\n\r\n"));
+    gate_.open();
+    for (const auto& c : clients) EXPECT_EQ(body_of(c->read_reply()), "hello");
+    std::lock_guard<std::mutex> lock(rooms_lock);
+    ASSERT_EQ(rooms.size(), 8u);
+    for (const char* room : rooms) EXPECT_EQ(room, rooms.front());
+}
+
+TEST_F(ShttpdCrowd, APageAnswersInThePassItsRequestArrives) {
+    start(false);
+    RawClient client(server_->port(), source(2));
+    ASSERT_TRUE(wait_for_connections(ctx(), 1));
+    const auto held = hold_passes();
+    ASSERT_TRUE(client.try_send(hello_request()));
+    // The pass that reads the request has answered it by the time the gate's page holds the loop.
+    ASSERT_TRUE(gate_.next_pass());
+    EXPECT_TRUE(RawClient::wait_readable(client.fd(), 0));
+    gate_.open();
+    EXPECT_EQ(body_of(client.read_reply()), "hello");
 }
 
 }  // namespace

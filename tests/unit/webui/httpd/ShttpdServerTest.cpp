@@ -1,6 +1,7 @@
 // The server end to end on loopback: pages, request errors, keep-alive, files, limits and
 // clients that are slow or never finish.
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <chrono>
@@ -247,6 +248,53 @@ TEST(ShttpdServer, APageReplyThatStatesItsLengthKeepsTheConnection) {
         EXPECT_EQ(body_of(client.read_reply()), "sized");
     }
     EXPECT_FALSE(client.closed_by_server(50));
+}
+
+// The head of a reply, up to its empty line.
+std::string head_of(const std::string& reply) { return reply.substr(0, reply.find("\r\n\r\n") + 4); }
+
+TEST(ShttpdServer, AReplyAfterWhichTheConnectionEndsSaysSo) {
+    TestServer server({"-ports", "0"}, add_pages);
+    const struct {
+        const char* request;
+        bool closes;
+    } cases[] = {
+        {"GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", true},
+        {"GET /sized HTTP/1.0\r\n\r\n", true},
+        {"GET /nothing HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", true},
+        {"GET /sized HTTP/1.1\r\nHost: t\r\n\r\n", false},
+        {"GET /nothing HTTP/1.1\r\nHost: t\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        RawClient client(server.port());
+        client.send(c.request);
+        const std::string head = head_of(client.read_reply());
+        // Told, a client does not send its next request on a connection that ends.
+        EXPECT_EQ(head.find("\r\nConnection: close\r\n") != std::string::npos, c.closes) << head;
+        EXPECT_EQ(client.closed_by_server(c.closes ? 10000 : 50), c.closes);
+    }
+}
+
+TEST(ShttpdServer, ATlsConnectionEndsWithItsCloseAnnounced) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_pages);
+    RawClient client(server.ssl_port());
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    ASSERT_EQ(SSL_set_fd(ssl, client.fd()), 1);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    const std::string request = "GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::string reply;
+    char buf[4096];
+    int n;
+    while ((n = SSL_read(ssl, buf, sizeof buf)) > 0) reply.append(buf, static_cast<size_t>(n));
+    EXPECT_EQ(body_of(reply), "sized");
+    // The reply is known whole: the end is the server's announced close, not a cut connection.
+    EXPECT_EQ(SSL_get_error(ssl, n), SSL_ERROR_ZERO_RETURN);
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
 }
 
 TEST(ShttpdServer, UnreadBodiesAreDroppedBeforeTheNextRequest) {

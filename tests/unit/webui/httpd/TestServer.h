@@ -272,10 +272,10 @@ inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
     "nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n";
 
-// A page's reply as the server sends it.
-inline std::string as_served(const std::string& reply) {
+// A page's reply as the server sends it; `closing` when the connection ends after it.
+inline std::string as_served(const std::string& reply, bool closing = false) {
     const size_t eol = reply.find("\r\n") + 2;
-    return reply.substr(0, eol) + kPageHeaders + reply.substr(eol);
+    return reply.substr(0, eol) + kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
 }
 
 inline std::string body_of(const std::string& reply) {

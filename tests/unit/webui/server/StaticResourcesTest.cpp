@@ -148,7 +148,7 @@ TEST(StaticResources, ServedByTheServerForAnyQueryWithoutASessionAndOnlyRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        EXPECT_EQ(fetch(server.port(), c.request), httpd_test::as_served(expected_reply(kUris[c.uri])));
+        EXPECT_EQ(fetch(server.port(), c.request), httpd_test::as_served(expected_reply(kUris[c.uri]), true));
     }
     // Nothing stores, removes or takes a form at a resource's address; the resource stays as built.
     for (const char* refused : {
@@ -162,7 +162,7 @@ TEST(StaticResources, ServedByTheServerForAnyQueryWithoutASessionAndOnlyRead) {
         EXPECT_NE(reply.find("\r\nAllow: GET, HEAD"), std::string::npos) << reply;
     }
     EXPECT_EQ(fetch(server.port(), "GET /js/prototype.js HTTP/1.0\r\n\r\n"),
-              httpd_test::as_served(expected_reply(kUris[42])));
+              httpd_test::as_served(expected_reply(kUris[42]), true));
     // One connection takes resource after resource; a HEAD gets the head alone.
     RawClient kept(server.port());
     for (size_t uri : {42, 40, 42, 39}) {
