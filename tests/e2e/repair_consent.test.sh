@@ -28,7 +28,8 @@ unpacked() {
     assert_eq iU "$(state)" "adminpkg after $1"
     no_velmo "$1"
 }
-said() { cat "$work/out" "$work/err" "$LOG" 2>/dev/null | grep -qF -- "$1"; }
+# grep reads the files itself: in a pipe, its early exit on a match would fail the cat before it.
+said() { grep -qsF -- "$1" "$work/out" "$work/err" "$LOG"; }
 
 dpkg --unpack "$work/adminpkg.deb" >/dev/null
 unpacked "the unpacking"
