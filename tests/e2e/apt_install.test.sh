@@ -59,7 +59,7 @@ cat >"$slow/DEBIAN/postinst" <<'EOF'
 #!/bin/sh
 touch /run/slow-started
 i=0
-while [ ! -e /run/slow-release ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+while [ ! -e /run/slow-release ] && [ $i -lt 6000 ]; do sleep 0.1; i=$((i + 1)); done
 EOF
 chmod 755 "$slow/DEBIAN/postinst"
 make_deb -p "$slow" "$pool" velmo-slow 1.0
@@ -210,8 +210,9 @@ pid=$!
 wait_until 120 test -e /run/slow-started || fail "apt-get never reached the slow package: $(tail -40 "$work/log")"
 assert_file_exists "$LIST"
 kill -INT "$pid"
-wait_until 120 grep -qF "the package tool is installing; stopping when it has finished" "$work/log"
-kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get"
+wait_until 120 grep -qF "the package tool is installing; stopping when it has finished" "$work/log" ||
+    fail "the stop was not deferred: $(tail -40 "$work/log")"
+kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get: $(tail -40 "$work/log")"
 touch /run/slow-release
 status=0
 wait "$pid" || status=$?

@@ -71,7 +71,9 @@ void offer_build_packages(Repository& repository, ComponentManager& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Log::consoleLevel = -1;
+    // Level-0 lines (a stop that waits for the package tool) reach standard error as they are
+    // made, for a test that acts on them while the run goes on; the whole log follows at the end.
+    Log::consoleLevel = 0;
     Log::fileLevel = 3;
     struct sigaction action = {};
     action.sa_handler = on_signal;
