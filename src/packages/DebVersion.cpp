@@ -133,18 +133,10 @@ DebVersion::DebVersion(const std::string& text) : Version(text) {}
 
 DebVersion::~DebVersion() = default;
 
-void* DebVersion::operator new(std::size_t size) {
-    if (size == sizeof(DebVersion)) return SlotPool<sizeof(DebVersion)>::instance().take();
-    return ::operator new(size);
-}
+void* DebVersion::operator new(std::size_t size) { return take_slot_or_heap<sizeof(DebVersion)>(size); }
 
 void DebVersion::operator delete(void* slot, std::size_t size) noexcept {
-    if (slot == nullptr) return;
-    if (size == sizeof(DebVersion)) {
-        SlotPool<sizeof(DebVersion)>::instance().give(slot);
-        return;
-    }
-    ::operator delete(slot);
+    give_slot_or_heap<sizeof(DebVersion)>(slot, size);
 }
 
 int DebVersion::compareEpoch(const Version&) const { refuse_part(); }

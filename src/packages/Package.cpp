@@ -66,19 +66,9 @@ Package::Package(const std::string& packageName, const std::string& versionText)
 
 Package::~Package() = default;
 
-void* Package::operator new(std::size_t size) {
-    if (size == sizeof(Package)) return SlotPool<sizeof(Package)>::instance().take();
-    return ::operator new(size);
-}
+void* Package::operator new(std::size_t size) { return take_slot_or_heap<sizeof(Package)>(size); }
 
-void Package::operator delete(void* slot, std::size_t size) noexcept {
-    if (slot == nullptr) return;
-    if (size == sizeof(Package)) {
-        SlotPool<sizeof(Package)>::instance().give(slot);
-        return;
-    }
-    ::operator delete(slot);
-}
+void Package::operator delete(void* slot, std::size_t size) noexcept { give_slot_or_heap<sizeof(Package)>(slot, size); }
 
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file) {

@@ -62,6 +62,24 @@ private:
     FreeSlot* freed = nullptr;
 };
 
+// For a class's own operator new and delete: objects of exactly its size from the pool, those of a
+// larger kind derived from it from the heap.
+template <std::size_t Size>
+void* take_slot_or_heap(std::size_t size) {
+    if (size == Size) return SlotPool<Size>::instance().take();
+    return ::operator new(size);
+}
+
+template <std::size_t Size>
+void give_slot_or_heap(void* slot, std::size_t size) noexcept {
+    if (slot == nullptr) return;
+    if (size == Size) {
+        SlotPool<Size>::instance().give(slot);
+        return;
+    }
+    ::operator delete(slot);
+}
+
 // For allocate_shared: single objects from the pool of their size, anything else from the heap.
 template <class T>
 struct PooledAllocator {

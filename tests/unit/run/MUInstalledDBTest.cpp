@@ -26,6 +26,16 @@ void spit(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// velmo 17.5.3 installed in up2date mode, as a product that takes patches is.
+void installed_for_patches(ProductFixture& fx) {
+    fx.release->state = Release::STATE_ACTUAL;
+    fx.release->updateMode = Release::MODE_UP2DATE;
+    fx.release->installedVersion = "17.5.3";
+    auto* base = fx.components->getBaseComponent("velmo");
+    base->installMode = QzComponent::UP2DATE;
+    base->installedVersion = base->availableVersion = "17.5.3-1";
+}
+
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
@@ -134,12 +144,7 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
             spit("/tmp/vmz-init.exit", std::to_string(c.restartExit));
             pkgtest::LogCapture log;
             ProductFixture fx;
-            fx.release->state = Release::STATE_ACTUAL;
-            fx.release->updateMode = Release::MODE_UP2DATE;
-            fx.release->installedVersion = "17.5.3";
-            auto* base = fx.components->getBaseComponent("velmo");
-            base->installMode = QzComponent::UP2DATE;
-            base->installedVersion = base->availableVersion = "17.5.3-1";
+            installed_for_patches(fx);
             fx.write("p.xml",
                      "<patches><product id='velmo' version='17.5.3'><patch version='2'><package>"
                      "<shell cmd='" +
@@ -176,12 +181,7 @@ TEST(InstallPatchesStepTest, AFullFileSystemIsNamedAndThePatchStaysDue) {
         std::ofstream("/var/full/filler") << std::string(64 * 1024, 'f');
         pkgtest::LogCapture log;
         ProductFixture fx;
-        fx.release->state = Release::STATE_ACTUAL;
-        fx.release->updateMode = Release::MODE_UP2DATE;
-        fx.release->installedVersion = "17.5.3";
-        auto* base = fx.components->getBaseComponent("velmo");
-        base->installMode = QzComponent::UP2DATE;
-        base->installedVersion = base->availableVersion = "17.5.3-1";
+        installed_for_patches(fx);
         const std::string content(16 * 1024, 'n');
         fx.write("files/app.conf", content);
         fx.write("p.xml",
@@ -223,12 +223,7 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
         runtest::isolated([&] {
             pkgtest::LogCapture log;
             runtest::ProductFixture fx;
-            fx.release->state = Release::STATE_ACTUAL;
-            fx.release->updateMode = Release::MODE_UP2DATE;
-            fx.release->installedVersion = "17.5.3";
-            auto* base = fx.components->getBaseComponent("velmo");
-            base->installMode = QzComponent::UP2DATE;
-            base->installedVersion = base->availableVersion = "17.5.3-1";
+            installed_for_patches(fx);
             auto* action = new Bootstrapper::Action_ExecCmd;
             action->stage = "post-patch";
             action->exec_cmd = c.cmd;
@@ -269,12 +264,7 @@ TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
         runtest::isolated([&] {
             pkgtest::LogCapture log;
             ProductFixture fx;
-            fx.release->state = Release::STATE_ACTUAL;
-            fx.release->updateMode = Release::MODE_UP2DATE;
-            fx.release->installedVersion = "17.5.3";
-            auto* base = fx.components->getBaseComponent("velmo");
-            base->installMode = QzComponent::UP2DATE;
-            base->installedVersion = base->availableVersion = "17.5.3-1";
+            installed_for_patches(fx);
             std::string list = "<patches><product id='velmo' version='17.5.3'>";
             for (const char* v : {"3", "5", "7"})
                 list += std::string("<patch version='") + v + "'><package><shell cmd='echo " + v +
