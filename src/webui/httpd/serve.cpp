@@ -428,15 +428,15 @@ admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_r
     const shttpd_ctx::address_count mine = it == ctx->per_address.end() ? shttpd_ctx::address_count{} : it->second;
     // One address beyond its share gives up one of its own, so that one host's crowd cannot take
     // every slot, nor shut out that host's real browser.
-    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key), "too many from"};
+    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key, key), "too many from"};
     if (is_ssl && mine.handshakes >= l.max_handshakes_per_address)
-        return {false, handshake_victim(w, &key), "too many TLS handshakes"};
+        return {false, handshake_victim(w, &key, key), "too many TLS handshakes"};
     if (is_ssl && ctx->handshakes >= l.max_handshakes)
-        return {false, handshake_victim(w, nullptr), "too many TLS handshakes"};
+        return {false, handshake_victim(w, nullptr, key), "too many TLS handshakes"};
     // Only a client within its own shares makes room in all: one beyond them ends no other
     // client's connection.
     if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
-        return {false, room_victim(w, nullptr), "too busy"};
+        return {false, room_victim(w, nullptr, key), "too busy"};
     if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
     auto& count = ctx->per_address[key];
     ++count.conns;
@@ -629,7 +629,8 @@ contender contender_of(connection* c) {
     k.who = c;
     k.address = c->address_key;
     const int64_t now = c->owner->now_ms;
-    k.silent = now - c->born_ms >= c->ctx->limits.silent_grace_ms && !arrived(c);
+    k.unheard = !arrived(c);
+    k.silent = k.unheard && now - c->born_ms >= c->ctx->limits.silent_grace_ms;
     k.since_ms = c->phase_ms;
     k.stalled_ms = now - c->progress_ms;
     k.held = c->body_charge;
@@ -656,23 +657,25 @@ contender contender_of(connection* c) {
 }
 
 template <class Connections>
-connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key) {
+connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key,
+                         std::string_view newcomer = {}) {
     std::vector<contender> all;
     all.reserve(connections.size());
     for (connection* c : connections)
         if (!c->dead) all.push_back(contender_of(c));
-    const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key);
+    const contender* chosen =
+        give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key, newcomer);
     return chosen == nullptr ? nullptr : static_cast<connection*>(const_cast<void*>(chosen->who));
 }
 
 }  // namespace
 
-connection* room_victim(worker* w, const std::string* address_key) {
-    return victim_among(Shortage::connections, w->connections, address_key);
+connection* room_victim(worker* w, const std::string* address_key, const std::string& newcomer) {
+    return victim_among(Shortage::connections, w->connections, address_key, newcomer);
 }
 
-connection* handshake_victim(worker* w, const std::string* address_key) {
-    return victim_among(Shortage::handshakes, w->handshakes, address_key);
+connection* handshake_victim(worker* w, const std::string* address_key, const std::string& newcomer) {
+    return victim_among(Shortage::handshakes, w->handshakes, address_key, newcomer);
 }
 
 connection* memory_victim(connection* asking, const std::string* address_key) {
