@@ -629,7 +629,8 @@ contender contender_of(connection* c) {
     k.who = c;
     k.address = c->address_key;
     const int64_t now = c->owner->now_ms;
-    k.unheard = !arrived(c);
+    // Bytes waiting unread are asked about only of the one chosen (victim_among).
+    k.unheard = !c->heard;
     k.silent = k.unheard && now - c->born_ms >= c->ctx->limits.silent_grace_ms;
     k.since_ms = c->phase_ms;
     k.stalled_ms = now - c->progress_ms;
@@ -663,9 +664,16 @@ connection* victim_among(Shortage shortage, const Connections& connections, cons
     all.reserve(connections.size());
     for (connection* c : connections)
         if (!c->dead) all.push_back(contender_of(c));
-    const contender* chosen =
-        give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key, newcomer);
-    return chosen == nullptr ? nullptr : static_cast<connection*>(const_cast<void*>(chosen->who));
+    for (;;) {
+        const contender* chosen =
+            give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key, newcomer);
+        if (chosen == nullptr) return nullptr;
+        auto* c = static_cast<connection*>(const_cast<void*>(chosen->who));
+        // One whose bytes wait unread has spoken after all: choose again without it as unheard.
+        if (shortage == Shortage::memory || !chosen->unheard || !arrived(c)) return c;
+        all[static_cast<size_t>(chosen - all.data())].unheard = false;
+        all[static_cast<size_t>(chosen - all.data())].silent = false;
+    }
 }
 
 }  // namespace
