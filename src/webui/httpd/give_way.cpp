@@ -34,7 +34,7 @@ double waste(const contender& c) {
 }  // namespace
 
 const contender* give_way(Shortage shortage, const std::vector<contender>& all, std::string_view address,
-                          std::string_view newcomer) {
+                          std::string_view newcomer, bool newcomer_spoke) {
     const contender* chosen = nullptr;
     if (shortage == Shortage::memory) {
         for (const contender& c : all)
@@ -47,9 +47,11 @@ const contender* give_way(Shortage shortage, const std::vector<contender>& all, 
     for (const contender& c : all)
         if (shortage == Shortage::connections || c.stage == contender::HANDSHAKE) ++holds[c.address];
     const uint64_t newcomer_holds = newcomer.empty() ? 0 : holds[newcomer];
-    // Not silent yet, but its place goes to a newcomer whose address holds fewer even with it.
+    // Not silent yet, but its place goes to a newcomer whose address holds fewer even with it, or
+    // to one of its own address that has already spoken.
     const auto yields_young = [&](const contender& c) {
-        return !newcomer.empty() && !c.silent && c.unheard && newcomer_holds + 1 < holds[c.address];
+        return !newcomer.empty() && !c.silent && c.unheard &&
+               (newcomer_holds + 1 < holds[c.address] || (newcomer_spoke && c.address == newcomer));
     };
     const auto key = [&](const contender& c) {
         return std::make_tuple(c.silent ? 0 : yields_young(c) ? 1 : 2, UINT64_MAX - holds[c.address], stage_key(c));

@@ -30,7 +30,8 @@ struct Case {
     std::vector<Conn> conns;
     const char* expected;  // the name of the one that gives way; "" for none
     const char* only_address = "";
-    const char* newcomer = "";  // the address asking for the place
+    const char* newcomer = "";    // the address asking for the place
+    bool newcomer_spoke = false;  // its first bytes are in
 };
 
 // A crowd address's connection that has sent nothing yet, within the grace.
@@ -148,12 +149,27 @@ TEST(GiveWay, OneOrderDecidesWhoGivesWayForEveryShortage) {
          "",
          "A",
          "A"},
+        {"a newcomer whose first bytes are in takes the place of its own address's oldest that has sent nothing",
+         Shortage::handshakes,
+         {{"a answered", "A", HS, false, 5}, young("a1", "A", HS, 20), young("a2", "A", HS, 10)},
+         "a2",
+         "A",
+         "A",
+         true},
+        {"yet of another address only when its own holds fewer even with it",
+         Shortage::handshakes,
+         {{"a answered", "A", HS, false, 5}, young("b1", "B", HS, 10), young("b2", "B", HS, 20)},
+         "",
+         "",
+         "A",
+         true},
         {"a handshake that has shown something never gives way to the newcomer",
          Shortage::handshakes,
          {{"b1", "B", HS, false, 10}, {"b2", "B", HS, false, 20}, {"b3", "B", HS, false, 30}},
          "",
          "",
-         "A"},
+         "A",
+         true},
         {"at the connection cap a young crowd's connection goes before its progressing heads",
          Shortage::connections,
          {{"owner idle", "A", IDLE, false, 0},
@@ -210,7 +226,7 @@ TEST(GiveWay, OneOrderDecidesWhoGivesWayForEveryShortage) {
             x.unheard = k.unheard || k.silent;
             all.push_back(x);
         }
-        const contender* chosen = httpd::give_way(c.shortage, all, c.only_address, c.newcomer);
+        const contender* chosen = httpd::give_way(c.shortage, all, c.only_address, c.newcomer, c.newcomer_spoke);
         EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
     }
 }
