@@ -564,12 +564,13 @@ void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
-// The connection that gives way (see give_way.h) when the worker's connections, or those of one
-// address (address_key), are at their cap.
-connection* room_victim(worker* w, const std::string* address_key);
+// The connection that gives way (see give_way.h) to a newcomer from the address `newcomer`
+// (`spoke`: its first bytes are in) when the worker's connections, or those of one address
+// (address_key), are at their cap.
+connection* room_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke);
 // Likewise at a cap of TLS handshakes under way: only one that has shown nothing; nullptr when
 // every one is getting somewhere.
-connection* handshake_victim(worker* w, const std::string* address_key);
+connection* handshake_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke);
 // The request whose memory is taken back when `asking` needs more beyond the budget (of all, or
 // of its address): `asking` itself once no other holds any.
 connection* memory_victim(connection* asking, const std::string* address_key);

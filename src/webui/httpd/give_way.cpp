@@ -33,7 +33,8 @@ double waste(const contender& c) {
 
 }  // namespace
 
-const contender* give_way(Shortage shortage, const std::vector<contender>& all, std::string_view address) {
+const contender* give_way(Shortage shortage, const std::vector<contender>& all, std::string_view address,
+                          std::string_view newcomer, bool newcomer_spoke) {
     const contender* chosen = nullptr;
     if (shortage == Shortage::memory) {
         for (const contender& c : all)
@@ -45,12 +46,20 @@ const contender* give_way(Shortage shortage, const std::vector<contender>& all, 
     std::map<std::string_view, uint64_t> holds;
     for (const contender& c : all)
         if (shortage == Shortage::connections || c.stage == contender::HANDSHAKE) ++holds[c.address];
+    const uint64_t newcomer_holds = newcomer.empty() ? 0 : holds[newcomer];
+    // Not silent yet, but its place goes to a newcomer whose address holds fewer even with it, or
+    // to one of its own address that has already spoken.
+    const auto yields_young = [&](const contender& c) {
+        return !newcomer.empty() && !c.silent && c.unheard &&
+               (newcomer_holds + 1 < holds[c.address] || (newcomer_spoke && c.address == newcomer));
+    };
     const auto key = [&](const contender& c) {
-        return std::make_tuple(c.silent ? 0 : 1, UINT64_MAX - holds[c.address], stage_key(c));
+        return std::make_tuple(c.silent ? 0 : yields_young(c) ? 1 : 2, UINT64_MAX - holds[c.address], stage_key(c));
     };
     for (const contender& c : all) {
         if (!address.empty() && c.address != address) continue;
-        if (shortage == Shortage::handshakes && (c.stage != contender::HANDSHAKE || !c.silent)) continue;
+        if (shortage == Shortage::handshakes && (c.stage != contender::HANDSHAKE || !(c.silent || yields_young(c))))
+            continue;
         if (chosen == nullptr || key(c) < key(*chosen)) chosen = &c;
     }
     return chosen;

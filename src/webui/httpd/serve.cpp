@@ -420,23 +420,28 @@ bool new_handshake_allowed(shttpd_ctx* ctx, const std::string& key) {
 // One step of admission, under the one lock: the client's address within its share of
 // connections and of TLS handshakes, the handshakes within theirs in all, the server within its
 // cap; counted at once when it is. A cap that is reached names the connection that gives way.
-admission admit_step(worker* w, const std::string& key, bool is_ssl, bool make_room_first, bool counted) {
+admission admit_step(worker* w, int sock, const std::string& key, bool is_ssl, bool make_room_first, bool counted) {
     shttpd_ctx* ctx = w->ctx;
+    // Asked only at a cap: whether the newcomer's first bytes are already in.
+    const auto spoke = [sock] {
+        char byte;
+        return ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    };
     const limits& l = ctx->limits;
     std::lock_guard<std::mutex> lock(ctx->per_address_lock);
     const auto it = ctx->per_address.find(key);
     const shttpd_ctx::address_count mine = it == ctx->per_address.end() ? shttpd_ctx::address_count{} : it->second;
     // One address beyond its share gives up one of its own, so that one host's crowd cannot take
     // every slot, nor shut out that host's real browser.
-    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key), "too many from"};
+    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key, key, spoke()), "too many from"};
     if (is_ssl && mine.handshakes >= l.max_handshakes_per_address)
-        return {false, handshake_victim(w, &key), "too many TLS handshakes"};
+        return {false, handshake_victim(w, &key, key, spoke()), "too many TLS handshakes"};
     if (is_ssl && ctx->handshakes >= l.max_handshakes)
-        return {false, handshake_victim(w, nullptr), "too many TLS handshakes"};
+        return {false, handshake_victim(w, nullptr, key, spoke()), "too many TLS handshakes"};
     // Only a client within its own shares makes room in all: one beyond them ends no other
     // client's connection.
     if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
-        return {false, room_victim(w, nullptr), "too busy"};
+        return {false, room_victim(w, nullptr, key, spoke()), "too busy"};
     if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
     auto& count = ctx->per_address[key];
     ++count.conns;
@@ -480,7 +485,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     const sockaddr_storage& sa = accepted->sa;
     const std::string key = address_key_of(sa);
     for (;;) {
-        const admission verdict = admit_step(w, key, is_ssl, make_room_first, counted);
+        const admission verdict = admit_step(w, sock, key, is_ssl, make_room_first, counted);
         if (verdict.admitted) break;
         if (verdict.victim == nullptr) {
             log_error(2, nullptr, "ctx %p: discarding socket %d, %s %s", static_cast<void*>(ctx), sock, verdict.refusal,
@@ -629,7 +634,9 @@ contender contender_of(connection* c) {
     k.who = c;
     k.address = c->address_key;
     const int64_t now = c->owner->now_ms;
-    k.silent = now - c->born_ms >= c->ctx->limits.silent_grace_ms && !arrived(c);
+    // Bytes waiting unread are asked about only of the one chosen (victim_among).
+    k.unheard = !c->heard;
+    k.silent = k.unheard && now - c->born_ms >= c->ctx->limits.silent_grace_ms;
     k.since_ms = c->phase_ms;
     k.stalled_ms = now - c->progress_ms;
     k.held = c->body_charge;
@@ -656,23 +663,32 @@ contender contender_of(connection* c) {
 }
 
 template <class Connections>
-connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key) {
+connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key,
+                         std::string_view newcomer = {}, bool newcomer_spoke = false) {
     std::vector<contender> all;
     all.reserve(connections.size());
     for (connection* c : connections)
         if (!c->dead) all.push_back(contender_of(c));
-    const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key);
-    return chosen == nullptr ? nullptr : static_cast<connection*>(const_cast<void*>(chosen->who));
+    for (;;) {
+        const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key,
+                                           newcomer, newcomer_spoke);
+        if (chosen == nullptr) return nullptr;
+        auto* c = static_cast<connection*>(const_cast<void*>(chosen->who));
+        // One whose bytes wait unread has spoken after all: choose again without it as unheard.
+        if (shortage == Shortage::memory || !chosen->unheard || !arrived(c)) return c;
+        all[static_cast<size_t>(chosen - all.data())].unheard = false;
+        all[static_cast<size_t>(chosen - all.data())].silent = false;
+    }
 }
 
 }  // namespace
 
-connection* room_victim(worker* w, const std::string* address_key) {
-    return victim_among(Shortage::connections, w->connections, address_key);
+connection* room_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke) {
+    return victim_among(Shortage::connections, w->connections, address_key, newcomer, spoke);
 }
 
-connection* handshake_victim(worker* w, const std::string* address_key) {
-    return victim_among(Shortage::handshakes, w->handshakes, address_key);
+connection* handshake_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke) {
+    return victim_among(Shortage::handshakes, w->handshakes, address_key, newcomer, spoke);
 }
 
 connection* memory_victim(connection* asking, const std::string* address_key) {

@@ -21,6 +21,7 @@ struct Conn {
     uint64_t moved = 0;  // body brought or reply taken
     uint64_t held = 0;
     int64_t stalled_ms = 0;
+    bool unheard = false;  // nothing came yet, within the grace
 };
 
 struct Case {
@@ -29,7 +30,16 @@ struct Case {
     std::vector<Conn> conns;
     const char* expected;  // the name of the one that gives way; "" for none
     const char* only_address = "";
+    const char* newcomer = "";    // the address asking for the place
+    bool newcomer_spoke = false;  // its first bytes are in
 };
+
+// A crowd address's connection that has sent nothing yet, within the grace.
+Conn young(const char* name, const char* address, contender::Stage stage, int64_t since_ms) {
+    Conn c{name, address, stage, false, since_ms};
+    c.unheard = true;
+    return c;
+}
 
 constexpr auto HS = contender::HANDSHAKE;
 constexpr auto HEAD = contender::HEAD;
@@ -109,6 +119,66 @@ TEST(GiveWay, OneOrderDecidesWhoGivesWayForEveryShortage) {
          Shortage::handshakes,
          {{"waiting for its turn", "A", HS, false, 0}, {"answered", "B", HS, false, 5}, {"kept", "C", IDLE, true, 0}},
          ""},
+        // A crowd that comes back at once is always within the grace.
+        {"a young crowd's handshake gives way to a newcomer of an address holding fewer, from the address "
+         "holding the most",
+         Shortage::handshakes,
+         {{"owner", "A", HS, false, 0},
+          young("b1", "B", HS, 10),
+          young("c1", "C", HS, 30),
+          young("c2", "C", HS, 20),
+          young("c3", "C", HS, 40)},
+         "c2",
+         "",
+         "A"},
+        {"a silent handshake still goes first",
+         Shortage::handshakes,
+         {young("c1", "C", HS, 10), young("c2", "C", HS, 20), young("c3", "C", HS, 30), {"b1", "B", HS, true, 50}},
+         "b1",
+         "",
+         "A"},
+        {"one of the crowd ends none of its equals within the grace",
+         Shortage::handshakes,
+         {young("b1", "B", HS, 10), young("b2", "B", HS, 20), young("c1", "C", HS, 30), young("c2", "C", HS, 40)},
+         "",
+         "",
+         "B"},
+        {"a burst from one host ends none of its own within the grace",
+         Shortage::handshakes,
+         {young("a1", "A", HS, 10), young("a2", "A", HS, 20), young("a3", "A", HS, 30)},
+         "",
+         "A",
+         "A"},
+        {"a newcomer whose first bytes are in takes the place of its own address's oldest that has sent nothing",
+         Shortage::handshakes,
+         {{"a answered", "A", HS, false, 5}, young("a1", "A", HS, 20), young("a2", "A", HS, 10)},
+         "a2",
+         "A",
+         "A",
+         true},
+        {"yet of another address only when its own holds fewer even with it",
+         Shortage::handshakes,
+         {{"a answered", "A", HS, false, 5}, young("b1", "B", HS, 10), young("b2", "B", HS, 20)},
+         "",
+         "",
+         "A",
+         true},
+        {"a handshake that has shown something never gives way to the newcomer",
+         Shortage::handshakes,
+         {{"b1", "B", HS, false, 10}, {"b2", "B", HS, false, 20}, {"b3", "B", HS, false, 30}},
+         "",
+         "",
+         "A",
+         true},
+        {"at the connection cap a young crowd's connection goes before its progressing heads",
+         Shortage::connections,
+         {{"owner idle", "A", IDLE, false, 0},
+          {"crowd head", "B", HEAD, false, 10},
+          young("crowd young", "B", HS, 20),
+          {"crowd head 2", "B", HEAD, false, 30}},
+         "crowd young",
+         "",
+         "A"},
         // Memory: by bytes held times the time without progress.
         {"a crowd body stopped short of its end before the owner's form coming in, however far each is",
          Shortage::memory,
@@ -153,9 +223,10 @@ TEST(GiveWay, OneOrderDecidesWhoGivesWayForEveryShortage) {
             x.held = k.held;
             x.moved = k.moved;
             x.stalled_ms = k.stalled_ms;
+            x.unheard = k.unheard || k.silent;
             all.push_back(x);
         }
-        const contender* chosen = httpd::give_way(c.shortage, all, c.only_address);
+        const contender* chosen = httpd::give_way(c.shortage, all, c.only_address, c.newcomer, c.newcomer_spoke);
         EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
     }
 }
