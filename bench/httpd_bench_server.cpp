@@ -84,6 +84,8 @@ int main(int argc, char* argv[]) {
     if (web_secret.empty()) {
         one_time_login_host = "127.0.0.1";
         set_one_time_login_server(false, std::atoi(argv[1]));
+        // Without a terminal the address goes to a file: the bench's own, not root's.
+        if (const char* file = std::getenv("BENCH_ONE_TIME_FILE")) one_time_login_file = file;
     }
     std::cout << "ready" << std::endl;
     while (stop == 0) shttpd_serve(ctx, 1000);

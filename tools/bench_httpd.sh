@@ -233,19 +233,19 @@ crowd_loads() {
     echo "(goal: p99 under 1000 ms and rate >= 0.80x alone under every load, memory bounded and given back after)"
 
     # Bad logins from a new address each post, on a server without a secret of its own: the time
-    # until it prints the one-time login address, and the owner's time from there to a page behind
+    # until it writes the one-time login address, and the owner's time from there to a page behind
     # the gate.
     local ohttp ohttps opid posters_pid owner_out posted
     ohttp=$(free_port)
     ohttps=$(free_port)
-    "$server_bin" "$ohttp" "$ohttps" "$work/cert.pem" "$work/www/small.css" "$work/www/large.bin" \
-        >"$work/otl.log" 2>&1 &
+    BENCH_ONE_TIME_FILE="$work/one-time-login" "$server_bin" "$ohttp" "$ohttps" "$work/cert.pem" \
+        "$work/www/small.css" "$work/www/large.bin" >"$work/otl.log" 2>&1 &
     opid=$!
     pids+=("$opid")
     wait_port "$ohttp"
     python3 "$crowd_py" posters "$ohttp" 16 40 "$user" >"$work/posters.out" &
     posters_pid=$!
-    owner_out=$(python3 "$crowd_py" owner "$work/otl.log" "$ohttp" 60)
+    owner_out=$(python3 "$crowd_py" owner "$work/one-time-login" "$ohttp" 60)
     wait "$posters_pid" || true
     read -r posted answered refused <"$work/posters.out"
     read -r owner_took printed_after <<<"$owner_out"

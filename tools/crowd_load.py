@@ -15,8 +15,8 @@
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
       at once, and counts in that client's time to its first page. Prints pages per second, p50,
       p99 and slowest time (ms), and the attempts that failed.
-  owner LOGFILE PORT SECONDS
-      Waits for a one-time login address in LOGFILE, then logs in through it from 127.0.0.1 and
+  owner FILE PORT SECONDS
+      Waits for a one-time login address in FILE (it may not exist yet), then logs in through it from 127.0.0.1 and
       fetches /gated.html with the session; prints the seconds from the address's appearance to
       that page (or "-" if none came) and the seconds until the address appeared.
 
@@ -251,8 +251,11 @@ def owner(logfile, port, seconds):
     end = began + seconds
     url = None
     while time.time() < end and not url:
-        with open(logfile, errors="replace") as f:
-            m = re.search(r"https?://[^/\s]+(/\?secret=[a-z]+)", f.read())
+        try:
+            with open(logfile, errors="replace") as f:
+                m = re.search(r"https?://[^/\s]+(/\?secret=[a-z]+)", f.read())
+        except FileNotFoundError:
+            m = None
         if m:
             url = m.group(1)
         else:
