@@ -81,11 +81,13 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/", root_page, nullptr);
     webui::register_static_resources(ctx);
     keep_web_secret();
-    if (web_secret.empty()) {
+    // Without a terminal the one-time address goes to a file: only to the bench's own, never to
+    // root's, so without one given no address is offered.
+    const char* one_time_file = std::getenv("BENCH_ONE_TIME_FILE");
+    if (web_secret.empty() && one_time_file != nullptr && *one_time_file != '\0') {
+        one_time_login_file = one_time_file;
         one_time_login_host = "127.0.0.1";
         set_one_time_login_server(false, std::atoi(argv[1]));
-        // Without a terminal the address goes to a file: the bench's own, not root's.
-        if (const char* file = std::getenv("BENCH_ONE_TIME_FILE")) one_time_login_file = file;
     }
     std::cout << "ready" << std::endl;
     while (stop == 0) shttpd_serve(ctx, 1000);
