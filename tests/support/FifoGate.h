@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <string>
-#include <thread>
+
+#include "Polling.h"
 
 namespace fifo_gate {
 
@@ -16,17 +18,14 @@ namespace fifo_gate {
 // closed at once would leave a later reader blocked for ever. A reader that never comes leaves no
 // writer blocked: false after a minute.
 inline bool let_reader_go(const std::string& fifo, const std::string& text = std::string()) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            const bool written = text.empty() || ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-            ::close(fd);
-            return written;
-        }
-        if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    int fd = -1;
+    const bool opened = polling::wait_until(
+        [&] { return (fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0 || errno != ENXIO; },
+        std::chrono::seconds(60));
+    if (!opened || fd < 0) return false;
+    const bool written = text.empty() || ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return written;
 }
 
 }  // namespace fifo_gate
