@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <typeinfo>
 
@@ -106,7 +107,7 @@ public:
 private:
     // The version (always a plain one, as createVersion makes in a constructor) and its text, one
     // after the other.
-    struct Entry {
+    struct alignas(DependencyVersion::alignment) Entry {
         Version version;
         std::uint32_t length;
         char* text() { return reinterpret_cast<char*>(this + 1); }
@@ -123,10 +124,46 @@ private:
     const Entry* last = nullptr;
 };
 
+// The object, less its counts: hundreds of thousands are kept at once.
+static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
+
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
 
 }  // namespace
+
+std::uintptr_t DependencyVersion::address(const Version* version) {
+    const auto at = reinterpret_cast<std::uintptr_t>(version);
+    if (at & lowBits) throw std::logic_error("DependencyVersion: misaligned version");
+    return at;
+}
+
+void DependencyVersion::own(const Version& version) {
+    void* room = ::operator new(sizeof(Version), std::align_val_t(alignment));
+    const Version* copy = nullptr;
+    try {
+        copy = new (room) Version(version);
+    } catch (...) {
+        ::operator delete(room, std::align_val_t(alignment));
+        throw;
+    }
+    reset();
+    bits |= address(copy) | ownedBit;
+}
+
+void DependencyVersion::reset() {
+    const Version* version = get();
+    if (bits & ownedBit) {
+        version->~Version();
+        ::operator delete(const_cast<Version*>(version), std::align_val_t(alignment));
+    }
+    bits &= lowBits & ~ownedBit;
+}
+
+void DependencyVersion::setRelation(int relation) {
+    if (relation < 0 || relation > maxRelation) throw std::logic_error("DependencyVersion: relation out of range");
+    bits = (bits & ~(std::uintptr_t(maxRelation) << 1)) | std::uintptr_t(relation) << 1;
+}
 
 DependencyLogical::DependencyLogical(std::string_view text, Package* owningPackage)
     : Dependency(owningPackage), name(nullptr) {
@@ -173,12 +210,13 @@ DependencyLogical::DependencyLogical(std::string_view text, Package* owningPacka
     version.share(ParsedVersions::instance().get(
         text.substr(blank + 1), [this](const std::string& versionText) { return createVersion(versionText); }));
     name = StringPool::intern(text.substr(0, nameEnd));
-    relation = relation_of(text.substr(opStart, last + 1 - opStart));
+    setRelation(relation_of(text.substr(opStart, last + 1 - opStart)));
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
-    : Dependency(owningPackage), name(other.name), relation(other.relation) {
-    if (other.version) version.own(new Version(*other.version));
+    : Dependency(owningPackage), name(other.name) {
+    if (other.version) version.own(*other.version);
+    setRelation(other.relation());
 }
 
 DependencyLogical::~DependencyLogical() = default;
@@ -192,12 +230,12 @@ Version* DependencyLogical::createVersion(const std::string& text) const { retur
 bool DependencyLogical::matches(const Dependency* capability) const {
     auto* b = as_logical(capability);
     if (!b || b->name != name) return false;
-    if (relation == NONE && b->relation == NONE) return true;
+    const int ra = relation();
+    const int rb = b->relation();
+    if (ra == NONE && rb == NONE) return true;
     if (!version || !b->version) return true;
 
     const int e = compare_for_match(*version, *b->version);
-    const int ra = relation;
-    const int rb = b->relation;
     if (e < 0) return one_of(ra, GE, GT) || one_of(rb, LT, LE);
     if (e > 0) return one_of(ra, LT, LE) || one_of(rb, GE, GT);
     return (one_of(ra, EQ, LE, GE) && one_of(rb, EQ, LE, GE)) || (one_of(ra, LT, LE) && one_of(rb, LT, LE)) ||
@@ -215,7 +253,7 @@ bool DependencyLogical::sameKey(const Dependency* other) const {
 
 bool DependencyLogical::identical(const DependencyPtr& other) const {
     auto* b = dynamic_cast<const DependencyLogical*>(other.get());
-    if (!b || b->name != name || b->relation != relation) return false;
+    if (!b || b->name != name || b->relation() != relation()) return false;
     if (!version && !b->version) return true;
     if (!version || !b->version) return false;
     return *version == *b->version;
@@ -226,7 +264,7 @@ DependencyPtr DependencyLogical::clone() const { return DependencyPtr(new Depend
 std::ostream& DependencyLogical::print(std::ostream& os) const {
     os << name;
     if (!version) return os;
-    switch (relation) {
+    switch (relation()) {
         case NONE:
             throw internal_error("DependencyLogical", 288);
         case EQ:

@@ -1,6 +1,7 @@
 // A dependency on a name, with an optional relation and version: 'perl >= 5.8', 'libc.so.6'.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,37 +10,46 @@
 #include "common/Version.h"
 #include "packages/Dependency.h"
 
-// The version of a logical dependency in one word: either shared by every dependency read from
-// the same text (kept for the whole process) or the dependency's own copy.
+// The version and the relation of a logical dependency in one word: the version either shared
+// by every dependency read from the same text (kept for the whole process) or the dependency's
+// own copy. Versions start at multiples of 16, which leaves the low four bits of the pointer for
+// the owned mark and the relation.
 class DependencyVersion {
 public:
+    static constexpr std::size_t alignment = 16;
+    // Relations fit in three bits.
+    static constexpr int maxRelation = 7;
+
     DependencyVersion() = default;
     DependencyVersion(const DependencyVersion&) = delete;
     DependencyVersion& operator=(const DependencyVersion&) = delete;
     ~DependencyVersion() { reset(); }
 
-    const Version* get() const { return reinterpret_cast<const Version*>(bits & ~std::uintptr_t(1)); }
+    const Version* get() const { return reinterpret_cast<const Version*>(bits & ~lowBits); }
     const Version* operator->() const { return get(); }
     const Version& operator*() const { return *get(); }
-    explicit operator bool() const { return bits != 0; }
+    explicit operator bool() const { return get() != nullptr; }
 
-    // One of the shared versions, which outlive the dependency.
+    // One of the shared versions, which outlive the dependency; at a multiple of the alignment.
     void share(const Version* version) {
         reset();
-        bits = reinterpret_cast<std::uintptr_t>(version);
+        bits |= address(version);
     }
-    // A version of its own, deleted with the dependency.
-    void own(const Version* version) {
-        reset();
-        bits = reinterpret_cast<std::uintptr_t>(version) | (version ? 1 : 0);
-    }
-    void reset() {
-        if (bits & 1) delete get();
-        bits = 0;
-    }
+    // A copy of its own, deleted with the dependency.
+    void own(const Version& version);
+    // Drops the version; the relation stays.
+    void reset();
+
+    int relation() const { return static_cast<int>((bits >> 1) & maxRelation); }
+    // Values above maxRelation are an internal error.
+    void setRelation(int relation);
 
 private:
-    // The pointer, with the lowest bit set when the version is owned.
+    static constexpr std::uintptr_t ownedBit = 1;
+    static constexpr std::uintptr_t lowBits = alignment - 1;
+    static std::uintptr_t address(const Version* version);
+
+    // The pointer; bit 0 set when the version is owned, bits 1 to 3 the relation.
     std::uintptr_t bits = 0;
 };
 
@@ -70,12 +80,14 @@ public:
     // Always a plain (RPM-ordered) version, whatever kind of package owns the dependency.
     virtual Version* createVersion(const std::string& text) const;
 
+    int relation() const { return version.relation(); }
+    void setRelation(int relation) { version.setRelation(relation); }
+
     // Null exactly when there is no relation. Dependencies read from the same version text share
-    // one object, which is never changed.
+    // one object, which is never changed. It holds the relation too.
     DependencyVersion version;
     // Interned.
     const char* name;
-    int relation = NONE;
 
 private:
     DependencyLogical(const DependencyLogical& other, Package* owner);

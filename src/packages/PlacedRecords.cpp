@@ -1,6 +1,7 @@
 #include "packages/PlacedRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -31,7 +32,9 @@ PlacedRecords::PlacedRecords(std::size_t firstSlots, unsigned maxFill_)
 
 std::uint32_t PlacedRecords::addChunk(std::size_t bytes) {
     if (chunks.size() > kMaxChunks) throw std::length_error("record chunks full");
-    char* chunk = static_cast<char*>(std::malloc(bytes));
+    // At the largest fundamental alignment, so that a record's offset alone decides its alignment.
+    constexpr std::size_t align = alignof(std::max_align_t);
+    char* chunk = static_cast<char*>(std::aligned_alloc(align, (bytes + align - 1) & ~(align - 1)));
     if (!chunk) throw std::bad_alloc();
     chunk_list().push_back(chunk);
     chunks.push_back(chunk);

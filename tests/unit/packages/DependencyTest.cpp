@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ TEST(DependencyLogical, ParsesNameRelationAndVersion) {
         auto d = logical(c.text);
         EXPECT_EQ(d->name, StringPool::intern(c.name));
         EXPECT_EQ(d->getName(), c.name);
-        EXPECT_EQ(d->relation, c.relation);
+        EXPECT_EQ(d->relation(), c.relation);
         if (c.version) {
             ASSERT_TRUE(d->version);
             EXPECT_EQ(d->version->asString(), c.version);
@@ -202,7 +203,7 @@ TEST(DependencyLogical, PrintsNameOperatorAndVersion) {
     for (const auto& c : cases) EXPECT_EQ(to_string(*logical(c.text)), c.printed) << c.text;
 
     auto broken = logical("foo = 1");
-    broken->relation = 0;
+    broken->setRelation(0);
     error e = raised([&] { to_string(*broken); });
     EXPECT_NE(e.getText().find("DependencyLogical, line 288"), std::string::npos);
 }
@@ -218,6 +219,32 @@ TEST(DependencyLogical, CloneKeepsOwnerAndVersionButNoLinks) {
     auto* logicalCopy = dynamic_cast<DependencyLogical*>(copy.get());
     ASSERT_NE(logicalCopy, nullptr);
     EXPECT_NE(logicalCopy->version.get(), original->version.get());
+}
+
+// The relation shares a word with the version pointer: neither may disturb the other, for a
+// shared version, an owned copy and none.
+TEST(DependencyLogical, RelationAndVersionShareAWordWithoutTouchingEachOther) {
+    for (const char* text : {"foo", "foo >= 1:2.0-3"}) {
+        auto original = logical(text);
+        const std::string printedVersion = original->version ? original->version->asString() : "";
+        for (int relation = 0; relation <= 7; ++relation) {
+            SCOPED_TRACE(std::string(text) + " relation " + std::to_string(relation));
+            original->setRelation(relation);
+            auto copy = std::dynamic_pointer_cast<DependencyLogical>(original->clone());
+            ASSERT_TRUE(copy);
+            for (const DependencyLogical* d : {original.get(), copy.get()}) {
+                EXPECT_EQ(d->relation(), relation);
+                EXPECT_EQ(bool(d->version), !printedVersion.empty());
+                if (d->version) EXPECT_EQ(d->version->asString(), printedVersion);
+            }
+            // The copy's own version goes with it; the relation stays after the version is dropped.
+            copy->version.reset();
+            EXPECT_FALSE(copy->version);
+            EXPECT_EQ(copy->relation(), relation);
+        }
+        for (int bad : {-1, 8, 64}) EXPECT_THROW(original->setRelation(bad), std::logic_error) << bad;
+        EXPECT_EQ(original->relation(), 7);
+    }
 }
 
 TEST(Dependency, OwnerlessDependenciesBelongToTheDummyMaster) {

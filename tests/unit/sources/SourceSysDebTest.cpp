@@ -246,8 +246,8 @@ TEST_F(SourceSysDebTest, EachProvidesEntryBecomesACapability) {
     const auto* plain = dynamic_cast<const DependencyLogical*>(packages.at("beta")->provideList[0].get());
     const auto* versioned = dynamic_cast<const DependencyLogical*>(packages.at("beta")->provideList[1].get());
     ASSERT_TRUE(plain && versioned);
-    EXPECT_EQ(DependencyLogical::NONE, plain->relation);
-    EXPECT_EQ(DependencyLogical::EQ, versioned->relation);
+    EXPECT_EQ(DependencyLogical::NONE, plain->relation());
+    EXPECT_EQ(DependencyLogical::EQ, versioned->relation());
     ASSERT_TRUE(versioned->version);
     EXPECT_EQ("1.0", versioned->version->asString());
     EXPECT_TRUE(packages.at("alpha")->provideList.empty());
