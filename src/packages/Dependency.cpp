@@ -10,14 +10,11 @@
 #include "packages/SlotPool.h"
 
 // Calls use(pool) with the slot pool of the room's block size and returns true; false for the
-// rooms whose blocks come from the heap. Rooms of one and two links are nearly all; reserve and
-// growth by doubling make the rest.
+// rooms whose blocks come from the heap. A block has room for two links at least (one link is
+// held bare); rooms of two are the most frequent, reserve and growth by doubling make the rest.
 template <class Use>
 bool ResolverLinks::withPool(std::uint32_t room, Use use) {
     switch (room) {
-        case 1:
-            use(SlotPool<blockBytes(1)>::instance());
-            return true;
         case 2:
             use(SlotPool<blockBytes(2)>::instance());
             return true;
@@ -43,38 +40,56 @@ void ResolverLinks::giveBlock(Block* block) noexcept {
 }
 
 ResolverLinks::~ResolverLinks() {
-    if (!block) return;
     clear();
-    giveBlock(block);
+    if (single()) {
+        SlotPool<sizeof(value_type)>::instance().give(one());
+    } else if (Block* b = block()) {
+        giveBlock(b);
+    }
 }
 
 void ResolverLinks::clear() {
-    if (!block) return;
-    std::destroy_n(block->items(), block->count);
-    block->count = 0;
+    if (single()) {
+        if (!(bits & singleEmptyBit)) std::destroy_at(one());
+        bits |= singleEmptyBit;
+    } else if (Block* b = block()) {
+        std::destroy_n(b->items(), b->count);
+        b->count = 0;
+    }
 }
 
 void ResolverLinks::reserve(std::size_t wanted) {
-    if (wanted <= (block ? block->room : 0)) return;
+    if (wanted <= room()) return;
     if (wanted > UINT32_MAX) throw std::length_error("ResolverLinks::reserve");
-    Block* moved = takeBlock(static_cast<std::uint32_t>(wanted));
-    if (block) {
-        std::uninitialized_move_n(block->items(), block->count, moved->items());
-        moved->count = block->count;
-        std::destroy_n(block->items(), block->count);
-        giveBlock(block);
+    if (wanted == 1) {
+        // Only when empty: a room of one, bare.
+        bits = reinterpret_cast<std::uintptr_t>(SlotPool<sizeof(value_type)>::instance().take()) | singleBit |
+               singleEmptyBit;
+        return;
     }
-    block = moved;
+    Block* moved = takeBlock(static_cast<std::uint32_t>(wanted));
+    const std::size_t count = size();
+    std::uninitialized_move_n(const_cast<value_type*>(begin()), count, moved->items());
+    moved->count = static_cast<std::uint32_t>(count);
+    std::destroy_n(const_cast<value_type*>(begin()), count);
+    if (single()) {
+        SlotPool<sizeof(value_type)>::instance().give(one());
+    } else if (Block* b = block()) {
+        giveBlock(b);
+    }
+    bits = reinterpret_cast<std::uintptr_t>(moved);
 }
 
 void ResolverLinks::emplace_back(const DependencyPtr& capability) {
-    if (!block) {
-        reserve(1);
-    } else if (block->count == block->room) {
-        reserve(2 * std::size_t(block->room));
+    if (size() == room()) reserve(size() == 0 ? 1 : 2 * size());
+    if (single()) {
+        new (one()) value_type(capability);
+        bits &= ~singleEmptyBit;
+        return;
     }
-    new (block->items() + block->count) value_type(capability);
-    ++block->count;
+    Block* b = block();
+    new (b->items() + b->count) value_type(capability);
+    ++b->count;
 }
 
 Dependency::Dependency(Package* owningPackage) : owner(owningPackage ? owningPackage : dummyMaster()) {}

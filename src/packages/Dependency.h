@@ -18,8 +18,8 @@ using DependencyPtr = std::shared_ptr<Dependency>;
 
 // The resolver links of a dependency, as a vector of weak pointers in one word: a repository holds
 // hundreds of thousands of entries, and most never get a link. The count and the room sit in
-// front of the links in one block; the small blocks, which nearly all linked entries have, come
-// from pools.
+// front of the links in one block; a room of one, which most linked entries have, is the bare
+// link alone, marked by the low bits of the word. Both come from pools.
 class ResolverLinks {
 public:
     using value_type = std::weak_ptr<Dependency>;
@@ -29,11 +29,11 @@ public:
     ResolverLinks& operator=(const ResolverLinks&) = delete;
     ~ResolverLinks();
 
-    std::size_t size() const { return block ? block->count : 0; }
+    std::size_t size() const { return single() ? (bits & singleEmptyBit ? 0 : 1) : block() ? block()->count : 0; }
     bool empty() const { return size() == 0; }
-    const value_type& operator[](std::size_t index) const { return block->items()[index]; }
-    const value_type* begin() const { return block ? block->items() : nullptr; }
-    const value_type* end() const { return block ? block->items() + block->count : nullptr; }
+    const value_type& operator[](std::size_t index) const { return begin()[index]; }
+    const value_type* begin() const { return single() ? one() : block() ? block()->items() : nullptr; }
+    const value_type* end() const { return begin() + size(); }
 
     // Keeps the room, as a vector does.
     void clear();
@@ -48,14 +48,24 @@ private:
         value_type* items() { return reinterpret_cast<value_type*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(value_type) == 0);
+    static_assert(alignof(value_type) >= 4);
     static constexpr std::size_t blockBytes(std::size_t room) { return sizeof(Block) + room * sizeof(value_type); }
+    static constexpr std::uintptr_t singleBit = 1;
+    // With singleBit: the room of one holds no link.
+    static constexpr std::uintptr_t singleEmptyBit = 2;
+
+    bool single() const { return bits & singleBit; }
+    value_type* one() const { return reinterpret_cast<value_type*>(bits & ~(singleBit | singleEmptyBit)); }
+    Block* block() const { return single() ? nullptr : reinterpret_cast<Block*>(bits); }
+    std::size_t room() const { return single() ? 1 : block() ? block()->room : 0; }
 
     template <class Use>
     static bool withPool(std::uint32_t room, Use use);
     static Block* takeBlock(std::uint32_t room);
     static void giveBlock(Block* block) noexcept;
 
-    Block* block = nullptr;
+    // Null, a Block, or the room of a single link with singleBit set.
+    std::uintptr_t bits = 0;
 };
 // Every dependency carries one.
 static_assert(sizeof(ResolverLinks) == sizeof(void*));
