@@ -115,7 +115,8 @@ void Repository::LinkArray::assignRuns(const std::vector<Run>& runs, std::vector
     for (const Run& run : runs) tableStarts[run.first->serial - tableLow + 1] = static_cast<std::uint32_t>(run.second);
     // Keys without links end where the key before them ends.
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] = std::max(tableStarts[i], tableStarts[i - 1]);
-    linked.shrink_to_fit();
+    // Kept with its room: fitting it would copy it, and the room the links did not use was never
+    // touched, so it holds no memory.
     tableTargets = std::move(linked);
 }
 
@@ -437,10 +438,16 @@ void Repository::resolveRequires() {
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
     if (providesDirty) updateProvides();
-    // The links, gathered in the order of the scan and sorted by key at the end.
+    // The links, gathered in the order of the scan and sorted by key at the end. A requirement
+    // has fewer than two links as a rule: room for two each spares the copies of growing (pages
+    // of the room that stay unused are never touched); beyond it the list grows as usual.
+    std::size_t requirementCount = 0;
+    for (const Package* p : packages) requirementCount += p->requireList.size();
     std::vector<Package*> forward;
+    forward.reserve(2 * requirementCount);
     // Per package with links, where they end in `forward`.
     std::vector<LinkArray::Run> runs;
+    runs.reserve(packages.size());
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (std::size_t n = 0; n < packages.size(); ++n) {
@@ -490,9 +497,6 @@ void Repository::resolveRequires() {
         }
         if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
-    // Fitted before the reversed links are made beside it, so that the copy it takes and their
-    // tables are never all held at once.
-    forward.shrink_to_fit();
     requiredBy.assignReversed(runs, forward);
     required.assignRuns(runs, std::move(forward));
     requiresDirty = false;
