@@ -7,9 +7,10 @@
 #include "packages/Dependency.h"
 #include "packages/DependencyLogical.h"
 
-// A pooled dependency slot is the shared count (two words) and the object: one-word links keep the
-// whole slot at 64 bytes for the hundreds of thousands a repository holds.
-static_assert(sizeof(DependencyLogical) <= 6 * sizeof(void*));
+// A pooled dependency slot is the shared count (two words) and the object: one-word links and the
+// relation packed with the version keep the whole slot at 56 bytes for the hundreds of thousands a
+// repository holds.
+static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
 
 namespace {
 
