@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class Package;
 
@@ -27,8 +28,10 @@ public:
 
     // Reads the kept packages, each handed to `take` with the value of its record's S line once
     // the whole file has been checked and read; false, with nothing handed on, when there is no
-    // usable copy. The file is streamed, never held whole.
-    bool read(const std::function<void(Package*, const std::string& spare)>& take) const;
+    // usable copy. The S lines are kept in `spares`, one after the other, and the values handed
+    // on point into it: they stay valid while it is neither changed nor destroyed. The file is
+    // streamed, never held whole.
+    bool read(std::string& spares, const std::function<void(Package*, std::string_view spare)>& take) const;
     // Replaces the kept copy with the package-cache records of `count` packages, written beside
     // it and renamed over it. Failures are logged only: the next run parses again.
     void write(const std::string& records, std::size_t count) const;
