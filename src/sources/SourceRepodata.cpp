@@ -720,22 +720,23 @@ void SourceRepodata::doGetBrief() {
         cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(),
                                                 listChecksum.type + ":" + listChecksum.value, PRIMARY_READER_FORMAT,
                                                 host.vendor() + " " + host.version());
-        // The same packages as the list gave when it was kept, in the same order.
-        // The checksums wait in the kept list's text for the first look at the map.
+        // The same packages as the list gave when it was kept, in the same order. Their checksums
+        // wait in the kept list's text for the first look at the map.
+        std::vector<RepodataCache::KeptPackage> kept;
         std::string& texts = keptTexts.emplace_back();
-        const bool read = cache->read(texts, [&](Package* package, std::string_view spare) {
-            const std::string_view::size_type blank = spare.find(' ');
-            if (blank != std::string_view::npos) package->fileName.assign(spare.substr(blank + 1));
-            package->setType('u');
-            repository->addPackage(package, this);
-            Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
-            pendingChecksums.emplace_back(spare.substr(0, blank), package);
-        });
-        if (!read) keptTexts.pop_back();
-        if (read) {
+        if (cache->read(texts, kept)) {
+            pendingChecksums.reserve(pendingChecksums.size() + kept.size());
+            for (RepodataCache::KeptPackage& entry : kept) {
+                Package* package = entry.package.release();
+                package->setType('u');
+                repository->addPackage(package, this);
+                Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
+                pendingChecksums.emplace_back(entry.checksum, package);
+            }
             Log::Line(3) << "DEBUG: SourceRepodata: packages read from " << cache->path();
             return;
         }
+        keptTexts.pop_back();
     }
     const std::string fetched = fetcher.getFile(primaryLocation, "", "");
     verifyFetched(fetched, primaryChecksums, primaryLocation);

@@ -288,10 +288,9 @@ TEST_F(KeptPrimaryList, ListKeptByAnotherReaderFormatIsParsedAfresh) {
         SCOPED_TRACE(std::to_string(c.written) + " read by " + std::to_string(c.read));
         const std::string location = "https://mirror.example/os/", key = "sha256:0123abcd", host = "Linux 1";
         RepodataCache(directory, location, key, c.written, host).write("", 0);
-        std::string spares;
-        EXPECT_EQ(
-            c.used,
-            RepodataCache(directory, location, key, c.read, host).read(spares, [](Package*, std::string_view) {}));
+        std::string checksums;
+        std::vector<RepodataCache::KeptPackage> packages;
+        EXPECT_EQ(c.used, RepodataCache(directory, location, key, c.read, host).read(checksums, packages));
     }
 
     // Through the source: the list that the current reader kept, rewritten as kept by another.
