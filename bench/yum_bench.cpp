@@ -83,7 +83,7 @@ std::string checksum_map_digest(const Repository& repository, const SourceRepoda
     unsigned char bytes[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     std::string text;
-    for (const auto& [checksum, package] : source.packagesByChecksum) {
+    for (const auto& [checksum, package] : source.packagesByChecksum()) {
         const auto found = position.find(package);
         text += checksum + "=" + (found == position.end() ? "-" : std::to_string(found->second)) + "\n";
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -76,13 +78,15 @@ std::string_view value_of(std::string_view line) {
     return line.substr(start);
 }
 
-// string_to_int, with a shortcut for the plain short numbers that nearly every record carries.
+// string_to_int, with a shortcut for the plain numbers that nearly every record carries (times
+// take ten digits).
 int number_of(const std::string& text) {
-    if (text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return string_to_int(text);
-    int value = 0;
+    std::int64_t value = 0;
     for (char c : text) value = value * 10 + (c - '0');
-    return value;
+    if (value > INT_MAX) return string_to_int(text);
+    return static_cast<int>(value);
 }
 
 // A line read by getline, cut at a NUL byte as a C string would be.

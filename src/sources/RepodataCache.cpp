@@ -21,7 +21,6 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
-#include "packages/Package.h"
 #include "packages/PackageCache.h"
 
 const char* const RepodataCache::defaultDirectory = "/var/cache/quorvatel_installer/repodata";
@@ -58,8 +57,14 @@ bool read_at(int fd, char* buffer, std::size_t size, off_t offset) {
     return true;
 }
 
-// The records of the kept file as a stdio stream over one range of it, read in small pieces, so
-// that the file is never held whole.
+// Pieces of the kept file read at a time: few calls for a list of tens of megabytes, while the
+// file is never held whole.
+constexpr std::size_t kReadPiece = 256 * 1024;
+// The most room set aside for the checksums before reading; a larger list grows it as it goes.
+constexpr std::size_t kMaxChecksumRoom = std::size_t{256} << 20;
+
+// The records of the kept file as a stdio stream over one range of it, read in pieces, so that
+// the file is never held whole.
 struct RangeStream {
     int fd;
     off_t at;
@@ -89,7 +94,7 @@ struct RangeStream {
 std::string digest_of(int fd, const std::string& head, off_t from, off_t to, std::string& failure) {
     digest::Context digest(digest::Algorithm::sha256);
     digest.update(head.data(), head.size());
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(kReadPiece);
     for (off_t at = from; at < to;) {
         const std::size_t want = std::min(buffer.size(), static_cast<std::size_t>(to - at));
         if (!read_at(fd, buffer.data(), want, at)) {
@@ -141,7 +146,7 @@ bool RepodataCache::directoryTrusted() const {
     return (parent.empty() || private_directory(parent)) && private_directory(directory);
 }
 
-bool RepodataCache::read(const std::function<void(Package*, const std::string& spare)>& take) const {
+bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packages) const {
     if (listKey.empty()) return false;
     auto ignored = [&](const std::string& why) {
         Log::Line(2) << "The kept package list " << file << " is not used (" << why << "); it is read again.";
@@ -188,13 +193,16 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         static_cast<std::size_t>(consumed) != last.size())
         return ignored("it is incomplete");
 
-    // The packages and their S lines until the whole file is checked: the lines in one text, so
-    // that holding them leaves no trail of small blocks behind once they are handed on.
+    // The packages and their checksums until the whole file is checked: the checksums in one
+    // text, so that holding them leaves no trail of small blocks behind, and then handed on as it is.
     struct Held {
-        std::vector<std::unique_ptr<Package>> packages;
-        std::string spares;
+        std::vector<KeptPackage> packages;
+        std::string checksums;
         std::vector<std::size_t> ends;
     } held;
+    // The checksums are part of the records: room for all of them at once spares the copies of a
+    // growing text. Room never written takes no memory.
+    held.checksums.reserve(std::min<std::size_t>(static_cast<std::size_t>(trailer) - head.size(), kMaxChecksumRoom));
     try {
         // Only a file whose digest matches is parsed: a damaged one is set aside without a word
         // from the parser on the console. A digest that cannot be had matches nothing.
@@ -212,12 +220,16 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
             ::fopencookie(&range, "r", cookie_io_functions_t{&RangeStream::read, nullptr, nullptr, nullptr}),
             std::fclose);
         if (!records) return ignored(errno_text(errno));
+        // Without this the stream would read in pieces of a few kilobytes.
+        std::setvbuf(records.get(), nullptr, _IOFBF, kReadPiece);
         int lines = 0;
         package_cache::read_records(records.get(), lines, [&](Package* package, const std::string& spare) {
-            std::unique_ptr<Package> owned(package);
-            held.packages.push_back(std::move(owned));
-            held.spares += spare;
-            held.ends.push_back(held.spares.size());
+            held.packages.push_back(KeptPackage{std::unique_ptr<Package>(package), {}});
+            const std::string_view line = spare;
+            const std::string_view::size_type blank = line.find(' ');
+            if (blank != std::string_view::npos) package->fileName.assign(line.substr(blank + 1));
+            held.checksums.append(line.substr(0, blank));
+            held.ends.push_back(held.checksums.size());
         });
         records.reset();
         if (range.failed) return ignored(range.failure);
@@ -227,11 +239,11 @@ bool RepodataCache::read(const std::function<void(Package*, const std::string& s
         return ignored(e.getText());
     }
     if (held.packages.size() != count) return ignored("it holds another number of packages");
-    std::string spare;
-    for (std::size_t i = 0, begin = 0; i < held.packages.size(); begin = held.ends[i++]) {
-        spare.assign(held.spares, begin, held.ends[i] - begin);
-        take(held.packages[i].release(), spare);
-    }
+    checksums.swap(held.checksums);
+    const std::string_view all = checksums;
+    for (std::size_t i = 0, begin = 0; i < held.packages.size(); begin = held.ends[i++])
+        held.packages[i].checksum = all.substr(begin, held.ends[i] - begin);
+    packages.swap(held.packages);
     return true;
 }
 

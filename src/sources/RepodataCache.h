@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-class Package;
+#include "packages/Package.h"
 
 class RepodataCache {
 public:
@@ -25,10 +27,19 @@ public:
     RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
                   int readerFormat, const std::string& host);
 
-    // Reads the kept packages, each handed to `take` with the value of its record's S line once
-    // the whole file has been checked and read; false, with nothing handed on, when there is no
-    // usable copy. The file is streamed, never held whole.
-    bool read(const std::function<void(Package*, const std::string& spare)>& take) const;
+    // A package of the kept list and its checksum, which points into the text of the checksums.
+    struct KeptPackage {
+        std::unique_ptr<Package> package;
+        std::string_view checksum;
+    };
+
+    // Reads the kept packages into `packages`, in the order of the list, once the whole file has
+    // been checked and read; false, with neither changed, when there is no usable copy. A
+    // record's S line is the checksum, then, after a blank, the location when the F line could
+    // not carry it: that location becomes the package's file name. The checksums are kept in
+    // `checksums`, one after the other, and the packages' checksums point into it: they stay
+    // valid while it is neither changed nor destroyed. The file is streamed, never held whole.
+    bool read(std::string& checksums, std::vector<KeptPackage>& packages) const;
     // Replaces the kept copy with the package-cache records of `count` packages, written beside
     // it and renamed over it. Failures are logged only: the next run parses again.
     void write(const std::string& records, std::size_t count) const;

@@ -488,7 +488,7 @@ private:
 
         source.repository->addPackage(owned.release(), &source);
         Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(&source) << "): add " << *package;
-        source.packagesByChecksum[checksum] = package;
+        source.noteChecksum(checksum, package);
     }
 
     // Appends the package's record to the kept ones; the first package that a record cannot
@@ -627,8 +627,9 @@ private:
         const char* pkgidText = attribute(attributes, "pkgid");
         const char* nameText = attribute(attributes, "name");
         const std::string pkgid = pkgidText ? pkgidText : "";
-        auto found = source.packagesByChecksum.find(pkgid);
-        if (found == source.packagesByChecksum.end())
+        const std::map<std::string, Package*>& packages = source.packagesByChecksum();
+        auto found = packages.find(pkgid);
+        if (found == packages.end())
             throw error(1, 1, 1, 2) << catalog_text("err_repodata_sync", source.primaryLocation,
                                                     source.filelistsLocation);
         Package* package = found->second;
@@ -719,19 +720,23 @@ void SourceRepodata::doGetBrief() {
         cache = std::make_unique<RepodataCache>(cacheDirectory, fetcher.mirrors.front(),
                                                 listChecksum.type + ":" + listChecksum.value, PRIMARY_READER_FORMAT,
                                                 host.vendor() + " " + host.version());
-        // The same packages as the list gave when it was kept, in the same order.
-        const bool read = cache->read([&](Package* package, const std::string& spare) {
-            const std::string::size_type blank = spare.find(' ');
-            if (blank != std::string::npos) package->setFileName(spare.substr(blank + 1));
-            package->setType('u');
-            repository->addPackage(package, this);
-            Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
-            packagesByChecksum[spare.substr(0, blank)] = package;
-        });
-        if (read) {
+        // The same packages as the list gave when it was kept, in the same order. Their checksums
+        // wait in the kept list's text for the first look at the map.
+        std::vector<RepodataCache::KeptPackage> kept;
+        std::string& texts = keptTexts.emplace_back();
+        if (cache->read(texts, kept)) {
+            pendingChecksums.reserve(pendingChecksums.size() + kept.size());
+            for (RepodataCache::KeptPackage& entry : kept) {
+                Package* package = entry.package.release();
+                package->setType('u');
+                repository->addPackage(package, this);
+                Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
+                pendingChecksums.emplace_back(entry.checksum, package);
+            }
             Log::Line(3) << "DEBUG: SourceRepodata: packages read from " << cache->path();
             return;
         }
+        keptTexts.pop_back();
     }
     const std::string fetched = fetcher.getFile(primaryLocation, "", "");
     verifyFetched(fetched, primaryChecksums, primaryLocation);
@@ -740,6 +745,19 @@ void SourceRepodata::doGetBrief() {
     PrimaryReader reader(*this, file.path, cache != nullptr);
     read_document(reader, file);
     if (cache && reader.keptRecords()) cache->write(*reader.keptRecords(), reader.keptPackages());
+}
+
+const std::map<std::string, Package*>& SourceRepodata::packagesByChecksum() const {
+    if (pendingChecksums.empty()) return checksums;
+    for (const auto& [checksum, package] : pendingChecksums) checksums.insert_or_assign(std::string(checksum), package);
+    pendingChecksums = {};
+    keptTexts.clear();
+    return checksums;
+}
+
+void SourceRepodata::noteChecksum(std::string_view checksum, Package* package) {
+    packagesByChecksum();
+    checksums.insert_or_assign(std::string(checksum), package);
 }
 
 void SourceRepodata::doGetFull() {

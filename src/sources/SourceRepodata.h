@@ -3,8 +3,12 @@
 // full read, and fetches the package files that the installation needs.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/Opsys.h"
 #include "common/tinybind.h"
@@ -55,8 +59,12 @@ public:
     // Every file is checked against these before it is parsed or kept.
     repodata::FileChecksums primaryChecksums;
     repodata::FileChecksums filelistsChecksums;
-    // Checksum of a primary package -> that package (owned by the repository).
-    std::map<std::string, Package*> packagesByChecksum;
+    // Checksum of a primary package -> that package (owned by the repository). Made on first use
+    // from the checksums noted since: only the full read looks packages up by checksum.
+    const std::map<std::string, Package*>& packagesByChecksum() const;
+    // The package of the checksum, after those noted before it; a later package of the same
+    // checksum takes the place of the earlier one.
+    void noteChecksum(std::string_view checksum, Package* package);
     // Where the parsed primary list is kept for later runs of the same list; empty: not kept.
     std::string cacheDirectory;
     // What the reader of the primary list makes of it, as kept: raise it with every change to the
@@ -68,6 +76,12 @@ protected:
     void doGetFull() override;
 
 private:
+    // The checksums of the kept list that are not yet in the map, in order; they point into the
+    // texts of the kept list, which are dropped once the map holds them.
+    mutable std::vector<std::pair<std::string_view, Package*>> pendingChecksums;
+    mutable std::deque<std::string> keptTexts;
+    mutable std::map<std::string, Package*> checksums;
+
     // Raises error when the file does not match the checksum that the index gives for it (its open
     // checksum: the checksum of the uncompressed file).
     void verify(const std::string& path, const repodata::Checksum& checksum, const std::string& location,

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // texts and kinds by list, the owner and the checksum the package is found under.
 std::string describe(const Repository& repository, const SourceRepodata& source) {
     std::map<const Package*, std::string> checksums;
-    for (const auto& [checksum, package] : source.packagesByChecksum) checksums[package] = checksum;
+    for (const auto& [checksum, package] : source.packagesByChecksum()) checksums[package] = checksum;
     std::ostringstream os;
     for (const Package* p : repository.packages) {
         os << typeid(*p).name() << ' ' << p->name << ' ' << p->version->asString() << ' ' << p->arch << ' '
@@ -288,8 +288,9 @@ TEST_F(KeptPrimaryList, ListKeptByAnotherReaderFormatIsParsedAfresh) {
         SCOPED_TRACE(std::to_string(c.written) + " read by " + std::to_string(c.read));
         const std::string location = "https://mirror.example/os/", key = "sha256:0123abcd", host = "Linux 1";
         RepodataCache(directory, location, key, c.written, host).write("", 0);
-        EXPECT_EQ(c.used,
-                  RepodataCache(directory, location, key, c.read, host).read([](Package*, const std::string&) {}));
+        std::string checksums;
+        std::vector<RepodataCache::KeptPackage> packages;
+        EXPECT_EQ(c.used, RepodataCache(directory, location, key, c.read, host).read(checksums, packages));
     }
 
     // Through the source: the list that the current reader kept, rewritten as kept by another.

@@ -132,7 +132,7 @@ TEST_F(CreaterepoRepository, BriefReadTurnsPrimaryPackagesIntoUpdatePackagesWith
     source.getBrief();
 
     ASSERT_EQ(3u, repository.packages.size());
-    EXPECT_EQ(3u, source.packagesByChecksum.size());
+    EXPECT_EQ(3u, source.packagesByChecksum().size());
     for (const Package* p : repository.packages) {
         EXPECT_NE(nullptr, dynamic_cast<const RPMPackage*>(p));
         EXPECT_EQ('u', p->getType());
@@ -650,7 +650,7 @@ TEST_F(HandWrittenMetadata, FileListOfAPackageOwnedByAnotherSourceIsAnInternalEr
     auto source = open();
     source->getBrief();
     SourceConfig other(&repository);
-    Package* taken = source->packagesByChecksum.at("c1");
+    Package* taken = source->packagesByChecksum().at("c1");
     taken->source = &other;
 
     const error e = pkgtest::raised([&] { source->getFull(); });
@@ -676,13 +676,37 @@ TEST_F(HandWrittenMetadata, IgnoredPackagesKeepNoFileEntries) {
     auto source = open();
     source->getFull();
     ASSERT_EQ(1u, repository.packages.size());
-    EXPECT_EQ(2u, source->packagesByChecksum.size());
-    Package* ignored = source->packagesByChecksum["c2"];
+    EXPECT_EQ(2u, source->packagesByChecksum().size());
+    Package* ignored = source->packagesByChecksum().at("c2");
     EXPECT_TRUE(file_entries(ignored).empty());
     EXPECT_TRUE(source->fullRead);
     Repository holder;
     holder.packages.push_back(ignored);
     keep_alive(holder);
+}
+
+// The map of checksums is made when first looked at: a later package of a checksum takes the
+// place of the earlier one, and packages noted after a look are found too.
+TEST_F(HandWrittenMetadata, LaterPackageOfAChecksumTakesItsPlace) {
+    index({{"primary", "repodata/primary.xml"}, {"filelists", "repodata/filelists.xml"}});
+    primary(package("first", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")) +
+            package("other", "c2", standard(R"(ver="1" rel="1")", "1", "<format/>")) +
+            package("second", "c1", standard(R"(ver="1" rel="1")", "1", "<format/>")));
+    filelists(R"(<package pkgid="c1" name="second"><file>/a</file></package>)");
+    auto source = open();
+    source->getFull();
+    ASSERT_EQ(3u, repository.packages.size());
+    const std::map<std::string, Package*>& map = source->packagesByChecksum();
+    ASSERT_EQ(2u, map.size());
+    EXPECT_STREQ("second", map.at("c1")->name);
+    EXPECT_STREQ("other", map.at("c2")->name);
+    EXPECT_EQ((std::map<std::string, int>{{"/a", 0}}), file_entries(map.at("c1")));
+
+    Package* first = repository.packages[0];
+    source->noteChecksum("c3", first);
+    source->noteChecksum("c2", first);
+    EXPECT_EQ((std::map<std::string, Package*>{{"c1", map.at("c1")}, {"c2", first}, {"c3", first}}),
+              source->packagesByChecksum());
 }
 
 TEST_F(HandWrittenMetadata, RemoteLocationsCannotWriteOutsideTheTargetDirectory) {
@@ -734,7 +758,7 @@ TEST_F(HandWrittenMetadata, TextsAreReadAsTinyXmlKeptThem) {
     const Package* p = repository.packages[0];
     EXPECT_STREQ("p&q", p->name);
     EXPECT_STREQ("noarch", p->arch);
-    EXPECT_EQ(1u, source->packagesByChecksum.count("c1"));
+    EXPECT_EQ(1u, source->packagesByChecksum().count("c1"));
     EXPECT_EQ(
         (std::map<std::string, int>{{"/usr/share/My Doc", 0}, {"/usr/share/raw  name ", 0}, {"/usr/share/a  b", 0}}),
         file_entries(p));
