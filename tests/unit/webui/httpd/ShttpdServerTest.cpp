@@ -333,6 +333,53 @@ TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     SSL_CTX_free(ctx);
 }
 
+// A client that comes back resumes its TLS session, which spares both sides the certificate and
+// its signature; the keys that seal the session are the server's own, drawn at its start, so
+// another server (another start) cannot take it up.
+TEST(ShttpdServer, ATlsSessionResumesOnlyWithTheServerThatIssuedIt) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    TestServer issuer({"-ports", "0s", "-ssl_cert", cert}, add_pages);
+    TestServer other({"-ports", "0s", "-ssl_cert", cert}, add_pages);
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_max_proto_version(ctx, version);
+        // One request on a connection to the port, offering the session given; whether the server
+        // took it up, and the session to offer next time.
+        const auto visit = [ctx](int port, SSL_SESSION* offered, bool* reused) -> SSL_SESSION* {
+            RawClient client(port);
+            SSL* ssl = SSL_new(ctx);
+            SSL_set_fd(ssl, client.fd());
+            if (offered != nullptr) SSL_set_session(ssl, offered);
+            std::string reply;
+            if (SSL_connect(ssl) == 1) {
+                const std::string request = "GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+                SSL_write(ssl, request.data(), static_cast<int>(request.size()));
+                char buf[4096];
+                // Read to the end: under TLS 1.3 the session comes after the handshake.
+                for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+            }
+            EXPECT_EQ(body_of(reply), "sized");
+            *reused = SSL_session_reused(ssl) == 1;
+            SSL_SESSION* next = SSL_get1_session(ssl);
+            SSL_shutdown(ssl);  // a session left without it is no longer offered
+            SSL_free(ssl);
+            return next;
+        };
+        bool reused = true;
+        SSL_SESSION* first = visit(issuer.ssl_port(), nullptr, &reused);
+        ASSERT_NE(first, nullptr) << version;
+        EXPECT_FALSE(reused) << version;
+        SSL_SESSION* again = visit(issuer.ssl_port(), first, &reused);
+        EXPECT_TRUE(reused) << version;
+        SSL_SESSION* elsewhere = visit(other.ssl_port(), first, &reused);
+        EXPECT_FALSE(reused) << version;
+        for (SSL_SESSION* s : {first, again, elsewhere})
+            if (s != nullptr) SSL_SESSION_free(s);
+        SSL_CTX_free(ctx);
+    }
+}
+
 TEST(ShttpdServer, UnreadBodiesAreDroppedBeforeTheNextRequest) {
     TestServer server({"-ports", "0"}, add_pages);
     RawClient client(server.port());
