@@ -73,8 +73,11 @@ int main(int argc, char* argv[]) {
     char name[] = "httpd_bench_server";
     char ports_opt[] = "-ports";
     char cert_opt[] = "-ssl_cert";
-    char* args[] = {name, ports_opt, ports.data(), cert_opt, cert.data(), nullptr};
-    shttpd_ctx* ctx = shttpd_start(5, args);
+    // BENCH_SSL_PROTOCOLS keeps the server to the protocols a row compares (e.g. "TLSv1.2").
+    char protocols_opt[] = "-ssl_protocols";
+    std::string protocols = std::getenv("BENCH_SSL_PROTOCOLS") != nullptr ? std::getenv("BENCH_SSL_PROTOCOLS") : "";
+    char* args[] = {name, ports_opt, ports.data(), cert_opt, cert.data(), protocols_opt, protocols.data(), nullptr};
+    shttpd_ctx* ctx = shttpd_start(protocols.empty() ? 5 : 7, args);
     shttpd_add_page(ctx, "/small.css", serve_resource, &small);
     shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
     shttpd_add_page(ctx, "/gated.html", gated_page, nullptr);

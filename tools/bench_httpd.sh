@@ -13,7 +13,8 @@
 # slow-reader crowd several rounds in a row (SETWRIGHT_BENCH_ROUNDS, 5), each server's RSS at the
 # peak of each round and once its connections are gone. HTTPS rates from one address: a lone
 # client (and eight) making a new connection with its handshake for every request, and 32
-# connections kept alive, with wrk's connect errors. SETWRIGHT_BENCH_PART=crowd, memory or rates
+# connections kept alive, with wrk's connect errors, every server offering TLS 1.2 and 1.3 (and a lone
+# client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory or rates
 # runs only that part.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
@@ -76,17 +77,24 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout "$
     -out "$work/crt.pem" 2>/dev/null
 cat "$work/crt.pem" >>"$work/cert.pem"
 
-declare -A http https
+declare -A http https https12
 for server in shttpd nginx lighttpd; do
     http[$server]=$(free_port)
     https[$server]=$(free_port)
 done
+# A second HTTPS port of this server and nginx that speaks TLS 1.2 only: the handshake rates of
+# both protocols, each server doing the same work.
+https12[shttpd]=$(free_port)
+https12[nginx]=$(free_port)
 
 secret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
 WEB_SECRET=$secret "$server_bin" "${http[shttpd]}" "${https[shttpd]}" "$work/cert.pem" \
     "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd.log" 2>&1 &
 shttpd_pid=$!
 pids+=("$shttpd_pid")
+BENCH_SSL_PROTOCOLS=TLSv1.2 WEB_SECRET=$secret "$server_bin" "$(free_port)" "${https12[shttpd]}" "$work/cert.pem" \
+    "$work/www/small.css" "$work/www/large.bin" >"$work/shttpd12.log" 2>&1 &
+pids+=("$!")
 
 cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes 1;
@@ -106,6 +114,16 @@ http {
     server {
         listen 127.0.0.1:${http[nginx]};
         listen 127.0.0.1:${https[nginx]} ssl;
+        # The protocols this server offers (nginx's own default stops at TLS 1.2, whose resumed
+        # handshake needs no key exchange: a handshake rate would compare unlike work).
+        ssl_protocols TLSv1.2 TLSv1.3;
+        ssl_certificate $work/cert.pem;
+        ssl_certificate_key $work/cert.pem;
+        root $work/www;
+    }
+    server {
+        listen 127.0.0.1:${https12[nginx]} ssl;
+        ssl_protocols TLSv1.2;
         ssl_certificate $work/cert.pem;
         ssl_certificate_key $work/cert.pem;
         root $work/www;
@@ -137,6 +155,7 @@ for server in shttpd nginx lighttpd; do
     wait_port "${http[$server]}"
     wait_port "${https[$server]}"
 done
+for server in shttpd nginx; do wait_port "${https12[$server]}"; done
 # Every server must answer each resource whole, or its figures measure error pages.
 for server in shttpd nginx lighttpd; do
     for res in small.css large.bin; do
@@ -145,6 +164,16 @@ for server in shttpd nginx lighttpd; do
             [ "$got" = "200 $(stat -c %s "$work/www/$res")" ] || { echo "bench: $server answered $url with $got" >&2; exit 1; }
         done
     done
+done
+# HTTPS figures compare like with like only where every server speaks the same protocol.
+tls_version() { curl -skv -o /dev/null "https://127.0.0.1:$1/small.css" 2>&1 | sed -n 's/^\* SSL connection using \(TLSv[0-9.]*\).*/\1/p'; }
+for server in shttpd nginx lighttpd; do
+    got=$(tls_version "${https[$server]}")
+    [ "$got" = TLSv1.3 ] || { echo "bench: $server spoke ${got:-no TLS} on its HTTPS port, not TLSv1.3" >&2; exit 1; }
+done
+for server in shttpd nginx; do
+    got=$(tls_version "${https12[$server]}")
+    [ "$got" = TLSv1.2 ] || { echo "bench: $server spoke ${got:-no TLS} on its TLS 1.2 port" >&2; exit 1; }
 done
 
 # "rps p50 p99 connect-errors" (latencies in ms) of one wrk run; further arguments go to wrk.
@@ -293,25 +322,31 @@ memory_rounds() {
 
 # HTTPS rates from this one address, each server in turn: a lone client (and eight) making a new
 # connection, with its handshake, for every request, and 32 connections kept alive; with the
-# connections wrk could not make.
+# connections wrk could not make. TLS 1.3 unless the row says otherwise (wrk resumes its session
+# on each new connection).
 rate_table() {
-    local res scheme server port rows row name n extra
+    local res scheme server port rows row name n extra ports servers
     printf '%-28s %-9s %10s %9s %9s %8s %8s\n' case server "req/s" "p99 ms" "conn err" "x nginx" "p99 x"
-    rows=("new conn, 1 client|small.css|1|close" "new conn, 8 clients|small.css|8|close"
-        "32 conns small.css|small.css|32|" "32 conns large.bin|large.bin|32|")
+    rows=("new conn, 1 client|small.css|1|close|https" "new conn, 8 clients|small.css|8|close|https"
+        "new conn, 1 client, TLS1.2|small.css|1|close|https12" "32 conns small.css|small.css|32||https"
+        "32 conns large.bin|large.bin|32||https")
     for row in "${rows[@]}"; do
-        IFS='|' read -r name res n extra <<<"$row"
+        IFS='|' read -r name res n extra ports <<<"$row"
+        servers="shttpd nginx lighttpd"
+        [ "$ports" = https12 ] && servers="shttpd nginx"
         declare -A rps=() p99=() errors=()
-        for server in shttpd nginx lighttpd; do
+        for server in $servers; do
+            declare -n port_of=$ports
             if [ -n "$extra" ]; then
                 read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
-                    "https://127.0.0.1:${https[$server]}/$res" -H "Connection: close")
+                    "https://127.0.0.1:${port_of[$server]}/$res" -H "Connection: close")
             else
                 read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
-                    "https://127.0.0.1:${https[$server]}/$res")
+                    "https://127.0.0.1:${port_of[$server]}/$res")
             fi
+            unset -n port_of
         done
-        for server in shttpd nginx lighttpd; do
+        for server in $servers; do
             printf '%-28s %-9s %10s %9s %9s %8s %8s\n' "$name" "$server" "${rps[$server]}" "${p99[$server]}" \
                 "${errors[$server]}" "$(ratio "${rps[$server]}" "${rps[nginx]}")" \
                 "$(ratio "${p99[$server]}" "${p99[nginx]}")"

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -206,6 +207,37 @@ void write_constant(connection* c) {
     } else if (!(n < 0 && would_block())) {
         stream_close(&c->rem);
     }
+}
+
+// A head and a constant body that fit one TLS record go out in one write: the client then reads
+// the reply at once, and the server makes one write and one encryption instead of two. A write
+// that would block is tried again with the same bytes (TLS asks for that), as nothing else
+// changes the head or the body once the page is done.
+constexpr size_t kJoinedReplyMax = 16384;
+
+bool write_joined_reply(connection* c) {
+    io_buffer& head = c->loc.io;
+    const size_t head_len = head.data_len();
+    const size_t len = head_len + c->constant_left;
+    if (head_len == 0 || c->constant_left == 0 || (c->loc.flags & FLAG_DONT_CLOSE) != 0 || len > kJoinedReplyMax)
+        return false;
+    thread_local char joined[kJoinedReplyMax];
+    std::memcpy(joined, head.data(), head_len);
+    std::memcpy(joined + head_len, c->constant, c->constant_left);
+    const long n = c->rem.cls->write(&c->rem, joined, len);
+    if (n > 0) {
+        const size_t from_head = std::min(static_cast<size_t>(n), head_len);
+        const size_t from_body = static_cast<size_t>(n) - from_head;
+        head.inc_tail(from_head);
+        c->constant += from_body;
+        c->constant_left -= from_body;
+        c->loc.io.total += from_body;
+        c->sent += static_cast<uint64_t>(n);
+        touch(c);
+    } else if (!(n < 0 && would_block())) {
+        stream_close(&c->rem);
+    }
+    return true;
 }
 
 void write_interim(connection* c) {
@@ -834,7 +866,8 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         loc.cls->write != nullptr)
         write_stream(&rem.io, &loc);
     if (!c->interim.empty() && rem.cls != nullptr) write_interim(c);
-    if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty())
+    if (loc.io.data_len() > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 && c->interim.empty() &&
+        !write_joined_reply(c))
         write_stream(&loc.io, &rem);
     // A constant body follows its head in the same turn once the head has gone out whole.
     if (loc.io.data_len() == 0 && c->constant_left > 0 && rem.cls != nullptr && (loc.flags & FLAG_SUSPEND) == 0 &&

@@ -368,6 +368,11 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
     const char* ciphers = opt(ctx, OPT_SSL_CIPHERS);
     if (ciphers != nullptr && SSL_CTX_set_cipher_list(ssl_ctx, ciphers) != 1)
         return fail("SSL_CTX_set_cipher_list error");
+    // TLS 1.3's suites in the same intermediate order: AES-128 with SHA-256 first, whose key
+    // schedule (run on every handshake, resumed ones too) costs less than SHA-384's.
+    if (SSL_CTX_set_ciphersuites(ssl_ctx,
+                                 "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256") != 1)
+        return fail("SSL_CTX_set_ciphersuites error");
 
     // Nothing below TLS 1.2 is ever offered; the older names are still known so that a
     // configuration naming them gets a clear warning.

@@ -221,6 +221,36 @@ TEST_F(ShttpdOptions, Tls12OffersTheIntermediateSuitesInTheServersOrder) {
     }
 }
 
+TEST_F(ShttpdOptions, Tls13OffersTheIntermediateSuitesInTheServersOrder) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)});
+    ASSERT_NE(server.ctx()->ssl_ctx, nullptr);
+    std::vector<std::string> tls13;
+    const STACK_OF(SSL_CIPHER)* offered = SSL_CTX_get_ciphers(server.ctx()->ssl_ctx);
+    for (int i = 0; i < sk_SSL_CIPHER_num(offered); ++i) {
+        const SSL_CIPHER* cipher = sk_SSL_CIPHER_value(offered, i);
+        if (std::string(SSL_CIPHER_get_version(cipher)) == "TLSv1.3") tls13.push_back(SSL_CIPHER_get_name(cipher));
+    }
+    EXPECT_EQ(tls13, (std::vector<std::string>{"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384",
+                                               "TLS_CHACHA20_POLY1305_SHA256"}));
+    struct Case {
+        const char* client;
+        const char* chosen;
+    } cases[] = {
+        // OpenSSL's own order, which a client built on it offers.
+        {"TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_128_GCM_SHA256", "TLS_AES_128_GCM_SHA256"},
+        {"TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384", "TLS_AES_256_GCM_SHA384"},
+        {"TLS_CHACHA20_POLY1305_SHA256", "TLS_CHACHA20_POLY1305_SHA256"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult r =
+            run_command(std::string("timeout 10 openssl s_client -tls1_3 -ciphersuites ") + c.client +
+                        " -connect 127.0.0.1:" + std::to_string(server.ssl_port()) + " </dev/null");
+        EXPECT_NE(r.output.find(std::string("Cipher is ") + c.chosen), std::string::npos) << c.client << "\n"
+                                                                                          << r.output;
+    }
+}
+
 // A certificate signed by a certificate authority of its own, with the key, in one PEM file.
 std::string make_authority_signed_certificate(const TempDir& dir) {
     const std::string d = dir.path() + "/";

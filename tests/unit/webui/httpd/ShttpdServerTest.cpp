@@ -76,7 +76,17 @@ void later_page(shttpd_request* arg) {
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
+// A built-in resource of a few kilobytes, sent from where it is.
+const std::string constant_body(3000, 'k');
+
+void constant_page(shttpd_request* arg) {
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", constant_body.size());
+    shttpd_out_constant(arg, constant_body.data(), constant_body.size());
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
 void add_pages(shttpd_ctx* ctx) {
+    shttpd_add_page(ctx, "/constant", constant_page, nullptr);
     shttpd_add_page(ctx, "/summary.html", echo_page, nullptr);
     shttpd_add_page(ctx, "/post", post_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/throw", throwing_page, nullptr);
@@ -295,6 +305,79 @@ TEST(ShttpdServer, ATlsConnectionEndsWithItsCloseAnnounced) {
     EXPECT_EQ(SSL_get_error(ssl, n), SSL_ERROR_ZERO_RETURN);
     SSL_free(ssl);
     SSL_CTX_free(ctx);
+}
+
+TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_pages);
+    RawClient client(server.ssl_port());
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    ASSERT_EQ(SSL_set_fd(ssl, client.fd()), 1);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    const std::string request = "GET /constant HTTP/1.1\r\nHost: t\r\n\r\n";
+    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    // One read returns one record at most: the whole reply, not its head alone (which would cost
+    // the client a second read and the server a second write).
+    char buf[32768];
+    int n = SSL_read(ssl, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(body_of(std::string(buf, static_cast<size_t>(n))) == constant_body) << "first read: " << n << " bytes";
+    // The connection goes on after it.
+    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::string reply;
+    while (reply.size() < constant_body.size() && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
+        reply.append(buf, static_cast<size_t>(n));
+    EXPECT_TRUE(body_of(reply) == constant_body) << reply.size() << " bytes";
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+}
+
+// A client that comes back resumes its TLS session, which spares both sides the certificate and
+// its signature; the keys that seal the session are the server's own, drawn at its start, so
+// another server (another start) cannot take it up.
+TEST(ShttpdServer, ATlsSessionResumesOnlyWithTheServerThatIssuedIt) {
+    TempDir dir;
+    const std::string cert = make_certificate(dir);
+    TestServer issuer({"-ports", "0s", "-ssl_cert", cert}, add_pages);
+    TestServer other({"-ports", "0s", "-ssl_cert", cert}, add_pages);
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_max_proto_version(ctx, version);
+        // One request on a connection to the port, offering the session given; whether the server
+        // took it up, and the session to offer next time.
+        const auto visit = [ctx](int port, SSL_SESSION* offered, bool* reused) -> SSL_SESSION* {
+            RawClient client(port);
+            SSL* ssl = SSL_new(ctx);
+            SSL_set_fd(ssl, client.fd());
+            if (offered != nullptr) SSL_set_session(ssl, offered);
+            std::string reply;
+            if (SSL_connect(ssl) == 1) {
+                const std::string request = "GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+                SSL_write(ssl, request.data(), static_cast<int>(request.size()));
+                char buf[4096];
+                // Read to the end: under TLS 1.3 the session comes after the handshake.
+                for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+            }
+            EXPECT_EQ(body_of(reply), "sized");
+            *reused = SSL_session_reused(ssl) == 1;
+            SSL_SESSION* next = SSL_get1_session(ssl);
+            SSL_shutdown(ssl);  // a session left without it is no longer offered
+            SSL_free(ssl);
+            return next;
+        };
+        bool reused = true;
+        SSL_SESSION* first = visit(issuer.ssl_port(), nullptr, &reused);
+        ASSERT_NE(first, nullptr) << version;
+        EXPECT_FALSE(reused) << version;
+        SSL_SESSION* again = visit(issuer.ssl_port(), first, &reused);
+        EXPECT_TRUE(reused) << version;
+        SSL_SESSION* elsewhere = visit(other.ssl_port(), first, &reused);
+        EXPECT_FALSE(reused) << version;
+        for (SSL_SESSION* s : {first, again, elsewhere})
+            if (s != nullptr) SSL_SESSION_free(s);
+        SSL_CTX_free(ctx);
+    }
 }
 
 TEST(ShttpdServer, UnreadBodiesAreDroppedBeforeTheNextRequest) {
