@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
@@ -107,6 +108,19 @@ int bound_port(int sock) {
                                           : reinterpret_cast<sockaddr_in&>(sa).sin_port);
 }
 
+// An HTTP or TLS client always speaks first. The kernel holds a new connection until its first
+// bytes come (or for a second), so the server decides on a newcomer knowing whether it has
+// spoken: the owner's connection is never taken on before its request or ClientHello is in,
+// and a crowd that connects and sends nothing waits there at no cost to the server, instead of
+// being refused and coming back at once, again and again.
+bool hold_until_spoken(int sock) {
+    int seconds = 1;
+    return ::setsockopt(sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) == 0;
+}
+
+// Room for the connections held back that way: beyond it the kernel takes them on at once.
+constexpr int kBacklog = 1024;
+
 std::string open_listening_port(int port, int* out) {
     int sock = ::socket(AF_INET6, SOCK_STREAM, 0);
     bool v6 = sock != -1;
@@ -136,7 +150,7 @@ std::string open_listening_port(int port, int* out) {
         }
     }
     // Accepted sockets take their options from the listener.
-    ok = ok && set_client_options(sock) && ::listen(sock, 128) == 0;
+    ok = ok && set_client_options(sock) && hold_until_spoken(sock) && ::listen(sock, kBacklog) == 0;
     if (!ok) {
         const int saved = errno;
         if (sock != -1) ::close(sock);

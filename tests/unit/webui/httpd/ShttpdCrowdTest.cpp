@@ -62,10 +62,9 @@ std::string source(int host) { return "127.0.0." + std::to_string(host); }
 
 std::string hello_request() { return "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"; }
 
-// A whole TLS client: handshake and one request for /hello over it; the reply's body, or what
-// failed.
-std::string tls_hello(int port, const std::string& from) {
-    RawClient client(port, from);
+// A whole TLS client over a connection made already: handshake and one request for /hello over
+// it; the reply's body, or what failed.
+std::string tls_hello_over(const RawClient& client) {
     timeval bound{20, 0};
     ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -86,6 +85,8 @@ std::string tls_hello(int port, const std::string& from) {
     SSL_CTX_free(ctx);
     return result;
 }
+
+std::string tls_hello(int port, const std::string& from) { return tls_hello_over(RawClient(port, from)); }
 
 // Sends a client's first handshake message and nothing more: a handshake that has got somewhere.
 void send_client_hello(const RawClient& client) {
@@ -270,8 +271,12 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<RawClient>> crowd;
-        for (int host : c.crowd) crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(host)));
-        ASSERT_TRUE(wait_for_handshakes(ctx(), c.crowd.size()));
+        // Taken on one after the other (each once it has waited in vain for its first message), so
+        // that their ages are in this order.
+        for (int host : c.crowd) {
+            crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(host)));
+            ASSERT_TRUE(wait_for_handshakes(ctx(), crowd.size()));
+        }
         // Every new client is let in, each time at the cost of a handshake that shows nothing.
         EXPECT_EQ(tls_hello(server_->ssl_port(), source(c.newcomer)), "hello");
         ASSERT_TRUE(wait_until([&] { return crowd[c.ended]->closed(); }));
@@ -286,8 +291,10 @@ TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWa
     send_client_hello(progressed);
     ASSERT_TRUE(wait_until([&] { return RawClient::wait_readable(progressed.fd(), 0); }));  // answered
     std::vector<std::unique_ptr<RawClient>> silent;
-    for (int i = 0; i < 3; ++i) silent.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(8)));
-    ASSERT_TRUE(wait_for_handshakes(ctx(), 4));
+    for (size_t i = 0; i < 3; ++i) {
+        silent.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(8)));
+        ASSERT_TRUE(wait_for_handshakes(ctx(), 2 + i));
+    }
     EXPECT_EQ(tls_hello(server_->ssl_port(), source(8)), "hello");
     ASSERT_TRUE(wait_until([&] { return silent[0]->closed(); }));
     EXPECT_FALSE(progressed.closed());
@@ -322,6 +329,49 @@ TEST_F(ShttpdCrowd, AtAHandshakeCapNoHandshakeThatIsGettingSomewhereGivesWay) {
         for (size_t i = 0; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->closed()) << i;
         crowd.clear();
         ASSERT_TRUE(wait_for_handshakes(ctx(), 0));
+    }
+}
+
+// A browser's first bytes may come a moment after its connection: the server does not decide on
+// it before, else at a cap full of its own address's connections that have sent nothing it would
+// be refused as one of them, and would try again, and again.
+TEST_F(ShttpdCrowd, ANewcomerIsDecidedOnOnlyOnceItsFirstBytesAreIn) {
+    start(true);
+    limits().max_handshakes_per_address = 4;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().silent_grace_ms = 600000;
+    struct Case {
+        const char* name;
+        bool tls;  // at the cap of handshakes under way, else of connections
+        int host;
+    } cases[] = {{"TLS", true, 2}, {"plain", false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        limits().max_per_address = c.tls ? 128 : 4;
+        const int port = c.tls ? server_->ssl_port() : server_->port();
+        std::vector<std::unique_ptr<RawClient>> crowd;
+        for (int i = 0; i < 4; ++i) crowd.push_back(std::make_unique<RawClient>(port, source(c.host)));
+        ASSERT_TRUE(wait_for_connections(ctx(), 4));
+        const auto ended = [&] { return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }); };
+        {
+            RawClient owner(port, source(c.host));
+            // Turns of the loop in which a connection taken on at once would have been decided on:
+            // neither it nor one of the crowd has ended.
+            ASSERT_TRUE(wait_for_turns(server_.get(), 3));
+            EXPECT_FALSE(owner.closed());
+            EXPECT_EQ(ended(), 0);
+            if (c.tls) {
+                EXPECT_EQ(tls_hello_over(owner), "hello");
+            } else {
+                ASSERT_TRUE(owner.try_send(hello_request()));
+                EXPECT_EQ(owner.reply_body(), "hello");
+            }
+            // It took the place of one that has sent nothing.
+            ASSERT_TRUE(wait_until([&] { return ended() > 0; }));
+            EXPECT_EQ(ended(), 1);
+        }
+        crowd.clear();
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
     }
 }
 
@@ -517,13 +567,15 @@ TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestsInProgr
     // The neighbour opens far more connections than the address's share, and sends nothing.
     std::vector<std::unique_ptr<RawClient>> silent;
     for (int i = 0; i < 20; ++i) silent.push_back(std::make_unique<RawClient>(server_->port(), address));
-    ASSERT_TRUE(wait_until([&] { return silent.front()->closed() && silent[13]->closed(); }));
+    const auto ended = [&] { return std::ranges::count_if(silent, [](const auto& s) { return s->closed(); }); };
+    ASSERT_TRUE(wait_until([&] { return ended() == 14; }));
     ASSERT_TRUE(head.try_send("st: t\r\n\r\n"));
     ASSERT_TRUE(body.try_send("def"));
     EXPECT_EQ(head.reply_body(), "hello");
     EXPECT_EQ(body.reply_body(), "00000006");
-    // The neighbour's newest connections are the ones left.
-    for (size_t i = 14; i < silent.size(); ++i) EXPECT_FALSE(silent[i]->closed()) << i;
+    // The neighbour's connections gave way among themselves (in the order the system handed them
+    // over once they had waited in vain for their first bytes): the rest of the share is theirs.
+    EXPECT_EQ(ended(), 14);
 }
 
 TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {

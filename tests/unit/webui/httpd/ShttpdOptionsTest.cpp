@@ -380,8 +380,12 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
     const std::string url = "https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt";
     // Clients that open a TLS connection and never begin the handshake.
     std::vector<std::unique_ptr<RawClient>> stalled;
-    for (int i = 0; i < 3; ++i) stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
-    ASSERT_TRUE(wait_for_connections(server.ctx(), 3));
+    // Taken on one after the other (each once it has waited in vain for its first bytes), so that
+    // the first is the oldest.
+    for (size_t i = 0; i < 3; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
+        ASSERT_TRUE(wait_for_connections(server.ctx(), i + 1));
+    }
     // The address's next handshake is let in, and its oldest stalled one ends without a reply ...
     RawClient over(server.ssl_port());
     EXPECT_TRUE(stalled.front()->closed_by_server(5000));
