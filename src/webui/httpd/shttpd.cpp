@@ -547,8 +547,10 @@ std::string set_threads(shttpd_ctx* ctx, const char* value) {
             if (!w->threaded) return false;
             remove_worker(w);
             w->self_delete = true;
-            w->stop = true;
+            // Detached before it is told to stop: a thread that stops at once frees the worker,
+            // its thread object with it.
             w->thread.detach();
+            w->stop = true;
             return true;
         });
         if (!has_inloop && add_worker(ctx, false) == nullptr) return "Cannot allocate worker";

@@ -151,6 +151,14 @@ TEST_F(ShttpdOptions, AccessListTakesAddressesAsWrittenAndTheLastMatchingRuleWin
 TEST_F(ShttpdOptions, ThreadsCanGrowAndShrink) {
     shttpd_ctx* ctx = start({"-ports", "0", "-threads", "3"});
     EXPECT_EQ(ctx->workers.size(), 3u);
+    // Threads just started are stopped again at once, before or after they first look: each time.
+    for (int round = 0; round < 20; ++round) {
+        EXPECT_EQ(set_option(ctx, "threads", "1"), "");
+        ASSERT_EQ(ctx->workers.size(), 1u);
+        EXPECT_FALSE(ctx->workers[0]->threaded);
+        EXPECT_EQ(set_option(ctx, "threads", "3"), "");
+        ASSERT_EQ(ctx->workers.size(), 4u);  // the one in the loop stays until its connections are done
+    }
     EXPECT_EQ(set_option(ctx, "threads", "1"), "");
     ASSERT_EQ(ctx->workers.size(), 1u);
     EXPECT_FALSE(ctx->workers[0]->threaded);
