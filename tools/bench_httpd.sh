@@ -12,7 +12,8 @@
 # one-time login address while a rotating crowd posts bad logins. Memory after crowds: the same
 # slow-reader crowd several rounds in a row (SETWRIGHT_BENCH_ROUNDS, 5), each server's RSS at the
 # peak of each round and once its connections are gone. HTTPS rates from one address: a lone
-# client (and eight) making a new connection with its handshake for every request, and 32
+# client (and eight) making a new connection with its handshake for every request (the median of
+# rounds taken in turn, SETWRIGHT_BENCH_RATE_ROUNDS, 5), and 32
 # connections kept alive, with wrk's connect errors, every server offering TLS 1.2 and 1.3 (and a lone
 # client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory or rates
 # runs only that part.
@@ -324,6 +325,11 @@ memory_rounds() {
 # connection, with its handshake, for every request, and 32 connections kept alive; with the
 # connections wrk could not make. TLS 1.3 unless the row says otherwise (wrk resumes its session
 # on each new connection).
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+# Rounds of the new-connection rows, and the seconds of each measure in them.
+rate_rounds=${SETWRIGHT_BENCH_RATE_ROUNDS:-5}
+rate_round_seconds=${SETWRIGHT_BENCH_RATE_ROUND_SECONDS:-2}
 rate_table() {
     local res scheme server port rows row name n extra ports servers
     printf '%-28s %-9s %10s %9s %9s %8s %8s\n' case server "req/s" "p99 ms" "conn err" "x nginx" "p99 x"
@@ -334,17 +340,30 @@ rate_table() {
         IFS='|' read -r name res n extra ports <<<"$row"
         servers="shttpd nginx lighttpd"
         [ "$ports" = https12 ] && servers="shttpd nginx"
-        declare -A rps=() p99=() errors=()
+        declare -A rps=() p99=() errors=() all_rps=() all_p99=() all_errors=()
+        # A new connection per request is bound by the CPU, and a busy machine moves it by half
+        # from one measure to the next: such rows take turns between the servers, round after
+        # round, and give each server's median.
+        local rounds=1 round r_rps r_p99 r_err
+        [ -n "$extra" ] && rounds=$rate_rounds
+        for ((round = 0; round < rounds; round++)); do
+            for server in $servers; do
+                declare -n port_of=$ports
+                if [ -n "$extra" ]; then
+                    read -r r_rps _ r_p99 r_err < <(conns=$n duration=$rate_round_seconds measure \
+                        "https://127.0.0.1:${port_of[$server]}/$res" -H "Connection: close")
+                else
+                    read -r r_rps _ r_p99 r_err < <(conns=$n measure "https://127.0.0.1:${port_of[$server]}/$res")
+                fi
+                unset -n port_of
+                all_rps[$server]+=" $r_rps" all_p99[$server]+=" $r_p99"
+                all_errors[$server]=$((${all_errors[$server]:-0} + r_err))
+            done
+        done
         for server in $servers; do
-            declare -n port_of=$ports
-            if [ -n "$extra" ]; then
-                read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
-                    "https://127.0.0.1:${port_of[$server]}/$res" -H "Connection: close")
-            else
-                read -r rps[$server] _ p99[$server] errors[$server] < <(conns=$n measure \
-                    "https://127.0.0.1:${port_of[$server]}/$res")
-            fi
-            unset -n port_of
+            rps[$server]=$(median ${all_rps[$server]})
+            p99[$server]=$(median ${all_p99[$server]})
+            errors[$server]=${all_errors[$server]}
         done
         for server in $servers; do
             printf '%-28s %-9s %10s %9s %9s %8s %8s\n' "$name" "$server" "${rps[$server]}" "${p99[$server]}" \
