@@ -380,7 +380,7 @@ void add_version(Digest& d, const Version* v) {
         return;
     }
     d << typeid(*v).name() << v->asString() << static_cast<long long>(v->hasEpoch) << static_cast<long long>(v->epoch)
-      << v->version << v->release;
+      << std::string(v->version()) << std::string(v->release());
 }
 
 void add_dependency(Digest& d, const Dependency& dep, const std::map<const Package*, std::size_t>& position) {

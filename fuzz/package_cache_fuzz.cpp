@@ -21,7 +21,7 @@ namespace {
 
 std::string described(const Package& p) {
     std::ostringstream os;
-    os << p << ' ' << typeid(p).name() << ' ' << p.fileName << ' ' << p.size << ' ' << p.buildTime << ' '
+    os << p << ' ' << typeid(p).name() << ' ' << p.fileNameAsSet() << ' ' << p.size << ' ' << p.buildTime << ' '
        << p.installTime << ' ' << std::string(reinterpret_cast<const char*>(p.md5), 16);
     for (const auto* list : {&p.requireList, &p.provideList, &p.conflictList, &p.obsoleteList}) {
         os << '|';

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 class Version {
 public:
@@ -30,10 +31,24 @@ public:
     std::string asStringNoRelease() const;
     std::string asString() const;
 
+    // The texts between the epoch's colon and the first hyphen, and after that hyphen; either may
+    // be empty. Valid until the process ends.
+    std::string_view version() const { return {texts, header()[0]}; }
+    std::string_view release() const { return {releaseText(), header()[1]}; }
+    // Replaces both texts, for a reader that splits them by other rules; the epoch stays.
+    void replaceTexts(std::string_view version, std::string_view release);
+
+private:
+    // Both texts, each with its NUL, stored once for the process and shared by every version that
+    // holds them: a repository keeps one version per package by the hundred thousand, and many
+    // repeat. Two lengths stand before the first text.
+    const char* texts;
+    const std::uint32_t* header() const { return reinterpret_cast<const std::uint32_t*>(texts) - 2; }
+    const char* releaseText() const { return texts + header()[0] + 1; }
+
+public:
     std::uint32_t epoch = 0;
     bool hasEpoch = false;
-    std::string version;
-    std::string release;
 };
 
 std::ostream& operator<<(std::ostream& os, const Version& v);

@@ -104,7 +104,7 @@ std::ostream& PackagesReporter::putXml(std::ostream& out, const std::vector<Pack
         element.SetAttribute("action", actionNames[entry.action]);
         element.SetAttribute("name", xml_attribute_text(package.name));
         element.SetAttribute("version", xml_attribute_text(version.asStringNoRelease()));
-        element.SetAttribute("release", xml_attribute_text(version.release));
+        element.SetAttribute("release", xml_attribute_text(std::string(version.release())));
         element.SetAttribute("arch", xml_attribute_text(package.arch != nullptr ? package.arch : ""));
         element.SetAttribute("size", std::to_string(size));
         if (entry.action == ACTION_REMOVE) {

@@ -201,7 +201,7 @@ std::string InstallDeb::makePackagesArgs(const cpkgs_t& list, bool skipBuildPack
         // keep their build's version, or apt would take its newest candidate.
         if (p->getType() == 'b' || installedBuildPackages.count(p) != 0) {
             if (skipBuildPackages) continue;
-            if (!p->getVersion()->version.empty()) {
+            if (!p->getVersion()->version().empty()) {
                 args += shell_quote(std::string(p->name) + "=" + p->getVersion()->asString()) + " ";
                 continue;
             }

@@ -57,7 +57,7 @@ std::string BuildManager::getCurrentReleaseId(const std::string& productId) cons
 std::string BuildManager::getCurrentReleaseVersion(const std::string& productId) const {
     // The installed release itself, not a lookup by its id: release ids may repeat across products.
     for (const auto& release : releases) {
-        if (of_product(release, productId) && release->isInstalled()) return release->version.version;
+        if (of_product(release, productId) && release->isInstalled()) return std::string(release->version.version());
     }
     return "";
 }
@@ -99,7 +99,7 @@ std::string BuildManager::getLatestReleaseId(const std::string& productId) const
     for (const auto& release : releases) {
         if (!of_product(release, productId)) continue;
         // An equal version later in the list does not replace the first one.
-        if (best.version.empty() || release->version > best) {
+        if (best.version().empty() || release->version > best) {
             result = release->id;
             best = release->version;
         }
@@ -123,7 +123,7 @@ std::string BuildManager::getSelectedReleaseId(const std::string& productId) con
 
 std::string BuildManager::getSelectedVersion(const std::string& productId) const {
     for (const auto& release : releases) {
-        if (of_product(release, productId) && release->selected) return release->version.version;
+        if (of_product(release, productId) && release->selected) return std::string(release->version.version());
     }
     return "";
 }

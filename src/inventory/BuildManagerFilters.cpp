@@ -96,9 +96,9 @@ void BuildManager::getUpgradeWarnings(const std::vector<std::string>& tierFilter
         }
         if (!reachable && best > Version("0")) {
             const Product& product = *installedRelease->product;
-            upgradeWarnings.push_back(catalog_text("upgrade_from_not_supported_versions",
-                                                   product.name + " " + installedRelease->installedVersion,
-                                                   product.name + " " + best.version, product.upgradeArticleLink));
+            upgradeWarnings.push_back(catalog_text(
+                "upgrade_from_not_supported_versions", product.name + " " + installedRelease->installedVersion,
+                product.name + " " + std::string(best.version()), product.upgradeArticleLink));
         }
     }
 

@@ -114,8 +114,9 @@ void ReleasesCompatibilityChecker::reportBest(const Release& r, const Release& s
             << " was selected";
     Log::Line(3) << finding.str();
     warningText << "\n" << finding.str();
-    recordFor(r.product->id, r.product->name, r.version.version)
-        .bestwith.push_back(bestwith_t{s.product->id, s.product->name, best.version, s.version.version});
+    recordFor(r.product->id, r.product->name, std::string(r.version.version()))
+        .bestwith.push_back(
+            bestwith_t{s.product->id, s.product->name, std::string(best.version()), std::string(s.version.version())});
 }
 
 ReleasesCompatibilityChecker::record_t& ReleasesCompatibilityChecker::recordFor(const std::string& id,

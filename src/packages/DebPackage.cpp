@@ -52,13 +52,13 @@ void DebPackage::readControl(std::FILE* control) {
 
 void DebPackage::readFromFile() {
     try {
-        SystemCmd command("dpkg -I " + shell_quote(fileName) + " control", SystemCmd::READ, true);
+        SystemCmd command("dpkg -I " + shell_quote(std::string(fileNameAsSet())) + " control", SystemCmd::READ, true);
         readControl(command.file);
         if (!version) throw internal_error("DebPackage", 46);
         readFileAttributes();
         command.finish();
     } catch (error& e) {
-        e.append(4, 1, 1, 2) << catalog_text("err_pkgread", fileName);
+        e.append(4, 1, 1, 2) << catalog_text("err_pkgread", std::string(fileNameAsSet()));
         throw;
     }
 }

@@ -62,7 +62,7 @@ int compare_for_match(const Version& a, const Version& b) {
     if (e != 0) return e;
     e = a.compareVersion(b);
     if (e != 0) return e;
-    if (!a.release.empty() && !b.release.empty()) return a.compareRelease(b);
+    if (!a.release().empty() && !b.release().empty()) return a.compareRelease(b);
     return 0;
 }
 

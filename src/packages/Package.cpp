@@ -138,9 +138,14 @@ DependencyPtr Package::makeDependency(const std::string& text) {
 
 void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }
 
-const std::string& Package::getFileName() const {
-    if (fileName.empty()) {
-        fileName = std::string(name) + "-" + (version ? version->asStringNoRelease() : std::string("(no version)"));
+void Package::setFileName(const std::string& text) const {
+    fileName = text.empty() ? nullptr : StringPool::intern(text);
+}
+
+const char* Package::fileNameText() const {
+    if (!fileName) {
+        fileName = StringPool::intern(std::string(name) + "-" +
+                                      (version ? version->asStringNoRelease() : std::string("(no version)")));
     }
     return fileName;
 }
@@ -167,7 +172,7 @@ void Package::setMd5(const std::string& text) {
 }
 
 void Package::readFileAttributes() {
-    const std::string& path = fileName;
+    const std::string path(fileNameAsSet());
     installTime = static_cast<std::int32_t>(fileops::last_write_time(path));
     char digest[33];
     if (!md5_file(path, digest)) {
@@ -281,8 +286,8 @@ TiXmlElement* Package::getXmlNode() const {
 void Package::parseRequires() {
     if (!hasXmlNode()) throw internal_error("Package", 572);
     TiXmlElement* xmlNode = extras->xmlNode;
-    Log::Line(3) << "debug: Package::parseRequires " + std::string(name) + " filename " + fileName;
-    bool addSelfProvide = !fileName.empty();
+    Log::Line(3) << "debug: Package::parseRequires " + std::string(name) + " filename " + std::string(fileNameAsSet());
+    bool addSelfProvide = fileName != nullptr;
     for (TiXmlElement* child = xmlNode->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& tag = child->ValueStr();
         if (tag == "requires") {

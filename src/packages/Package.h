@@ -78,9 +78,15 @@ public:
     // An empty text gives "noarch".
     void setArch(const std::string& text);
 
-    void setFileName(const std::string& text) { fileName = text; }
+    // Const, as the field is mutable: a download records where the file of a package, held as
+    // const, now is.
+    void setFileName(const std::string& text) const;
     // Filled on first use when empty: name, '-' and the version without release.
-    const std::string& getFileName() const;
+    std::string getFileName() const { return fileNameText(); }
+    // The same without a copy; valid until the process ends.
+    const char* fileNameText() const;
+    // The file name as set (or filled), without the default; empty when there is none.
+    std::string_view fileNameAsSet() const { return fileName ? fileName : ""; }
 
     void setBuildTime(std::int32_t time) { buildTime = time; }
     void setBuildTime(const std::string& text);
@@ -147,7 +153,8 @@ public:
     unsigned char md5[16] = {};
     std::int32_t installTime = 0;
     std::int32_t size = 0;
-    mutable std::string fileName;
+    // Interned, or null while there is none: most packages keep one for their whole life.
+    mutable const char* fileName = nullptr;
     DependencyList requireList;
     DependencyList provideList;
     DependencyList conflictList;

@@ -515,8 +515,9 @@ std::vector<Package*> Repository::findRequirers(const Package* q) {
 // ---- changes
 
 bool Repository::addPackage(Package* package, const Source* source) {
-    const std::string& fileName = package->getFileName();
-    if (match_any_regexp(ignorePatterns, fileName)) {
+    // Always asked, since asking fills the default name that later readers of the package see.
+    const char* fileName = package->fileNameText();
+    if (!ignorePatterns.empty() && match_any_regexp(ignorePatterns, fileName)) {
         Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
         return false;
     }

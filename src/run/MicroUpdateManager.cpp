@@ -276,7 +276,8 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
 void MicroUpdateManager::applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build) {
     auto release = build->getParent();
     if (!release) throw INTERNAL_ERROR;
-    const MUInstalledDB::patch_t* last = MUInstalledDB::instance().lastPatch(productId, release->version.version);
+    const MUInstalledDB::patch_t* last =
+        MUInstalledDB::instance().lastPatch(productId, std::string(release->version.version()));
     std::string value;
     if (last)
         value = last->version.asStringNoRelease();
@@ -316,7 +317,7 @@ void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     struct V : BuildManager::Visitor {
         void visitRelease(std::shared_ptr<Release> release) override {
             if (release->selected && release->isInstalled())
-                MUInstalledDB::instance().addProduct(release->product->id, release->version.version);
+                MUInstalledDB::instance().addProduct(release->product->id, std::string(release->version.version()));
         }
         void visitAddon(Addon*) override {}
         void visitBuild(Build*) override {}

@@ -502,8 +502,9 @@ private:
         const bool split = !ver.empty() && !rel.empty();
         // The F line's end decides the kind of package read back: a location that does not end
         // in ".rpm" goes after the checksum in the S line instead.
-        const bool fileLine = package.fileName.ends_with(".rpm");
-        bool ok = (!fileLine || out.field('F', package.fileName)) && out.field('N', name) &&
+        const std::string fileName(package.fileNameAsSet());
+        const bool fileLine = fileName.ends_with(".rpm");
+        bool ok = (!fileLine || out.field('F', fileName)) && out.field('N', name) &&
                   (epochPart.empty() || out.field('E', epochPart)) &&
                   (split ? out.field('V', ver) && out.field('L', rel) : out.field('V', ver + "-" + rel)) &&
                   out.field('A', package.arch);
@@ -512,7 +513,7 @@ private:
             out.number('s', package.size);
             out.number('B', package.getBuildTime());
             ok = checksum.find(' ') == std::string::npos &&
-                 out.field('S', fileLine ? checksum : checksum + " " + package.fileName);
+                 out.field('S', fileLine ? checksum : checksum + " " + fileName);
         }
         // The lists in the record's order; the reader makes of each text what the package's own
         // add calls made of it (a path provide is a file entry without mode or digest).
@@ -775,5 +776,5 @@ void SourceRepodata::doGetFull() {
 
 void SourceRepodata::downloadPackage(const Package* package) {
     Log::Line(3) << "SourceRepodata: download " << package->getFileName();
-    package->fileName = fetcher.getFile(package->getFileName(), "", "");
+    package->setFileName(fetcher.getFile(package->getFileName(), "", ""));
 }

@@ -458,17 +458,15 @@ namespace {
 // Version splits a text at its first '-'; dpkg takes the revision from after the last one, so
 // "1.2-3-4" is version "1.2-3" with revision "4". The text itself stays the same.
 void split_revision_as_dpkg(Version& version) {
-    if (version.release.find('-') == std::string::npos) return;
+    if (version.release().find('-') == std::string_view::npos) return;
     const std::string text = version.asString();
     debversion::Parsed parsed;
     std::string why;
     if (!debversion::parse(text, parsed, why) || parsed.revision.empty()) return;
     Version split(version);
-    split.version = parsed.upstream;
-    split.release = parsed.revision;
+    split.replaceTexts(parsed.upstream, parsed.revision);
     if (split.asString() != text) return;
-    version.version = split.version;
-    version.release = split.release;
+    version.replaceTexts(split.version(), split.release());
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void SourceVelmo::downloadPackage(const Package* package) {
     }
     Log::Line(3) << "Download";
     // The file name is the package's mutable cache: it now names the local copy.
-    package->fileName = fetcher.getFile(package->getFileName(), md5_text(package->md5), "");
+    package->setFileName(fetcher.getFile(package->getFileName(), md5_text(package->md5), ""));
 }
 
 SourceDistVelmo::SourceDistVelmo(Repository* repository, const FileFetcher& fetcher,

@@ -38,8 +38,8 @@ TEST(Version, ParsesEpochVersionAndRelease) {
         Version v(c.text);
         EXPECT_EQ(v.epoch, c.epoch);
         EXPECT_EQ(v.hasEpoch, c.hasEpoch);
-        EXPECT_EQ(v.version, c.version);
-        EXPECT_EQ(v.release, c.release);
+        EXPECT_EQ(v.version(), c.version);
+        EXPECT_EQ(v.release(), c.release);
         EXPECT_EQ(v.asString(), c.asString);
         EXPECT_EQ(v.asStringNoRelease(), c.noRelease);
         std::ostringstream os;
@@ -176,7 +176,7 @@ TEST(Version, SetReleaseReplacesOnlyWithText) {
     Version v("1.0-1");
     EXPECT_EQ(v.setRelease(nullptr), -1);
     EXPECT_EQ(v.setRelease(""), -1);
-    EXPECT_EQ(v.release, "1");
+    EXPECT_EQ(v.release(), "1");
     EXPECT_EQ(v.setRelease("7.el7"), 0);
     EXPECT_EQ(v.asString(), "1.0-7.el7");
 }
@@ -187,6 +187,17 @@ TEST(Version, CopyKeepsAllFields) {
     EXPECT_EQ(copy.asString(), "4:1.2-3");
     EXPECT_TRUE(copy.hasEpoch);
     EXPECT_TRUE(copy == v);
+    // Equal texts are shared: a change to the copy leaves the original and other equal versions.
+    Version same("4:1.2-3");
+    EXPECT_EQ(copy.setRelease("9"), 0);
+    EXPECT_EQ(copy.asString(), "4:1.2-9");
+    EXPECT_EQ(v.asString(), "4:1.2-3");
+    EXPECT_EQ(same.asString(), "4:1.2-3");
+    copy.replaceTexts("1.2-3", "4");
+    EXPECT_EQ(copy.version(), "1.2-3");
+    EXPECT_EQ(copy.release(), "4");
+    EXPECT_EQ(copy.asString(), "4:1.2-3-4");
+    EXPECT_EQ(v.version(), "1.2");
 }
 
 namespace {

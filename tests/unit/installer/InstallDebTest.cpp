@@ -274,7 +274,7 @@ TEST_F(InstallDebTest, PackageArgumentsFollowThePackageKinds) {
     auto* build = installed("b-pkg", "1:2.0-3");
     build->setType('b');
     auto* noVersion = new Package("b-any", new Version("x"));
-    noVersion->version->version.clear();
+    noVersion->version->replaceTexts("", "");
     noVersion->setType('b');
     repo.addPackage(noVersion, nullptr);
     auto* requirer = new Package("dummy_requirer", "1.0");

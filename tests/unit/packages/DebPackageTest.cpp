@@ -97,6 +97,6 @@ TEST(DebPackage, FailingDpkgIsAnErrorNamingTheFile) {
     DebPackage p("broken", new DebVersion("1.0"));
     p.setFileName(dir.file("broken.deb", "not an archive\n"));
     error e = raised([&] { p.readFromFile(); });
-    EXPECT_EQ(e.getText(), pkgread_line(p.fileName) + "\nsetwright: Error in execution of dpkg\n");
+    EXPECT_EQ(e.getText(), pkgread_line(std::string(p.fileNameAsSet())) + "\nsetwright: Error in execution of dpkg\n");
     pkgtest::expect_class(e, 4, 2, 2, 2);
 }

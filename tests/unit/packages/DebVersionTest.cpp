@@ -144,8 +144,8 @@ TEST(DebVersion, VersionsThatCannotBeComparedSortFirstAndConsistently) {
 
 TEST(DebVersion, StoresAsVersionButSplitsAsDpkg) {
     DebVersion v("1.2-3-4");
-    EXPECT_EQ(v.version, "1.2");
-    EXPECT_EQ(v.release, "3-4");
+    EXPECT_EQ(v.version(), "1.2");
+    EXPECT_EQ(v.release(), "3-4");
     EXPECT_EQ(v.asString(), "1.2-3-4");
     debversion::Parsed parsed;
     std::string why;

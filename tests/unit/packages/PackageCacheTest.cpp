@@ -65,7 +65,7 @@ TEST(PackageCache, ReadsAFullRecord) {
         &counter);
     EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
     EXPECT_EQ(printed(*p), "foo-3:1.0-2.i386");
-    EXPECT_EQ(p->fileName, "foo-1.0-2.i386.rpm");
+    EXPECT_EQ(p->fileNameAsSet(), "foo-1.0-2.i386.rpm");
     EXPECT_EQ(p->type, 'n');
     EXPECT_EQ(p->source, nullptr);
     EXPECT_EQ(p->installTime, 1600000001);
@@ -309,7 +309,7 @@ namespace {
 // Everything a record reader puts into a package, as text.
 std::string described(const Package& p) {
     std::ostringstream os;
-    os << p << " " << typeid(p).name() << " " << p.fileName << " " << p.size << " " << p.buildTime << " "
+    os << p << " " << typeid(p).name() << " " << p.fileNameAsSet() << " " << p.size << " " << p.buildTime << " "
        << p.installTime << " " << std::string(reinterpret_cast<const char*>(p.md5), 16);
     const std::pair<char, const DependencyList*> lists[] = {
         {'R', &p.requireList}, {'P', &p.provideList}, {'C', &p.conflictList}, {'O', &p.obsoleteList}};

@@ -68,9 +68,11 @@ TEST(Package, DefaultFileNameIsNameAndVersionWithoutRelease) {
         {"1.0", "foo-1.0"}, {"1.0-2", "foo-1.0"}, {"3:1.0-2", "foo-3:1.0"}, {"1:", "foo-1:no_versioning_data"}};
     for (const auto& c : cases) {
         Package p("foo", c.version);
+        EXPECT_EQ(p.fileNameAsSet(), "") << c.version;
         EXPECT_EQ(p.getFileName(), c.fileName) << c.version;
         // Kept once filled.
-        EXPECT_EQ(&p.getFileName(), &p.getFileName());
+        EXPECT_EQ(p.fileNameAsSet(), c.fileName) << c.version;
+        EXPECT_EQ(p.fileNameText(), p.fileNameText());
     }
     Package noVersion("foo", static_cast<Version*>(nullptr));
     EXPECT_EQ(noVersion.getFileName(), "foo-(no version)");
@@ -288,7 +290,7 @@ TEST(Package, FileNameEndDecidesTheKind) {
     EXPECT_NE(dynamic_cast<RPMPackage*>(rpm.get()), nullptr);
     const auto& rpmVersion = *rpm->getVersion();
     EXPECT_EQ(typeid(rpmVersion), typeid(Version));
-    EXPECT_EQ(rpm->fileName, "foo-1.0-2.i386.rpm");
+    EXPECT_EQ(rpm->fileNameAsSet(), "foo-1.0-2.i386.rpm");
 
     std::unique_ptr<Package> deb(Package::createFromFile("foo", "1:1.0-2", "foo_1.0-2_amd64.deb"));
     EXPECT_NE(dynamic_cast<DebPackage*>(deb.get()), nullptr);
@@ -323,7 +325,7 @@ TEST(Package, KindsOfEverySizeLiveSideBySide) {
         switch (i % 3) {
             case 0:
                 EXPECT_EQ(printed(p), "deb" + round + n + "-1:" + n + "-1");
-                EXPECT_EQ(p.fileName, "deb" + n + "_1_amd64.deb");
+                EXPECT_EQ(p.fileNameAsSet(), "deb" + n + "_1_amd64.deb");
                 break;
             case 1: {
                 EXPECT_EQ(printed(p), "larger" + round + n + "-9.9");
@@ -333,7 +335,7 @@ TEST(Package, KindsOfEverySizeLiveSideBySide) {
             }
             default:
                 EXPECT_EQ(printed(p), "rpm" + round + n + "-" + n + ".0-2");
-                EXPECT_EQ(p.fileName, "rpm" + n + ".rpm");
+                EXPECT_EQ(p.fileNameAsSet(), "rpm" + n + ".rpm");
         }
     };
     std::vector<std::unique_ptr<Package>> made;
@@ -351,7 +353,7 @@ TEST(Package, XmlElementGivesAPackageOfTheFileKind) {
         'b');
     EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
     EXPECT_EQ(printed(*p), "foo-1.0-2.x86_64");
-    EXPECT_EQ(p->fileName, "foo-1.0-2.x86_64.rpm");
+    EXPECT_EQ(p->fileNameAsSet(), "foo-1.0-2.x86_64.rpm");
     EXPECT_EQ(md5_of(*p), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(p->buildTime, 1700000000);
     EXPECT_EQ(p->size, 4096);
@@ -400,7 +402,7 @@ TEST(Package, ExtensionElementKeepsACopyAndReadsItsDependencies) {
     // The element copy outlives the document it came from.
     EXPECT_EQ(p->getXmlNode()->Attribute(std::string("name"))->c_str(), std::string("ext"));
     EXPECT_EQ(p->type, 'e');
-    EXPECT_EQ(p->fileName, "");
+    EXPECT_EQ(p->fileNameAsSet(), "");
     EXPECT_EQ(to_string(*p->getRequire(0)), "panel >= 18");
     EXPECT_EQ(to_string(*p->getProvide(0)), "ext-api");
     EXPECT_FALSE(p->getProvide(1));
@@ -455,7 +457,7 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
     Package p("foo", "1.0");
     p.setFileName(dir.file("foo.rpm", "hello\n"));
     utimbuf times{1600000000, 1600000000};
-    ASSERT_EQ(::utime(p.fileName.c_str(), &times), 0);
+    ASSERT_EQ(::utime(p.fileName, &times), 0);
     p.readFileAttributes();
     EXPECT_EQ(p.installTime, 1600000000);
     EXPECT_EQ(md5_of(p), "b1946ac92492d2347c6235b4d2611184");
@@ -465,7 +467,7 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
     p.readFileAttributes();
     EXPECT_EQ(p.size, 0);
     EXPECT_EQ(md5_of(p), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(log.count("ERROR: Can't get size for " + p.fileName), 1);
+    EXPECT_EQ(log.count("ERROR: Can't get size for " + p.getFileName()), 1);
 
     p.setFileName(dir.path + "/missing.rpm");
     EXPECT_THROW(p.readFileAttributes(), std::filesystem::filesystem_error);
@@ -474,7 +476,7 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
     p.setFileName(dir.path + "/unreadable.rpm");
     ASSERT_TRUE(std::filesystem::create_directory(p.fileName));
     error e = raised([&] { p.readFileAttributes(); });
-    EXPECT_EQ(e.getText(), "Unable to get MD5 checksum of " + p.fileName + " file.\n");
+    EXPECT_EQ(e.getText(), "Unable to get MD5 checksum of " + p.getFileName() + " file.\n");
     pkgtest::expect_class(e, 3, 1, 1, 3);
 }
 

@@ -229,8 +229,8 @@ TEST_F(SourceSysDebTest, VersionsSplitTheirRevisionAsDpkgDoes) {
         SCOPED_TRACE(c.name);
         const Version* v = packages.at(c.name)->getVersion();
         EXPECT_EQ(c.text, v->asString());
-        EXPECT_EQ(c.version, v->version);
-        EXPECT_EQ(c.release, v->release);
+        EXPECT_EQ(c.version, v->version());
+        EXPECT_EQ(c.release, v->release());
         EXPECT_EQ(c.hasEpoch, v->hasEpoch);
         EXPECT_EQ(c.epoch, v->epoch);
     }
