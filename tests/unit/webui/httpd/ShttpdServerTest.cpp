@@ -286,14 +286,30 @@ TEST(ShttpdServer, AReplyAfterWhichTheConnectionEndsSaysSo) {
     }
 }
 
+// A TLS connection to the port, its handshake done (`connected`).
+struct TlsClient {
+    explicit TlsClient(int port) : client(port), ctx(SSL_CTX_new(TLS_client_method())), ssl(SSL_new(ctx)) {
+        connected = SSL_set_fd(ssl, client.fd()) == 1 && SSL_connect(ssl) == 1;
+    }
+    ~TlsClient() {
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+    }
+    TlsClient(const TlsClient&) = delete;
+    TlsClient& operator=(const TlsClient&) = delete;
+
+    RawClient client;
+    SSL_CTX* ctx;
+    SSL* ssl;
+    bool connected = false;
+};
+
 TEST(ShttpdServer, ATlsConnectionEndsWithItsCloseAnnounced) {
     TempDir dir;
     TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_pages);
-    RawClient client(server.ssl_port());
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    ASSERT_EQ(SSL_set_fd(ssl, client.fd()), 1);
-    ASSERT_EQ(SSL_connect(ssl), 1);
+    TlsClient tls(server.ssl_port());
+    ASSERT_TRUE(tls.connected);
+    SSL* ssl = tls.ssl;
     const std::string request = "GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
     ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
     std::string reply;
@@ -303,18 +319,14 @@ TEST(ShttpdServer, ATlsConnectionEndsWithItsCloseAnnounced) {
     EXPECT_EQ(body_of(reply), "sized");
     // The reply is known whole: the end is the server's announced close, not a cut connection.
     EXPECT_EQ(SSL_get_error(ssl, n), SSL_ERROR_ZERO_RETURN);
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
 }
 
 TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     TempDir dir;
     TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_pages);
-    RawClient client(server.ssl_port());
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    ASSERT_EQ(SSL_set_fd(ssl, client.fd()), 1);
-    ASSERT_EQ(SSL_connect(ssl), 1);
+    TlsClient tls(server.ssl_port());
+    ASSERT_TRUE(tls.connected);
+    SSL* ssl = tls.ssl;
     const std::string request = "GET /constant HTTP/1.1\r\nHost: t\r\n\r\n";
     ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
     // One read returns one record at most: the whole reply, not its head alone (which would cost
@@ -329,8 +341,6 @@ TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     while (reply.size() < constant_body.size() && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
         reply.append(buf, static_cast<size_t>(n));
     EXPECT_TRUE(body_of(reply) == constant_body) << reply.size() << " bytes";
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
 }
 
 // A client that comes back resumes its TLS session, which spares both sides the certificate and
