@@ -230,11 +230,13 @@ void WebUiTransport::tcp::acceptClient() {
 
 void WebUiTransport::tcp::waitCommand(int extra) {
     if (listening < 0) throw INTERNAL_ERROR;
-    if (client > 0) {
+    // A client whose request is not whole yet keeps its place: the last wait was ended by a stop or
+    // by the watched descriptor just after taking it on, and it is still sending.
+    if (client > 0 && WebUiTransport::frameState(buffer) == FRAME_COMPLETE) {
         ::close(client);
         client = 0;
     }
-    buffer.clear();
+    if (client <= 0) buffer.clear();
     const auto idleLimit = std::chrono::milliseconds(WebUiTransport::limits.idleMs);
     Clock::time_point idleDeadline = waiting.idleClock() + idleLimit;
     for (;;) {

@@ -518,6 +518,31 @@ TEST_F(TransportTest, AWatchedDescriptorEndsTheWaitWhenItBecomesReadable) {
     ::close(watched[1]);
 }
 
+// A client taken on just before the watched descriptor ended the wait, its request not sent yet,
+// is kept: the next wait reads its request instead of closing it under the client's write.
+TEST_F(TransportTest, AClientTakenOnWhenTheWaitEndsKeepsItsPlace) {
+    WebUiTransport::limits.clientMs = 20000;
+    WebUiTransport backend(1, path);
+    int watched[2];
+    ASSERT_EQ(0, ::pipe2(watched, O_CLOEXEC | O_NONBLOCK));
+    const int client = rawClient("");
+    ASSERT_EQ(1, ::write(watched[1], "x", 1));
+    EXPECT_THROW(backend.waitCommand(watched[0]), WebUiTransport::watched_ready);
+    char drained;
+    ASSERT_EQ(1, ::read(watched[0], &drained, 1));
+
+    const std::string request = "4\nping";
+    EXPECT_EQ(static_cast<ssize_t>(request.size()), ::send(client, request.data(), request.size(), MSG_NOSIGNAL))
+        << "the client was closed: " << std::strerror(errno);
+    backend.waitCommand(watched[0]);
+    EXPECT_EQ("ping", backend.getCommand());
+    backend.sendAnswer(std::string("pong"));
+    EXPECT_EQ("4\npong", readAll(client));
+    ::close(client);
+    ::close(watched[0]);
+    ::close(watched[1]);
+}
+
 // Accept failing for want of descriptors while a connection is pending: the wait pauses instead of
 // turning at full speed, and logs the failure once, not on every turn.
 TEST_F(TransportTest, PersistentAcceptFailureIsLoggedOnceAndBacksOff) {
