@@ -298,6 +298,11 @@ struct TlsClient {
     TlsClient(const TlsClient&) = delete;
     TlsClient& operator=(const TlsClient&) = delete;
 
+    // The whole text written in one call.
+    bool send(const std::string& text) {
+        return SSL_write(ssl, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
+    }
+
     RawClient client;
     SSL_CTX* ctx;
     SSL* ssl;
@@ -311,7 +316,7 @@ TEST(ShttpdServer, ATlsConnectionEndsWithItsCloseAnnounced) {
     ASSERT_TRUE(tls.connected);
     SSL* ssl = tls.ssl;
     const std::string request = "GET /sized HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
-    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    ASSERT_TRUE(tls.send(request));
     std::string reply;
     char buf[4096];
     int n;
@@ -328,7 +333,7 @@ TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     ASSERT_TRUE(tls.connected);
     SSL* ssl = tls.ssl;
     const std::string request = "GET /constant HTTP/1.1\r\nHost: t\r\n\r\n";
-    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    ASSERT_TRUE(tls.send(request));
     // One read returns one record at most: the whole reply, not its head alone (which would cost
     // the client a second read and the server a second write).
     char buf[32768];
@@ -336,7 +341,7 @@ TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     ASSERT_GT(n, 0);
     EXPECT_TRUE(body_of(std::string(buf, static_cast<size_t>(n))) == constant_body) << "first read: " << n << " bytes";
     // The connection goes on after it.
-    ASSERT_EQ(SSL_write(ssl, request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    ASSERT_TRUE(tls.send(request));
     std::string reply;
     while (reply.size() < constant_body.size() && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
         reply.append(buf, static_cast<size_t>(n));
