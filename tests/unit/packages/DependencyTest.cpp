@@ -15,8 +15,8 @@ using pkgtest::raised;
 
 namespace {
 
-std::shared_ptr<DependencyLogical> logical(const std::string& text, Package* owner = nullptr) {
-    return std::make_shared<DependencyLogical>(text, owner);
+DependencyPtrOf<DependencyLogical> logical(const std::string& text, Package* owner = nullptr) {
+    return make_dependency<DependencyLogical>(text, owner);
 }
 
 DependencyPtr file(const std::string& path, int mode = 0, const std::string& digest = "", Package* owner = nullptr) {
@@ -230,7 +230,7 @@ TEST(DependencyLogical, RelationAndVersionShareAWordWithoutTouchingEachOther) {
         for (int relation = 0; relation <= 7; ++relation) {
             SCOPED_TRACE(std::string(text) + " relation " + std::to_string(relation));
             original->setRelation(relation);
-            auto copy = std::dynamic_pointer_cast<DependencyLogical>(original->clone());
+            auto copy = dependency_cast<DependencyLogical>(original->clone());
             ASSERT_TRUE(copy);
             for (const DependencyLogical* d : {original.get(), copy.get()}) {
                 EXPECT_EQ(d->relation(), relation);
@@ -306,7 +306,9 @@ TEST(DependencyLogical, PooledDependenciesStayWeakLinksAndTheirSlotsServeAgain) 
 #define DEPENDENCY_TEST_ASAN 1
 #endif
 #ifdef DEPENDENCY_TEST_ASAN
-// A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap.
+// A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap. The
+// object starts the slot, so with the undefined behaviour checks on, the check of its type may be
+// the first to see it.
 TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
     const char* volatile name = nullptr;
     EXPECT_DEATH(
@@ -319,7 +321,7 @@ TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
             }
             name = stale->owner->name;
         },
-        "use-after-poison");
+        "use-after-poison|object has invalid vptr");
     (void)name;
 }
 #endif
