@@ -307,10 +307,9 @@ TEST(DependencyLogical, PooledDependenciesStayWeakLinksAndTheirSlotsServeAgain) 
 #endif
 #ifdef DEPENDENCY_TEST_ASAN
 // A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap. The
-// object starts the slot, so with the undefined behaviour checks on, the check of its type may be
-// the first to see it.
+// stale object is read as bytes: a member access would meet the check of its dynamic type first.
 TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
-    const char* volatile name = nullptr;
+    volatile char byte = 0;
     EXPECT_DEATH(
         {
             Package owner("owner", "1.0");
@@ -319,10 +318,10 @@ TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
                 DependencyPtr gone = DependencyLogical::create("foo = 3", &owner);
                 stale = gone.get();
             }
-            name = stale->owner->name;
+            byte = reinterpret_cast<const volatile char*>(stale)[sizeof(void*)];
         },
-        "use-after-poison|object has invalid vptr");
-    (void)name;
+        "use-after-poison");
+    (void)byte;
 }
 #endif
 
