@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "packages/DependencyLogical.h"
 #include "packages/Package.h"
 #include "packages/SlotPool.h"
 
@@ -39,13 +40,16 @@ void ResolverLinks::giveBlock(Block* block) noexcept {
     if (!withPool(block->room, [&](auto& pool) { pool.give(block); })) ::operator delete(block);
 }
 
-ResolverLinks::~ResolverLinks() {
+ResolverLinks::~ResolverLinks() { release(); }
+
+void ResolverLinks::release() noexcept {
     clear();
     if (single()) {
         SlotPool<sizeof(value_type)>::instance().give(one());
     } else if (Block* b = block()) {
         giveBlock(b);
     }
+    bits = 0;
 }
 
 void ResolverLinks::clear() {
@@ -95,6 +99,21 @@ void ResolverLinks::emplace_back(const DependencyPtr& capability) {
 Dependency::Dependency(Package* owningPackage) : owner(owningPackage ? owningPackage : dummyMaster()) {}
 
 Dependency::~Dependency() = default;
+
+void Dependency::lastStrongGone(const Dependency* dependency) noexcept {
+    const_cast<Dependency*>(dependency)->resolvers.release();
+    dependency_release_weak(dependency);
+}
+
+void Dependency::destroy(const Dependency* dependency, bool pooled) noexcept {
+    auto* gone = const_cast<Dependency*>(dependency);
+    if (!pooled) {
+        delete gone;
+        return;
+    }
+    gone->~Dependency();
+    SlotPool<sizeof(DependencyLogical)>::instance().give(gone);
+}
 
 Package* Dependency::dummyMaster() {
     static Package* master = [] {

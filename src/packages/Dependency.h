@@ -4,17 +4,16 @@
 // sets to the capabilities that satisfy it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-class Package;
-class Dependency;
+#include "packages/DependencyPtr.h"
 
-using DependencyPtr = std::shared_ptr<Dependency>;
+class Package;
 
 // The resolver links of a dependency, as a vector of weak pointers in one word: a repository holds
 // hundreds of thousands of entries, and most never get a link. The count and the room sit in
@@ -22,7 +21,7 @@ using DependencyPtr = std::shared_ptr<Dependency>;
 // link alone, marked by the low bits of the word. Both come from pools.
 class ResolverLinks {
 public:
-    using value_type = std::weak_ptr<Dependency>;
+    using value_type = DependencyLink;
 
     ResolverLinks() = default;
     ResolverLinks(const ResolverLinks&) = delete;
@@ -37,6 +36,8 @@ public:
 
     // Keeps the room, as a vector does.
     void clear();
+    // Drops the links and the room.
+    void release() noexcept;
     void reserve(std::size_t wanted);
     void emplace_back(const DependencyPtr& capability);
 
@@ -48,6 +49,7 @@ private:
         value_type* items() { return reinterpret_cast<value_type*>(this + 1); }
     };
     static_assert(sizeof(Block) % alignof(value_type) == 0);
+    static_assert(sizeof(value_type) == sizeof(void*));
     static_assert(alignof(value_type) >= 4);
     static constexpr std::size_t blockBytes(std::size_t room) { return sizeof(Block) + room * sizeof(value_type); }
     static constexpr std::uintptr_t singleBit = 1;
@@ -113,7 +115,62 @@ public:
 
     ResolverLinks resolvers;
     Package* owner;
+
+protected:
+    // For a dependency placed in a slot of SlotPool<sizeof(DependencyLogical)> instead of made with
+    // new: the last release gives the slot back.
+    void markPooled() noexcept { weak.fetch_or(pooledBit, std::memory_order_relaxed); }
+
+private:
+    friend void dependency_add_strong(const Dependency*) noexcept;
+    friend void dependency_release_strong(const Dependency*) noexcept;
+    friend void dependency_add_weak(const Dependency*) noexcept;
+    friend void dependency_release_weak(const Dependency*) noexcept;
+    friend bool dependency_try_add_strong(const Dependency*) noexcept;
+    friend long dependency_strong_count(const Dependency*) noexcept;
+
+    static constexpr std::uint32_t pooledBit = std::uint32_t(1) << 31;
+
+    // The last strong reference has gone: the links go at once (two dependencies linked to each
+    // other would keep each other otherwise), the object when the last weak link goes too.
+    static void lastStrongGone(const Dependency* dependency) noexcept;
+    static void destroy(const Dependency* dependency, bool pooled) noexcept;
+
+    mutable std::atomic<std::uint32_t> strong{0};
+    // The weak links, plus one for all the strong references together; pooledBit on top.
+    mutable std::atomic<std::uint32_t> weak{1};
 };
+
+inline void dependency_add_strong(const Dependency* dependency) noexcept {
+    dependency->strong.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void dependency_release_strong(const Dependency* dependency) noexcept {
+    if (dependency->strong.fetch_sub(1, std::memory_order_acq_rel) == 1) Dependency::lastStrongGone(dependency);
+}
+
+inline void dependency_add_weak(const Dependency* dependency) noexcept {
+    dependency->weak.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void dependency_release_weak(const Dependency* dependency) noexcept {
+    const std::uint32_t before = dependency->weak.fetch_sub(1, std::memory_order_acq_rel);
+    if ((before & ~Dependency::pooledBit) == 1) Dependency::destroy(dependency, before & Dependency::pooledBit);
+}
+
+inline bool dependency_try_add_strong(const Dependency* dependency) noexcept {
+    std::uint32_t count = dependency->strong.load(std::memory_order_relaxed);
+    while (count != 0) {
+        if (dependency->strong.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel,
+                                                     std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+inline long dependency_strong_count(const Dependency* dependency) noexcept {
+    return dependency->strong.load(std::memory_order_relaxed);
+}
 
 // The printed form (Dependency::print).
 std::ostream& operator<<(std::ostream& os, const Dependency& dependency);

@@ -124,8 +124,8 @@ private:
     const Entry* last = nullptr;
 };
 
-// The object, less its counts: hundreds of thousands are kept at once.
-static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
+// The object with its counts: hundreds of thousands are kept at once.
+static_assert(sizeof(DependencyLogical) <= 6 * sizeof(void*));
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
@@ -222,7 +222,17 @@ DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* ow
 DependencyLogical::~DependencyLogical() = default;
 
 DependencyPtr DependencyLogical::create(std::string_view text, Package* owningPackage) {
-    return std::allocate_shared<DependencyLogical>(PooledAllocator<DependencyLogical>(), text, owningPackage);
+    auto& pool = SlotPool<sizeof(DependencyLogical)>::instance();
+    void* slot = pool.take();
+    DependencyLogical* made;
+    try {
+        made = new (slot) DependencyLogical(text, owningPackage);
+    } catch (...) {
+        pool.give(slot);
+        throw;
+    }
+    made->markPooled();
+    return DependencyPtr(made);
 }
 
 Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }

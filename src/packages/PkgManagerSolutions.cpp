@@ -30,7 +30,7 @@ bool PkgManager::handOn(const DependencyPtr& solution) {
 }
 
 bool PkgManager::arch_mode_solution(const DependencyPtr& broken, const Package* necessary) {
-    const auto solution = std::make_shared<DependencyLogical>(
+    const auto solution = make_dependency<DependencyLogical>(
         text_of(*broken) + " of " + text_of(*necessary) + " for arch_mode_solution", nullptr);
     bool linked = false;
     for (std::size_t i = 0;; ++i) {
@@ -47,7 +47,7 @@ bool PkgManager::arch_mode_solution(const DependencyPtr& broken, const Package* 
 }
 
 bool PkgManager::upgrade_mode_solution(const Package* wanted) {
-    const auto solution = std::make_shared<DependencyLogical>(
+    const auto solution = make_dependency<DependencyLogical>(
         std::string(wanted->name) + " >= " + wanted->getVersion()->asString() + " for upgrade_mode_solution", nullptr);
     const std::vector<Package*> sameName = repository.findByName(wanted->name);
     bool linked = false;
@@ -99,7 +99,7 @@ bool PkgManager::obsoleteModeSolution(const Package* package) {
         return false;
     }
     const auto solution =
-        std::make_shared<DependencyLogical>(std::string("obsolete_mode_solution for ") + package->name, nullptr);
+        make_dependency<DependencyLogical>(std::string("obsolete_mode_solution for ") + package->name, nullptr);
     int used = 0;
     for (const Package* c : obsoleters) {
         if (isBlack(c, false)) continue;

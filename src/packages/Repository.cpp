@@ -294,7 +294,7 @@ Package* Repository::findProviderPackage(const std::string& capability) { return
 Package* Repository::findInstalledProvider(const std::string& capability) { return newestProvider(capability, true); }
 
 Package* Repository::newestProvider(const std::string& capability, bool installedOnly) {
-    const DependencyPtr wanted = std::make_shared<DependencyLogical>(capability, nullptr);
+    const DependencyPtr wanted = make_dependency<DependencyLogical>(capability, nullptr);
     Package* best = nullptr;
     for (const DependencyPtr& entry : findProviders(wanted)) {
         if (entry->getName() != capability) continue;

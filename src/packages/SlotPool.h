@@ -79,33 +79,3 @@ void give_slot_or_heap(void* slot, std::size_t size) noexcept {
     }
     ::operator delete(slot);
 }
-
-// For allocate_shared: single objects from the pool of their size, anything else from the heap.
-template <class T>
-struct PooledAllocator {
-    using value_type = T;
-    PooledAllocator() = default;
-    template <class U>
-    PooledAllocator(const PooledAllocator<U>&) {}
-
-    // Packed one after the other: a size is a multiple of the alignment, which the blocks exceed.
-    static constexpr std::size_t slot = sizeof(T);
-    static_assert(alignof(T) <= alignof(std::max_align_t));
-
-    T* allocate(std::size_t n) {
-        if (n != 1) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(SlotPool<slot>::instance().take());
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (n != 1) return std::allocator<T>().deallocate(p, n);
-        SlotPool<slot>::instance().give(p);
-    }
-    template <class U>
-    bool operator==(const PooledAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PooledAllocator<U>&) const {
-        return false;
-    }
-};

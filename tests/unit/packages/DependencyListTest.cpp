@@ -9,7 +9,7 @@
 
 namespace {
 
-DependencyPtr entry(const std::string& name) { return std::make_shared<DependencyLogical>(name, nullptr); }
+DependencyPtr entry(const std::string& name) { return make_dependency<DependencyLogical>(name, nullptr); }
 
 std::string names(const DependencyList& list) {
     std::string text;
@@ -94,8 +94,8 @@ TEST(DependencyList, BehavesAsAVectorOfEntries) {
 }
 
 TEST(DependencyList, EntriesAreSharedUntilTheListGoes) {
-    std::weak_ptr<Dependency> first;
-    std::weak_ptr<Dependency> erased;
+    DependencyLink first;
+    DependencyLink erased;
     {
         DependencyList list;
         list.push_back(entry("a"));

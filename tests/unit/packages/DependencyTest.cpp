@@ -15,8 +15,8 @@ using pkgtest::raised;
 
 namespace {
 
-std::shared_ptr<DependencyLogical> logical(const std::string& text, Package* owner = nullptr) {
-    return std::make_shared<DependencyLogical>(text, owner);
+DependencyPtrOf<DependencyLogical> logical(const std::string& text, Package* owner = nullptr) {
+    return make_dependency<DependencyLogical>(text, owner);
 }
 
 DependencyPtr file(const std::string& path, int mode = 0, const std::string& digest = "", Package* owner = nullptr) {
@@ -230,7 +230,7 @@ TEST(DependencyLogical, RelationAndVersionShareAWordWithoutTouchingEachOther) {
         for (int relation = 0; relation <= 7; ++relation) {
             SCOPED_TRACE(std::string(text) + " relation " + std::to_string(relation));
             original->setRelation(relation);
-            auto copy = std::dynamic_pointer_cast<DependencyLogical>(original->clone());
+            auto copy = dependency_cast<DependencyLogical>(original->clone());
             ASSERT_TRUE(copy);
             for (const DependencyLogical* d : {original.get(), copy.get()}) {
                 EXPECT_EQ(d->relation(), relation);
@@ -306,9 +306,10 @@ TEST(DependencyLogical, PooledDependenciesStayWeakLinksAndTheirSlotsServeAgain) 
 #define DEPENDENCY_TEST_ASAN 1
 #endif
 #ifdef DEPENDENCY_TEST_ASAN
-// A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap.
+// A slot given back to the pool is poisoned, so a stale pointer is caught as with the heap. The
+// stale object is read as bytes: a member access would meet the check of its dynamic type first.
 TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
-    const char* volatile name = nullptr;
+    volatile char byte = 0;
     EXPECT_DEATH(
         {
             Package owner("owner", "1.0");
@@ -317,10 +318,10 @@ TEST(DependencyLogical, UseOfAFreedPooledDependencyIsCaught) {
                 DependencyPtr gone = DependencyLogical::create("foo = 3", &owner);
                 stale = gone.get();
             }
-            name = stale->owner->name;
+            byte = reinterpret_cast<const volatile char*>(stale)[sizeof(void*)];
         },
         "use-after-poison");
-    (void)name;
+    (void)byte;
 }
 #endif
 

@@ -203,7 +203,7 @@ TEST(Package, RequiresPackageFollowsResolverLinks) {
     EXPECT_TRUE(app.requiresPackage(&lib));
     {
         // A gone capability ends the links of its requirement.
-        auto gone = std::make_shared<DependencyLogical>("libx", &lib);
+        auto gone = make_dependency<DependencyLogical>("libx", &lib);
         Package app2("app2", "1.0");
         app2.addRequire("libx");
         app2.getRequire(0)->addResolver(gone);

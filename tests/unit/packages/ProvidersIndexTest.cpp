@@ -33,7 +33,7 @@ DependencyPtr entry_for(char c) {
         const std::string path = "/lib/" + std::string(1, static_cast<char>(c - 'A' + 'a'));
         return DependencyPtr(new DependencyFile(path, 040755, "", nullptr));
     }
-    return std::make_shared<DerivedLogical>(std::string(1, static_cast<char>('a' + (c - '0'))), nullptr);
+    return make_dependency<DerivedLogical>(std::string(1, static_cast<char>('a' + (c - '0'))), nullptr);
 }
 
 // A fixed mixture of the keys, the first ones far more often than the last.

@@ -286,8 +286,8 @@ TEST_F(RepositoryIndexes, CancelDuringARebuildLeavesThatIndexDirtyAndTheNextLook
         for (Package* p : r.packages) owned.insert(p);
         Package* mid = r.packages[1];
         Package* last = r.packages[3];
-        auto provide = std::make_shared<CancellingDependency>("mid-cap", mid);
-        auto requirement = std::make_shared<CancellingDependency>("lib", mid);
+        auto provide = make_dependency<CancellingDependency>("mid-cap", mid);
+        auto requirement = make_dependency<CancellingDependency>("lib", mid);
         mid->provideList.push_back(provide);
         mid->requireList.push_back(requirement);
         if (!c.fromProvide) r.findProviders(requirement);

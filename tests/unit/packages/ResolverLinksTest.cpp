@@ -7,17 +7,16 @@
 #include "packages/Dependency.h"
 #include "packages/DependencyLogical.h"
 
-// A pooled dependency slot is the shared count (two words) and the object: one-word links and the
-// relation packed with the version keep the whole slot at 56 bytes for the hundreds of thousands a
-// repository holds.
-static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
+// A pooled dependency slot is the object with its counts: one-word links and the relation packed
+// with the version keep the whole slot at 48 bytes for the hundreds of thousands a repository holds.
+static_assert(sizeof(DependencyLogical) <= 6 * sizeof(void*));
 
 namespace {
 
 std::vector<DependencyPtr> capabilities(std::size_t count) {
     std::vector<DependencyPtr> made;
     for (std::size_t i = 0; i < count; ++i) {
-        made.push_back(std::make_shared<DependencyLogical>("foo = " + std::to_string(i + 1), nullptr));
+        made.push_back(make_dependency<DependencyLogical>("foo = " + std::to_string(i + 1), nullptr));
     }
     return made;
 }
@@ -94,7 +93,7 @@ TEST(ResolverLinks, BlocksGivenBackServeTheNextLinksOfTheirRoom) {
 #ifdef RESOLVER_LINKS_TEST_ASAN
 // A block given back to its pool is poisoned, so a stale pointer to links is caught as with the heap.
 TEST(ResolverLinks, UseOfLinksGivenBackIsCaught) {
-    const DependencyPtr capability = std::make_shared<DependencyLogical>("foo = 1", nullptr);
+    const DependencyPtr capability = make_dependency<DependencyLogical>("foo = 1", nullptr);
     volatile bool expired = false;
     EXPECT_DEATH(
         {
