@@ -92,89 +92,88 @@ void Repository::LinkArray::clear() {
     tableTargets.clear();
 }
 
-void Repository::LinkArray::assignRuns(const std::vector<Run>& runs, std::vector<Package*> linked) {
-    bool ascending = true;
-    for (std::size_t i = 1; i < runs.size() && ascending; ++i)
-        ascending = runs[i - 1].first->serial < runs[i].first->serial;
-    if (runs.empty() || !ascending ||
-        !narrow_keys(runs.front().first->serial, runs.back().first->serial, linked.size())) {
-        std::vector<std::pair<const Package*, Package*>> links;
-        links.reserve(linked.size());
-        std::size_t start = 0;
-        for (const Run& run : runs) {
-            for (std::size_t k = start; k < run.second; ++k) links.emplace_back(run.first, linked[k]);
-            start = run.second;
-        }
-        linked = std::vector<Package*>();
-        assign(std::move(links));
-        return;
-    }
+void Repository::LinkArray::assignRequirers(const std::vector<Package*>& requirers) {
     clear();
-    tableLow = runs.front().first->serial;
-    tableStarts.assign(runs.back().first->serial - tableLow + 2, 0);
-    for (const Run& run : runs) tableStarts[run.first->serial - tableLow + 1] = static_cast<std::uint32_t>(run.second);
-    // Keys without links end where the key before them ends.
-    for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] = std::max(tableStarts[i], tableStarts[i - 1]);
-    // Kept with its room: fitting it would copy it, and the room the links did not use was never
-    // touched, so it holds no memory.
-    tableTargets = std::move(linked);
-}
-
-void Repository::LinkArray::assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked) {
-    clear();
-    const std::size_t linkCount = runs.empty() ? 0 : runs.back().second;
-    if (linkCount == 0) return;
+    // Calls link(owner, requirer) for every requirement link of the requirers in order, each owner
+    // once per requirer: the first pass finds the owners' serial range, the later ones stamp
+    // the owners a requirer has linked already.
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
-    for (std::size_t k = 0; k < linkCount; ++k) {
-        low = std::min(low, linked[k]->serial);
-        high = std::max(high, linked[k]->serial);
-    }
-    if (!narrow_keys(low, high, linkCount) || runs.size() >= UINT32_MAX / 2) {
+    std::size_t linkCount = 0;
+    std::vector<std::uint32_t> lastRequirer;
+    auto eachLink = [&](std::uint32_t stampBase, auto link) {
+        for (std::size_t r = 0; r < requirers.size(); ++r) {
+            Package* g = requirers[r];
+            const auto stamp = static_cast<std::uint32_t>(stampBase + r + 1);
+            for (const DependencyPtr& requirement : g->requireList) {
+                for (std::size_t k = 0; k < requirement->resolvers.size(); ++k) {
+                    const DependencyPtr capability = requirement->getResolver(k);
+                    if (!capability) continue;
+                    Package* q = capability->owner;
+                    if (stampBase != 0) {
+                        std::uint32_t& last = lastRequirer[q->serial - low];
+                        if (last == stamp) continue;
+                        last = stamp;
+                    }
+                    link(q, g);
+                }
+            }
+        }
+    };
+    eachLink(0, [&](const Package* q, Package*) {
+        low = std::min(low, q->serial);
+        high = std::max(high, q->serial);
+        ++linkCount;
+    });
+    if (linkCount == 0) return;
+    if (!narrow_keys(low, high, linkCount) || requirers.size() >= UINT32_MAX / 3) {
         std::vector<std::pair<const Package*, Package*>> links;
         std::vector<const Package*> linkedBack;
-        std::size_t start = 0;
-        for (const Run& run : runs) {
-            linkedBack.clear();
-            for (std::size_t k = start; k < run.second; ++k) {
-                Package* q = linked[k];
-                if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) continue;
-                linkedBack.push_back(q);
-                links.emplace_back(q, const_cast<Package*>(run.first));
-            }
-            start = run.second;
-        }
+        const Package* current = nullptr;
+        eachLink(0, [&](const Package* q, Package* g) {
+            if (g != current) linkedBack.clear();
+            current = g;
+            if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) return;
+            linkedBack.push_back(q);
+            links.emplace_back(q, g);
+        });
         assign(std::move(links));
         return;
     }
-    // Per target, the last run that linked it, stamped differently in the two passes below: a
-    // target repeated within a run is taken once.
-    std::vector<std::uint32_t> lastRun(high - low + 1, 0);
-    auto eachLink = [&](std::uint32_t stampBase, auto emit) {
-        std::size_t start = 0;
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            const auto stamp = static_cast<std::uint32_t>(stampBase + r + 1);
-            for (std::size_t k = start; k < runs[r].second; ++k) {
-                Package* q = linked[k];
-                std::uint32_t& last = lastRun[q->serial - low];
-                if (last == stamp) continue;
-                last = stamp;
-                emit(q->serial - low, runs[r].first);
-            }
-            start = runs[r].second;
-        }
-    };
+    lastRequirer.assign(high - low + 1, 0);
     // A counting sort by key, which keeps the links of a key in their order.
     tableLow = low;
     tableStarts.assign(high - low + 2, 0);
-    eachLink(0, [&](std::uint64_t key, const Package*) { ++tableStarts[key + 1]; });
+    const auto passes = static_cast<std::uint32_t>(requirers.size());
+    eachLink(passes, [&](const Package* q, Package*) { ++tableStarts[q->serial - low + 1]; });
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    eachLink(static_cast<std::uint32_t>(runs.size()),
-             [&](std::uint64_t key, const Package* g) { tableTargets[tableStarts[key]++] = const_cast<Package*>(g); });
+    eachLink(2 * passes, [&](const Package* q, Package* g) { tableTargets[tableStarts[q->serial - low]++] = g; });
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
+}
+
+void Repository::SerialSet::assign(const std::vector<Package*>& members) {
+    clear();
+    if (members.empty()) return;
+    low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (const Package* p : members) {
+        low = std::min(low, p->serial);
+        high = std::max(high, p->serial);
+    }
+    bits.assign(high - low + 1, false);
+    for (const Package* p : members) bits[p->serial - low] = true;
+}
+
+void Repository::SerialSet::clear() {
+    low = 0;
+    bits = std::vector<bool>();
+}
+
+bool Repository::SerialSet::contains(const Package* package) const {
+    return package->serial >= low && package->serial - low < bits.size() && bits[package->serial - low];
 }
 
 std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
@@ -433,21 +432,11 @@ void Repository::resolveRequires() {
     // Current only once the pass has run to the end: a cancel or an error on the way leaves
     // the cache marked for rebuilding.
     requiresDirty = true;
-    required.clear();
     requiredBy.clear();
+    scanned.clear();
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
     if (providesDirty) updateProvides();
-    // The links, gathered in the order of the scan and sorted by key at the end. A requirement
-    // has fewer than two links as a rule: room for two each spares the copies of growing (pages
-    // of the room that stay unused are never touched); beyond it the list grows as usual.
-    std::size_t requirementCount = 0;
-    for (const Package* p : packages) requirementCount += p->requireList.size();
-    std::vector<Package*> forward;
-    forward.reserve(2 * requirementCount);
-    // Per package with links, where they end in `forward`.
-    std::vector<LinkArray::Run> runs;
-    runs.reserve(packages.size());
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (std::size_t n = 0; n < packages.size(); ++n) {
@@ -489,22 +478,28 @@ void Repository::resolveRequires() {
             }
             requirement->resolvers.reserve(candidates.size());
             for (const DependencyPtr* capability : candidates) {
-                Package* q = (*capability)->owner;
                 requirement->addResolver(*capability);
-                forward.push_back(q);
             }
             ++j;
         }
-        if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
-    requiredBy.assignReversed(runs, forward);
-    required.assignRuns(runs, std::move(forward));
+    requiredBy.assignRequirers(packages);
+    scanned.assign(packages);
     requiresDirty = false;
 }
 
 std::vector<Package*> Repository::findRequired(const Package* p) {
     if (requiresDirty) resolveRequires();
-    return required.targets(p);
+    // Read from the requirement links, which hold the same in the same order: a second copy of
+    // them would only add to the model's peak.
+    std::vector<Package*> result;
+    if (!scanned.contains(p)) return result;
+    for (const DependencyPtr& requirement : p->requireList) {
+        for (std::size_t k = 0; k < requirement->resolvers.size(); ++k) {
+            if (const DependencyPtr capability = requirement->getResolver(k)) result.push_back(capability->owner);
+        }
+    }
+    return result;
 }
 
 std::vector<Package*> Repository::findRequirers(const Package* q) {
