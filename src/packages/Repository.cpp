@@ -59,6 +59,7 @@ bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
     tableStarts.clear();
     tableTargets.clear();
+    tablePackages.clear();
     if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
         entries = std::move(links);
@@ -90,6 +91,7 @@ void Repository::LinkArray::clear() {
     entries.clear();
     tableStarts.clear();
     tableTargets.clear();
+    tablePackages.clear();
 }
 
 void Repository::LinkArray::assignRequirers(const std::vector<Package*>& requirers) {
@@ -115,12 +117,12 @@ void Repository::LinkArray::assignRequirers(const std::vector<Package*>& require
                         if (last == stamp) continue;
                         last = stamp;
                     }
-                    link(q, g);
+                    link(q, g, r);
                 }
             }
         }
     };
-    eachLink(0, [&](const Package* q, Package*) {
+    eachLink(0, [&](const Package* q, Package*, std::size_t) {
         low = std::min(low, q->serial);
         high = std::max(high, q->serial);
         ++linkCount;
@@ -130,7 +132,7 @@ void Repository::LinkArray::assignRequirers(const std::vector<Package*>& require
         std::vector<std::pair<const Package*, Package*>> links;
         std::vector<const Package*> linkedBack;
         const Package* current = nullptr;
-        eachLink(0, [&](const Package* q, Package* g) {
+        eachLink(0, [&](const Package* q, Package* g, std::size_t) {
             if (g != current) linkedBack.clear();
             current = g;
             if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) return;
@@ -145,13 +147,16 @@ void Repository::LinkArray::assignRequirers(const std::vector<Package*>& require
     tableLow = low;
     tableStarts.assign(high - low + 2, 0);
     const auto passes = static_cast<std::uint32_t>(requirers.size());
-    eachLink(passes, [&](const Package* q, Package*) { ++tableStarts[q->serial - low + 1]; });
+    eachLink(passes, [&](const Package* q, Package*, std::size_t) { ++tableStarts[q->serial - low + 1]; });
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    eachLink(2 * passes, [&](const Package* q, Package* g) { tableTargets[tableStarts[q->serial - low]++] = g; });
+    eachLink(2 * passes, [&](const Package* q, Package*, std::size_t r) {
+        tableTargets[tableStarts[q->serial - low]++] = static_cast<std::uint32_t>(r);
+    });
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
+    tablePackages = requirers;
 }
 
 void Repository::SerialSet::assign(const std::vector<Package*>& members) {
@@ -180,7 +185,11 @@ std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
     if (!tableStarts.empty()) {
         if (key->serial < tableLow || key->serial - tableLow + 1 >= tableStarts.size()) return {};
         const std::size_t i = key->serial - tableLow;
-        return std::vector<Package*>(tableTargets.begin() + tableStarts[i], tableTargets.begin() + tableStarts[i + 1]);
+        std::vector<Package*> result;
+        result.reserve(tableStarts[i + 1] - tableStarts[i]);
+        for (std::uint32_t k = tableStarts[i]; k < tableStarts[i + 1]; ++k)
+            result.push_back(tablePackages[tableTargets[k]]);
+        return result;
     }
     const std::pair<const Package*, Package*> probe(key, nullptr);
     auto first = std::lower_bound(entries.begin(), entries.end(), probe, key_before);

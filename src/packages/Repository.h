@@ -56,10 +56,12 @@ public:
 
     private:
         // Keys whose serials span a narrow range are held as a table: the targets of the key with
-        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]].
+        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]],
+        // each a place in tablePackages (half the size of a pointer each, and there are many).
         std::uint64_t tableLow = 0;
         std::vector<std::uint32_t> tableStarts;
-        std::vector<Package*> tableTargets;
+        std::vector<std::uint32_t> tableTargets;
+        std::vector<Package*> tablePackages;
         // Otherwise pairs sorted by key.
         std::vector<std::pair<const Package*, Package*>> entries;
     };
