@@ -60,6 +60,7 @@ void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package
     tableStarts.clear();
     tableTargets.clear();
     tablePackages.clear();
+    counting = std::vector<std::uint32_t>();
     if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
         entries = std::move(links);
@@ -92,67 +93,64 @@ void Repository::LinkArray::clear() {
     tableStarts.clear();
     tableTargets.clear();
     tablePackages.clear();
+    counting = std::vector<std::uint32_t>();
 }
 
-void Repository::LinkArray::assignRequirers(const std::vector<Package*>& requirers) {
+void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirers) {
     clear();
-    // Calls link(owner, requirer) for every requirement link of the requirers in order, each owner
-    // once per requirer: the first pass finds the owners' serial range, the later ones stamp
-    // the owners a requirer has linked already.
+    countingLost = requirers.empty() || requirers.size() >= UINT32_MAX / 2;
+    if (countingLost) return;
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
-    std::size_t linkCount = 0;
-    std::vector<std::uint32_t> lastRequirer;
-    auto eachLink = [&](std::uint32_t stampBase, auto link) {
+    for (const Package* p : requirers) {
+        low = std::min(low, p->serial);
+        high = std::max(high, p->serial);
+    }
+    // The owners of the linked capabilities are among the requirers as a rule: keys over their range.
+    countingLost = !narrow_keys(low, high, requirers.size());
+    if (countingLost) return;
+    tableLow = low;
+    tableStarts.assign(high - low + 2, 0);
+    counting.assign(high - low + 1, 0);
+}
+
+void Repository::LinkArray::finishRequirers(const std::vector<Package*>& requirers) {
+    // Calls link(owner, place of the requirer) for every requirement link of the requirers in
+    // order, each owner once per requirer.
+    auto eachLink = [&](auto link) {
+        std::vector<const Package*> linked;
         for (std::size_t r = 0; r < requirers.size(); ++r) {
-            Package* g = requirers[r];
-            const auto stamp = static_cast<std::uint32_t>(stampBase + r + 1);
-            for (const DependencyPtr& requirement : g->requireList) {
+            linked.clear();
+            for (const DependencyPtr& requirement : requirers[r]->requireList) {
                 for (std::size_t k = 0; k < requirement->resolvers.size(); ++k) {
                     const DependencyPtr capability = requirement->getResolver(k);
                     if (!capability) continue;
-                    Package* q = capability->owner;
-                    if (stampBase != 0) {
-                        std::uint32_t& last = lastRequirer[q->serial - low];
-                        if (last == stamp) continue;
-                        last = stamp;
-                    }
-                    link(q, g, r);
+                    const Package* q = capability->owner;
+                    if (std::find(linked.begin(), linked.end(), q) != linked.end()) continue;
+                    linked.push_back(q);
+                    link(q, r);
                 }
             }
         }
     };
-    eachLink(0, [&](const Package* q, Package*, std::size_t) {
-        low = std::min(low, q->serial);
-        high = std::max(high, q->serial);
-        ++linkCount;
-    });
-    if (linkCount == 0) return;
-    if (!narrow_keys(low, high, linkCount) || requirers.size() >= UINT32_MAX / 3) {
+    if (countingLost) {
+        clear();
         std::vector<std::pair<const Package*, Package*>> links;
-        std::vector<const Package*> linkedBack;
-        const Package* current = nullptr;
-        eachLink(0, [&](const Package* q, Package* g, std::size_t) {
-            if (g != current) linkedBack.clear();
-            current = g;
-            if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) return;
-            linkedBack.push_back(q);
-            links.emplace_back(q, g);
-        });
+        eachLink([&](const Package* q, std::size_t r) { links.emplace_back(q, requirers[r]); });
         assign(std::move(links));
         return;
     }
-    lastRequirer.assign(high - low + 1, 0);
+    counting = std::vector<std::uint32_t>();
     // A counting sort by key, which keeps the links of a key in their order.
-    tableLow = low;
-    tableStarts.assign(high - low + 2, 0);
-    const auto passes = static_cast<std::uint32_t>(requirers.size());
-    eachLink(passes, [&](const Package* q, Package*, std::size_t) { ++tableStarts[q->serial - low + 1]; });
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
+    if (tableStarts.back() == 0) {
+        clear();
+        return;
+    }
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    eachLink(2 * passes, [&](const Package* q, Package*, std::size_t r) {
-        tableTargets[tableStarts[q->serial - low]++] = static_cast<std::uint32_t>(r);
+    eachLink([&](const Package* q, std::size_t r) {
+        tableTargets[tableStarts[q->serial - tableLow]++] = static_cast<std::uint32_t>(r);
     });
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
@@ -446,6 +444,7 @@ void Repository::resolveRequires() {
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
     if (providesDirty) updateProvides();
+    requiredBy.startRequirers(packages);
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (std::size_t n = 0; n < packages.size(); ++n) {
@@ -488,11 +487,12 @@ void Repository::resolveRequires() {
             requirement->resolvers.reserve(candidates.size());
             for (const DependencyPtr* capability : candidates) {
                 requirement->addResolver(*capability);
+                requiredBy.countRequirer((*capability)->owner, n);
             }
             ++j;
         }
     }
-    requiredBy.assignRequirers(packages);
+    requiredBy.finishRequirers(packages);
     scanned.assign(packages);
     requiresDirty = false;
 }

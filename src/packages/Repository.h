@@ -48,8 +48,22 @@ public:
         void assign(std::vector<std::pair<const Package*, Package*>> links);
         // Replaces the links by the requirement links of the requirers reversed: (owner of a
         // linked capability, requirer) once per requirer and owner, in the order of the requirers
-        // and of each owner's first link in a requirer.
-        void assignRequirers(const std::vector<Package*>& requirers);
+        // and of each owner's first link in a requirer. Started before the requirers are linked,
+        // told of each link as it is made (the place of its requirer in the list), finished after.
+        void startRequirers(const std::vector<Package*>& requirers);
+        void countRequirer(const Package* owner, std::size_t requirer) {
+            if (countingLost) return;
+            const std::uint64_t key = owner->serial - tableLow;
+            if (owner->serial < tableLow || key >= counting.size()) {
+                countingLost = true;
+                return;
+            }
+            const auto stamp = static_cast<std::uint32_t>(requirer + 1);
+            if (counting[key] == stamp) return;
+            counting[key] = stamp;
+            ++tableStarts[key + 1];
+        }
+        void finishRequirers(const std::vector<Package*>& requirers);
         void clear();
         std::vector<Package*> targets(const Package* key) const;
         std::size_t size() const { return entries.size() + tableTargets.size(); }
@@ -62,6 +76,10 @@ public:
         std::vector<std::uint32_t> tableStarts;
         std::vector<std::uint32_t> tableTargets;
         std::vector<Package*> tablePackages;
+        // While requirers are counted: per key, the place of the last requirer counted plus one.
+        std::vector<std::uint32_t> counting;
+        // Counting gave up (a key beyond the range): the links are gathered at the end instead.
+        bool countingLost = false;
         // Otherwise pairs sorted by key.
         std::vector<std::pair<const Package*, Package*>> entries;
     };
