@@ -59,6 +59,8 @@ bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
     tableStarts.clear();
     tableTargets.clear();
+    tablePackages.clear();
+    counting = std::vector<std::uint32_t>();
     if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
         entries = std::move(links);
@@ -90,98 +92,102 @@ void Repository::LinkArray::clear() {
     entries.clear();
     tableStarts.clear();
     tableTargets.clear();
+    tablePackages.clear();
+    counting = std::vector<std::uint32_t>();
 }
 
-void Repository::LinkArray::assignRuns(const std::vector<Run>& runs, std::vector<Package*> linked) {
-    bool ascending = true;
-    for (std::size_t i = 1; i < runs.size() && ascending; ++i)
-        ascending = runs[i - 1].first->serial < runs[i].first->serial;
-    if (runs.empty() || !ascending ||
-        !narrow_keys(runs.front().first->serial, runs.back().first->serial, linked.size())) {
-        std::vector<std::pair<const Package*, Package*>> links;
-        links.reserve(linked.size());
-        std::size_t start = 0;
-        for (const Run& run : runs) {
-            for (std::size_t k = start; k < run.second; ++k) links.emplace_back(run.first, linked[k]);
-            start = run.second;
-        }
-        linked = std::vector<Package*>();
-        assign(std::move(links));
-        return;
-    }
+void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirers) {
     clear();
-    tableLow = runs.front().first->serial;
-    tableStarts.assign(runs.back().first->serial - tableLow + 2, 0);
-    for (const Run& run : runs) tableStarts[run.first->serial - tableLow + 1] = static_cast<std::uint32_t>(run.second);
-    // Keys without links end where the key before them ends.
-    for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] = std::max(tableStarts[i], tableStarts[i - 1]);
-    // Kept with its room: fitting it would copy it, and the room the links did not use was never
-    // touched, so it holds no memory.
-    tableTargets = std::move(linked);
-}
-
-void Repository::LinkArray::assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked) {
-    clear();
-    const std::size_t linkCount = runs.empty() ? 0 : runs.back().second;
-    if (linkCount == 0) return;
+    countingLost = requirers.empty() || requirers.size() >= UINT32_MAX / 2;
+    if (countingLost) return;
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
-    for (std::size_t k = 0; k < linkCount; ++k) {
-        low = std::min(low, linked[k]->serial);
-        high = std::max(high, linked[k]->serial);
+    for (const Package* p : requirers) {
+        low = std::min(low, p->serial);
+        high = std::max(high, p->serial);
     }
-    if (!narrow_keys(low, high, linkCount) || runs.size() >= UINT32_MAX / 2) {
-        std::vector<std::pair<const Package*, Package*>> links;
-        std::vector<const Package*> linkedBack;
-        std::size_t start = 0;
-        for (const Run& run : runs) {
-            linkedBack.clear();
-            for (std::size_t k = start; k < run.second; ++k) {
-                Package* q = linked[k];
-                if (std::find(linkedBack.begin(), linkedBack.end(), q) != linkedBack.end()) continue;
-                linkedBack.push_back(q);
-                links.emplace_back(q, const_cast<Package*>(run.first));
+    // The owners of the linked capabilities are among the requirers as a rule: keys over their range.
+    countingLost = !narrow_keys(low, high, requirers.size());
+    if (countingLost) return;
+    tableLow = low;
+    tableStarts.assign(high - low + 2, 0);
+    counting.assign(high - low + 1, 0);
+}
+
+void Repository::LinkArray::finishRequirers(const std::vector<Package*>& requirers) {
+    // Calls link(owner, place of the requirer) for every requirement link of the requirers in
+    // order, each owner once per requirer.
+    auto eachLink = [&](auto link) {
+        std::vector<const Package*> linked;
+        for (std::size_t r = 0; r < requirers.size(); ++r) {
+            linked.clear();
+            for (const DependencyPtr& requirement : requirers[r]->requireList) {
+                for (std::size_t k = 0; k < requirement->resolvers.size(); ++k) {
+                    const DependencyPtr capability = requirement->getResolver(k);
+                    if (!capability) continue;
+                    const Package* q = capability->owner;
+                    if (std::find(linked.begin(), linked.end(), q) != linked.end()) continue;
+                    linked.push_back(q);
+                    link(q, r);
+                }
             }
-            start = run.second;
         }
+    };
+    if (countingLost) {
+        clear();
+        std::vector<std::pair<const Package*, Package*>> links;
+        eachLink([&](const Package* q, std::size_t r) { links.emplace_back(q, requirers[r]); });
         assign(std::move(links));
         return;
     }
-    // Per target, the last run that linked it, stamped differently in the two passes below: a
-    // target repeated within a run is taken once.
-    std::vector<std::uint32_t> lastRun(high - low + 1, 0);
-    auto eachLink = [&](std::uint32_t stampBase, auto emit) {
-        std::size_t start = 0;
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            const auto stamp = static_cast<std::uint32_t>(stampBase + r + 1);
-            for (std::size_t k = start; k < runs[r].second; ++k) {
-                Package* q = linked[k];
-                std::uint32_t& last = lastRun[q->serial - low];
-                if (last == stamp) continue;
-                last = stamp;
-                emit(q->serial - low, runs[r].first);
-            }
-            start = runs[r].second;
-        }
-    };
+    counting = std::vector<std::uint32_t>();
     // A counting sort by key, which keeps the links of a key in their order.
-    tableLow = low;
-    tableStarts.assign(high - low + 2, 0);
-    eachLink(0, [&](std::uint64_t key, const Package*) { ++tableStarts[key + 1]; });
     for (std::size_t i = 1; i < tableStarts.size(); ++i) tableStarts[i] += tableStarts[i - 1];
+    if (tableStarts.back() == 0) {
+        clear();
+        return;
+    }
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    eachLink(static_cast<std::uint32_t>(runs.size()),
-             [&](std::uint64_t key, const Package* g) { tableTargets[tableStarts[key]++] = const_cast<Package*>(g); });
+    eachLink([&](const Package* q, std::size_t r) {
+        tableTargets[tableStarts[q->serial - tableLow]++] = static_cast<std::uint32_t>(r);
+    });
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
+    tablePackages = requirers;
+}
+
+void Repository::SerialSet::assign(const std::vector<Package*>& members) {
+    clear();
+    if (members.empty()) return;
+    low = UINT64_MAX;
+    std::uint64_t high = 0;
+    for (const Package* p : members) {
+        low = std::min(low, p->serial);
+        high = std::max(high, p->serial);
+    }
+    bits.assign(high - low + 1, false);
+    for (const Package* p : members) bits[p->serial - low] = true;
+}
+
+void Repository::SerialSet::clear() {
+    low = 0;
+    bits = std::vector<bool>();
+}
+
+bool Repository::SerialSet::contains(const Package* package) const {
+    return package->serial >= low && package->serial - low < bits.size() && bits[package->serial - low];
 }
 
 std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
     if (!tableStarts.empty()) {
         if (key->serial < tableLow || key->serial - tableLow + 1 >= tableStarts.size()) return {};
         const std::size_t i = key->serial - tableLow;
-        return std::vector<Package*>(tableTargets.begin() + tableStarts[i], tableTargets.begin() + tableStarts[i + 1]);
+        std::vector<Package*> result;
+        result.reserve(tableStarts[i + 1] - tableStarts[i]);
+        for (std::uint32_t k = tableStarts[i]; k < tableStarts[i + 1]; ++k)
+            result.push_back(tablePackages[tableTargets[k]]);
+        return result;
     }
     const std::pair<const Package*, Package*> probe(key, nullptr);
     auto first = std::lower_bound(entries.begin(), entries.end(), probe, key_before);
@@ -433,21 +439,12 @@ void Repository::resolveRequires() {
     // Current only once the pass has run to the end: a cancel or an error on the way leaves
     // the cache marked for rebuilding.
     requiresDirty = true;
-    required.clear();
     requiredBy.clear();
+    scanned.clear();
     // Recorded afresh: a requirement that a newly added package satisfies is no longer unresolved.
     unresolved.clear();
     if (providesDirty) updateProvides();
-    // The links, gathered in the order of the scan and sorted by key at the end. A requirement
-    // has fewer than two links as a rule: room for two each spares the copies of growing (pages
-    // of the room that stay unused are never touched); beyond it the list grows as usual.
-    std::size_t requirementCount = 0;
-    for (const Package* p : packages) requirementCount += p->requireList.size();
-    std::vector<Package*> forward;
-    forward.reserve(2 * requirementCount);
-    // Per package with links, where they end in `forward`.
-    std::vector<LinkArray::Run> runs;
-    runs.reserve(packages.size());
+    requiredBy.startRequirers(packages);
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
     for (std::size_t n = 0; n < packages.size(); ++n) {
@@ -489,22 +486,29 @@ void Repository::resolveRequires() {
             }
             requirement->resolvers.reserve(candidates.size());
             for (const DependencyPtr* capability : candidates) {
-                Package* q = (*capability)->owner;
                 requirement->addResolver(*capability);
-                forward.push_back(q);
+                requiredBy.countRequirer((*capability)->owner, n);
             }
             ++j;
         }
-        if (forward.size() != (runs.empty() ? 0 : runs.back().second)) runs.emplace_back(g, forward.size());
     }
-    requiredBy.assignReversed(runs, forward);
-    required.assignRuns(runs, std::move(forward));
+    requiredBy.finishRequirers(packages);
+    scanned.assign(packages);
     requiresDirty = false;
 }
 
 std::vector<Package*> Repository::findRequired(const Package* p) {
     if (requiresDirty) resolveRequires();
-    return required.targets(p);
+    // Read from the requirement links, which hold the same in the same order: a second copy of
+    // them would only add to the model's peak.
+    std::vector<Package*> result;
+    if (!scanned.contains(p)) return result;
+    for (const DependencyPtr& requirement : p->requireList) {
+        for (std::size_t k = 0; k < requirement->resolvers.size(); ++k) {
+            if (const DependencyPtr capability = requirement->getResolver(k)) result.push_back(capability->owner);
+        }
+    }
+    return result;
 }
 
 std::vector<Package*> Repository::findRequirers(const Package* q) {

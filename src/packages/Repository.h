@@ -44,27 +44,42 @@ public:
     // The same order for links made all at once: one sorted array, a quarter of a tree's size.
     class LinkArray {
     public:
-        // The links of one key, whose targets end at the given position of a target list that
-        // holds the runs one after the other.
-        using Run = std::pair<const Package*, std::size_t>;
-
         // Replaces the links; those of one key keep the order they come in.
         void assign(std::vector<std::pair<const Package*, Package*>> links);
-        // Replaces the links by those of the runs.
-        void assignRuns(const std::vector<Run>& runs, std::vector<Package*> linked);
-        // Replaces the links by the runs' links reversed: (target, key) once per run and target,
-        // in the order of the runs and of each target's first link in its run.
-        void assignReversed(const std::vector<Run>& runs, const std::vector<Package*>& linked);
+        // Replaces the links by the requirement links of the requirers reversed: (owner of a
+        // linked capability, requirer) once per requirer and owner, in the order of the requirers
+        // and of each owner's first link in a requirer. Started before the requirers are linked,
+        // told of each link as it is made (the place of its requirer in the list), finished after.
+        void startRequirers(const std::vector<Package*>& requirers);
+        void countRequirer(const Package* owner, std::size_t requirer) {
+            if (countingLost) return;
+            const std::uint64_t key = owner->serial - tableLow;
+            if (owner->serial < tableLow || key >= counting.size()) {
+                countingLost = true;
+                return;
+            }
+            const auto stamp = static_cast<std::uint32_t>(requirer + 1);
+            if (counting[key] == stamp) return;
+            counting[key] = stamp;
+            ++tableStarts[key + 1];
+        }
+        void finishRequirers(const std::vector<Package*>& requirers);
         void clear();
         std::vector<Package*> targets(const Package* key) const;
         std::size_t size() const { return entries.size() + tableTargets.size(); }
 
     private:
         // Keys whose serials span a narrow range are held as a table: the targets of the key with
-        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]].
+        // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]],
+        // each a place in tablePackages (half the size of a pointer each, and there are many).
         std::uint64_t tableLow = 0;
         std::vector<std::uint32_t> tableStarts;
-        std::vector<Package*> tableTargets;
+        std::vector<std::uint32_t> tableTargets;
+        std::vector<Package*> tablePackages;
+        // While requirers are counted: per key, the place of the last requirer counted plus one.
+        std::vector<std::uint32_t> counting;
+        // Counting gave up (a key beyond the range): the links are gathered at the end instead.
+        bool countingLost = false;
         // Otherwise pairs sorted by key.
         std::vector<std::pair<const Package*, Package*>> entries;
     };
@@ -172,7 +187,7 @@ public:
     std::set<Package*, PackageOrder> removed;
     std::map<std::string, Package*> removers;
 
-    LinkArray required;
+    // The packages that P requires are read from the links of P's requirements.
     LinkArray requiredBy;
     bool requiresDirty = true;
     PackageLinks conflicts;
@@ -206,6 +221,20 @@ private:
     static Package* newestOf(const std::vector<Package*>& candidates, const Version* floor);
 
     std::unordered_set<const Package*> listed;
+
+    // Packages by their serials, as bits over the range of the serials.
+    class SerialSet {
+    public:
+        void assign(const std::vector<Package*>& members);
+        void clear();
+        bool contains(const Package* package) const;
+
+    private:
+        std::uint64_t low = 0;
+        std::vector<bool> bits;
+    };
+    // The packages of the last requires pass: only they have required packages.
+    SerialSet scanned;
 
     // The removers a trial copy made. A copy of a repository starts without any, so only the
     // repository that made a remover deletes it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -354,6 +355,71 @@ TEST_F(RepositoryOperations, PackagesBesideTheLinkedOnesHaveNoRequirementLinks) 
     for (Package* p : {early, lib, mid, late, outsider}) EXPECT_EQ(labels(repo.findRequired(p)), Strings{}) << p->name;
     for (Package* p : {early, app, mid, tool, late, outsider}) {
         EXPECT_EQ(labels(repo.findRequirers(p)), Strings{}) << p->name;
+    }
+}
+
+TEST_F(RepositoryOperations, RequirementLinksFollowTheChangesOfThePackageList) {
+    // After a first pass, each change and the lookups then: label -> the required packages (or
+    // the requirers) of that package, in order, repeats included.
+    using Expected = std::vector<std::pair<std::string, Strings>>;
+    struct Case {
+        const char* change;
+        std::function<void(Repository&, std::map<std::string, Package*>&)> apply;
+        Expected required;
+        Expected requirers;
+    };
+    auto add = [this](Repository& r, const std::string& text, Package::type_t type) {
+        pkgtest::TextStream in(text);
+        r.addFromCache(in.get(), type, Repository::DUPS_APPEND, nullptr);
+        for (Package* p : r.packages) owned.insert(p);
+    };
+    const Case cases[] = {
+        {"nothing",
+         [](Repository&, auto&) {},
+         {{"app-1.0", {"lib-1.0", "lib-1.0"}}, {"tool-1.0", {"lib-1.0"}}, {"lib-1.0", {}}},
+         {{"lib-1.0", {"app-1.0", "tool-1.0"}}, {"app-1.0", {}}}},
+        {"a requirer added",
+         [&](Repository& r, auto& named) {
+             add(r, record("late", "1.0", "R:libcap\n"), 'u');
+             named["late-1.0"] = r.packages.back();
+         },
+         {{"late-1.0", {"lib-1.0"}}, {"app-1.0", {"lib-1.0", "lib-1.0"}}},
+         {{"lib-1.0", {"app-1.0", "tool-1.0", "late-1.0"}}}},
+        {"a second provider added",
+         [&](Repository& r, auto& named) {
+             add(r, record("alt", "1.0", "P:libcap\n"), 'u');
+             named["alt-1.0"] = r.packages.back();
+         },
+         {{"app-1.0", {"lib-1.0", "alt-1.0", "lib-1.0", "alt-1.0"}}, {"tool-1.0", {"lib-1.0", "alt-1.0"}}},
+         {{"lib-1.0", {"app-1.0", "tool-1.0"}}, {"alt-1.0", {"app-1.0", "tool-1.0"}}}},
+        {"only the installed kept",
+         [](Repository& r, auto&) { r.keepSystemPackagesOnly(); },
+         {{"app-1.0", {}}, {"tool-1.0", {"lib-1.0"}}},
+         {{"lib-1.0", {"tool-1.0"}}}},
+        // No index is rebuilt for a purge: the lookups give what the last pass found.
+        {"a requirer purged",
+         [](Repository& r, auto& named) {
+             named["app-1.0"]->setType('z');
+             r.purgeRemoved();
+         },
+         {{"app-1.0", {"lib-1.0", "lib-1.0"}}, {"tool-1.0", {"lib-1.0"}}},
+         {{"lib-1.0", {"app-1.0", "tool-1.0"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Repository r;
+        add(r, record("app", "1.0", "R:libcap\nR:libcap >= 1\n") + record("lib", "1.0", "P:libcap = 1.0\n"), 'u');
+        add(r, record("tool", "1.0", "R:libcap\n"), 's');
+        std::map<std::string, Package*> named;
+        for (Package* p : r.packages) named[label(p)] = p;
+        // The libcap provide of lib is marked installed with tool: kept by keepSystemPackagesOnly.
+        named["lib-1.0"]->setType('s');
+        r.resolveRequires();
+        c.apply(r, named);
+        for (const auto& [name, expected] : c.required)
+            EXPECT_EQ(labels(r.findRequired(named.at(name))), expected) << name;
+        for (const auto& [name, expected] : c.requirers)
+            EXPECT_EQ(labels(r.findRequirers(named.at(name))), expected) << name;
     }
 }
 
