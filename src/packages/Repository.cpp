@@ -531,6 +531,21 @@ bool Repository::addPackage(Package* package, const Source* source) {
     return true;
 }
 
+void Repository::addNewPackages(const std::vector<Package*>& fresh, const Source* source) {
+    if (packages.capacity() - packages.size() < fresh.size()) packages.reserve(packages.size() + fresh.size());
+    for (Package* package : fresh) {
+        const char* fileName = package->fileNameText();
+        if (!ignorePatterns.empty() && match_any_regexp(ignorePatterns, fileName)) {
+            Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
+            continue;
+        }
+        packages.push_back(package);
+        package->source = source;
+    }
+    listed.clear();
+    setAllDirty();
+}
+
 void Repository::addFromCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source) {
     try {
         readCache(stream, type, mode, source);
