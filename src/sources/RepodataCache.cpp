@@ -260,12 +260,14 @@ bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packa
         const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
         held.packages.reserve(expected);
         held.ends.reserve(expected);
+        // The stream's buffer, given to it: the C library takes the size of a buffer of its own
+        // from the file, and a stream over a cookie would read in pieces of 8 KiB.
+        const std::unique_ptr<char[]> piece(new char[kReadPiece]);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(
             ::fopencookie(&range, "r", cookie_io_functions_t{&RangeStream::read, nullptr, nullptr, nullptr}),
             std::fclose);
         if (!records) return ignored(errno_text(errno));
-        // Without this the stream would read in pieces of a few kilobytes.
-        std::setvbuf(records.get(), nullptr, _IOFBF, kReadPiece);
+        std::setvbuf(records.get(), piece.get(), _IOFBF, kReadPiece);
         int lines = 0;
         package_cache::read_records(records.get(), lines, [&](Package* package, const std::string& spare) {
             held.packages.push_back(KeptPackage{std::unique_ptr<Package>(package), {}});
