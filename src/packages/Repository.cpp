@@ -436,6 +436,8 @@ Package* Repository::findObsoleter(const Package* q) {
 
 void Repository::resolveRequires() {
     Log::Line(3) << "Resolve requires dependencies in repository.";
+    // A warning per unresolved requirement: written together at the end.
+    Log::Pass pass;
     // Current only once the pass has run to the end: a cancel or an error on the way leaves
     // the cache marked for rebuilding.
     requiresDirty = true;
@@ -531,6 +533,21 @@ bool Repository::addPackage(Package* package, const Source* source) {
     package->source = source;
     setAllDirty();
     return true;
+}
+
+void Repository::addNewPackages(const std::vector<Package*>& fresh, const Source* source) {
+    if (packages.capacity() - packages.size() < fresh.size()) packages.reserve(packages.size() + fresh.size());
+    for (Package* package : fresh) {
+        const char* fileName = package->fileNameText();
+        if (!ignorePatterns.empty() && match_any_regexp(ignorePatterns, fileName)) {
+            Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
+            continue;
+        }
+        packages.push_back(package);
+        package->source = source;
+    }
+    listed.clear();
+    setAllDirty();
 }
 
 void Repository::addFromCache(std::FILE* stream, Package::type_t type, dups_mode_t mode, const Source* source) {

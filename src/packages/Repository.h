@@ -154,6 +154,10 @@ public:
     // Adds the package with its owning source; false when an ignore pattern matches its file
     // name or the same object is already here.
     bool addPackage(Package* package, const Source* source);
+    // Adds packages that no repository holds yet (just made by a reader), in their order, as
+    // addPackage would one by one: all at once, with the set of listed packages made afresh on its
+    // next use rather than grown package by package.
+    void addNewPackages(const std::vector<Package*>& fresh, const Source* source);
     // Reads package-cache records to the end of the stream and adds them with the type letter and
     // the owning source. On any failure the records read so far stay and every index is marked
     // for rebuilding.

@@ -107,6 +107,40 @@ std::string digest_of(int fd, const std::string& head, off_t from, off_t to, std
     return digest.finishHex();
 }
 
+// What the file system says of a file's contents without reading them: any write, truncation,
+// rename over it or change of mode gives another change time, which no caller can set back.
+struct FileIdentity {
+    unsigned long long device, inode;
+    long long size, mtimeSec, mtimeNsec, ctimeSec, ctimeNsec;
+
+    explicit FileIdentity(const struct stat& st)
+        : device(st.st_dev),
+          inode(st.st_ino),
+          size(st.st_size),
+          mtimeSec(st.st_mtim.tv_sec),
+          mtimeNsec(st.st_mtim.tv_nsec),
+          ctimeSec(st.st_ctim.tv_sec),
+          ctimeNsec(st.st_ctim.tv_nsec) {}
+
+    bool operator==(const FileIdentity&) const = default;
+
+    // The line of the checked mark: the identity and the digest that was found to match.
+    std::string line(const char* digestText) const {
+        return std::to_string(device) + " " + std::to_string(inode) + " " + std::to_string(size) + " " +
+               std::to_string(mtimeSec) + "." + std::to_string(mtimeNsec) + " " + std::to_string(ctimeSec) + "." +
+               std::to_string(ctimeNsec) + " " + digestText + "\n";
+    }
+};
+
+// Whether a change made from now on gives the file another change time than `st` holds. The
+// file system stamps changes with a clock that may move in steps of milliseconds: a file changed
+// within the current step could be changed again without a new change time.
+bool changes_would_show(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return st.st_ctim.tv_sec < now.tv_sec || (st.st_ctim.tv_sec == now.tv_sec && st.st_ctim.tv_nsec < now.tv_nsec);
+}
+
 }  // namespace
 
 RepodataCache::RepodataCache(const std::string& directory, const std::string& location, const std::string& listKey,
@@ -116,6 +150,7 @@ RepodataCache::RepodataCache(const std::string& directory, const std::string& lo
     // libcrypto nothing is kept.
     try {
         file = directory + "/" + digest::of_text(digest::Algorithm::sha256, location).substr(0, 32) + ".primary";
+        checkedMark = file + ".checked";
     } catch (const error& e) {
         Log::Line(2) << "The package list of the repository is not kept: " << e.getText();
         this->listKey.clear();
@@ -205,23 +240,34 @@ bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packa
     held.checksums.reserve(std::min<std::size_t>(static_cast<std::size_t>(trailer) - head.size(), kMaxChecksumRoom));
     try {
         // Only a file whose digest matches is parsed: a damaged one is set aside without a word
-        // from the parser on the console. A digest that cannot be had matches nothing.
-        std::string failure;
-        const std::string actual = digest_of(in.get(), head, static_cast<off_t>(head.size()), trailer, failure);
-        if (!failure.empty()) return ignored(failure);
-        if (actual != digestText) return ignored("its contents do not match their digest");
+        // from the parser on the console. A digest that cannot be had matches nothing. The file
+        // is digested once per change: the mark beside it names the file as it was when its
+        // digest last matched, and a file that is no longer that file is digested again.
+        const FileIdentity identity(st);
+        if (!markedChecked(identity.line(digestText))) {
+            std::string failure;
+            const bool settled = changes_would_show(st);
+            const std::string actual = digest_of(in.get(), head, static_cast<off_t>(head.size()), trailer, failure);
+            if (!failure.empty()) return ignored(failure);
+            if (actual != digestText) return ignored("its contents do not match their digest");
+            struct stat after {};
+            if (settled && ::fstat(in.get(), &after) == 0 && FileIdentity(after) == identity)
+                markChecked(identity.line(digestText));
+        }
 
         RangeStream range{in.get(), static_cast<off_t>(head.size()), trailer, false, {}};
         // A record takes more than a few bytes: a count beyond that is no reason to reserve.
         const std::size_t expected = std::min<std::size_t>(count, static_cast<std::size_t>(trailer) / 16);
         held.packages.reserve(expected);
         held.ends.reserve(expected);
+        // The stream's buffer, given to it: the C library takes the size of a buffer of its own
+        // from the file, and a stream over a cookie would read in pieces of 8 KiB.
+        const std::unique_ptr<char[]> piece(new char[kReadPiece]);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> records(
             ::fopencookie(&range, "r", cookie_io_functions_t{&RangeStream::read, nullptr, nullptr, nullptr}),
             std::fclose);
         if (!records) return ignored(errno_text(errno));
-        // Without this the stream would read in pieces of a few kilobytes.
-        std::setvbuf(records.get(), nullptr, _IOFBF, kReadPiece);
+        std::setvbuf(records.get(), piece.get(), _IOFBF, kReadPiece);
         int lines = 0;
         package_cache::read_records(records.get(), lines, [&](Package* package, const std::string& spare) {
             held.packages.push_back(KeptPackage{std::unique_ptr<Package>(package), {}});
@@ -247,6 +293,27 @@ bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packa
     return true;
 }
 
+bool RepodataCache::markedChecked(const std::string& line) const {
+    const UniqueFd in(::open(checkedMark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0) return false;
+    struct stat st {};
+    // As trusted as the list itself: made by this user for this user alone.
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0 ||
+        st.st_size != static_cast<off_t>(line.size()))
+        return false;
+    std::string text(line.size(), '\0');
+    return read_at(in.get(), text.data(), text.size(), 0) && text == line;
+}
+
+void RepodataCache::markChecked(const std::string& line) const {
+    try {
+        fileops::replace_file(checkedMark, line, 0600);
+    } catch (const error& e) {
+        // The list is digested again by the next run.
+        Log::Line(3) << "DEBUG: SourceRepodata: no mark of the checked list: " << e.getText();
+    }
+}
+
 void RepodataCache::write(const std::string& records, std::size_t count) const {
     if (listKey.empty()) return;
     if (!directoryUsable()) {
@@ -266,6 +333,11 @@ void RepodataCache::write(const std::string& records, std::size_t count) const {
         return;
     }
 
+    // The mark names the old file; gone first, it can never be taken for the new one's.
+    if (::unlink(checkedMark.c_str()) != 0 && errno != ENOENT) {
+        Log::Line(2) << "The package list of the repository is not kept: " << checkedMark << ": " << errno_text(errno);
+        return;
+    }
     try {
         // The whole new file or the old one: a reader never meets half a list.
         fileops::replace_file(file, head + records + trailer, 0600);

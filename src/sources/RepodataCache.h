@@ -4,7 +4,8 @@
 // version and reader: the file names the checksum of the list (as the repository index gives it,
 // checked against the list when it was kept), the program version and the reader's format, and
 // ends with the digest of its own text; anything that does not match is parsed again rather than
-// trusted.
+// trusted. The digest is checked once per change of the file: a mark beside it records the file's
+// identity, size and change times when its digest last matched.
 #pragma once
 
 #include <cstddef>
@@ -53,9 +54,14 @@ private:
     // The same test for reading, which creates nothing.
     bool directoryTrusted() const;
     std::string header() const;
+    // Whether the mark beside the file holds this line: the file's identity when its digest
+    // last matched, and that digest.
+    bool markedChecked(const std::string& line) const;
+    void markChecked(const std::string& line) const;
 
     std::string directory;
     std::string file;
+    std::string checkedMark;
     std::string listKey;
     int readerFormat;
     std::string host;

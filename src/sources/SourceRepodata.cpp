@@ -727,12 +727,19 @@ void SourceRepodata::doGetBrief() {
         std::string& texts = keptTexts.emplace_back();
         if (cache->read(texts, kept)) {
             pendingChecksums.reserve(pendingChecksums.size() + kept.size());
+            std::vector<Package*> fresh;
+            fresh.reserve(kept.size());
             for (RepodataCache::KeptPackage& entry : kept) {
                 Package* package = entry.package.release();
                 package->setType('u');
-                repository->addPackage(package, this);
-                Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package;
+                fresh.push_back(package);
                 pendingChecksums.emplace_back(entry.checksum, package);
+            }
+            repository->addNewPackages(fresh, this);
+            if (Log::writes(3)) {
+                for (const Package* package : fresh)
+                    Log::Line(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add "
+                                 << *package;
             }
             Log::Line(3) << "DEBUG: SourceRepodata: packages read from " << cache->path();
             return;

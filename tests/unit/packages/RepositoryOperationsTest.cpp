@@ -110,6 +110,35 @@ TEST_F(RepositoryOperations, AddPackageRefusesTheSameObjectAndIgnoredFileNames) 
     EXPECT_EQ(log.count("Repository::addPackage: skipped-1.0.rpm is match with ignore pattern, skip."), 1);
 }
 
+// A reader's new packages added at once are in the repository as one by one: in order, with
+// their source, ignored file names left out, and known to every later look-up and addition.
+TEST_F(RepositoryOperations, NewPackagesAddedAtOnceAreAddedAsOneByOne) {
+    repotest::TextSource* first = addSource("", 'u');
+    repotest::TextSource* second = addSource("", 'u');
+    Package* earlier = make("earlier", "1.0");
+    ASSERT_TRUE(repo.addPackage(earlier, first));
+    ASSERT_EQ(1u, repo.findByName(intern("earlier")).size());
+    repo.ignorePatterns.emplace_back("^skipped-");
+    Package* a = make("a", "1.0");
+    Package* skipped = make("skipped", "1.0");
+    Package* b = make("b", "2.0");
+
+    repo.addNewPackages({a, skipped, b}, second);
+    EXPECT_EQ((std::vector<Package*>{earlier, a, b}), repo.packages);
+    EXPECT_EQ(second, a->source);
+    EXPECT_EQ(second, b->source);
+    EXPECT_EQ(nullptr, skipped->source);
+    EXPECT_EQ(1, log.count("Repository::addPackage: skipped-1.0.rpm is match with ignore pattern, skip."));
+    // The indexes built before the addition are made again.
+    EXPECT_EQ((std::vector<Package*>{b}), repo.findByName(intern("b")));
+    // The packages added at once are listed: offered again, they are refused.
+    for (Package* p : {earlier, a, b}) EXPECT_FALSE(repo.addPackage(p, first));
+    EXPECT_EQ(second, a->source);
+    Package* later = make("later", "1.0");
+    EXPECT_TRUE(repo.addPackage(later, first));
+    EXPECT_EQ((std::vector<Package*>{earlier, a, b, later}), repo.packages);
+}
+
 TEST_F(RepositoryOperations, CacheRecordsAreAddedOrReplaceDuplicatesByMode) {
     struct Case {
         const char* what;

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Polling.h"
 #include "TestServer.h"
 #include "common/Digest.h"
 #include "common/Log.h"
@@ -79,10 +82,24 @@ struct Read {
     std::string description;
 };
 
+// The one kept list of the directory; "" when there is none or more.
 std::string only_file(const std::string& directory) {
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(directory)) files.push_back(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().extension() == ".primary") files.push_back(entry.path().string());
     return files.size() == 1 ? files[0] : "";
+}
+
+// Until a change made to the file from now on shows in its change time: the file system's clock
+// moves in steps.
+bool until_changes_show(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return polling::wait_until([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
+    });
 }
 
 class KeptPrimaryList : public ::testing::Test {
@@ -271,6 +288,58 @@ TEST_F(KeptPrimaryList, DamagedKeptListIsParsedAgain) {
         EXPECT_EQ("", testing::internal::GetCapturedStderr());
         EXPECT_EQ(fresh.description, again.description);
         // Parsed again, the list is kept anew.
+        EXPECT_EQ(good, read_file(kept));
+    }
+}
+
+// A kept list is digested once per change of the file: a list changed after a read found it
+// whole is digested again, even changed in place to the same size with its times set back.
+TEST_F(KeptPrimaryList, KeptListChangedAfterACheckedReadIsCheckedAgain) {
+    const Read fresh(root, cache, target);
+    const std::string kept = only_file(cache);
+    const std::string good = read_file(kept);
+    const std::size_t alpha = good.find("N:alpha");
+    ASSERT_NE(std::string::npos, alpha);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a letter written over in place, its times set back",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(0, ::stat(kept.c_str(), &st));
+             const int fd = ::open(kept.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(5, ::pwrite(fd, "omega", 5, static_cast<off_t>(alpha + 2)));
+             ::close(fd);
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(0, ::utimensat(AT_FDCWD, kept.c_str(), times, 0));
+         }},
+        {"replaced by a file of the same size",
+         [&] {
+             std::string text = good;
+             write_file(kept + ".new", text.replace(alpha + 2, 5, "omega"));
+             ::chmod((kept + ".new").c_str(), 0600);
+             ASSERT_EQ(0, ::rename((kept + ".new").c_str(), kept.c_str()));
+         }},
+    };
+    Log::consoleLevel = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(until_changes_show(kept));
+        // Read whole, the list is marked as checked beside it.
+        const Read checked(root, cache, target);
+        ASSERT_EQ(fresh.description, checked.description);
+        ASSERT_TRUE(fs::exists(kept + ".checked"));
+
+        c.make();
+        testing::internal::CaptureStderr();
+        const Read again(root, cache, target);
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_EQ(fresh.description, again.description);
+        // Parsed again and kept anew: the changed list was not taken.
         EXPECT_EQ(good, read_file(kept));
     }
 }
