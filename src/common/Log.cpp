@@ -1,7 +1,6 @@
 #include "common/Log.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <ctime>
 #include <iostream>
 #include <locale>
-#include <thread>
 
 #include "common/SystemCmd.h"
 #include "common/utils.h"
@@ -44,18 +42,16 @@ bool localeCached = false;
 // pending text.
 bool fileOpen() { return Log::fileOpened; }
 
-// The open pass: its depth, its thread and the level of the lines it holds (-1 while none).
-// Guarded by Log::mutex.
-int passDepth = 0;
-std::thread::id passThread;
-int heldLevel = -1;
-// Beyond this a pass writes what it holds, so that the memory a pass takes stays small.
-constexpr std::size_t kMostHeld = std::size_t{1} << 20;
+void close_file() {
+    if (Log::fileDescriptor >= 0) ::close(Log::fileDescriptor);
+    Log::fileDescriptor = -1;
+    Log::fileOpened = false;
+    Log::fileBuffer.clear();
+}
 
 // The whole buffer in as few writes as the kernel allows. A failed write drops the text: the log
 // must never stop the run.
 void write_out(std::string& buffer) {
-    heldLevel = -1;
     std::size_t done = 0;
     while (done < buffer.size() && Log::fileDescriptor >= 0) {
         const ssize_t n = ::write(Log::fileDescriptor, buffer.data() + done, buffer.size() - done);
@@ -64,59 +60,6 @@ void write_out(std::string& buffer) {
         done += static_cast<std::size_t>(n);
     }
     buffer.clear();
-}
-
-void close_file() {
-    // Held lines belong to the file they were logged for.
-    write_out(Log::fileBuffer);
-    if (Log::fileDescriptor >= 0) ::close(Log::fileDescriptor);
-    Log::fileDescriptor = -1;
-    Log::fileOpened = false;
-}
-
-// Whether the line that ends now stays in the buffer with the lines its pass holds.
-bool held_in_pass(int level, int mode) {
-    if (passDepth == 0 || std::this_thread::get_id() != passThread || Log::fileBuffer.size() >= kMostHeld) return false;
-    // A line that wrote nothing for the file changes nothing of what is held.
-    if (level > Log::fileLevel || mode == 2) return true;
-    if (heldLevel >= 0 && heldLevel != level) return false;
-    heldLevel = level;
-    return true;
-}
-
-// A forked child must find nothing held: its own lines would write the parent's again, and a
-// child that writes to the file must come after what the parent logged before it. Waiting for a
-// line of another thread could wait for a lock the forking thread holds: that line, when there
-// is one, keeps its text.
-void before_fork() {
-    if (Log::mutex.try_lock()) {
-        if (Log::fileOpened) write_out(Log::fileBuffer);
-        Log::mutex.unlock();
-    }
-}
-
-void in_forked_child() {
-    if (Log::mutex.try_lock()) {
-        Log::fileBuffer.clear();
-        passDepth = 0;
-        heldLevel = -1;
-        Log::mutex.unlock();
-    }
-}
-
-void at_exit() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    if (Log::fileOpened) write_out(Log::fileBuffer);
-}
-
-// Once, when the first pass starts: until then nothing is ever held.
-void hold_safely() {
-    static const bool registered = [] {
-        ::pthread_atfork(&before_fork, nullptr, &in_forked_child);
-        std::atexit(&at_exit);
-        return true;
-    }();
-    (void)registered;
 }
 
 // Where the next byte of the file will be, counting what the lines being made hold; -1 when
@@ -133,8 +76,6 @@ void Log::resetForTests() {
     std::lock_guard<std::recursive_mutex> guard(mutex);
     close_file();
     fileName.clear();
-    passDepth = 0;
-    heldLevel = -1;
     pending.str("");
     pending.clear();
     collected.str("");
@@ -393,9 +334,8 @@ Log::Line::~Line() {
                 if (level <= Log::fileLevel) Log::atLineStart = true;
             }
         }
-        // Whatever this line wrote, a partial line of child output too, is in the file now,
-        // unless a pass holds it.
-        if (fileOpen() && !held_in_pass(level, mode)) write_out(Log::fileBuffer);
+        // Whatever this line wrote, a partial line of child output too, is in the file now.
+        if (fileOpen()) write_out(Log::fileBuffer);
     } catch (...) {
         // A log line must never end the process from a destructor.
     }
@@ -403,29 +343,6 @@ Log::Line::~Line() {
         locked = false;
         mutex->unlock();
     }
-}
-
-void Log::flush() {
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    if (fileOpen()) write_out(fileBuffer);
-}
-
-Log::Pass::Pass() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    hold_safely();
-    if (passDepth++ == 0) {
-        passThread = std::this_thread::get_id();
-        heldLevel = -1;
-    } else if (passThread != std::this_thread::get_id()) {
-        // One thread holds at a time; another's pass writes as it goes.
-        --passDepth;
-        counted = false;
-    }
-}
-
-Log::Pass::~Pass() {
-    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
-    if (counted && passDepth > 0 && --passDepth == 0 && fileOpen()) write_out(Log::fileBuffer);
 }
 
 Log::ConsoleMessages::ConsoleMessages() {
@@ -443,8 +360,6 @@ Log::ConsoleMessages::~ConsoleMessages() {
 std::string Log::ConsoleMessages::get_log(std::basic_fstream<char>::pos_type n) {
     std::lock_guard<std::recursive_mutex> guard(Log::mutex);
     if (Log::fileName.empty()) return "";
-    // What a pass holds is read as well.
-    if (fileOpen()) write_out(Log::fileBuffer);
     const std::streamoff end = file_position();
     if (end < 0) return "";
     std::ifstream in(Log::fileName, std::ios::in | std::ios::binary);

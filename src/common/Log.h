@@ -18,7 +18,6 @@ class Log {
 public:
     class Line;
     class ConsoleMessages;
-    class Pass;
 
     static std::recursive_mutex mutex;
     // The log file, or -1 when it could not be opened; set by open().
@@ -57,28 +56,8 @@ public:
         return messageBuffer != nullptr;
     }
 
-    // Writes what the lines have left for the log file; a pass's held lines too.
-    static void flush();
-
     // Back to the start-up state; for tests and for a forked child that starts afresh.
     static void resetForTests();
-};
-
-// A pass that may log a line per item, as the repository's link pass: the file lines of its
-// thread are held and written together, so that thousands of warnings cost a few writes. They
-// are written when the pass ends, at a line of another level than the held ones (the held lines
-// first), at a line of another thread, before a child process starts, when the web back end
-// reads the file, and at exit; a process killed in a pass may lose only what the pass held.
-class Log::Pass {
-public:
-    Pass();
-    ~Pass();
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-
-private:
-    // False for a pass started while another thread's holds.
-    bool counted = true;
 };
 
 class Log::Line {

@@ -131,8 +131,6 @@ void ShellExec::exec() const {
 }
 
 pid_t ShellExec::spawn(std::initializer_list<std::pair<int, int>> redirections, const char* dir, Start start) const {
-    // A command may write to the log file itself: after what was logged before it.
-    Log::flush();
     posix_spawn_file_actions_t actions;
     if (int e = ::posix_spawn_file_actions_init(&actions)) {
         errno = e;

@@ -436,8 +436,6 @@ Package* Repository::findObsoleter(const Package* q) {
 
 void Repository::resolveRequires() {
     Log::Line(3) << "Resolve requires dependencies in repository.";
-    // A warning per unresolved requirement: written together at the end.
-    Log::Pass pass;
     // Current only once the pass has run to the end: a cancel or an error on the way leaves
     // the cache marked for rebuilding.
     requiresDirty = true;

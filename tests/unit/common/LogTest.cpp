@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/format.hpp>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +17,7 @@
 #include <vector>
 
 #include "SavedEnv.h"
-#include "common/ChildProcess.h"
 #include "common/Log.h"
-#include "common/utils.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -48,28 +44,6 @@ std::string withoutStamps(const std::string& text) {
     }
     if (!text.empty() && text.back() == '\n' && (out.empty() || out.back() != '\n')) out += "\n";
     return out;
-}
-
-// The file's text with the time stamps taken off the lines that have one.
-std::string unstamped(const std::string& text) {
-    std::string out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out += std::regex_replace(line, stampAtStart, "") + "\n";
-    return out;
-}
-
-// Runs the body in a forked process and waits for it; its exit status.
-int in_child_process(const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = -1;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
 }
 
 class LogTest : public ::testing::Test {
@@ -631,116 +605,3 @@ TEST_F(LogTest, EachPieceIsFormattedAsOnAFreshStream) {
 }
 
 }  // namespace
-
-// A pass holds its lines for the file and writes them at the points after which the file is
-// read: by a command or a forked child that writes to it, by another thread, by the web back end.
-// Whatever the point, the file has every line once, whole and in the order logged.
-TEST_F(LogTest, PassWritesItsLinesWholeAndInOrderAtEachWritePoint) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& path)> steps;
-        // The file when the steps are done, in the pass and after it.
-        std::string inPass, after;
-    };
-    const Case cases[] = {
-        {"lines of one level",
-         [](const std::string&) {
-             Log::Line(1) << "first";
-             Log::Line(1) << "second";
-         },
-         "", "first\nsecond\n"},
-        {"a line of another level",
-         [](const std::string&) {
-             Log::Line(1) << "warning";
-             Log::Line(0) << "error";
-             Log::Line(1) << "warning " << 2;
-         },
-         "warning\nerror\n", "warning\nerror\nwarning 2\n"},
-        {"an open line continued",
-         [](const std::string&) {
-             Log::Line(1, 0) << "open ";
-             Log::Line(1) << "closed";
-         },
-         "", "open closed\n"},
-        {"a command that writes to the file",
-         [](const std::string& path) {
-             Log::Line(1) << "before the command";
-             std::istringstream in;
-             std::ostringstream out, err;
-             ChildProcess child("echo from the command >> " + shell_quote(path), &in, &out, &err);
-             EXPECT_EQ(0, child.run(false));
-         },
-         "before the command\nfrom the command\n", "before the command\nfrom the command\n"},
-        {"a forked child that logs",
-         [](const std::string&) {
-             Log::Line(1) << "before the fork";
-             EXPECT_EQ(0, in_child_process([] { Log::Line(1) << "from the child"; }));
-             Log::Line(1) << "after the fork";
-         },
-         "before the fork\nfrom the child\n", "before the fork\nfrom the child\nafter the fork\n"},
-        {"a line of another thread",
-         [](const std::string&) {
-             Log::Line(1) << "this thread";
-             std::thread([] { Log::Line(1) << "another thread"; }).join();
-         },
-         "this thread\nanother thread\n", "this thread\nanother thread\n"},
-        {"the web back end reading the file",
-         [](const std::string&) {
-             Log::ConsoleMessages console;
-             Log::Line(1) << "job line";
-             EXPECT_EQ("job line\n", unstamped(console.get_log(1 << 20)));
-         },
-         "job line\n", "job line\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        const std::string path = openLog();
-        {
-            Log::Pass pass;
-            c.steps(path);
-            EXPECT_EQ(c.inPass, unstamped(readFile(path)));
-        }
-        EXPECT_EQ(c.after, unstamped(readFile(path)));
-    }
-}
-
-// What a pass holds reaches the file when the process exits in the pass, and a process killed
-// after a pass has all of the pass's lines in the file.
-TEST_F(LogTest, PassLinesSurviveTheEndOfTheProcess) {
-    struct Case {
-        const char* what;
-        std::function<void()> end;
-        int status;
-    };
-    const Case cases[] = {
-        {"exit in the pass",
-         [] {
-             static Log::Pass* const open = new Log::Pass;
-             (void)open;
-             Log::Line(1) << "held";
-             std::exit(0);
-         },
-         0},
-        {"killed after the pass",
-         [] {
-             {
-                 Log::Pass pass;
-                 Log::Line(1) << "held";
-             }
-             ::raise(SIGKILL);
-         },
-         SIGKILL},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        const std::string path = openLog();
-        Log::Line(1) << "before";
-        const int status = in_child_process(c.end);
-        EXPECT_EQ(c.status, WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
-        EXPECT_EQ("before\nheld\n", unstamped(readFile(path)));
-    }
-}
