@@ -131,7 +131,9 @@ void ssl_close(stream* s) {
 }
 
 bool ssl_pending(const connection* c) {
-    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_pending(c->rem.chan.ssl) > 0;
+    // Read ahead, bytes of records not yet opened wait in the library too: the socket no longer
+    // reports them.
+    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_has_pending(c->rem.chan.ssl) == 1;
 }
 
 // The descriptor's events as the connection now needs them; none means it is not watched at
