@@ -376,7 +376,8 @@ struct connection : request_state {
     int64_t progress_ms = 0;
     int64_t body_ms = 0;
     int64_t reply_ms = 0;
-    uint64_t sent = 0;  // reply bytes the client has taken
+    uint64_t sent = 0;         // reply bytes the client has taken
+    uint64_t sent_in_all = 0;  // the same over the connection's life
     uint64_t reply_mark = 0;
     bool reply_waiting = false;  // reply bytes wait for the client
     struct watch {
