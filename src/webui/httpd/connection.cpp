@@ -27,6 +27,9 @@ constexpr size_t kFirstReadBuffer = 4096;
 constexpr size_t kBodyBuffer = 1024 * 1024;
 // Kept back from a page's output space for the headers the server adds to its reply.
 constexpr size_t kHeaderRoom = 512;
+// What TLS adds to the bytes a connection writes, at most: its handshake flights (a certificate
+// chain) and record headers.
+constexpr uint64_t kTlsAllowance = 32 * 1024;
 
 const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 
@@ -188,7 +191,10 @@ void write_stream(io_buffer* from, stream* to) {
     const long n = to->cls->write(to, from->data(), from->data_len());
     if (n > 0) {
         from->inc_tail(static_cast<size_t>(n));
-        if (to == &to->conn->rem) to->conn->sent += static_cast<uint64_t>(n);
+        if (to == &to->conn->rem) {
+            to->conn->sent += static_cast<uint64_t>(n);
+            to->conn->sent_in_all += static_cast<uint64_t>(n);
+        }
         touch(to->conn);
     } else if (n < 0 && would_block()) {
     } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
@@ -203,6 +209,7 @@ void write_constant(connection* c) {
         c->constant_left -= static_cast<size_t>(n);
         c->loc.io.total += static_cast<uint64_t>(n);
         c->sent += static_cast<uint64_t>(n);
+        c->sent_in_all += static_cast<uint64_t>(n);
         touch(c);
     } else if (!(n < 0 && would_block())) {
         stream_close(&c->rem);
@@ -233,6 +240,7 @@ bool write_joined_reply(connection* c) {
         c->constant_left -= from_body;
         c->loc.io.total += from_body;
         c->sent += static_cast<uint64_t>(n);
+        c->sent_in_all += static_cast<uint64_t>(n);
         touch(c);
     } else if (!(n < 0 && would_block())) {
         stream_close(&c->rem);
@@ -1033,6 +1041,9 @@ connection::Phase connection_phase(const connection* c) {
 bool replies_backed_up(const connection* c) {
     // Only a pipelined request waiting behind earlier replies asks the system.
     if (c->rem.chan.sock == -1 || c->rem.io.data_len() == 0 || (c->rem.flags & FLAG_HEADERS_PARSED) != 0) return false;
+    // The system holds no more than was written (with TLS's handshake and record headers): a
+    // connection that has not written the mark yet, as most have not, is not asked.
+    if (c->sent_in_all + kTlsAllowance < kUnsentLowWater) return false;
     int unsent = 0;
     return ::ioctl(c->rem.chan.sock, SIOCOUTQNSD, &unsent) == 0 && unsent >= static_cast<int>(kUnsentLowWater);
 }

@@ -160,6 +160,10 @@ struct listener {
     bool ssl;
     int port;            // as bound (a requested port 0 gets one from the system)
     bool fresh = false;  // opened by the set_ports call under way
+    // Clients are taken one a report while they come one at a time; when one report follows
+    // another, the backlog is taken until it is empty.
+    bool reported_before = false;  // reported by the loop's wait before this one
+    bool drain = false;
 };
 
 struct connection;
@@ -376,7 +380,8 @@ struct connection : request_state {
     int64_t progress_ms = 0;
     int64_t body_ms = 0;
     int64_t reply_ms = 0;
-    uint64_t sent = 0;  // reply bytes the client has taken
+    uint64_t sent = 0;         // reply bytes the client has taken
+    uint64_t sent_in_all = 0;  // the same over the connection's life
     uint64_t reply_mark = 0;
     bool reply_waiting = false;  // reply bytes wait for the client
     struct watch {

@@ -131,7 +131,9 @@ void ssl_close(stream* s) {
 }
 
 bool ssl_pending(const connection* c) {
-    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_pending(c->rem.chan.ssl) > 0;
+    // Read ahead, bytes of records not yet opened wait in the library too: the socket no longer
+    // reports them.
+    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_has_pending(c->rem.chan.ssl) == 1;
 }
 
 // The descriptor's events as the connection now needs them; none means it is not watched at
@@ -322,7 +324,7 @@ void pause_accepting(shttpd_ctx* ctx, int error) {
 // Hand-overs to worker threads that may be on their way beyond the cap.
 constexpr size_t kHandOverSlack = 32;
 
-void accept_clients(shttpd_ctx* ctx, const listener& l) {
+void accept_clients(shttpd_ctx* ctx, listener& l) {
     worker* inloop = nullptr;
     for (worker* w : ctx->workers)
         if (!w->threaded) {
@@ -332,7 +334,12 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
     bool threads = false;
     for (worker* w : ctx->workers) threads = threads || w->threaded;
     const size_t cap = connection_cap(ctx);
+    // One client at a time spares the accept that finds the backlog empty; one report after
+    // another says that more wait than a report brings.
+    const bool drain = l.drain || l.reported_before;
+    size_t taken = 0;
     for (;;) {
+        if (taken > 0 && !drain) return;
         // The client's address and port come with the accept, and the socket options from the
         // listener: a new connection costs no further calls.
         peer_info peer;
@@ -342,8 +349,10 @@ void accept_clients(shttpd_ctx* ctx, const listener& l) {
         const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (sock == -1) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
+            l.drain = taken > 1;
             return;
         }
+        ++taken;
         ctx->accept_backoff_ms = 0;
         if (!ctx->acl.empty()) {
             uint32_t address = 0;
@@ -854,12 +863,12 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
     const int n = ::epoll_wait(ctx->epfd, events, 64, static_cast<int>(std::max<int64_t>(wait, 0)));
     // What the wait brought is answered with the time it arrived, not the time the wait began.
     refresh_clock();
-    for (int i = 0; i < n; ++i)
-        for (const listener& l : ctx->listeners)
-            if (l.sock == events[i].data.fd && ctx->listeners_watched) {
-                accept_clients(ctx, l);
-                break;
-            }
+    for (listener& l : ctx->listeners) {
+        bool reported = false;
+        for (int i = 0; i < n && !reported; ++i) reported = events[i].data.fd == l.sock;
+        if (reported && ctx->listeners_watched) accept_clients(ctx, l);
+        l.reported_before = reported;
+    }
     // set_threads may change the list while pages run.
     const std::vector<worker*> inloop = ctx->workers;
     for (worker* w : inloop)

@@ -436,6 +436,9 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
     ctx->hsts = own != nullptr && (X509_get_extension_flags(own) & EXFLAG_SS) == 0;
     SSL_CTX_set_mode(ssl_ctx,
                      SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
+    // A record's header and body, and the records that came with it, are taken in one read of
+    // the socket instead of two reads a record.
+    SSL_CTX_set_read_ahead(ssl_ctx, 1);
     ctx->ssl_ctx = ssl_ctx;
     return {};
 }

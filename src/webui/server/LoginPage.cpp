@@ -153,12 +153,22 @@ Refusal paused(const char* status, std::chrono::milliseconds wait) {
     return refusal;
 }
 
-// One password check has run for as long as a login waits. Nothing says when it ends (PAM cannot
-// be asked); a try is answered within one login wait, so that is the time given.
-Refusal slow_check(std::chrono::milliseconds wait) {
+// How long the wait of the check under way has still to run (its wait runs from its start);
+// nothing (0) when no check runs or its wait is over.
+std::chrono::milliseconds running_check_left(std::optional<std::chrono::steady_clock::time_point> since) {
+    if (!since) return std::chrono::milliseconds(0);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *since + std::chrono::milliseconds(check_wait_ms.load()) - password_check_queue().now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+// A password check holds logins back for longer than they wait. Nothing says when it ends (PAM
+// cannot be asked); the login it holds is answered when that check's wait is over, so the time
+// left of it is the time given (at least a second).
+Refusal slow_check(std::chrono::milliseconds left) {
     Refusal refusal;
     refusal.status = "503 Service Unavailable";
-    refusal.retry_after = whole_seconds(wait);
+    refusal.retry_after = whole_seconds(left);
     refusal.key = "web_login_check_slow";
     refusal.address = offer_one_time_login();
     return refusal;
@@ -260,7 +270,7 @@ void login_page(shttpd_request* request, Session& session) {
                 (outcome == PasswordCheckQueue::Ticket::Outcome::Running || (since && *since < submitted_at))) {
                 log_pause("a password check is taking long");
                 answer_without_login(request, session, vars, locale, login, true,
-                                     slow_check(std::chrono::milliseconds(check_wait_ms.load())));
+                                     slow_check(running_check_left(since)));
                 return;
             }
             if (!done) {
@@ -318,15 +328,27 @@ void login_page(shttpd_request* request, Session& session) {
         // The check runs on the queue's thread; this request waits, suspended, until it is done,
         // and the server goes on with the others.
         // The wait is taken before the check can start: a check that has begun has its wait.
-        const int wait_ms = check_wait_ms.load();
+        int wait_ms = check_wait_ms.load();
+        PasswordCheckQueue& queue = password_check_queue();
+        const auto submitted_at = queue.now();
+        // A check under way for longer than usual may not end at all (a user directory that
+        // stopped answering): a login behind it is answered when that check's wait is over, not a
+        // whole wait later, and at once when it is over already.
+        if (const auto since = queue.running_since(); since && submitted_at - *since > queue.usual_check()) {
+            const auto left = running_check_left(since);
+            if (left.count() == 0) {
+                log_pause("a password check is taking long");
+                answer_without_login(request, session, vars, locale, login, true, slow_check(left));
+                return;
+            }
+            wait_ms = static_cast<int>(std::min<int64_t>(wait_ms, left.count()));
+        }
         auto waker = std::make_shared<shttpd_waker>(request);
-        const auto submitted_at = std::chrono::steady_clock::now();
-        auto ticket =
-            password_check_queue().submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
+        auto ticket = queue.submit(login_password_check, login, copy.text(), [waker] { waker->wake(); });
         if (ticket == nullptr) {
             log_pause("the queue of password checks is full");
             answer_without_login(request, session, vars, locale, login, true,
-                                 paused("503 Service Unavailable", password_check_queue().expected_wait()));
+                                 paused("503 Service Unavailable", queue.expected_wait()));
             return;
         }
         const auto counted_at = throttle.begin_check(client);

@@ -62,6 +62,10 @@ std::optional<std::chrono::steady_clock::time_point> PasswordCheckQueue::running
     return started;
 }
 
+std::chrono::milliseconds PasswordCheckQueue::usual_check() const {
+    return std::chrono::milliseconds(std::max<int64_t>(1000, check_ms.load(std::memory_order_relaxed)));
+}
+
 size_t PasswordCheckQueue::queued() {
     const std::lock_guard<std::mutex> guard(lock);
     return jobs.size();
@@ -83,8 +87,9 @@ void PasswordCheckQueue::run() {
             Ticket::Outcome expected = Ticket::Outcome::Pending;
             running = job.ticket->outcome_.compare_exchange_strong(expected, Ticket::Outcome::Running,
                                                                    std::memory_order_acq_rel);
-            if (running) started = std::chrono::steady_clock::now();
+            if (running) started = now();
         }
+        const auto began = std::chrono::steady_clock::now();
         if (!running) {
             wipe(job.password);
             continue;
@@ -99,7 +104,7 @@ void PasswordCheckQueue::run() {
         }
         wipe(job.password);
         const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
         check_ms.store((3 * check_ms.load(std::memory_order_relaxed) + took) / 4, std::memory_order_relaxed);
         job.ticket->outcome_.store(outcome, std::memory_order_release);
         if (job.done) job.done();

@@ -59,8 +59,17 @@ public:
     std::chrono::milliseconds expected_wait();
     // Checks waiting to begin.
     size_t queued();
-    // When the check under way began; none when no check runs.
+    // When the check under way began, on the queue's clock; none when no check runs.
     std::optional<std::chrono::steady_clock::time_point> running_since();
+    // How long a check usually takes: recent checks smoothed, at least a second.
+    std::chrono::milliseconds usual_check() const;
+    // The clock that running_since() is read on; a check's cost is measured on the steady clock.
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    std::chrono::steady_clock::time_point now() const { return clock.load(std::memory_order_relaxed)(); }
+    // Another clock (null: the steady clock again), for tests that must not wait for a check to be late.
+    void set_clock(Clock other) {
+        clock.store(other != nullptr ? other : &std::chrono::steady_clock::now, std::memory_order_relaxed);
+    }
 
 private:
     struct Job {
@@ -77,6 +86,7 @@ private:
     size_t max_queued;
     // How long recent checks took, smoothed; what a check is taken to cost before the first one.
     std::atomic<int64_t> check_ms{1000};
+    std::atomic<Clock> clock{&std::chrono::steady_clock::now};
     bool running = false;
     std::chrono::steady_clock::time_point started;
     std::mutex lock;

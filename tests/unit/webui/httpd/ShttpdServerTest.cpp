@@ -348,6 +348,39 @@ TEST(ShttpdServer, ASmallConstantReplyComesWithItsHeadInOneRecord) {
     EXPECT_TRUE(body_of(reply) == constant_body) << reply.size() << " bytes";
 }
 
+// Two requests in two records that come in one segment: the server takes the socket's bytes a
+// read at a time, so the second record may wait in the TLS library when the socket has nothing
+// more to report. It is answered all the same.
+TEST(ShttpdServer, TwoTlsRecordsThatArriveTogetherAreBothAnswered) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_pages);
+    TlsClient tls(server.ssl_port());
+    ASSERT_TRUE(tls.connected);
+    // Both records are sealed into memory first and sent with one call.
+    BIO* socket_bio = SSL_get_wbio(tls.ssl);
+    BIO_up_ref(socket_bio);
+    BIO* held = BIO_new(BIO_s_mem());
+    SSL_set0_wbio(tls.ssl, held);
+    const std::string first = "GET /sized?1 HTTP/1.1\r\nHost: t\r\n\r\n";
+    const std::string second = "GET /sized?2 HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+    ASSERT_TRUE(tls.send(first));
+    ASSERT_TRUE(tls.send(second));
+    char* sealed = nullptr;
+    const long sealed_len = BIO_get_mem_data(held, &sealed);
+    ASSERT_GT(sealed_len, 0);
+    tls.client.send(std::string(sealed, static_cast<size_t>(sealed_len)));
+    SSL_set0_wbio(tls.ssl, socket_bio);
+    // A reply that never comes ends the reads within the limit.
+    const timeval limit{10, 0};
+    ::setsockopt(tls.client.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string replies;
+    char buf[4096];
+    for (int n; (n = SSL_read(tls.ssl, buf, sizeof buf)) > 0;) replies.append(buf, static_cast<size_t>(n));
+    size_t count = 0;
+    for (size_t at = 0; (at = replies.find("HTTP/1.1 200 OK", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 2u) << replies;
+}
+
 // A client that comes back resumes its TLS session, which spares both sides the certificate and
 // its signature; the keys that seal the session are the server's own, drawn at its start, so
 // another server (another start) cannot take it up.

@@ -263,6 +263,7 @@ protected:
         // Every check of the test has ended before the next test's throttle takes its place.
         EXPECT_TRUE(wait_until([] { return password_check_queue().queued() == 0; }));
         set_login_check_wait(60s);
+        password_check_queue().set_clock(nullptr);
         set_one_time_login_service_mode(true);
         set_one_time_login_xml_output(false);
         login_password_check = check_password;
@@ -841,8 +842,9 @@ TEST_F(LoginPageTest, ALoginWhoseWaitAOneSlowCheckRunsOutIsToldTheCheckTakesLong
     EXPECT_TRUE(refused(reply, "503 Service Unavailable")) << reply;
     EXPECT_NE(reply.find("the password check is taking long"), std::string::npos) << reply;
     EXPECT_EQ(reply.find("many failed login attempts"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("\r\nRetry-After: 2\r\n"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("Try again in 2 seconds."), std::string::npos) << reply;
+    // By then the first check's wait (the same, from its start) is over too: the least there is.
+    EXPECT_NE(reply.find("\r\nRetry-After: 1\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Try again in 1 seconds."), std::string::npos) << reply;
     EXPECT_TRUE(names_address(reply, OneTimeAddress::File)) << reply;
     EXPECT_TRUE(log.has("a password check is taking long")) << log.text();
     EXPECT_EQ(reply.find("408"), std::string::npos) << reply;
@@ -850,6 +852,40 @@ TEST_F(LoginPageTest, ALoginWhoseWaitAOneSlowCheckRunsOutIsToldTheCheckTakesLong
     set_login_check_wait(60s);
     release_then_check_once_more(first_poster, first);
     EXPECT_TRUE(logged_in(login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser)));
+}
+
+// The clock the check queue reads in the test below: it stands still unless the test moves it, so a
+// check is late without anyone waiting for it.
+std::atomic<steady_clock::time_point> queue_now{steady_clock::time_point() + 5000s};
+steady_clock::time_point queue_clock() { return queue_now.load(); }
+
+// A login posted behind a check that has run longer than usual waits no whole wait of its own: it
+// is answered when the wait of that check is over (at once when it is over already), told the
+// time left of it, and counts for nothing.
+TEST_F(LoginPageTest, ALoginBehindALateCheckIsAnsweredWithinThatChecksWaitAndToldTheTimeLeft) {
+    password_check_queue().set_clock(queue_clock);
+    const steady_clock::time_point began = queue_now.load();
+    std::string first;
+    std::thread first_poster = login_holding_the_checks(first);
+    const bool pending = one_check_waits();
+    EXPECT_TRUE(pending);
+    struct Case {
+        std::chrono::milliseconds run_for;  // how long the first check has run when the login comes
+        long retry_after;
+    };
+    for (const Case& c : {Case{58800ms, 2}, Case{61s, 1}}) {
+        if (!pending) break;
+        queue_now = began + c.run_for;
+        const std::string reply = login(cookie_of(get("/", "", kGuesser)), user, "Right+pw", "en_US", kGuesser);
+        const std::string seconds = std::to_string(c.retry_after);
+        EXPECT_TRUE(refused(reply, "503 Service Unavailable")) << reply;
+        EXPECT_NE(reply.find("the password check is taking long"), std::string::npos) << reply;
+        EXPECT_NE(reply.find("\r\nRetry-After: " + seconds + "\r\n"), std::string::npos) << reply;
+        EXPECT_NE(reply.find("Try again in " + seconds + " seconds."), std::string::npos) << reply;
+        EXPECT_EQ(login_throttle().failures(kGuesser), 0);
+    }
+    // The late logins were never checked: the next check after the first is the next login's.
+    release_then_check_once_more(first_poster, first);
 }
 
 // A client that hangs up while its check waits ends its request: the check is not made, and it
