@@ -57,11 +57,11 @@ bool with_pool(std::size_t words, Use use) {
 void* take_block(std::size_t words) {
     void* block = nullptr;
     if (with_pool(words, [&](auto& pool) { block = pool.take(); })) return block;
-    return ::operator new(words * WORD);
+    return ::operator new(words* WORD);
 }
 
 void give_block(void* block, std::size_t words) noexcept {
-    if (!with_pool(words, [&](auto& pool) { pool.give(block); })) ::operator delete(block, words * WORD);
+    if (!with_pool(words, [&](auto& pool) { pool.give(block); })) ::operator delete(block, words* WORD);
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ void DependencyList::append(Entry&& entry) {
     }
     if (count == MAX_ROOM) refuse_growth();
     const std::size_t newRoom = count == 0 ? 1 : std::min(2 * count, MAX_ROOM);
-    auto* fresh = ::new (take_block(newRoom + 1)) Block{static_cast<std::uint32_t>(count),
-                                                        static_cast<std::uint32_t>(newRoom)};
+    auto* fresh =
+        ::new (take_block(newRoom + 1)) Block{static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(newRoom)};
     // Made before the entries move, since it may be one of them.
     ::new (static_cast<void*>(entries_of(fresh) + count)) DependencyPtr(std::forward<Entry>(entry));
     moveTo(fresh);
