@@ -61,7 +61,7 @@ void* take_block(std::size_t words) {
 }
 
 void give_block(void* block, std::size_t words) noexcept {
-    if (!with_pool(words, [&](auto& pool) { pool.give(block); })) ::operator delete(block, words* WORD);
+    if (!with_pool(words, [&](auto& pool) { pool.give(block); })) ::operator delete(block);
 }
 
 }  // namespace
