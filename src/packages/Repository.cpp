@@ -59,7 +59,7 @@ bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
     tableStarts.clear();
     tableTargets.clear();
-    tablePackages.clear();
+    keptPlaces.clear();
     counting = std::vector<std::uint32_t>();
     if (links.empty() || std::is_sorted(links.begin(), links.end(), key_before)) {
         links.shrink_to_fit();
@@ -92,7 +92,7 @@ void Repository::LinkArray::clear() {
     entries.clear();
     tableStarts.clear();
     tableTargets.clear();
-    tablePackages.clear();
+    keptPlaces.clear();
     counting = std::vector<std::uint32_t>();
 }
 
@@ -154,7 +154,10 @@ void Repository::LinkArray::finishRequirers(const std::vector<Package*>& require
     });
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
-    tablePackages = requirers;
+}
+
+void Repository::LinkArray::keepPlaces(const std::vector<Package*>& places) {
+    if (!tableStarts.empty() && keptPlaces.empty()) keptPlaces = places;
 }
 
 void Repository::SerialSet::assign(const std::vector<Package*>& members) {
@@ -179,14 +182,15 @@ bool Repository::SerialSet::contains(const Package* package) const {
     return package->serial >= low && package->serial - low < bits.size() && bits[package->serial - low];
 }
 
-std::vector<Package*> Repository::LinkArray::targets(const Package* key) const {
+std::vector<Package*> Repository::LinkArray::targets(const Package* key, const std::vector<Package*>& places) const {
     if (!tableStarts.empty()) {
+        const std::vector<Package*>& requirers = keptPlaces.empty() ? places : keptPlaces;
         if (key->serial < tableLow || key->serial - tableLow + 1 >= tableStarts.size()) return {};
         const std::size_t i = key->serial - tableLow;
         std::vector<Package*> result;
         result.reserve(tableStarts[i + 1] - tableStarts[i]);
         for (std::uint32_t k = tableStarts[i]; k < tableStarts[i + 1]; ++k)
-            result.push_back(tablePackages[tableTargets[k]]);
+            result.push_back(requirers[tableTargets[k]]);
         return result;
     }
     const std::pair<const Package*, Package*> probe(key, nullptr);
@@ -513,7 +517,7 @@ std::vector<Package*> Repository::findRequired(const Package* p) {
 
 std::vector<Package*> Repository::findRequirers(const Package* q) {
     if (requiresDirty) resolveRequires();
-    return requiredBy.targets(q);
+    return requiredBy.targets(q, packages);
 }
 
 // ---- changes
@@ -676,8 +680,10 @@ void Repository::keepSystemPackagesOnly() {
 }
 
 void Repository::purgeRemoved() {
-    auto firstKept =
-        std::stable_partition(packages.begin(), packages.end(), [](const Package* p) { return p->type == 'z'; });
+    // The requirer links name places in the list, and they are not made afresh for this.
+    const auto removedType = [](const Package* p) { return p->type == 'z'; };
+    if (std::any_of(packages.begin(), packages.end(), removedType)) requiredBy.keepPlaces(packages);
+    auto firstKept = std::stable_partition(packages.begin(), packages.end(), removedType);
     removed.insert(packages.begin(), firstKept);
     packages.erase(packages.begin(), firstKept);
     listed.clear();

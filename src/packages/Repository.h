@@ -64,18 +64,23 @@ public:
             ++tableStarts[key + 1];
         }
         void finishRequirers(const std::vector<Package*>& requirers);
+        // The requirers' list must stay as it was at the finish while it is used as `places`;
+        // before it changes, this keeps a copy of it for the links made from it.
+        void keepPlaces(const std::vector<Package*>& places);
         void clear();
-        std::vector<Package*> targets(const Package* key) const;
+        // `places` is the list of requirers that the links were finished with.
+        std::vector<Package*> targets(const Package* key, const std::vector<Package*>& places) const;
         std::size_t size() const { return entries.size() + tableTargets.size(); }
 
     private:
         // Keys whose serials span a narrow range are held as a table: the targets of the key with
         // serial tableLow + i are tableTargets[tableStarts[i]] up to tableTargets[tableStarts[i + 1]],
-        // each a place in tablePackages (half the size of a pointer each, and there are many).
+        // each a place in the requirers' list (half the size of a pointer each, and there are many).
         std::uint64_t tableLow = 0;
         std::vector<std::uint32_t> tableStarts;
         std::vector<std::uint32_t> tableTargets;
-        std::vector<Package*> tablePackages;
+        // A copy of that list, made only when the list itself changes: empty otherwise.
+        std::vector<Package*> keptPlaces;
         // While requirers are counted: per key, the place of the last requirer counted plus one.
         std::vector<std::uint32_t> counting;
         // Counting gave up (a key beyond the range): the links are gathered at the end instead.

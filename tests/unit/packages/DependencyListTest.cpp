@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,10 @@ TEST(DependencyList, BehavesAsAVectorOfEntries) {
          {'c', 8},
          {'e', 0},
          {'r', 40}},
+        // Emptied by erasing: the room stays and takes the next entries.
+        {{'p', 0}, {'p', 0}, {'e', 0}, {'e', 0}, {'p', 0}, {'p', 0}, {'p', 0}},
+        // The largest pooled room, filled, then one more.
+        {{'r', 8}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}, {'p', 0}},
     };
     for (std::size_t s = 0; s < scripts.size(); ++s) {
         SCOPED_TRACE(s);
@@ -111,4 +118,31 @@ TEST(DependencyList, EntriesAreSharedUntilTheListGoes) {
         EXPECT_EQ(first.use_count(), 1);
     }
     EXPECT_TRUE(first.expired());
+}
+
+TEST(DependencyList, HoldsNoBlockUntilItHasRoom) {
+    DependencyList list;
+    list.reserve(0);
+    EXPECT_EQ(list.begin(), nullptr);
+    EXPECT_EQ(list.begin(), list.end());
+    EXPECT_EQ(list.capacity(), 0u);
+    EXPECT_EQ(names(list), "");
+    list.push_back(entry("a"));
+    EXPECT_NE(list.begin(), nullptr);
+    EXPECT_EQ(list.end() - list.begin(), 1);
+    EXPECT_EQ(list.capacity(), 1u);
+}
+
+TEST(DependencyList, RefusesMoreEntriesThanItsHeadCounts) {
+    const std::size_t tooMany[] = {std::size_t{std::numeric_limits<std::uint32_t>::max()},
+                                   std::size_t{std::numeric_limits<std::uint32_t>::max()} + 2,
+                                   std::numeric_limits<std::size_t>::max()};
+    for (std::size_t wanted : tooMany) {
+        SCOPED_TRACE(wanted);
+        DependencyList list;
+        list.push_back(entry("a"));
+        EXPECT_THROW(list.reserve(wanted), std::length_error);
+        EXPECT_EQ(names(list), "a");
+        EXPECT_EQ(list.capacity(), 1u);
+    }
 }
