@@ -187,15 +187,21 @@ void read_stream(stream* s) {
     if (s == &c->loc && s->content_len > 0 && s->io.total >= s->content_len) stream_close(s);
 }
 
+// The client has taken n more bytes of the reply.
+void reply_bytes_taken(connection* c, long n) {
+    c->sent += static_cast<uint64_t>(n);
+    c->sent_in_all += static_cast<uint64_t>(n);
+    touch(c);
+}
+
 void write_stream(io_buffer* from, stream* to) {
     const long n = to->cls->write(to, from->data(), from->data_len());
     if (n > 0) {
         from->inc_tail(static_cast<size_t>(n));
-        if (to == &to->conn->rem) {
-            to->conn->sent += static_cast<uint64_t>(n);
-            to->conn->sent_in_all += static_cast<uint64_t>(n);
-        }
-        touch(to->conn);
+        if (to == &to->conn->rem)
+            reply_bytes_taken(to->conn, n);
+        else
+            touch(to->conn);
     } else if (n < 0 && would_block()) {
     } else if ((to->flags & FLAG_DONT_CLOSE) == 0) {
         stream_close(to);
@@ -208,9 +214,7 @@ void write_constant(connection* c) {
         c->constant += n;
         c->constant_left -= static_cast<size_t>(n);
         c->loc.io.total += static_cast<uint64_t>(n);
-        c->sent += static_cast<uint64_t>(n);
-        c->sent_in_all += static_cast<uint64_t>(n);
-        touch(c);
+        reply_bytes_taken(c, n);
     } else if (!(n < 0 && would_block())) {
         stream_close(&c->rem);
     }
@@ -239,9 +243,7 @@ bool write_joined_reply(connection* c) {
         c->constant += from_body;
         c->constant_left -= from_body;
         c->loc.io.total += from_body;
-        c->sent += static_cast<uint64_t>(n);
-        c->sent_in_all += static_cast<uint64_t>(n);
-        touch(c);
+        reply_bytes_taken(c, n);
     } else if (!(n < 0 && would_block())) {
         stream_close(&c->rem);
     }
