@@ -388,8 +388,8 @@ void add_dependency(Digest& d, const Dependency& dep, const std::map<const Packa
     auto owner = position.find(dep.owner);
     d << (owner == position.end() ? -1LL : static_cast<long long>(owner->second));
     if (const auto* logical = dynamic_cast<const DependencyLogical*>(&dep)) {
-        d << logical->name << static_cast<long long>(logical->relation());
-        add_version(d, logical->version.get());
+        d << logical->name() << static_cast<long long>(logical->relation());
+        add_version(d, logical->version());
     } else if (const auto* file = dynamic_cast<const DependencyFile*>(&dep)) {
         d << file->directory << file->baseName << static_cast<long long>(file->mode) << file->md5Text()
           << file->digestText;

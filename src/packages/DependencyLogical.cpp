@@ -83,30 +83,30 @@ public:
         return *table;
     }
 
-    // The version of the text, made by parse (text) -> new Version when the text is first seen; a
-    // text the parser rejects raises its error and is not kept.
+    // The place of the version of the text, made by parse (text) -> new Version when the text is
+    // first seen; a text the parser rejects raises its error and is not kept.
     template <class Parse>
-    const Version* get(std::string_view text, Parse parse) {
+    std::uint32_t get(std::string_view text, Parse parse) {
         // A package often names one version several times in a row (its own and its
         // companions'); the last entry is then at hand without a probe of the table.
-        if (last && last->holds(text)) return &last->version;
+        if (last && entry(last)->holds(text)) return last;
         const std::uint32_t hash = hash_bytes(text.data(), text.size());
-        if (char* found = entries.find(
-                hash, [&](const char* entry) { return reinterpret_cast<const Entry*>(entry)->holds(text); })) {
-            last = reinterpret_cast<const Entry*>(found);
-            return &last->version;
+        if (const std::uint32_t found = entries.findPlace(
+                hash, [&](const char* record) { return reinterpret_cast<const Entry*>(record)->holds(text); })) {
+            last = found;
+            return last;
         }
         const std::unique_ptr<const Version> parsed(parse(std::string(text)));
-        char* room = entries.add(hash, sizeof(Entry) + text.size(), alignof(Entry));
-        auto* entry = new (room) Entry{*parsed, static_cast<std::uint32_t>(text.size())};
-        if (!text.empty()) std::memcpy(entry->text(), text.data(), text.size());
-        last = entry;
-        return &last->version;
+        const std::uint32_t place = entries.addPlace(hash, sizeof(Entry) + text.size(), alignof(Entry));
+        auto* made = new (PlacedRecords::at(place)) Entry{*parsed, static_cast<std::uint32_t>(text.size())};
+        if (!text.empty()) std::memcpy(made->text(), text.data(), text.size());
+        last = place;
+        return last;
     }
 
 private:
     // The version (always a plain one, as createVersion makes in a constructor) and its text, one
-    // after the other.
+    // after the other; the version first, so that an entry's place is its version's.
     struct alignas(DependencyVersion::alignment) Entry {
         Version version;
         std::uint32_t length;
@@ -117,56 +117,37 @@ private:
         }
     };
 
+    static const Entry* entry(std::uint32_t place) { return reinterpret_cast<const Entry*>(PlacedRecords::at(place)); }
+
     // At most half full, so that a probe for a text not yet seen soon meets an empty slot.
     ParsedVersions() : entries(1024, 4) {}
 
     PlacedRecords entries;
-    const Entry* last = nullptr;
+    // The place of the last entry found, or 0.
+    std::uint32_t last = 0;
 };
 
 // The object with its counts: hundreds of thousands are kept at once.
-static_assert(sizeof(DependencyLogical) <= 6 * sizeof(void*));
+static_assert(sizeof(DependencyLogical) <= 5 * sizeof(void*));
+// A clone's own version follows it in the same block.
+static_assert(sizeof(DependencyLogical) % alignof(Version) == 0);
 
 bool one_of(int r, int x, int y) { return r == x || r == y; }
 bool one_of(int r, int x, int y, int z) { return r == x || r == y || r == z; }
 
 }  // namespace
 
-std::uintptr_t DependencyVersion::address(const Version* version) {
-    const auto at = reinterpret_cast<std::uintptr_t>(version);
-    if (at & lowBits) throw std::logic_error("DependencyVersion: misaligned version");
-    return at;
-}
-
-void DependencyVersion::own(const Version& version) {
-    void* room = ::operator new(sizeof(Version), std::align_val_t(alignment));
-    const Version* copy = nullptr;
-    try {
-        copy = new (room) Version(version);
-    } catch (...) {
-        ::operator delete(room, std::align_val_t(alignment));
-        throw;
-    }
-    reset();
-    bits |= address(copy) | ownedBit;
-}
-
-void DependencyVersion::reset() {
-    const Version* version = get();
-    if (bits & ownedBit) {
-        version->~Version();
-        ::operator delete(const_cast<Version*>(version), std::align_val_t(alignment));
-    }
-    bits &= lowBits & ~ownedBit;
+void DependencyVersion::share(std::uint32_t place) {
+    if (place & lowBits) throw std::logic_error("DependencyVersion: misaligned version");
+    bits = (bits & (std::uint32_t(maxRelation) << 1)) | place;
 }
 
 void DependencyVersion::setRelation(int relation) {
     if (relation < 0 || relation > maxRelation) throw std::logic_error("DependencyVersion: relation out of range");
-    bits = (bits & ~(std::uintptr_t(maxRelation) << 1)) | std::uintptr_t(relation) << 1;
+    bits = (bits & ~(std::uint32_t(maxRelation) << 1)) | std::uint32_t(relation) << 1;
 }
 
-DependencyLogical::DependencyLogical(std::string_view text, Package* owningPackage)
-    : Dependency(owningPackage), name(nullptr) {
+DependencyLogical::DependencyLogical(std::string_view text, Package* owningPackage) : Dependency(owningPackage) {
     if (text.empty()) {
         {
             Log::Line line(0);
@@ -178,13 +159,13 @@ DependencyLogical::DependencyLogical(std::string_view text, Package* owningPacka
 
     const std::size_t blank = last_blank(text, text.size());
     if (blank == std::string_view::npos || blank == 0) {
-        name = StringPool::intern(text);
+        namePlace = StringPool::internPlace(text);
         return;
     }
     std::size_t last = blank;
     while (last > 0 && text[last] == ' ') --last;
     if (last == 0 || !is_operator_char(text[last])) {
-        name = StringPool::intern(text);
+        namePlace = StringPool::internPlace(text);
         return;
     }
     // The operator runs back to the nearest blank ('a b>= 1' reads operator 'b>='); when the
@@ -198,28 +179,33 @@ DependencyLogical::DependencyLogical(std::string_view text, Package* owningPacka
         while (opStart > 0 && is_operator_char(text[opStart - 1])) --opStart;
     }
     if (opStart == 0) {
-        name = StringPool::intern(text);
+        namePlace = StringPool::internPlace(text);
         return;
     }
     std::size_t nameEnd = opStart;
     while (nameEnd > 0 && text[nameEnd - 1] == ' ') --nameEnd;
     if (nameEnd == 0) {
-        name = StringPool::intern(text);
+        namePlace = StringPool::internPlace(text);
         return;
     }
-    version.share(ParsedVersions::instance().get(
+    versionWord.share(ParsedVersions::instance().get(
         text.substr(blank + 1), [this](const std::string& versionText) { return createVersion(versionText); }));
-    name = StringPool::intern(text.substr(0, nameEnd));
+    namePlace = StringPool::internPlace(text.substr(0, nameEnd));
     setRelation(relation_of(text.substr(opStart, last + 1 - opStart)));
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other, Package* owningPackage)
-    : Dependency(owningPackage), name(other.name) {
-    if (other.version) version.own(*other.version);
+    : Dependency(owningPackage), namePlace(other.namePlace) {
+    if (const Version* theirs = other.version()) {
+        new (const_cast<Version*>(ownCopy())) Version(*theirs);
+        versionWord.markOwned();
+    }
     setRelation(other.relation());
 }
 
-DependencyLogical::~DependencyLogical() = default;
+DependencyLogical::~DependencyLogical() {
+    if (versionWord.owned()) ownCopy()->~Version();
+}
 
 DependencyPtr DependencyLogical::create(std::string_view text, Package* owningPackage) {
     auto& pool = SlotPool<sizeof(DependencyLogical)>::instance();
@@ -239,13 +225,15 @@ Version* DependencyLogical::createVersion(const std::string& text) const { retur
 
 bool DependencyLogical::matches(const Dependency* capability) const {
     auto* b = as_logical(capability);
-    if (!b || b->name != name) return false;
+    if (!b || b->namePlace != namePlace) return false;
     const int ra = relation();
     const int rb = b->relation();
     if (ra == NONE && rb == NONE) return true;
-    if (!version || !b->version) return true;
+    const Version* va = version();
+    const Version* vb = b->version();
+    if (!va || !vb) return true;
 
-    const int e = compare_for_match(*version, *b->version);
+    const int e = compare_for_match(*va, *vb);
     if (e < 0) return one_of(ra, GE, GT) || one_of(rb, LT, LE);
     if (e > 0) return one_of(ra, LT, LE) || one_of(rb, GE, GT);
     return (one_of(ra, EQ, LE, GE) && one_of(rb, EQ, LE, GE)) || (one_of(ra, LT, LE) && one_of(rb, LT, LE)) ||
@@ -253,27 +241,39 @@ bool DependencyLogical::matches(const Dependency* capability) const {
 }
 
 std::uint32_t DependencyLogical::hash() const {
-    return rotl(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name)), 21) * 5u;
+    return rotl(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name())), 21) * 5u;
 }
 
 bool DependencyLogical::sameKey(const Dependency* other) const {
     auto* b = as_logical(other);
-    return b && b->name == name;
+    return b && b->namePlace == namePlace;
 }
 
 bool DependencyLogical::identical(const DependencyPtr& other) const {
     auto* b = dynamic_cast<const DependencyLogical*>(other.get());
-    if (!b || b->name != name || b->relation() != relation()) return false;
-    if (!version && !b->version) return true;
-    if (!version || !b->version) return false;
-    return *version == *b->version;
+    if (!b || b->namePlace != namePlace || b->relation() != relation()) return false;
+    const Version* va = version();
+    const Version* vb = b->version();
+    if (!va && !vb) return true;
+    if (!va || !vb) return false;
+    return *va == *vb;
 }
 
-DependencyPtr DependencyLogical::clone() const { return DependencyPtr(new DependencyLogical(*this, owner)); }
+DependencyPtr DependencyLogical::clone() const {
+    // Room for the copy of the version behind the object; the class's operator delete frees both.
+    void* room = ::operator new(sizeof(DependencyLogical) + (version() ? sizeof(Version) : 0));
+    try {
+        return DependencyPtr(new (room) DependencyLogical(*this, owner));
+    } catch (...) {
+        ::operator delete(room);
+        throw;
+    }
+}
 
 std::ostream& DependencyLogical::print(std::ostream& os) const {
-    os << name;
-    if (!version) return os;
+    os << name();
+    const Version* shown = version();
+    if (!shown) return os;
     switch (relation()) {
         case NONE:
             throw internal_error("DependencyLogical", 288);
@@ -295,5 +295,5 @@ std::ostream& DependencyLogical::print(std::ostream& os) const {
         default:
             break;
     }
-    return os << version->asString();
+    return os << shown->asString();
 }

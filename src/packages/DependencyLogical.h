@@ -9,48 +9,40 @@
 
 #include "common/Version.h"
 #include "packages/Dependency.h"
+#include "packages/PlacedRecords.h"
+#include "packages/StringPool.h"
 
-// The version and the relation of a logical dependency in one word: the version either shared
-// by every dependency read from the same text (kept for the whole process) or the dependency's
-// own copy. Versions start at multiples of 16, which leaves the low four bits of the pointer for
-// the owned mark and the relation.
+// The version and the relation of a logical dependency in 32 bits. The version is either shared by
+// every dependency read from the same text (kept for the whole process in the table of parsed
+// versions, named by its place there) or the dependency's own copy, which a clone keeps right
+// behind itself. Shared versions start at multiples of 16, which leaves the low four bits of the
+// place for the owned mark and the relation.
 class DependencyVersion {
 public:
     static constexpr std::size_t alignment = 16;
     // Relations fit in three bits.
     static constexpr int maxRelation = 7;
 
-    DependencyVersion() = default;
-    DependencyVersion(const DependencyVersion&) = delete;
-    DependencyVersion& operator=(const DependencyVersion&) = delete;
-    ~DependencyVersion() { reset(); }
+    // The place of the shared version; 0 for none and for an own copy.
+    std::uint32_t sharedPlace() const { return bits & ~lowBits; }
+    bool owned() const { return bits & ownedBit; }
+    bool empty() const { return !(bits & ~(std::uint32_t(maxRelation) << 1)); }
 
-    const Version* get() const { return reinterpret_cast<const Version*>(bits & ~lowBits); }
-    const Version* operator->() const { return get(); }
-    const Version& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
-
-    // One of the shared versions, which outlive the dependency; at a multiple of the alignment.
-    void share(const Version* version) {
-        reset();
-        bits |= address(version);
-    }
-    // A copy of its own, deleted with the dependency.
-    void own(const Version& version);
-    // Drops the version; the relation stays.
-    void reset();
+    // A place of the table of parsed versions, at a multiple of the alignment.
+    void share(std::uint32_t place);
+    // The version is the dependency's own copy.
+    void markOwned() { bits = (bits & lowBits) | ownedBit; }
 
     int relation() const { return static_cast<int>((bits >> 1) & maxRelation); }
     // Values above maxRelation are an internal error.
     void setRelation(int relation);
 
 private:
-    static constexpr std::uintptr_t ownedBit = 1;
-    static constexpr std::uintptr_t lowBits = alignment - 1;
-    static std::uintptr_t address(const Version* version);
+    static constexpr std::uint32_t ownedBit = 1;
+    static constexpr std::uint32_t lowBits = alignment - 1;
 
-    // The pointer; bit 0 set when the version is owned, bits 1 to 3 the relation.
-    std::uintptr_t bits = 0;
+    // The place; bit 0 set when the version is owned, bits 1 to 3 the relation.
+    std::uint32_t bits = 0;
 };
 
 class DependencyLogical : public Dependency {
@@ -67,7 +59,7 @@ public:
     // hundreds of thousands of them, and the pool spares each its own heap block.
     static DependencyPtr create(std::string_view text, Package* owner);
 
-    std::string getName() const override { return name; }
+    std::string getName() const override { return name(); }
     using Dependency::matches;
     bool matches(const Dependency* capability) const override;
     std::uint32_t hash() const override;
@@ -80,15 +72,31 @@ public:
     // Always a plain (RPM-ordered) version, whatever kind of package owns the dependency.
     virtual Version* createVersion(const std::string& text) const;
 
-    int relation() const { return version.relation(); }
-    void setRelation(int relation) { version.setRelation(relation); }
+    int relation() const { return versionWord.relation(); }
+    void setRelation(int relation) { versionWord.setRelation(relation); }
 
+    // The fields of the model, read through accessors since they are kept in half a pointer each.
     // Null exactly when there is no relation. Dependencies read from the same version text share
-    // one object, which is never changed. It holds the relation too.
-    DependencyVersion version;
-    // Interned.
-    const char* name;
+    // one object, which is never changed.
+    const Version* version() const {
+        if (versionWord.owned()) return ownCopy();
+        // Place 0 reads as null.
+        return reinterpret_cast<const Version*>(PlacedRecords::at(versionWord.sharedPlace()));
+    }
+    // Interned (StringPool): equal names are equal pointers.
+    const char* name() const { return StringPool::text(namePlace); }
+
+    // A clone and its own copy of the version come in one heap block, which is given back
+    // unsized: the object's size does not cover the copy.
+    static void operator delete(void* object) noexcept { ::operator delete(object); }
 
 private:
+    // Only for clone: the room must hold a Version right after the object.
     DependencyLogical(const DependencyLogical& other, Package* owner);
+    const Version* ownCopy() const {
+        return reinterpret_cast<const Version*>(reinterpret_cast<const char*>(this) + sizeof(DependencyLogical));
+    }
+
+    DependencyVersion versionWord;
+    std::uint32_t namePlace = 0;
 };

@@ -37,7 +37,7 @@ const DependencyLogical* satisfying_versioned_provide(const Dependency& requirem
         DependencyPtr provide = p->getProvide(i);
         if (!provide) return nullptr;
         auto* logical = dynamic_cast<const DependencyLogical*>(provide.get());
-        if (logical && logical->version && requirement.matches(provide.get())) return logical;
+        if (logical && logical->version() && requirement.matches(provide.get())) return logical;
     }
 }
 
@@ -305,7 +305,7 @@ int PkgManager::smartGravity(const DependencyPtr& requirement, const Package* cu
                 int r = 0;
                 if (bestProvide && !testProvide) r = 1;
                 if (testProvide && !bestProvide) r = -1;
-                if (bestProvide && testProvide) r = bestProvide->version->compare(*testProvide->version);
+                if (bestProvide && testProvide) r = bestProvide->version()->compare(*testProvide->version());
                 if (r > 0) {
                     Log::Line(3) << "      select currBest: satisfying logical provide has higher version.";
                     return 1;

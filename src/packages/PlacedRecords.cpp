@@ -1,6 +1,7 @@
 #include "packages/PlacedRecords.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -10,14 +11,10 @@ namespace {
 
 // Within a chunk an offset fits the low half of a place.
 const std::size_t kChunkSize = 65536;
-const std::size_t kMaxChunks = 65535;
+const std::uint32_t kMaxChunks = 65535;
 
-// Chunks are never freed: the pointers handed out stay valid until the process ends. The list
-// keeps them reachable for leak checkers, whatever becomes of the table that made them.
-std::vector<char*>& chunk_list() {
-    static auto* chunks = new std::vector<char*>;
-    return *chunks;
-}
+// Chunk numbers are handed out to every table of the process.
+std::atomic<std::uint32_t> next_chunk{1};
 
 int shift_for(std::size_t slots) {
     int bits = 0;
@@ -27,18 +24,23 @@ int shift_for(std::size_t slots) {
 
 }  // namespace
 
+std::atomic<char*> PlacedRecords::chunkTable[65536];
+
 PlacedRecords::PlacedRecords(std::size_t firstSlots, unsigned maxFill_)
-    : slots(firstSlots, Slot{0, 0}), shift(shift_for(firstSlots)), maxFill(maxFill_), chunks(1, nullptr) {}
+    : slots(firstSlots, Slot{0, 0}), shift(shift_for(firstSlots)), maxFill(maxFill_) {}
 
 std::uint32_t PlacedRecords::addChunk(std::size_t bytes) {
-    if (chunks.size() > kMaxChunks) throw std::length_error("record chunks full");
+    std::uint32_t number = next_chunk.load(std::memory_order_relaxed);
+    do {
+        if (number > kMaxChunks) throw std::length_error("record chunks full");
+    } while (!next_chunk.compare_exchange_weak(number, number + 1, std::memory_order_relaxed));
     // At the largest fundamental alignment, so that a record's offset alone decides its alignment.
     constexpr std::size_t align = alignof(std::max_align_t);
     char* chunk = static_cast<char*>(std::aligned_alloc(align, (bytes + align - 1) & ~(align - 1)));
     if (!chunk) throw std::bad_alloc();
-    chunk_list().push_back(chunk);
-    chunks.push_back(chunk);
-    return static_cast<std::uint32_t>(chunks.size() - 1);
+    // Published before any place in it is handed out.
+    chunkTable[number].store(chunk, std::memory_order_release);
+    return number;
 }
 
 std::uint32_t PlacedRecords::store(std::size_t bytes, std::size_t align) {
@@ -71,7 +73,7 @@ void PlacedRecords::grow() {
     shift = wider;
 }
 
-char* PlacedRecords::add(std::uint32_t hash, std::size_t bytes, std::size_t align) {
+std::uint32_t PlacedRecords::addPlace(std::uint32_t hash, std::size_t bytes, std::size_t align) {
     if ((count + 1) * 8 > slots.size() * maxFill) grow();
     const std::uint32_t place = store(bytes, align);
     const std::size_t mask = slots.size() - 1;
@@ -79,5 +81,5 @@ char* PlacedRecords::add(std::uint32_t hash, std::size_t bytes, std::size_t alig
     while (slots[i].place) i = (i + 1) & mask;
     slots[i] = Slot{hash, place};
     ++count;
-    return at(place);
+    return place;
 }

@@ -4,6 +4,7 @@
 // The string pool and the table of parsed versions keep their records so.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,21 +19,34 @@ public:
     // Frees the slot table; the chunks stay, since pointers into them may outlive it.
     ~PlacedRecords() = default;
 
-    char* at(std::uint32_t place) const { return chunks[place >> 16] + (place & 0xFFFF); }
+    // The record at a place of any table; null for place 0. Chunks are numbered for the whole
+    // process in a table that never moves, so a place can stand in for a pointer and be read
+    // while another thread adds records.
+    static char* at(std::uint32_t place) {
+        return chunkTable[place >> 16].load(std::memory_order_acquire) + (place & 0xFFFF);
+    }
 
-    // The record of that hash that same(record) accepts; null if none.
+    // The place of the record of that hash that same(record) accepts; 0 if none.
     template <class Same>
-    char* find(std::uint32_t hash, Same same) const {
+    std::uint32_t findPlace(std::uint32_t hash, Same same) const {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = hash >> shift;; i = (i + 1) & mask) {
             const Slot& slot = slots[i];
-            if (!slot.place) return nullptr;
-            if (slot.hash == hash && same(static_cast<const char*>(at(slot.place)))) return at(slot.place);
+            if (!slot.place) return 0;
+            if (slot.hash == hash && same(static_cast<const char*>(at(slot.place)))) return slot.place;
         }
     }
-    // Room for a new record of that many bytes, starting at a multiple of `align` (a power of two
-    // that divides the chunk size), entered into the table under the hash. The caller fills it.
-    char* add(std::uint32_t hash, std::size_t bytes, std::size_t align);
+    // The same record itself; null if none.
+    template <class Same>
+    char* find(std::uint32_t hash, Same same) const {
+        const std::uint32_t place = findPlace(hash, same);
+        return place ? at(place) : nullptr;
+    }
+    // The place of room for a new record of that many bytes, starting at a multiple of `align` (a
+    // power of two that divides the chunk size), entered into the table under the hash. The
+    // caller fills it.
+    std::uint32_t addPlace(std::uint32_t hash, std::size_t bytes, std::size_t align);
+    char* add(std::uint32_t hash, std::size_t bytes, std::size_t align) { return at(addPlace(hash, bytes, align)); }
 
     std::size_t size() const { return count; }
     std::size_t slotCount() const { return slots.size(); }
@@ -45,16 +59,17 @@ private:
     };
 
     std::uint32_t store(std::size_t bytes, std::size_t align);
-    std::uint32_t addChunk(std::size_t bytes);
+    static std::uint32_t addChunk(std::size_t bytes);
     void grow();
+
+    // Every table's chunks by number, set once and never freed; number 0 stands for none.
+    static std::atomic<char*> chunkTable[65536];
 
     std::vector<Slot> slots;
     // A hash's probe starts at the slot numbered by its top bits: 32 less this many.
     int shift;
     unsigned maxFill;
     std::size_t count = 0;
-    // The chunks by number; number 0 stands for none.
-    std::vector<char*> chunks;
     std::uint32_t arenaChunk = 0;
     std::uint32_t arenaOffset = 0;
     std::uint32_t arenaRemaining = 0;

@@ -77,23 +77,26 @@ StringPool& StringPool::instance() {
 
 const char* StringPool::add(const char* text) {
     if (!text) text = "";
-    return addBytes(text, std::strlen(text));
+    return PlacedRecords::at(addBytes(text, std::strlen(text)));
 }
 
-const char* StringPool::add(std::string_view text) {
+const char* StringPool::add(std::string_view text) { return PlacedRecords::at(addPlace(text)); }
+
+std::uint32_t StringPool::addPlace(std::string_view text) {
     if (text.empty()) return addBytes("", 0);
     const void* nul = std::memchr(text.data(), '\0', text.size());
     return addBytes(text.data(), nul ? static_cast<const char*>(nul) - text.data() : text.size());
 }
 
-const char* StringPool::addBytes(const char* text, std::size_t length) {
+std::uint32_t StringPool::addBytes(const char* text, std::size_t length) {
     const std::uint32_t hash = hash_bytes(text, length);
     // A kept text ends at its NUL, so the compare never reads past it.
-    const char* kept = texts.find(
+    const std::uint32_t kept = texts.findPlace(
         hash, [&](const char* other) { return std::strncmp(other, text, length) == 0 && other[length] == '\0'; });
     if (kept) return kept;
-    char* copy = texts.add(hash, length + 1, 4);
+    const std::uint32_t place = texts.addPlace(hash, length + 1, 4);
+    char* copy = PlacedRecords::at(place);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
-    return copy;
+    return place;
 }

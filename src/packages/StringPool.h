@@ -24,6 +24,8 @@ public:
     const char* add(const char* text);
     // The same for the text up to its first NUL, if it holds one (as its c_str() would read).
     const char* add(std::string_view text);
+    // The place of that copy: half a pointer, for the objects kept by the hundred thousand.
+    std::uint32_t addPlace(std::string_view text);
 
     std::size_t size() const { return texts.size(); }
     // Slots of the table, a power of two; it doubles before it is more than seven eighths full.
@@ -34,13 +36,16 @@ public:
     static const char* intern(const char* text) { return instance().add(text); }
     static const char* intern(const std::string& text) { return instance().add(text.c_str()); }
     static const char* intern(std::string_view text) { return instance().add(text); }
+    static std::uint32_t internPlace(std::string_view text) { return instance().addPlace(text); }
+    // The interned text at a place from any pool; null for place 0.
+    static const char* text(std::uint32_t place) { return PlacedRecords::at(place); }
 
     // h = 5 * h + c over the characters taken as signed bytes; also the name hash of the
     // repository's name index.
     static std::uint32_t hashText(const char* text);
 
 private:
-    const char* addBytes(const char* text, std::size_t length);
+    std::uint32_t addBytes(const char* text, std::size_t length);
 
     // Each text with its NUL; a probe compares texts only when the hashes are equal.
     PlacedRecords texts;

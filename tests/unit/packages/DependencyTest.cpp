@@ -64,14 +64,14 @@ TEST(DependencyLogical, ParsesNameRelationAndVersion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto d = logical(c.text);
-        EXPECT_EQ(d->name, StringPool::intern(c.name));
+        EXPECT_EQ(d->name(), StringPool::intern(c.name));
         EXPECT_EQ(d->getName(), c.name);
         EXPECT_EQ(d->relation(), c.relation);
         if (c.version) {
-            ASSERT_TRUE(d->version);
-            EXPECT_EQ(d->version->asString(), c.version);
+            ASSERT_TRUE(d->version());
+            EXPECT_EQ(d->version()->asString(), c.version);
         } else {
-            EXPECT_FALSE(d->version);
+            EXPECT_FALSE(d->version());
         }
     }
 }
@@ -114,19 +114,19 @@ TEST(DependencyLogical, DependenciesOfOneVersionTextShareOneParsedVersion) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         auto a = DependencyLogical::create(c.a, nullptr);
         auto b = DependencyLogical::create(c.b, nullptr);
-        auto* va = static_cast<DependencyLogical*>(a.get())->version.get();
-        auto* vb = static_cast<DependencyLogical*>(b.get())->version.get();
+        auto* va = static_cast<DependencyLogical*>(a.get())->version();
+        auto* vb = static_cast<DependencyLogical*>(b.get())->version();
         ASSERT_TRUE(va && vb);
         EXPECT_EQ(va == vb, c.shared);
     }
 
     // Thousands of texts: each keeps its one version while the table grows.
     std::vector<const Version*> first;
-    for (int i = 0; i < 5000; ++i) first.push_back(logical("many >= 7." + std::to_string(i) + "-1")->version.get());
+    for (int i = 0; i < 5000; ++i) first.push_back(logical("many >= 7." + std::to_string(i) + "-1")->version());
     for (int i = 0; i < 5000; ++i) {
         auto again = logical("other < 7." + std::to_string(i) + "-1");
-        ASSERT_EQ(again->version.get(), first[i]) << i;
-        ASSERT_EQ(again->version->asString(), "7." + std::to_string(i) + "-1");
+        ASSERT_EQ(again->version(), first[i]) << i;
+        ASSERT_EQ(again->version()->asString(), "7." + std::to_string(i) + "-1");
     }
 
     // A text the version parser rejects is rejected every time.
@@ -218,32 +218,77 @@ TEST(DependencyLogical, CloneKeepsOwnerAndVersionButNoLinks) {
     EXPECT_FALSE(copy->getResolver(0));
     auto* logicalCopy = dynamic_cast<DependencyLogical*>(copy.get());
     ASSERT_NE(logicalCopy, nullptr);
-    EXPECT_NE(logicalCopy->version.get(), original->version.get());
+    EXPECT_NE(logicalCopy->version(), original->version());
 }
 
-// The relation shares a word with the version pointer: neither may disturb the other, for a
-// shared version, an owned copy and none.
+// The relation shares a word with the version: neither may disturb the other, for a shared
+// version, an own copy (a clone, and a clone of that) and none.
 TEST(DependencyLogical, RelationAndVersionShareAWordWithoutTouchingEachOther) {
     for (const char* text : {"foo", "foo >= 1:2.0-3"}) {
         auto original = logical(text);
-        const std::string printedVersion = original->version ? original->version->asString() : "";
+        const std::string printedVersion = original->version() ? original->version()->asString() : "";
         for (int relation = 0; relation <= 7; ++relation) {
             SCOPED_TRACE(std::string(text) + " relation " + std::to_string(relation));
             original->setRelation(relation);
             auto copy = dependency_cast<DependencyLogical>(original->clone());
             ASSERT_TRUE(copy);
-            for (const DependencyLogical* d : {original.get(), copy.get()}) {
+            auto copyOfCopy = dependency_cast<DependencyLogical>(copy->clone());
+            ASSERT_TRUE(copyOfCopy);
+            if (original->version()) EXPECT_NE(copyOfCopy->version(), copy->version());
+            // The second copy keeps its own version when the first one goes.
+            copy.reset();
+            for (const DependencyLogical* d : {original.get(), copyOfCopy.get()}) {
                 EXPECT_EQ(d->relation(), relation);
-                EXPECT_EQ(bool(d->version), !printedVersion.empty());
-                if (d->version) EXPECT_EQ(d->version->asString(), printedVersion);
+                EXPECT_EQ(d->name(), original->name());
+                EXPECT_EQ(bool(d->version()), !printedVersion.empty());
+                if (d->version()) EXPECT_EQ(d->version()->asString(), printedVersion);
             }
-            // The copy's own version goes with it; the relation stays after the version is dropped.
-            copy->version.reset();
-            EXPECT_FALSE(copy->version);
-            EXPECT_EQ(copy->relation(), relation);
         }
         for (int bad : {-1, 8, 64}) EXPECT_THROW(original->setRelation(bad), std::logic_error) << bad;
         EXPECT_EQ(original->relation(), 7);
+    }
+}
+
+TEST(DependencyVersion, PlaceOwnedMarkAndRelationStayApartInOneWord) {
+    struct Case {
+        const char* what;
+        std::uint32_t place;
+        bool owned;
+    } cases[] = {
+        {"none", 0, false},
+        {"first place", 16, false},
+        {"first of the second chunk", 0x10000, false},
+        {"largest place", 0xFFFFFFF0u, false},
+        {"own copy", 0, true},
+    };
+    for (const auto& c : cases) {
+        for (int relation = 0; relation <= DependencyVersion::maxRelation; ++relation) {
+            SCOPED_TRACE(std::string(c.what) + " relation " + std::to_string(relation));
+            // Relation first, then the version, and the other way round.
+            DependencyVersion before, after;
+            before.setRelation(relation);
+            if (c.owned) {
+                before.markOwned();
+                after.markOwned();
+            } else {
+                before.share(c.place);
+                after.share(c.place);
+            }
+            after.setRelation(relation);
+            for (const DependencyVersion* word : {&before, &after}) {
+                EXPECT_EQ(word->relation(), relation);
+                EXPECT_EQ(word->sharedPlace(), c.place);
+                EXPECT_EQ(word->owned(), c.owned);
+                EXPECT_EQ(word->empty(), !c.owned && c.place == 0);
+            }
+            // A place that is not a version's start is refused and changes nothing.
+            for (std::uint32_t bad : {1u, 8u, 0x10008u, 0xFFFFFFFFu}) {
+                EXPECT_THROW(after.share(bad), std::logic_error) << bad;
+                EXPECT_EQ(after.sharedPlace(), c.place);
+                EXPECT_EQ(after.owned(), c.owned);
+                EXPECT_EQ(after.relation(), relation);
+            }
+        }
     }
 }
 

@@ -135,6 +135,37 @@ TEST(StringPool, TextsOutliveTheirPool) {
     EXPECT_STREQ(text, "still here");
 }
 
+// A place names a text for the whole process, whichever pool made it: two pools filling several
+// chunks each, and a text too long for a chunk, all read back through their places.
+TEST(StringPool, PlacesOfEveryPoolReadBackTheirTexts) {
+    EXPECT_EQ(StringPool::text(0), nullptr);
+    EXPECT_EQ(StringPool::text(StringPool::internPlace("libfoo")), StringPool::intern("libfoo"));
+    EXPECT_EQ(StringPool::internPlace(std::string_view("libfoo\0x", 8)), StringPool::internPlace("libfoo"));
+
+    StringPool first, second;
+    const std::string padding(60, '-');
+    struct Kept {
+        std::uint32_t place;
+        const char* text;
+        std::string content;
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < 3000; ++i) {
+        for (StringPool* pool : {&first, &second}) {
+            std::string content = std::to_string(i) + (pool == &first ? "a" : "b") + padding;
+            const std::uint32_t place = pool->addPlace(content);
+            kept.push_back({place, pool->add(content), std::move(content)});
+        }
+    }
+    const std::string huge(70000, 'h');
+    kept.push_back({second.addPlace(huge), second.add(huge), huge});
+    for (const Kept& k : kept) {
+        ASSERT_NE(k.place, 0u);
+        ASSERT_EQ(StringPool::text(k.place), k.text) << k.content;
+        ASSERT_EQ(std::string(k.text), k.content);
+    }
+}
+
 TEST(StringPool, TableSizesComeFromTheClassicPrimeList) {
     struct Case {
         std::size_t wanted, size;
