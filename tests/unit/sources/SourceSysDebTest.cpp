@@ -248,8 +248,8 @@ TEST_F(SourceSysDebTest, EachProvidesEntryBecomesACapability) {
     ASSERT_TRUE(plain && versioned);
     EXPECT_EQ(DependencyLogical::NONE, plain->relation());
     EXPECT_EQ(DependencyLogical::EQ, versioned->relation());
-    ASSERT_TRUE(versioned->version);
-    EXPECT_EQ("1.0", versioned->version->asString());
+    ASSERT_TRUE(versioned->version());
+    EXPECT_EQ("1.0", versioned->version()->asString());
     EXPECT_TRUE(packages.at("alpha")->provideList.empty());
 }
 
