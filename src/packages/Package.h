@@ -173,17 +173,16 @@ public:
     // property of their own decides, so that the same input gives the same result in every run.
     const std::uint32_t serial;
 
+protected:
+    // Stores the whole file name, so that a change of name, version or arch leaves it as it was.
+    void pinFileName() const;
+
 private:
     // How the file name is held: whole, or as its directory and a base name of the usual form.
     enum class FileNameForm : std::uint32_t { whole, deb, rpm };
     // The whole file name, as set, from fileNamePart: the base name is made for a usual form.
     std::string fileNameBuilt() const;
 
-protected:
-    // Stores the whole file name, so that a change of name, version or arch leaves it as it was.
-    void pinFileName() const;
-
-private:
     mutable FileNameForm fileNameForm = FileNameForm::whole;
     // Interned: the whole file name, or the directory part (up to its last '/', possibly empty)
     // of a usual form; null while there is none. Most packages keep one for their whole life.
