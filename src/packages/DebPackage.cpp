@@ -30,6 +30,8 @@ DebPackage::DebPackage(const std::string& packageName, DebVersion* packageVersio
 DebPackage::~DebPackage() = default;
 
 void DebPackage::readControl(std::FILE* control) {
+    // The file name stays as it is, whatever the control data says.
+    pinFileName();
     char* buffer = nullptr;
     std::size_t capacity = 0;
     try {

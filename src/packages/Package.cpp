@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <array>
 #include <atomic>
 #include <boost/format.hpp>
 
@@ -30,8 +31,8 @@ const char* empty_text() {
     return text;
 }
 
-std::uint64_t next_serial() {
-    static std::atomic<std::uint64_t> counter{0};
+std::uint32_t next_serial() {
+    static std::atomic<std::uint32_t> counter{0};
     return ++counter;
 }
 
@@ -52,7 +53,28 @@ std::string package_attribute(const TiXmlElement* element, const char* name) {
     return *value;
 }
 
+// The pieces of the usual base name of a package file: name_version_arch.deb for dpkg,
+// name-version.arch.rpm for rpm, the version without its epoch (as the archives name them).
+using BasePieces = std::array<std::string_view, 8>;
+
+BasePieces usual_base_pieces(bool deb, const char* name, const Version& version, const char* arch) {
+    const std::string_view release = version.release();
+    return {name, deb ? "_" : "-",      version.version(), release.empty() ? "" : "-", release, deb ? "_" : ".",
+            arch, deb ? ".deb" : ".rpm"};
+}
+
+bool is_made_of(std::string_view text, const BasePieces& pieces) {
+    for (const std::string_view piece : pieces) {
+        if (!text.starts_with(piece)) return false;
+        text.remove_prefix(piece.size());
+    }
+    return text.empty();
+}
+
 }  // namespace
+
+// Tens of thousands are kept at once: the fields leave no padding.
+static_assert(sizeof(Package) == 17 * sizeof(void*));
 
 Package::Predicate::~Predicate() = default;
 
@@ -82,6 +104,23 @@ Package* Package::createFromFile(const std::string& packageName, const std::stri
         e << "Unable to create package object from file " << file;
         throw e;
     }
+    package->setFileName(file);
+    return package.release();
+}
+
+Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
+                                 const std::string& file, const std::string& archText) {
+    std::unique_ptr<Package> package;
+    if (std::string_view(file).ends_with(".rpm")) {
+        package.reset(new RPMPackage(packageName, versionText));
+    } else if (std::string_view(file).ends_with(".deb")) {
+        package.reset(new DebPackage(packageName, new DebVersion(versionText)));
+    } else {
+        error e;
+        e << "Unable to create package object from file " << file;
+        throw e;
+    }
+    package->setArch(archText);
     package->setFileName(file);
     return package.release();
 }
@@ -136,18 +175,68 @@ DependencyPtr Package::makeDependency(const std::string& text) {
     return DependencyLogical::create(text, this);
 }
 
-void Package::setArch(const std::string& text) { arch = StringPool::intern(text.empty() ? "noarch" : text); }
+void Package::setArch(const std::string& text) {
+    pinFileName();
+    arch = StringPool::intern(text.empty() ? "noarch" : text);
+}
 
 void Package::setFileName(const std::string& text) const {
-    fileName = text.empty() ? nullptr : StringPool::intern(text);
+    fileNameForm = FileNameForm::whole;
+    // Up to a NUL, as the text's c_str() reads.
+    const std::string_view whole(text.c_str());
+    if (whole.empty()) {
+        fileNamePart = nullptr;
+        return;
+    }
+    const bool deb = whole.ends_with(".deb");
+    if (version && (deb || whole.ends_with(".rpm"))) {
+        const std::size_t slash = whole.rfind('/');
+        const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+        if (is_made_of(whole.substr(base), usual_base_pieces(deb, name, *version, arch))) {
+            fileNamePart = StringPool::intern(whole.substr(0, base));
+            fileNameForm = deb ? FileNameForm::deb : FileNameForm::rpm;
+            return;
+        }
+    }
+    fileNamePart = StringPool::intern(whole);
+}
+
+std::string Package::fileNameBuilt() const {
+    std::string text(fileNamePart ? fileNamePart : "");
+    if (fileNameForm == FileNameForm::whole) return text;
+    for (const std::string_view piece : usual_base_pieces(fileNameForm == FileNameForm::deb, name, *version, arch))
+        text += piece;
+    return text;
+}
+
+void Package::pinFileName() const {
+    if (fileNameForm == FileNameForm::whole) return;
+    fileNamePart = StringPool::intern(fileNameBuilt());
+    fileNameForm = FileNameForm::whole;
+}
+
+void Package::fillFileName() const {
+    if (!fileNamePart) {
+        fileNamePart = StringPool::intern(std::string(name) + "-" +
+                                          (version ? version->asStringNoRelease() : std::string("(no version)")));
+    }
+}
+
+std::string Package::getFileName() const {
+    fillFileName();
+    return fileNameBuilt();
 }
 
 const char* Package::fileNameText() const {
-    if (!fileName) {
-        fileName = StringPool::intern(std::string(name) + "-" +
-                                      (version ? version->asStringNoRelease() : std::string("(no version)")));
-    }
-    return fileName;
+    fillFileName();
+    pinFileName();
+    return fileNamePart;
+}
+
+std::string_view Package::fileNameAsSet() const {
+    if (!fileNamePart) return "";
+    pinFileName();
+    return fileNamePart;
 }
 
 void Package::setBuildTime(const std::string& text) { buildTime = string_to_int(text); }
@@ -287,7 +376,7 @@ void Package::parseRequires() {
     if (!hasXmlNode()) throw internal_error("Package", 572);
     TiXmlElement* xmlNode = extras->xmlNode;
     Log::Line(3) << "debug: Package::parseRequires " + std::string(name) + " filename " + std::string(fileNameAsSet());
-    bool addSelfProvide = fileName != nullptr;
+    bool addSelfProvide = fileNamePart != nullptr;
     for (TiXmlElement* child = xmlNode->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string& tag = child->ValueStr();
         if (tag == "requires") {

@@ -55,6 +55,10 @@ public:
     // raises error. The file name becomes the package's file name.
     static Package* createFromFile(const std::string& name, const std::string& versionText,
                                    const std::string& fileName);
+    // The same with the arch set (as setArch sets it) before the file name, so that a file name
+    // of the usual form, made of name, version and arch, is kept without its base name.
+    static Package* createFromFile(const std::string& name, const std::string& versionText, const std::string& fileName,
+                                   const std::string& arch);
     // From a 'package' element of a build description; type 'e' gives an ExtCatalogPackage that
     // keeps a copy of the element and reads its dependency children.
     static Package* createFromXml(const TiXmlElement* element, type_t type);
@@ -78,15 +82,20 @@ public:
     // An empty text gives "noarch".
     void setArch(const std::string& text);
 
-    // Const, as the field is mutable: a download records where the file of a package, held as
-    // const, now is.
+    // Const, as the file name is mutable: a download records where the file of a package, held
+    // as const, now is. A base name of the usual form for the package's name, version and arch
+    // (name_version_arch.deb, name-version.arch.rpm, the version without epoch) is not stored:
+    // it is made again when asked, byte for byte the text that was set.
     void setFileName(const std::string& text) const;
     // Filled on first use when empty: name, '-' and the version without release.
-    std::string getFileName() const { return fileNameText(); }
+    std::string getFileName() const;
     // The same without a copy; valid until the process ends.
     const char* fileNameText() const;
-    // The file name as set (or filled), without the default; empty when there is none.
-    std::string_view fileNameAsSet() const { return fileName ? fileName : ""; }
+    // The file name as set (or filled), without the default; empty when there is none. Valid
+    // until the process ends.
+    std::string_view fileNameAsSet() const;
+    // Fills the default file name when none is set, as the getters do.
+    void fillFileName() const;
 
     void setBuildTime(std::int32_t time) { buildTime = time; }
     void setBuildTime(const std::string& text);
@@ -153,8 +162,6 @@ public:
     unsigned char md5[16] = {};
     std::int32_t installTime = 0;
     std::int32_t size = 0;
-    // Interned, or null while there is none: most packages keep one for their whole life.
-    mutable const char* fileName = nullptr;
     DependencyList requireList;
     DependencyList provideList;
     DependencyList conflictList;
@@ -164,9 +171,23 @@ public:
     mutable DependencyPtr selfProvide;
     // Order of creation in this process: the stable key that orders packages wherever no
     // property of their own decides, so that the same input gives the same result in every run.
-    const std::uint64_t serial;
+    const std::uint32_t serial;
+
+protected:
+    // Stores the whole file name, so that a change of name, version or arch leaves it as it was.
+    void pinFileName() const;
 
 private:
+    // How the file name is held: whole, or as its directory and a base name of the usual form.
+    enum class FileNameForm : std::uint32_t { whole, deb, rpm };
+    // The whole file name, as set, from fileNamePart: the base name is made for a usual form.
+    std::string fileNameBuilt() const;
+
+    mutable FileNameForm fileNameForm = FileNameForm::whole;
+    // Interned: the whole file name, or the directory part (up to its last '/', possibly empty)
+    // of a usual form; null while there is none. Most packages keep one for their whole life.
+    mutable const char* fileNamePart = nullptr;
+
     // What only build and catalog packages carry, apart so that the tens of thousands of
     // repository packages do not pay for it.
     struct Extras {

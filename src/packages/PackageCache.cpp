@@ -246,11 +246,12 @@ Package* make_package(Tags& tags, std::string& versionText) {
     versionText += upstream;
     if (!release.empty()) versionText.append(1, '-').append(release);
 
+    // The arch goes in before the file name, which is then mostly kept short.
     std::unique_ptr<Package> package(
         file.empty() ? Package::createFromFile(packageName, versionText,
-                                               "dummy_filename_" + packageName + "-" + versionText + ".rpm")
-                     : Package::createFromFile(packageName, versionText, file));
-    package->setArch(arch.empty() ? noArch : arch);
+                                               "dummy_filename_" + packageName + "-" + versionText + ".rpm",
+                                               arch.empty() ? noArch : arch)
+                     : Package::createFromFile(packageName, versionText, file, arch.empty() ? noArch : arch));
     if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);
     if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(number_of(text));
     if (const std::string& text = tags.get('s'); !text.empty()) package->size = number_of(text);

@@ -54,6 +54,14 @@ bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
     return high - low <= 4 * links + 1024 && links < UINT32_MAX;
 }
 
+// Whether an ignore pattern matches the package's file name; logs the skip.
+bool ignored(const std::vector<Regexp>& patterns, const Package& package) {
+    const std::string fileName = package.getFileName();
+    if (!match_any_regexp(patterns, fileName)) return false;
+    Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
+    return true;
+}
+
 }  // namespace
 
 void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package*>> links) {
@@ -71,8 +79,8 @@ void Repository::LinkArray::assign(std::vector<std::pair<const Package*, Package
     std::uint64_t low = links.front().first->serial;
     std::uint64_t high = low;
     for (const auto& link : links) {
-        low = std::min(low, link.first->serial);
-        high = std::max(high, link.first->serial);
+        low = std::min<std::uint64_t>(low, link.first->serial);
+        high = std::max<std::uint64_t>(high, link.first->serial);
     }
     if (high - low > 4 * links.size() + 1024) {
         std::stable_sort(links.begin(), links.end(), key_before);
@@ -103,8 +111,8 @@ void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirer
     std::uint64_t low = UINT64_MAX;
     std::uint64_t high = 0;
     for (const Package* p : requirers) {
-        low = std::min(low, p->serial);
-        high = std::max(high, p->serial);
+        low = std::min<std::uint64_t>(low, p->serial);
+        high = std::max<std::uint64_t>(high, p->serial);
     }
     // The owners of the linked capabilities are among the requirers as a rule: keys over their range.
     countingLost = !narrow_keys(low, high, requirers.size());
@@ -166,8 +174,8 @@ void Repository::SerialSet::assign(const std::vector<Package*>& members) {
     low = UINT64_MAX;
     std::uint64_t high = 0;
     for (const Package* p : members) {
-        low = std::min(low, p->serial);
-        high = std::max(high, p->serial);
+        low = std::min<std::uint64_t>(low, p->serial);
+        high = std::max<std::uint64_t>(high, p->serial);
     }
     bits.assign(high - low + 1, false);
     for (const Package* p : members) bits[p->serial - low] = true;
@@ -523,12 +531,9 @@ std::vector<Package*> Repository::findRequirers(const Package* q) {
 // ---- changes
 
 bool Repository::addPackage(Package* package, const Source* source) {
-    // Always asked, since asking fills the default name that later readers of the package see.
-    const char* fileName = package->fileNameText();
-    if (!ignorePatterns.empty() && match_any_regexp(ignorePatterns, fileName)) {
-        Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
-        return false;
-    }
+    // Always filled: later readers of the package see the default name.
+    package->fillFileName();
+    if (!ignorePatterns.empty() && ignored(ignorePatterns, *package)) return false;
     if (isListed(package)) return false;
     packages.push_back(package);
     listed.insert(package);
@@ -540,11 +545,8 @@ bool Repository::addPackage(Package* package, const Source* source) {
 void Repository::addNewPackages(const std::vector<Package*>& fresh, const Source* source) {
     if (packages.capacity() - packages.size() < fresh.size()) packages.reserve(packages.size() + fresh.size());
     for (Package* package : fresh) {
-        const char* fileName = package->fileNameText();
-        if (!ignorePatterns.empty() && match_any_regexp(ignorePatterns, fileName)) {
-            Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
-            continue;
-        }
+        package->fillFileName();
+        if (!ignorePatterns.empty() && ignored(ignorePatterns, *package)) continue;
         packages.push_back(package);
         package->source = source;
     }

@@ -502,7 +502,8 @@ private:
         const bool split = !ver.empty() && !rel.empty();
         // The F line's end decides the kind of package read back: a location that does not end
         // in ".rpm" goes after the checksum in the S line instead.
-        const std::string fileName(package.fileNameAsSet());
+        // What was set as the file name just before, without making the package store it whole.
+        const std::string fileName(std::string_view(href.c_str()));
         const bool fileLine = fileName.ends_with(".rpm");
         bool ok = (!fileLine || out.field('F', fileName)) && out.field('N', name) &&
                   (epochPart.empty() || out.field('E', epochPart)) &&

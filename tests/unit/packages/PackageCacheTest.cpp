@@ -17,6 +17,7 @@
 #include "packages/PackageCache.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
 
 using pkgtest::raised;
 using pkgtest::TextStream;
@@ -98,6 +99,35 @@ TEST(PackageCache, ReadsAFullRecord) {
     EXPECT_EQ(to_string(*p->getObsolete(0)), "foo-old");
 }
 
+// The reader knows name, version and arch before it sets the file name: one of the usual form
+// adds nothing to the pool, and every file name reads back as it stood in the record.
+TEST(PackageCache, FileNamesReadBackAndTheUsualFormIsNotStored) {
+    struct Case {
+        std::string record;
+        std::string fileName;
+        bool usual;
+    } cases[] = {
+        {"F:pool/z/ztabc_1.0-1_amd64.deb\nN:ztabc\nE:2\nV:1.0\nL:1\nA:amd64\nX:\n", "pool/z/ztabc_1.0-1_amd64.deb",
+         true},
+        {"F:ztabc_1.1_all.deb\nN:ztabc\nV:1.1\nX:\n", "ztabc_1.1_all.deb", true},
+        {"F:ztabc-1.2-3.x86_64.rpm\nN:ztabc\nE:(none)\nV:1.2\nL:3\nA:x86_64\nX:\n", "ztabc-1.2-3.x86_64.rpm", true},
+        {"F:ztabc_2%3a1.3_all.deb\nN:ztabc\nE:2\nV:1.3\nX:\n", "ztabc_2%3a1.3_all.deb", false},
+        {"F:ztabc_installed.deb\nN:ztabc\nV:1.4\nA:amd64\nX:\n", "ztabc_installed.deb", false},
+        {"N:ztabc\nV:1.5\nX:\n", "dummy_filename_ztabc-1.5.rpm", false},
+    };
+    // What the reader interns besides the file name, the empty text every package starts with included.
+    for (const char* text : {"", "ztabc", "pool/z/"}) StringPool::intern(text);
+    for (const char* arch : {"amd64", "all", "x86_64"}) StringPool::intern(arch);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::size_t before = StringPool::instance().size();
+        auto p = read_one(c.record);
+        EXPECT_EQ(StringPool::instance().size() == before, c.usual);
+        EXPECT_EQ(p->getFileName(), c.fileName);
+        EXPECT_EQ(p->fileNameAsSet(), c.fileName);
+    }
+}
+
 TEST(PackageCache, CountsEveryLineAcrossRecords) {
     int counter = 0;
     TextStream in(std::string(kExample) + "# between\n" + kExample);
@@ -127,7 +157,7 @@ TEST(PackageCache, MissingFieldsGetDefaults) {
         SCOPED_TRACE(c.text);
         auto p = read_one(c.text);
         EXPECT_EQ(printed(*p), c.printed);
-        EXPECT_EQ(p->fileName, c.fileName);
+        EXPECT_EQ(p->fileNameAsSet(), c.fileName);
         EXPECT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
     }
 }

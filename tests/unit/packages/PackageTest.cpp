@@ -81,6 +81,89 @@ TEST(Package, DefaultFileNameIsNameAndVersionWithoutRelease) {
     EXPECT_EQ(named.getFileName(), "foo-1.0-1.x86_64.rpm");
 }
 
+// A file name of the usual form is kept as its directory alone and made again when asked: every
+// accessor must give back exactly the text that was set, whatever its form.
+TEST(Package, FileNameReadsBackAsSetInEveryForm) {
+    struct Case {
+        const char* name;
+        const char* version;
+        const char* arch;
+        const char* file;
+        bool usual;  // whether the base name is made from name, version and arch
+    } cases[] = {
+        {"ztab-nginx", "1.22.1-9", "amd64", "pool/main/z/ztab-nginx/ztab-nginx_1.22.1-9_amd64.deb", true},
+        {"ztab7zip", "22.01+really26.02+dfsg-0+deb12u1", "amd64", "ztab7zip_22.01+really26.02+dfsg-0+deb12u1_amd64.deb",
+         true},
+        {"ztab-ass", "1:0.17.1-1", "amd64", "pool/main/z/ztab-ass/ztab-ass_0.17.1-1_amd64.deb", true},
+        {"ztab-ass", "1:0.17.2-1", "amd64", "ztab-ass_1%3a0.17.2-1_amd64.deb", false},
+        {"ztab-ass", "1:0.17.3-1", "amd64", "ztab-ass_1:0.17.3-1_amd64.deb", false},
+        {"ztab-arch", "1.0-1", "amd64", "ztab-arch_1.0-1_i386.deb", false},
+        {"ztab_lib-x", "2.0-3-4", "all", "/srv/ztab_lib-x_2.0-3-4_all.deb", true},
+        {"ztab-plain", "1.0", "all", "ztab-plain_1.0_all.deb", true},
+        {"ztab-hyphen", "1.0-", "all", "ztab-hyphen_1.0-_all.deb", false},
+        {"ztab-inst", "1.0", "all", "ztab-inst_installed.deb", false},
+        {"ztab", "1.0", "all", "ztabx_1.0_all.deb", false},
+        {"ztab", "1.0", "all", "ztab_1.0_all.deb.deb", false},
+        {"ztab-rpm", "1.22.1-9.el9", "x86_64", "Packages/z/ztab-rpm-1.22.1-9.el9.x86_64.rpm", true},
+        {"ztab-bind", "32:9.16.23-1.el9", "x86_64", "ztab-bind-9.16.23-1.el9.x86_64.rpm", true},
+        {"ztab-norel", "3.1", "noarch", "ztab-norel-3.1.noarch.rpm", true},
+        {"ztab-rpm", "1.0-1", "x86_64", "ztab-rpm_1.0-1_x86_64.rpm", false},
+        {"ztab-rpm", "1.0-1", "x86_64", "/ztab-rpm-1.0-1.i686.rpm", false},
+        {"ztab-p", "1.0-1", "x86_64", "p.rpm", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.file;
+        // What the package interns besides its file name, so that only the file name can add to the pool.
+        StringPool::intern("");
+        StringPool::intern(c.name);
+        StringPool::intern(c.arch);
+        StringPool::intern(file.substr(0, file.rfind('/') + 1));
+        const std::size_t before = StringPool::instance().size();
+        std::unique_ptr<Package> p(Package::createFromFile(c.name, c.version, file, c.arch));
+        EXPECT_EQ(StringPool::instance().size() == before, c.usual);
+        EXPECT_EQ(p->getFileName(), file);
+        EXPECT_EQ(StringPool::instance().size() == before, c.usual);
+        EXPECT_EQ(p->fileNameAsSet(), file);
+        EXPECT_EQ(p->fileNameText(), StringPool::intern(file));
+        EXPECT_EQ(p->getFileName(), file);
+
+        // Set again on a package of the same identity, then asked in the other order.
+        std::unique_ptr<Package> q(Package::createFromFile(c.name, c.version, file, c.arch));
+        EXPECT_EQ(q->fileNameText(), StringPool::intern(file));
+        EXPECT_EQ(q->fileNameAsSet(), file);
+    }
+    // Empty: none, until the default is filled.
+    Package none("ztab-none", "1.0-1");
+    none.setFileName("ztab-none_1.0-1_all.deb");
+    none.setFileName("");
+    EXPECT_EQ(none.fileNameAsSet(), "");
+    EXPECT_EQ(none.getFileName(), "ztab-none-1.0");
+    EXPECT_EQ(none.fileNameAsSet(), "ztab-none-1.0");
+    // A text is read up to a NUL, as before.
+    Package nul("ztab-nul", "1.0");
+    nul.setArch("all");
+    nul.setFileName(std::string("ztab-nul_1.0_all.deb\0tail", 25));
+    EXPECT_EQ(nul.getFileName(), "ztab-nul_1.0_all.deb");
+}
+
+// The base name of the usual form is made from the package's identity: a later change of that
+// identity must leave the file name as it was set.
+TEST(Package, FileNameOutlivesAChangeOfIdentity) {
+    std::unique_ptr<Package> p(Package::createFromFile("ztab-id", "1.0-1", "d/ztab-id_1.0-1_amd64.deb", "amd64"));
+    p->setArch("i386");
+    EXPECT_EQ(p->getFileName(), "d/ztab-id_1.0-1_amd64.deb");
+    EXPECT_EQ(p->fileNameAsSet(), "d/ztab-id_1.0-1_amd64.deb");
+
+    DebPackage d("ztab-ctl", new DebVersion("1.0-1"));
+    d.setArch("amd64");
+    d.setFileName("ztab-ctl_1.0-1_amd64.deb");
+    pkgtest::TextStream control("Package: ztab-other\nVersion: 2:2.0-2\nArchitecture: all\n");
+    d.readControl(control.get());
+    EXPECT_EQ(printed(d), "ztab-other-2:2.0-2.all");
+    EXPECT_EQ(d.getFileName(), "ztab-ctl_1.0-1_amd64.deb");
+}
+
 TEST(Package, FreshPackageIsUnclassifiedAndEmpty) {
     Package p("foo", "1.0-2");
     EXPECT_EQ(p.name, StringPool::intern("foo"));
@@ -457,7 +540,7 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
     Package p("foo", "1.0");
     p.setFileName(dir.file("foo.rpm", "hello\n"));
     utimbuf times{1600000000, 1600000000};
-    ASSERT_EQ(::utime(p.fileName, &times), 0);
+    ASSERT_EQ(::utime(p.fileNameText(), &times), 0);
     p.readFileAttributes();
     EXPECT_EQ(p.installTime, 1600000000);
     EXPECT_EQ(md5_of(p), "b1946ac92492d2347c6235b4d2611184");
@@ -474,7 +557,7 @@ TEST(Package, FileAttributesComeFromThePackageFile) {
 
     // A directory opens but cannot be read, for root as well.
     p.setFileName(dir.path + "/unreadable.rpm");
-    ASSERT_TRUE(std::filesystem::create_directory(p.fileName));
+    ASSERT_TRUE(std::filesystem::create_directory(p.fileNameText()));
     error e = raised([&] { p.readFileAttributes(); });
     EXPECT_EQ(e.getText(), "Unable to get MD5 checksum of " + p.getFileName() + " file.\n");
     pkgtest::expect_class(e, 3, 1, 1, 3);

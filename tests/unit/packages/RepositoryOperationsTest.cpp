@@ -16,6 +16,7 @@
 #include "RepositoryTestSupport.h"
 #include "common/Regexp.h"
 #include "common/RunState.h"
+#include "packages/StringPool.h"
 
 // g++ names an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -108,6 +109,35 @@ TEST_F(RepositoryOperations, AddPackageRefusesTheSameObjectAndIgnoredFileNames) 
     EXPECT_EQ(skipped->source, nullptr);
     EXPECT_EQ(repo.packages.size(), 1u);
     EXPECT_EQ(log.count("Repository::addPackage: skipped-1.0.rpm is match with ignore pattern, skip."), 1);
+}
+
+// Adding fills the default file name, but must not store a file name of the usual form whole (the
+// repository holds tens of thousands); the ignore patterns still see the whole name.
+TEST_F(RepositoryOperations, AddingLeavesAUsualFileNameShortAndIgnoresByTheWholeName) {
+    repotest::TextSource* source = addSource("", 'u');
+    const auto usual = [&](const std::string& name) {
+        Package* p = Package::createFromFile(name, "1:2.0-1", "pool/" + name + "_2.0-1_amd64.deb", "amd64");
+        owned.insert(p);
+        return p;
+    };
+    Package* one = usual("ztabrepo-one");
+    Package* two = usual("ztabrepo-two");
+    Package* three = usual("ztabrepo-three");
+    Package* plain = new Package("ztabrepo-plain", "3.0-1");
+    owned.insert(plain);
+    StringPool::intern("ztabrepo-plain-3.0");
+    const std::size_t before = StringPool::instance().size();
+    ASSERT_TRUE(repo.addPackage(one, source));
+    repo.addNewPackages({two, plain}, source);
+    EXPECT_EQ(before, StringPool::instance().size());
+    EXPECT_EQ("pool/ztabrepo-two_2.0-1_amd64.deb", two->fileNameAsSet());
+    EXPECT_EQ("ztabrepo-plain-3.0", plain->fileNameAsSet());
+
+    repo.ignorePatterns.emplace_back("^pool/ztabrepo-three_2\\.0-1_amd64\\.deb$");
+    EXPECT_FALSE(repo.addPackage(three, source));
+    EXPECT_EQ(1, log.count("Repository::addPackage: pool/ztabrepo-three_2.0-1_amd64.deb is match with ignore "
+                           "pattern, skip."));
+    EXPECT_EQ((std::vector<Package*>{one, two, plain}), repo.packages);
 }
 
 // A reader's new packages added at once are in the repository as one by one: in order, with

@@ -183,6 +183,28 @@ TEST_F(KeptPrimaryList, WarmReadGivesThePackagesOfTheParsedList) {
     EXPECT_NE(std::string::npos, warmFull.description.find("/opt/alpha file mode 16384"));
 }
 
+// A location of the usual form (name-version-release.arch.rpm, the epoch left out) is kept short
+// in the package; read back from the kept list it must still be the whole location, as every
+// other location is.
+TEST_F(KeptPrimaryList, LocationsOfEveryFormReadBackFromTheKeptList) {
+    primary(package("delta", "c4", R"(epoch="3" ver="4.1" rel="2.el9")", "", "Packages/d/delta-4.1-2.el9.x86_64.rpm") +
+            package("eps", "c5", R"(epoch="0" ver="5" rel="1")", "", "eps-5-1.x86_64.rpm") +
+            package("zeta", "c6", R"(ver="6" rel="1")", "", "zeta-6-1.i686.rpm") +
+            package("eta", "c7", R"(ver="7" rel="1")", "", "sub/eta_7-1_x86_64.deb"));
+    index();
+    const Read cold(root, cache, target);
+    ASSERT_FALSE(only_file(cache).empty()) << "the parsed list is kept";
+    fs::remove(root + "repodata/primary.xml");
+    const Read warm(root, cache, target);
+    EXPECT_EQ(cold.description, warm.description);
+    for (const Read* read : {&cold, &warm}) {
+        std::vector<std::string> names;
+        for (const Package* p : read->repository.packages) names.push_back(std::string(p->fileNameAsSet()));
+        EXPECT_EQ(names, (std::vector<std::string>{"Packages/d/delta-4.1-2.el9.x86_64.rpm", "eps-5-1.x86_64.rpm",
+                                                   "zeta-6-1.i686.rpm", "sub/eta_7-1_x86_64.deb"}));
+    }
+}
+
 // The kept list stands for one primary list, named by its checksum in the index: the index may
 // change around it, the list may not.
 TEST_F(KeptPrimaryList, ChangedPrimaryListIsParsedAgainAndKeptAnew) {
