@@ -33,7 +33,12 @@ const char* empty_text() {
 
 std::uint32_t next_serial() {
     static std::atomic<std::uint32_t> counter{0};
-    return ++counter;
+    std::uint32_t last = counter.load(std::memory_order_relaxed);
+    do {
+        // Never wraps: two packages of one serial would be one in every set ordered by serial.
+        if (last == UINT32_MAX) throw internal_error("Package", 573);
+    } while (!counter.compare_exchange_weak(last, last + 1, std::memory_order_relaxed));
+    return last + 1;
 }
 
 DependencyPtr entry_at(const DependencyList& list, std::size_t index) {
