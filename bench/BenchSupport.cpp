@@ -78,6 +78,8 @@ std::string ratio(double ours, double theirs) {
 PairedRuns paired_runs(Launcher& launcher, const Command& a, const Command& b, int pairs) {
     std::vector<RunResult> as, bs;
     std::vector<double> ratios;
+    launcher.run(a);
+    launcher.run(b);
     for (int i = 0; i < pairs; ++i) {
         as.push_back(launcher.run(a));
         bs.push_back(launcher.run(b));

@@ -95,7 +95,9 @@ private:
 std::string ratio(double ours, double theirs);
 
 // Two whole processes timed in turn (A B A B ...), so that a drift of the shared machine's speed
-// falls on both: the median run of each and the median of the pair-by-pair time ratios A/B.
+// falls on both: the median run of each and the median of the pair-by-pair time ratios A/B. Each
+// runs once untimed first, so that what only a first run pays (a kept file checked and marked, a
+// file read for the first time, what the previous step left behind) counts for neither side.
 struct PairedRuns {
     RunResult a;
     RunResult b;

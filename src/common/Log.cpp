@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,13 +16,63 @@
 #include "common/utils.h"
 #include "messages/Messages.h"
 
+LogText::LogText() : std::ostream(nullptr) { rdbuf(&blocks); }
+
+std::string LogText::str() const { return blocks.text(); }
+
+void LogText::str(const std::string& text) {
+    blocks.clear();
+    blocks.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string LogText::Blocks::text() const {
+    std::string all;
+    if (blocks.empty()) return all;
+    const std::size_t last = static_cast<std::size_t>(pptr() - pbase());
+    all.reserve((blocks.size() - 1) * blockSize + last);
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) all.append(blocks[i].get(), blockSize);
+    all.append(blocks.back().get(), last);
+    return all;
+}
+
+void LogText::Blocks::clear() {
+    blocks.clear();
+    setp(nullptr, nullptr);
+}
+
+void LogText::Blocks::nextBlock() {
+    // Not zeroed: a page of the block is first touched when text reaches it.
+    blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+    setp(blocks.back().get(), blocks.back().get() + blockSize);
+}
+
+LogText::Blocks::int_type LogText::Blocks::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    nextBlock();
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+std::streamsize LogText::Blocks::xsputn(const char* bytes, std::streamsize count) {
+    std::streamsize done = 0;
+    while (done < count) {
+        if (pptr() == epptr()) nextBlock();
+        const std::streamsize part = std::min<std::streamsize>(epptr() - pptr(), count - done);
+        std::memcpy(pptr(), bytes + done, static_cast<std::size_t>(part));
+        pbump(static_cast<int>(part));
+        done += part;
+    }
+    return count;
+}
+
 std::recursive_mutex Log::mutex;
 int Log::fileDescriptor = -1;
 bool Log::fileOpened = false;
 std::string Log::fileBuffer;
 std::string Log::fileName;
-std::ostringstream Log::pending;
-std::ostringstream Log::collected;
+LogText Log::pending;
+LogText Log::collected;
 std::unique_ptr<std::stringstream> Log::messageBuffer;
 std::atomic<int> Log::consoleLevel{0};
 int Log::fileLevel = 2;
@@ -191,12 +242,12 @@ Log::Line::Line(int lvl, int md)
     }
 }
 
-void Log::Line::writeConsole(const std::string& text) {
+void Log::Line::writeConsole(std::string_view text) {
     if (mode == QUIET || (mode == 2 && !Log::progressLinesEnabled())) return;
     if (level <= Log::consoleLevel) std::cerr << text << std::flush;
 }
 
-void Log::Line::writeLogs(const std::string& text) {
+void Log::Line::writeLogs(std::string_view text) {
     if (mode == 2) return;
     const auto size = static_cast<std::streamsize>(text.size());
     if (level <= Log::collectLevel) Log::collected.write(text.data(), size);
@@ -211,27 +262,26 @@ void Log::Line::writeLogs(const std::string& text) {
     if (Log::messageBuffer && level <= Log::messageBufferLevel) Log::messageBuffer->write(text.data(), size);
 }
 
-void Log::Line::count(const std::string& text) {
+void Log::Line::count(std::string_view text) {
     for (char c : text) {
         if (c == '\0') break;
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
     }
 }
 
-Log::Line& Log::Line::write(const std::string& piece) {
+Log::Line& Log::Line::writePiece(std::string_view piece) {
     if (!active) return *this;
     // Every text may name a source or proxy by a URL with its password; only a text with a
     // scheme separator can, and only such a text is copied to be masked.
-    static const std::string emptyMark = "~empty";
-    const std::string* text = piece.empty() ? &emptyMark : &piece;
+    std::string_view text = piece.empty() ? std::string_view("~empty") : piece;
     std::string masked;
-    if (text->find("://") != std::string::npos) {
-        masked = mask_url_passwords(*text);
-        text = &masked;
+    if (text.find("://") != std::string_view::npos) {
+        masked = mask_url_passwords(std::string(text));
+        text = masked;
     }
-    writeConsole(*text);
-    writeLogs(*text);
-    count(*text);
+    writeConsole(text);
+    writeLogs(text);
+    count(text);
     return *this;
 }
 
@@ -258,8 +308,25 @@ Log::Line& Log::Line::operator<<(std::ostream& (*manip)(std::ostream&)) {
 }
 
 namespace {
+// Appends to a string that keeps its room from one piece to the next.
+class RoomyBuffer : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        text.append(bytes, static_cast<std::size_t>(count));
+        return count;
+    }
+};
+
 struct ThreadStream {
-    std::ostringstream stream;
+    RoomyBuffer buffer;
+    std::ostream stream{&buffer};
     const std::ios_base::fmtflags flags = stream.flags();
     const std::streamsize precision = stream.precision();
     const char fill = stream.fill();
@@ -272,13 +339,13 @@ ThreadStream& thread_stream() {
 }
 }  // namespace
 
-std::ostringstream* Log::Line::takeStream() {
+std::ostream* Log::Line::takeStream() {
     ThreadStream& mine = thread_stream();
     if (mine.busy) return nullptr;
     mine.busy = true;
-    std::ostringstream& os = mine.stream;
+    std::ostream& os = mine.stream;
     // What the last value left behind: its text, a failed state, changed flags.
-    os.str(std::string());
+    mine.buffer.text.clear();
     os.clear();
     os.flags(mine.flags);
     os.precision(mine.precision);
@@ -287,25 +354,27 @@ std::ostringstream* Log::Line::takeStream() {
     return &os;
 }
 
-void Log::Line::giveBack(std::ostringstream* stream) {
+void Log::Line::giveBack(std::ostream* stream) {
     ThreadStream& mine = thread_stream();
     if (stream == &mine.stream) mine.busy = false;
 }
 
+std::string_view Log::Line::textOf(std::ostream* stream) { return static_cast<RoomyBuffer*>(stream->rdbuf())->text; }
+
 Log::Line& Log::Line::operator<<(const std::vector<std::string>& list) {
     for (const auto& s : list) {
-        write(" '");
-        write(s);
-        write("'");
+        writePiece(" '");
+        writePiece(s);
+        writePiece("'");
     }
     return *this;
 }
 
 Log::Line& Log::Line::operator<<(const std::set<std::string>& list) {
     for (const auto& s : list) {
-        write(" '");
-        write(s);
-        write("'");
+        writePiece(" '");
+        writePiece(s);
+        writePiece("'");
     }
     return *this;
 }
@@ -315,7 +384,7 @@ Log::Line::~Line() {
     try {
         bool progress = (mode == 2) || (mode == 3 && Log::progressLinesEnabled());
         if (mode == 1 || mode == QUIET || (mode == 3 && !progress)) {
-            write("\n");
+            writePiece("\n");
             if (level <= Log::fileLevel) Log::atLineStart = true;
         } else if (progress) {
             int previous = Log::lastProgressLength;

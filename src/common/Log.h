@@ -10,9 +10,41 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
+
+// An in-memory text stream that grows by whole blocks: a long text is never copied to make room,
+// and its memory is touched once, as it is written.
+class LogText : public std::ostream {
+public:
+    LogText();
+    LogText(const LogText&) = delete;
+    LogText& operator=(const LogText&) = delete;
+
+    std::string str() const;
+    // Replaces the whole text.
+    void str(const std::string& text);
+
+private:
+    class Blocks : public std::streambuf {
+    public:
+        std::string text() const;
+        void clear();
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* bytes, std::streamsize count) override;
+
+    private:
+        static constexpr std::size_t blockSize = 64 * 1024;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        void nextBlock();
+    };
+    Blocks blocks;
+};
 
 class Log {
 public:
@@ -26,8 +58,8 @@ public:
     // What the lines being made have written for the file: one write at a line's end.
     static std::string fileBuffer;
     static std::string fileName;
-    static std::ostringstream pending;
-    static std::ostringstream collected;
+    static LogText pending;
+    static LogText collected;
     static std::unique_ptr<std::stringstream> messageBuffer;
     // Lowered by a stop on the main thread while the job thread logs.
     static std::atomic<int> consoleLevel;
@@ -70,7 +102,7 @@ public:
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
-    Line& write(const std::string& text);
+    Line& write(const std::string& text) { return writePiece(text); }
     Line& writeRaw(const char* bytes, int count);
 
     template <class T>
@@ -78,18 +110,19 @@ public:
         if (!active) return *this;
         if constexpr (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
             // The stream shows a null pointer as "0" whatever the library does.
-            return write(value == nullptr ? std::string("0") : formatted(static_cast<const void*>(value)));
+            if (value == nullptr) return writePiece("0");
+            return writeFormatted(static_cast<const void*>(value));
         } else {
-            return write(formatted(value));
+            return writeFormatted(value);
         }
     }
     Line& operator<<(const char* text) {
         if (!active) return *this;
-        return write(text ? std::string(text) : std::string());
+        return writePiece(text ? std::string_view(text) : std::string_view());
     }
     Line& operator<<(char* text) { return *this << static_cast<const char*>(text); }
-    Line& operator<<(const std::string& text) { return write(text); }
-    Line& operator<<(bool value) { return active ? write(value ? "true" : "false") : *this; }
+    Line& operator<<(const std::string& text) { return writePiece(text); }
+    Line& operator<<(bool value) { return active ? writePiece(value ? "true" : "false") : *this; }
     Line& operator<<(std::ostream& (*manip)(std::ostream&));
     Line& operator<<(const std::vector<std::string>& list);
     Line& operator<<(const std::set<std::string>& list);
@@ -106,29 +139,33 @@ private:
 
     // The thread's formatting stream, empty and with default flags; null while it is in use (a
     // value whose printing logs again), and the caller then makes its own.
-    static std::ostringstream* takeStream();
-    static void giveBack(std::ostringstream* stream);
+    static std::ostream* takeStream();
+    static void giveBack(std::ostream* stream);
+    // What the thread's stream holds.
+    static std::string_view textOf(std::ostream* stream);
 
-    // A fresh stream costs more than most pieces of a line: the thread's one is used again.
+    // A fresh stream and a copy of its text cost more than most pieces of a line: the thread's
+    // stream is used again, with the room it has, and its text is written from where it is.
     template <class T>
-    static std::string formatted(const T& value) {
-        std::ostringstream* os = takeStream();
+    Line& writeFormatted(const T& value) {
+        std::ostream* os = takeStream();
         if (os == nullptr) {
             std::ostringstream own;
             own << value;
-            return own.str();
+            return writePiece(own.str());
         }
         struct GiveBack {
-            std::ostringstream* stream;
+            std::ostream* stream;
             ~GiveBack() { giveBack(stream); }
         } back{os};
         *os << value;
-        return os->str();
+        return writePiece(textOf(os));
     }
 
-    void writeConsole(const std::string& text);
-    void writeLogs(const std::string& text);
-    void count(const std::string& text);
+    Line& writePiece(std::string_view piece);
+    void writeConsole(std::string_view text);
+    void writeLogs(std::string_view text);
+    void count(std::string_view text);
 };
 
 // The web back end's view of the output of one installation job.

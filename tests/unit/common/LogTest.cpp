@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/format.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Polling.h"
 #include "SavedEnv.h"
 #include "common/Log.h"
 #include "messages/Messages.h"
@@ -281,6 +284,31 @@ TEST_F(LogTest, TimeStampIsBracketedLocalTimeWithMicroseconds) {
     EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{6}\] )"))) << stamp;
 }
 
+// The stamp lies between the clock read before and after it, both written as the date-time library
+// writes them under the stamp's pattern; the fixed widths make the texts compare as the times do.
+// Taken until the second has changed, so that a date and second kept from an earlier stamp shows.
+TEST_F(LogTest, TimeStampFollowsTheClockAcrossAChangeOfSecond) {
+    const auto stamp_of = [](const boost::posix_time::ptime& time) {
+        std::ostringstream os;
+        os.imbue(std::locale(os.getloc(), new boost::posix_time::time_facet("%Y-%m-%d %H:%M:%s")));
+        os << time;
+        return "[" + os.str() + "] ";
+    };
+    std::set<std::string> seconds;
+    const bool changed = polling::wait_until(
+        [&] {
+            const std::string before = stamp_of(boost::posix_time::microsec_clock::local_time());
+            const std::string stamp = Log::timestamp();
+            const std::string after = stamp_of(boost::posix_time::microsec_clock::local_time());
+            EXPECT_LE(before, stamp);
+            EXPECT_LE(stamp, after);
+            seconds.insert(stamp.substr(0, stamp.find('.')));
+            return seconds.size() > 1 || HasFailure();
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(changed);
+}
+
 TEST_F(LogTest, LinesBeforeOpenLandAtTheStartOfTheFile) {
     for (bool truncate : {false, true}) {
         SCOPED_TRACE(truncate);
@@ -300,6 +328,18 @@ TEST_F(LogTest, LinesBeforeOpenLandAtTheStartOfTheFile) {
         // The pending line keeps its own time stamp and has no nesting marks; the later line has them.
         EXPECT_EQ(withoutStamps(text.substr(prefix.size())), "before\n#after\n");
     }
+}
+
+TEST_F(LogTest, LongPendingTextLandsWholeInTheFile) {
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = "line " + std::to_string(i) + " " + std::string(static_cast<std::size_t>(i % 97), 'p');
+        Log::Line(2) << text;
+        expected += text + "\n";
+    }
+    const std::string path = openLog();
+    Log::Line(2) << "after";
+    EXPECT_EQ(withoutStamps(readFile(path)), expected + "after\n");
 }
 
 TEST_F(LogTest, SecondOpenContinuesInTheNewFile) {
@@ -598,10 +638,60 @@ std::ostream& operator<<(std::ostream& os, const LeavesStateBehind&) {
 
 // The pieces of a line share one formatting stream of the thread: each must come out as from a
 // fresh stream, also when printing a value logs a line of its own.
+// Writes a text longer than any other piece.
+struct LongText {};
+std::ostream& operator<<(std::ostream& os, const LongText&) { return os << std::string(5000, 'L'); }
+
 TEST_F(LogTest, EachPieceIsFormattedAsOnAFreshStream) {
+    Log::Line(1) << LongText() << " " << 7;
+    EXPECT_EQ(Log::collected.str(), std::string(5000, 'L') + " 7\n");
+    Log::collected.str("");
     Log::Line(1) << LeavesStateBehind() << " " << 255 << " " << 3.14159265 << " " << 7;
     Log::Line(1) << "outer " << LogsMidway() << " " << 1.5;
     EXPECT_EQ(Log::collected.str(), "0XFF 255 3.14159 7\nouter inner 42\nhalf-whole 1.5\n");
+}
+
+// The pieces straddle the stream's blocks in every way: ending at a block's end, one byte
+// past it, spanning several blocks, and single characters where a block is full.
+TEST(LogTextTest, KeepsEveryPieceInOrderAcrossItsBlocks) {
+    const std::size_t block = 64 * 1024;
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> pieces;  // 0: one character put on its own
+    } cases[] = {
+        {"nothing", {}},
+        {"one short piece", {5}},
+        {"fills a block exactly", {block}},
+        {"one past a block", {block - 1, 0, 0}},
+        {"characters at a block's end", {block - 2, 0, 0, 0, 7}},
+        {"spans several blocks", {3, 3 * block + 11, 1}},
+        {"many pieces", std::vector<std::size_t>(3000, 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogText text;
+        std::string expected;
+        char next = 'a';
+        for (std::size_t size : c.pieces) {
+            next = next == 'z' ? 'a' : static_cast<char>(next + 1);
+            if (size == 0) {
+                text.put(next);
+                expected += next;
+            } else {
+                const std::string piece(size, next);
+                text.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                expected += piece;
+            }
+        }
+        EXPECT_TRUE(text.good());
+        EXPECT_EQ(text.str(), expected);
+        // Replaced as a whole, then written on after the new text.
+        text.str("new ");
+        text << "text";
+        EXPECT_EQ(text.str(), "new text");
+        text.str("");
+        EXPECT_EQ(text.str(), "");
+    }
 }
 
 }  // namespace
