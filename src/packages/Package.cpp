@@ -76,6 +76,22 @@ bool is_made_of(std::string_view text, const BasePieces& pieces) {
     return text.empty();
 }
 
+// The kind of package that the file's extension names, without its file name yet.
+std::unique_ptr<Package> package_for_file(const std::string& packageName, const std::string& versionText,
+                                          const std::string& file) {
+    std::unique_ptr<Package> package;
+    if (std::string_view(file).ends_with(".rpm")) {
+        package.reset(new RPMPackage(packageName, versionText));
+    } else if (std::string_view(file).ends_with(".deb")) {
+        package.reset(new DebPackage(packageName, new DebVersion(versionText)));
+    } else {
+        error e;
+        e << "Unable to create package object from file " << file;
+        throw e;
+    }
+    return package;
+}
+
 }  // namespace
 
 // Tens of thousands are kept at once: the fields leave no padding.
@@ -99,32 +115,14 @@ void Package::operator delete(void* slot, std::size_t size) noexcept { give_slot
 
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file) {
-    std::unique_ptr<Package> package;
-    if (std::string_view(file).ends_with(".rpm")) {
-        package.reset(new RPMPackage(packageName, versionText));
-    } else if (std::string_view(file).ends_with(".deb")) {
-        package.reset(new DebPackage(packageName, new DebVersion(versionText)));
-    } else {
-        error e;
-        e << "Unable to create package object from file " << file;
-        throw e;
-    }
+    std::unique_ptr<Package> package = package_for_file(packageName, versionText, file);
     package->setFileName(file);
     return package.release();
 }
 
 Package* Package::createFromFile(const std::string& packageName, const std::string& versionText,
                                  const std::string& file, const std::string& archText) {
-    std::unique_ptr<Package> package;
-    if (std::string_view(file).ends_with(".rpm")) {
-        package.reset(new RPMPackage(packageName, versionText));
-    } else if (std::string_view(file).ends_with(".deb")) {
-        package.reset(new DebPackage(packageName, new DebVersion(versionText)));
-    } else {
-        error e;
-        e << "Unable to create package object from file " << file;
-        throw e;
-    }
+    std::unique_ptr<Package> package = package_for_file(packageName, versionText, file);
     package->setArch(archText);
     package->setFileName(file);
     return package.release();
