@@ -36,17 +36,10 @@ public:
             if (slot.hash == hash && same(static_cast<const char*>(at(slot.place)))) return slot.place;
         }
     }
-    // The same record itself; null if none.
-    template <class Same>
-    char* find(std::uint32_t hash, Same same) const {
-        const std::uint32_t place = findPlace(hash, same);
-        return place ? at(place) : nullptr;
-    }
     // The place of room for a new record of that many bytes, starting at a multiple of `align` (a
     // power of two that divides the chunk size), entered into the table under the hash. The
     // caller fills it.
     std::uint32_t addPlace(std::uint32_t hash, std::size_t bytes, std::size_t align);
-    char* add(std::uint32_t hash, std::size_t bytes, std::size_t align) { return at(addPlace(hash, bytes, align)); }
 
     std::size_t size() const { return count; }
     std::size_t slotCount() const { return slots.size(); }

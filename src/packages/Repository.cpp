@@ -54,8 +54,11 @@ bool narrow_keys(std::uint64_t low, std::uint64_t high, std::size_t links) {
     return high - low <= 4 * links + 1024 && links < UINT32_MAX;
 }
 
-// Whether an ignore pattern matches the package's file name; logs the skip.
+// Whether an ignore pattern matches the package's file name; logs the skip. The default name is
+// filled either way: later readers of the package see it.
 bool ignored(const std::vector<Regexp>& patterns, const Package& package) {
+    package.fillFileName();
+    if (patterns.empty()) return false;
     const std::string fileName = package.getFileName();
     if (!match_any_regexp(patterns, fileName)) return false;
     Log::Line(1) << "Repository::addPackage: " << fileName << " is match with ignore pattern, skip.";
@@ -531,9 +534,7 @@ std::vector<Package*> Repository::findRequirers(const Package* q) {
 // ---- changes
 
 bool Repository::addPackage(Package* package, const Source* source) {
-    // Always filled: later readers of the package see the default name.
-    package->fillFileName();
-    if (!ignorePatterns.empty() && ignored(ignorePatterns, *package)) return false;
+    if (ignored(ignorePatterns, *package)) return false;
     if (isListed(package)) return false;
     packages.push_back(package);
     listed.insert(package);
@@ -545,8 +546,7 @@ bool Repository::addPackage(Package* package, const Source* source) {
 void Repository::addNewPackages(const std::vector<Package*>& fresh, const Source* source) {
     if (packages.capacity() - packages.size() < fresh.size()) packages.reserve(packages.size() + fresh.size());
     for (Package* package : fresh) {
-        package->fillFileName();
-        if (!ignorePatterns.empty() && ignored(ignorePatterns, *package)) continue;
+        if (ignored(ignorePatterns, *package)) continue;
         packages.push_back(package);
         package->source = source;
     }
