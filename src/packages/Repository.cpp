@@ -105,6 +105,9 @@ void Repository::LinkArray::clear() {
     tableTargets.clear();
     keptPlaces.clear();
     counting = std::vector<std::uint32_t>();
+    linkKeys = std::vector<std::vector<std::uint32_t>>();
+    linkEnds = std::vector<std::uint32_t>();
+    linkCount = 0;
 }
 
 void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirers) {
@@ -123,6 +126,7 @@ void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirer
     tableLow = low;
     tableStarts.assign(high - low + 2, 0);
     counting.assign(high - low + 1, 0);
+    linkEnds.reserve(requirers.size());
 }
 
 void Repository::LinkArray::finishRequirers(const std::vector<Package*>& requirers) {
@@ -158,11 +162,20 @@ void Repository::LinkArray::finishRequirers(const std::vector<Package*>& require
         clear();
         return;
     }
+    if (linkCount != tableStarts.back()) throw INTERNAL_ERROR;
+    while (linkEnds.size() < requirers.size()) linkEnds.push_back(linkCount);
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    eachLink([&](const Package* q, std::size_t r) {
-        tableTargets[tableStarts[q->serial - tableLow]++] = static_cast<std::uint32_t>(r);
-    });
+    std::uint32_t link = 0;
+    for (std::size_t r = 0; r < requirers.size(); ++r) {
+        for (; link < linkEnds[r]; ++link) {
+            const std::uint32_t key = linkKeys[link / linkChunk][link % linkChunk];
+            tableTargets[tableStarts[key]++] = static_cast<std::uint32_t>(r);
+        }
+    }
+    linkKeys = std::vector<std::vector<std::uint32_t>>();
+    linkEnds = std::vector<std::uint32_t>();
+    linkCount = 0;
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;
 }

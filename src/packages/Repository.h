@@ -62,6 +62,14 @@ public:
             if (counting[key] == stamp) return;
             counting[key] = stamp;
             ++tableStarts[key + 1];
+            // Kept for the finish, which then need not walk the requirements and their links again.
+            while (linkEnds.size() < requirer) linkEnds.push_back(linkCount);
+            if (linkCount % linkChunk == 0) {
+                linkKeys.emplace_back();
+                linkKeys.back().reserve(linkChunk);
+            }
+            linkKeys.back().push_back(static_cast<std::uint32_t>(key));
+            ++linkCount;
         }
         void finishRequirers(const std::vector<Package*>& requirers);
         // The requirers' list must stay as it was at the finish while it is used as `places`;
@@ -83,6 +91,13 @@ public:
         std::vector<Package*> keptPlaces;
         // While requirers are counted: per key, the place of the last requirer counted plus one.
         std::vector<std::uint32_t> counting;
+        // The keys of the links counted, in the order they came, in chunks: growing them costs no
+        // copy, which would hold both copies at once. linkEnds[r] is where the links of the
+        // requirer at place r end (those after the last link are filled in at the finish).
+        static constexpr std::uint32_t linkChunk = 65536;
+        std::vector<std::vector<std::uint32_t>> linkKeys;
+        std::vector<std::uint32_t> linkEnds;
+        std::uint32_t linkCount = 0;
         // Counting gave up (a key beyond the range): the links are gathered at the end instead.
         bool countingLost = false;
         // Otherwise pairs sorted by key.
