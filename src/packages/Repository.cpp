@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -41,6 +43,30 @@ bool has_link(const Repository::PackageLinks& links, const Package* from, const 
         if (it->second == to) return true;
     }
     return false;
+}
+
+// Calls each(package) for every package in order. Such a pass reads lists and entries that lie
+// apart in memory, and would wait for each in turn: the lists that lists(package) names are loaded
+// some packages ahead, then their entries, and soon(package) runs one package ahead for what the
+// entries lead to.
+template <class Lists, class Soon, class Each>
+void scan_ahead(const std::vector<Package*>& packages, Lists lists, Soon soon, Each each) {
+    const std::size_t count = packages.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n + 12 < count) {
+            for (const DependencyList* list : lists(*packages[n + 12])) __builtin_prefetch(list);
+        }
+        if (n + 8 < count) {
+            for (const DependencyList* list : lists(*packages[n + 8])) __builtin_prefetch(list->begin());
+        }
+        if (n + 4 < count) {
+            for (const DependencyList* list : lists(*packages[n + 4])) {
+                for (const DependencyPtr& entry : *list) __builtin_prefetch(entry.get());
+            }
+        }
+        if (n + 1 < count) soon(*packages[n + 1]);
+        each(packages[n]);
+    }
 }
 
 bool same_arch(const Package* a, const Package* b) { return std::strcmp(a->arch, b->arch) == 0; }
@@ -270,7 +296,16 @@ std::string Repository::getPkgVersionFromSystemDirectly(const std::string& name)
 void Repository::updateNames() {
     Log::Line(2) << " (update package names cache) ";
     nameIndex.clear();
-    for (Package* package : packages) nameIndex.insert(package->name, package);
+    // Names are about as many as packages; room for them all spares the rehashes on the way.
+    nameIndex.reserve(packages.size());
+    // The packages lie apart in memory, and so do the names' places in the table: each package is
+    // loaded some packages ahead of its insertion, and then its name's place.
+    const std::size_t count = packages.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 16 < count) __builtin_prefetch(&packages[i + 16]->name);
+        if (i + 8 < count) nameIndex.prefetch(packages[i + 8]->name);
+        nameIndex.insert(packages[i]->name, packages[i]);
+    }
     namesDirty = false;
 }
 
@@ -362,32 +397,42 @@ std::vector<DependencyPtr> Repository::findProviders(const DependencyPtr& depend
 // ---- conflicts cache
 
 void Repository::addConflictsOf(Package* p) {
+    // The entries are visited in the index itself: a copy of each run would take and drop a
+    // reference to every entry in it.
     for (const DependencyPtr& conflict : p->conflictList) {
-        for (const DependencyPtr& capability : findProviders(conflict)) {
-            if (!conflict->matches(capability)) continue;
+        if (providesDirty) updateProvides();
+        providesCache.visit(*conflict, [&](const DependencyPtr& capability) {
+            if (!conflict->matches(capability)) return true;
             Package* q = capability->owner;
-            if (has_link(conflicts, p, q)) continue;
+            if (has_link(conflicts, p, q)) return true;
             conflicts.emplace(p, q);
             backConflicts.emplace(q, p);
-        }
+            return true;
+        });
     }
 
     for (const DependencyPtr& provide : p->provideList) {
+        // Most provides are logical: the exact class is checked before the cast.
+        if (!provide || typeid(*provide) == typeid(DependencyLogical)) continue;
         const auto* file = dynamic_cast<const DependencyFile*>(provide.get());
         if (!file || file->isDirectory()) continue;
-        for (const DependencyPtr& entry : findProviders(provide)) {
+        if (providesDirty) updateProvides();
+        providesCache.visit(*provide, [&](const DependencyPtr& entry) {
+            // P's own entry: P never conflicts with itself by files.
+            if (entry.get() == file && file->owner == p) return true;
             const auto* other = dynamic_cast<const DependencyFile*>(entry.get());
             if (!other) throw internal_error("Repository", 539);
             Package* w = other->owner;
-            if (w->name == p->name && (same_arch(w, p) || *w->getVersion() == *p->getVersion())) continue;
-            if (has_link(conflicts, p, w)) continue;
-            if (file->md5Text() == other->md5Text() && file->digestText == other->digestText) continue;
+            if (w->name == p->name && (same_arch(w, p) || *w->getVersion() == *p->getVersion())) return true;
+            if (has_link(conflicts, p, w)) return true;
+            if (file->md5Text() == other->md5Text() && file->digestText == other->digestText) return true;
             Log::Line(3) << "Warning: packages conflict by files detected: package " << *p
                          << "\n  conflict with package " << *w << "\n  both have file " << *file
                          << " with different md5 sum.";
             conflicts.emplace(p, w);
             backConflicts.emplace(w, p);
-        }
+            return true;
+        });
     }
 }
 
@@ -398,7 +443,13 @@ void Repository::updateConflicts() {
     conflictsDirty = true;
     conflicts.clear();
     backConflicts.clear();
-    for (Package* package : packages) addConflictsOf(package);
+    scan_ahead(
+        packages, [](const Package& p) { return std::array{&p.provideList, &p.conflictList}; },
+        [&](const Package& p) {
+            if (providesDirty) return;
+            for (const DependencyPtr& conflict : p.conflictList) providesCache.prefetch(*conflict);
+        },
+        [&](Package* p) { addConflictsOf(p); });
     conflictsDirty = false;
 }
 
@@ -421,15 +472,17 @@ std::vector<Package*> Repository::findBackConflicts(const Package* q) {
 
 void Repository::addObsoletesOf(Package* p) {
     for (const DependencyPtr& obsolete : p->obsoleteList) {
-        for (const DependencyPtr& capability : findProviders(obsolete)) {
-            if (!obsolete->matches(capability)) continue;
+        if (providesDirty) updateProvides();
+        providesCache.visit(*obsolete, [&](const DependencyPtr& capability) {
+            if (!obsolete->matches(capability)) return true;
             Package* q = capability->owner;
             // Never another version of the same package.
-            if (q->name == p->name) continue;
-            if (has_link(obsoleted, p, q)) continue;
+            if (q->name == p->name) return true;
+            if (has_link(obsoleted, p, q)) return true;
             obsoleted.emplace(p, q);
             obsoletedBy.emplace(q, p);
-        }
+            return true;
+        });
     }
 }
 
@@ -440,7 +493,13 @@ void Repository::updateObsoletes() {
     obsoletesDirty = true;
     obsoleted.clear();
     obsoletedBy.clear();
-    for (Package* package : packages) addObsoletesOf(package);
+    scan_ahead(
+        packages, [](const Package& p) { return std::array{&p.obsoleteList}; },
+        [&](const Package& p) {
+            if (providesDirty) return;
+            for (const DependencyPtr& obsolete : p.obsoleteList) providesCache.prefetch(*obsolete);
+        },
+        [&](Package* p) { addObsoletesOf(p); });
     obsoletesDirty = false;
 }
 
@@ -558,7 +617,10 @@ bool Repository::addPackage(Package* package, const Source* source) {
 
 void Repository::addNewPackages(const std::vector<Package*>& fresh, const Source* source) {
     if (packages.capacity() - packages.size() < fresh.size()) packages.reserve(packages.size() + fresh.size());
-    for (Package* package : fresh) {
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        // The packages lie apart in memory: each is loaded some packages ahead.
+        if (i + 16 < fresh.size()) __builtin_prefetch(&fresh[i + 16]->source, 1);
+        Package* package = fresh[i];
         if (ignored(ignorePatterns, *package)) continue;
         packages.push_back(package);
         package->source = source;

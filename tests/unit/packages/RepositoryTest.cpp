@@ -58,6 +58,45 @@ TEST(ChainedIndexOrder, KeyRunsFirstThenNewestBackAndGrowthReversesIt) {
     EXPECT_TRUE(index.find(1).empty());
 }
 
+TEST(ChainedIndexOrder, ManyKeysKeepTheirRunsAcrossGrowthsAndEditsInPlace) {
+    // Keys 0..99 once, then once more, then key 7 a third time: 201 entries, growing the bucket
+    // count 5 -> 53 -> 97 -> 193 -> 389, the last before entry 194 (the second entry of key 93).
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "room reserved" : "room grown on the way");
+        SmallIndex index(5);
+        if (reserved) index.reserve(100);
+        for (int round = 0; round < 2; ++round) {
+            for (int key = 0; key < 100; ++key) index.insert(key, std::to_string(key) + "." + std::to_string(round));
+        }
+        index.insert(7, "7.2");
+        EXPECT_EQ(index.size(), 201u);
+        EXPECT_EQ(index.bucketCount(), 389u);
+        // Only the last growth came between the two entries of a key, and only for keys below 93.
+        EXPECT_EQ(index.find(0), (Strings{"0.1", "0.0"}));
+        EXPECT_EQ(index.find(92), (Strings{"92.1", "92.0"}));
+        EXPECT_EQ(index.find(93), (Strings{"93.0", "93.1"}));
+        EXPECT_EQ(index.find(99), (Strings{"99.0", "99.1"}));
+        EXPECT_EQ(index.find(7), (Strings{"7.1", "7.2", "7.0"}));
+        EXPECT_TRUE(index.find(100).empty());
+
+        // An entry changed through a visit stays changed, in its place; the visit stops when asked.
+        Strings seen;
+        index.visit(7, [&](std::string& value) {
+            seen.push_back(value);
+            if (value != "7.2") return true;
+            value = "7.x";
+            return false;
+        });
+        EXPECT_EQ(seen, (Strings{"7.1", "7.2"}));
+        EXPECT_EQ(index.find(7), (Strings{"7.1", "7.x", "7.0"}));
+        index.visit(50, [](std::string& value) {
+            value += "!";
+            return true;
+        });
+        EXPECT_EQ(index.find(50), (Strings{"50.1!", "50.0!"}));
+    }
+}
+
 TEST_F(RepositoryIndexes, StartsWithTheClassicTableSizesAndEveryIndexDirty) {
     EXPECT_EQ(repo.nameIndex.bucketCount(), 193u);
     EXPECT_EQ(repo.providesCache.bucketCount(), 393241u);
@@ -213,6 +252,29 @@ TEST_F(RepositoryIndexes, FileConflictIsLoggedWithBothPackagesAndTheFile) {
                               "different md5 sum."),
               std::string::npos)
         << log.text();
+}
+
+TEST_F(RepositoryIndexes, LongPackageListsGiveEveryPackageItsNamesConflictsAndObsoletes) {
+    // More packages than a rebuild reads ahead: each package conflicts with the next one's
+    // capability and obsoletes the one after that.
+    constexpr int count = 40;
+    std::string text;
+    auto name = [](int i) { return "pkg" + std::to_string(i); };
+    for (int i = 0; i < count; ++i) {
+        text += record(name(i), "1.0",
+                       "P:" + name(i) + " = 1.0\nP:cap" + std::to_string(i) + "\nC:cap" +
+                           std::to_string((i + 1) % count) + "\nO:" + name((i + 2) % count) + "\n");
+    }
+    load(text);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(name(i));
+        EXPECT_EQ(byName(name(i)), (Strings{name(i) + "-1.0"}));
+        Package* p = only(name(i), "1.0");
+        EXPECT_EQ(labels(repo.findConflicts(p)), (Strings{name((i + 1) % count) + "-1.0"}));
+        EXPECT_EQ(labels(repo.findBackConflicts(p)), (Strings{name((i + count - 1) % count) + "-1.0"}));
+        EXPECT_EQ(labels(repo.findObsoleted(p)), (Strings{name((i + 2) % count) + "-1.0"}));
+        EXPECT_EQ(labels(repo.findObsoleters(p)), (Strings{name((i + count - 2) % count) + "-1.0"}));
+    }
 }
 
 TEST_F(RepositoryIndexes, LookupsRebuildOnlyAfterAChange) {
