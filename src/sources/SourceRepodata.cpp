@@ -730,7 +730,10 @@ void SourceRepodata::doGetBrief() {
             pendingChecksums.reserve(pendingChecksums.size() + kept.size());
             std::vector<Package*> fresh;
             fresh.reserve(kept.size());
-            for (RepodataCache::KeptPackage& entry : kept) {
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                // The packages lie apart in memory: each is loaded some packages ahead.
+                if (i + 16 < kept.size()) __builtin_prefetch(kept[i + 16].package.get(), 1);
+                RepodataCache::KeptPackage& entry = kept[i];
                 Package* package = entry.package.release();
                 package->setType('u');
                 fresh.push_back(package);
