@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <typeinfo>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -444,7 +444,10 @@ void Repository::updateConflicts() {
     conflicts.clear();
     backConflicts.clear();
     scan_ahead(
-        packages, [](const Package& p) { return std::array{&p.provideList, &p.conflictList}; },
+        packages,
+        [](const Package& p) {
+            return std::array{&p.provideList, &p.conflictList};
+        },
         [&](const Package& p) {
             if (providesDirty) return;
             for (const DependencyPtr& conflict : p.conflictList) providesCache.prefetch(*conflict);
