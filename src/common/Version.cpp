@@ -32,18 +32,23 @@ std::uint32_t hash_texts(std::string_view version, std::string_view release) {
         h = (h ^ word) * multiplier;
         h = (h << 31) | (h >> 33);
     };
+    const auto load = [](const char* p, auto word) {
+        std::memcpy(&word, p, sizeof word);
+        return static_cast<std::uint64_t>(word);
+    };
     for (const std::string_view text : {version, release}) {
         const char* p = text.data();
-        std::size_t left = text.size();
-        for (; left >= 8; p += 8, left -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            mix(word);
-        }
-        if (left > 0) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, left);
-            mix(word);
+        const std::size_t size = text.size();
+        // Whole words only: the last ones end at the text's end and may overlap the others.
+        if (size >= 8) {
+            const char* last = p + size - 8;
+            for (; p < last; p += 8) mix(load(p, std::uint64_t{}));
+            mix(load(last, std::uint64_t{}));
+        } else if (size >= 4) {
+            mix(load(p, std::uint32_t{}) << 32 | load(p + size - 4, std::uint32_t{}));
+        } else if (size > 0) {
+            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+            mix(byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
         }
     }
     h ^= h >> 32;
