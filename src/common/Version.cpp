@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "common/error.h"
@@ -23,6 +24,38 @@ error empty_version() {
     e << msgs.getMessage("err_empty_version");
     return e;
 }
+// A hash of both texts, a word at a time: every byte changes the top bits, which number the slots.
+std::uint32_t hash_texts(std::string_view version, std::string_view release) {
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = (version.size() << 16 | release.size()) * multiplier;
+    const auto mix = [&](std::uint64_t word) {
+        h = (h ^ word) * multiplier;
+        h = (h << 31) | (h >> 33);
+    };
+    const auto load = [](const char* p, auto word) {
+        std::memcpy(&word, p, sizeof word);
+        return static_cast<std::uint64_t>(word);
+    };
+    for (const std::string_view text : {version, release}) {
+        const char* p = text.data();
+        const std::size_t size = text.size();
+        // Whole words only: the last ones end at the text's end and may overlap the others.
+        if (size >= 8) {
+            const char* last = p + size - 8;
+            for (; p < last; p += 8) mix(load(p, std::uint64_t{}));
+            mix(load(last, std::uint64_t{}));
+        } else if (size >= 4) {
+            mix(load(p, std::uint32_t{}) << 32 | load(p + size - 4, std::uint32_t{}));
+        } else if (size > 0) {
+            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+            mix(byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
+        }
+    }
+    h ^= h >> 32;
+    h *= multiplier;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
 // Each pair of texts once, for the whole process: a record is the two lengths, then both texts
 // with their NULs. Versions are made in any thread, hence the lock.
 class KeptTexts {
@@ -34,51 +67,70 @@ public:
 
     // The record's first text.
     const char* get(std::string_view version, std::string_view release) {
-        const std::size_t hash = std::hash<std::string_view>()(version) * 31 + std::hash<std::string_view>()(release);
+        // Packages of one source follow each other with one version: the record of the last look
+        // of this thread is then at hand without the lock and the probe. Records never change.
+        thread_local const char* last = nullptr;
+        if (last && holds(last, version, release)) return last;
+        const std::uint32_t hash = hash_texts(version, release);
         const std::lock_guard<std::mutex> lock(mutex);
-        std::size_t i = hash & (slots.size() - 1);
-        for (; slots[i].texts; i = (i + 1) & (slots.size() - 1)) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash >> shift;
+        for (; slots[i].place; i = (i + 1) & mask) {
             const Slot& slot = slots[i];
-            if (slot.hash == hash && holds(slot.texts, version, release)) return slot.texts;
+            if (slot.hash == hash && holds(at(slot.place), version, release)) return last = at(slot.place);
         }
-        const char* texts = store(version, release);
-        slots[i] = Slot{texts, hash};
+        const std::uint32_t place = store(version, release);
+        slots[i] = Slot{hash, place};
         if (++count * 4 > slots.size() * 3) grow();
-        return texts;
+        return last = at(place);
     }
 
 private:
+    // Slots of half a pointer each, so that more of the table stays in the cache: a record is
+    // named by its chunk's number (from 1) in the high half and its offset within it in the low.
     struct Slot {
-        const char* texts = nullptr;
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t place = 0;
     };
     static constexpr std::size_t chunkSize = 64 * 1024;
+    static constexpr std::size_t firstSlots = 1024;
 
-    KeptTexts() : slots(1024) {}
+    KeptTexts() : slots(firstSlots) {
+        while ((std::size_t{1} << (32 - shift)) < firstSlots) --shift;
+    }
+
+    const char* at(std::uint32_t place) const { return chunks[(place >> 16) - 1].get() + (place & 0xFFFF); }
 
     static bool holds(const char* texts, std::string_view version, std::string_view release) {
-        const auto* lengths = reinterpret_cast<const std::uint32_t*>(texts) - 2;
+        std::uint32_t lengths[2];
+        std::memcpy(lengths, texts - sizeof lengths, sizeof lengths);
         return std::string_view(texts, lengths[0]) == version &&
                std::string_view(texts + lengths[0] + 1, lengths[1]) == release;
     }
 
-    const char* store(std::string_view version, std::string_view release) {
+    // The place of a new record, its first text after the two lengths.
+    std::uint32_t store(std::string_view version, std::string_view release) {
         const std::size_t bytes =
             (2 * sizeof(std::uint32_t) + version.size() + release.size() + 2 + 3) & ~std::size_t{3};
-        char* room;
-        if (bytes > chunkSize / 4) {
-            chunks.push_back(std::make_unique<char[]>(bytes));
-            room = chunks.back().get();
-        } else {
+        // A record too long for a chunk gets one of its own; the current chunk stays in use.
+        const bool own = bytes > chunkSize / 4;
+        if (own || bytes > remaining) {
+            if (chunks.size() >= 0xFFFF) throw std::length_error("version texts full");
+            chunks.push_back(std::make_unique<char[]>(own ? bytes : chunkSize));
+        }
+        std::uint32_t offset = 0;
+        if (!own) {
             if (bytes > remaining) {
-                chunks.push_back(std::make_unique<char[]>(chunkSize));
-                free = chunks.back().get();
+                current = static_cast<std::uint32_t>(chunks.size());
+                used = 0;
                 remaining = chunkSize;
             }
-            room = free;
-            free += bytes;
+            offset = used;
+            used += static_cast<std::uint32_t>(bytes);
             remaining -= bytes;
         }
+        const std::uint32_t chunk = own ? static_cast<std::uint32_t>(chunks.size()) : current;
+        char* room = chunks[chunk - 1].get() + offset;
         const std::uint32_t lengths[2] = {static_cast<std::uint32_t>(version.size()),
                                           static_cast<std::uint32_t>(release.size())};
         std::memcpy(room, lengths, sizeof lengths);
@@ -87,25 +139,31 @@ private:
         texts[version.size()] = '\0';
         release.copy(texts + version.size() + 1, release.size());
         texts[version.size() + 1 + release.size()] = '\0';
-        return texts;
+        return chunk << 16 | (offset + static_cast<std::uint32_t>(sizeof lengths));
     }
 
     void grow() {
         std::vector<Slot> larger(slots.size() * 2);
+        const int wider = shift - 1;
+        const std::size_t mask = larger.size() - 1;
         for (const Slot& slot : slots) {
-            if (!slot.texts) continue;
-            std::size_t i = slot.hash & (larger.size() - 1);
-            while (larger[i].texts) i = (i + 1) & (larger.size() - 1);
+            if (!slot.place) continue;
+            std::size_t i = slot.hash >> wider;
+            while (larger[i].place) i = (i + 1) & mask;
             larger[i] = slot;
         }
         slots.swap(larger);
+        shift = wider;
     }
 
     std::mutex mutex;
     std::vector<Slot> slots;
+    // A probe starts at the slot numbered by the hash's top bits: 32 less this many.
+    int shift = 32;
     std::size_t count = 0;
     std::vector<std::unique_ptr<char[]>> chunks;
-    char* free = nullptr;
+    std::uint32_t current = 0;
+    std::uint32_t used = 0;
     std::size_t remaining = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <boost/format.hpp>
+#include <charconv>
 
 #include "common/Log.h"
 #include "common/checked_pointer.h"
@@ -58,14 +59,41 @@ std::string package_attribute(const TiXmlElement* element, const char* name) {
     return *value;
 }
 
-// The pieces of the usual base name of a package file: name_version_arch.deb for dpkg,
-// name-version.arch.rpm for rpm, the version without its epoch (as the archives name them).
+// The usual base names of a package file that are kept as their pieces, not as text: those the
+// archives give (name_version_arch.deb for dpkg, name-version.arch.rpm for rpm, the version without
+// its epoch) and the one the cache reader makes for a record without a file name.
+enum class UsualForm { deb, rpm, dummy };
+
 using BasePieces = std::array<std::string_view, 8>;
 
-BasePieces usual_base_pieces(bool deb, const char* name, const Version& version, const char* arch) {
+// The default of the cache reader: "dummy_filename_", name, '-', the version as printed, ".rpm".
+constexpr std::string_view DUMMY_PREFIX = "dummy_filename_";
+
+// The epoch as printed, with its colon; empty without one.
+struct EpochText {
+    char digits[16];
+    std::string_view of(const Version& version) {
+        if (!version.hasEpoch) return {};
+        char* end = std::to_chars(digits, digits + sizeof digits - 1, version.epoch).ptr;
+        *end++ = ':';
+        return {digits, static_cast<std::size_t>(end - digits)};
+    }
+};
+
+BasePieces usual_base_pieces(UsualForm form, const char* name, const Version& version, const char* arch,
+                             EpochText& epoch) {
     const std::string_view release = version.release();
-    return {name, deb ? "_" : "-",      version.version(), release.empty() ? "" : "-", release, deb ? "_" : ".",
-            arch, deb ? ".deb" : ".rpm"};
+    const std::string_view releaseMark = release.empty() ? "" : "-";
+    switch (form) {
+        case UsualForm::deb:
+            return {name, "_", version.version(), releaseMark, release, "_", arch, ".deb"};
+        case UsualForm::rpm:
+            return {name, "-", version.version(), releaseMark, release, ".", arch, ".rpm"};
+        case UsualForm::dummy:
+            break;
+    }
+    const std::string_view upstream = version.version().empty() ? "no_versioning_data" : version.version();
+    return {DUMMY_PREFIX, name, "-", epoch.of(version), upstream, releaseMark, release, ".rpm"};
 }
 
 bool is_made_of(std::string_view text, const BasePieces& pieces) {
@@ -183,20 +211,30 @@ void Package::setArch(const std::string& text) {
     arch = StringPool::intern(text.empty() ? "noarch" : text);
 }
 
-void Package::setFileName(const std::string& text) const {
+void Package::setFileName(std::string_view text) const {
     fileNameForm = FileNameForm::whole;
-    // Up to a NUL, as the text's c_str() reads.
-    const std::string_view whole(text.c_str());
+    // Up to a NUL, as a C text reads.
+    const std::string_view whole = text.substr(0, text.find('\0'));
     if (whole.empty()) {
         fileNamePart = nullptr;
         return;
+    }
+    if (version && whole.ends_with(".rpm") && whole.starts_with(DUMMY_PREFIX)) {
+        EpochText epoch;
+        if (is_made_of(whole, usual_base_pieces(UsualForm::dummy, name, *version, arch, epoch))) {
+            fileNamePart = empty_text();
+            fileNameForm = FileNameForm::dummy;
+            return;
+        }
     }
     const bool deb = whole.ends_with(".deb");
     if (version && (deb || whole.ends_with(".rpm"))) {
         const std::size_t slash = whole.rfind('/');
         const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-        if (is_made_of(whole.substr(base), usual_base_pieces(deb, name, *version, arch))) {
-            fileNamePart = StringPool::intern(whole.substr(0, base));
+        EpochText epoch;
+        if (is_made_of(whole.substr(base),
+                       usual_base_pieces(deb ? UsualForm::deb : UsualForm::rpm, name, *version, arch, epoch))) {
+            fileNamePart = base == 0 ? empty_text() : StringPool::intern(whole.substr(0, base));
             fileNameForm = deb ? FileNameForm::deb : FileNameForm::rpm;
             return;
         }
@@ -207,8 +245,11 @@ void Package::setFileName(const std::string& text) const {
 std::string Package::fileNameBuilt() const {
     std::string text(fileNamePart ? fileNamePart : "");
     if (fileNameForm == FileNameForm::whole) return text;
-    for (const std::string_view piece : usual_base_pieces(fileNameForm == FileNameForm::deb, name, *version, arch))
-        text += piece;
+    const UsualForm form = fileNameForm == FileNameForm::deb   ? UsualForm::deb
+                           : fileNameForm == FileNameForm::rpm ? UsualForm::rpm
+                                                               : UsualForm::dummy;
+    EpochText epoch;
+    for (const std::string_view piece : usual_base_pieces(form, name, *version, arch, epoch)) text += piece;
     return text;
 }
 

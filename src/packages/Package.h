@@ -85,8 +85,10 @@ public:
     // Const, as the file name is mutable: a download records where the file of a package, held
     // as const, now is. A base name of the usual form for the package's name, version and arch
     // (name_version_arch.deb, name-version.arch.rpm, the version without epoch) is not stored:
-    // it is made again when asked, byte for byte the text that was set.
-    void setFileName(const std::string& text) const;
+    // it is made again when asked, byte for byte the text that was set; so is the cache reader's
+    // default for a record without a file name (dummy_filename_name-version.rpm), which the
+    // kept yum list then replaces. The text is read up to a NUL, as its C text would be.
+    void setFileName(std::string_view text) const;
     // Filled on first use when empty: name, '-' and the version without release.
     std::string getFileName() const;
     // The same without a copy; valid until the process ends.
@@ -178,8 +180,9 @@ protected:
     void pinFileName() const;
 
 private:
-    // How the file name is held: whole, or as its directory and a base name of the usual form.
-    enum class FileNameForm : std::uint32_t { whole, deb, rpm };
+    // How the file name is held: whole, or as its directory and a base name of a usual form (of
+    // dpkg, of rpm, or the cache reader's default for a record without one).
+    enum class FileNameForm : std::uint32_t { whole, deb, rpm, dummy };
     // The whole file name, as set, from fileNamePart: the base name is made for a usual form.
     std::string fileNameBuilt() const;
 

@@ -224,9 +224,10 @@ struct TagMap {
     }
 };
 
-// The package of a record's once-tags, for the reader and for createFromTags alike.
+// The package of a record's once-tags, for the reader and for createFromTags alike; the two texts
+// are room that the reader reuses from record to record.
 template <class Tags>
-Package* make_package(Tags& tags, std::string& versionText) {
+Package* make_package(Tags& tags, std::string& versionText, std::string& defaultFile) {
     static const std::string nameless = "nameless";
     static const std::string noArch = "all";
     const std::string& file = tags.get('F');
@@ -247,11 +248,10 @@ Package* make_package(Tags& tags, std::string& versionText) {
     if (!release.empty()) versionText.append(1, '-').append(release);
 
     // The arch goes in before the file name, which is then mostly kept short.
-    std::unique_ptr<Package> package(
-        file.empty() ? Package::createFromFile(packageName, versionText,
-                                               "dummy_filename_" + packageName + "-" + versionText + ".rpm",
-                                               arch.empty() ? noArch : arch)
-                     : Package::createFromFile(packageName, versionText, file, arch.empty() ? noArch : arch));
+    if (file.empty())
+        defaultFile.assign("dummy_filename_").append(packageName).append(1, '-').append(versionText) += ".rpm";
+    std::unique_ptr<Package> package(Package::createFromFile(
+        packageName, versionText, file.empty() ? defaultFile : file, arch.empty() ? noArch : arch));
     if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);
     if (const std::string& text = tags.get('B'); !text.empty()) package->setBuildTime(number_of(text));
     if (const std::string& text = tags.get('s'); !text.empty()) package->size = number_of(text);
@@ -300,6 +300,7 @@ struct RecordBuffers {
     std::string modeText;
     std::string digestText;
     std::string versionText;
+    std::string defaultFile;
 };
 
 // One record up to and including its X line.
@@ -314,7 +315,7 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
         RecordLists& lists;
         ~ListsGuard() { lists.clear(); }
     } guard{lists};
-    auto create = [&] { package.reset(make_package(tags, buffers.versionText)); };
+    auto create = [&] { package.reset(make_package(tags, buffers.versionText, buffers.defaultFile)); };
     std::string_view raw;
     for (;;) {
         if (!in.next(raw)) {
@@ -482,5 +483,6 @@ Package* Package::createFromCache(std::FILE* stream, int& lineCounter) {
 Package* Package::createFromTags(std::map<char, std::string> tags) {
     TagMap map{tags};
     std::string versionText;
-    return make_package(map, versionText);
+    std::string defaultFile;
+    return make_package(map, versionText, defaultFile);
 }

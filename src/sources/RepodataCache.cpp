@@ -273,7 +273,7 @@ bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packa
             held.packages.push_back(KeptPackage{std::unique_ptr<Package>(package), {}});
             const std::string_view line = spare;
             const std::string_view::size_type blank = line.find(' ');
-            if (blank != std::string_view::npos) package->setFileName(std::string(line.substr(blank + 1)));
+            if (blank != std::string_view::npos) package->setFileName(line.substr(blank + 1));
             held.checksums.append(line.substr(0, blank));
             held.ends.push_back(held.checksums.size());
         });

@@ -200,6 +200,44 @@ TEST(Version, CopyKeepsAllFields) {
     EXPECT_EQ(v.version(), "1.2");
 }
 
+// The texts of equal versions are stored once: pairs that split the same characters differently,
+// or differ only in a release, must each read back as made, one after the other as a list gives
+// them, among enough others to make the table grow, and with a text longer than its blocks.
+TEST(Version, TextsAreSharedOnlyByEqualPairs) {
+    const std::string longText(70000, '7');
+    const std::pair<std::string, std::string> pairs[] = {
+        {"5.1", "1"}, {"5.1-1", ""}, {"5.1", ""}, {"5.1", "1"}, {"5.1-1", "1"}, {"5.", "11"}, {"", ""},
+        {longText, "1"}, {longText, ""}, {"5.1", "1"},
+    };
+    std::vector<Version> made;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [version, release] : pairs) {
+            Version v("0");
+            v.replaceTexts(version, release);
+            made.push_back(v);
+        }
+        // Others in between, so that the second round finds the first in the table.
+        for (int i = 0; i < 5000; ++i) made.emplace_back("9." + std::to_string(round) + "." + std::to_string(i));
+    }
+    const std::size_t count = std::size(pairs);
+    const std::size_t secondRound = count + 5000;
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        for (const Version& v : {made[i], made[secondRound + i]}) {
+            EXPECT_EQ(v.version(), pairs[i].first);
+            EXPECT_EQ(v.release(), pairs[i].second);
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const bool equal = pairs[i] == pairs[j];
+            EXPECT_EQ(made[i].version().data() == made[secondRound + j].version().data(), equal) << j;
+        }
+    }
+    for (std::size_t i = 0; i < 5000; ++i) {
+        EXPECT_EQ(made[count + i].asString(), "9.0." + std::to_string(i));
+        EXPECT_EQ(made[secondRound + count + i].asString(), "9.1." + std::to_string(i));
+    }
+}
+
 namespace {
 // Orders by the version text alone, reversed: enough to tell whose compare the operators use.
 class ReversedVersion : public Version {

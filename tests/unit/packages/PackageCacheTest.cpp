@@ -113,7 +113,10 @@ TEST(PackageCache, FileNamesReadBackAndTheUsualFormIsNotStored) {
         {"F:ztabc-1.2-3.x86_64.rpm\nN:ztabc\nE:(none)\nV:1.2\nL:3\nA:x86_64\nX:\n", "ztabc-1.2-3.x86_64.rpm", true},
         {"F:ztabc_2%3a1.3_all.deb\nN:ztabc\nE:2\nV:1.3\nX:\n", "ztabc_2%3a1.3_all.deb", false},
         {"F:ztabc_installed.deb\nN:ztabc\nV:1.4\nA:amd64\nX:\n", "ztabc_installed.deb", false},
-        {"N:ztabc\nV:1.5\nX:\n", "dummy_filename_ztabc-1.5.rpm", false},
+        {"N:ztabc\nV:1.5\nX:\n", "dummy_filename_ztabc-1.5.rpm", true},
+        {"N:ztabc\nE:3\nV:1.6\nL:1\nX:\n", "dummy_filename_ztabc-3:1.6-1.rpm", true},
+        // The default is made of the texts as read, which here print otherwise as a version.
+        {"N:ztabc\nE:07\nV:1.7\nX:\n", "dummy_filename_ztabc-07:1.7.rpm", false},
     };
     // What the reader interns besides the file name, the empty text every package starts with included.
     for (const char* text : {"", "ztabc", "pool/z/"}) StringPool::intern(text);

@@ -110,6 +110,16 @@ TEST(Package, FileNameReadsBackAsSetInEveryForm) {
         {"ztab-rpm", "1.0-1", "x86_64", "ztab-rpm_1.0-1_x86_64.rpm", false},
         {"ztab-rpm", "1.0-1", "x86_64", "/ztab-rpm-1.0-1.i686.rpm", false},
         {"ztab-p", "1.0-1", "x86_64", "p.rpm", false},
+        // The cache reader's default for a record without a file name, as the version prints.
+        {"ztab-dummy", "1.0-2", "x86_64", "dummy_filename_ztab-dummy-1.0-2.rpm", true},
+        {"ztab-dummy", "3:1.0-2", "x86_64", "dummy_filename_ztab-dummy-3:1.0-2.rpm", true},
+        {"ztab-dummy", "1.0", "all", "dummy_filename_ztab-dummy-1.0.rpm", true},
+        {"ztab-dummy", "1.0-2-3", "all", "dummy_filename_ztab-dummy-1.0-2-3.rpm", true},
+        {"ztab-dummy", "03:1.0", "all", "dummy_filename_ztab-dummy-03:1.0.rpm", false},
+        {"ztab-dummy", "1:", "all", "dummy_filename_ztab-dummy-1:.rpm", false},
+        {"ztab-dummy", "1.0", "all", "dummy_filename_ztab-dummy-1.0.deb", false},
+        {"ztab-dummy", "1.0", "all", "d/dummy_filename_ztab-dummy-1.0.rpm", false},
+        {"ztab-dummy", "1.0", "all", "dummy_filename_ztab-dummy-1.0-.rpm", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -162,6 +172,12 @@ TEST(Package, FileNameOutlivesAChangeOfIdentity) {
     d.readControl(control.get());
     EXPECT_EQ(printed(d), "ztab-other-2:2.0-2.all");
     EXPECT_EQ(d.getFileName(), "ztab-ctl_1.0-1_amd64.deb");
+
+    DebPackage dummy("ztab-dum", new DebVersion("1.0-1"));
+    dummy.setFileName("dummy_filename_ztab-dum-1.0-1.rpm");
+    pkgtest::TextStream other("Package: ztab-dum2\nVersion: 2.0\n");
+    dummy.readControl(other.get());
+    EXPECT_EQ(dummy.getFileName(), "dummy_filename_ztab-dum-1.0-1.rpm");
 }
 
 TEST(Package, FreshPackageIsUnclassifiedAndEmpty) {
