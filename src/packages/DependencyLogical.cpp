@@ -17,8 +17,6 @@
 
 namespace {
 
-std::uint32_t rotl(std::uint32_t v, int bits) { return (v << bits) | (v >> (32 - bits)); }
-
 bool is_operator_char(char c) { return c == '<' || c == '=' || c == '>'; }
 
 // As text.rfind(' ', before - 1), with the C library's search, which is quicker on longer texts.
@@ -65,6 +63,37 @@ int compare_for_match(const Version& a, const Version& b) {
     if (!a.release().empty() && !b.release().empty()) return a.compareRelease(b);
     return 0;
 }
+
+// Comparisons of two shared versions, remembered by the versions' places: the resolver's scans
+// compare the same few versions over and over. Shared versions are never changed nor freed, so a
+// result stays true; an own copy's address may be reused and is never remembered. A slot holds
+// both places (whose low bits are zero) with the sign plus one in the lowest bits; a newer pair
+// takes the slot of an older one.
+class SharedComparisons {
+public:
+    int compare(std::uint32_t placeA, std::uint32_t placeB, const Version& a, const Version& b) {
+        const std::uint64_t pair = std::uint64_t(placeA) << 32 | placeB;
+        std::uint64_t& slot = slots[((pair * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+        if ((slot & ~kSign) == pair) return static_cast<int>(slot & kSign) - 1;
+        const int sign = compare_for_match(a, b);
+        slot = pair | static_cast<std::uint64_t>((sign > 0) - (sign < 0) + 1);
+        return sign;
+    }
+
+    // One table per thread, made on first use.
+    static SharedComparisons& mine() {
+        static thread_local std::unique_ptr<SharedComparisons> table;
+        if (!table) table = std::make_unique<SharedComparisons>();
+        return *table;
+    }
+
+private:
+    static constexpr unsigned kBits = 15;
+    static constexpr std::uint64_t kSign = 3;
+    static_assert(DependencyVersion::alignment > kSign);
+    // Empty slots hold 0, which no pair is: shared places are never 0.
+    std::uint64_t slots[std::size_t(1) << kBits] = {};
+};
 
 // The entry as a logical dependency, or null; the exact class is checked first, which is
 // cheaper than the cast and by far the most frequent case in the resolver's scans.
@@ -233,16 +262,17 @@ bool DependencyLogical::matches(const Dependency* capability) const {
     const Version* vb = b->version();
     if (!va || !vb) return true;
 
-    const int e = compare_for_match(*va, *vb);
+    const std::uint32_t placeA = versionWord.sharedPlace();
+    const std::uint32_t placeB = b->versionWord.sharedPlace();
+    const int e = placeA && placeB ? SharedComparisons::mine().compare(placeA, placeB, *va, *vb)
+                                   : compare_for_match(*va, *vb);
     if (e < 0) return one_of(ra, GE, GT) || one_of(rb, LT, LE);
     if (e > 0) return one_of(ra, LT, LE) || one_of(rb, GE, GT);
     return (one_of(ra, EQ, LE, GE) && one_of(rb, EQ, LE, GE)) || (one_of(ra, LT, LE) && one_of(rb, LT, LE)) ||
            (one_of(ra, GE, GT) && one_of(rb, GE, GT));
 }
 
-std::uint32_t DependencyLogical::hash() const {
-    return rotl(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name())), 21) * 5u;
-}
+std::uint32_t DependencyLogical::hash() const { return nameHash(namePlace); }
 
 bool DependencyLogical::sameKey(const Dependency* other) const {
     auto* b = as_logical(other);

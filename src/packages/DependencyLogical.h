@@ -1,6 +1,7 @@
 // A dependency on a name, with an optional relation and version: 'perl >= 5.8', 'libc.so.6'.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,13 @@ public:
     }
     // Interned (StringPool): equal names are equal pointers.
     const char* name() const { return StringPool::text(namePlace); }
+    // The place of the interned name: what the lookup key of this class comes down to.
+    std::uint32_t namePlaceOf() const { return namePlace; }
+    // The hash of this class's lookup key, from the place of the name.
+    static std::uint32_t nameHash(std::uint32_t place) {
+        return std::rotl(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(StringPool::text(place))), 21) *
+               5u;
+    }
 
     // A clone and its own copy of the version come in one heap block, which is given back
     // unsized: the object's size does not cover the copy.

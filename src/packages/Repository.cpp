@@ -544,6 +544,16 @@ void Repository::resolveRequires() {
         if (n + 1 < packages.size()) {
             for (const DependencyPtr& next : packages[n + 1]->requireList) providesCache.prefetch(*next);
         }
+        // The entries of this package's lookups and then their owners start loading all at once,
+        // rather than one after the other as each lookup reaches them.
+        for (const DependencyPtr& requirement : g->requireList)
+            providesCache.peek(*requirement, [](const Dependency* capability) { __builtin_prefetch(capability); });
+        for (const DependencyPtr& requirement : g->requireList) {
+            providesCache.peek(*requirement, [](const Dependency* capability) {
+                __builtin_prefetch(&capability->owner->name);
+                __builtin_prefetch(&capability->owner->serial);
+            });
+        }
         for (std::size_t j = 0;;) {
             if (j >= g->requireList.size()) break;
             const DependencyPtr& requirement = g->requireList[j];

@@ -165,13 +165,25 @@ TEST(DependencyLogical, MatchesWhenSomeVersionLiesInBothRanges) {
         {"foo = 3", "foo < 3", false},
         {"foo >= 2.0", "bar = 2.0", false},
         {"foo", "/foo", false},
+        // The same two versions the other way round: the comparison's sign turns.
+        {"foo >= 2.5", "foo = 3.5", true},
+        {"foo >= 3.5", "foo = 2.5", false},
+        {"foo = 3.5", "foo <= 2.5", false},
+        {"foo = 2.5", "foo <= 3.5", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.want) + " against " + c.capability);
-        auto want = logical(c.want);
-        DependencyPtr capability = c.capability[0] == '/' ? file(c.capability) : DependencyPtr(logical(c.capability));
-        EXPECT_EQ(want->matches(capability), c.match);
-        EXPECT_EQ(want->matches(capability.get()), c.match);
+    // Comparisons of shared versions are remembered: the second round reads the first one's, and
+    // a clone, whose version is its own copy, must answer the same.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.want) + " against " + c.capability + ", round " + std::to_string(round));
+            auto want = logical(c.want);
+            DependencyPtr capability =
+                c.capability[0] == '/' ? file(c.capability) : DependencyPtr(logical(c.capability));
+            EXPECT_EQ(want->matches(capability), c.match);
+            EXPECT_EQ(want->matches(capability.get()), c.match);
+            EXPECT_EQ(want->clone()->matches(capability), c.match);
+            EXPECT_EQ(want->matches(capability->clone()), c.match);
+        }
     }
 }
 

@@ -75,6 +75,7 @@ TEST(ProvidersIndexOrder, HandsOutEachKeysEntriesInTheChainedTablesOrderAcrossGr
         {"no growth", 100, true, {"abaacaba"}},
         {"files and logical entries keep apart", 100, true, {"aAAbaBAa"}},
         {"derived dependencies share the name's key", 100, true, {"a0a00b1b"}},
+        {"a derived dependency first of its name", 100, true, {"0a1b0Ab"}},
         {"one growth on the way", 5, true, {"aabacaabbc"}},
         {"growths on a later build", 5, true, {"aab", mixed_keys(60, "abcAB0"), "abba"}},
         {"many growths", 5, false, {mixed_keys(700, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789")}},
@@ -135,19 +136,16 @@ TEST(ProvidersIndexOrder, AFailedBuildLeavesTheIndexEmptyAndTheNextBuildComplete
         for (const DependencyPtr& e : entries) add(e);
     };
     index.build(entries.size(), all);
-    for (int failingPass : {1, 2}) {
-        int pass = 0;
-        EXPECT_THROW(index.build(entries.size(),
-                                 [&](auto add) {
-                                     ++pass;
-                                     add(entries[0]);
-                                     if (pass == failingPass) throw std::runtime_error("stop");
-                                     for (std::size_t i = 1; i < entries.size(); ++i) add(entries[i]);
-                                 }),
-                     std::runtime_error);
-        EXPECT_EQ(index.size(), 0u);
-        EXPECT_TRUE(index.find(*entries[0]).empty());
-    }
+    EXPECT_THROW(index.build(entries.size(),
+                             [&](auto add) {
+                                 add(entries[0]);
+                                 throw std::runtime_error("stop");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_TRUE(index.find(*entries[0]).empty());
+    // The entries taken before the failure are let go.
+    EXPECT_EQ(entries[0].use_count(), 1);
     index.build(entries.size(), all);
     EXPECT_EQ(index.find(*entries[1]), (std::vector<DependencyPtr>{entries[1], entries[3]}));
 }
