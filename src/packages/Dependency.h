@@ -117,9 +117,14 @@ public:
     Package* owner;
 
 protected:
-    // For a dependency placed in a slot of SlotPool<sizeof(DependencyLogical)> instead of made with
-    // new: the last release gives the slot back.
-    void markPooled() noexcept { weak.fetch_or(pooledBit, std::memory_order_relaxed); }
+    // For a dependency just placed in a slot of SlotPool<sizeof(DependencyLogical)> instead of made
+    // with new: the last release gives the slot back. Also counts the one strong reference that the
+    // maker's pointer then adopts. Nothing else can reach the object yet, so plain stores do, where
+    // atomic updates would cost two locked instructions per dependency read.
+    void markPooledAndOwned() noexcept {
+        weak.store(weak.load(std::memory_order_relaxed) | pooledBit, std::memory_order_relaxed);
+        strong.store(1, std::memory_order_relaxed);
+    }
 
 private:
     friend void dependency_add_strong(const Dependency*) noexcept;

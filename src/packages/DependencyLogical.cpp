@@ -246,8 +246,8 @@ DependencyPtr DependencyLogical::create(std::string_view text, Package* owningPa
         pool.give(slot);
         throw;
     }
-    made->markPooled();
-    return DependencyPtr(made);
+    made->markPooledAndOwned();
+    return DependencyPtr(made, AdoptDependency());
 }
 
 Version* DependencyLogical::createVersion(const std::string& text) const { return new Version(text); }

@@ -201,8 +201,8 @@ void Package::readFromFile() {
     throw e;
 }
 
-DependencyPtr Package::makeDependency(const std::string& text) {
-    if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(text, 0, "", this));
+DependencyPtr Package::makeDependency(std::string_view text) {
+    if (!text.empty() && text[0] == '/') return DependencyPtr(new DependencyFile(std::string(text), 0, "", this));
     return DependencyLogical::create(text, this);
 }
 

@@ -75,7 +75,7 @@ public:
     // Fills name, version and architecture from the package file; the base class refuses.
     virtual void readFromFile();
     // A file dependency for a text that begins with '/', else a logical one; owned by this package.
-    virtual DependencyPtr makeDependency(const std::string& text);
+    virtual DependencyPtr makeDependency(std::string_view text);
 
     void setType(type_t letter) { type = letter; }
     type_t getType() const { return type; }

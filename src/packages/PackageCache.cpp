@@ -117,6 +117,8 @@ public:
         if (c != EOF) std::ungetc(c, stream);
         return c;
     }
+    // The line last read stays in place while the next is looked at.
+    bool peekKeepsLine() const { return true; }
     // Not known here: every line is looked at.
     bool plain() const { return false; }
 
@@ -155,6 +157,9 @@ public:
         if (position == end && !fill()) return EOF;
         return static_cast<unsigned char>(buffer[position]);
     }
+    // Whether a look at the next character leaves the line last read in place: it moves only
+    // when the look must read more of the stream.
+    bool peekKeepsLine() const { return position < end; }
     void skip() { ++position; }
     // Whether the buffered text has neither NUL bytes nor parentheses: its lines then have
     // nothing to cut and no "(none)" to delete. One look per read instead of two per line.
@@ -293,7 +298,6 @@ struct RecordBuffers {
     OnceTags tags;
     RecordLists lists;
     std::string storage;
-    std::string text;
     std::string path;
     std::string lineCopy;
     std::string detailCopy;
@@ -352,18 +356,32 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
                     if (!package) create();
                     // Empty texts and the package tool's own features are skipped, as addRequire does.
                     if (value.empty() || (tag == 'R' && Package::isToolFeature(value))) break;
-                    buffers.text.assign(value);
                     auto& list = tag == 'R' ? lists.requireList : tag == 'C' ? lists.conflictList : lists.obsoleteList;
-                    list.push_back(package->makeDependency(buffers.text));
+                    list.push_back(package->makeDependency(value));
                     break;
                 }
                 case 'P': {
-                    // The line must outlive the look at the next one.
-                    buffers.lineCopy.assign(line);
-                    line = buffers.lineCopy;
                     if (!package) create();
-                    std::string& path = buffers.path;
-                    path.assign(value_of(line));
+                    // The line must outlive the look at the next one; it is copied only when that
+                    // look may move it, or when the lines of a file provide follow.
+                    std::string_view path = value;
+                    bool kept = false;
+                    const auto keep = [&] {
+                        if (kept) return;
+                        kept = true;
+                        buffers.lineCopy.assign(line);
+                        line = buffers.lineCopy;
+                        path = value_of(line);
+                    };
+                    if (!in.peekKeepsLine()) keep();
+                    if (const int next = in.peek(); next != 'm' && next != '5') {
+                        if (next == EOF) throw cache_error("err_cache_descend");
+                        lists.provideList.push_back(DependencyLogical::create(path, package.get()));
+                        break;
+                    }
+                    keep();
+                    buffers.path.assign(path);
+                    const std::string& filePath = buffers.path;
                     std::string& modeText = buffers.modeText;
                     std::string& digestText = buffers.digestText;
                     modeText.clear();
@@ -384,9 +402,9 @@ Package* read_record(Lines& in, int& lineCounter, RecordBuffers& buffers) {
                     if (!modeText.empty() || !digestText.empty()) {
                         const int mode = number_of(modeText);
                         lists.provideList.push_back(
-                            DependencyPtr(new DependencyFile(path, mode, digestText, package.get())));
+                            DependencyPtr(new DependencyFile(filePath, mode, digestText, package.get())));
                     } else {
-                        lists.provideList.push_back(DependencyLogical::create(path, package.get()));
+                        lists.provideList.push_back(DependencyLogical::create(filePath, package.get()));
                     }
                     break;
                 }
