@@ -184,16 +184,26 @@ void WebInterface::runChild(int argc, char** argv, const ServerEntry& entry) {
 
 void WebInterface::childListening() {
     if (savedStderr < 0) return;
-    // A start that has stopped waiting is simply no longer told (EPIPE; SIGPIPE is ignored).
+    // Standard error is the real one again before the start is told: whoever the start lets go on
+    // then finds it so. Without a spare descriptor the start is told first, as it must be told.
+    const int report = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
     const char ready = '\0';
-    while (::write(2, &ready, 1) < 0 && errno == EINTR) {
-    }
+    // A start that has stopped waiting is simply no longer told (EPIPE; SIGPIPE is ignored).
+    const auto tell = [&](int fd) {
+        while (::write(fd, &ready, 1) < 0 && errno == EINTR) {
+        }
+    };
+    if (report < 0) tell(2);
     ::dup2(savedStderr, 2);
     ::close(savedStderr);
     savedStderr = -1;
     // Lines written while nobody read the report failed; the real standard error takes the next.
     std::cerr.clear();
     std::clearerr(stderr);
+    if (report >= 0) {
+        tell(report);
+        ::close(report);
+    }
 }
 
 WebInterface::WebInterface() {
