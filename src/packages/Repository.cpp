@@ -132,7 +132,8 @@ void Repository::LinkArray::clear() {
     keptPlaces.clear();
     counting = std::vector<std::uint32_t>();
     linkKeys = std::vector<std::vector<std::uint32_t>>();
-    linkEnds = std::vector<std::uint32_t>();
+    linked = std::vector<bool>();
+    lastLinked = SIZE_MAX;
     linkCount = 0;
 }
 
@@ -147,12 +148,13 @@ void Repository::LinkArray::startRequirers(const std::vector<Package*>& requirer
         high = std::max<std::uint64_t>(high, p->serial);
     }
     // The owners of the linked capabilities are among the requirers as a rule: keys over their range.
-    countingLost = !narrow_keys(low, high, requirers.size());
+    // Keys also leave the top bit of a kept key free for the mark of a requirer's first link.
+    countingLost = !narrow_keys(low, high, requirers.size()) || high - low >= firstOfRequirer;
     if (countingLost) return;
     tableLow = low;
     tableStarts.assign(high - low + 2, 0);
     counting.assign(high - low + 1, 0);
-    linkEnds.reserve(requirers.size());
+    linked.assign(requirers.size(), false);
 }
 
 void Repository::LinkArray::finishRequirers(const std::vector<Package*>& requirers) {
@@ -188,19 +190,26 @@ void Repository::LinkArray::finishRequirers(const std::vector<Package*>& require
         clear();
         return;
     }
-    if (linkCount != tableStarts.back()) throw INTERNAL_ERROR;
-    while (linkEnds.size() < requirers.size()) linkEnds.push_back(linkCount);
+    if (linkCount != tableStarts.back() || linked.size() != requirers.size()) throw INTERNAL_ERROR;
     tableTargets.resize(tableStarts.back());
     // tableStarts[key] runs up to the key's end on the way; moved back one place afterwards.
-    std::uint32_t link = 0;
-    for (std::size_t r = 0; r < requirers.size(); ++r) {
-        for (; link < linkEnds[r]; ++link) {
-            const std::uint32_t key = linkKeys[link / linkChunk][link % linkChunk];
-            tableTargets[tableStarts[key]++] = static_cast<std::uint32_t>(r);
+    std::size_t r = 0;
+    bool started = false;
+    for (std::uint32_t link = 0; link < linkCount; ++link) {
+        const std::uint32_t word = linkKeys[link / linkChunk][link % linkChunk];
+        if (word & firstOfRequirer) {
+            // The next requirer that has links.
+            if (started) ++r;
+            started = true;
+            while (r < linked.size() && !linked[r]) ++r;
+            if (r == linked.size()) throw INTERNAL_ERROR;
         }
+        if (!started) throw INTERNAL_ERROR;
+        tableTargets[tableStarts[word & ~firstOfRequirer]++] = static_cast<std::uint32_t>(r);
     }
     linkKeys = std::vector<std::vector<std::uint32_t>>();
-    linkEnds = std::vector<std::uint32_t>();
+    linked = std::vector<bool>();
+    lastLinked = SIZE_MAX;
     linkCount = 0;
     for (std::size_t i = tableStarts.size() - 1; i > 0; --i) tableStarts[i] = tableStarts[i - 1];
     tableStarts[0] = 0;

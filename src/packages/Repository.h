@@ -63,12 +63,17 @@ public:
             counting[key] = stamp;
             ++tableStarts[key + 1];
             // Kept for the finish, which then need not walk the requirements and their links again.
-            while (linkEnds.size() < requirer) linkEnds.push_back(linkCount);
+            auto word = static_cast<std::uint32_t>(key);
+            if (requirer != lastLinked) {
+                lastLinked = requirer;
+                linked[requirer] = true;
+                word |= firstOfRequirer;
+            }
             if (linkCount % linkChunk == 0) {
                 linkKeys.emplace_back();
                 linkKeys.back().reserve(linkChunk);
             }
-            linkKeys.back().push_back(static_cast<std::uint32_t>(key));
+            linkKeys.back().push_back(word);
             ++linkCount;
         }
         void finishRequirers(const std::vector<Package*>& requirers);
@@ -92,11 +97,13 @@ public:
         // While requirers are counted: per key, the place of the last requirer counted plus one.
         std::vector<std::uint32_t> counting;
         // The keys of the links counted, in the order they came, in chunks: growing them costs no
-        // copy, which would hold both copies at once. linkEnds[r] is where the links of the
-        // requirer at place r end (those after the last link are filled in at the finish).
+        // copy, which would hold both copies at once. The first key of a requirer's links carries
+        // firstOfRequirer, and `linked` marks the requirers that have links: a bit a requirer.
         static constexpr std::uint32_t linkChunk = 65536;
+        static constexpr std::uint32_t firstOfRequirer = 0x80000000u;
         std::vector<std::vector<std::uint32_t>> linkKeys;
-        std::vector<std::uint32_t> linkEnds;
+        std::vector<bool> linked;
+        std::size_t lastLinked = SIZE_MAX;
         std::uint32_t linkCount = 0;
         // Counting gave up (a key beyond the range): the links are gathered at the end instead.
         bool countingLost = false;
