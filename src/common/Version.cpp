@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/WordHash.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 
@@ -24,36 +25,12 @@ error empty_version() {
     e << msgs.getMessage("err_empty_version");
     return e;
 }
-// A hash of both texts, a word at a time: every byte changes the top bits, which number the slots.
+// Both texts, their lengths telling apart the pairs that split the same bytes differently.
 std::uint32_t hash_texts(std::string_view version, std::string_view release) {
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (version.size() << 16 | release.size()) * multiplier;
-    const auto mix = [&](std::uint64_t word) {
-        h = (h ^ word) * multiplier;
-        h = (h << 31) | (h >> 33);
-    };
-    const auto load = [](const char* p, auto word) {
-        std::memcpy(&word, p, sizeof word);
-        return static_cast<std::uint64_t>(word);
-    };
-    for (const std::string_view text : {version, release}) {
-        const char* p = text.data();
-        const std::size_t size = text.size();
-        // Whole words only: the last ones end at the text's end and may overlap the others.
-        if (size >= 8) {
-            const char* last = p + size - 8;
-            for (; p < last; p += 8) mix(load(p, std::uint64_t{}));
-            mix(load(last, std::uint64_t{}));
-        } else if (size >= 4) {
-            mix(load(p, std::uint32_t{}) << 32 | load(p + size - 4, std::uint32_t{}));
-        } else if (size > 0) {
-            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
-            mix(byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
-        }
-    }
-    h ^= h >> 32;
-    h *= multiplier;
-    return static_cast<std::uint32_t>(h >> 32);
+    return WordHash(version.size() << 16 | release.size())
+        .add(version.data(), version.size())
+        .add(release.data(), release.size())
+        .finish();
 }
 
 // Each pair of texts once, for the whole process: a record is the two lengths, then both texts
@@ -274,7 +251,7 @@ std::string Version::asStringNoRelease() const {
     std::string s;
     if (hasEpoch) s = std::to_string(epoch) + ":";
     if (version().empty()) {
-        s += "no_versioning_data";
+        s += UNVERSIONED;
     } else {
         s += version();
     }

@@ -30,6 +30,8 @@ public:
     int setRelease(const char* text);
     std::string asStringNoRelease() const;
     std::string asString() const;
+    // What those print in place of an empty version text.
+    static constexpr std::string_view UNVERSIONED = "no_versioning_data";
 
     // The texts between the epoch's colon and the first hyphen, and after that hyphen; either may
     // be empty. Valid until the process ends.

@@ -66,9 +66,6 @@ enum class UsualForm { deb, rpm, dummy };
 
 using BasePieces = std::array<std::string_view, 8>;
 
-// The default of the cache reader: "dummy_filename_", name, '-', the version as printed, ".rpm".
-constexpr std::string_view DUMMY_PREFIX = "dummy_filename_";
-
 // The epoch as printed, with its colon; empty without one.
 struct EpochText {
     char digits[16];
@@ -92,8 +89,8 @@ BasePieces usual_base_pieces(UsualForm form, const char* name, const Version& ve
         case UsualForm::dummy:
             break;
     }
-    const std::string_view upstream = version.version().empty() ? "no_versioning_data" : version.version();
-    return {DUMMY_PREFIX, name, "-", epoch.of(version), upstream, releaseMark, release, ".rpm"};
+    const std::string_view upstream = version.version().empty() ? Version::UNVERSIONED : version.version();
+    return {Package::DEFAULT_FILE_PREFIX, name, "-", epoch.of(version), upstream, releaseMark, release, ".rpm"};
 }
 
 bool is_made_of(std::string_view text, const BasePieces& pieces) {
@@ -219,7 +216,7 @@ void Package::setFileName(std::string_view text) const {
         fileNamePart = nullptr;
         return;
     }
-    if (version && whole.ends_with(".rpm") && whole.starts_with(DUMMY_PREFIX)) {
+    if (version && whole.ends_with(".rpm") && whole.starts_with(DEFAULT_FILE_PREFIX)) {
         EpochText epoch;
         if (is_made_of(whole, usual_base_pieces(UsualForm::dummy, name, *version, arch, epoch))) {
             fileNamePart = empty_text();

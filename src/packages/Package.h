@@ -115,6 +115,9 @@ public:
     void addRequire(const char* text);
     // Whether a requirement names one of the package tool's own features.
     static bool isToolFeature(std::string_view text) { return text.substr(0, 7) == "rpmlib("; }
+    // The cache reader's file name for a record without one: this, the name, '-', the version as
+    // printed, ".rpm".
+    static constexpr std::string_view DEFAULT_FILE_PREFIX = "dummy_filename_";
     void addProvide(const char* text);
     void addProvide(const DependencyPtr& dependency);
     void addConflict(const char* text);

@@ -254,7 +254,8 @@ Package* make_package(Tags& tags, std::string& versionText, std::string& default
 
     // The arch goes in before the file name, which is then mostly kept short.
     if (file.empty())
-        defaultFile.assign("dummy_filename_").append(packageName).append(1, '-').append(versionText) += ".rpm";
+        defaultFile.assign(Package::DEFAULT_FILE_PREFIX).append(packageName).append(1, '-').append(versionText) +=
+            ".rpm";
     std::unique_ptr<Package> package(Package::createFromFile(
         packageName, versionText, file.empty() ? defaultFile : file, arch.empty() ? noArch : arch));
     if (const std::string& text = tags.get('f'); !text.empty()) package->installTime = number_of(text);

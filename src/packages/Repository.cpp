@@ -409,8 +409,7 @@ void Repository::addConflictsOf(Package* p) {
     // The entries are visited in the index itself: a copy of each run would take and drop a
     // reference to every entry in it.
     for (const DependencyPtr& conflict : p->conflictList) {
-        if (providesDirty) updateProvides();
-        providesCache.visit(*conflict, [&](const DependencyPtr& capability) {
+        visitProviders(*conflict, [&](const DependencyPtr& capability) {
             if (!conflict->matches(capability)) return true;
             Package* q = capability->owner;
             if (has_link(conflicts, p, q)) return true;
@@ -421,12 +420,12 @@ void Repository::addConflictsOf(Package* p) {
     }
 
     for (const DependencyPtr& provide : p->provideList) {
+        const Dependency* declared = provide.get();
         // Most provides are logical: the exact class is checked before the cast.
-        if (!provide || typeid(*provide) == typeid(DependencyLogical)) continue;
-        const auto* file = dynamic_cast<const DependencyFile*>(provide.get());
+        if (!declared || typeid(*declared) == typeid(DependencyLogical)) continue;
+        const auto* file = dynamic_cast<const DependencyFile*>(declared);
         if (!file || file->isDirectory()) continue;
-        if (providesDirty) updateProvides();
-        providesCache.visit(*provide, [&](const DependencyPtr& entry) {
+        visitProviders(*file, [&](const DependencyPtr& entry) {
             // P's own entry: P never conflicts with itself by files.
             if (entry.get() == file && file->owner == p) return true;
             const auto* other = dynamic_cast<const DependencyFile*>(entry.get());
@@ -484,8 +483,7 @@ std::vector<Package*> Repository::findBackConflicts(const Package* q) {
 
 void Repository::addObsoletesOf(Package* p) {
     for (const DependencyPtr& obsolete : p->obsoleteList) {
-        if (providesDirty) updateProvides();
-        providesCache.visit(*obsolete, [&](const DependencyPtr& capability) {
+        visitProviders(*obsolete, [&](const DependencyPtr& capability) {
             if (!obsolete->matches(capability)) return true;
             Package* q = capability->owner;
             // Never another version of the same package.

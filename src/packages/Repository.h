@@ -240,6 +240,13 @@ private:
     void setAllDirty();
     void updateNames();
     void updateProvides();
+    // Calls visit(const DependencyPtr&) on the providers of the dependency's key in the index
+    // itself, rebuilt first if stale, until it returns false: no copy of the run.
+    template <class Visit>
+    void visitProviders(const Dependency& dependency, Visit visit) {
+        if (providesDirty) updateProvides();
+        providesCache.visit(dependency, visit);
+    }
     void updateConflicts();
     void updateObsoletes();
     // Adds the obsoletes links of one package to the obsoletes cache.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/WordHash.h"
+
 namespace {
 
 const std::size_t kFirstSlots = 256;
@@ -13,25 +15,6 @@ const std::size_t kPrimes[] = {5ul,         53ul,        97ul,         193ul,   
                                6291469ul,   12582917ul,  25165843ul,   50331653ul,   100663319ul, 201326611ul,
                                402653189ul, 805306457ul, 1610612741ul, 3221225473ul, 4294967291ul};
 
-std::uint64_t load64(const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint32_t load32(const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-const std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
-    h = (h ^ word) * kMultiplier;
-    return (h << 31) | (h >> 33);
-}
-
 }  // namespace
 
 std::size_t next_table_prime(std::size_t n) {
@@ -40,23 +23,7 @@ std::size_t next_table_prime(std::size_t n) {
     return p == end ? *(end - 1) : *p;
 }
 
-std::uint32_t hash_bytes(const char* data, std::size_t size) {
-    std::uint64_t h = size * kMultiplier;
-    if (size >= 8) {
-        // Eight bytes at a time; the last eight end at the text's end and may overlap the others.
-        const char* last = data + size - 8;
-        for (const char* p = data; p < last; p += 8) h = mix(h, load64(p));
-        h = mix(h, load64(last));
-    } else if (size >= 4) {
-        h = mix(h, std::uint64_t(load32(data)) << 32 | load32(data + size - 4));
-    } else if (size > 0) {
-        const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(data[i])); };
-        h = mix(h, byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1));
-    }
-    h ^= h >> 32;
-    h *= kMultiplier;
-    return static_cast<std::uint32_t>(h >> 32);
-}
+std::uint32_t hash_bytes(const char* data, std::size_t size) { return WordHash(size).add(data, size).finish(); }
 
 std::uint32_t StringPool::hashText(const char* text) {
     std::uint32_t h = 0;

@@ -51,9 +51,8 @@ private:
     PlacedRecords texts;
 };
 
-// A hash of the bytes for the tables of interned texts: quicker than the name hash, which goes a
-// byte at a time, and every byte changes its top bits, which number the slots of a table whose
-// size is a power of two.
+// A hash of the bytes for the tables of interned texts (WordHash, seeded with the length): quicker
+// than the name hash, which goes a byte at a time.
 std::uint32_t hash_bytes(const char* data, std::size_t size);
 
 // The smallest prime of the classic SGI hash-table size list that is not below n (the largest
