@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/DiskSpace.h"
 #include "common/Feedback.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/MissingLibrary.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
@@ -38,6 +40,7 @@
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
 #include "installer/Installer.h"
+#include "installer/OpenWorkFinisher.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -104,6 +107,8 @@ struct RunObjects {
     std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
     std::unique_ptr<auto_configurator> configurator;
     std::unique_ptr<ComponentsChangeset> changeset;
+    // This run finished what an earlier one left unfinished.
+    bool finishedOpenWork = false;
 };
 
 void debug(const std::string& text) { Log::Line(3) << text; }
@@ -316,6 +321,9 @@ void prepare_run(RunObjects& run, const Options& options) {
 }
 
 void check_product_request(const BuildManager& inventory, const std::string& productId, int verb) {
+    // An installation that an earlier run left unfinished is not installed yet: this run finishes it.
+    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+    if (owed && owed->productId == productId) return;
     const std::string installed = inventory.getInstalledVersion(productId);
     if (verb == 1 && !installed.empty())
         throw request_error(catalog_text("err_prod_ver_already_installed", installed, productId), 1);
@@ -439,7 +447,7 @@ void report_disk_space(RunObjects& run, const Options& options) {
 // Nothing resolved: pending patches, or nothing to do at all.
 void finish_without_packages(RunObjects& run, const Options& options) {
     if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
-    if (run.patches->installPatches(run.installer.get(), run.repository.get())) return;
+    if (run.patches->installPatches(run.installer.get(), run.repository.get()) || run.finishedOpenWork) return;
     for (const auto& release : run.inventory->releases) {
         if (release->isInstalled()) {
             Log::Line(0) << catalog_text("components_allready_installed");
@@ -487,6 +495,8 @@ void install_selection(RunObjects& run, const Options& options) {
         e << catalog_text("err_unkn_pkgsys");
         throw e;
     }
+    if (options.command == Options::CMD_CHANGE)
+        run.finishedOpenWork = OpenWorkFinisher(run.installer.get(), run.repository.get(), run.patches.get()).finish();
     run.components->checkRadioGroupSelection(*run.changeset);
     cpkgs_t& resolved = run.installer->resolve();
     ReportError::set_packages_report(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
@@ -561,6 +571,7 @@ void driver::work_non_interactive() {
             }
         }
     } saveSettings{run};
+    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending();
     prepare_run(run, options);
     install_selection(run, options);
 }

@@ -2,7 +2,9 @@
 
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/ProductsProgress.h"
+#include "common/ReportError.h"
 #include "common/Progress.h"
 #include "common/Regexp.h"
 #include "common/RunState.h"
@@ -10,9 +12,12 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "components/ComponentManager.h"
+#include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
+#include "inventory/Build.h"
+#include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/DependencyLogical.h"
 #include "packages/ExtCatalogPackage.h"
@@ -34,6 +39,36 @@ std::string printed(const Package& package) {
 std::string package_repair_command(const SystemSpecificConfigurator* configurator) {
     if (dynamic_cast<const DebianAPTConfigurator*>(configurator) != nullptr) return "dpkg --configure -a";
     return std::string();
+}
+
+bool is_extension(const Package* p) { return dynamic_cast<const ExtCatalogPackage*>(p) != nullptr; }
+
+// The product whose release the run installs: the first that gets a component installed.
+void record_release(const ComponentManager& components, OpenWork::Record& record) {
+    struct Products : ComponentManager::Visitor {
+        void visit(QzComponent* component) override {
+            if (first.empty() && component->willBeInstalled()) first = component->getProductId();
+        }
+        std::string first;
+    } products;
+    components.accept(products);
+    if (products.first.empty()) return;
+    const QzComponent* base = components.getBaseComponent(products.first);
+    const std::shared_ptr<Release> release = base && base->build ? base->build->getParent() : nullptr;
+    if (!release) return;
+    record.productId = products.first;
+    record.version = std::string(release->version.version());
+}
+
+void record_post_actions(const ComponentManager& components, OpenWork::Record& record) {
+    for (const char* phase : {"execute", "commit", "rollback"}) {
+        Bootstrapper::ActionList list;
+        Bootstrapper::getActionsSequence(components, Bootstrapper::SequenceMatch{"post", phase, ""}, list);
+        for (const Bootstrapper::Action* action : list) {
+            const auto* command = dynamic_cast<const Bootstrapper::Action_ExecCmd*>(action);
+            if (command != nullptr) record.postActions.push_back({phase, command->critical, command->exec_cmd});
+        }
+    }
 }
 
 bool checks_downgrades(const SystemSpecificConfigurator* configurator) {
@@ -63,7 +98,15 @@ void Installer::install(bool systemOnly) {
 
     ExtensionPackagesManager extensions(repository);
     const bool fullRun = !systemOnly || ignoreSystemOnly;
-    if (fullRun) installPrep();
+    // Owed from before the first package tool call until each step is done.
+    OpenWork openWork;
+    openWork.open(openWorkRecord(fullRun, !systemOnly));
+    try {
+        if (fullRun) installPrep();
+    } catch (const interruption&) {
+        if (bootstrapPackages.empty()) openWork.close();
+        throw;
+    }
     bool stoppedHalfWay = false;
     {
         // The package tool and the steps that belong with it (post actions, extensions, the record
@@ -74,7 +117,8 @@ void Installer::install(bool systemOnly) {
         try {
             installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
-            // Stopped before the tool started: nothing to roll back.
+            // Stopped before the tool started: nothing to roll back, and nothing owed.
+            if (!transaction.toolStarted() && bootstrapPackages.empty()) openWork.close();
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its
@@ -87,8 +131,11 @@ void Installer::install(bool systemOnly) {
             }
         }
         if (!stoppedHalfWay) {
+            openWork.writeOff(OpenWork::PACKAGES);
             if (fullRun) installPost();
+            openWork.writeOff(OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
+            openWork.writeOff(OpenWork::EXTENSIONS);
         }
     }
     if (stoppedHalfWay) {
@@ -99,6 +146,29 @@ void Installer::install(bool systemOnly) {
     Log::Line(1) << "Install command successfully completed";
     if (interruption_pending()) Log::Line(1) << "The stop takes effect now that the packages are installed";
     check_interruption();
+}
+
+OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) const {
+    OpenWork::Record record;
+    const ComponentManager& components = *checked_pointer(componentManager);
+    record_release(components, record);
+    record.command = ReportError::command_line();
+    while (!record.command.empty() && record.command.back() == ' ') record.command.pop_back();
+    record.repair = package_repair_command(configurator);
+    record.remaining = OpenWork::PACKAGES | OpenWork::RECORD | OpenWork::PATCHES;
+    for (const Package* p : resolvedList) {
+        if (is_extension(p)) {
+            if (extensionStep) record.extensions.emplace_back(p->name);
+        } else if (p->getType() != 'd') {
+            record.packages.emplace_back(p->name, p->getVersion()->asString());
+        }
+    }
+    if (postStep) {
+        record.remaining |= OpenWork::POST;
+        record_post_actions(components, record);
+    }
+    if (extensionStep) record.remaining |= OpenWork::EXTENSIONS;
+    return record;
 }
 
 void Installer::installPrep() {
@@ -156,8 +226,6 @@ void Installer::checkPackageSet(const std::vector<std::string>& holdList) {
 namespace {
 
 bool is_remover(const Package* p) { return p->getType() == 'd' && p->getObsolete(0) != nullptr; }
-
-bool is_extension(const Package* p) { return dynamic_cast<const ExtCatalogPackage*>(p) != nullptr; }
 
 bool holds(Repository& repo, const Package* p) {
     for (const Package* q : repo.findByName(p->name))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OpenWork.h"
 #include "packages/Package.h"
 
 class ComponentManager;
@@ -71,6 +72,9 @@ protected:
     virtual int runCommand(const std::string& command, std::string& output);
     // Ownership of a package this back end made outside the repository; null when not its own.
     virtual std::unique_ptr<Package> releaseMadePackage(const Package* package);
+    // What the installation owes once its package tool may start: the steps it will take and
+    // what a later run needs to take them in its place.
+    OpenWork::Record openWorkRecord(bool postStep, bool extensionStep) const;
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
     static std::string reportedErrorText(const error& failure);

@@ -857,6 +857,19 @@ const CatalogEntry own_texts[] = {
     {"restore_left_undone",
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free:\n%1%"},
+    // The record of an installation that an earlier run left unfinished.
+    {"open_work_finishing",
+     "An earlier run left the installation of %1% unfinished; finishing it first: %2%"},
+    {"open_work_pending",
+     "An earlier run left the installation of %1% unfinished (%2%). Nothing is changed now; the next installation "
+     "or update finishes it first."},
+    {"open_work_finished", "The installation that an earlier run left unfinished is complete."},
+    {"open_work_packages_missing",
+     "The packages of the unfinished installation are not all installed (%1%). To finish the installation, run: %2%"},
+    {"open_work_extension_missing", "The extension %1% of the unfinished installation is no longer offered"},
+    {"open_work_unreadable",
+     "The record of an unfinished installation %1% cannot be trusted and is not used (kept as %2%); an update "
+     "checks the installation: installer update"},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     {"stop_nothing_installed",

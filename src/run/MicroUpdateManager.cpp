@@ -3,6 +3,7 @@
 #include "common/Bootstrapper.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/ProgressValueRender.h"
@@ -227,6 +228,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
 bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository) {
     if (OptionValues::instance().skipPatch) {
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
+        OpenWork().writeOff(OpenWork::PATCHES);
         return false;
     }
     struct Restore {
@@ -270,6 +272,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         restartPanelService();
         Log::Line(0) << "\n" << catalog_text("process_patches_installed");
     }
+    OpenWork().writeOff(OpenWork::PATCHES);
     return patched;
 }
 
@@ -324,6 +327,7 @@ void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     } v;
     buildManager->accept(v);
     MUInstalledDB::instance().flush();
+    OpenWork().writeOff(OpenWork::RECORD);
 }
 
 std::shared_ptr<MUPatch> MicroUpdateManager::getLatestPatch(const std::string& productId,

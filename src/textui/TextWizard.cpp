@@ -32,6 +32,7 @@
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
 #include "installer/Installer.h"
+#include "installer/OpenWorkFinisher.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
@@ -560,6 +561,7 @@ void Wizard::step9() {
     params->exportToFiles();
     ReportError::install_report_tool();
     // Only now that the admin confirmed the installation; the listings before only told of it.
+    OpenWorkFinisher(installer.get(), repository.get(), patches.get()).finish();
     installer->repairPackageSystem();
     Stopwatch stopwatch;
     stopwatch.start();
@@ -594,7 +596,8 @@ void Wizard::patchOnly() {
     TimeReport report;
     Stopwatch stopwatch;
     stopwatch.start();
-    if (patches->installPatches(installer.get(), repository.get())) {
+    const bool finishedOpenWork = OpenWorkFinisher(installer.get(), repository.get(), patches.get()).finish();
+    if (patches->installPatches(installer.get(), repository.get()) || finishedOpenWork) {
         report.report(inventory.get(), nullptr, true);
         Log::Line(0) << catalog_text("install_ok");
     } else {

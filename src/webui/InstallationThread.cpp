@@ -13,6 +13,7 @@
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "installer/Installer.h"
+#include "installer/OpenWorkFinisher.h"
 #include "inventory/BuildManager.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
@@ -42,10 +43,12 @@ void InstallationThread::install() {
     cpkgs_t& resolved = installer->resolve();
     ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
     Stopwatch stopwatch;
+    // What an earlier run left unfinished comes first: the job is the admin's consent.
+    const bool finishedOpenWork = OpenWorkFinisher(installer, repository, patches).finish();
     if (resolved.empty()) {
         TimeReport report;
         stopwatch.start();
-        if (!patches->installPatches(installer, repository)) {
+        if (!patches->installPatches(installer, repository) && !finishedOpenWork) {
             error e(2, 1, 1, 1);
             e << catalog_text("components_allready_installed");
             e.setFlag(error::FLAG_EXPECTED);

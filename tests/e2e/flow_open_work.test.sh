@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# An installation stopped at each step after the download (the package tool, a post action, the
+# patch) by SIGKILL, or by SIGTERM or SIGHUP where the run waits for the step: the run leaves a
+# record of what it still owes, and the next run, `installer update` or the same install, says so
+# in one line and finishes it first: the post action done once, the patch applied and recorded, the
+# record gone, dpkg's audit clean. A dry run in between only says that it would, and changes nothing.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+readonly RECORD=/root/.setwright/open-work
+readonly MUDB=/root/.setwright/microupdates.xml
+readonly HOLDS=/run/open-work
+readonly GATE=/run/velmo-gate
+readonly POST_LOG=/var/lib/velmo-post.log
+readonly PATCH_LOG=/var/lib/velmo/patches.log
+readonly DEFERRED="the package tool is installing; stopping when it has finished"
+readonly FINISHING="An earlier run left the installation of velmo 18.5.0 unfinished; finishing it first: "
+flow_setup
+mkdir -p "$HOLDS" "$GATE"
+
+# A held step marks that it waits (its pid) and waits for a line on its FIFO; unarmed it goes on.
+for step in post patch; do
+    cat >"/usr/local/sbin/velmo-$step" <<EOF
+#!/bin/sh
+if [ -p $HOLDS/$step ]; then
+    echo \$\$ >$HOLDS/$step.pid.new && mv $HOLDS/$step.pid.new $HOLDS/$step.pid
+    read -r _ <$HOLDS/$step
+fi
+[ $step != post ] || echo done >>$POST_LOG
+EOF
+    chmod +x "/usr/local/sbin/velmo-$step"
+done
+# The build gets a post action, and the patch a first item that can be held.
+sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+sed -i 's|^\(        <shell cmd="echo velmo-18.5.0-patch-1.*\)$|        <shell cmd="/usr/local/sbin/velmo-patch"/>\n\1|' \
+    /srv/sample/velmo/18.5.0/patches.xml
+grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
+grep -q velmo-patch /srv/sample/velmo/18.5.0/patches.xml || fail "the patch item was not added"
+
+INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
+UPDATE=(update --source "$LOCAL")
+
+# arm STEP: the step (package: velmo-core's postinst) waits from now on.
+arm() {
+    case $1 in
+    package) rm -f "$GATE/velmo-core.postinst.reached" && mkfifo "$GATE/velmo-core.postinst" ;;
+    *) rm -f "$HOLDS/$1.pid" && mkfifo "$HOLDS/$1" ;;
+    esac
+}
+mark_of() { if [[ $1 == package ]]; then echo "$GATE/velmo-core.postinst.reached"; else echo "$HOLDS/$1.pid"; fi; }
+# release STEP: a waiting step goes on (a read-write open never waits for a reader); the gate goes.
+release() {
+    local fifo=$HOLDS/$1
+    [[ $1 != package ]] || fifo=$GATE/velmo-core.postinst
+    [[ -p $fifo ]] || return 0
+    echo go 1<>"$fifo"
+    rm -f "$fifo"
+}
+# end_held STEP: a step that a killed installer left waiting ends without doing its work.
+end_held() {
+    [[ $1 != package ]] || return 0
+    kill -KILL "$(cat "$HOLDS/$1.pid")" 2>/dev/null || true
+    rm -f "$HOLDS/$1"
+}
+package_tools_done() { ! pgrep -x apt-get >/dev/null && ! pgrep -x dpkg >/dev/null; }
+
+# A system without the product, its patch record or the marks of a run.
+clean_system() {
+    dpkg -P velmo-core velmo-common >/dev/null 2>&1 || true
+    rm -f "$RECORD" "$MUDB" "$POST_LOG" "$PATCH_LOG" "$HOLDS"/* "$GATE"/*
+    [[ ! -e $LOG ]] || : >"$LOG"
+}
+
+# stopped STEP SIGNAL: an installation held in STEP gets SIGNAL (INT to its process group); its
+# exit code lands in rc. A run that waits for the step must still run after the signal.
+stopped() {
+    local step=$1 signal=$2
+    arm "$step"
+    setsid "$INSTALLER" "${INSTALL[@]}" </dev/null >"$work/out" 2>"$work/err" &
+    local pid=$!
+    wait_until 300 reached "$(mark_of "$step")" "$pid" "the $step step was held"
+    case $signal in
+    KILL) kill -KILL "$pid" ;;
+    INT) kill -INT -- "-$pid" ;;
+    *) kill "-$signal" "$pid" ;;
+    esac
+    if [[ $signal == KILL ]]; then
+        wait_until 60 bash -c "! kill -0 $pid 2>/dev/null"
+        end_held "$step"
+        release "$step"
+    else
+        # The package tool's run says that it waits; a post action's runs on without a word. Either
+        # way the handler has run before the step can end: the signal came first.
+        [[ $step != package ]] || wait_until 120 grep -qF "$DEFERRED" "$work/err"
+        kill -0 "$pid" 2>/dev/null || fail "the run did not wait for the $step step after SIG$signal"
+        release "$step"
+    fi
+    rc=0
+    wait "$pid" || rc=$?
+    # apt-get goes on in a session of its own after a kill.
+    wait_until 300 package_tools_done
+    audit_clean "the run stopped in the $step step by SIG$signal"
+}
+
+# owes STEPS...: the record holds exactly these steps.
+owes() {
+    assert_file_exists "$RECORD"
+    assert_eq "remains $*" "$(grep '^remains' "$RECORD")" "steps owed"
+    assert_eq "600 root" "$(stat -c '%a %U' "$RECORD")" "mode and owner of the record"
+}
+
+# finished_by NEXT...: the next run says what it finishes and leaves the installation whole.
+finished_by() {
+    flow_run 0 "$@"
+    grep -qF "$FINISHING" "$work/err" "$work/out" || fail "'$*' did not say it finishes: $(cat "$work/err")"
+    assert_file_not_contains "$work/err" "already installed"
+    assert_no_file "$RECORD"
+    assert_eq "done" "$(cat "$POST_LOG")" "post action runs after '$*'"
+    assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands after '$*'"
+    assert_file_contains "$MUDB" '<patch version="1"'
+    installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+    audit_clean "'$*'"
+    # Nothing is owed any more: a further update does nothing of it again.
+    flow_run 0 "${UPDATE[@]}"
+    assert_file_not_contains "$work/err" "$FINISHING"
+    assert_eq "done" "$(cat "$POST_LOG")" "post action runs after a further update"
+}
+
+# --- SIGKILL at each step ------------------------------------------------------------------------
+rows=(
+    "package KILL update  packages post extensions record patches"
+    "post    KILL install post extensions record patches"
+    "patch   KILL update  patches"
+    "patch   KILL install patches"
+)
+for row in "${rows[@]}"; do
+    read -r step signal next owed <<<"$row"
+    echo "--- SIG$signal in the $step step, finished by $next" >&2
+    clean_system
+    stopped "$step" "$signal"
+    assert_eq 137 "$rc" "exit code after SIGKILL in the $step step"
+    # shellcheck disable=SC2086  # the steps are words
+    owes $owed
+    if [[ $step == package ]]; then
+        # A dry run and a listing say what the next installation finishes, and change nothing.
+        cp "$RECORD" "$work/record"
+        flow_run 0 "${INSTALL[@]}" --dry-run
+        assert_file_contains "$work/err" "An earlier run left the installation of velmo 18.5.0 unfinished (packages,"
+        assert_file_contains "$work/err" "Nothing is changed now; the next installation or update finishes it first."
+        cmp -s "$RECORD" "$work/record" || fail "the dry run changed the record"
+        assert_no_file "$POST_LOG"
+    fi
+    if [[ $next == update ]]; then finished_by "${UPDATE[@]}"; else finished_by "${INSTALL[@]}"; fi
+done
+
+# --- SIGTERM and SIGHUP: the run waits for the package tool or the post action, then stops ------
+for row in "package TERM" "post HUP" "post TERM"; do
+    read -r step signal <<<"$row"
+    echo "--- SIG$signal in the $step step" >&2
+    clean_system
+    stopped "$step" "$signal"
+    assert_eq 1 "$rc" "exit code after SIG$signal in the $step step"
+    assert_file_contains "$work/out" "ERROR: Interrupted by signal $signal"
+    assert_file_contains "$work/out" "The stop came after the packages were installed"
+    assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
+    owes record patches
+    finished_by "${INSTALL[@]}"
+done
+echo "flow open work ok"
