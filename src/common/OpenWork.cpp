@@ -25,10 +25,8 @@ const struct {
     const char* word;
     const char* shown;
 } STEPS[] = {
-    {OpenWork::PACKAGES, "packages", "packages"},
-    {OpenWork::POST, "post", "post actions"},
-    {OpenWork::EXTENSIONS, "extensions", "extensions"},
-    {OpenWork::RECORD, "record", "record of what is installed"},
+    {OpenWork::PACKAGES, "packages", "packages"},       {OpenWork::POST, "post", "post actions"},
+    {OpenWork::EXTENSIONS, "extensions", "extensions"}, {OpenWork::RECORD, "record", "record of what is installed"},
     {OpenWork::PATCHES, "patches", "patches"},
 };
 

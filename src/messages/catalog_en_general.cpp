@@ -858,8 +858,7 @@ const CatalogEntry own_texts[] = {
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free:\n%1%"},
     // The record of an installation that an earlier run left unfinished.
-    {"open_work_finishing",
-     "An earlier run left the installation of %1% unfinished; finishing it first: %2%"},
+    {"open_work_finishing", "An earlier run left the installation of %1% unfinished; finishing it first: %2%"},
     {"open_work_pending",
      "An earlier run left the installation of %1% unfinished (%2%). Nothing is changed now; the next installation "
      "or update finishes it first."},

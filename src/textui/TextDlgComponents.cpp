@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "common/OpenWork.h"
 #include "common/RunState.h"
 #include "common/error.h"
 #include "components/QzComponent.h"
@@ -169,7 +170,8 @@ bool TextDlgComponents::selectNumber(int n) {
 }
 
 bool TextDlgComponents::canContinue() {
-    if (components->isAnySelected()) return true;
+    // An installation that an earlier run left unfinished is this one's to finish.
+    if (components->isAnySelected() || OpenWork().remaining() != 0) return true;
     showMessage(catalog_text("components_atleast_one"));
     return false;
 }
@@ -177,7 +179,7 @@ bool TextDlgComponents::canContinue() {
 int TextDlgComponents::run() {
     openGroups.clear();
     if (!productIds.empty()) productId = *productIds.begin();
-    if (components->isAllInstalled() && !anyBuildAllowsRemoval) {
+    if (components->isAllInstalled() && !anyBuildAllowsRemoval && OpenWork().remaining() == 0) {
         std::cout << "\n" << catalog_text("components_allready_installed") << "\n";
         return DLG_QUIT;
     }

@@ -16,6 +16,7 @@
 
 #include "common/DiskSpace.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
@@ -633,7 +634,8 @@ void WebLoop::componentChoice() {
 void WebLoop::examination() {
     if (componentsChosen && components) {
         componentsChosen = false;
-        if (!components->isAnySelected()) {
+        // An installation that an earlier run left unfinished is the job's to finish.
+        if (!components->isAnySelected() && OpenWork().remaining() == 0) {
             error e(2, 1, 1, 1);
             e << catalog_text("components_allready_installed");
             e.setFlag(error::FLAG_EXPECTED);

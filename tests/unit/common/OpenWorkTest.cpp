@@ -1,5 +1,3 @@
-#include "common/OpenWork.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/OpenWork.h"
 
 namespace fs = std::filesystem;
 
@@ -187,7 +187,10 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
         unsigned mode;
     } cases[] = {
         {"torn", OpenWork::format(full_record()).substr(0, 40), 0600},
-        {"garbage", "\x7f" "ELF\x01\x02", 0600},
+        {"garbage",
+         "\x7f"
+         "ELF\x01\x02",
+         0600},
         {"empty", "", 0600},
         {"writable by others", OpenWork::format(full_record()), 0666},
         {"writable by the group", OpenWork::format(full_record()), 0620},
