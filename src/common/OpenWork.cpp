@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/Log.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
