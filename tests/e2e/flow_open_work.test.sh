@@ -116,7 +116,7 @@ finished_by() {
     flow_run 0 "$@"
     grep -qF "$FINISHING" "$work/err" "$work/out" || fail "'$*' did not say it finishes: $(cat "$work/err")"
     assert_file_not_contains "$work/err" "already installed"
-    assert_no_file "$RECORD"
+    [[ ! -e $RECORD ]] || fail "'$*' left a record:"$'\n'"$(cat "$RECORD")"$'\n'"stderr:"$'\n'"$(cat "$work/err")"$'\n'"$(grep -n "open work\|open-work\|Patch\|patch" "$LOG" | tail -40)"
     assert_eq "done" "$(cat "$POST_LOG")" "post action runs after '$*'"
     assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands after '$*'"
     assert_file_contains "$MUDB" '<patch version="1"'
