@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # An installation stopped at each step after the download (the package tool, a post action, the
-# patch) by SIGKILL, or by SIGTERM or SIGHUP where the run waits for the step: the run leaves a
-# record of what it still owes, and the next run, `installer update` or the same install, says so
-# in one line and finishes it first: the post action done once, the patch applied and recorded, the
-# record gone, dpkg's audit clean. A dry run in between only says that it would, and changes nothing.
+# patch) by SIGKILL, by SIGTERM or SIGHUP where the run waits for the step, or by Ctrl-C to its
+# process group: the run leaves a record of what it still owes, and the next run, `installer update`
+# or the same install, says so in one line and finishes it first: the post action done once, the
+# patch applied and recorded, the record gone, dpkg's audit clean. A dry run in between only says
+# that it would, and changes nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -167,5 +168,24 @@ for row in "package TERM" "post HUP" "post TERM"; do
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches
     finished_by "${INSTALL[@]}"
+done
+# --- Ctrl-C to the run's process group -------------------------------------------------------
+# In the package tool the run waits, as for SIGTERM. In a post action the signal reaches the action
+# too, which ends without doing its work: whatever the run's last words, the post action is owed
+# and the next run does it.
+for step in package post; do
+    echo "--- SIGINT to the process group in the $step step" >&2
+    clean_system
+    stopped "$step" INT
+    assert_eq 1 "$rc" "exit code after SIGINT in the $step step"
+    if [[ $step == package ]]; then
+        assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+        assert_file_contains "$work/out" "The stop came after the packages were installed"
+        owes record patches
+    else
+        assert_no_file "$POST_LOG"
+        owes post extensions record patches
+    fi
+    finished_by "${UPDATE[@]}"
 done
 echo "flow open work ok"
