@@ -240,7 +240,7 @@ void OpenWork::writeOff(Step step) {
 }
 
 unsigned OpenWork::remaining() {
-    const std::optional<Record> record = read();
+    const std::optional<Record> record = read(false);
     return record ? record->remaining : 0;
 }
 

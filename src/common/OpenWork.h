@@ -57,7 +57,7 @@ public:
     void writeOff(Step step);
     // Removes the record: the run owes nothing (it was stopped before it changed anything).
     void close();
-    // The steps the open record still owes; 0 without one.
+    // The steps the open record still owes; 0 without one. Changes nothing.
     unsigned remaining();
 
     // The record as stored, and back; parse gives none for anything but a whole, valid record.

@@ -7,6 +7,7 @@
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/RunState.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -94,15 +95,20 @@ bool OpenWorkFinisher::finish() {
         }
         work.writeOff(OpenWork::PACKAGES);
     }
-    if (record->remaining & OpenWork::POST) {
-        Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-        if (!run_post_actions(*record)) throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
-        work.writeOff(OpenWork::POST);
+    {
+        // The steps that belong with the packages end whole, as in the run that left them.
+        InterruptionDeferral deferral;
+        if (record->remaining & OpenWork::POST) {
+            Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
+            if (!run_post_actions(*record)) throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
+            work.writeOff(OpenWork::POST);
+        }
+        if (record->remaining & OpenWork::EXTENSIONS) {
+            install_extensions(*record, repo);
+            work.writeOff(OpenWork::EXTENSIONS);
+        }
     }
-    if (record->remaining & OpenWork::EXTENSIONS) {
-        install_extensions(*record, repo);
-        work.writeOff(OpenWork::EXTENSIONS);
-    }
+    check_interruption();
     if (record->remaining & OpenWork::RECORD) {
         if (!record->productId.empty()) MUInstalledDB::instance().addProduct(record->productId, record->version);
         MUInstalledDB::instance().flush();
