@@ -78,12 +78,23 @@ admin=$!
 wait_until 120 reached "$ADMIN_GATE.reached" "$admin" "the admin's postinst"
 held=$(state)
 [[ $held == i[FU] ]] || fail "adminpkg is not between states while its postinst waits: $held"
+# A dry run beside it tells that it is busy, never that it was left interrupted.
+[[ ! -e $LOG ]] || : >"$LOG"
+rc=0
+"$INSTALLER" install velmo 18.0.0 --components base --source "$SRC" --dry-run </dev/null >"$work/out" 2>"$work/err" ||
+    rc=$?
+assert_eq 0 "$rc" "exit code of the dry run beside the admin's dpkg; stderr: $(tail -n 20 "$work/err")"
+said "The package system is busy: process $admin (dpkg) is working on it." ||
+    fail "the dry run does not name the admin's dpkg ($admin): $(cat "$work/out") $(tail -n 20 "$work/err")"
+! said "left interrupted" || fail "the dry run took the admin's dpkg at work for an interrupted package system"
+assert_eq "$held" "$(state)" "adminpkg after the dry run beside the admin's dpkg"
 [[ ! -e $LOG ]] || : >"$LOG"
 rc=0
 "$INSTALLER" install velmo 18.0.0 --components base --source "$SRC" </dev/null >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 1 "$rc" "exit code of the run beside the admin's dpkg"
 said "the package system is busy: process $admin (dpkg)" ||
     fail "the run does not name the admin's dpkg ($admin): $(cat "$work/out") $(tail -n 20 "$work/err")"
+! said "left interrupted" || fail "the run took the admin's dpkg at work for an interrupted package system"
 ! said "repairing it" || fail "the run repaired beside the admin's dpkg"
 ! said "could not be repaired" || fail "the run took the busy package system for a broken one"
 assert_eq "$held" "$(state)" "adminpkg while the admin's dpkg works"
