@@ -469,6 +469,7 @@ const CatalogEntry table[] = {
     {"progress_stage_download", "Downloading packages"},
     // Steps of the installation process.
     {"process_update_yum", "Trying to update the Yum utility..."},
+    {"yum_updated_by_installation", "An installation updates the Yum utility first: %s"},
     {"process_clean_space", "Cleaning up the temporary files..."},
     {"process_install_patches", "Installing patches..."},
     {"process_patches_installed", "Patches were installed successfully."},
@@ -476,6 +477,7 @@ const CatalogEntry table[] = {
     {"process_failed", "Failed."},
     {"process_collecting_error_details", "Collecting error details into the log file..."},
     {"dpkg_register_new_arch", "Registering %s architecture support"},
+    {"dpkg_arch_registered_by_installation", "An installation registers %s architecture support first"},
     {"process_apt_get_update", "Synchronizing the Debian APT package index files..."},
     {"process_configure_zypper_sources", "Configuring the zypper package sources..."},
     {"process_restore_zypper_sources", "Restoring the zypper package sources..."},
@@ -854,6 +856,9 @@ const CatalogEntry own_texts[] = {
      "The package system was left interrupted by an earlier run, and an installation cannot repair it. Nothing is "
      "changed now; run this command as root before installing:\n%1%"},
     {"pkg_system_busy", "the package system is busy: process %1% (%2%)"},
+    {"pkg_system_busy_now",
+     "The package system is busy: process %1% (%2%) is working on it. Nothing is changed now; install once it has "
+     "finished."},
     {"restore_left_undone",
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free:\n%1%"},
@@ -861,6 +866,14 @@ const CatalogEntry own_texts[] = {
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     {"stop_nothing_installed",
      "Nothing was installed: no package and no patch was changed. To install, run the same command again: %1%"},
+    {"stop_after_repair",
+     "Nothing of this installation was installed and no patch was applied, but the package system was repaired "
+     "first (%1%): it finished these packages that an earlier run had left half-way: %2%. To install, run the same "
+     "command again: %3%"},
+    {"stop_after_repair_nothing",
+     "Nothing of this installation was installed and no patch was applied; the repair of the package system (%1%) "
+     "ran first and finished no package that an earlier run had left half-way. To install, run the same command "
+     "again: %2%"},
     {"stop_packages_halfway",
      "The package tool was ended before it had finished: the packages of this run may be installed only in part, "
      "and no patch was applied. To finish the installation, run: %1%"},
