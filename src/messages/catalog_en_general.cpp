@@ -469,7 +469,6 @@ const CatalogEntry table[] = {
     {"progress_stage_download", "Downloading packages"},
     // Steps of the installation process.
     {"process_update_yum", "Trying to update the Yum utility..."},
-    {"yum_updated_by_installation", "An installation updates the Yum utility first: %s"},
     {"process_clean_space", "Cleaning up the temporary files..."},
     {"process_install_patches", "Installing patches..."},
     {"process_patches_installed", "Patches were installed successfully."},
@@ -477,7 +476,6 @@ const CatalogEntry table[] = {
     {"process_failed", "Failed."},
     {"process_collecting_error_details", "Collecting error details into the log file..."},
     {"dpkg_register_new_arch", "Registering %s architecture support"},
-    {"dpkg_arch_registered_by_installation", "An installation registers %s architecture support first"},
     {"process_apt_get_update", "Synchronizing the Debian APT package index files..."},
     {"process_configure_zypper_sources", "Configuring the zypper package sources..."},
     {"process_restore_zypper_sources", "Restoring the zypper package sources..."},
@@ -838,6 +836,9 @@ const CatalogEntry own_texts[] = {
     {"comps_limit_max", "at most %s"},
     // The end of a dry run.
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
+    // What a listing or a dry run leaves to the installation.
+    {"dpkg_arch_registered_by_installation", "An installation registers %1% architecture support first"},
+    {"yum_updated_by_installation", "An installation updates the Yum utility first: %1%"},
     // The text wizard's last line after an installation.
     {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
     // A stop while a package tool changes the package system, and its restore.
