@@ -109,6 +109,10 @@ bool OptionValues::runInBackground() const {
     return command == CMD_CHANGE && xmlOutput;
 }
 
+bool OptionValues::readOnlyRun() const {
+    return workMode == WM_COMMAND_LINE && command >= CMD_CHECK_UPDATES && command <= CMD_PACKAGES;
+}
+
 bool OptionValues::isProdIDSelected(const std::string& productId) const {
     bool found = std::any_of(selectors.begin(), selectors.end(),
                              [&](const Selector& selector) { return selector.productId == productId; });

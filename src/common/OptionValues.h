@@ -119,6 +119,8 @@ public:
 
     void setDefaults();
     bool runInBackground() const;
+    // A listing or a dry run of the command line: it may read the package system, never change it.
+    bool readOnlyRun() const;
     bool isProdIDSelected(const std::string& productId) const;
 
     std::map<std::string, std::map<std::string, std::string>> componentSettings;

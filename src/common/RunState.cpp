@@ -14,6 +14,9 @@ namespace run_state {
 std::mutex stepMutex;
 PackageStep step = PackageStep::NotStarted;
 std::string repairCommand;
+// The repair that ran before the installation, and what it finished.
+std::string repairRun;
+std::string repairFinished;
 
 // The armed transaction (one installation at a time) and whether its package tool has started.
 std::atomic<int> transactionsArmed{0};
@@ -99,6 +102,7 @@ void reset_interruption() {
     run_state::word.store(0);
     run_state::requests.store(0);
     note_package_step(PackageStep::NotStarted);
+    note_package_repair("", "");
 }
 
 bool interruption_pending() {
@@ -135,6 +139,12 @@ void note_package_step(PackageStep step, const std::string& repair) {
     run_state::repairCommand = repair;
 }
 
+void note_package_repair(const std::string& command, const std::string& finished) {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::repairRun = command;
+    run_state::repairFinished = finished;
+}
+
 PackageStep package_step() {
     std::lock_guard<std::mutex> guard(run_state::stepMutex);
     return run_state::step;
@@ -142,14 +152,22 @@ PackageStep package_step() {
 
 std::string interrupted_run_summary(const std::string& again, const std::string& update) {
     std::string repair;
+    std::string repairRun;
+    std::string repairFinished;
     PackageStep step;
     {
         std::lock_guard<std::mutex> guard(run_state::stepMutex);
         step = run_state::step;
         repair = run_state::repairCommand;
+        repairRun = run_state::repairRun;
+        repairFinished = run_state::repairFinished;
     }
     switch (step) {
         case PackageStep::NotStarted:
+            // The repair changed the package system even though this run installed nothing.
+            if (!repairRun.empty() && repairFinished.empty())
+                return catalog_text("stop_after_repair_nothing", repairRun, again);
+            if (!repairRun.empty()) return catalog_text("stop_after_repair", repairRun, repairFinished, again);
             return catalog_text("stop_nothing_installed", again);
         case PackageStep::Started:
             return catalog_text("stop_packages_halfway", repair.empty() ? again : repair);

@@ -45,6 +45,10 @@ enum class PackageStep { NotStarted, Started, Whole };
 // `repair`: the command that finishes a package step that ended half-way (empty: the run's own).
 void note_package_step(PackageStep step, const std::string& repair = std::string());
 PackageStep package_step();
+// A repair of the package system ran before the installation (`command`) and finished these
+// packages that an earlier run had left (`finished`, ", "-separated; empty for none): the last words
+// of a run stopped before its own package step say so. Forgotten with reset_interruption.
+void note_package_repair(const std::string& command, const std::string& finished);
 // The last words of an interrupted run after its error: what it installed and what not, and the
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -130,6 +132,110 @@ std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
     }
     for (std::string& shown : result) shown = mask_url_passwords(shown);
     return result;
+}
+
+namespace {
+
+// Marks, inside an argument, where a placeholder stands: it is never quoted, so that pasted as it
+// is the line fails at the shell instead of running with the placeholder for the secret.
+const char PLACEHOLDER_START = '\x01';
+const char PLACEHOLDER_END = '\x02';
+
+std::string placeholder_for(const std::string& name) {
+    std::string lower = name;
+    to_lower(lower);
+    const char* what = "password";
+    if (lower.find("secret") != std::string::npos) what = "secret";
+    if (lower.find("token") != std::string::npos) what = "token";
+    return std::string(1, PLACEHOLDER_START) + "<the " + what + ">" + PLACEHOLDER_END;
+}
+
+bool is_secret_setting(const std::string& name) {
+    if (is_secret_setting_name(name)) return true;
+    DefinedSettings& settings = defined_settings();
+    std::lock_guard<std::mutex> guard(settings.mutex);
+    const auto found = settings.secret.find(name);
+    return found != settings.secret.end() && found->second;
+}
+
+std::string pastable_setting(const std::string& text) {
+    const std::string::size_type eq = text.find('=');
+    if (eq == std::string::npos) return text;
+    const std::string name = trim_copy(text.substr(0, eq));
+    return is_secret_setting(name) ? text.substr(0, eq + 1) + placeholder_for(name) : text;
+}
+
+bool plain_for_shell(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::string("_-./:=@%+,").find(c) != std::string::npos;
+}
+
+// The argument for the shell: its own text quoted where it must be, the placeholders as they are.
+std::string shell_word(const std::string& argument) {
+    std::string word;
+    std::string::size_type at = 0;
+    while (at <= argument.size()) {
+        const std::string::size_type start = argument.find(PLACEHOLDER_START, at);
+        const std::string plain = argument.substr(at, start == std::string::npos ? std::string::npos : start - at);
+        const bool bare = !plain.empty() && std::all_of(plain.begin(), plain.end(), plain_for_shell);
+        if (!plain.empty() || (start == std::string::npos && word.empty())) word += bare ? plain : shell_quote(plain);
+        if (start == std::string::npos) break;
+        const std::string::size_type end = argument.find(PLACEHOLDER_END, start);
+        word += argument.substr(start + 1, end - start - 1);
+        at = end + 1;
+    }
+    return word;
+}
+
+}  // namespace
+
+std::string pastable_command_line(int argc, char** argv) {
+    enum { PLAIN, SECRET, SETTING };
+    std::string line;
+    int pending = PLAIN;
+    std::string pendingName;
+    bool settingList = false;
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        const std::string arg = argv[i];
+        std::string shown = arg;
+        if (pending == SECRET) {
+            shown = placeholder_for(pendingName);
+            pending = PLAIN;
+        } else if (pending == SETTING) {
+            shown = pastable_setting(arg);
+            pending = PLAIN;
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            settingList = false;
+            const std::string::size_type eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            int kind = PLAIN;
+            if (names_option(name, "proxy-password", 3)) {
+                kind = SECRET;
+            } else if (names_option(name, "set-option", 5)) {
+                kind = SETTING;
+            } else if (names_option(name, "options", 2)) {
+                kind = SETTING;
+                settingList = true;
+            } else if (eq != std::string::npos && is_secret_setting_name(name)) {
+                kind = SECRET;
+            }
+            if (kind != PLAIN && eq == std::string::npos) {
+                pending = kind;
+                pendingName = name;
+            } else if (kind == SECRET) {
+                shown = arg.substr(0, eq + 1) + placeholder_for(name);
+            } else if (kind == SETTING) {
+                shown = arg.substr(0, eq + 1) + pastable_setting(arg.substr(eq + 1));
+            }
+        } else if (settingList && !arg.empty() && arg[0] != '-') {
+            shown = pastable_setting(arg);
+        } else {
+            settingList = false;
+        }
+        shown = url_passwords_replaced(shown, placeholder_for("password"));
+        if (!line.empty()) line += ' ';
+        line += shell_word(shown);
+    }
+    return line;
 }
 
 const char* const HANDED_SECRET = "SETWRIGHT_HANDED_SECRET";

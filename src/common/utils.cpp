@@ -142,6 +142,10 @@ std::string replace_url_passwords(const std::string& text, const std::string& re
 
 std::string mask_url_passwords(const std::string& text) { return replace_url_passwords(text, ":***"); }
 
+std::string url_passwords_replaced(const std::string& text, const std::string& replacement) {
+    return replace_url_passwords(text, ":" + replacement);
+}
+
 std::string strip_url_password(const std::string& url) { return replace_url_passwords(url, ""); }
 
 std::string shell_quote(const std::string& value) {

@@ -14,6 +14,8 @@ std::string shell_quote(const std::string& value);
 // The text with the password of every URL's credentials ("scheme://user:password@host")
 // replaced by "***", for what is logged, shown or mailed.
 std::string mask_url_passwords(const std::string& text);
+// The text with the password of each URL's credentials replaced by the replacement.
+std::string url_passwords_replaced(const std::string& text, const std::string& replacement);
 // The URL without the password of its credentials, for names made from a URL.
 std::string strip_url_password(const std::string& url);
 

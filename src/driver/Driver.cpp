@@ -383,8 +383,8 @@ void driver::add_interruption_outcome(error& e) {
     auto* stop = dynamic_cast<interruption*>(&e);
     if (stop == nullptr || stop->outcomeAdded) return;
     stop->outcomeAdded = true;
-    std::string again = ReportError::command_line();
-    while (!again.empty() && again.back() == ' ') again.pop_back();
+    // Pasted as it is, it runs: only secrets stand as placeholders that say what to type.
+    const std::string again = pastable_command_line(saved_argc, saved_argv);
     std::string update = saved_argc > 0 && saved_argv != nullptr ? shell_quote(saved_argv[0]) : "installer";
     update += " update";
     const std::string source = Options::instance().source.getUrl();

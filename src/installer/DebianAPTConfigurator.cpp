@@ -226,7 +226,8 @@ void DebianAPTConfigurator::restoreSourcesListBackup() {
 }
 
 void DebianAPTConfigurator::writeSourcesList() {
-    restoreSourcesListBackup();
+    // The admin's list is put back by an installation; a listing or dry run leaves it as it is.
+    if (!OptionValues::instance().readOnlyRun()) restoreSourcesListBackup();
     const bool skipCheck = OptionValues::instance().skipGpgCheck;
     // Which distribution sources go unchecked (unsigned, or the check skipped): only their own
     // lines are trusted without a signature.
@@ -356,6 +357,14 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     bool known = false;
     for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
         known = known || line == arch;
+    const OptionValues& options = OptionValues::instance();
+    if (options.readOnlyRun()) {
+        // A listing or dry run changes nothing; a dry run tells what the installation would add.
+        if (!known)
+            Log::Line(options.command == OptionValues::CMD_PACKAGES ? 0 : 1)
+                << catalog_text("dpkg_arch_registered_by_installation", arch);
+        return;
+    }
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     std::ostringstream output;
     if (check_exit_status("LC_ALL=C /usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false, &output,

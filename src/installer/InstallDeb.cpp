@@ -1,5 +1,6 @@
 #include "installer/InstallDeb.h"
 
+#include <algorithm>
 #include <boost/regex.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +71,15 @@ bool is_remover(const Package* package) { return package->getType() == 'd' && pa
 
 std::string output_of(const std::string& command) { return diagnostic_output(command); }
 
+// The same, run while a stop is in force; nothing when it cannot be run.
+std::string output_while_stopping(const std::string& command) {
+    try {
+        return joined(get_command_output(command, ""), "\n") + "\n";
+    } catch (const error&) {
+        return std::string();
+    }
+}
+
 }  // namespace
 
 bool InstallDeb::dpkg_journal_pending(const std::string& directory) {
@@ -119,23 +129,42 @@ void InstallDeb::repairPackageSystem() {
     // mend, and nothing may be touched while it works.
     if (const std::optional<package_lock::Holder> holder = package_lock::first_lock_holder(dpkgLocks))
         throw package_lock::busy_error(*holder);
-    if (!packageSystemInterrupted()) return;
+    // What dpkg left between states now, and what of it the repair finishes.
+    const std::vector<std::string> before = unfinished_packages(output_of(STATUS_QUERY));
+    if (before.empty() && !dpkg_journal_pending(journalDir)) return;
     Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
-    // Its exit code does not decide: a package it cannot configure is taken up below. It runs with the
-    // installation's settings: no question is asked, a changed configuration file is kept.
-    check_exit_status(dpkg_command("--configure -a"), true, false);
-
     // The command that the failure names is pasted into a shell as it is: each name quoted once.
     std::string command = CONFIGURE_PENDING;
-    const std::vector<std::string> unfinished = unfinished_packages(output_of(STATUS_QUERY));
-    if (!unfinished.empty()) {
-        std::string reinstall = "--reinstall install --";
-        for (const std::string& name : unfinished) reinstall += " " + shell_quote(name);
-        Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + reinstall);
-        check_exit_status(getAptGetCommand() + " " + reinstall, true, false);
-        command += " && apt-get " + reinstall;
+    // Whatever ends the repair, a stop included, the run's last words tell what it finished.
+    const auto noteRepair = [&](bool stopped) {
+        // Once the stop is raised, a command of the run's own would raise it again.
+        const std::vector<std::string> after =
+            unfinished_packages(stopped ? output_while_stopping(STATUS_QUERY) : output_of(STATUS_QUERY));
+        std::vector<std::string> finished;
+        for (const std::string& name : before)
+            if (std::find(after.begin(), after.end(), name) == after.end()) finished.push_back(name);
+        note_package_repair(command, joined(finished, ", "));
+        return after;
+    };
+    std::vector<std::string> unfinished;
+    try {
+        // Its exit code does not decide: a package it cannot configure is taken up below. It runs with
+        // the installation's settings: no question is asked, a changed configuration file is kept.
+        check_exit_status(dpkg_command("--configure -a"), true, false);
+        unfinished = noteRepair(false);
+        if (!unfinished.empty()) {
+            std::string reinstall = "--reinstall install --";
+            for (const std::string& name : unfinished) reinstall += " " + shell_quote(name);
+            Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + reinstall);
+            command += " && apt-get " + reinstall;
+            check_exit_status(getAptGetCommand() + " " + reinstall, true, false);
+            unfinished = noteRepair(false);
+        }
+    } catch (const interruption&) {
+        noteRepair(true);
+        throw;
     }
-    if (!packageSystemInterrupted()) return;
+    if (unfinished.empty() && !dpkg_journal_pending(journalDir)) return;
     Log::Line(1) << "dpkg still reports an interrupted package system:\n" << trim_copy(output_of("dpkg --audit"));
     throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed", command);
 }
@@ -262,8 +291,15 @@ cpkgs_t& InstallDeb::resolve() {
     resolvedList = bootstrapPackages;
     components.getPackagesToInstall(resolvedList, repository, configurator);
     if (resolvedList.empty()) return resolvedList;
-    // Only told: listings and dry runs resolve too, and the repair waits for an installation.
-    if (packageSystemInterrupted()) Log::Line(0) << catalog_text("pkg_system_repair_pending", CONFIGURE_PENDING);
+    // Only told: listings and dry runs resolve too, and the repair waits for an installation. Another
+    // dpkg at work leaves packages between states too: that is no damage, and the installation's
+    // repair step refuses to start beside it.
+    if (const std::optional<package_lock::Holder> holder = package_lock::first_lock_holder(dpkgLocks)) {
+        if (OptionValues::instance().readOnlyRun())
+            Log::Line(0) << catalog_text("pkg_system_busy_now", holder->pid, package_lock::holder_name(*holder));
+    } else if (packageSystemInterrupted()) {
+        Log::Line(0) << catalog_text("pkg_system_repair_pending", CONFIGURE_PENDING);
+    }
 
     const std::string title = catalog_text("checking_deps");
     Progress().step("checking_deps", title);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -86,13 +87,25 @@ const char* const COMPLETE_TRANSACTION = "yum-complete-transaction -y";
 // Without yum-utils the admin installs it first; yum itself works on with an unfinished transaction.
 const char* const INSTALL_AND_COMPLETE = "yum install -y yum-utils && yum-complete-transaction -y";
 const char* const CLEAN_DUPLICATES = "package-cleanup -y --cleandupes";
-const char* const RPM_ENTRIES = "rpm -qa --queryformat '%{NAME}.%{ARCH}\\n'";
+// Each installed package with what it provides, which also tells yum that a package is install-only.
+const char* const RPM_ENTRIES = "rpm -qa --queryformat '%{NAME}.%{ARCH}[ %{PROVIDENAME}]\\n'";
 
 std::string output_of(const std::string& command) { return diagnostic_output(command); }
 
-// Packages that rpm keeps in several versions at once by design.
-bool kept_in_versions(const std::string& name) {
-    return name == "gpg-pubkey" || name == "kernel" || name.compare(0, 7, "kernel-") == 0;
+bool starts_with(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Packages that rpm and yum keep in several versions at once by design: rpm's keys, the kernels and
+// their modules, and what yum installs only beside older versions (by name or by what it provides).
+bool kept_in_versions(const std::string& name, const std::vector<std::string>& provides,
+                      const std::set<std::string>& installOnly) {
+    if (name == "gpg-pubkey" || name == "kernel" || starts_with(name, "kernel-") || starts_with(name, "kmod-") ||
+        installOnly.count(name))
+        return true;
+    for (const std::string& provide : provides)
+        if (installOnly.count(provide) || starts_with(provide, "installonlypkg(")) return true;
+    return false;
 }
 
 }  // namespace
@@ -112,14 +125,73 @@ std::vector<std::string> InstallYum::unfinished_transactions(const std::string& 
     return stamps;
 }
 
-std::vector<std::string> InstallYum::duplicate_entries(const std::string& rpmLines) {
+const std::set<std::string>& InstallYum::default_install_only() {
+    // yum's own default of installonlypkgs.
+    static const std::set<std::string> names = {"kernel",
+                                                "kernel-bigmem",
+                                                "installonlypkg(kernel-module)",
+                                                "installonlypkg(vm)",
+                                                "kernel-enterprise",
+                                                "kernel-smp",
+                                                "kernel-debug",
+                                                "kernel-unsupported",
+                                                "kernel-source",
+                                                "kernel-devel",
+                                                "kernel-PAE",
+                                                "kernel-PAE-debug"};
+    return names;
+}
+
+std::set<std::string> InstallYum::install_only_names(const std::string& yumConf) {
+    std::set<std::string> names = default_install_only();
+    std::istringstream in(yumConf);
+    std::string line;
+    bool inMain = false;
+    bool inValue = false;
+    while (std::getline(in, line)) {
+        const std::string text = trim_copy(line);
+        // A value goes on over the indented lines that follow its key.
+        const bool continued = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (text.empty() || text[0] == '#' || text[0] == ';') {
+            if (text.empty()) inValue = false;
+            continue;
+        }
+        std::string value;
+        if (text[0] == '[') {
+            inMain = text == "[main]";
+            inValue = false;
+            continue;
+        } else if (continued && inValue) {
+            value = text;
+        } else {
+            inValue = false;
+            const std::string::size_type eq = text.find_first_of("=:");
+            if (!inMain || eq == std::string::npos || trim_copy(text.substr(0, eq)) != "installonlypkgs") continue;
+            inValue = true;
+            value = text.substr(eq + 1);
+        }
+        for (char& c : value)
+            if (c == ',') c = ' ';
+        std::istringstream words(value);
+        std::string word;
+        while (words >> word) names.insert(word);
+    }
+    return names;
+}
+
+std::vector<std::string> InstallYum::duplicate_entries(const std::string& rpmLines,
+                                                       const std::set<std::string>& installOnly) {
     std::map<std::string, int> seen;
     std::istringstream in(rpmLines);
     std::string line;
     while (std::getline(in, line)) {
-        const std::string entry = trim_copy(line);
+        std::istringstream words(line);
+        std::string entry;
+        if (!(words >> entry)) continue;
+        std::vector<std::string> provides;
+        for (std::string provide; words >> provide;) provides.push_back(provide);
         const std::string::size_type dot = entry.rfind('.');
-        if (entry.empty() || dot == 0 || kept_in_versions(entry.substr(0, dot))) continue;
+        if (dot == 0 || kept_in_versions(entry.substr(0, dot), provides, installOnly)) continue;
         ++seen[entry];
     }
     std::vector<std::string> duplicates;
@@ -131,7 +203,9 @@ std::vector<std::string> InstallYum::duplicate_entries(const std::string& rpmLin
 InstallYum::Leftovers InstallYum::leftovers() const {
     Leftovers found;
     found.transactions = unfinished_transactions(repairPaths.libDir);
-    found.duplicates = duplicate_entries(output_of(RPM_ENTRIES));
+    std::ostringstream yumConf;
+    yumConf << std::ifstream(repairPaths.yumConf).rdbuf();
+    found.duplicates = duplicate_entries(output_of(RPM_ENTRIES), install_only_names(yumConf.str()));
     return found;
 }
 
@@ -164,9 +238,13 @@ cpkgs_t& InstallYum::resolve() {
     resolvedList.insert(resolvedList.end(), bootstrapPackages.begin(), bootstrapPackages.end());
     components.getPackagesToInstall(resolvedList, repository, configurator);
     // Found before yum solves, and only told: listings and dry runs resolve too, and the
-    // completion waits for an installation.
-    const Leftovers found = leftovers();
-    if (!found.transactions.empty()) {
+    // completion waits for an installation. A yum at work is no damage: its transaction is open.
+    const std::optional<package_lock::Holder> busy = package_lock::pid_file_holder(repairPaths.pidFile);
+    const Leftovers found = busy ? Leftovers() : leftovers();
+    if (busy) {
+        if (OptionValues::instance().readOnlyRun())
+            Log::Line(0) << catalog_text("pkg_system_busy_now", busy->pid, package_lock::holder_name(*busy));
+    } else if (!found.transactions.empty()) {
         Log::Line(0) << catalog_text("pkg_system_repair_pending", COMPLETE_TRANSACTION);
     } else if (!found.duplicates.empty()) {
         // Without yum's record no tool knows which entry is the one to keep.

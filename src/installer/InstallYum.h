@@ -44,6 +44,8 @@ public:
         std::string pidFile = "/var/run/yum.pid";
         // yum-utils' tool that ends what an interrupted transaction left, as yum itself advises.
         std::string completeTool = "/usr/sbin/yum-complete-transaction";
+        // yum's settings, which may name more install-only packages.
+        std::string yumConf = "/etc/yum.conf";
     };
     void setRepairPaths(const RepairPaths& paths) { repairPaths = paths; }
     // What an interrupted yum transaction left: the stamps of the transactions that yum began and
@@ -55,9 +57,15 @@ public:
     };
     // The stamps of the "transaction-all.<stamp>" files in the directory (set aside ones aside).
     static std::vector<std::string> unfinished_transactions(const std::string& directory);
-    // The "name.arch" entries that appear more than once among rpm's lines "name.arch", besides
-    // the packages kept in several versions by design (kernels, signing keys).
-    static std::vector<std::string> duplicate_entries(const std::string& rpmLines);
+    // The "name.arch" entries that appear more than once among rpm's lines "name.arch provides...",
+    // besides the packages kept in several versions by design: signing keys, kernels and their
+    // modules (kernel-*, kmod-*), and the install-only packages (by name or by what they provide).
+    static std::vector<std::string> duplicate_entries(const std::string& rpmLines,
+                                                      const std::set<std::string>& installOnly);
+    // yum's default list of install-only packages.
+    static const std::set<std::string>& default_install_only();
+    // That list with the names of installonlypkgs in the [main] section of a yum.conf text.
+    static std::set<std::string> install_only_names(const std::string& yumConf);
     // Ends an interrupted transaction with yum-complete-transaction; raises
     // err_pkg_system_repair_failed with the command to run when that tool is missing or not
     // enough, and pkg_system_busy, touching nothing, while another yum works.

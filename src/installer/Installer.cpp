@@ -101,24 +101,30 @@ void Installer::install(bool systemOnly) {
     // Owed from before the first package tool call until each step is done.
     OpenWork openWork;
     openWork.open(openWorkRecord(fullRun, !systemOnly));
-    try {
-        if (fullRun) installPrep();
-    } catch (const interruption&) {
-        if (bootstrapPackages.empty()) openWork.close();
-        throw;
-    }
     bool stoppedHalfWay = false;
     {
         // The package tool and the steps that belong with it (post actions, extensions, the record
         // of what is installed) are one transaction, as a package's own scripts are: once the tool
-        // has started, a stop asked for takes effect only when all of them have ended.
+        // has started, a stop asked for takes effect only when all of them have ended. The
+        // bootstrapper packages are the first package tool call of it.
         PackageTransaction transaction(package_repair_command(configurator));
-        extensions.remove(resolvedList);
         try {
-            installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
+            if (fullRun) installPrep();
+        } catch (const interruption&) {
+            // Stopped before the bootstrapper packages started: nothing owed.
+            if (!transaction.toolStarted()) openWork.close();
+            throw;
+        } catch (const error&) {
+            // Its packages ended half-way by whoever stopped the run, as below.
+            stoppedHalfWay = transaction.toolStarted() && interruption_pending();
+            if (!stoppedHalfWay) throw;
+        }
+        if (!stoppedHalfWay) extensions.remove(resolvedList);
+        try {
+            if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
             // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted() && bootstrapPackages.empty()) openWork.close();
+            if (!transaction.toolStarted()) openWork.close();
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its

@@ -28,8 +28,12 @@ std::optional<Holder> lock_holder(const std::string& path);
 // The holder of the first of the files that is held.
 std::optional<Holder> first_lock_holder(const std::vector<std::string>& paths);
 // The live process whose pid the file holds, as yum leaves it while it works; none when the file
-// does not exist or its process has ended.
+// does not exist, its process has ended, or the pid now belongs to a program that is no yum (by its
+// name or the script it runs: yum, its tools and the programs of its library).
 std::optional<Holder> pid_file_holder(const std::string& path);
+
+// The holder's program name as the messages show it ("?" when it could not be read).
+std::string holder_name(const Holder& holder);
 
 // "the package system is busy: process N (name)": an error of the admin's situation, not of the
 // installer, to try again once that program has finished.

@@ -437,6 +437,11 @@ void YumConfigurator::checkSystemYum() {
     const Package* installed = repo.findInstalled(StringPool::intern(YUM_NAME));
     if (!installed) return;
     if (!(*installed->getVersion() < Version("3.2.22"))) return;
+    if (OptionValues::instance().readOnlyRun()) {
+        // A listing or dry run changes nothing: it tells what an installation would do first.
+        Log::Line(0) << catalog_text("yum_updated_by_installation", "yum -y install yum");
+        return;
+    }
     updateYumBySystem();
     const std::string now = repo.getPkgVersionFromSystemDirectly("yum");
     if (Version(now) < Version("3.2.22")) {
@@ -464,6 +469,12 @@ void YumConfigurator::checkYumMinimalVersion() {
         return;
     }
     Log::Line(3) << "DEBUG: need install/upgrade yum.";
+    if (OptionValues::instance().readOnlyRun()) {
+        Log::Line(0) << catalog_text(
+            "yum_updated_by_installation",
+            "at least " + minimal + " from " + mask_url_passwords(sourceManager->getYumSource()));
+        return;
+    }
     installYumFromSource();
 }
 

@@ -836,6 +836,9 @@ const CatalogEntry own_texts[] = {
     {"comps_limit_max", "at most %s"},
     // The end of a dry run.
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
+    // What a listing or a dry run leaves to the installation.
+    {"dpkg_arch_registered_by_installation", "An installation registers %1% architecture support first"},
+    {"yum_updated_by_installation", "An installation updates the Yum utility first: %1%"},
     // The text wizard's last line after an installation.
     {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
     // A stop while a package tool changes the package system, and its restore.
@@ -854,6 +857,9 @@ const CatalogEntry own_texts[] = {
      "The package system was left interrupted by an earlier run, and an installation cannot repair it. Nothing is "
      "changed now; run this command as root before installing:\n%1%"},
     {"pkg_system_busy", "the package system is busy: process %1% (%2%)"},
+    {"pkg_system_busy_now",
+     "The package system is busy: process %1% (%2%) is working on it. Nothing is changed now; install once it has "
+     "finished."},
     {"restore_left_undone",
      "Not restored: a command did not finish within %2% seconds and was stopped (another process may hold the package "
      "database). Run it yourself once the package tools are free:\n%1%"},
@@ -873,6 +879,14 @@ const CatalogEntry own_texts[] = {
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     {"stop_nothing_installed",
      "Nothing was installed: no package and no patch was changed. To install, run the same command again: %1%"},
+    {"stop_after_repair",
+     "Nothing of this installation was installed and no patch was applied, but the package system was repaired "
+     "first (%1%): it finished these packages that an earlier run had left half-way: %2%. To install, run the same "
+     "command again: %3%"},
+    {"stop_after_repair_nothing",
+     "Nothing of this installation was installed and no patch was applied; the repair of the package system (%1%) "
+     "ran first and finished no package that an earlier run had left half-way. To install, run the same command "
+     "again: %2%"},
     {"stop_packages_halfway",
      "The package tool was ended before it had finished: the packages of this run may be installed only in part, "
      "and no patch was applied. To finish the installation, run: %1%"},

@@ -112,9 +112,14 @@ for step in source resolve sender download; do
     arm "$step"
     [[ ! -e $LOG ]] || : >"$LOG"
     setsid env PATH="$PATH_WITH_HOLDS" "$INSTALLER" install velmo 18.5.0 --components base web \
-        --options admin-password=S3cret-hunter2 --source "$(source_of "$step")" </dev/null >"$work/out" 2>"$work/err" &
+        --options admin-password=S3cret-hunter2 port=8080 --source "$(source_of "$step")" </dev/null >"$work/out" \
+        2>"$work/err" &
     pid=$!
     stopped_by_signal "$step" "the command line stopped in $step"
+    # The command to run again, pasted, runs: only the password is a placeholder that says what to type.
+    assert_file_contains "$work/out" "To install, run the same command again: $INSTALLER install velmo 18.5.0 \
+--components base web --options admin-password=<the password> port=8080 --source $(source_of "$step")"
+    for file in "$work/out" "$work/err" "$LOG"; do assert_file_not_contains "$file" "S3cret-hunter2"; done
 done
 
 # --- the text wizard --------------------------------------------------------------------------

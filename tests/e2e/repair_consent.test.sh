@@ -2,8 +2,9 @@
 # The package system changes only when the admin asked for an installation. A package the admin
 # unpacked on purpose (dpkg --unpack, state iU) stays so through a dry run, the text wizard's pages
 # up to the package list and the web wizard's component pages, each of which tells that an
-# installation will repair it; the installation repairs it. While the admin's own dpkg works (held
-# in a postinst), a run says that the package system is busy, names that dpkg, and touches nothing.
+# installation will repair it; the installation repairs it, and a stop during the repair says what it
+# finished. While the admin's own dpkg works (held in a postinst), a run says that the package system
+# is busy, names that dpkg, and touches nothing (a dry run too, never that it was left interrupted).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -61,6 +62,30 @@ said "$PENDING" || fail "the component pages do not tell of the interrupted pack
 stop_web
 unpacked "the web wizard's component pages"
 
+# --- a stop while the installation repairs it ------------------------------------------------------------
+# The repair's dpkg is held in the admin's postinst while the run is stopped: dpkg finishes, and
+# the last words say what the repair finished, not that nothing changed.
+mkfifo "$ADMIN_GATE"
+[[ ! -e $LOG ]] || : >"$LOG"
+setsid "$INSTALLER" install velmo 18.0.0 --components base --source "$SRC" </dev/null >"$work/out" 2>"$work/err" &
+run=$!
+wait_until 300 reached "$ADMIN_GATE.reached" "$run" "the repair's postinst"
+kill -INT "$run"
+echo go >"$ADMIN_GATE"
+rc=0
+wait "$run" || rc=$?
+rm -f "$ADMIN_GATE" "$ADMIN_GATE.reached"
+assert_eq 1 "$rc" "exit code of the run stopped in its repair; stdout: $(tail -n 20 "$work/out")"
+assert_file_contains "$work/out" "Interrupted by signal INT"
+assert_file_contains "$work/out" "the package system was repaired first (dpkg --configure -a): it finished these \
+packages that an earlier run had left half-way: adminpkg."
+assert_file_not_contains "$work/out" "Nothing was installed: no package and no patch was changed."
+assert_eq ii "$(state)" "adminpkg after the repair"
+no_velmo "the run stopped in its repair"
+# Unpacked again for the installation below.
+dpkg --unpack "$work/adminpkg.deb" >/dev/null
+unpacked "the second unpacking"
+
 # --- the installation repairs it ------------------------------------------------------------------------
 [[ ! -e $LOG ]] || : >"$LOG"
 rc=0
@@ -78,12 +103,23 @@ admin=$!
 wait_until 120 reached "$ADMIN_GATE.reached" "$admin" "the admin's postinst"
 held=$(state)
 [[ $held == i[FU] ]] || fail "adminpkg is not between states while its postinst waits: $held"
+# A dry run beside it tells that it is busy, never that it was left interrupted.
+[[ ! -e $LOG ]] || : >"$LOG"
+rc=0
+"$INSTALLER" install velmo 18.0.0 --components base --source "$SRC" --dry-run </dev/null >"$work/out" 2>"$work/err" ||
+    rc=$?
+assert_eq 0 "$rc" "exit code of the dry run beside the admin's dpkg; stderr: $(tail -n 20 "$work/err")"
+said "The package system is busy: process $admin (dpkg) is working on it." ||
+    fail "the dry run does not name the admin's dpkg ($admin): $(cat "$work/out") $(tail -n 20 "$work/err")"
+! said "left interrupted" || fail "the dry run took the admin's dpkg at work for an interrupted package system"
+assert_eq "$held" "$(state)" "adminpkg after the dry run beside the admin's dpkg"
 [[ ! -e $LOG ]] || : >"$LOG"
 rc=0
 "$INSTALLER" install velmo 18.0.0 --components base --source "$SRC" </dev/null >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 1 "$rc" "exit code of the run beside the admin's dpkg"
 said "the package system is busy: process $admin (dpkg)" ||
     fail "the run does not name the admin's dpkg ($admin): $(cat "$work/out") $(tail -n 20 "$work/err")"
+! said "left interrupted" || fail "the run took the admin's dpkg at work for an interrupted package system"
 ! said "repairing it" || fail "the run repaired beside the admin's dpkg"
 ! said "could not be repaired" || fail "the run took the busy package system for a broken one"
 assert_eq "$held" "$(state)" "adminpkg while the admin's dpkg works"

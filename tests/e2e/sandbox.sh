@@ -28,6 +28,15 @@ readonly SANDBOX_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/b
 readonly OVERLAID_FSTYPES=" ext2 ext3 ext4 xfs btrfs f2fs jfs reiserfs zfs bcachefs overlay "
 # Host mounts below these are replaced by fresh ones inside.
 readonly REPLACED_TREES=(/proc /sys /dev /run /tmp)
+# What the installer and the product keep between runs (log, cache, settings, rc files, download
+# target, patches and feedback records, the panel's own trees, the package-tool files it writes):
+# whatever the host holds of it, a test starts without it. Taken away in the overlay only.
+readonly PRODUCT_STATE=(/var/log/velmo /var/cache/quorvatel_installer /var/quorvatel /var/lib/velmo
+    /root/.setwright /root/.setwrightrc /root/.config/.setwrightrc /root/quorvatel
+    /etc/velmo /etc/init.d/vmz /opt/vmz /usr/local/vmz
+    /etc/apt/sources.list.d/50qx_setwright.list /etc/apt/auth.conf.d/50qx_setwright.conf
+    /etc/apt/keyrings/setwright-products.gpg /etc/apt/sources.list.qz_back
+    /etc/yum.repos.d/setwright-sources.repo /etc/sysconfig/rhn/sources.qzback)
 # Where the layers are kept before the switch: /tmp of the private namespace, covered there only.
 readonly STAGING=/tmp
 
@@ -181,11 +190,12 @@ make_dev() {
 make_proc() {
     local proc=$1/proc entry
     mount -t proc -o nosuid,nodev,noexec setwright-proc "$proc"
-    # Kernel settings are read-only except those of the sandbox's own network and IPC namespaces:
-    # the others would change the host. The writable ones are bound first, then carried along by
-    # the recursive read-only bind of /proc/sys, which makes only its top read-only.
+    # Kernel settings are read-only except those of the sandbox's own network, IPC and UTS
+    # namespaces: the others would change the host. The writable ones are bound first, then carried
+    # along by the recursive read-only bind of /proc/sys, which makes only its top read-only. (A
+    # sandbox started inside a sandbox names itself through the host name.)
     for entry in net kernel/shmmax kernel/shmall kernel/shmmni kernel/sem \
-        kernel/msgmax kernel/msgmnb kernel/msgmni; do
+        kernel/msgmax kernel/msgmnb kernel/msgmni kernel/hostname kernel/domainname; do
         [[ ! -e $proc/sys/$entry ]] || mount --bind "$proc/sys/$entry" "$proc/sys/$entry"
     done
     mount --rbind -o ro "$proc/sys" "$proc/sys"
@@ -308,6 +318,8 @@ inner_main() {
     local root=$STAGING/root
     mkdir "$root"
     mount_overlays "$root"
+    # In the overlay: the host's files stay, hidden by whiteouts of the upper layer.
+    rm -rf --one-file-system "${PRODUCT_STATE[@]/#/$root}"
     make_dev "$root"
     make_proc "$root"
     make_sys "$root"

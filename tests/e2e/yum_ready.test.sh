@@ -95,6 +95,21 @@ run() {
     "$PROGRAM" "$@" >"$work/out" 2>"$work/log"
 }
 
+# --- a dry run changes no yum: it says what an installation would do -----------------------------
+reinstall 3.2.29
+rpm_before=$(rpm -qa --queryformat '%{NAME}-%{VERSION}-%{RELEASE}\n' | sort)
+YUM_READY_DRY_RUN=1 run CentOS 7 /root/target "$source_dir/products.inf3" 3.4.0 ||
+    fail "dry run with an update source: $(cat "$work/out") $(tail -40 "$work/log")"
+assert_eq $'before 3.2.29-1\nafter 3.2.29-1\ndone' "$(cat "$work/out")" "yum known to a dry run"
+assert_eq "$rpm_before" "$(rpm -qa --queryformat '%{NAME}-%{VERSION}-%{RELEASE}\n' | sort)" "rpm database after a dry run"
+assert_file_contains "$work/log" "An installation updates the Yum utility first: at least 3.4.0 from $source_dir/products.inf3"
+assert_file_not_contains "$work/log" "Trying to update the Yum utility"
+reinstall 3.2.19
+YUM_READY_DRY_RUN=1 run CentOS 5.11 /root/target || fail "dry run on CentOS 5: $(cat "$work/out")"
+assert_no_file /tmp/yum-standin-calls
+assert_eq "3.2.19" "$(rpm -q --queryformat '%{VERSION}' yum)" "yum after a dry run on CentOS 5"
+assert_file_contains "$work/log" "An installation updates the Yum utility first: yum -y install yum"
+
 # --- an update source whose minimal version is above the installed yum ----------------------------
 reinstall 3.2.29
 run CentOS 7 /root/target "$source_dir/products.inf3" 3.4.0 ||

@@ -4,7 +4,9 @@
 // Usage: yum_ready VENDOR VERSION TARGET [YUM_SOURCE MINIMAL_VERSION]
 // Prints "before VERSION|none" with the installed yum the run's repository knows, "after
 // VERSION|none" once the configurator is ready, then "done"; an error prints "error=", "class="
-// with its class name and "report=" with the error report's messages.
+// with its class name and "report=" with the error report's messages. With YUM_READY_DRY_RUN set
+// in the environment the run is a dry run of the command line.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     osOverrides.vendor = argv[1];
     osOverrides.version = argv[2];
     Options::instance().target = argv[3];
+    if (std::getenv("YUM_READY_DRY_RUN") != nullptr) {
+        Options::instance().workMode = OptionValues::WM_COMMAND_LINE;
+        Options::instance().command = OptionValues::CMD_PACKAGES;
+    }
     const LogToStderr log;
     static Repository* repository = new Repository;
     static SourceSysRPM* installed = new SourceSysRPM(repository);

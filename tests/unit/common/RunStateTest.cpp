@@ -290,6 +290,32 @@ TEST_F(RunStateTest, LastWordsSayWhatTheRunLeftAndHowToFinishIt) {
     EXPECT_EQ(package_step(), PackageStep::NotStarted);
 }
 
+// A repair before the installation changed the package system: a stop before the run's own
+// package step says what the repair finished, not that nothing changed.
+TEST_F(RunStateTest, LastWordsAfterARepairSayWhatItFinished) {
+    const struct {
+        std::string finished;
+        std::string expectedPart;
+    } cases[] = {
+        {"adminpkg, velmo-mail", "finished these packages that an earlier run had left half-way: adminpkg, velmo-mail"},
+        {"", "finished no package"},
+    };
+    for (const auto& c : cases) {
+        reset_interruption();
+        note_package_repair("dpkg --configure -a", c.finished);
+        const std::string words = interrupted_run_summary("AGAIN", "UPDATE");
+        EXPECT_EQ(words.find("Nothing was installed"), std::string::npos) << words;
+        EXPECT_NE(words.find("(dpkg --configure -a)"), std::string::npos) << words;
+        EXPECT_NE(words.find(c.expectedPart), std::string::npos) << words;
+        EXPECT_NE(words.find("run the same command again: AGAIN"), std::string::npos) << words;
+        // once the run's own packages have started, those words tell the rest
+        note_package_step(PackageStep::Started, "dpkg --configure -a");
+        EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("installed only in part"), std::string::npos);
+    }
+    reset_interruption();
+    EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos);
+}
+
 TEST_F(RunStateTest, ResetAcceptsANewRequestWithItsOwnSignal) {
     request_interruption(SIGINT);
     raised();

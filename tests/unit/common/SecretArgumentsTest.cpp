@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "SavedEnv.h"
 #include "common/SecretArguments.h"
@@ -59,6 +60,44 @@ TEST(HandedSecret, ANameOfAnythingElseHandsNothingOverAndLeavesItAlone) {
     EXPECT_EQ(byte, 'x');
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
+}
+
+// The line the last words give to run the same command again: pasted as it is it runs, except
+// where a secret was, which says what to type there and fails at the shell if left as it is.
+TEST(PastableCommandLine, OnlySecretsBecomePlaceholdersAndTheRestIsQuotedToRunAsGiven) {
+    forget_defined_settings();
+    note_defined_setting("port", false);
+    note_defined_setting("dbkey", true);
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"installer", "install", "velmo", "--options", "port=8080", "admin-password=S3cret"},
+         "installer install velmo --options port=8080 admin-password=<the password>"},
+        // secret by the release's definition, whatever the name; unknown settings by their name
+        {{"installer", "install", "velmo", "--options", "dbkey=k1", "site-name=My site", "api-token=t"},
+         "installer install velmo --options dbkey=<the password> 'site-name=My site' api-token=<the token>"},
+        {{"installer", "--set-option", "admin-password=x y", "--set-option=port=1"},
+         "installer --set-option admin-password=<the password> --set-option=port=1"},
+        {{"installer", "--proxy-password", "p", "--proxy-pass=q", "--proxy-host", "h"},
+         "installer --proxy-password <the password> --proxy-pass=<the password> --proxy-host h"},
+        {{"installer", "--web-secret=w", "--source", "https://user:pw@mirror.example/velmo/"},
+         "installer --web-secret=<the secret> --source https://user:<the password>@mirror.example/velmo/"},
+        // what is no secret keeps its text, quoted where the shell would change it
+        {{"/usr/local/bin/installer", "add", "--components", "mail", "--source", "/srv/my sources/x.inf3", "it's", ""},
+         "/usr/local/bin/installer add --components mail --source '/srv/my sources/x.inf3' 'it'\\''s' ''"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.args;
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string line = pastable_command_line(static_cast<int>(words.size()), argv.data());
+        EXPECT_EQ(line, c.line);
+        for (const char* secret : {"S3cret", "k1", "=t", "x y", " p ", "=q", "=w", ":pw@"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    forget_defined_settings();
 }
 
 }  // namespace

@@ -742,8 +742,9 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
         Names dpkgCalls;        // dpkg's and dpkg-query's, in order
         const char* reinstall;  // the reinstallation apt-get is asked for; empty: none
         const char* failure;    // the command the error names, to be pasted as it is; empty: none
+        const char* finished;   // what the last words of a stop say the repair finished; null: no repair
     } cases[] = {
-        {"clean", "", "ii |velmo-common\n", false, false, false, {query}, "", ""},
+        {"clean", "", "ii |velmo-common\n", false, false, false, {query}, "", "", nullptr},
         {"audit findings that no repair mends",
          "The following packages are missing the md5sums control file in the\n"
          "database, they need to be reinstalled:\n velmo-common         Velmo common files\n",
@@ -753,23 +754,26 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          {query},
          "",
-         ""},
+         "",
+         nullptr},
         {"configured again",
          unpacked,
          "iU |velmo-common\n",
          false,
          true,
          false,
-         {query, configure, query, query},
+         {query, configure, query},
          "",
-         ""},
+         "",
+         "velmo-common"},
         {"an operation left in dpkg's journal",
          "",
          "ii |velmo-common\n",
          true,
          true,
          false,
-         {configure, query, query},
+         {query, configure, query},
+         "",
          "",
          ""},
         {"half-installed packages from the sources again",
@@ -780,7 +784,8 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          true,
          {query, configure, query, query},
          " --reinstall install -- velmo-common velmo-core",
-         ""},
+         "",
+         "velmo-common, velmo-core"},
         {"beyond repair",
          unpacked,
          "iHR|velmo-common\niU |velmo-core:i386\n",
@@ -789,16 +794,18 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          {query, configure, query, query, "--audit"},
          " --reinstall install -- velmo-common velmo-core:i386",
-         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common' 'velmo-core:i386'"},
+         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common' 'velmo-core:i386'",
+         ""},
         {"configuration fails and nothing is left to reinstall",
          "",
          "ii |velmo-common\n",
          true,
          false,
          false,
-         {configure, query, "--audit"},
+         {query, configure, query, "--audit"},
          "",
-         "dpkg --configure -a"},
+         "dpkg --configure -a",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -819,12 +826,23 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
         deb->setDpkgJournalDir(fake.dir.path);
         deb->setDpkgLocks({fake.dir.file("lock-frontend", ""), fake.dir.file("lock", "")});
         std::string failure;
+        reset_interruption();
         try {
             deb->repairPackageSystem();
         } catch (const error& e) {
             failure = e.getText();
             EXPECT_NE(e.e_supp, 3) << "no call for support where the admin can act";
         }
+        // A stop from here on says what the repair changed, not that nothing was.
+        const std::string lastWords = interrupted_run_summary("AGAIN", "UPDATE");
+        if (c.finished == nullptr) {
+            EXPECT_NE(lastWords.find("Nothing was installed"), std::string::npos) << lastWords;
+        } else if (*c.finished == '\0') {
+            EXPECT_NE(lastWords.find("finished no package"), std::string::npos) << lastWords;
+        } else {
+            EXPECT_NE(lastWords.find(std::string("half-way: ") + c.finished + "."), std::string::npos) << lastWords;
+        }
+        reset_interruption();
         EXPECT_EQ(dpkg_calls(fake), c.dpkgCalls);
         const Names aptCalls = fake.calls("apt-get");
         bool reinstalled = false;

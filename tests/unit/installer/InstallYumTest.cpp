@@ -19,6 +19,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "installer/InstallYum.h"
 #include "installer/InstallerTestSupport.h"
+#include "installer/LockHolder.h"
 #include "installer/YumConfigurator.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
@@ -288,8 +289,44 @@ TEST(InstallYumRepair, DuplicatesAreEntriesRpmHoldsTwiceThatShouldBeOne) {
          "gpg-pubkey.(none)\ngpg-pubkey.(none)\n",
          {}},
         {"\n \n.x86_64\n.x86_64\n", {}},
+        // kernel modules, and what yum installs only beside the older version: by name from the
+        // list, or by what the package provides
+        {"kmod-nvidia.x86_64\nkmod-nvidia.x86_64\n", {}},
+        {"vbox-guest.x86_64 vbox-guest installonlypkg(kernel-module)\n"
+         "vbox-guest.x86_64 vbox-guest installonlypkg(kernel-module)\n",
+         {}},
+        {"mytool.x86_64 mytool\nmytool.x86_64 mytool\n", {}},
+        {"kept.noarch kept-capability\nkept.noarch kept-capability\n", {}},
+        // provides that are no install-only mark leave a duplicate a duplicate
+        {"bash.x86_64 bash /bin/sh\nbash.x86_64 bash /bin/sh\n", {"bash.x86_64"}},
+        {"kmod.x86_64 kmod\nkmod.x86_64 kmod\n", {"kmod.x86_64"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(InstallYum::duplicate_entries(c.lines), c.duplicates) << c.lines;
+    std::set<std::string> installOnly = InstallYum::default_install_only();
+    installOnly.insert({"mytool", "kept-capability"});
+    for (const auto& c : cases) EXPECT_EQ(InstallYum::duplicate_entries(c.lines, installOnly), c.duplicates) << c.lines;
+}
+
+TEST(InstallYumRepair, InstallOnlyPackagesAreYumsDefaultsAndWhatItsSettingsAdd) {
+    const struct {
+        const char* conf;
+        Names added;  // besides yum's defaults
+    } cases[] = {
+        {"", {}},
+        {"[main]\ninstallonlypkgs=kernel mytool\n", {"mytool"}},
+        {"[main]\ngpgcheck=1\ninstallonlypkgs = a, b,c\n  d e\n\tf\nkeepcache=0\n  g\n",
+         {"a", "b", "c", "d", "e", "f"}},
+        {"[main]\ninstallonlypkgs: a\n# installonlypkgs=commented\n", {"a"}},
+        // another section's key is a repository's, not yum's
+        {"[main]\ncachedir=/var/cache\n[velmo]\ninstallonlypkgs=other\n", {}},
+        {"installonlypkgs=before-any-section\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> expected = InstallYum::default_install_only();
+        expected.insert(c.added.begin(), c.added.end());
+        EXPECT_EQ(InstallYum::install_only_names(c.conf), expected) << c.conf;
+    }
+    EXPECT_TRUE(InstallYum::default_install_only().count("kernel"));
+    EXPECT_TRUE(InstallYum::default_install_only().count("installonlypkg(kernel-module)"));
 }
 
 // rpm and yum-complete-transaction stand-ins: rpm lists what the test left in rpm.out; the tool
@@ -305,6 +342,7 @@ protected:
         paths.libDir = dir.path + "/lib";
         paths.pidFile = dir.path + "/yum.pid";
         paths.completeTool = dir.path + "/yum-complete-transaction";
+        paths.yumConf = dir.file("yum.conf", "[main]\ninstallonlypkgs=kernel mytool\n");
         set_env("PATH", dir.path + ":" + oldPath);
     }
     ~InstallYumRepairTest() override { set_env("PATH", oldPath); }
@@ -345,6 +383,10 @@ TEST_F(InstallYumRepairTest, TheRepairStepCompletesAnInterruptedTransactionOrNam
         {"beyond the tool", true, "", true, false, 0, true, "yum-complete-transaction -y"},
         {"duplicates without a record", false, "a.x86_64\na.x86_64\n", true, true, 0, false,
          "package-cleanup -y --cleandupes"},
+        {"kernel modules kept in two versions", false, "kmod-drbd.x86_64\nkmod-drbd.x86_64\n", true, true, 0, false,
+         ""},
+        {"a package yum's settings keep in two versions", false, "mytool.x86_64\nmytool.x86_64\n", true, true, 0, false,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,13 +426,12 @@ TEST_F(InstallYumRepairTest, AnotherYumAtWorkIsLeftAlone) {
     interruptedTransaction();
     dir.file("rpm.out", "a.x86_64\na.x86_64\n");
     dir.file("complete.ends", "");
-    dir.file("yum.pid", std::to_string(::getpid()) + "\n");
+    const insttest::WaitingShell other(insttest::WaitingShell::linked_as(dir.path, "yum"));
+    dir.file("yum.pid", std::to_string(other.pid) + "\n");
     InstallYum installer(&repo, tree.get(), &yum);
     installer.setRepairPaths(paths);
     const error e = pkgtest::raised([&] { installer.repairPackageSystem(); });
-    std::string name;
-    std::getline(std::ifstream("/proc/self/comm"), name);
-    EXPECT_EQ(e.getText(), catalog_text("pkg_system_busy", ::getpid(), name) + "\n");
+    EXPECT_EQ(e.getText(), catalog_text("pkg_system_busy", other.pid, "yum") + "\n");
     EXPECT_EQ(read_file(dir.path + "/complete.calls"), "");
     EXPECT_FALSE(InstallYum::unfinished_transactions(paths.libDir).empty());
 }
@@ -420,6 +461,36 @@ TEST_F(InstallYumTest, ResolvingTellsOfAnInterruptedTransactionAndChangesNothing
             EXPECT_EQ(read_file("/tmp/yum_install.calls").rfind("-s ", 0), 0u) << "yum solves all the same";
             EXPECT_EQ(read_file(paths.completeTool + ".calls"), "");
             EXPECT_EQ(InstallYum::unfinished_transactions(lib.path), (Names{"2026-12-15.10:00.01"}));
+        },
+        put_yum_install_stand_in);
+}
+
+// A yum at work has its transaction open: that is no interrupted transaction to tell of. A dry run
+// says the package system is busy instead.
+TEST_F(InstallYumTest, ResolvingBesideAYumAtWorkTellsNoInterruption) {
+    packages(pkg("velmo-core", "18.0-1"), 'b');
+    describe("<component name='core' description='Core'>" + pkg_element("velmo-core", "18.0-1") + "</component>");
+    check();
+    comp("core")->markForInstall();
+    RUN_ISOLATED(
+        [&] {
+            pkgtest::ScratchDir lib;
+            lib.file("transaction-all.2026-12-15.10:00.01", "install velmo-core\n");
+            const insttest::WaitingShell other(insttest::WaitingShell::linked_as(lib.path, "yum"));
+            InstallYum::RepairPaths paths;
+            paths.libDir = lib.path;
+            paths.pidFile = lib.file("yum.pid", std::to_string(other.pid) + "\n");
+            ::setenv("YUM_OUTPUT", "+ velmo-core\n", 1);
+            for (const bool dryRun : {false, true}) {
+                OptionValues::instance().workMode = OptionValues::WM_COMMAND_LINE;
+                OptionValues::instance().command = dryRun ? OptionValues::CMD_PACKAGES : OptionValues::CMD_CHANGE;
+                InstallYum installer(&repo, tree.get(), &yum);
+                installer.setRepairPaths(paths);
+                log.clear();
+                EXPECT_EQ(installer.resolve().size(), 1u);
+                EXPECT_FALSE(log.has(catalog_text("pkg_system_repair_pending", "yum-complete-transaction -y")));
+                EXPECT_EQ(log.has(catalog_text("pkg_system_busy_now", other.pid, "yum")), dryRun);
+            }
         },
         put_yum_install_stand_in);
 }

@@ -308,17 +308,24 @@ public:
 // rolls nothing back; the run then ends with the interruption, which knows how far the package step
 // got. A stop before the tool started, or after a tool that was ended half-way, skips the rest.
 TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWholeInstallation) {
+    const std::string boot = "rpm -U 'boot-1.rpm' \n";
     const struct {
         const char* title;
+        bool bootstrapper;  // the stop comes while the bootstrapper packages go in
         bool toolStarts;
         int rpmCode;
         std::string journal;
         PackageStep step;
         bool completed;
     } cases[] = {
-        {"the tool finishes", true, 0, "prep\nrpm -U 'prod-1.rpm' \npost\n", PackageStep::Whole, true},
-        {"the tool is ended half-way", true, 1, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::Started, false},
-        {"the stop came before the tool", false, 0, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::NotStarted, false},
+        {"the tool finishes", false, true, 0, "prep\nrpm -U 'prod-1.rpm' \npost\n", PackageStep::Whole, true},
+        {"the tool is ended half-way", false, true, 1, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::Started, false},
+        {"the stop came before the tool", false, false, 0, "prep\nrpm -U 'prod-1.rpm' \n", PackageStep::NotStarted,
+         false},
+        // the bootstrapper packages are the transaction's first tool call
+        {"the bootstrapper packages' tool finishes", true, true, 0, boot + "prep\nrpm -U 'prod-1.rpm' \npost\n",
+         PackageStep::Whole, true},
+        {"the bootstrapper packages' tool is ended half-way", true, true, 1, boot, PackageStep::Started, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -326,10 +333,15 @@ TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWhole
         std::remove(journal.c_str());
         scenario.log.clear();
         const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+        const_cast<Package*>(scenario.pkg("boot-1.x86_64"))->setType('b');
         StoppedInstaller installer(&scenario.repository, &components, journal);
         installer.toolStarts = c.toolStarts;
         installer.codes = {c.rpmCode};
         installer.resolved() = scenario.list({"prod-1.x86_64"});
+        if (c.bootstrapper) {
+            installer.bootstrap() = scenario.list({"boot-1.x86_64"});
+            installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
+        }
         try {
             installer.install(false);
             ADD_FAILURE() << "the stop was lost";

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace insttest {
 
@@ -67,6 +69,73 @@ public:
 
 private:
     int releaseFd = -1;
+};
+
+// A shell that waits on its standard input, started by the path given (its name, as the kernel
+// shows it, is that file's), with the arguments after its "-c" script; it has started once the
+// constructor returns and ends with the object.
+class WaitingShell {
+public:
+    explicit WaitingShell(const std::string& path, const std::vector<std::string>& before = {}) {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> words = before;
+        words.push_back(path);
+        if (before.empty()) {
+            words.push_back("-c");
+            words.push_back("echo r; read x");
+        }
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid < 0) throw std::runtime_error("fork");
+        if (pid == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        stdinFd = input[1];
+        char c;
+        const bool started = ::read(output[0], &c, 1) == 1;
+        ::close(output[0]);
+        if (!started) {
+            this->~WaitingShell();
+            throw std::runtime_error("the shell did not start: " + path);
+        }
+    }
+    WaitingShell(const WaitingShell&) = delete;
+    WaitingShell& operator=(const WaitingShell&) = delete;
+    ~WaitingShell() {
+        if (stdinFd >= 0) ::close(stdinFd);
+        stdinFd = -1;
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    // A link named `name` in the directory to the system's shell, to start it by.
+    static std::string linked_as(const std::string& dir, const std::string& name) {
+        const std::string link = dir + "/" + name;
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink("/bin/sh", link);
+        return link;
+    }
+    // A script named `name` in the directory for the shell, run as "sh SCRIPT".
+    static std::string script_named(const std::string& dir, const std::string& name) {
+        const std::string path = dir + "/" + name;
+        // Never written through a link of linked_as.
+        std::filesystem::remove(path);
+        std::ofstream(path) << "echo r; read x\n";
+        return path;
+    }
+
+    pid_t pid = -1;
+
+private:
+    int stdinFd = -1;
 };
 
 }  // namespace insttest

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 namespace {
 
 using insttest::LockHolder;
+using insttest::WaitingShell;
 using package_lock::Holder;
 
 TEST(PackageSystemLock, ALockIsSeenOnlyWhileAnotherProcessHoldsIt) {
@@ -59,22 +61,34 @@ TEST(PackageSystemLock, TheFirstHeldOfSeveralLocksNamesItsHolder) {
     EXPECT_EQ(holder->pid, apt.pid);
 }
 
-TEST(PackageSystemLock, APidFileLocksOnlyWhileItsProcessLives) {
+// yum's pid file is a lock only while its yum lives: a pid left by a yum that ended, or taken
+// since by some other program, locks nothing.
+TEST(PackageSystemLock, APidFileLocksOnlyWhileItsYumLives) {
     pkgtest::ScratchDir dir;
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
     if (ended == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const WaitingShell yum(WaitingShell::linked_as(dir.path, "yum"));
+    const WaitingShell completion(WaitingShell::linked_as(dir.path, "yum-complete-transaction"));
+    std::filesystem::create_directory(dir.path + "/scripts");
+    const WaitingShell script(WaitingShell::script_named(dir.path + "/scripts", "yum"), {"/bin/sh"});
+    const WaitingShell sleeper(WaitingShell::linked_as(dir.path, "sleep"));
     const struct {
         const char* what;
         std::string content;  // empty: no file
         pid_t holder;         // 0: no holder
+        const char* name;
     } cases[] = {
-        {"no pid file", "", 0},
-        {"not a pid", "yum\n", 0},
-        {"no process", "0\n", 0},
-        {"a process that has ended", std::to_string(ended) + "\n", 0},
-        {"a live process", std::to_string(::getpid()) + "\n", ::getpid()},
+        {"no pid file", "", 0, ""},
+        {"not a pid", "yum\n", 0, ""},
+        {"no process", "0\n", 0, ""},
+        {"a process that has ended", std::to_string(ended) + "\n", 0, ""},
+        {"yum at work", std::to_string(yum.pid) + "\n", yum.pid, "yum"},
+        {"a tool of yum's at work", std::to_string(completion.pid) + "\n", completion.pid, "yum-complete-tr"},
+        {"yum run by its interpreter", std::to_string(script.pid) + "\n", script.pid, "sh"},
+        {"a program that is no yum", std::to_string(sleeper.pid) + "\n", 0, ""},
+        {"this test, no yum either", std::to_string(::getpid()) + "\n", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +97,7 @@ TEST(PackageSystemLock, APidFileLocksOnlyWhileItsProcessLives) {
         ASSERT_EQ(holder.has_value(), c.holder != 0);
         if (!holder) continue;
         EXPECT_EQ(holder->pid, c.holder);
-        EXPECT_EQ(holder->name, LockHolder::name());
+        EXPECT_EQ(holder->name, c.name);
     }
 }
 

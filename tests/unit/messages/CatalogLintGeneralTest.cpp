@@ -1020,6 +1020,11 @@ TEST(EnglishGeneralCatalog, OwnTextsAreNewKeysWithTheirCallersDirectives) {
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_pid"], 1));
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_pid_doing"], 2));
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["status_locked_advice"], 0));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["dpkg_arch_registered_by_installation"], 1));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["yum_updated_by_installation"], 1));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["pkg_system_busy_now"], 2));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["stop_after_repair"], 3));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["stop_after_repair_nothing"], 2));
 }
 
 TEST(EnglishGeneralCatalog, EveryKeyLooksUpAsEnglishText) {
