@@ -56,7 +56,7 @@ const Kind kinds[] = {
      {"err_rc_param", "dry_run_nothing_changed", "wizard_finished_log", "web_server_gone_waiting",
       "web_stopping_for_tool", "web_stopping_for_step", "web_installer_stopping", "status_locked_pid",
       "status_locked_pid_doing", "status_locked_advice", "interrupted_by_signal", "stop_nothing_installed",
-      "stop_packages_halfway", "stop_packages_left", "stop_after_packages"}},
+      "stop_packages_halfway", "stop_packages_left", "stop_after_packages", "options_page_body1_one"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };
