@@ -48,6 +48,10 @@ static_assert(STATUS_SERVER_LIFETIME_S == FIRST_ALARM_S + LAST_ALARM * ALARM_PER
 
 // Whether this process started the server (or found one running) for its run.
 bool status_server_started = false;
+// Whether this process forked the server, not found it.
+bool status_server_forked = false;
+// Whether the run changes the system, so that the server stays after it.
+bool status_server_kept = false;
 
 void on_status_server_alarm(int) {
     const int before = status_server_alarms;
@@ -126,6 +130,7 @@ void start_status_server() {
         wait_for_process(pid, &status, 0);
         Log::Line(2) << "Server for reporting status run OK: pid=" << pid;
         status_server_started = true;
+        status_server_forked = true;
         return;
     }
     ::close(ready[0]);
@@ -139,6 +144,9 @@ void start_status_server() {
 
 void run_status_server(int readyFd) {
     if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
+    // The run's log file is the run's: held open here for 21 minutes it would keep its file
+    // system busy long after the run.
+    Log::resetForTests();
     // It outlives the run: `ps` says what it is and when it goes, not the run's command line.
     set_process_title("velmo-installer status server: port " + std::to_string(STATUS_SERVER_PORT) + ", ends within " +
                           std::to_string(STATUS_SERVER_LIFETIME_S / 60) + " min",
@@ -206,6 +214,23 @@ void run_status_server(int readyFd) {
 }
 
 int status_server_left_running() { return status_server_started ? Lock::holder(Lock::SLOT_STATUS_SERVER) : 0; }
+
+void keep_status_server() { status_server_kept = true; }
+
+int finish_status_server() {
+    if (!status_server_started) return 0;
+    if (status_server_kept) return status_server_left_running();
+    // A server found running belongs to an earlier run, which may still be asked about.
+    if (!status_server_forked) return 0;
+    status_server_started = false;
+    const int pid = Lock::holder(Lock::SLOT_STATUS_SERVER);
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return 0;
+    Log::Line(2) << "Server for reporting status stopped: the run changed nothing: pid=" << pid;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(STATUS_SERVER_STOP_LIMIT_S);
+    while (Lock::holder(Lock::SLOT_STATUS_SERVER) == pid && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10 * 1000);
+    return 0;
+}
 
 std::string read_status_request(int fd, int limitMs) {
     std::string request;
