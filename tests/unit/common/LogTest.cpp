@@ -393,6 +393,7 @@ TEST_F(LogTest, LogFileThatCannotBeWrittenIsReportedOnTheConsoleOnce) {
     // A new file is told about again.
     testing::internal::CaptureStderr();
     Log::open("/dev/full", false);
+    Log::Line(2) << "three";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't write the log file /dev/full"), std::string::npos);
 }
 

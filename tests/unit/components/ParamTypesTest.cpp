@@ -37,7 +37,7 @@ protected:
             EXPECT_EQ(param->setValue(c.text), c.accepted);
             EXPECT_EQ(param->isValid(), c.accepted);
             EXPECT_EQ(param->getEnteredValue(), c.text);
-            EXPECT_EQ(param->getErrorMessage(), c.detail.empty() ? "Bad value" : "Bad value - " + c.detail);
+            EXPECT_EQ(param->getErrorMessage(), c.detail.empty() ? "Bad value" : "Bad value. " + c.detail);
         }
     }
 
