@@ -39,6 +39,14 @@ constexpr int CONNECTION_LIMIT_MS = 5000;
 
 void on_status_server_term(int) { status_server_stop = 1; }
 
+// Set by the run that started the server for nothing: the server goes, the run's record stays for
+// the status query.
+volatile sig_atomic_t status_server_keep_record = 0;
+void on_status_server_leave(int) {
+    status_server_keep_record = 1;
+    status_server_stop = 1;
+}
+
 // The server ends by itself: a first alarm soon after the start, then one a minute, and the last
 // of them stops it (STATUS_SERVER_LIFETIME_S after the start).
 constexpr unsigned FIRST_ALARM_S = 3;
@@ -178,14 +186,16 @@ void run_status_server(int readyFd) {
         ::close(readyFd);
     }
 
+    // Cleared before the handlers come: a stop that arrives at once must not be lost.
+    status_server_stop = 0;
+    status_server_alarms = 0;
     handle(SIGALRM, on_status_server_alarm);
     handle(SIGTERM, on_status_server_term);
+    handle(STATUS_SERVER_LEAVE_SIGNAL, on_status_server_leave);
     handle(SIGINT, SIG_DFL);
     handle(SIGHUP, SIG_DFL);
     // A client that goes away mid-answer must not end the server.
     handle(SIGPIPE, SIG_IGN);
-    status_server_stop = 0;
-    status_server_alarms = 0;
     ::alarm(FIRST_ALARM_S);
 
     while (!status_server_stop) {
@@ -205,7 +215,7 @@ void run_status_server(int readyFd) {
         ::close(client);
     }
     ::close(sock);
-    {
+    if (!status_server_keep_record) {
         // The segment goes only when no installation can still publish into it.
         ShmStatus status;
         if (status.record().finished || Lock::holder(Lock::SLOT_INSTALLER) == 0) status.remove();
@@ -224,7 +234,7 @@ int finish_status_server() {
     if (!status_server_forked) return 0;
     status_server_started = false;
     const int pid = Lock::holder(Lock::SLOT_STATUS_SERVER);
-    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return 0;
+    if (pid <= 0 || ::kill(pid, STATUS_SERVER_LEAVE_SIGNAL) != 0) return 0;
     Log::Line(2) << "Server for reporting status stopped: the run changed nothing: pid=" << pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(STATUS_SERVER_STOP_LIMIT_S);
     while (Lock::holder(Lock::SLOT_STATUS_SERVER) == pid && std::chrono::steady_clock::now() < deadline)

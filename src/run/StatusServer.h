@@ -2,6 +2,7 @@
 // with the progress that the running installation publishes in the shared-memory status record.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -33,6 +34,8 @@ void keep_status_server();
 // At the end of a run. A server that this run started but never needed (the run changed nothing)
 // is stopped, and gone when this returns. The process id of a server that stays for this run; else 0.
 int finish_status_server();
+// Stops the server and leaves the status record to the status query.
+constexpr int STATUS_SERVER_LEAVE_SIGNAL = SIGUSR1;
 // How long finish_status_server waits at most for a stopped server to go.
 constexpr int STATUS_SERVER_STOP_LIMIT_S = 30;
 

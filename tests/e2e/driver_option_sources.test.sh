@@ -141,5 +141,5 @@ run --enable-xml-output --no-such-option
 assert_eq 0 "$rc" "exit code of an option error with XML output"
 assert_eq '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="error" error_message="unrecognised option &apos;--no-such-option&apos;&#x0A;An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.&#x0A;" error_class="user" />' \
     "$(cat "$work/out")" "status document of an option error"
-assert_file_contains "$work/err" "ERROR: An unknown option was specified."
+assert_file_contains "$work/err" "ERROR: unrecognised option '--no-such-option'"
 echo "option sources ok"

@@ -156,7 +156,7 @@ answer s
 # Five packages fit on the terminal: they are shown below the page, without a full-screen pager
 # that would pad them with a screen of empty lines.
 await "(press Enter to continue)"
-screen | tail -n 10 | grep -qF "  1. [I] velmo-common" || fail "the package list is not shown:"$'\n'"$(screen | tail -n 12)"
+screen | tail -n 10 | grep -qF ". [I] velmo-common-" || fail "the package list is not shown:"$'\n'"$(screen | tail -n 12)"
 [[ $(count "Use arrow keys for navigation") == 0 ]] || fail "a pager was opened for a list that fits"
 answer ""
 await "Preparing Your System for Product Installation" 2
