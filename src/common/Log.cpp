@@ -93,21 +93,34 @@ bool localeCached = false;
 // pending text.
 bool fileOpen() { return Log::fileOpened; }
 
+// Whether the console was told that the open log file lost lines: once per file is enough.
+bool writeFailureTold = false;
+
 void close_file() {
     if (Log::fileDescriptor >= 0) ::close(Log::fileDescriptor);
     Log::fileDescriptor = -1;
     Log::fileOpened = false;
     Log::fileBuffer.clear();
+    writeFailureTold = false;
 }
 
 // The whole buffer in as few writes as the kernel allows. A failed write drops the text: the log
-// must never stop the run.
+// must never stop the run. The administrator learns on the console, once, that the file misses
+// lines, and why.
 void write_out(std::string& buffer) {
     std::size_t done = 0;
     while (done < buffer.size() && Log::fileDescriptor >= 0) {
         const ssize_t n = ::write(Log::fileDescriptor, buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            if (!writeFailureTold) {
+                writeFailureTold = true;
+                std::cerr << "Can't write the log file " << Log::fileName << ": " << errno_text(err)
+                          << ". Lines of this run are missing from it." << std::endl;
+            }
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
     buffer.clear();

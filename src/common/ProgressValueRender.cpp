@@ -31,6 +31,14 @@ void log_swallowed(const std::string& text) noexcept {
     }
 }
 
+// Ends the progress line drawn in place: it stays as it is, and the next line starts below it
+// with nothing of it to erase.
+void end_console_line() {
+    std::lock_guard<std::recursive_mutex> guard(Log::mutex);
+    Log::Line(0);
+    Log::lastProgressLength = 0;
+}
+
 }  // namespace
 
 std::shared_ptr<DownloadProgressRenderer> DownloadProgressRenderer::create() {
@@ -119,11 +127,13 @@ void DownloadProgressRenderer::finishFile(bool completed) {
     }
     if (total->total == 0) {
         // Closes the console line of a batch of unknown size.
-        if (Log::progressLinesEnabled()) Log::Line(0);
+        if (Log::progressLinesEnabled()) end_console_line();
         kind = KIND_NONE;
         return;
     }
     if (kind == KIND_FINAL && total->value == total->total) {
+        // The last file's line stays on the console; the batch's end is a line of its own.
+        if (Log::progressLinesEnabled()) end_console_line();
         Log::Line(0, 3) << messages().getMessage("download_all_done");
         Log::Line(0);
     }

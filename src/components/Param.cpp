@@ -80,7 +80,10 @@ bool Param::isInactive() const {
 std::string Param::getErrorMessage() const {
     if (validationDetail.empty()) return errorMessage;
     if (errorMessage.empty()) return validationDetail;
-    return errorMessage + " - " + validationDetail;
+    // Two sentences of one message: the setting's own, then what it accepts.
+    const char last = errorMessage.back();
+    const bool ended = last == '.' || last == '!' || last == '?' || last == ':';
+    return errorMessage + (ended ? " " : ". ") + validationDetail;
 }
 
 const Param::components_t& Param::getComponents() const {

@@ -510,12 +510,12 @@ void wait_for_enter_at_exit() {
     std::cin.ignore(2147483647, '\n');
 }
 
-// The status server that the run started outlives it: its last line says what stays and when it
-// goes.
+// The status server that a run which changed the system started outlives it: its last line says
+// what stays and when it goes. A run that changed nothing leaves no server.
 void note_status_server() {
-    if (xmlOutput) return;
-    if (const int pid = status_server_left_running())
-        std::cout << catalog_text("status_server_left_running", pid, STATUS_SERVER_LIFETIME_S / 60) << std::endl;
+    const int pid = finish_status_server();
+    if (xmlOutput || pid == 0) return;
+    std::cout << catalog_text("status_server_left_running", pid, STATUS_SERVER_LIFETIME_S / 60) << std::endl;
 }
 
 [[noreturn]] void exit_with_success() {

@@ -265,10 +265,10 @@ void Options::parseExtendedOptions(int argc, char** argv) {
     int code;
     while ((code = getopt_long(argc, args.data(), "hv", LONG_OPTIONS, nullptr)) != -1) {
         if (code == '?' || code == ':') {
+            // One report names the option and where the options are listed.
             const char* element = optind > 0 && optind <= argc ? args[optind - 1] : nullptr;
-            std::cerr << (argv[0] != nullptr ? argv[0] : "installer") << ": "
-                      << bad_option_text(element != nullptr ? element : "", optopt) << std::endl;
-            throw user_error() << message("err_unkn_option");
+            throw user_error() << bad_option_text(element != nullptr ? element : "", optopt) << "\n"
+                               << message("err_unkn_option");
         }
         const std::string name = option_name(code);
         const std::string arg = optarg != nullptr ? optarg : "";

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "common/ChildProcess.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
+#include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -230,20 +232,43 @@ private:
     }
 };
 
-// The ids of the product's settings, nested ones included.
+// The ids of the product's settings, nested ones included, and the first setting of each id.
 class OfferedSettings : public ParamManager::Visitor {
 public:
     explicit OfferedSettings(const std::string& productId) : productId(productId) {}
     void visit(std::shared_ptr<Param> param) override {
         const auto& components = param->getComponents();
         if (components.empty() || components.front()->getProductId() != productId) return;
-        if (known.insert(param->getId()).second) ids.push_back(param->getId());
+        if (known.insert(param->getId()).second) {
+            ids.push_back(param->getId());
+            settings[param->getId()] = param;
+        }
     }
 
     std::string productId;
     std::vector<std::string> ids;
     std::set<std::string> known;
+    std::map<std::string, std::shared_ptr<Param>> settings;
 };
+
+// The values given on the command line that their settings refuse, in the words the settings
+// owner uses when it applies them; only validated, nothing is set.
+std::string refused_values(OfferedSettings& offered, const std::set<std::string>& ids) {
+    const auto& given = OptionValues::instance().componentSettings;
+    const auto section = given.find(offered.productId);
+    if (section == given.end()) return std::string();
+    std::ostringstream text;
+    for (const std::string& id : ids) {
+        const auto value = section->second.find(id);
+        const auto setting = offered.settings.find(id);
+        if (value == section->second.end() || setting == offered.settings.end()) continue;
+        Param& param = *setting->second;
+        if (param.validate(value->second)) continue;
+        text << catalog_text("err_param_invalid", id, param.shownValue(value->second)) << " : "
+             << param.getErrorMessage() << "\n";
+    }
+    return text.str();
+}
 
 [[noreturn]] void refuse_names(const char* key, const std::string& productId, const std::string& given,
                                const std::vector<std::string>& offered) {
@@ -289,6 +314,9 @@ void check_requested_names(const Options& options, ComponentManager* components,
         for (const std::string& id : ids)
             if (offered.known.count(id) == 0) unknown.insert(id);
         if (!unknown.empty()) refuse_names("err_opt_unknown_settings", productId, quoted_names(unknown), offered.ids);
+        // A value that its setting refuses is told before the package tools are touched.
+        const std::string refused = refused_values(offered, ids);
+        if (!refused.empty()) throw error(2, 1, 1, 1) << refused;
     }
 }
 

@@ -174,6 +174,23 @@ void run_feedback_command(const Options& options) {
     succeed();
 }
 
+// The commands that show something and change nothing.
+bool lists_only(int command) {
+    switch (command) {
+        case Options::CMD_CHECK_UPDATES:
+        case Options::CMD_ALL_RELEASES:
+        case Options::CMD_OS_LIST:
+        case Options::CMD_RELEASES:
+        case Options::CMD_PRODUCTS:
+        case Options::CMD_INSTALL_TYPES:
+        case Options::CMD_COMPONENTS:
+        case Options::CMD_PACKAGES:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void check_host_name() {
     try {
         check_hostname();
@@ -243,12 +260,12 @@ void set_up_package_system(RunObjects& run, const Options& options) {
     run.patches->markComponentsWithMicroUpdates();
 }
 
+void check_product_requests(const BuildManager& inventory, const Options& options);
+
 // Part one: everything up to the listings.
 void prepare_run(RunObjects& run, const Options& options) {
-    start_status_server();
     run_feedback_command(options);
     allow_feedback_when_unset();
-    check_host_name();
 
     run.repository = std::make_unique<Repository>();
     create_system_package_reader(run.repository.get(), true);
@@ -278,6 +295,10 @@ void prepare_run(RunObjects& run, const Options& options) {
     run.repository->getBriefInfo();
     run.inventory->calculateReleasesState(run.repository.get());
     Options::instance().interpretSelectors(*run.inventory);
+    // Progress queries follow a run that may change the system; a source that cannot be read, or
+    // a listing, ends the run before anyone asks.
+    if (!lists_only(options.command)) start_status_server();
+    check_host_name();
 
     if (options.command == Options::CMD_ALL_RELEASES) {
         run.inventory->cropReleasesByTags({}, {});
@@ -305,6 +326,10 @@ void prepare_run(RunObjects& run, const Options& options) {
         print_and_succeed(InstallationTypesReporter(&run.components->instTypes));
     if (options.command == Options::CMD_CHANGE || options.command == Options::CMD_PACKAGES)
         check_requested_names(options, run.components.get(), run.params.get());
+    // What a request to change settles by itself is answered before the package tools are set up.
+    const int command = options.command;
+    if (command != Options::CMD_COMPONENTS && command != Options::CMD_RELEASES && command != Options::CMD_CHECK_UPDATES)
+        check_product_requests(*run.inventory, options);
 
     set_up_package_system(run, options);
     switch (options.command) {
@@ -334,6 +359,15 @@ void check_product_request(const BuildManager& inventory, const std::string& pro
     }
 }
 
+void check_product_requests(const BuildManager& inventory, const Options& options) {
+    for (const auto& [productId, request] : options.productRequests) {
+        check_product_request(inventory, productId, options.commandVerb);
+        if (request.action == Options::ProductRequest::INSTALL_TYPE &&
+            !inventory.getInstalledVersion(productId).empty())
+            throw request_error(catalog_text("err_no_inst_types"), 1);
+    }
+}
+
 void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
                 int request) {
     ComponentManager::MarkSpecifiedNamesComponents marker(&components, productId, names, request);
@@ -344,7 +378,6 @@ void mark_names(ComponentManager& components, const std::string& productId, cons
 void apply_product_request(RunObjects& run, const Options& options, const std::string& productId,
                            const Options::ProductRequest& request) {
     ComponentManager& components = *run.components;
-    check_product_request(*run.inventory, productId, options.commandVerb);
     debug("Determining components selection from command line options for product '" + productId + "'");
     switch (request.action) {
         case Options::ProductRequest::INSTALL_ALL:
@@ -365,8 +398,6 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
             break;
         }
         case Options::ProductRequest::INSTALL_TYPE: {
-            if (!run.inventory->getInstalledVersion(productId).empty())
-                throw request_error(catalog_text("err_no_inst_types"), 1);
             debug("Components from preset '" + request.installationType + "' are selected");
             const InstTypes::insttype_t& type =
                 components.instTypes.getProduct(productId).getType(request.installationType);
@@ -528,6 +559,8 @@ void install_selection(RunObjects& run, const Options& options) {
     if (options.checkDiskSpace) report_disk_space(run, options);
     run.params->exportToFiles();
     ReportError::install_report_tool();
+    // From here on the run changes the system: progress queries are answered after its end too.
+    keep_status_server();
     // Not in a dry run: this run was asked to install, and nothing has refused it.
     run.installer->repairPackageSystem();
 

@@ -8,6 +8,7 @@
 #include "common/Log.h"
 #include "common/OptionValues.h"
 #include "common/ShmStatus.h"
+#include "messages/CatalogText.h"
 #include "run/StatusServer.h"
 
 void stop_status_server() {
@@ -32,12 +33,21 @@ std::ostream& StatusReporter::putRecord(std::ostream& out, const StatusRecord& r
     Reporter::put(out);
     out << "\n";
     if (record.finished) {
-        if (record.failed) {
-            out << "Setwright failed: " << record_field_text(record.error_text) << "\n";
-        } else {
-            out << "Setwright finished. \n";
+        // A run that ended has no current step: its outcome is told, and where a failed one stopped.
+        const std::string name = catalog_text("Setwright");
+        if (!record.failed) return out << "The last run of " << name << " finished successfully.\n" << std::flush;
+        std::string failure = record_field_text(record.error_text);
+        while (!failure.empty() && failure.back() == '\n') failure.pop_back();
+        out << "The last run of " << name << " failed: " << failure << "\n";
+        if (record.stage != 0) {
+            out << "It stopped at stage " << record.stage << "/" << record.stage_n << ": "
+                << record_field_text(record.stage_title);
+            const std::string step = record_field_text(record.step_title);
+            if (record.step != 0 && !step.empty())
+                out << ", step " << record.step << "/" << record.step_n << ": " << step;
+            out << ".\n";
         }
-        out << "\n";
+        return out << std::flush;
     }
     if (record.stage != 0) {
         out << "Overall progress: " << record.stage << "/" << record.stage_n << ": - "

@@ -410,7 +410,8 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         apt_get(" --download-only install -- ", 0, {ARCHIVES_DIR, "/var/cache/apt"});
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();
-        apt_get(" install -- ", 3, {"/var/lib/dpkg", ARCHIVES_DIR, "/usr", "/etc", "/var", "/opt", "/"});
+        // The download call has shown apt's plan; this one shows dpkg's work, and apt's errors.
+        apt_get(" -qq install -- ", 3, {"/var/lib/dpkg", ARCHIVES_DIR, "/usr", "/etc", "/var", "/opt", "/"});
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
     } catch (const error& e) {
         if (is_interrupted()) throw;

@@ -789,7 +789,7 @@ const CatalogEntry table[] = {
      "set up mirrors using the rsync utility."},
     {"ask_customer_feedback",
      "Would you like to help Velmo make better products by sending information \n"
-     "about issues occurred, including installation and upgrade issues?"},
+     "about issues that occurred, including installation and upgrade issues?"},
     {"press_enter_to_exit", "Press ENTER to exit ..."},
     {"confirm_uninstallation", "Are you sure you want to remove %s?"},
     {"confirm_uninstallation_title", "Removal of %s"},
@@ -834,6 +834,8 @@ const CatalogEntry own_texts[] = {
     {"comps_limit_range", "from %s to %s"},
     {"comps_limit_min", "at least %s"},
     {"comps_limit_max", "at most %s"},
+    // The settings page's count of one component.
+    {"options_page_body1_one", " component selected for installation requires that you specify certain settings.\n"},
     // The end of a dry run.
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
     // What a listing or a dry run leaves to the installation.

@@ -22,6 +22,7 @@
 #include "run/MUEntityCmd.h"
 #include "run/MUEntityFile.h"
 #include "run/MUInstalledDB.h"
+#include "run/StatusServer.h"
 
 namespace {
 
@@ -262,6 +263,8 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         } else {
             Log::Line(1) << head << " will be installed.";
             if (!patched) Log::Line(0) << catalog_text("process_install_patches");
+            // Applying a patch changes the system: progress queries are answered after the run too.
+            keep_status_server();
             apply(installer, repository, entry.productId);
             applyPostMuActions(entry.productId, base->build);
             patched = true;

@@ -39,6 +39,14 @@ constexpr int CONNECTION_LIMIT_MS = 5000;
 
 void on_status_server_term(int) { status_server_stop = 1; }
 
+// Set by the run that started the server for nothing: the server goes, the run's record stays for
+// the status query.
+volatile sig_atomic_t status_server_keep_record = 0;
+void on_status_server_leave(int) {
+    status_server_keep_record = 1;
+    status_server_stop = 1;
+}
+
 // The server ends by itself: a first alarm soon after the start, then one a minute, and the last
 // of them stops it (STATUS_SERVER_LIFETIME_S after the start).
 constexpr unsigned FIRST_ALARM_S = 3;
@@ -48,6 +56,10 @@ static_assert(STATUS_SERVER_LIFETIME_S == FIRST_ALARM_S + LAST_ALARM * ALARM_PER
 
 // Whether this process started the server (or found one running) for its run.
 bool status_server_started = false;
+// Whether this process forked the server, not found it.
+bool status_server_forked = false;
+// Whether the run changes the system, so that the server stays after it.
+bool status_server_kept = false;
 
 void on_status_server_alarm(int) {
     const int before = status_server_alarms;
@@ -126,6 +138,7 @@ void start_status_server() {
         wait_for_process(pid, &status, 0);
         Log::Line(2) << "Server for reporting status run OK: pid=" << pid;
         status_server_started = true;
+        status_server_forked = true;
         return;
     }
     ::close(ready[0]);
@@ -139,6 +152,9 @@ void start_status_server() {
 
 void run_status_server(int readyFd) {
     if (::daemon(0, 0) != 0) fail("ERROR detaching: ");
+    // The run's log file is the run's: held open here for 21 minutes it would keep its file
+    // system busy long after the run.
+    Log::resetForTests();
     // It outlives the run: `ps` says what it is and when it goes, not the run's command line.
     set_process_title("velmo-installer status server: port " + std::to_string(STATUS_SERVER_PORT) + ", ends within " +
                           std::to_string(STATUS_SERVER_LIFETIME_S / 60) + " min",
@@ -170,14 +186,16 @@ void run_status_server(int readyFd) {
         ::close(readyFd);
     }
 
+    // Cleared before the handlers come: a stop that arrives at once must not be lost.
+    status_server_stop = 0;
+    status_server_alarms = 0;
     handle(SIGALRM, on_status_server_alarm);
     handle(SIGTERM, on_status_server_term);
+    handle(STATUS_SERVER_LEAVE_SIGNAL, on_status_server_leave);
     handle(SIGINT, SIG_DFL);
     handle(SIGHUP, SIG_DFL);
     // A client that goes away mid-answer must not end the server.
     handle(SIGPIPE, SIG_IGN);
-    status_server_stop = 0;
-    status_server_alarms = 0;
     ::alarm(FIRST_ALARM_S);
 
     while (!status_server_stop) {
@@ -197,7 +215,7 @@ void run_status_server(int readyFd) {
         ::close(client);
     }
     ::close(sock);
-    {
+    if (!status_server_keep_record) {
         // The segment goes only when no installation can still publish into it.
         ShmStatus status;
         if (status.record().finished || Lock::holder(Lock::SLOT_INSTALLER) == 0) status.remove();
@@ -206,6 +224,23 @@ void run_status_server(int readyFd) {
 }
 
 int status_server_left_running() { return status_server_started ? Lock::holder(Lock::SLOT_STATUS_SERVER) : 0; }
+
+void keep_status_server() { status_server_kept = true; }
+
+int finish_status_server() {
+    if (!status_server_started) return 0;
+    if (status_server_kept) return status_server_left_running();
+    // A server found running belongs to an earlier run, which may still be asked about.
+    if (!status_server_forked) return 0;
+    status_server_started = false;
+    const int pid = Lock::holder(Lock::SLOT_STATUS_SERVER);
+    if (pid <= 0 || ::kill(pid, STATUS_SERVER_LEAVE_SIGNAL) != 0) return 0;
+    Log::Line(2) << "Server for reporting status stopped: the run changed nothing: pid=" << pid;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(STATUS_SERVER_STOP_LIMIT_S);
+    while (Lock::holder(Lock::SLOT_STATUS_SERVER) == pid && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10 * 1000);
+    return 0;
+}
 
 std::string read_status_request(int fd, int limitMs) {
     std::string request;

@@ -2,6 +2,7 @@
 // with the progress that the running installation publishes in the shared-memory status record.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -27,6 +28,16 @@ constexpr int STATUS_SERVER_READY_LIMIT_S = 30;
 // The server's process id when this process started it (or found it running) and it still runs;
 // else 0.
 int status_server_left_running();
+// The run has reached the point where it changes the system: the server stays after it to tell
+// how the run went.
+void keep_status_server();
+// At the end of a run. A server that this run started but never needed (the run changed nothing)
+// is stopped, and gone when this returns. The process id of a server that stays for this run; else 0.
+int finish_status_server();
+// Stops the server and leaves the status record to the status query.
+constexpr int STATUS_SERVER_LEAVE_SIGNAL = SIGUSR1;
+// How long finish_status_server waits at most for a stopped server to go.
+constexpr int STATUS_SERVER_STOP_LIMIT_S = 30;
 
 // A request is one small XML element; a client may not make the server hold more than this.
 constexpr std::size_t STATUS_REQUEST_LIMIT = 64 * 1024;

@@ -106,24 +106,27 @@ std::string TextDialog::readString(const std::string& question, const std::strin
 }
 
 std::string TextDialog::readHidden() {
-    std::cout.flush();
     termios saved{};
     const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    // The echo goes off before the prompt shows, so that nothing typed after it is seen. Neither
+    // change discards input: an answer typed as soon as the prompt showed, or typed ahead, is the
+    // answer, not lost so that the next prompt waits for another.
     if (terminal) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
+    std::cout.flush();
     std::string line;
     std::getline(std::cin, line);
-    if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     check_read();
     return line;
 }
 
 std::string TextDialog::readPassword(const std::string& question, const std::string& defaultAnswer,
-                                     const std::string& emptyRefusal) {
+                                     const std::string& emptyRefusal, const Refusal& refusal) {
     for (;;) {
         std::cout << question;
         if (!defaultAnswer.empty()) std::cout << " [" << MASKED_SECRET << "]";
@@ -133,6 +136,13 @@ std::string TextDialog::readPassword(const std::string& question, const std::str
             if (!defaultAnswer.empty()) return defaultAnswer;
             std::cout << (emptyRefusal.empty() ? catalog_text("err_passwd_empty") : emptyRefusal) << "\n";
             continue;
+        }
+        if (refusal) {
+            const std::string why = refusal(first);
+            if (!why.empty()) {
+                std::cout << why << "\n";
+                continue;
+            }
         }
         std::cout << catalog_text("retype_password");
         const std::string second = readHidden();

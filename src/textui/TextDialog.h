@@ -3,6 +3,7 @@
 // comes from standard input line by line.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class TextDialog {
@@ -18,10 +19,13 @@ public:
     static std::string actionHint(const std::string& letters, unsigned count);
     static Action readAction(const std::string& hint, char defaultLetter);
     static std::string readString(const std::string& question, const std::string& defaultAnswer);
+    // Why an entry is refused; empty when it is accepted.
+    using Refusal = std::function<std::string(const std::string&)>;
     // An empty entry without a default is refused with emptyRefusal, or a general text when that
-    // is empty; a default is shown by a mask that does not tell its length.
+    // is empty; a default is shown by a mask that does not tell its length. An entry that refusal
+    // refuses is asked again at once, before it is retyped.
     static std::string readPassword(const std::string& question, const std::string& defaultAnswer,
-                                    const std::string& emptyRefusal = "");
+                                    const std::string& emptyRefusal = "", const Refusal& refusal = {});
     // One line without echo when standard input is a terminal.
     static std::string readHidden();
     static void showMessage(const std::string& text);

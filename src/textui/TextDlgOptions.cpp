@@ -7,12 +7,15 @@
 #include "components/ParamTypes.h"
 #include "components/QzComponent.h"
 #include "messages/CatalogText.h"
+#include "messages/Messages.h"
 
 void TextDlgOptions::show() {
     const int b = params->countComponentsWithParams();
     const int c = params->countComponentsWithAllValues();
     showHeader(catalog_text("options_page_hdr"));
-    std::cout << b << catalog_text("options_page_body1");
+    // English puts one component in the singular; the translations keep their own sentence.
+    const bool one = b == 1 && Messages().getLocale().rfind("en", 0) == 0;
+    std::cout << b << catalog_text(one ? "options_page_body1_one" : "options_page_body1");
     if (c == 0) {
         std::cout << catalog_text("options_page_body3");
         mode = 1;
@@ -164,7 +167,11 @@ void TextDlgOptions::Asker::askParam(const std::shared_ptr<Param>& param) {
         std::cout << param->getDescription() << "\n";
         // Why an empty entry is refused, in the setting's own words where it gives them.
         const std::string emptyRefusal = param->validate("") ? std::string() : param->getErrorMessage();
-        ask_until_accepted(*param, [&] { return readPassword(param->getName(), shown, emptyRefusal); });
+        // An entry the setting refuses (too short, say) is told before it is typed a second time.
+        const Refusal refusal = [&](const std::string& entry) {
+            return param->validate(entry) ? std::string() : param->getErrorMessage();
+        };
+        ask_until_accepted(*param, [&] { return readPassword(param->getName(), shown, emptyRefusal, refusal); });
     } else if (dynamic_cast<ParamStatic*>(param.get())) {
         std::cout << param->getDescription() << "\n" << param->getName() << ": " << param->getDefault() << "\n";
         param->setValue(param->getDefault());

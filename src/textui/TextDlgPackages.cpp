@@ -1,5 +1,8 @@
 #include "textui/TextDlgPackages.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -73,11 +76,27 @@ void page_through(const std::string& command, const std::string& text) {
     if (ignoring) ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
+// The rows of the terminal that standard output writes to; 0 where it is no terminal.
+int terminal_rows() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) != 1 || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_row;
+}
+
 }  // namespace
 
 void TextDlgPackages::showPackages() {
     std::ostringstream listing;
     PackagesReporter(packages, repository, false).put(listing);
+    // A list that fits on the terminal is shown below the page: a full-screen pager would show a
+    // few lines on a screen of padding. The lines of the Enter prompt count too.
+    const std::string text = listing.str();
+    const int rows = terminal_rows();
+    if (rows > 0 && std::count(text.begin(), text.end(), '\n') + 4 <= rows) {
+        std::cout << "\n" << text;
+        show_message_page("");
+        return;
+    }
     std::ostringstream discarded;
     if (check_exit_status("less --version", false, false, &discarded, &discarded) == 0) {
         page_through("less -m -C -Pm\"Use arrow keys for navigation and 'q' to return to installer\"", listing.str());

@@ -31,7 +31,7 @@ assert_eq "$DECL<setwright status=\"install_ok\" error_message=\"Installation st
 assert_file_contains "$LOG" "Installer was successfully started. The packages are being installed in the background mode."
 assert_file_contains "$LOG" "Error: $MISSING"
 "$INSTALLER" --query-status >"$work/query" 2>&1 || fail "status query failed"
-assert_file_contains "$work/query" "Setwright failed: $MISSING"
+assert_file_contains "$work/query" "The last run of Velmo Installer failed: $MISSING"
 
 # --- no switch with --no-daemon: the run's own status is the document ----------------------------
 rc=0

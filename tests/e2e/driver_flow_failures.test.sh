@@ -38,7 +38,7 @@ expect_missing_source list
 
 # The command-line flow's failure also marks the status record failed.
 "$INSTALLER" --query-status >"$work/query" 2>&1
-assert_file_contains "$work/query" "Setwright failed: $MISSING"
+assert_file_contains "$work/query" "The last run of Velmo Installer failed: $MISSING"
 
 # With XML output: one document carrying the report and the class; the report also on stderr.
 rc=0

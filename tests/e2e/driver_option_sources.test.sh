@@ -119,16 +119,16 @@ rm "$RC"
 expect_error "environment" $'\nERROR: Can\'t get password from environment variable MISSING_PW - variable is not defined\n' \
     --show-additional-sources --add-source repomd,10,http://x.example.com/,user,MISSING_PW
 
-expect_error "extended option" $'\nERROR: An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.\n\n' \
+expect_error "extended option" $'\nERROR: unrecognised option \'--no-such-option\'\nAn unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.\n\n' \
     --show-additional-sources --no-such-option
-# What getopt_long refused is named on standard error in the words of the command syntax's parser.
+# What getopt_long refused is named in the one report, in the words of the command syntax's parser.
 for bad in "--no-such-option:unrecognised option '--no-such-option'" "-x:unrecognised option '-x'" \
     "--show-add:option '--show-add' is ambiguous" "--debug=yes:option '--debug' does not take any arguments" \
     "--source:the required argument for option '--source' is missing"; do
     run --show-additional-sources "${bad%%:*}"
     assert_eq 1 "$rc" "exit code of ${bad%%:*}"
-    assert_file_contains "$work/out" "ERROR: An unknown option was specified."
-    assert_file_contains "$work/err" "$INSTALLER: ${bad#*:}"
+    assert_file_contains "$work/out" "ERROR: ${bad#*:}"$'\n'"An unknown option was specified."
+    assert_file_not_contains "$work/err" "${bad#*:}"
     assert_file_not_contains "$work/err" "unrecognized"
 done
 expect_error "extra argument" $'\nERROR: Command line parse error: There must be no more arguments after the options.\nThe following arguments were found after the last option:\nstray \n' \
@@ -139,7 +139,7 @@ expect_error "command syntax" $'\nERROR: unrecognised option \'--no-such-option\
 # With XML output on the line before the fault, the report is the status document.
 run --enable-xml-output --no-such-option
 assert_eq 0 "$rc" "exit code of an option error with XML output"
-assert_eq '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="error" error_message="An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.&#x0A;" error_class="user" />' \
+assert_eq '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><setwright status="error" error_message="unrecognised option &apos;--no-such-option&apos;&#x0A;An unknown option was specified. Run Velmo Installer with the --help-options option to see options available in the option-based interface you are using.&#x0A;" error_class="user" />' \
     "$(cat "$work/out")" "status document of an option error"
-assert_file_contains "$work/err" "ERROR: An unknown option was specified."
+assert_file_contains "$work/err" "ERROR: unrecognised option '--no-such-option'"
 echo "option sources ok"

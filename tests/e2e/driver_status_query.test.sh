@@ -49,7 +49,8 @@ PY
 "$STATUS" step pkg-4 'Fetching "libfoo" & <co>'
 "$STATUS" fail 'dpkg: error processing <libfoo> & "co"'
 query
-assert_file_contains "$work/out" $'Setwright failed: dpkg: error processing <libfoo> & "co"\n\nOverall progress: 3/4'
+assert_eq $'\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: dpkg: error processing <libfoo> & "co"\nIt stopped at stage 3/4: Downloading packages, step 3/4: Fetching "libfoo" & <co>.\n.' \
+    "$(cat "$work/out"; echo .)" "text status of a failed run"
 query --enable-xml-output
 python3 - "$work/out" <<'PY' || fail "status document of a failed run: $(cat "$work/out")"
 import sys

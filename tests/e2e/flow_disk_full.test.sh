@@ -4,6 +4,7 @@
 # product's configuration (the patch). Each run ends with the one message that names the full file
 # system, where it is mounted and the path, with no advice that another command or support would
 # help, and never says that all patches were applied. Once space is freed, the same command succeeds.
+# A full log file system does not stop a run; it is told once.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -67,4 +68,12 @@ flow_run 0 update --source "$SAMPLE_URL"
 cmp -s /srv/sample/velmo/18.0.0/files/velmo.conf "$CONF" || fail "the patch's file is not in place"
 assert_file_contains "$LOG" "All patches were applied."
 umount /etc/velmo
+
+# --- the log's file system: the run goes on and says once that its log misses lines --------------
+fill /var/log/velmo/install
+flow_run 0 list --source "$SAMPLE_URL"
+assert_eq 1 "$(grep -c "Can't write the log file $LOG: No space left on device." "$work/err")" \
+    "reports of the log that cannot be written"
+# Nothing of the run holds the file system.
+umount /var/log/velmo/install
 echo ok

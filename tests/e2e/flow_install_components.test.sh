@@ -33,7 +33,20 @@ no_velmo_installed
 run 0 install velmo 18.0.0 --components base web --options port=8080 "admin-password=$SECRET"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
 assert_file_contains "$LOG" "The changes were applied successfully."
-last_run_status "Setwright finished."
+# apt's plan is shown once, before the download.
+assert_eq 1 "$(cat "$work/out" "$work/err" | grep -c "The following NEW packages will be installed")" \
+    "apt's plan in the output"
+# The run changed the system: the status server stays to tell how it went, and its last line
+# says so; it holds nothing of the run open.
+server=$("$LOCK_HOLDER" holder 1)
+[[ $server != 0 ]] || fail "no status server after an installation"
+assert_eq "The status server (process $server) stays to answer progress queries on port 10108 (installer --query-status). It ends by itself at most 21 minutes after the start of this run, or once a query has read that the run ended." \
+    "$(tail -n 1 "$work/out")" "last line of the installation"
+assert_eq "velmo-installer status server: port 10108, ends within 21 min" \
+    "$(ps -o args= -p "$server" | sed 's/ *$//')" "command line of the status server"
+assert_eq "velmo-status" "$(ps -o comm= -p "$server")" "name of the status server"
+[[ -z $(find "/proc/$server/fd" -lname "$LOG*" 2>/dev/null) ]] || fail "the status server holds the log open"
+last_run_status "The last run of Velmo Installer finished successfully."
 # The release's patch ran its command and put its file in place, and is recorded.
 assert_eq "velmo-18.0.0-patch-1" "$(cat /var/lib/velmo/patches.log)" "patch command"
 cmp -s /srv/sample/velmo/18.0.0/files/velmo.conf /etc/velmo/velmo.conf || fail "the patch's file is not in place"
@@ -44,11 +57,23 @@ assert_file_contains "$STATS" '<component name="velmo/web" mode="I"'
 assert_file_contains "$STATS" '<release version="VELMO_18_0_0" mode="mu_install"'
 for file in "$LOG" "$work/out" "$work/err"; do assert_file_not_contains "$file" "$SECRET"; done
 
-# Requests that do not fit an installed product are refused before anything changes.
-run 1 install velmo 18.0.0 --components base
-assert_file_contains "$work/out" "Version 18.0.0 of the product 'velmo' is already installed."
-run 1 --select-product-id velmo --select-release-current --installation-type Web
-assert_file_contains "$work/out" "An installation type can be selected only for a product that is not installed yet."
+# The status query that read the finished run has stopped the server.
+no_status_server() { [[ $("$LOCK_HOLDER" holder 1) == 0 ]]; }
+wait_until 30 no_status_server
+# Requests that do not fit an installed product are refused before anything changes, and before
+# the package tools are set up; a value that its setting refuses is told, not passed over. Such a
+# run leaves no status server.
+for request in "install velmo 18.0.0 --components base|Version 18.0.0 of the product 'velmo' is already installed." \
+    "install velmo 18.0.0 --components base --options port=notaport|Unable to apply the setting 'port' because of incorrect value ('notaport')" \
+    "--select-product-id velmo --select-release-current --installation-type Web|An installation type can be selected only for a product that is not installed yet."; do
+    : >"$LOG"
+    # shellcheck disable=SC2086
+    run 1 ${request%%|*}
+    assert_file_contains "$work/out" "${request#*|}"
+    assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files"
+    assert_file_not_contains "$work/out" "The status server"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 1)" "status server after '${request%%|*}'"
+done
 # Names that the release does not offer: refused with what it offers, before the package tools
 # are configured.
 [[ ! -e $LOG ]] || : >"$LOG"
@@ -57,7 +82,7 @@ assert_file_contains "$work/out" "The release of the product 'velmo' has no comp
 assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files..."
 run 1 --select-product-id velmo --select-release-current --install-component mail --set-option nosuch=1
 assert_file_contains "$work/out" "The release of the product 'velmo' has no setting 'nosuch'. It offers: port,"
-last_run_status "Setwright failed: "
+last_run_status "The last run of Velmo Installer failed: "
 # A flag after a list option without a value is the flag, never the value.
 run 1 add --components --dry-run mail
 assert_file_contains "$work/out" "the required argument for option '--components' is missing"

@@ -20,7 +20,7 @@ for source in "$SAMPLE_URL" "$LOCAL"; do
     assert_file_contains "$work/out" "VELMO_18_0_0         (Velmo 18.0)"
 done
 # The listing's run is over: the status query does not show it running.
-last_run_status "Setwright finished."
+last_run_status "The last run of Velmo Installer finished successfully."
 # Only the latest release of a product is offered for installation.
 run 0 --show-releases --source "$LOCAL"
 assert_file_contains "$work/out" "VELMO_18_5_0"
@@ -55,6 +55,6 @@ for line in "  base              [install] - Velmo core" "  web               [i
 done
 # The listing configured APT for the product's repositories; run() checked they are gone again.
 assert_file_contains "$LOG" "Synchronizing the Debian APT package index files..."
-last_run_status "Setwright finished."
+last_run_status "The last run of Velmo Installer finished successfully."
 no_velmo_installed
 echo "flow listings ok"

@@ -16,7 +16,7 @@ for package in velmo-common velmo-core velmo-dns velmo-web; do
 done
 assert_eq 4 "$(grep -c '\[I\]' "$work/out")" "packages of the Web preset"
 assert_file_contains "$work/err" "Dry run: nothing was installed, updated or removed."
-last_run_status "Setwright finished."
+last_run_status "The last run of Velmo Installer finished successfully."
 no_velmo_installed
 run 0 --show-packages --install-component base --install-component mail --select-product-id velmo \
     --select-release-id VELMO_18_0_0 --source "$LOCAL" --enable-xml-output --no-daemon
@@ -78,7 +78,7 @@ assert_file_contains "$work/out" "ERROR: --installation-type Custom isn't allowe
 # Removing from a product that is not installed: refused, and the status query shows the refusal.
 run 1 --select-product-id velmo --select-release-latest --remove-component mail --source "$LOCAL"
 assert_file_contains "$work/out" "The product 'velmo' is not installed yet."
-last_run_status "Setwright failed: "
+last_run_status "The last run of Velmo Installer failed: "
 # Updating a product that is not installed.
 run 1 upgrade velmo 18.5.0 --source "$LOCAL"
 assert_file_contains "$work/out" "The product 'velmo' is not installed yet."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The status server on port 10108, asked from other processes: the cookie rules, loopback only
 # without a cookie, an idle client that cannot block others, the end after a finished run and an
-# immediate restart, and the status segment kept while an installation still holds its lock.
+# immediate restart, the status segment kept while an installation still holds its lock, and no
+# server left by a run that changed nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly SERVER=$SETWRIGHT_BUILD_DIR/test-programs/status_server
@@ -83,24 +84,26 @@ assert_eq "<progress>" "${answer:0:10}" "the start-time cookie still answers"
 wait_until 10 stopped
 assert_eq "" "$(segments)" "segment removed after the finished run without an installer"
 
-# --- a command-line run leaves the server behind: its last line and `ps` say what it is ------
+# --- a command-line run that changes nothing leaves no server behind, nor a line about one -----
+# (an installation that leaves it is in flow_install_components)
 unset SETWRIGHT_STATUS_COOKIE
 out=$(mktemp)
-rc=0
-"$SETWRIGHT_BUILD_DIR/installer" list --source /srv/nowhere/products.inf3 >"$out" 2>&1 </dev/null || rc=$?
-assert_eq 1 "$rc" "exit code of the run on a missing source"
+for args in "list" "install velmo 18.0.0 --components base"; do
+    rc=0
+    # shellcheck disable=SC2086
+    "$SETWRIGHT_BUILD_DIR/installer" $args --source /srv/nowhere/products.inf3 >"$out" 2>&1 </dev/null || rc=$?
+    assert_eq 1 "$rc" "exit code of '$args' on a missing source"
+    # Gone when the run has ended, not some time later.
+    stopped || fail "'$args' left a status server: $(ps -o pid=,args= -C velmo-status)"
+    assert_file_not_contains "$out" "The status server"
+done
+# A server that an earlier run left is that run's: a run that changes nothing leaves it alone.
+"$SERVER" start
 wait_until 10 listening
 pid=$("$LOCK_HOLDER" holder 1)
-assert_eq "The status server (process $pid) stays to answer progress queries on port 10108 (installer --query-status). It ends by itself at most 21 minutes after the start of this run, or once a query has read that the run ended." \
-    "$(tail -n 1 "$out")" "last line of the run"
-# Its command line (which held the run's arguments) and its name tell it apart from a run.
-assert_eq "velmo-installer status server: port 10108, ends within 21 min" \
-    "$(ps -o args= -p "$pid" | sed 's/ *$//')" "command line of the status server"
-assert_eq "velmo-status" "$(ps -o comm= -p "$pid")" "name of the status server"
-# A run that finds the server running reuses it, and says so too.
 "$SETWRIGHT_BUILD_DIR/installer" list --source /srv/nowhere/products.inf3 >"$out" 2>&1 </dev/null || true
-assert_eq "$pid" "$("$LOCK_HOLDER" holder 1)" "the server reused"
-assert_file_contains "$out" "The status server (process $pid) stays"
+assert_eq "$pid" "$("$LOCK_HOLDER" holder 1)" "the earlier run's server"
+assert_file_not_contains "$out" "The status server"
 kill -TERM "$pid"
 wait_until 10 stopped
 rm -f "$out"

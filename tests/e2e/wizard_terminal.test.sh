@@ -108,11 +108,11 @@ await "Site name [Velmo]: "
 answer "Wizard Site"
 await "Administrator password: "
 answer Sh0rt
-await "Retype password: "
-answer Sh0rt
+# Too short: refused before it is typed again.
 await "Administrator password: " 2
+[[ $(count "Retype password: ") == 0 ]] || fail "a refused password was asked for again"
 answer "$PASSWORD"
-await "Retype password: " 2
+await "Retype password: "
 answer "$PASSWORD"
 await "Administrator e-mail [admin@velmo.example]: "
 answer ""
@@ -153,8 +153,12 @@ answer f
 # --- packages: the pager, back to the components, forward and install ---------------------------
 await "Preparing Your System for Product Installation"
 answer s
-await "Use arrow keys for navigation and 'q' to return to installer"
-tmux send-keys -t wiz q
+# Five packages fit on the terminal: they are shown below the page, without a full-screen pager
+# that would pad them with a screen of empty lines.
+await "(press Enter to continue)"
+screen | tail -n 10 | grep -qF ". [I] velmo-common-" || fail "the package list is not shown:"$'\n'"$(screen | tail -n 12)"
+[[ $(count "Use arrow keys for navigation") == 0 ]] || fail "a pager was opened for a list that fits"
+answer ""
 await "Preparing Your System for Product Installation" 2
 answer b
 await "$COMPONENTS" 4
@@ -169,6 +173,13 @@ screen | tail -n 12 | grep -qF "Parameters for all components have already been 
 answer f
 await "Preparing Your System for Product Installation" 3
 screen | tail -n 14 | grep -qF "There are 6 packages required" || fail "the new selection was not resolved"
+# On a terminal too small for the list, the pager shows it.
+tmux resize-window -t wiz -y 6
+answer s
+await "Use arrow keys for navigation and 'q' to return to installer"
+tmux send-keys -t wiz q
+tmux resize-window -t wiz -y 50
+await "Preparing Your System for Product Installation" 4
 answer f
 wait_until 300 test -s "$work/exit"
 assert_eq 0 "$(cat "$work/exit")" "exit status of the installation"$'\n'"$(screen | tail -n 20)"$'\n'"$(tail -n 20 "$work/err")"

@@ -377,6 +377,26 @@ TEST_F(LogTest, LogFileThatCannotBeOpenedIsReportedOnTheConsole) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A log file on a full file system opens but takes no line (/dev/full fails every write with
+// ENOSPC): the console says so once, not once per line, and the run's lines still reach it.
+TEST_F(LogTest, LogFileThatCannotBeWrittenIsReportedOnTheConsoleOnce) {
+    Log::Line(2) << "pending text";
+    testing::internal::CaptureStderr();
+    Log::open("/dev/full", false);
+    Log::Line(2) << "one";
+    Log::Line(0) << "still shown";
+    Log::Line(2) << "two";
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Can't write the log file /dev/full: No space left on device. Lines of this run are missing from it.\n"
+              "still shown\n");
+    // A new file is told about again.
+    testing::internal::CaptureStderr();
+    Log::open("/dev/full", false);
+    Log::Line(2) << "three";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Can't write the log file /dev/full"), std::string::npos);
+}
+
 TEST_F(LogTest, OpenLineIsContinuedByTheNextLine) {
     std::string path = openLog();
     Log::nesting = 1;

@@ -401,6 +401,24 @@ TEST_F(RenderTest, FinishingAFileClosesTheBatchOnlyAfterItsLastFinalLine) {
     }
 }
 
+// Drawn in place, the last file's final line is kept and the batch's end follows on a line of its
+// own, also where the backspaces are not obeyed (a terminal recording read as text).
+TEST_F(RenderTest, LastFileLineStaysAboveTheEndOfTheBatch) {
+    enableProgressLines();
+    Batch batch(2, 2, "last.deb", 100);
+    batch.receive(100);
+    batch.scope->finish();
+    const std::vector<std::string> shown = screen();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "Downloading file (2 of 2) last.deb: 100% was finished.");
+    EXPECT_EQ(shown.back(), "All files were downloaded.");
+    std::string plain;
+    for (char c : rawConsole())
+        if (c != '\b') plain += c;
+    EXPECT_THAT(plain, HasSubstr("100% was finished.\nAll files were downloaded."));
+    EXPECT_TRUE(rawConsole().ends_with("\n"));
+}
+
 TEST_F(RenderTest, UnsizedBatchClosesTheConsoleLineWhenProgressLinesAreDrawn) {
     enableProgressLines();
     Batch batch(0, 1, "u.rpm", 0);

@@ -250,9 +250,9 @@ TEST_F(Settings, OptionsSetValuesAndEveryRefusalIsReportedAtOnce) {
         EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{2, 1, 1, 1}));
         ASSERT_EQ(e.lines.size(), 1u);
         EXPECT_EQ(e.lines[0],
-                  "Unable to apply the setting 'count' because of incorrect value ('many') : Not a number - "
+                  "Unable to apply the setting 'count' because of incorrect value ('many') : Not a number. "
                   "Specify a whole number.\n"
-                  "Unable to apply the setting 'host' because of incorrect value ('db:3306') : Not a host - "
+                  "Unable to apply the setting 'host' because of incorrect value ('db:3306') : Not a host. "
                   "Specify a valid host name, for example, host.example.com\n");
     }
     EXPECT_EQ(top("name")->getValue(), "n");
@@ -297,7 +297,7 @@ TEST_F(Settings, LogLinesCarryTheirLevels) {
              {options, 3, "ParamManager::ParamLoader::visit: entry"},
              {options, 2, "DEBUG: ParamLoader: set component from option: [p][n]=x"},
              {options, 2, "DEBUG: ParamLoader: skip of set read-only option: [q][fixed]=f"},
-             {options, 3, "DEBUG: ParamLoader: Set param error: Bad - Specify a whole number."},
+             {options, 3, "DEBUG: ParamLoader: Set param error: Bad. Specify a whole number."},
              {define, 3, "ParamManager::create: push back more"},
              {define, 3, "DEBUG: ParamManager::get_localized_text_from_subnode. Find for lang=en_US"},
          }) {

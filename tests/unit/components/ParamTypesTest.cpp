@@ -37,7 +37,7 @@ protected:
             EXPECT_EQ(param->setValue(c.text), c.accepted);
             EXPECT_EQ(param->isValid(), c.accepted);
             EXPECT_EQ(param->getEnteredValue(), c.text);
-            EXPECT_EQ(param->getErrorMessage(), c.detail.empty() ? "Bad value" : "Bad value - " + c.detail);
+            EXPECT_EQ(param->getErrorMessage(), c.detail.empty() ? "Bad value" : "Bad value. " + c.detail);
         }
     }
 
@@ -222,7 +222,11 @@ TEST_F(ParamTypes, RefusalWithoutOwnMessageGivesItsReasonAlone) {
     auto port = std::make_shared<ParamInteger>(components.make("p"), "port", "1", "65535");
     port->setTexts("Port", "", "Give a port number.");
     EXPECT_FALSE(port->setValue("70000"));
-    EXPECT_EQ(port->getErrorMessage(), "Give a port number. - Specify a whole number from 1 to 65535.");
+    EXPECT_EQ(port->getErrorMessage(), "Give a port number. Specify a whole number from 1 to 65535.");
+    // A message of the definition's that ends without a full stop gets one before the reason.
+    port->setTexts("Port", "", "Port refused");
+    EXPECT_FALSE(port->setValue("0"));
+    EXPECT_EQ(port->getErrorMessage(), "Port refused. Specify a whole number from 1 to 65535.");
     auto text = std::make_shared<ParamString>(components.make("p"), "name", "2", "4", "^[a-z]+$");
     EXPECT_FALSE(text->setValue("a"));
     EXPECT_FALSE(text->setValue("ab1"));

@@ -58,17 +58,40 @@ TEST_F(StatusReporterTest, TextShowsStageAndStepOfARunningInstallation) {
         put(2, "locked"));
 }
 
-TEST_F(StatusReporterTest, TextTellsAFinishedOrFailedRun) {
-    running();
+// A run that ended is told as ended, by the name the status line uses, with its outcome; a failed
+// one also says where it stopped. Neither shows a current step.
+TEST_F(StatusReporterTest, TextTellsHowTheLastRunEnded) {
+    struct Case {
+        const char* what;
+        bool failed;
+        unsigned step;
+        const char* error;
+        const char* expected;
+    } cases[] = {
+        {"success", false, 2, "",
+         "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer finished successfully.\n"},
+        {"failure", true, 2, "dpkg: error\n",
+         "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: dpkg: error\n"
+         "It stopped at stage 3/4: Downloading packages, step 2/5: Fetching <libfoo> & co.\n"},
+        {"failure before the first step", true, 0, "no source",
+         "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: no source\n"
+         "It stopped at stage 3/4: Downloading packages.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        running();
+        record.step = c.step;
+        record.finished = 1;
+        record.failed = c.failed ? 1 : 0;
+        std::strcpy(record.error_text, c.error);
+        EXPECT_EQ(c.expected, put(0, "Velmo Installer is not running."));
+    }
+    // A failed run that had not begun a stage.
+    std::memset(&record, 0, sizeof record);
     record.finished = 1;
-    EXPECT_EQ(
-        "\nok\n\nSetwright finished. \n\n"
-        "Overall progress: 3/4: - Downloading packages\n"
-        "Current step: 2/5: - Fetching <libfoo> & co\n",
-        put(0, "ok"));
     record.failed = 1;
-    std::strcpy(record.error_text, "dpkg: error");
-    EXPECT_EQ(0u, put(0, "ok").find("\nok\n\nSetwright failed: dpkg: error\n\nOverall progress: "));
+    std::strcpy(record.error_text, "bad option");
+    EXPECT_EQ("\nok\n\nThe last run of Velmo Installer failed: bad option\n", put(0, "ok"));
 }
 
 TEST_F(StatusReporterTest, UnterminatedFieldsAreReadToTheirEnd) {

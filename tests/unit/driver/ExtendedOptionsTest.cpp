@@ -324,20 +324,24 @@ TEST_F(ExtendedOptionsTest, LeftoverArgumentsAreListed) {
     EXPECT_EQ(parseError({"a", "--debug", "--", "--b"}).getText(), msg("err_unkn_arg") + "a --b \n");
 }
 
+// One report names what was wrong with the option and where the options are listed; nothing
+// goes to standard error besides it.
 TEST_F(ExtendedOptionsTest, MalformedOptionsAreUnknown) {
-    const std::vector<std::string> cases[] = {
-        {"--no-such-option"},
-        {"--show"},       // ambiguous abbreviation
-        {"--target"},     // missing argument
-        {"--debug=yes"},  // argument to an option without one
-        {"-x"},
+    const std::pair<std::string, std::string> cases[] = {
+        {"--no-such-option", "unrecognised option '--no-such-option'"},
+        {"--show", "option '--show' is ambiguous"},
+        {"--target", "the required argument for option '--target' is missing"},
+        {"--debug=yes", "option '--debug' does not take any arguments"},
+        {"-x", "unrecognised option '-x'"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [arg, why] : cases) {
         Options::resetForTests();
         Options options;
-        Args a(args);
+        Args a({arg});
+        testing::internal::CaptureStderr();
         error e = raised_error([&] { options.parseExtendedOptions(a.argc(), a.argv()); });
-        EXPECT_EQ(e.getText(), msg("err_unkn_option") + "\n") << args[0];
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << arg;
+        EXPECT_EQ(e.getText(), why + "\n" + msg("err_unkn_option") + "\n") << arg;
         EXPECT_EQ(e.e_class, 2);
     }
 }

@@ -428,12 +428,14 @@ TEST_F(InstallDebRunTest, AnInstallationIsRecordedInTheRepository) {
     tools.answer("apt-get", "Setting up up-pkg (2.0) ...\n", 0);
 
     deb->installPackages(list, false);
-    // The download first, as a call of its own, then the installation.
+    // The download first, as a call of its own, then the installation; apt shows its plan once,
+    // before the download.
     const Names calls = tools.calls("apt-get");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find(" --download-only install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos)
         << calls[0];
-    EXPECT_NE(calls[1].find(" install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls[0].find(" -qq "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find(" -qq install -- up-pkg=2.0 new-dep old-pkg- multi:i386-"), std::string::npos) << calls[1];
     EXPECT_EQ(calls[1].find("--download-only"), std::string::npos) << calls[1];
     for (const auto& [name, version] :
          std::vector<std::pair<std::string, std::string>>{{"up-pkg", "2.0"}, {"new-dep", "0.5"}, {"stay-pkg", "1.0"}}) {

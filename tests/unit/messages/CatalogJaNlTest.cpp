@@ -72,7 +72,8 @@ const Kind kinds[] = {
       "yum_updated_by_installation",
       "pkg_system_busy_now",
       "stop_after_repair",
-      "stop_after_repair_nothing"}},
+      "stop_after_repair_nothing",
+      "options_page_body1_one"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };

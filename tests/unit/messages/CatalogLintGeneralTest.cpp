@@ -664,7 +664,7 @@ const ExactText exactTexts[] = {
      " --disable-major-updates.\n"},
     {"ask_customer_feedback",
      "Would you like to help Velmo make better products by sending information \n"
-     "about issues occurred, including installation and upgrade issues?"},
+     "about issues that occurred, including installation and upgrade issues?"},
     {"press_enter_to_exit", "Press ENTER to exit ..."},
     {"confirm_uninstallation", "Are you sure you want to remove %s?"},
     {"confirm_uninstallation_title", "Removal of %s"},

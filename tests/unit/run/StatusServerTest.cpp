@@ -109,4 +109,36 @@ TEST(StatusServerTest, StartReturnsOnceTheServerServesAndLeavesNoChild) {
     EXPECT_EQ(*result, "ok");
 }
 
+// A run that changed nothing stops the server it started before it ends (no line tells of it),
+// and leaves its record, a failed run's here, to the status query; a run that changed the system
+// keeps the server.
+TEST(StatusServerTest, FinishStopsAnUnneededServerAndLeavesTheRecord) {
+    auto result = sandbox::run([]() -> std::string {
+        if (::unshare(CLONE_NEWIPC) != 0) sandbox::fail("unshare IPC");
+        start_status_server();
+        if (status_server_left_running() <= 0) return "the server did not start";
+        {
+            ShmStatus status;
+            status.record().finished = 1;
+            status.record().failed = 1;
+            std::strcpy(status.record().error_text, "no source");
+        }
+        if (finish_status_server() != 0) return "a server that goes is told as staying";
+        if (Lock::holder(Lock::SLOT_STATUS_SERVER) != 0) return "the server still runs";
+        {
+            ShmStatus status;
+            if (record_field_text(status.record().error_text) != "no source") return "the record is gone";
+        }
+        start_status_server();
+        keep_status_server();
+        const int kept = finish_status_server();
+        if (kept <= 0) return "the server of a run that changed the system is gone";
+        ::kill(kept, SIGTERM);
+        polling::wait_until([] { return Lock::holder(Lock::SLOT_STATUS_SERVER) == 0; });
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
 }  // namespace

@@ -1,5 +1,14 @@
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "common/RunState.h"
 #include "common/error.h"
@@ -137,9 +146,70 @@ TEST_F(TextDialogTest, PasswordIsAskedTwiceAndAMaskHidesTheDefault) {
     EXPECT_EQ("Password: Too short.\nPassword: Retype password: ", output());
 }
 
+// An entry that the caller refuses is asked again at once: it is never typed a second time.
+TEST_F(TextDialogTest, RefusedPasswordIsToldBeforeTheRetype) {
+    const TextDialog::Refusal atLeastFour = [](const std::string& entry) {
+        return entry.size() < 4 ? std::string("Too short.") : std::string();
+    };
+    type("abc\nabcd\nabcd\n");
+    EXPECT_EQ("abcd", TextDialog::readPassword("Password", "", "", atLeastFour));
+    EXPECT_EQ("Password: Too short.\nPassword: Retype password: ", output());
+    // A kept default is not the caller's to refuse.
+    type("\n");
+    EXPECT_EQ("ab", TextDialog::readPassword("Password", "ab", "", atLeastFour));
+}
+
 TEST_F(TextDialogTest, HeaderAndMessageLayout) {
     type("anything\n");
     TextDialog::showHeader("Title");
     TextDialog::showMessage("Look");
     EXPECT_EQ(header("Title") + "\n\nLook\n(press Enter to continue) ", output());
+}
+
+// On a terminal, an answer typed as soon as the prompt showed (or typed ahead) is read, not
+// thrown away by the switch to hidden input, and the terminal echoes again afterwards.
+TEST(TextDialogTerminalTest, HiddenInputKeepsWhatWasTypedAhead) {
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminal";
+    const std::string typed = "first\nsecond\n";
+    ASSERT_EQ(static_cast<ssize_t>(typed.size()), ::write(master, typed.data(), typed.size()));
+    const int savedIn = ::dup(STDIN_FILENO);
+    ASSERT_GE(savedIn, 0);
+    ASSERT_EQ(STDIN_FILENO, ::dup2(slave, STDIN_FILENO));
+    // Should the answers have been thrown away, a late line ends the read instead of the test.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) {
+            const std::string late = "thrown away\nthrown away\n";
+            (void)!::write(master, late.data(), late.size());
+        }
+    });
+    std::string first, second;
+    {
+        // The console's real input, read through the C library as the installer reads it.
+        std::cin.clear();
+        first = TextDialog::readHidden();
+        second = TextDialog::readHidden();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    termios after{};
+    ASSERT_EQ(0, ::tcgetattr(STDIN_FILENO, &after));
+    ::dup2(savedIn, STDIN_FILENO);
+    ::close(savedIn);
+    ::close(slave);
+    ::close(master);
+    std::clearerr(stdin);
+    std::cin.clear();
+    EXPECT_EQ("first", first);
+    EXPECT_EQ("second", second);
+    EXPECT_NE(0u, after.c_lflag & ECHO) << "the echo is not back on";
 }

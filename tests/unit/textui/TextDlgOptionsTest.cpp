@@ -46,7 +46,7 @@ protected:
 
 TEST_F(TextDlgOptionsTest, EveryTypeIsAskedAndARedoStartsTheComponentAgain) {
     TextDlgOptions page(&params, nullptr);
-    type("f\n70000\n\nabc\nabc\nlongpass1\nlongpass1\n\nr\n9000\n\n2\nf\n\nf\n");
+    type("f\n70000\n\nabc\nlongpass1\nlongpass1\n\nr\n9000\n\n2\nf\n\nf\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
     const std::string text = output();
     EXPECT_EQ(0u, text.find(header(catalog_text("options_page_hdr")) +
@@ -58,7 +58,12 @@ TEST_F(TextDlgOptionsTest, EveryTypeIsAskedAndARedoStartsTheComponentAgain) {
     EXPECT_NE(std::string::npos, text.find("\n\n1) Component: part\n\n"
                                            "HTTP port described\nHTTP port [8880]: HTTP port refused"))
         << text;
-    EXPECT_NE(std::string::npos, text.find("Password described\nPassword: Retype password: Password refused")) << text;
+    // A password the setting refuses is refused before it is typed again.
+    EXPECT_NE(std::string::npos,
+              text.find("Password described\nPassword: Password refused. The specified password is too short. The "
+                        "password should be at least 8 characters long.\nPassword: Retype password: \n"))
+        << text;
+    EXPECT_EQ(1, occurrences(text, "Retype password: ")) << text;
     EXPECT_NE(std::string::npos, text.find("PHP described\n 1. ( ) PHP-FPM\n 2. ( ) CGI\nSelect a number [1-2]: "))
         << text;
     EXPECT_NE(std::string::npos, text.find("\nComponent 'part': all required parameters were defined.\n\n"
@@ -143,9 +148,13 @@ TEST_F(TextDlgOptionsTest, ListIsLabelledAndAnEmptyPasswordIsRefusedWithItsReaso
     type("f\n\n\nlongpass1\nlongpass1\nf\n");
     EXPECT_EQ(Dialog::DLG_FORWARD, page.run());
     const std::string text = output();
+    // One component is counted in the singular.
+    EXPECT_NE(std::string::npos,
+              text.find("\n1 component selected for installation requires that you specify certain settings.\n"))
+        << text;
     EXPECT_NE(std::string::npos, text.find("\n\nPHP handler\n 1. ( ) PHP-FPM\n")) << text;
     EXPECT_NE(std::string::npos,
-              text.find("Administrator password: The administrator password is not valid. - The specified password is "
+              text.find("Administrator password: The administrator password is not valid. The specified password is "
                         "too short. The password should be at least 8 characters long.\n"
                         "Administrator password: Retype password: "))
         << text;
@@ -177,7 +186,7 @@ TEST_F(TextDlgOptionsTest, RefusedAnswersSayWhyAndWhatIsAccepted) {
               text.find("Use TLS [yes]: Answer yes or no (also y, n, true or false).\nUse TLS [yes]: "))
         << text;
     EXPECT_NE(std::string::npos,
-              text.find("Port [25]: Give a port number. - Specify a whole number from 1 to 65535.\nPort [25]: "))
+              text.find("Port [25]: Give a port number. Specify a whole number from 1 to 65535.\nPort [25]: "))
         << text;
     EXPECT_EQ("admin@example.com", email->getValue());
     EXPECT_EQ("false", tls->getValue());
