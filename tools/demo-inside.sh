@@ -47,7 +47,8 @@ prepare_sample() {
             return
         fi
     fi
-    say "Making the sample installation source and the host's package repository..."
+    say "Making the sample installation source and the host's package repository (once per build):"
+    SAMPLE_PROGRESS=1
     sample_source_make /srv/sample
     sample_host_repo_make /srv/sample-host
     sample_host_repo_use /srv/sample-host
@@ -63,6 +64,13 @@ prepare_sample
 sample_source_serve /srv/sample
 say "The sample source is served at $SAMPLE_URL"
 say
+
+# Whether the process runs (a zombie that nobody reaped has ended).
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ -n $state && $state != Z ]]
+}
 
 # The port of the web wizard, as the host's forwarder expects it.
 readonly WEB_PORT=8447
@@ -88,8 +96,15 @@ case $mode in
         echo
         echo "The wizard's pages have no way out of it: the demo ends with Ctrl-C, or by itself when"
         echo "the wizard has had no request for 30 minutes."
-        # Service mode has left the wizard running detached; the sandbox lasts as long as it does.
-        while port_listening "$WEB_PORT"; do sleep 1; done
+        # Service mode has left the wizard running detached, in this process group: a Ctrl-C at the
+        # terminal reaches it as it reaches this script. The installer stops once a package tool
+        # has finished, answering the browser meanwhile; the sandbox lasts as long as it runs.
+        installer_pid=$(pgrep -n -x "${installer##*/}")
+        [[ -n $installer_pid ]] || fail "the web wizard's installer is not running"
+        interrupted=0
+        trap 'interrupted=1' INT
+        while running "$installer_pid"; do sleep 0.5; done
+        ((interrupted == 0)) || exit 130
         exit 0
         ;;
     run)

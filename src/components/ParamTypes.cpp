@@ -108,7 +108,9 @@ bool ParamPassword::validate(const std::string& text) {
     validationDetail.clear();
     try {
         if (length_below(text, minLength)) {
-            validationDetail = (boost::format(message("param_password_too_short")) % minLength).str();
+            // Nothing typed is a missing password, not a short one: the front ends say the same.
+            validationDetail = text.empty() ? message("err_passwd_empty")
+                                            : (boost::format(message("param_password_too_short")) % minLength).str();
             return false;
         }
         if (length_above(text, maxLength)) {

@@ -193,6 +193,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Einige Einstellungen haben ungültige Werte. Bitte geben Sie gültige Werte an."},
     {"web_params_note", "Alle Felder sind Pflichtfelder"},
     {"web_install_cancel_confirm", "Die Produktinstallation wurde nicht abgeschlossen.\\nTrotzdem abbrechen?"},
+    {"web_cancel_before_install_confirm",
+     "Es wurde noch nichts installiert oder geändert.\\nAbbrechen und die bisherige Auswahl verwerfen?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "Warten..."},
     {"web_inprogress", "Wird ausgeführt..."},
@@ -201,6 +203,11 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Hinweis: Velmo Installer wird nach 30 Minuten Inaktivität automatisch geschlossen. Um in diesem Fall mit dem "
      "Installationsprogramm weiterzuarbeiten, müssen Sie es erneut starten."},
+    {"web_progress_installer_gone",
+     "Das Installationsprogramm läuft nicht mehr, daher kann diese Seite den Lauf nicht weiter verfolgen. "
+     "Wie der Lauf endete, steht in seinem Protokoll auf dem Server unter /var/log/velmo/install. Um "
+     "fortzufahren, starten Sie das Installationsprogramm auf dem Server erneut und öffnen Sie die Adresse, "
+     "die es angibt."},
     {"web_err_pl_responce", "Die Liste der Produkte kann nicht abgerufen werden."},
     {"web_err_pl_responce_no_root", "Ungültige Antwort des Backends: kein Wurzelelement."},
     {"web_err_pl_responce_wrong_root", "Ungültige Antwort des Backends: falsches Wurzelelement."},

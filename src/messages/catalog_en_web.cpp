@@ -183,6 +183,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Some settings have improper values. Please specify proper values."},
     {"web_params_note", "All fields are required"},
     {"web_install_cancel_confirm", "Product installation was not finished.\\nCancel anyway?"},
+    {"web_cancel_before_install_confirm",
+     "Nothing has been installed or changed yet.\\nCancel and discard the choices made so far?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "Waiting..."},
     {"web_inprogress", "In progress..."},
@@ -191,6 +193,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Note: Velmo Installer closes automatically after 30 minutes of inactivity. In such a "
      "case, to continue working with Installer, you will need to start the Installer again."},
+    {"web_progress_installer_gone",
+     "The installer is no longer running, so this page cannot follow the run any further. Its log on the "
+     "server, in /var/log/velmo/install, tells how the run ended. To go on, start the installer again on the "
+     "server and open the address it gives."},
     {"web_err_pl_responce", "Unable to retrieve a list of products."},
     {"web_err_pl_responce_no_root", "Bad response from backend: no root element."},
     {"web_err_pl_responce_wrong_root", "Bad response from backend: wrong root element."},

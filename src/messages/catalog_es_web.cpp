@@ -186,6 +186,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Algunos ajustes tienen valores no válidos. Indique valores válidos."},
     {"web_params_note", "Todos los campos son obligatorios"},
     {"web_install_cancel_confirm", "La instalación del producto no ha terminado.\\n¿Desea cancelarla de todos modos?"},
+    {"web_cancel_before_install_confirm",
+     "Todavía no se ha instalado ni cambiado nada.\\n¿Desea cancelar y descartar lo elegido hasta ahora?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "Esperando..."},
     {"web_inprogress", "En curso..."},
@@ -194,6 +196,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Nota: Velmo Installer se cierra automáticamente tras 30 minutos de inactividad. En ese caso, para seguir "
      "trabajando con el instalador, deberá volver a iniciarlo."},
+    {"web_progress_installer_gone",
+     "El instalador ya no se está ejecutando, por lo que esta página no puede seguir la ejecución. Su "
+     "registro en el servidor, en /var/log/velmo/install, indica cómo terminó. Para continuar, vuelva a "
+     "iniciar el instalador en el servidor y abra la dirección que indique."},
     {"web_err_pl_responce", "No se puede obtener la lista de productos."},
     {"web_err_pl_responce_no_root", "Respuesta incorrecta del back-end: no hay elemento raíz."},
     {"web_err_pl_responce_wrong_root", "Respuesta incorrecta del back-end: elemento raíz erróneo."},

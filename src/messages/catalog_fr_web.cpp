@@ -191,6 +191,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Certains réglages ont des valeurs incorrectes. Veuillez indiquer des valeurs correctes."},
     {"web_params_note", "Tous les champs sont obligatoires"},
     {"web_install_cancel_confirm", "L\\'installation du produit n\\'est pas terminée.\\nAnnuler quand même ?"},
+    {"web_cancel_before_install_confirm",
+     "Rien n\\'a encore été installé ni modifié.\\nAnnuler et abandonner les choix faits jusqu\\'ici ?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "En attente..."},
     {"web_inprogress", "En cours..."},
@@ -199,6 +201,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Remarque : Velmo Installer se ferme automatiquement après 30 minutes d'inactivité. Dans ce cas, pour "
      "continuer à travailler avec le programme d'installation, vous devrez le relancer."},
+    {"web_progress_installer_gone",
+     "Le programme d'installation ne s'exécute plus : cette page ne peut plus suivre l'opération. Son "
+     "journal sur le serveur, dans /var/log/velmo/install, indique comment elle s'est terminée. Pour "
+     "continuer, relancez le programme d'installation sur le serveur et ouvrez l'adresse qu'il indique."},
     {"web_err_pl_responce", "Impossible de récupérer la liste des produits."},
     {"web_err_pl_responce_no_root", "Réponse incorrecte du back-end : aucun élément racine."},
     {"web_err_pl_responce_wrong_root", "Réponse incorrecte du back-end : mauvais élément racine."},

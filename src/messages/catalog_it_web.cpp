@@ -186,6 +186,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Alcune impostazioni hanno valori errati. Specificare i valori corretti."},
     {"web_params_note", "Tutti i campi sono obbligatori"},
     {"web_install_cancel_confirm", "L\\'installazione del prodotto non è completata.\\nAnnullare comunque?"},
+    {"web_cancel_before_install_confirm",
+     "Non è stato ancora installato né modificato nulla.\\nAnnullare e scartare le scelte fatte finora?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "In attesa..."},
     {"web_inprogress", "In corso..."},
@@ -194,6 +196,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Nota: Velmo Installer si chiude automaticamente dopo 30 minuti di inattività. In tal caso, per continuare ad "
      "utilizzare l'Installer, sarà necessario avviare l'Installer nuovamente."},
+    {"web_progress_installer_gone",
+     "L'Installer non è più in esecuzione, quindi questa pagina non può più seguire l'operazione. Il suo "
+     "registro sul server, in /var/log/velmo/install, indica come è terminata. Per continuare, avviare di "
+     "nuovo l'Installer sul server e aprire l'indirizzo che indica."},
     {"web_err_pl_responce", "Impossibile recuperare l'elenco dei prodotti."},
     {"web_err_pl_responce_no_root", "Risposta errata dal backend: elemento radice assente."},
     {"web_err_pl_responce_wrong_root", "Risposta errata dal backend: elemento radice errato."},

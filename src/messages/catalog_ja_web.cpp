@@ -182,6 +182,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "一部の設定に不適切な値が含まれています。正しい値を指定してください。"},
     {"web_params_note", "すべてのフィールドが必須です"},
     {"web_install_cancel_confirm", "製品インストールは終了していません。\\nキャンセルしますか？"},
+    {"web_cancel_before_install_confirm",
+     "まだ何もインストールも変更もされていません。\\nキャンセルして、これまでの選択を破棄しますか？"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "待機中..."},
     {"web_inprogress", "処理中..."},
@@ -190,6 +192,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "注：Velmo インストーラは、非アクティブ状態が 30 分間続くと自動的に終了します。 "
      "このような場合、インストーラで作業を続けるには、インストーラを再起動する必要があります。"},
+    {"web_progress_installer_gone",
+     "インストーラは実行されていないため、このページでは処理の続きを表示できません。処理がどのように終了したかは、"
+     "サーバーの /var/log/velmo/install にあるログで確認できます。続けるには、サーバーでインストーラを再起動し、"
+     "表示されるアドレスを開いてください。"},
     {"web_err_pl_responce", "製品の一覧を取得できません。"},
     {"web_err_pl_responce_no_root", "バックエンドからの応答が正しくありません：ルート要素がありません。"},
     {"web_err_pl_responce_wrong_root", "バックエンドからの応答が正しくありません：ルート要素が間違っています。"},

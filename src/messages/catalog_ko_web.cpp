@@ -80,6 +80,8 @@ const CatalogEntry table[] = {
     {"web_ins_upg_product", "제품 설치 또는 업그레이드"},
     {"web_ins_upg_product_rem", "새 제품을 설치하거나 설치된 제품을 최신 버전으로 업그레이드합니다."},
     {"web_install_cancel_confirm", "제품 설치가 완료되지 않았습니다.\\n그래도 취소하시겠습니까?"},
+    {"web_cancel_before_install_confirm",
+     "아직 아무것도 설치되거나 변경되지 않았습니다.\\n취소하고 지금까지의 선택을 버리시겠습니까?"},
     {"web_install_product_legend1", "구성 요소 상태: "},
     {"web_install_product_legend2", "설치됨"},
     {"web_install_product_legend3", "업데이트 있음"},
@@ -128,6 +130,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "참고: Velmo Installer는 30분 동안 사용하지 않으면 자동으로 종료됩니다. 이 경우 설치 프로그램으로 작업을 "
      "계속하려면 설치 프로그램을 다시 시작해야 합니다."},
+    {"web_progress_installer_gone",
+     "설치 프로그램이 더 이상 실행되고 있지 않아 이 페이지에서 작업을 계속 추적할 수 없습니다. 작업이 어떻게 "
+     "끝났는지는 서버의 /var/log/velmo/install에 있는 로그에서 확인할 수 있습니다. 계속하려면 서버에서 설치 "
+     "프로그램을 다시 시작하고 표시되는 주소를 여십시오."},
     {"web_progress_waiting", "대기 중..."},
     {"web_proxy_address", "프록시 서버 주소 및 포트"},
     {"web_proxy_auth", "프록시 서버에 인증 필요"},

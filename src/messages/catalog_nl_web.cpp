@@ -191,6 +191,8 @@ const CatalogEntry table[] = {
     {"web_bad_param_values", "Sommige instellingen hebben ongeldige waarden. Geef alleen geldige waarden op."},
     {"web_params_note", "Alle velden zijn verplicht"},
     {"web_install_cancel_confirm", "Installatie van product is niet afgerond.\\nWilt u toch annuleren?"},
+    {"web_cancel_before_install_confirm",
+     "Er is nog niets geïnstalleerd of gewijzigd.\\nAnnuleren en de tot nu toe gemaakte keuzes verwerpen?"},
     // Progress page and answers of the back end.
     {"web_progress_waiting", "Wachten..."},
     {"web_inprogress", "Bezig..."},
@@ -200,6 +202,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Opmerking: Velmo Installer wordt automatisch afgesloten na 30 minuten van inactiviteit.In dat geval moet u "
      "Quorvatel Installer opnieuw opstarten om ermee te kunnen blijven werken."},
+    {"web_progress_installer_gone",
+     "Het installatieprogramma draait niet meer, dus deze pagina kan de uitvoering niet verder volgen. "
+     "Het logboek op de server, in /var/log/velmo/install, vertelt hoe de uitvoering is geëindigd. Start "
+     "om verder te gaan het installatieprogramma opnieuw op de server en open het adres dat het geeft."},
     {"web_err_pl_responce", "Kan geen lijst met producten ophalen."},
     {"web_err_pl_responce_no_root", "Onjuist antwoord van de backend: geen hoofdelement."},
     {"web_err_pl_responce_wrong_root", "Onjuist antwoord van de backend: verkeerd hoofdelement."},

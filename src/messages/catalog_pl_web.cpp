@@ -89,6 +89,8 @@ const CatalogEntry table[] = {
     {"web_ins_upg_product_rem",
      "Zainstaluj nowy produkt lub podnieś parametry zainstalowanego produktu do nowszej wersji."},
     {"web_install_cancel_confirm", "Instalacja produktu nie została zakończona. Anulować pomimo to?"},
+    {"web_cancel_before_install_confirm",
+     "Nic nie zostało jeszcze zainstalowane ani zmienione.\\nAnulować i odrzucić dotychczasowe wybory?"},
     {"web_install_product_legend1", "Stan komponentów: "},
     {"web_install_product_legend2", "zainstalowane"},
     {"web_install_product_legend3", "dostępne aktualizacje"},
@@ -137,6 +139,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Uwaga: Instalator Velmo zamyka się automatycznie po 30 minutach bezczynności. W takim przypadku, aby kontynuować "
      "pracę z Instalatorem, musisz uruchomić Instalator ponownie."},
+    {"web_progress_installer_gone",
+     "Instalator już nie działa, więc ta strona nie może dalej śledzić operacji. Jej przebieg i zakończenie "
+     "opisuje dziennik na serwerze, w /var/log/velmo/install. Aby kontynuować, uruchom ponownie instalator "
+     "na serwerze i otwórz podany przez niego adres."},
     {"web_progress_waiting", "Oczekiwanie..."},
     {"web_proxy_address", "Adres i port serwera proxy"},
     {"web_proxy_auth", "Serwer proxy wymaga uwierzytelnienia"},

@@ -93,6 +93,8 @@ const CatalogEntry table[] = {
     {"web_ins_upg_product_rem",
      "Instalar um novo produto ou fazer upgrade de um produto instalado para uma versão mais recente."},
     {"web_install_cancel_confirm", "Instalação do produto não foi concluída.\\nCancelar assim mesmo?"},
+    {"web_cancel_before_install_confirm",
+     "Nada foi instalado ou alterado ainda.\\nCancelar e descartar as escolhas feitas até agora?"},
     {"web_install_product_legend1", "Estado dos componentes: "},
     {"web_install_product_legend2", "instalado"},
     {"web_install_product_legend3", "atualizações disponíveis"},
@@ -142,6 +144,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "Aviso: O Instalador Velmo é fechado automaticamente após 30 minutos de inatividade. Nesse caso, para continuar "
      "trabalhando com o instalador, você precisará iniciá-lo novamente."},
+    {"web_progress_installer_gone",
+     "O instalador não está mais em execução, por isso esta página não pode mais acompanhar a operação. "
+     "O log no servidor, em /var/log/velmo/install, mostra como ela terminou. Para continuar, inicie o "
+     "instalador novamente no servidor e abra o endereço que ele informar."},
     {"web_progress_waiting", "Aguardando..."},
     {"web_proxy_address", "Endereço e porta do servidor proxy"},
     {"web_proxy_auth", "O servidor proxy exige autenticação"},

@@ -143,6 +143,7 @@ const CatalogEntry table[] = {
     {"web_components_params", "某些选择安装或升级的组件需要您指定特定参数。所有字段均为必填。"},
     {"web_params_note", "所有字段均为必填"},
     {"web_install_cancel_confirm", "产品安装未完成。\\n仍要取消？"},
+    {"web_cancel_before_install_confirm", "尚未安装或更改任何内容。\\n要取消并放弃目前所做的选择吗？"},
     {"web_confirm_continue_setup_ignore_issues", "我确认无论发现什么问题都要继续。"},
     {"web_select_checkbox_to_continue", "选中该复选框以继续安装。"},
     {"web_progress_caption", "安装进度"},
@@ -153,6 +154,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "注意：Velmo 安装程序在闲置 30 分钟后会自动关闭。在这种情况下，若要继续使用 Installer，您需要重新启动 "
      "Installer。"},
+    {"web_progress_installer_gone",
+     "安装程序已不再运行，因此此页面无法继续跟踪本次运行。运行如何结束，请查看服务器上 /var/log/velmo/install "
+     "中的日志。"
+     "要继续，请在服务器上重新启动安装程序并打开它给出的地址。"},
     // Answers of the back end that the web server cannot read.
     {"web_err_pl_responce_no_root", "后端的响应错误：无root元素。"},
     {"web_err_pl_responce_wrong_root", "后端的响应错误：root 元素错误。"},

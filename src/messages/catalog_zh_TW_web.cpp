@@ -143,6 +143,7 @@ const CatalogEntry table[] = {
     {"web_components_params", "某些選擇安裝或升級的元件需要您指定特定參數。所有欄位均為必填。"},
     {"web_params_note", "所有欄位均為必填"},
     {"web_install_cancel_confirm", "產品安裝未完成。\\n仍要取消？"},
+    {"web_cancel_before_install_confirm", "尚未安裝或變更任何內容。\\n要取消並捨棄目前所做的選擇嗎？"},
     {"web_confirm_continue_setup_ignore_issues", "我確認無論發現什麼問題都要繼續。"},
     {"web_select_checkbox_to_continue", "選中該核取方塊以繼續安裝。"},
     {"web_progress_caption", "安裝進度"},
@@ -153,6 +154,10 @@ const CatalogEntry table[] = {
     {"web_progress_inactivity",
      "注意：Velmo 安裝程式在閒置 30 分鐘後會自動關閉。在這種情況下，若要繼續使用 Installer，您需要重新啟動 "
      "Installer。"},
+    {"web_progress_installer_gone",
+     "安裝程式已不再執行，因此此頁面無法繼續追蹤本次執行。執行如何結束，請查看伺服器上 /var/log/velmo/install "
+     "中的記錄。"
+     "若要繼續，請在伺服器上重新啟動安裝程式並開啟它提供的位址。"},
     // Answers of the back end that the web server cannot read.
     {"web_err_pl_responce_no_root", "後端的回應錯誤：無root元素。"},
     {"web_err_pl_responce_wrong_root", "後端的回應錯誤：root 元素錯誤。"},

@@ -137,9 +137,11 @@ UniqueFd write_handover(const std::string& text) {
 bool WebInterface::isChild(int argc, char** argv) { return argc == 3 && std::strcmp(argv[1], CHILD_MODE) == 0; }
 
 void WebInterface::runChild(int argc, char** argv, const ServerEntry& entry) {
-    ::signal(SIGINT, SIG_DFL);
+    // Ctrl-C and a hang-up reach the whole process group from the terminal: they are the back
+    // end's, which answers the browser while it stops and ends this server itself.
+    ::signal(SIGINT, SIG_IGN);
     ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGHUP, SIG_IGN);
     // Until it listens its standard error is the start-up report, whose reader may have stopped
     // waiting: a report that finds no reader is dropped, it never ends the server.
     ::signal(SIGPIPE, SIG_IGN);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's own pieces: arguments given to the demo run the installer against the sample source
-# it serves; the web wizard's forwarder carries connections from one network namespace's loopback
-# into another's, listening on loopback only.
+# it serves; in the web wizard a Ctrl-C reaches the installer, which stops once its package tool
+# has finished, and the demo waits for it; the web wizard's forwarder carries connections from one
+# network namespace's loopback into another's, listening on loopback only.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work=$(mktemp -d)
@@ -44,6 +45,45 @@ demo list velmo 18.5.0 --presets
 assert_eq 0 "$rc" "exit code of the presets listing from the kept source; stderr: $(tail -n 20 "$work/err")"
 assert_file_not_contains "$work/err" "$MAKING"
 assert_file_contains "$work/out" "Web - "
+
+# --- the web wizard: Ctrl-C reaches the installer, and the demo waits for it ---------------------
+# As at a terminal, the signal goes to the process group that the demo's script and the installer
+# it starts share. The installer's job is held right before dpkg, which a stop waits for.
+demo_work=$work
+WEBUI_OWN_SOURCE=1
+source "$E2E_DIR/sample_source.sh"
+source "$E2E_DIR/webui_lib.sh"
+hold_dpkg "$GATE" once
+[[ ! -e $LOG ]] || : >"$LOG"
+setsid env --default-signal=INT "$demo_inside" web </dev/null >"$work/out" 2>"$work/err" &
+demo_pid=$!
+web_address() {
+    grep -q '?secret=' "$work/out" && return
+    kill -0 "$demo_pid" 2>/dev/null || fail "the web demo ended before it gave the address; stderr: $(cat "$work/err")"
+    return 1
+}
+wait_until 300 web_address
+start_job
+wait_until 300 reached "$GATE.held" "$demo_pid" "the job's package tool"
+installer_pid=$("$LOCK_HOLDER" holder 0)
+[[ $installer_pid != 0 ]] || fail "no installer holds the lock while its job runs"
+kill -INT -- "-$demo_pid"
+wait_until 60 grep -q "SIGINT" "$LOG"
+kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended while its package tool ran"
+kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended while its installer waits for the package tool"
+# The web server is the installer's to end: the browser is answered while the stop waits.
+serving || fail "nothing answers the browser while the installer stops"
+assert_file_not_contains "$LOG" "starting the web server again"
+ask get_progress
+grep -q "SIGINT" <<<"$answer" || fail "the progress page does not say that the run stops: $answer"
+echo 1<>"$GATE"
+wait_gone 300 "$demo_pid"
+assert_eq 130 "$EXIT_STATUS" "exit code of the web demo ended by Ctrl-C; stderr: $(tail -n 20 "$work/err")"
+! kill -0 "$installer_pid" 2>/dev/null || fail "the web demo ended before its installer"
+unhold_dpkg "$GATE"
+tool_finished "the demo's Ctrl-C"
+left_as_found "the demo's Ctrl-C"
+work=$demo_work
 unset SETWRIGHT_DEMO_CACHE
 
 # --- the forwarder ---------------------------------------------------------------------------

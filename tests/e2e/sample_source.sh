@@ -19,11 +19,19 @@ SAMPLE_BASE_URL=""
 SAMPLE_SERVER_PID=""
 SAMPLE_SERVER_LOG=""
 
+# With SAMPLE_PROGRESS=1 the makers below say on standard error what they make (the demo's
+# first run waits minutes for them).
+SAMPLE_PROGRESS=${SAMPLE_PROGRESS:-0}
+sample_progress() { ((SAMPLE_PROGRESS == 0)) || echo "$@" >&2; }
+
 # sample_source_make [dir]: generates the source into dir (default /srv/sample). APT reads file:
 # sources as an unprivileged user, so the directory must not lie below a private one.
 sample_source_make() {
     SAMPLE_DIR=${1:-/srv/sample}
-    "$SAMPLE_FIXTURE_DIR/make_source.sh" "$SAMPLE_DIR" || fail "cannot make the sample source in $SAMPLE_DIR"
+    local verbose=()
+    ((SAMPLE_PROGRESS == 0)) || verbose=(-v)
+    "$SAMPLE_FIXTURE_DIR/make_source.sh" "${verbose[@]}" "$SAMPLE_DIR" ||
+        fail "cannot make the sample source in $SAMPLE_DIR"
 }
 
 # sample_host_repo [dir]: the host's own package source, a signed repository of release 12
@@ -40,6 +48,7 @@ sample_host_repo() {
 sample_host_repo_make() {
     local repo=$1 keys
     keys=$(mktemp -d)
+    sample_progress "  the host's package repository"
     (
         export GNUPGHOME=$keys/gnupg
         make_key "$GNUPGHOME" "Velmo Host Test <host@velmo.example>" "$keys/host.asc"
@@ -66,6 +75,7 @@ sample_host_repo_use() {
         cp "$lists"/* /var/lib/apt/lists/ || fail "cannot take APT's package lists from $lists"
         return
     fi
+    sample_progress "  APT's package index of the host repository"
     apt-get update -qq >/dev/null 2>&1 || fail "apt-get update of the host repository failed"
 }
 

@@ -10,7 +10,11 @@ waits are explicit waits with a time limit; nothing sleeps.
     webui_browser_outcomes.py cancel --gate FIFO --log F --socket S  # failed polls (the back end's
                                                           # socket moved away, an ended session),
                                                           # then cancel during the package step
-    webui_browser_outcomes.py clear ...                   # a link changes nothing, the button clears
+    webui_browser_outcomes.py clear ...                   # Back to the release choice and the summary;
+                                                          # a GET changes nothing, the cancel link clears
+    webui_browser_outcomes.py gone --mark FILE ...        # the progress page follows a held job, writes
+                                                          # FILE, and the caller ends the web server for
+                                                          # good: the page says the installer is gone
 
 Common options: --base URL --state DIR --shots DIR.
 """
@@ -20,8 +24,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webui_browser import WAIT, Browser, Failure, check  # noqa: E402
+from webui_browser import INSTALL_WAIT, WAIT, Browser, Failure, check  # noqa: E402
 
+from selenium.common.exceptions import TimeoutException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
@@ -166,23 +171,68 @@ def run_cancel(b, args):
     b.no_script_errors()
 
 
+def back(b, to):
+    with b.new_page():
+        b.driver.find_element(By.CSS_SELECTOR, "button[data-back]").click()
+    b.wait_for_path(to)
+
+
 def run_clear(b, args):
     b.resume()
     b.get("/installation_types.html")
     b.wait_for_path("/installation_types.html")
     b.shot("types")
+    check(b.driver.find_elements(By.ID, "itypes_velmo"), "the installation types are offered")
+    # Back leads to the release choice, whose release list is usable again, and from there to the
+    # summary.
+    back(b, "/iup.html")
+    b.shot("back-to-releases")
+    check(not b.driver.find_elements(By.ID, "itypes_velmo"), "no installation types on the release choice")
+    releases = b.driver.find_element(By.ID, "rels_velmo")
+    check(releases.is_displayed() and releases.is_enabled(), "the release list can be changed")
+    back(b, "/summary.html")
+    b.get("/installation_types.html")
+    b.wait_for_path("/installation_types.html")
     # A link (a GET) changes nothing.
     b.get("/clear.html")
     b.wait_for_path("/installation_types.html")
-    # The page's cancel button posts the form to /clear.html after a question.
-    cancel = b.driver.find_element(By.CSS_SELECTOR, "button[formaction='clear.html']")
+    # The page's cancel link, as on the later pages, posts the session's token to /clear.html after a
+    # question that says nothing has started yet.
+    cancel = b.driver.find_element(By.CSS_SELECTOR, ".button-container a[href='clear.html']")
     with b.new_page():
         cancel.click()
         b.wait.until(EC.alert_is_present())
+        question = b.driver.switch_to.alert.text
+        check(question.startswith("Nothing has been installed or changed yet.\n"), "the question: %r" % question)
         b.driver.switch_to.alert.accept()
     b.wait_for_path("/summary.html")
     b.shot("cleared")
     b.no_script_errors()
+
+
+def run_gone(b, args):
+    b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.wait.until(lambda d: d.find_element(By.ID, "velmo_inprogress").is_displayed() or
+                 d.find_element(By.ID, "velmo_progress").is_displayed())
+    b.shot("held")
+    open(args.mark, "w").close()
+    # The caller ends the web server, and every start of it again, meanwhile.
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT).until(lambda d: d.find_element(By.ID, "gone_note").is_displayed())
+    except TimeoutException:
+        raise Failure("the page never said that the installer is gone; it shows %s" % b.driver.current_url)
+    b.shot("installer-gone")
+    note = b.driver.find_element(By.ID, "gone_note").text
+    check("no longer running" in note and "/var/log/velmo/install" in note and "start the installer again" in note,
+          "the note says what happened and what to do: %r" % note)
+    check(not b.driver.find_element(By.ID, "successor").is_displayed(), "no OK button")
+    check(not b.driver.find_element(By.ID, "progress_indicator").is_displayed(), "no activity indicator")
+    busy = [e.get_attribute("id") for e in b.driver.find_elements(By.CSS_SELECTOR, ".product_summary .note-wait")
+            if e.is_displayed()]
+    check(not busy, "no product shown as busy: %s" % busy)
+    check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no other note")
 
 
 def run_preferences(b, args):
@@ -253,7 +303,7 @@ def run_preferences(b, args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "preferences"))
+    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "gone", "preferences"))
     parser.add_argument("--base", required=True)
     parser.add_argument("--state", required=True)
     parser.add_argument("--shots", required=True)
@@ -262,11 +312,12 @@ def main():
     parser.add_argument("--log", default="")
     parser.add_argument("--source", default="")
     parser.add_argument("--socket", default="")
+    parser.add_argument("--mark", default="")
     args = parser.parse_args()
     os.makedirs(args.shots, exist_ok=True)
     b = Session(args)
     try:
-        {"login": run_login, "failed": run_failed, "cancel": run_cancel, "clear": run_clear,
+        {"login": run_login, "failed": run_failed, "cancel": run_cancel, "clear": run_clear, "gone": run_gone,
          "preferences": run_preferences}[args.command](b, args)
     except Failure as e:
         print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)

@@ -5,8 +5,10 @@
 # never sent back and kept when untouched, an unknown language leaving the language as it is; a failed installation
 # shown as failed with its log to download; polls that fail while a job runs (the back end out of
 # reach, an ended session) end with a note and a way back; a cancel during the package step (a link changes
-# nothing, the session's post cancels); clear (a link changes nothing, the page's button starts
-# the wizard over). The back end is moved on through its local socket between the browser's
+# nothing, the session's post cancels); Back from the installation types to the release choice and
+# the summary; clear (a GET changes nothing, the page's cancel link asks whether to drop what nothing
+# has used yet, and starts the wizard over); the web server gone for good while a job runs (the page
+# says the installer is gone and what to do, and shows nothing busy). The back end is moved on through its local socket between the browser's
 # steps. Afterwards the APT sources are as found and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
@@ -66,6 +68,29 @@ expect_status ok "product_selection"
 browse clear
 ask get_current_page
 assert_eq summary "$(xpath 'string(/setwright/page/@id)')" "page after clear"
-stop_web
-installed
+
+# --- the web server gone for good while a job runs ---------------------------------------------------
+# It ends, and so does each start of it again; web mode lets its job finish and ends. The page that
+# follows the job says that the installer is gone and what to do, with nothing that looks busy.
+hold_dpkg "$GATE" once
+start_job
+rm -f "$work/polling"
+/usr/bin/python3 "$E2E_DIR/webui_browser_outcomes.py" gone --base http://127.0.0.1:8447 --state "$work" \
+    --shots "$shots" --mark "$work/polling" &
+browser=$!
+wait_until 300 reached "$work/polling" "$browser" "the progress page"
+for end in 1 2 3 4; do
+    old=$(web_server_pid)
+    kill -KILL "$old"
+    ((end == 4)) || wait_until 60 new_web_server "$old"
+done
+rc=0
+wait "$browser" || rc=$?
+assert_eq 0 "$rc" "browser: gone; web-mode stderr: $(tail -n 20 "$work/err")"
+echo 1<>"$GATE"
+wait_gone 300 "$WEB_PID"
+assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its web server"
+unhold_dpkg "$GATE"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+left_as_found "the web server's end"
 echo "browser outcomes ok; screenshots in $shots"

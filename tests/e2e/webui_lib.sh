@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # Helpers of the web-mode end-to-end tests: web mode against the sample source, driven through its
-# local socket by the test client. Sourcing it makes the sample source and the host repository.
-# Source it after lib.sh and sample_source.sh.
+# local socket by the test client. Sourcing it makes the sample source and the host repository,
+# unless WEBUI_OWN_SOURCE=1 says that the script brings its own. Source it after lib.sh and
+# sample_source.sh.
 
 readonly CLIENT=$SETWRIGHT_BUILD_DIR/test-programs/webui_client
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
@@ -11,8 +12,10 @@ readonly SECRET=S3cret-hunter2
 readonly GATE=/tmp/dpkg-gate
 work=$(mktemp -d)
 
-sample_source_make /srv/sample
-sample_host_repo
+if [[ ${WEBUI_OWN_SOURCE:-0} != 1 ]]; then
+    sample_source_make /srv/sample
+    sample_host_repo
+fi
 readonly SRC=/srv/sample/products.inf3
 cp /etc/apt/sources.list "$work/sources.list"
 
@@ -136,4 +139,37 @@ tool_finished() {
 after_cancelled_install() {
     tool_finished "the cancel"
     dpkg -P velmo-web velmo-core velmo-common >/dev/null
+}
+
+# wait_gone <seconds> <pid>: the process has ended and is reaped.
+wait_gone() {
+    local deadline=$((SECONDS + $1)) rc=0
+    while kill -0 "$2" 2>/dev/null; do
+        if ((SECONDS >= deadline)); then
+            kill -KILL "$2" 2>/dev/null || true
+            fail "process $2 did not end within $1 seconds; log: $(tail -n 30 "$LOG")"
+        fi
+        sleep 0.1
+    done
+    wait "$2" || rc=$?
+    EXIT_STATUS=$rc
+}
+
+# The run ended by an interruption left the system as found: APT's sources, the lock, the socket
+# and the port.
+left_as_found() {
+    assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources after $1"
+    assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists after $1"
+    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock after $1"
+    assert_no_file "$SOCKET"
+    wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
+}
+
+# The web-server child that web mode started last.
+web_server_pid() { sed -n 's/.*DEBUG: web server PID: \([0-9][0-9]*\).*/\1/p' "$LOG" | tail -n 1; }
+# new_web_server <pid>: another child than the one given listens on the port.
+new_web_server() {
+    local pid
+    pid=$(web_server_pid)
+    [[ -n $pid && $pid != "$1" ]] && serving
 }

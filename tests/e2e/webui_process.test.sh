@@ -11,30 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/webui_lib.sh"
 
 readonly LIST=/etc/apt/sources.list.d/50qx_setwright.list
 
-# wait_gone <seconds> <pid>: the process has ended and is reaped.
-wait_gone() {
-    local deadline=$((SECONDS + $1)) rc=0
-    while kill -0 "$2" 2>/dev/null; do
-        if ((SECONDS >= deadline)); then
-            kill -KILL "$2" 2>/dev/null || true
-            fail "process $2 did not end within $1 seconds; log: $(tail -n 30 "$LOG")"
-        fi
-        sleep 0.1
-    done
-    wait "$2" || rc=$?
-    EXIT_STATUS=$rc
-}
-
-# The run ended by an interruption left the system as found: APT's sources, the lock, the socket
-# and the port.
-left_as_found() {
-    assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources after $1"
-    assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists after $1"
-    assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock after $1"
-    assert_no_file "$SOCKET"
-    wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
-}
-
 # A client that sends its request and closes at once: web mode goes on and answers the next one.
 client_leaves_before_its_answer() {
     start_web
@@ -231,15 +207,6 @@ web_server_ends_with_its_parent() {
     { wait "$WEB_PID"; } 2>/dev/null || true
     wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
     rm -f "$SOCKET"
-}
-
-# The web-server child that web mode started last.
-web_server_pid() { sed -n 's/.*DEBUG: web server PID: \([0-9][0-9]*\).*/\1/p' "$LOG" | tail -n 1; }
-# new_web_server <pid>: another child than the one given listens on the port.
-new_web_server() {
-    local pid
-    pid=$(web_server_pid)
-    [[ -n $pid && $pid != "$1" ]] && serving
 }
 
 # The web-server child ends by a kill or a crash: web mode starts it again at once, up to three

@@ -36,7 +36,7 @@ namespace {
 
 const ComponentTreeMode kModes[] = {
     {"get_components_list", "web_short_or_intro", "inline", "install_upgrade_product", "web_cancel_installation",
-     "web_iup_cancel_confirm", "yes", "false", "true", "web_components_intro", true},
+     "web_cancel_before_install_confirm", "yes", "false", "true", "web_components_intro", true},
     {"get_components_for_update", "web_update_components_intro", "none", "update_components", "web_cancel_updating",
      "web_uc_cancel_confirm", "no", "true", "true", "web_components_update", false},
     {"get_components_for_update", "web_add_components_intro", "none", "add_remove_components", "web_cancel_modifying",

@@ -95,7 +95,7 @@ void installation_type_scripts(const std::vector<ReleaseEntry>& list, SelectionV
     }
 }
 
-void render_selection_row(const TiXmlElement* product, SelectionView& view) {
+void render_selection_row(const TiXmlElement* product, SelectionView& view, bool offer_types) {
     const char* current = attribute_or_null(product, "current_version");
     const char* id_attr = attribute_or_null(product, "id");
     const char* name = attribute_or_null(product, "name");
@@ -115,7 +115,7 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view) {
         return;
     }
     const ReleaseEntry& chosen = *preselected;
-    const bool types = chosen.type_count > 0;
+    const bool types = offer_types && chosen.type_count > 0;
     const bool type_case = !current && types;
     const std::string id = id_attr;
     const std::string js_id = json_quote(id);
@@ -264,7 +264,9 @@ void release_selection_page(shttpd_request* request, int mode) {
         feedback = attribute_is_true(e, "customer_feedback_required");
         for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product")) {
             no_products = false;
-            render_selection_row(p, view);
+            // Once releases are chosen the answer holds their types too; the product selection
+            // stays the choice of releases, where Back from the types leads.
+            render_selection_row(p, view, mode != 0);
         }
         break;
     }
@@ -281,6 +283,9 @@ void release_selection_page(shttpd_request* request, int mode) {
     page.vars.set_html("install_type_choose", view.install_type_choose);
     page.vars.set_html("install_type_desc_set", view.install_type_desc_set);
     page.vars.set_attribute("csrf_token", get_csrf_token());
+    // Nothing has started before the installation: the question says so.
+    page.vars.set_attribute("cancel_confirm", json_quote(catalog_script_text("web_cancel_before_install_confirm")));
+    page.vars.set_attribute("back_page", mode == 0 ? "summary.html" : "iup.html");
     build_message_blocks(page.vars, page.warnings, page.error_text);
     if (feedback && !no_products) page.vars.set_html("customer_feedback_block", customer_feedback_block());
     send_template_page(request, "install-upgrade-product.html", page.vars);

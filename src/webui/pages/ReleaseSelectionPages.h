@@ -49,7 +49,8 @@ std::string release_display_text(const ReleaseEntry& entry);
 void release_options(const std::vector<ReleaseEntry>& list, std::string& html);
 void installation_type_scripts(const std::vector<ReleaseEntry>& list, SelectionView& view);
 // Renders one product element; a product without id, name or an offered release adds nothing.
-void render_selection_row(const TiXmlElement* product, SelectionView& view);
+// Without offer_types the installation types of the answer are left out: the release choice.
+void render_selection_row(const TiXmlElement* product, SelectionView& view, bool offer_types = true);
 // The "works better with" notice of a bestwith_info element.
 std::string render_bestwith_notice(const TiXmlElement* bestwith_info);
 // The customer-feedback check box.

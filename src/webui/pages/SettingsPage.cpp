@@ -60,7 +60,7 @@ bool fill_settings_variables(TemplateVars& vars, const TiXmlElement* answer, boo
     } else {
         vars.set_html("allow_submit", "disabled");
     }
-    vars.set_attribute("cancel_confirm", json_quote(pages::catalog_script_text("web_install_cancel_confirm")));
+    vars.set_attribute("cancel_confirm", json_quote(pages::catalog_script_text("web_cancel_before_install_confirm")));
     vars.set_attribute("back_page", pages::back_step_page(pages::BackStep::component_tree));
     return true;
 }

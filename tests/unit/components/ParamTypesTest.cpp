@@ -68,6 +68,9 @@ TEST_F(ParamTypes, PasswordRefusalsCarryTheirReason) {
     run({
         {"too short", type<ParamPassword>("8", "", "", ""), "abc", false,
          "The specified password is too short. The password should be at least 8 characters long."},
+        {"empty with a minimum length", type<ParamPassword>("8", "", "", ""), "", false,
+         "The password cannot be empty."},
+        {"empty without a minimum length", type<ParamPassword>("", "", "", ""), "", true},
         {"too long", type<ParamPassword>("", "4", "", ""), "abcdef", false,
          "The specified password is too long. The password should be no longer than 4 characters."},
         {"bad characters", type<ParamPassword>("", "", "^[a-z]+$", ""), "ab1", false,

@@ -150,11 +150,13 @@ const std::vector<std::string> kWebKeys = {
     "web_bad_param_values",
     "web_params_note",
     "web_install_cancel_confirm",
+    "web_cancel_before_install_confirm",
     "web_progress_waiting",
     "web_inprogress",
     "web_progress_caption",
     "web_operations_log",
     "web_progress_inactivity",
+    "web_progress_installer_gone",
     "web_err_pl_responce",
     "web_err_pl_responce_no_root",
     "web_err_pl_responce_wrong_root",
@@ -256,7 +258,7 @@ const char* const kScriptStrings[] = {
 
 // Questions of the cancel links: "return confirm('" text "')" inside a double-quoted onclick attribute.
 const char* const kConfirmations[] = {"web_iup_cancel_confirm", "web_ac_cancel_confirm", "web_uc_cancel_confirm",
-                                      "web_install_cancel_confirm"};
+                                      "web_install_cancel_confirm", "web_cancel_before_install_confirm"};
 
 // The only texts that carry their own HTML markup.
 const char* const kMarkupTexts[] = {"web_releases_no_avail", "web_selfupgrade_autorefresh1"};

@@ -472,6 +472,7 @@ const std::set<std::string> kScriptStringKeys = {
     "web_uc_cancel_confirm",
     "web_iup_cancel_confirm",
     "web_install_cancel_confirm",
+    "web_cancel_before_install_confirm",
 };
 
 const std::vector<std::string> kOptionHelpBlocks = {

@@ -36,6 +36,8 @@ inline const std::vector<std::string> kWebOwn = {
     "web_login_address_used",
     "web_login_address_invalid",
     "web_one_time_login_printed",
+    "web_cancel_before_install_confirm",
+    "web_progress_installer_gone",
 };
 inline const std::vector<std::string> kErrorsOwn = {
     "err_repodata_checksum_mismatch",

@@ -60,8 +60,8 @@ TEST(WebParamLoader, TheSecretStandInKeepsOnlyAStoredValue) {
     velmo->selected = true;
     C* web = tree.add(velmo, "web", C::INSTALL, C::REQ_INSTALL);
     const std::string standIn = BackendProtocol::SECRET_PLACEHOLDER;
-    const std::string tooShort =
-        "The specified password is too short. The password should be at least 8 characters long.";
+    // Nothing typed is a missing password, not a short one.
+    const std::string empty = "The password cannot be empty.";
 
     struct Case {
         const char* id;
@@ -103,7 +103,7 @@ TEST(WebParamLoader, TheSecretStandInKeepsOnlyAStoredValue) {
         EXPECT_EQ(c.refusal == nullptr, c.param->isValid()) << c.id;
         // What a refused field shows again is what it was taken for: the empty value.
         if (c.refusal) EXPECT_EQ("", c.param->getEnteredValue()) << c.id;
-        if (c.refusal) refused.push_back(std::string(c.id) + ": " + c.refusal + tooShort);
+        if (c.refusal) refused.push_back(std::string(c.id) + ": " + c.refusal + empty);
     }
     EXPECT_EQ(refused, loader.errors);
 }

@@ -133,11 +133,11 @@ TEST(PageRendering, TheCancelQuestionHasALineBreakAndApostrophesNotEscapes) {
         std::string settings;
         std::string tree;
     } cases[] = {
-        {"en_US", "Product installation was not finished.\nCancel anyway?",
+        {"en_US", "Nothing has been installed or changed yet.\nCancel and discard the choices made so far?",
          "The addition or removal of components was not finished.\nCancel anyway?"},
-        {"fr_FR", "L'installation du produit n'est pas terminée.\nAnnuler quand même ?",
+        {"fr_FR", "Rien n'a encore été installé ni modifié.\nAnnuler et abandonner les choix faits jusqu'ici ?",
          "L'ajout ou la suppression de composants n'est pas terminé.\nAnnuler quand même ?"},
-        {"it_IT", "L'installazione del prodotto non è completata.\nAnnullare comunque?",
+        {"it_IT", "Non è stato ancora installato né modificato nulla.\nAnnullare e scartare le scelte fatte finora?",
          "L'aggiunta o rimozione di componenti non è stata completata.\nAnnullare comunque?"},
     };
     for (const auto& c : cases) {

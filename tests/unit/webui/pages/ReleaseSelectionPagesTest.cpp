@@ -235,3 +235,30 @@ TEST(ReleaseSelectionHandler, AReleasesCautionIsShownAsText) {
                          "this&lt;/caution&gt;"))
         << reply;
 }
+
+// Once the releases are chosen the answer holds their installation types: the installation-type
+// step offers them, while the product selection, where Back from it leads, stays the release choice.
+// Neither step has started anything, and their cancel question says so.
+TEST(ReleaseSelectionHandler, TheReleaseChoiceStaysOneAfterTheTypesAreKnown) {
+    const std::string answer =
+        "<setwright status=\"ok\"><products><product id=\"p\" name=\"Panel\" selected=\"true\"><releases>"
+        "<release id=\"r1\" version=\"18.0\" codename=\"O\" selected=\"true\"><installation_types>"
+        "<type name=\"Typical\" description=\"Most used\"/></installation_types></release></releases></product>"
+        "</products></setwright>";
+    page_test::PageServer server{{{"/iup.html", iup_page}, {"/installation_types.html", installation_types_page}},
+                                 [&answer](const std::string&) { return answer; }};
+    server.log_in();
+    server.current_page = "installation-types";
+    const std::string types = server.send("GET", "/installation_types.html");
+    ASSERT_EQ(httpd_test::status_line(types), "HTTP/1.1 200 OK") << types;
+    EXPECT_TRUE(contains(types, "id=\"itypes_p\"")) << types;
+    const std::string releases = server.send("GET", "/iup.html");
+    ASSERT_EQ(httpd_test::status_line(releases), "HTTP/1.1 200 OK") << releases;
+    EXPECT_FALSE(contains(releases, "itypes_p")) << releases;
+    EXPECT_TRUE(contains(releases, "id=\"rels_p\">")) << releases;
+    EXPECT_TRUE(contains(releases, " checked=\"\" value=\"p\"")) << releases;
+    for (const std::string* reply : {&types, &releases}) {
+        EXPECT_TRUE(contains(*reply, "Nothing has been installed or changed yet.")) << *reply;
+        EXPECT_FALSE(contains(*reply, "was not finished")) << *reply;
+    }
+}

@@ -34,6 +34,9 @@ TEST(WizardBack, LeadsToTheStepPageShownBefore) {
         const char* page;
         const char* back;
     } cases[] = {
+        // The first two steps: the products and releases, then the installation types.
+        {"", "/iup.html", "summary.html"},
+        {"", "/installation_types.html", "iup.html"},
         {"/installation_types.html", "/select_components.html", "installation_types.html"},
         {"/iup.html", "/select_components.html", "iup.html"},
         {"/update_components.html", "/cp.html", "update_components.html"},
@@ -42,7 +45,7 @@ TEST(WizardBack, LeadsToTheStepPageShownBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " then " + c.page);
-        ASSERT_EQ(status_line(site.send("GET", c.before)), "HTTP/1.1 200 OK");
+        if (*c.before) ASSERT_EQ(status_line(site.send("GET", c.before)), "HTTP/1.1 200 OK");
         // Opened straight, as in a new tab: no history, no referring page.
         const std::string reply = site.send("GET", c.page);
         ASSERT_EQ(status_line(reply), "HTTP/1.1 200 OK") << reply;
