@@ -37,17 +37,17 @@
 namespace {
 
 // The processes below root.
-std::vector<pid_t> descendants_of(pid_t root) {
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const ProcessEntry& process : read_process_table()) children[process.parent].push_back(process.pid);
-    std::vector<pid_t> found;
+std::vector<ProcessEntry> descendants_of(pid_t root) {
+    std::map<pid_t, std::vector<ProcessEntry>> children;
+    for (const ProcessEntry& process : read_process_table()) children[process.parent].push_back(process);
+    std::vector<ProcessEntry> found;
     std::vector<pid_t> todo{root};
     while (!todo.empty()) {
         const pid_t next = todo.back();
         todo.pop_back();
-        for (pid_t child : children[next]) {
+        for (const ProcessEntry& child : children[next]) {
             found.push_back(child);
-            todo.push_back(child);
+            todo.push_back(child.pid);
         }
     }
     return found;
@@ -55,11 +55,13 @@ std::vector<pid_t> descendants_of(pid_t root) {
 
 // The shell may be waiting for the command it runs: a signal to the shell alone would leave
 // that command running (a package tool holding its database lock) after the run gave up on it.
-// So the whole tree below the shell gets the signal, as a terminal's interrupt key would do.
+// So the whole tree below the shell gets the signal once, as a terminal's interrupt key would do:
+// the shell's process group at a stroke, and each process that left the group on its own.
 void signal_process_tree(pid_t root, int signal_number) {
-    const std::vector<pid_t> below = descendants_of(root);
-    ::kill(root, signal_number);
-    for (pid_t pid : below) ::kill(pid, signal_number);
+    const std::vector<ProcessEntry> below = descendants_of(root);
+    if (::kill(-root, signal_number) != 0) ::kill(root, signal_number);
+    for (const ProcessEntry& process : below)
+        if (process.group != root) ::kill(process.pid, signal_number);
 }
 
 Messages& messages() {
@@ -415,8 +417,6 @@ int ChildProcess::Impl::run(bool echo) {
             }
         } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
-            // Its group first: the terminal's Ctrl-C no longer reaches it.
-            ::kill(-pid, SIGTERM);
             signal_process_tree(pid, SIGTERM);
         }
 

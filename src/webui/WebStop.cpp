@@ -174,9 +174,15 @@ void WebStop::stopOnSignal() {
         }
         announceStop();
     }
+    int seenSignals = parts.signals.count();
     for (;;) {
         const WebStopRules::Verdict next = decide(nullptr, false);
         if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
+        if (next == WebStopRules::Verdict::WaitForTransaction && parts.signals.count() != seenSignals) {
+            seenSignals = parts.signals.count();
+            Log::Line(3) << "DEBUG: web_ui: signal " << parts.signals.lastSignal()
+                         << " while the step is let finish; still waiting";
+        }
         if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool &&
             next != WebStopRules::Verdict::WaitForTransaction)
             break;

@@ -72,6 +72,7 @@ wait_until 60 grep -qF "$WAITING" "$LOG"
 wait_until 60 grep -q "Waiting for the current installation step to finish; it is not cut short." "$work/err"
 # A further signal does not cut the patch short either, as on the command line.
 kill -INT "$WEB_PID"
+wait_until 60 grep -q "DEBUG: web_ui: signal 2 while the step is let finish; still waiting" "$LOG"
 kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended while its patch ran; log: $(tail -n 30 "$LOG")"
 echo go >"$PATCH_GATE"
 rc=0

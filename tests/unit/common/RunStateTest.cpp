@@ -319,7 +319,7 @@ TEST_F(RunStateTest, LastWordsOfAStopInThePatchStepNameThePatchesApplied) {
          false,
          {"velmo-18.5.0~patch1, velmo-18.5.0~patch2", "run: UPDATE"},
          "Nothing was installed"},
-        {"after the step", PackageStep::Whole, {"velmo-18.5.0~patch1"}, true, {"nothing is left to do"}, "run:"},
+        {"after the step", PackageStep::Whole, {"velmo-18.5.0~patch1"}, true, {"nothing is left to do"}, "to apply"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
