@@ -31,22 +31,23 @@
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/utils.h"
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 
 namespace {
 
 // The processes below root.
-std::vector<pid_t> descendants_of(pid_t root) {
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const ProcessEntry& process : read_process_table()) children[process.parent].push_back(process.pid);
-    std::vector<pid_t> found;
+std::vector<ProcessEntry> descendants_of(pid_t root) {
+    std::map<pid_t, std::vector<ProcessEntry>> children;
+    for (const ProcessEntry& process : read_process_table()) children[process.parent].push_back(process);
+    std::vector<ProcessEntry> found;
     std::vector<pid_t> todo{root};
     while (!todo.empty()) {
         const pid_t next = todo.back();
         todo.pop_back();
-        for (pid_t child : children[next]) {
+        for (const ProcessEntry& child : children[next]) {
             found.push_back(child);
-            todo.push_back(child);
+            todo.push_back(child.pid);
         }
     }
     return found;
@@ -54,11 +55,13 @@ std::vector<pid_t> descendants_of(pid_t root) {
 
 // The shell may be waiting for the command it runs: a signal to the shell alone would leave
 // that command running (a package tool holding its database lock) after the run gave up on it.
-// So the whole tree below the shell gets the signal, as a terminal's interrupt key would do.
+// So the whole tree below the shell gets the signal once, as a terminal's interrupt key would do:
+// the shell's process group at a stroke, and each process that left the group on its own.
 void signal_process_tree(pid_t root, int signal_number) {
-    const std::vector<pid_t> below = descendants_of(root);
-    ::kill(root, signal_number);
-    for (pid_t pid : below) ::kill(pid, signal_number);
+    const std::vector<ProcessEntry> below = descendants_of(root);
+    if (::kill(-root, signal_number) != 0) ::kill(root, signal_number);
+    for (const ProcessEntry& process : below)
+        if (process.group != root) ::kill(process.pid, signal_number);
 }
 
 Messages& messages() {
@@ -102,8 +105,8 @@ public:
     std::istream* input;
     std::ostream* output;
     std::ostream* errors;
-    bool terminateOnCancel = false;
     const CommandPolicy policy;
+    bool terminateOnCancel = false;
     const std::string toolName;
     // Seconds a Bounded command may run; -1 for no limit.
     const int limitSeconds;
@@ -127,7 +130,6 @@ private:
     // For a package tool call: tells the user once that a stop waits for the call, and on every
     // further signal which process to end when it must not wait.
     void announceDeferredStop(bool& announced, int& seenRequests);
-    bool ownGroup() const { return policy.packageTool || limitSeconds >= 0; }
     // Reads one chunk from a descriptor into a stream; false once it reached end of file or failed.
     bool pump(int fd, std::ostream* stream, bool echo);
     // Collects what the ended child left in a pipe, without waiting for anyone still holding it.
@@ -158,16 +160,34 @@ void ChildProcess::Impl::openOutputFiles(int& childOut, int& childErr) {
         open_pair("errors", childErr, files.errors);
 }
 
+namespace {
+
+// Every start comes here: what the command executes decides whether it is a package tool call,
+// whatever policy its caller asked for.
+CommandPolicy effective_policy(const CommandPolicy& asked, const std::string& command) {
+    if (asked.packageTool || !is_package_tool_command(command)) return asked;
+    return package_tool_policy();
+}
+
+}  // namespace
+
 ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostream* out, std::ostream* err,
                          const std::string& workDir, const CommandPolicy& policy_, int limitSeconds_)
     : input(in),
       output(out),
       errors(err),
-      terminateOnCancel(policy_.terminateOnStop),
-      policy(policy_),
-      toolName(policy_.packageTool ? get_command_name(command) : std::string()),
+      policy(effective_policy(policy_, command)),
+      toolName(policy.packageTool ? get_command_name(command) : std::string()),
       limitSeconds(limitSeconds_) {
+    terminateOnCancel = policy.terminateOnStop;
     Log::Line(3) << "Impl: " << command;
+    // No new package tool call starts once a stop was asked for, and the first one begins the
+    // installation's package transaction, which a stop then lets finish whole. A bounded command
+    // (a restore at the end of a run, also after a stop) always runs.
+    if (policy.packageTool && limitSeconds < 0) {
+        check_interruption();
+        package_tool_starting();
+    }
 
     int childOut = -1;
     int childErr = -1;
@@ -196,9 +216,9 @@ ChildProcess::Impl::Impl(const std::string& command, std::istream* in, std::ostr
     // The child only redirects, changes directory and execs: it must not allocate or log.
     ShellExec image("sh", command, true, policy.environment);
     const char* dir = workDir.empty() ? nullptr : workDir.c_str();
-    const ShellExec::Start start = policy.ownSession ? ShellExec::Start::NewSession
-                                   : ownGroup()      ? ShellExec::Start::NewGroup
-                                                     : ShellExec::Start::SameGroup;
+    // Never in the installer's own process group: a terminal's Ctrl-C reaches the installer
+    // alone, which decides what a stop does to the command.
+    const ShellExec::Start start = policy.ownSession ? ShellExec::Start::NewSession : ShellExec::Start::NewGroup;
 
     pid_t child = image.spawn({{inputPipe[0], 0}, {childOut, 1}, {childErr, 2}}, dir, start);
     if (child < 0) child = ::fork();
@@ -296,11 +316,12 @@ void ChildProcess::Impl::follow(bool echo) {
 
 void ChildProcess::Impl::announceDeferredStop(bool& announced, int& seenRequests) {
     if (!interruption_pending()) return;
-    const int requests = interruption_request_count();
+    const int requests = termination_signal_count();
     if (!announced) {
         announced = true;
         seenRequests = requests;
-        Log::Line(0) << package_tool_deferral_text();
+        // A line of its own: the terminal's "^C", or the tool's unfinished line, may stand before it.
+        Log::Line(0) << "\n" << package_tool_deferral_text();
         return;
     }
     if (requests == seenRequests) return;
@@ -346,7 +367,7 @@ int ChildProcess::Impl::run(bool echo) {
         const auto at_most = [&](int ms) { waitMs = waitMs < 0 ? ms : std::min(waitMs, ms); };
         if (childEnd < 0) at_most(20);
         if (policy.outputToFile && files.changes < 0) at_most(20);
-        if (policy.packageTool || terminateOnCancel) at_most(stopLookMs);
+        if (policy.packageTool || terminateOnCancel || interruption_deferred()) at_most(stopLookMs);
         if (limitSeconds >= 0 && !killed) {
             const Clock::time_point next = timedOut ? killAt : limit;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -387,6 +408,13 @@ int ChildProcess::Impl::run(bool echo) {
 
         if (policy.packageTool) {
             announceDeferredStop(announced, seenRequests);
+        } else if (interruption_deferred()) {
+            // A step that a stop lets finish (the transaction's post action, a patch): the user
+            // learns why the run goes on.
+            if (!announced && interruption_pending()) {
+                announced = true;
+                Log::Line(0) << "\n" << catalog_text("step_stop_deferred");
+            }
         } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
             signal_process_tree(pid, SIGTERM);
@@ -421,12 +449,14 @@ int ChildProcess::Impl::run(bool echo) {
     return status;
 }
 
+// Out of the installer's process group a command no longer gets the terminal's Ctrl-C: a stop
+// sends it SIGTERM instead, unless a step that must end whole holds the stop back.
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors)
-    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), CommandPolicy{})) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, std::string(), ordinary_command_policy())) {}
 
 ChildProcess::ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,
                            const std::string& workDir)
-    : impl(std::make_unique<Impl>(command, input, output, errors, workDir, CommandPolicy{})) {}
+    : impl(std::make_unique<Impl>(command, input, output, errors, workDir, ordinary_command_policy())) {}
 
 ChildProcess::ChildProcess(const CommandPolicy& policy, const std::string& command, std::istream* input,
                            std::ostream* output, std::ostream* errors)
@@ -453,12 +483,6 @@ namespace {
 
 int judged_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
                        std::ostream* errors, const CommandPolicy& policy) {
-    // No new package tool call starts once a stop was asked for; the first one begins the
-    // installation's package transaction, which a stop then lets finish whole.
-    if (policy.packageTool) {
-        check_interruption();
-        package_tool_starting();
-    }
     std::istringstream input;
     std::ostringstream local;
     int status;
@@ -507,22 +531,34 @@ std::vector<std::string> get_command_output(const std::string& program, const st
     const std::string commandLine = arguments.empty() ? program : program + " " + arguments;
     Log::Line(3) << "Get output from command '" << commandLine << "'";
 
+    // As popen() would run it, but in a process group of its own: a terminal's Ctrl-C reaches the
+    // installer alone. The installer's end of the pipe is close-on-exec.
+    ShellExec image("sh", commandLine, false);
+    int pipe[2] = {-1, -1};
+    pid_t child = -1;
     errno = 0;
-    // "e": the parent's end is close-on-exec, so other children do not inherit it.
-    FILE* pipe = ::popen(commandLine.c_str(), "re");
-    if (!pipe) {
+    if (open_pipe_cloexec(pipe)) child = image.spawn({{pipe[1], 1}}, nullptr, ShellExec::Start::NewGroup);
+    FILE* stream = child < 0 ? nullptr : ::fdopen(pipe[0], "r");
+    if (!stream) {
         int e = errno;
+        if (child > 0) {
+            close_fd(pipe[1]);
+            int ignored = 0;
+            wait_for_process(child, &ignored, 0);
+        }
+        close_pair(pipe);
         Log::Line(2) << "popen() error: " << errno_text(e);
         throw error(4, 2, 2, 2) << "Can't execute '" << program << "'";
     }
+    pipe[0] = -1;
+    close_fd(pipe[1]);
 
-    std::vector<std::string> lines = read_output_lines(pipe);
+    std::vector<std::string> lines = read_output_lines(stream);
+    ::fclose(stream);
 
-    errno = 0;
-    int rc = ::pclose(pipe);
-    int e = errno;
+    int rc = 0;
+    wait_for_process(child, &rc, 0);
     if (rc != 0) {
-        if (e != 0) Log::Line(2) << "pclose() error: " << errno_text(e);
         Log::Line(3) << "Execution of '" << program << "' via popen() failed - pclose() returned " << rc;
         throw error(4, 2, 2, 2) << "Error in execution of '" << program << "'";
     }
@@ -724,6 +760,8 @@ void run_detached(const std::string& command, const std::string* input) {
             ::_exit(1);
         }
         if (second == 0) {
+            // Nothing of the installer's terminal reaches it.
+            ::setsid();
             detach_cgroups_with(send_cgroup_event, &report);
             image.exec();
             send_record(report, DETACH_EXEC_FAILED, errno);

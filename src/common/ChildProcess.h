@@ -16,8 +16,9 @@ class ChildProcess {
 public:
     class Impl;
 
-    // Starts the command (/bin/sh -c) at once. input must not be null; an empty stream means no
-    // input. The streams are not owned and must outlive the object.
+    // Starts the command (/bin/sh -c) at once, as command_policy() says: an ordinary command gets
+    // SIGTERM on a stop (setTerminateOnCancel(false) keeps it from that). input must not be null;
+    // an empty stream means no input. The streams are not owned and must outlive the object.
     ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors);
     // The same in workDir when it is not empty.
     ChildProcess(const std::string& command, std::istream* input, std::ostream* output, std::ostream* errors,

@@ -31,17 +31,59 @@ pid_t tool_process(pid_t group, const std::string& tool) {
     return found;
 }
 
-// The words of the first simple command of a shell line (up to a separator), quotes taken away.
-std::vector<std::string> first_command_words(const std::string& command) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
+// The simple commands of a shell line, each as its words with the quoting taken away: the line
+// is cut at "&&", "||", ";", "|", "&" and line ends outside quotes. Redirections are dropped.
+std::vector<std::vector<std::string>> simple_commands(const std::string& line) {
+    std::vector<std::vector<std::string>> commands(1);
     std::string word;
-    while (in >> word) {
-        if (word == "&&" || word == "||" || word == ";" || word == "|") break;
-        word.erase(std::remove(word.begin(), word.end(), '\''), word.end());
-        words.push_back(word);
+    bool inWord = false;
+    const auto end_word = [&] {
+        if (!inWord) return;
+        // "2>/dev/null", ">file", "<in": where the command reads and writes, not what it runs.
+        const std::size_t digits = word.find_first_not_of("0123456789");
+        const bool redirection = digits != std::string::npos && (word[digits] == '>' || word[digits] == '<');
+        if (!redirection) commands.back().push_back(word);
+        word.clear();
+        inWord = false;
+    };
+    const auto end_command = [&] {
+        end_word();
+        if (!commands.back().empty()) commands.emplace_back();
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\'') {
+            const std::size_t close = line.find('\'', i + 1);
+            const std::size_t stop = close == std::string::npos ? line.size() : close;
+            word.append(line, i + 1, stop - i - 1);
+            inWord = true;
+            i = stop;
+        } else if (c == '"') {
+            inWord = true;
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                word += line[i];
+            }
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+            inWord = true;
+        } else if (c == ';' || c == '|' || c == '&' || c == '\n') {
+            // "&&" and "||" are two characters of one separator; a redirection such as "2>&1" is not one.
+            if (c == '&' && inWord && !word.empty() && word.back() == '>') {
+                word += c;
+                continue;
+            }
+            end_command();
+        } else if (c == ' ' || c == '\t') {
+            end_word();
+        } else {
+            word += c;
+            inWord = true;
+        }
     }
-    return words;
+    end_command();
+    commands.pop_back();
+    return commands;
 }
 
 bool any_of_words(const std::vector<std::string>& words, std::initializer_list<const char*> wanted) {
@@ -82,7 +124,7 @@ bool dpkg_changes(const std::vector<std::string>& args) {
 
 bool apt_get_changes(const std::vector<std::string>& args) {
     return any_of_words(args, {"install", "reinstall", "remove", "purge", "upgrade", "dist-upgrade", "full-upgrade",
-                               "dselect-upgrade", "autoremove", "autopurge", "build-dep"}) &&
+                               "dselect-upgrade", "autoremove", "autopurge", "build-dep", "satisfy"}) &&
            !any_of_words(
                args, {"-d", "--download-only", "-s", "--simulate", "--just-print", "--dry-run", "--recon", "--no-act"});
 }
@@ -100,6 +142,12 @@ bool yum_changes(const std::vector<std::string>& args) {
     return any_of_words(
         args, {"install", "reinstall", "update", "upgrade", "remove", "erase", "downgrade", "localinstall",
                "localupdate", "groupinstall", "groupremove", "groupupdate", "distro-sync", "autoremove", "shell"});
+}
+
+bool aptitude_changes(const std::vector<std::string>& args) {
+    return any_of_words(args, {"install", "reinstall", "remove", "purge", "upgrade", "safe-upgrade", "full-upgrade",
+                               "dist-upgrade", "build-dep", "markauto", "unmarkauto", "hold", "unhold"}) &&
+           !any_of_words(args, {"-d", "--download-only", "-s", "--simulate", "--dry-run", "--schedule-only"});
 }
 
 }  // namespace
@@ -120,22 +168,79 @@ CommandPolicy ordinary_command_policy() {
     return policy;
 }
 
-bool is_package_tool_command(const std::string& command) {
-    const std::vector<std::string> words = first_command_words(command);
-    // The program: the first word that is no variable setting and not "env".
-    auto program = std::find_if(words.begin(), words.end(),
-                                [](const std::string& w) { return w != "env" && w.find('=') == std::string::npos; });
-    if (program == words.end()) return false;
-    const std::string name = program->substr(program->rfind('/') + 1);
-    const std::vector<std::string> args(program + 1, words.end());
+namespace {
+
+bool changes_packages(const std::vector<std::string>& words, int depth);
+
+// What a shell line executes changes the package system: any of its simple commands does.
+bool line_changes_packages(const std::string& line, int depth) {
+    if (depth > 4) return false;
+    for (const std::vector<std::string>& words : simple_commands(line))
+        if (changes_packages(words, depth)) return true;
+    return false;
+}
+
+// The words after a command runner's options: those that take a value skip it too.
+std::size_t after_options(const std::vector<std::string>& words, std::size_t i,
+                          std::initializer_list<const char*> withValue) {
+    while (i < words.size() && words[i].size() > 1 && words[i][0] == '-') {
+        if (words[i] == "--") return i + 1;
+        const bool takesValue =
+            std::any_of(withValue.begin(), withValue.end(), [&](const char* option) { return words[i] == option; });
+        i += takesValue ? 2 : 1;
+    }
+    return i;
+}
+
+bool changes_packages(const std::vector<std::string>& words, int depth) {
+    std::size_t i = 0;
+    // Variable settings, and the programs that run another one: what they run is what counts.
+    for (;;) {
+        if (i >= words.size()) return false;
+        const std::string& word = words[i];
+        const std::string name = word.substr(word.rfind('/') + 1);
+        if (word.find('=') != std::string::npos && word[0] != '-') {
+            ++i;
+        } else if (name == "env") {
+            i = after_options(words, i + 1, {"-u", "--unset", "-C", "--chdir", "-S"});
+        } else if (name == "nice") {
+            i = after_options(words, i + 1, {"-n", "--adjustment"});
+        } else if (name == "ionice") {
+            i = after_options(words, i + 1, {"-c", "-n", "-p", "-P", "-u", "--class", "--classdata"});
+        } else if (name == "timeout") {
+            // The duration follows the options.
+            i = after_options(words, i + 1, {"-s", "--signal", "-k", "--kill-after"}) + 1;
+        } else if (name == "sudo") {
+            i = after_options(words, i + 1, {"-u", "-g", "-C", "-D", "-h", "-p", "-r", "-t", "-U"});
+        } else if (name == "exec" || name == "nohup" || name == "command" || name == "stdbuf") {
+            i = after_options(words, i + 1, {});
+        } else if (name == "sh" || name == "bash" || name == "dash") {
+            // "sh -c LINE": the line is what runs; a script file is not looked into.
+            for (std::size_t j = i + 1; j < words.size() && words[j][0] == '-'; ++j)
+                if (words[j].find('c') != std::string::npos && words[j][1] != '-' && j + 1 < words.size())
+                    return line_changes_packages(words[j + 1], depth + 1);
+            return false;
+        } else {
+            break;
+        }
+    }
+    const std::string name = words[i].substr(words[i].rfind('/') + 1);
+    const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
     if (name == "dpkg") return dpkg_changes(args);
-    if (name == "apt-get") return apt_get_changes(args);
+    if (name == "apt-get" || name == "apt") return apt_get_changes(args);
+    if (name == "aptitude") return aptitude_changes(args);
     if (name == "rpm") return rpm_changes(args);
-    if (name == "yum") return yum_changes(args);
+    if (name == "yum" || name == "dnf") return yum_changes(args);
     // The installer's own yum helper: "-s" only solves, "-p" installs and removes.
     if (name == "yum_install") return !any_of_words(args, {"-s"});
+    if (name == "dpkg-reconfigure" || name == "yum-complete-transaction")
+        return !any_of_words(args, {"-h", "--help", "--version"});
     return name == "up2date" || name == "up2date-nox";
 }
+
+}  // namespace
+
+bool is_package_tool_command(const std::string& command) { return line_changes_packages(command, 0); }
 
 CommandPolicy command_policy(const std::string& command) {
     return is_package_tool_command(command) ? package_tool_policy() : ordinary_command_policy();

@@ -38,8 +38,11 @@ struct CommandPolicy {
 CommandPolicy package_tool_policy();
 // The policy of an ordinary command run to its end: a stop sends it SIGTERM.
 CommandPolicy ordinary_command_policy();
-// Whether the shell command runs dpkg, apt-get, rpm, yum or up2date in a way that changes the package
-// system (queries, downloads and index updates do not).
+// Whether the shell line executes a package tool in a way that changes the package system: dpkg,
+// dpkg-reconfigure, apt-get, apt, aptitude, rpm, yum, dnf, yum-complete-transaction, up2date or the
+// installer's yum helper, in any of its simple commands, also when run through env, nice, ionice,
+// timeout, sudo, exec, nohup or a shell's -c (queries, downloads and index updates do not count).
+// Every start of a command (ChildProcess) asks it.
 bool is_package_tool_command(const std::string& command);
 // package_tool_policy() for a package tool command, else ordinary_command_policy().
 CommandPolicy command_policy(const std::string& command);

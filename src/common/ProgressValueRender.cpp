@@ -185,6 +185,14 @@ std::shared_ptr<PatchingProgressRenderer> PatchingProgressRenderer::create() {
     return std::shared_ptr<PatchingProgressRenderer>(new PatchingProgressRenderer());
 }
 
+std::string PatchingProgressRenderer::itemText(const char* key, const std::string& subject) {
+    // The renderer fills the places with the counter's value and total: a '%' of the subject
+    // (a command such as "date +%s") must not count as a place.
+    std::string literal;
+    for (char c : subject) literal += c == '%' ? std::string("%%") : std::string(1, c);
+    return messages().getMessage(key) + messages().getMessage("mu_total_progress") + literal;
+}
+
 void PatchingProgressRenderer::observe(const std::shared_ptr<Counter>& observed) {
     counter = observed;
     if (counter) counter->addObserver(shared_from_this());

@@ -61,6 +61,9 @@ public:
     using Counter = ProgressValue<unsigned int>;
 
     static std::shared_ptr<PatchingProgressRenderer> create();
+    // A counter text for one item: the catalog text of the key, the count of items with its two
+    // places left for the renderer, and the subject (a command, a file) taken literally.
+    static std::string itemText(const char* key, const std::string& subject);
 
     void observe(const std::shared_ptr<Counter>& observed);
     void update() override;

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 #include "common/Log.h"
 #include "common/error.h"
@@ -17,6 +18,8 @@ std::string repairCommand;
 // The repair that ran before the installation, and what it finished.
 std::string repairRun;
 std::string repairFinished;
+std::vector<std::string> patchesApplied;
+bool patchStepDone = false;
 
 // The armed transaction (one installation at a time) and whether its package tool has started.
 std::atomic<int> transactionsArmed{0};
@@ -24,7 +27,8 @@ std::atomic<bool> transactionActive{false};
 std::string transactionRepair;
 
 std::atomic<std::uint64_t> word{0};
-std::atomic<int> requests{0};
+std::atomic<int> signals{0};
+std::atomic<int> lastSignal{0};
 std::atomic<int> deferrals{0};
 
 namespace {
@@ -76,7 +80,10 @@ void raise_pending_interruption() {
 
 void request_interruption(int signal_number) {
     // No lock, no allocation, no call that is unsafe in a signal handler.
-    run_state::requests.fetch_add(1);
+    if (signal_number != 0) {
+        run_state::lastSignal.store(signal_number);
+        run_state::signals.fetch_add(1);
+    }
     std::uint64_t expected = run_state::word.load();
     while (run_state::state_of(expected) == run_state::RUNNING) {
         if (run_state::word.compare_exchange_weak(expected, run_state::make_word(run_state::REQUESTED, signal_number)))
@@ -100,9 +107,11 @@ bool is_interrupted() { return run_state::state_of(run_state::word.load()) == ru
 
 void reset_interruption() {
     run_state::word.store(0);
-    run_state::requests.store(0);
     note_package_step(PackageStep::NotStarted);
     note_package_repair("", "");
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::patchesApplied.clear();
+    run_state::patchStepDone = false;
 }
 
 bool interruption_pending() {
@@ -110,7 +119,11 @@ bool interruption_pending() {
     return state == run_state::REQUESTED || state == run_state::TAKEN;
 }
 
-int interruption_request_count() { return run_state::requests.load(); }
+bool interruption_deferred() { return run_state::deferrals.load() > 0; }
+
+int termination_signal_count() { return run_state::signals.load(); }
+
+int last_termination_signal() { return run_state::lastSignal.load(); }
 
 int interruption_signal() { return run_state::signal_of(run_state::word.load()); }
 
@@ -150,18 +163,35 @@ PackageStep package_step() {
     return run_state::step;
 }
 
+void note_patch_applied(const std::string& name) {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::patchesApplied.push_back(name);
+}
+
+void note_patch_step_done() {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::patchStepDone = true;
+}
+
 std::string interrupted_run_summary(const std::string& again, const std::string& update) {
     std::string repair;
     std::string repairRun;
     std::string repairFinished;
     PackageStep step;
+    std::string applied;
+    bool patchesDone;
     {
         std::lock_guard<std::mutex> guard(run_state::stepMutex);
         step = run_state::step;
         repair = run_state::repairCommand;
         repairRun = run_state::repairRun;
         repairFinished = run_state::repairFinished;
+        for (const std::string& name : run_state::patchesApplied) applied += (applied.empty() ? "" : ", ") + name;
+        patchesDone = run_state::patchStepDone;
     }
+    // The patch step comes after the packages (or alone, when no package was due).
+    if (patchesDone) return catalog_text("stop_after_patches");
+    if (!applied.empty()) return catalog_text("stop_patches_part", applied, update);
     switch (step) {
         case PackageStep::NotStarted:
             // The repair changed the package system even though this run installed nothing.

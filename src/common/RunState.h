@@ -32,8 +32,13 @@ void reset_interruption();
 // Whether a request waits to be raised (requested or taken): a package tool call that must not be
 // cut short looks without claiming it.
 bool interruption_pending();
-// Every request of the run so far, also those the run state ignores (a repeated Ctrl-C).
-int interruption_request_count();
+// Whether a deferral (or the package transaction) holds a stop back now.
+bool interruption_deferred();
+// The process's one count of termination signals: every one, also those the run state ignores (a
+// repeated Ctrl-C); a web cancel is no signal. A reset does not clear it.
+int termination_signal_count();
+// The number of the last of those signals; 0 before the first.
+int last_termination_signal();
 // The signal of the run's stop request (0: the user's cancel, or no request).
 int interruption_signal();
 // "INT", "TERM", "HUP", or the number for another signal.
@@ -49,6 +54,10 @@ PackageStep package_step();
 // packages that an earlier run had left (`finished`, ", "-separated; empty for none): the last words
 // of a run stopped before its own package step say so. Forgotten with reset_interruption.
 void note_package_repair(const std::string& command, const std::string& finished);
+// The patch step's progress, for the same last words: a patch applied (and recorded) by this run,
+// and the step ended whole (its patches, their actions and the service's restart).
+void note_patch_applied(const std::string& name);
+void note_patch_step_done();
 // The last words of an interrupted run after its error: what it installed and what not, and the
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.
@@ -86,9 +95,10 @@ namespace run_state {
 // test-and-store is a single compare-and-set, also in the signal handler.
 enum : std::uint32_t { RUNNING = 0, REQUESTED = 1, TAKEN = 2, RAISED = 3 };
 extern std::atomic<std::uint64_t> word;
-extern std::atomic<int> requests;
+extern std::atomic<int> signals;
+extern std::atomic<int> lastSignal;
 extern std::atomic<int> deferrals;
-static_assert(std::atomic<int>::is_always_lock_free, "the request count is kept in a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal count is kept in a signal handler");
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the run state must be usable in a signal handler");
 
 // Slow path of check_interruption: throws the interruption unless a deferral holds it back.

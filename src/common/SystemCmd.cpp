@@ -255,10 +255,12 @@ SystemCmd::SystemCmd(const std::string& cmd, open_mode_t mode, bool throwOnErr)
     const int childData = reading ? dataPipe.in() : dataPipe.out();
     const int childTarget = reading ? 1 : 0;
 
-    pid_t child = image.spawn({{childErr, 2}, {childData, childTarget}});
+    // In a process group of its own: a terminal's Ctrl-C reaches the installer alone.
+    pid_t child = image.spawn({{childErr, 2}, {childData, childTarget}}, nullptr, ShellExec::Start::NewGroup);
     if (child < 0) child = ::fork();
     if (child < 0) throw error(4, 2, 1, 1) << forkFailed;
     if (child == 0) {
+        ::setpgid(0, 0);
         if (::dup2(childErr, 2) < 0 || ::dup2(childData, childTarget) < 0) {
             int err = errno;
             write_raw(2, "ERROR (child): Can't redirect standard descriptors: ");

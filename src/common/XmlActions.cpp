@@ -206,9 +206,10 @@ std::string ExecXmlOutputDetector::detect(bool& found) {
         check_exit_status(commandLine, false, true, &output, nullptr);
         std::string value = readOutput(output.str(), found);
         if (found) return value;
-    } catch (...) {
+    } catch (const interruption&) {
         // A cancel ends the run; it is no failure of the detection.
-        if (is_interrupted()) throw;
+        throw;
+    } catch (...) {
         Log::Line(3) << "Execution of " << commandLine << " failed: " << failure_text(std::current_exception())
                      << ". Output: " << output.str();
     }

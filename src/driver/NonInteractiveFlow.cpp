@@ -281,14 +281,16 @@ void prepare_run(RunObjects& run, const Options& options) {
     } catch (const missing_library&) {
         // Reported alone: no other source would help.
         throw;
+    } catch (const interruption&) {
+        // A stop is no unreadable source.
+        throw;
     } catch (error& e) {
-        // Shown last: after what failed, where the source comes from. A stop is no unreadable source.
+        // Shown last: after what failed, where the source comes from.
         // Only the default source earns the advice to give one: a source that was given is named,
         // and the lines before say why it could not be read.
         const bool defaultSource = run.source == SourceUrl(DEFAULT_SOURCE_URL).getUrl();
-        if (!is_interrupted())
-            e.lines.push_front(catalog_text(defaultSource ? "err_source_unreadable" : "err_source_unreadable_given",
-                                            mask_url_passwords(run.source)));
+        e.lines.push_front(catalog_text(defaultSource ? "err_source_unreadable" : "err_source_unreadable_given",
+                                        mask_url_passwords(run.source)));
         throw;
     }
 

@@ -14,8 +14,9 @@ inline std::string diagnostic_output(const std::string& command) {
     std::ostringstream output;
     try {
         check_exit_status(command, false, false, &output);
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (is_interrupted()) throw;
         output << e.getText();
     }
     return output.str();

@@ -326,9 +326,10 @@ cpkgs_t& InstallDeb::resolve() {
         }
         check_interruption();
         apt.finish();
-    } catch (const error& e) {
+    } catch (const interruption&) {
         // A stop request is no failure of apt's to report.
-        if (is_interrupted()) throw;
+        throw;
+    } catch (const error& e) {
         ReportError::makeMessage(-1) << "Apt failed to resolve packages:\nError: " + reportedErrorText(e) +
                                             "\nCommand line: " + command + "\nOutput:\n" + output + "\n";
         Log::Line(0) << "---X--- `apt-get` output ---------------------\n"
@@ -396,8 +397,9 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
             command = getAptGetCommand() + action + arguments;
             try {
                 status = check_exit_status(command, true, false, &output, &errors);
+            } catch (const interruption&) {
+                throw;
             } catch (error& e) {
-                if (is_interrupted()) throw;
                 e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
                 throw;
             }
@@ -413,8 +415,9 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         // The download call has shown apt's plan; this one shows dpkg's work, and apt's errors.
         apt_get(" -qq install -- ", 3, {"/var/lib/dpkg", ARCHIVES_DIR, "/usr", "/etc", "/var", "/opt", "/"});
         Log::Line(3) << "DEBUG:  installed packages: " << arguments;
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (is_interrupted()) throw;
         ReportError::makeMessage(-1) << "Apt failed to install packages:\nError: " + reportedErrorText(e) +
                                             "\nCommand line: " + command + "\nReturn code: " + std::to_string(status) +
                                             "\nOutput:\n" + output.str() + "\n";

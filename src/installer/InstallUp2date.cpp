@@ -132,16 +132,16 @@ void InstallUp2date::installPackages(const cpkgs_t& list, bool) {
             if (code == 0) updateSystemRepository(*packages);
         }
         if (code != 0) throw error(6, 1, 3, 3) << catalog_text("err_pkginst_up2date");
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (!is_interrupted()) {
-            ReportError::makeMessage(-1) << "Up2data failed to install packages:"
-                                         << "\n"
-                                         << "Error: " << reportedErrorText(e) << "\n"
-                                         << "Command line: " << command << "\n"
-                                         << "Return code: " << code << "\n"
-                                         << "Output:\n"
-                                         << output.str() << "\n";
-        }
+        ReportError::makeMessage(-1) << "Up2data failed to install packages:"
+                                     << "\n"
+                                     << "Error: " << reportedErrorText(e) << "\n"
+                                     << "Command line: " << command << "\n"
+                                     << "Return code: " << code << "\n"
+                                     << "Output:\n"
+                                     << output.str() << "\n";
         throw;
     }
 }

@@ -303,8 +303,9 @@ void InstallYum::installPackages(const cpkgs_t& list, bool) {
         if (check_exit_status(command, true, false, &output, &errors) != 0) {
             throw error(6, 1, 3, 3) << catalog_text("err_pkginst_yum");
         }
+    } catch (const interruption&) {
+        throw;
     } catch (error& e) {
-        if (is_interrupted()) throw;
         e.append(4, 1, 1, 2) << catalog_text("err_pkginst_yum_exec");
         ReportError::makeMessage(-1) << "Yum failed to install packages:"
                                      << "\n"

@@ -324,15 +324,15 @@ void Installer::installGroup(const cpkgs_t& group) {
             e.appendLine() << catalog_text("err_inst_rpms_cmd");
             throw e;
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (!is_interrupted()) {
-            ReportError::makeMessage(-1) << "Rpm failed to install packages:\n"
-                                         << "Error: " << reportedErrorText(e) << "\n"
-                                         << "Command line: " << ranCommand << "\n"
-                                         << "Return code: " << returnCode << "\n"
-                                         << "Output:\n"
-                                         << output << (output.empty() || output.back() != '\n' ? "\n" : "");
-        }
+        ReportError::makeMessage(-1) << "Rpm failed to install packages:\n"
+                                     << "Error: " << reportedErrorText(e) << "\n"
+                                     << "Command line: " << ranCommand << "\n"
+                                     << "Return code: " << returnCode << "\n"
+                                     << "Output:\n"
+                                     << output << (output.empty() || output.back() != '\n' ? "\n" : "");
         throw;
     }
 }
@@ -342,11 +342,9 @@ int Installer::runCommand(const std::string& command, std::string& output) {
     std::ostringstream collected;
     int status;
     {
-        // No new call starts after a stop, and a running one is never cut short.
+        // No new call starts after a stop, and a running package tool call is never cut short.
         check_interruption();
-        const CommandPolicy policy = command_policy(command);
-        if (policy.packageTool) package_tool_starting();
-        ChildProcess child(policy, command, &input, &collected, &collected);
+        ChildProcess child(command_policy(command), command, &input, &collected, &collected);
         status = child.run(true);
     }
     output = collected.str();

@@ -65,6 +65,9 @@ bool run_child(const std::string& command, bool echo, int& status, std::string& 
     try {
         ChildProcess child(command, &input, &out, joined ? &out : &err);
         status = child.run(echo);
+    } catch (const interruption&) {
+        // A package tool call does not start after a stop.
+        throw;
     } catch (const error&) {
         return false;
     }

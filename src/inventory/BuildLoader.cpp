@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/OptionValues.h"
+#include "common/RunState.h"
 #include "common/Version.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
@@ -105,6 +106,9 @@ void BuildLoader::visitRelease(std::shared_ptr<Release> release) {
         if (release->getUpdateMode() == Release::MODE_INSTALL) loadInstallationTypes(build);
         loadBuild(build, KIND_RELEASE, sourceConfig.get());
         checked_pointer<MicroUpdateManager>(microUpdateManager)->loadReleasePatches(build);
+    } catch (const interruption&) {
+        // A stop (while a description or a patch list downloads) is no failure of the release.
+        throw;
     } catch (const error& e) {
         throw ErrLoadRelease(e, release);
     } catch (...) {
@@ -142,6 +146,8 @@ void BuildLoader::visitAddon(Addon* addon) {
         } else {
             loadBuild(build, KIND_ADDON, sourceConfig.get());
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
         throw ErrLoadRelease(e, release);
     }

@@ -238,8 +238,9 @@ void Mirror::BuildMirror::mirrorRepodata() {
             for (const char* name : {"repomd.xml", "primary.xml.gz", "other.xml.gz", "filelists.xml.gz"})
                 fetch(repodata, name);
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (is_interrupted()) throw;
         std::string text = e.getText();
         if (!text.empty() && text.back() == '\n') text.pop_back();
         Log::Line(1) << "Warning: repomd not mirrored: " << text;

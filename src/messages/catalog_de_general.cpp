@@ -801,7 +801,7 @@ const CatalogEntry table[] = {
     {"select_item_number", "Um einen Eintrag auszuwählen, geben Sie seine Nummer ein: "},
     {"retype_password", "Kennwort erneut eingeben: "},
     {"user_canceled", "Vom Benutzer unterbrochen"},
-    {"package_tool_stop_deferred", "das Paketwerkzeug installiert gerade; Abbruch, sobald es fertig ist"},
+    {"package_tool_stop_deferred", "Das Paketwerkzeug installiert gerade; Abbruch, sobald es fertig ist"},
     {"package_tool_still_running",
      "Das Paketwerkzeug %1% (PID %2%) läuft noch; Abbruch, sobald es fertig ist. Um es sofort zu beenden (das kann das "
      "Paketsystem beschädigen): kill -- -%3%"},

@@ -844,7 +844,8 @@ const CatalogEntry own_texts[] = {
     // The text wizard's last line after an installation.
     {"wizard_finished_log", "Velmo Installer has finished. Its log is %s"},
     // A stop while a package tool changes the package system, and its restore.
-    {"package_tool_stop_deferred", "the package tool is installing; stopping when it has finished"},
+    {"package_tool_stop_deferred", "The package tool is installing; stopping when it has finished"},
+    {"step_stop_deferred", "The installation step is finishing; stopping when it has ended"},
     {"package_tool_still_running",
      "The package tool %1% (pid %2%) is still running; stopping when it has finished. To end it at once (this can "
      "leave the package system broken): kill -- -%3%"},
@@ -896,6 +897,11 @@ const CatalogEntry own_texts[] = {
     {"stop_after_packages",
      "The stop came after the packages were installed: the packages and the installation steps that belong with "
      "them are complete. The patches were not applied; to apply them, run: %1%"},
+    {"stop_patches_part",
+     "The stop came in the patch step: the packages and the installation steps that belong with them are complete, "
+     "and these patches were applied whole: %1%. The patches left were not applied; to apply them, run: %2%"},
+    {"stop_after_patches",
+     "The stop came at the end of the run: the packages and the patches are complete, and nothing is left to do."},
     // Web mode's web server ended for good while the installation runs.
     {"web_server_gone_waiting",
      "The web server is gone (%1%) and is not started again; no browser can reach this run any more.\n"
@@ -907,6 +913,9 @@ const CatalogEntry own_texts[] = {
     {"web_stopping_for_step",
      "The installer was asked to stop (%1%). It stops when the current installation step has ended. This page "
      "then shows what was installed and what was left."},
+    {"cancel_waits_for_step",
+     "The installation stops as asked once the current step has finished: the package tool and a patch that has "
+     "begun are not cut short. Follow the progress page."},
     {"web_installer_stopping", "The installer is stopping and starts nothing new. Follow its progress page."},
 };
 }  // namespace

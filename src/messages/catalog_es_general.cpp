@@ -793,7 +793,7 @@ const CatalogEntry table[] = {
     {"select_item_number", "Para seleccionar un elemento, escriba su número: "},
     {"retype_password", "Vuelva a escribir la contraseña: "},
     {"user_canceled", "Interrumpido por el usuario"},
-    {"package_tool_stop_deferred", "la herramienta de paquetes está instalando; se detendrá cuando haya terminado"},
+    {"package_tool_stop_deferred", "La herramienta de paquetes está instalando; se detendrá cuando haya terminado"},
     {"package_tool_still_running",
      "La herramienta de paquetes %1% (PID %2%) sigue en ejecución; se detendrá cuando haya terminado. Para terminarla "
      "ya (puede dañar el sistema de paquetes): kill -- -%3%"},

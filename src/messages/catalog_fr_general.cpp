@@ -808,7 +808,7 @@ const CatalogEntry table[] = {
     {"select_item_number", "Pour sélectionner un élément, tapez son numéro : "},
     {"retype_password", "Retapez le mot de passe : "},
     {"user_canceled", "Interrompu par l'utilisateur"},
-    {"package_tool_stop_deferred", "l'outil de paquets est en cours d'installation ; arrêt dès qu'il aura terminé"},
+    {"package_tool_stop_deferred", "L'outil de paquets est en cours d'installation ; arrêt dès qu'il aura terminé"},
     {"package_tool_still_running",
      "L'outil de paquets %1% (PID %2%) est toujours en cours ; arrêt dès qu'il aura terminé. Pour l'arrêter tout de "
      "suite (cela peut endommager le système de paquets) : kill -- -%3%"},

@@ -771,7 +771,7 @@ const CatalogEntry table[] = {
     {"select_item_number", "Per selezionare un elemento, digitarne il numero: "},
     {"retype_password", "Ridigitare la password: "},
     {"user_canceled", "Interrotto dall'utente"},
-    {"package_tool_stop_deferred", "lo strumento dei pacchetti sta installando; arresto al suo termine"},
+    {"package_tool_stop_deferred", "Lo strumento dei pacchetti sta installando; arresto al suo termine"},
     {"package_tool_still_running",
      "Lo strumento dei pacchetti %1% (PID %2%) è ancora in esecuzione; arresto al suo termine. Per terminarlo subito "
      "(può danneggiare il sistema dei pacchetti): kill -- -%3%"},

@@ -784,7 +784,7 @@ const CatalogEntry table[] = {
     {"select_item_number", "Geef het getal van een onderdeel op om het te selecteren: "},
     {"retype_password", "Wachtwoord opnieuw invoeren: "},
     {"user_canceled", "Onderbroken door gebruiker"},
-    {"package_tool_stop_deferred", "het pakketprogramma is bezig met installeren; stoppen zodra het klaar is"},
+    {"package_tool_stop_deferred", "Het pakketprogramma is bezig met installeren; stoppen zodra het klaar is"},
     {"package_tool_still_running",
      "Het pakketprogramma %1% (PID %2%) is nog bezig; stoppen zodra het klaar is. Om het direct te beëindigen (dit kan "
      "het pakketsysteem beschadigen): kill -- -%3%"},

@@ -733,7 +733,7 @@ const CatalogEntry table[] = {
      "     Udostępnia interfejs WWW przez zwykły HTTP zamiast HTTPS.\n"
      "\n"},
     {"user_canceled", "Przerwane przez użytkownika"},
-    {"package_tool_stop_deferred", "narzędzie pakietów instaluje; zatrzymanie po jego zakończeniu"},
+    {"package_tool_stop_deferred", "Narzędzie pakietów instaluje; zatrzymanie po jego zakończeniu"},
     {"package_tool_still_running",
      "Narzędzie pakietów %1% (PID %2%) nadal działa; zatrzymanie po jego zakończeniu. Aby zakończyć je od razu (może "
      "to uszkodzić system pakietów): kill -- -%3%"},

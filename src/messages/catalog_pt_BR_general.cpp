@@ -702,7 +702,7 @@ const CatalogEntry table[] = {
      "--without-ssl Fornece a interface web por HTTP simples em vez de HTTPS.\n"
      "\n"},
     {"user_canceled", "Interrompido pelo usuário"},
-    {"package_tool_stop_deferred", "a ferramenta de pacotes está instalando; parando quando ela terminar"},
+    {"package_tool_stop_deferred", "A ferramenta de pacotes está instalando; parando quando ela terminar"},
     {"package_tool_still_running",
      "A ferramenta de pacotes %1% (PID %2%) ainda está em execução; parando quando ela terminar. Para encerrá-la agora "
      "(isso pode danificar o sistema de pacotes): kill -- -%3%"},

@@ -6,7 +6,8 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
-#include "messages/CatalogText.h"
+#include "common/PackageToolCall.h"
+#include "common/ProgressValueRender.h"
 
 MUEntityCmd::MUEntityCmd(std::shared_ptr<ProgressValue<unsigned int>> counter, const std::string& command)
     : MUEntity(std::move(counter)), cmd(command) {}
@@ -22,11 +23,14 @@ void MUEntityCmd::prepare() { status = ST_PREPARED; }
 void MUEntityCmd::apply() {
     std::stringstream input, output, errors;
     ++patchingCounter->value;
-    patchingCounter->text = catalog_text("mu_executing") + catalog_text("mu_total_progress") + cmd;
+    patchingCounter->text = PatchingProgressRenderer::itemText("mu_executing", cmd);
     patchingCounter->notify();
     int wait_status;
     {
-        ChildProcess child(cmd, &input, &output, &errors);
+        // Started as any command is: a package tool call as one, in a session of its own, and every
+        // other command in a process group of its own. The patch step holds a stop back while a
+        // patch is applied, so neither is cut short.
+        ChildProcess child(command_policy(cmd), cmd, &input, &output, &errors);
         wait_status = child.run(false);
     }
     const bool exited_ok = WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;

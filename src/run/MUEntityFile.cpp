@@ -16,11 +16,11 @@
 
 #include "common/DiskFull.h"
 #include "common/Log.h"
+#include "common/ProgressValueRender.h"
 #include "common/SystemCmd.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/fileops.h"
-#include "messages/CatalogText.h"
 #include "sources/FileFetcher.h"
 
 namespace {
@@ -236,7 +236,7 @@ void MUEntityFile::apply() {
         return;
     }
     ++patchingCounter->value;
-    patchingCounter->text = catalog_text("mu_patching_file") + catalog_text("mu_total_progress") + target;
+    patchingCounter->text = PatchingProgressRenderer::itemText("mu_patching_file", target);
     patchingCounter->notify();
     status = ST_FAILED;
     replaceFile(fetchedPath);

@@ -4,6 +4,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "run/MUInstalledDB.h"
@@ -28,6 +29,9 @@ void MUPatch::check() {
     for (const auto& item : items) {
         try {
             item->check();
+        } catch (const interruption&) {
+            // A stop is no fault of the patch: its own words say what the run left.
+            throw;
         } catch (error& e) {
             e.appendLine() << "error during check patch " << *this;
             throw;
@@ -39,6 +43,9 @@ void MUPatch::prepare() {
     for (const auto& item : items) {
         try {
             item->prepare();
+        } catch (const interruption&) {
+            // A stop is no fault of the patch: its own words say what the run left.
+            throw;
         } catch (error& e) {
             e.appendLine() << "error during prepare patch " << *this;
             throw;
@@ -51,11 +58,11 @@ void MUPatch::apply() {
     for (const auto& item : items) {
         try {
             item->apply();
+        } catch (const interruption&) {
+            finalize_quietly();
+            throw;
         } catch (error& e) {
-            try {
-                finalize();
-            } catch (...) {
-            }
+            finalize_quietly();
             e.appendLine() << "can't apply patch " << *this;
             throw;
         }
@@ -78,9 +85,18 @@ void MUPatch::apply() {
     MUInstalledDB::instance().setInstalled(*this);
 }
 
+void MUPatch::finalize_quietly() {
+    try {
+        finalize();
+    } catch (...) {
+    }
+}
+
 void MUPatch::finalize() {
     try {
         restorePatchedFilesContext();
+    } catch (const interruption&) {
+        throw;
     } catch (error& e) {
         e.appendLine() << "can't finalize application of patch " << *this;
         throw;

@@ -55,6 +55,9 @@ public:
     void finalize();
 
 private:
+    // finalize() on a path that already fails: what it raises is dropped.
+    void finalize_quietly();
+
     std::string productId;
     std::string productVersion;
     Version version;

@@ -210,10 +210,17 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     struct Apply : Visitor {
         Apply(const Installer* i, const Repository* r) : installer(i), repository(r) {}
         void visit(std::weak_ptr<MUPatch> weak, QzComponent* base, int) override {
+            // Between patches a stop takes effect; a patch begun is applied whole.
+            check_interruption();
             const std::string package = base->name + " patches";
             ProductsProgress* progress = ProductsProgress::instance();
             if (progress) progress->add_product_package(base->build->getParent(), package);
-            weak.lock()->apply();
+            const std::shared_ptr<MUPatch> patch = weak.lock();
+            {
+                InterruptionDeferral whole;
+                patch->apply();
+            }
+            note_patch_applied(patch->getName());
             if (progress) progress->set_progress(3, package);
         }
         const Installer* installer;
@@ -266,16 +273,25 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
             // Applying a patch changes the system: progress queries are answered after the run too.
             keep_status_server();
             apply(installer, repository, entry.productId);
-            applyPostMuActions(entry.productId, base->build);
+            {
+                // The product's follow-up belongs with its patches.
+                InterruptionDeferral whole;
+                applyPostMuActions(entry.productId, base->build);
+            }
             patched = true;
         }
     }
     if (patched) {
+        InterruptionDeferral whole;
         MUInstalledDB::instance().flush();
         restartPanelService();
-        Log::Line(0) << "\n" << catalog_text("process_patches_installed");
     }
+    note_patch_step_done();
+    // The step is whole even when a stop waited for it: nothing of it is owed any more.
     OpenWork().writeOff(OpenWork::PATCHES);
+    // A stop that waited for the step takes effect before the run says it succeeded.
+    check_interruption();
+    if (patched) Log::Line(0) << "\n" << catalog_text("process_patches_installed");
     return patched;
 }
 

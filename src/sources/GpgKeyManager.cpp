@@ -225,8 +225,9 @@ std::set<std::string> YumGpgKeyManager::installedKeys() {
             Log::Line(2) << "installedKeys: " << command << "\n" << errors.str();
             return names;
         }
+    } catch (const interruption&) {
+        throw;
     } catch (const error&) {
-        if (is_interrupted()) throw;
         Log::Line(2) << "installedKeys: " << command << "\n" << errors.str();
         return names;
     }
@@ -256,14 +257,14 @@ void YumGpgKeyManager::removeInstalledVelmoKeys() {
         for (const std::string& name : names) command += " " + shell_quote(name);
         std::ostringstream removalOutput;
         check_exit_status(command, true, false, &removalOutput, &errors);
+    } catch (const interruption&) {
+        // A user's cancel must not be lost here.
+        throw;
     } catch (const std::exception&) {
-        // A user's cancel must not be lost here: the interruption error is raised only once.
-        if (is_interrupted()) throw;
         Log::Line(2) << "removeInstalledVelmoKeys"
                      << ": " << command << "\n"
                      << errors.str();
     } catch (const error&) {
-        if (is_interrupted()) throw;
         Log::Line(2) << "removeInstalledVelmoKeys"
                      << ": " << command << "\n"
                      << errors.str();

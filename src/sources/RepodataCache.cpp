@@ -280,8 +280,9 @@ bool RepodataCache::read(std::string& checksums, std::vector<KeptPackage>& packa
         records.reset();
         if (range.failed) return ignored(range.failure);
         if (range.at != trailer) return ignored("it is incomplete");
+    } catch (const interruption&) {
+        throw;
     } catch (const error& e) {
-        if (is_interrupted()) throw;
         return ignored(e.getText());
     }
     if (held.packages.size() != count) return ignored("it holds another number of packages");

@@ -63,9 +63,10 @@ void SourceSysCache::doGetBrief() {
     }
     try {
         repository->addFromCache(file.get(), 's', Repository::DUPS_APPEND, this);
-    } catch (const error& e) {
+    } catch (const interruption&) {
         // A cancel by the user stays what it is, not a broken cache file.
-        if (is_interrupted()) throw;
+        throw;
+    } catch (const error& e) {
         Log::Line(1) << "Error: " << e.getText();
         throw syscache_error("err_syscache_read", cacheFile);
     }

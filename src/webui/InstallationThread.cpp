@@ -54,6 +54,8 @@ void InstallationThread::install() {
             e.setFlag(error::FLAG_EXPECTED);
             throw e;
         }
+        // A stop that came meanwhile is the outcome, not a success.
+        check_interruption();
         // The outcome first: a poll that sees finished must see it too.
         succeeded.store(true, std::memory_order_release);
         finished.store(true, std::memory_order_release);
@@ -89,6 +91,7 @@ void InstallationThread::install() {
     if (patches->installPatches(installer, repository)) patchReport.report(inventory, nullptr, true);
     const double seconds = stopwatch.stop();
     Log::Line(0) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    check_interruption();
     succeeded.store(true, std::memory_order_release);
 }
 

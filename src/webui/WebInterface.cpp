@@ -282,6 +282,9 @@ void WebInterface::start() {
         // The server must not outlive the installer, however that ends (SIGKILL too).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(1);
+        // A terminal's Ctrl-C reaches the installer alone: the server answers the browser while
+        // the installer stops, and ends with it.
+        ::setpgid(0, 0);
         ::fcntl(handover.get(), F_SETFD, 0);
         ::fcntl(stderrCopy.get(), F_SETFD, 0);
         if (logCopy.get() >= 0) ::fcntl(logCopy.get(), F_SETFD, 0);

@@ -16,10 +16,9 @@
 
 namespace {
 
-// Kept apart from the run state, which a web cancel also uses and which takes only the first
-// request of a run, so that every signal is counted.
-std::atomic<int> signalCount{0};
-std::atomic<int> lastNumber{0};
+// The signals that came before web mode began are not its own: the run state's count is the
+// process's.
+std::atomic<int> signalsBefore{0};
 std::atomic<bool> consoleOnSignal{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the handler stores into these");
@@ -29,9 +28,8 @@ void on_termination_signal(int number) {
     const int saved = errno;
     // First, so that a thread that sees the request logs to an open console.
     if (consoleOnSignal.load()) Log::consoleLevel.store(0);
+    // Counts the signal too, also one that the run state ignores (a second one).
     request_interruption(number);
-    lastNumber.store(number);
-    signalCount.fetch_add(1);
     // Wakes the request loop's wait wherever the signal was delivered.
     const char byte = 1;
     if (wakePipe[1] >= 0 && ::write(wakePipe[1], &byte, 1) < 0) {
@@ -57,8 +55,7 @@ void install(int number, void (*handler)(int), int flags, struct sigaction& prev
 }  // namespace
 
 WebSignals::WebSignals() {
-    signalCount.store(0);
-    lastNumber.store(0);
+    signalsBefore.store(termination_signal_count());
     consoleOnSignal.store(false);
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     install(SIGINT, on_termination_signal, 0, saved[0]);
@@ -75,16 +72,16 @@ WebSignals::~WebSignals() {
     if (write >= 0) ::close(write);
 }
 
-int WebSignals::count() const { return signalCount.load(); }
+int WebSignals::count() const { return termination_signal_count() - signalsBefore.load(); }
 
-int WebSignals::lastSignal() const { return lastNumber.load(); }
+int WebSignals::lastSignal() const { return count() > 0 ? last_termination_signal() : 0; }
 
 int WebSignals::wakeFd() const { return wakePipe[0]; }
 
 std::function<void()> WebSignals::interruptionCheck() const {
     return [] {
         // With a termination signal the run state's request stays for a running job to take.
-        if (signalCount.load() != 0) throw WebStopRules::StopRequested();
+        if (termination_signal_count() != signalsBefore.load()) throw WebStopRules::StopRequested();
         check_interruption();
     };
 }
@@ -92,7 +89,7 @@ std::function<void()> WebSignals::interruptionCheck() const {
 void WebSignals::openConsoleOnSignal() { consoleOnSignal.store(true); }
 
 bool WebSignals::waitForSignal(int milliseconds) const {
-    const int before = signalCount.load();
+    const int before = termination_signal_count();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -109,7 +106,7 @@ bool WebSignals::waitForSignal(int milliseconds) const {
         }
         // A wake-up may be an earlier signal's: one that was counted before the wait began but
         // wrote its byte after, or one that nobody took. Only a new count ends the wait early.
-        if (signalCount.load() != before) return true;
+        if (termination_signal_count() != before) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
     }
 }

@@ -41,10 +41,11 @@ void WebStop::jobStarted() { parts.signals.openConsoleOnSignal(); }
 WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) {
     const int signals = parts.signals.count();
     const bool toolRunning = package_tool_running();
+    const bool deferred = interruption_deferred();
     // Each signal wakes the stop's wait, which looks again: a signal is seen while the tool still runs.
-    if (toolRunning) signalsDuringTool = signals;
-    return WebStopRules::decide(
-        {signals, WebStopRules::eventOf(failure), exitRequested, jobRunning(), toolRunning, signalsDuringTool});
+    if (toolRunning || deferred) signalsDuringTool = signals;
+    return WebStopRules::decide({signals, WebStopRules::eventOf(failure), exitRequested, jobRunning(), toolRunning,
+                                 signalsDuringTool, deferred});
 }
 
 WebStop::Next WebStop::after(const std::exception_ptr& failure, bool exitRequested) {
@@ -84,6 +85,7 @@ WebStop::Next WebStop::enact(WebStopRules::Verdict verdict, const std::exception
         case WebStopRules::Verdict::Stop:
         case WebStopRules::Verdict::WaitForStep:
         case WebStopRules::Verdict::WaitForTool:
+        case WebStopRules::Verdict::WaitForTransaction:
         case WebStopRules::Verdict::StopAtOnce:
             break;
     }
@@ -172,10 +174,18 @@ void WebStop::stopOnSignal() {
         }
         announceStop();
     }
+    int seenSignals = parts.signals.count();
     for (;;) {
         const WebStopRules::Verdict next = decide(nullptr, false);
         if (next == WebStopRules::Verdict::StopAtOnce) stopAtOnce();
-        if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool) break;
+        if (next == WebStopRules::Verdict::WaitForTransaction && parts.signals.count() != seenSignals) {
+            seenSignals = parts.signals.count();
+            Log::Line(3) << "DEBUG: web_ui: signal " << parts.signals.lastSignal()
+                         << " while the step is let finish; still waiting";
+        }
+        if (next != WebStopRules::Verdict::WaitForStep && next != WebStopRules::Verdict::WaitForTool &&
+            next != WebStopRules::Verdict::WaitForTransaction)
+            break;
         // The job's end is a flag, not an event: looked at between the signals' wake-ups.
         waitWhileStopping(200);
     }
@@ -211,7 +221,11 @@ void WebStop::announceStop() {
         Log::Line(0) << catalog_text("web_stopping_for_tool", signal, tool->tool);
     else
         Log::Line(0) << catalog_text("web_stopping_for_step", signal);
-    if (!tool) Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+    // Inside the package transaction (or a patch) no signal cuts the step short, as on the command line.
+    if (!tool && interruption_deferred())
+        Log::Line(0) << "Waiting for the current installation step to finish; it is not cut short.";
+    else if (!tool)
+        Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
 }
 
 void WebStop::waitWhileStopping(int milliseconds) {

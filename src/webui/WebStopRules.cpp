@@ -15,6 +15,7 @@ WebStopRules::Verdict WebStopRules::decide(const Situation& situation) {
         // system broken: its call is waited for, however often the user signals.
         if (!situation.jobRunning) return Verdict::Stop;
         if (situation.toolRunning) return Verdict::WaitForTool;
+        if (situation.stopDeferred) return Verdict::WaitForTransaction;
         // The signals during a tool call count as one for the step after it: that step got the
         // request, and only a signal while it runs gives it up.
         const int duringTool = situation.signalsDuringTool;

@@ -18,16 +18,17 @@ public:
 
     // What the loop does next.
     enum class Verdict {
-        GoOn,              // the next pass
-        AnswerFailure,     // the failure becomes the pending error or the error answer; the loop goes on
-        StartSelfUpgrade,  // fetch the installer version that the build needs
-        PassOn,            // the exception leaves web mode as it is
-        Leave,             // the exit command: the loop ends normally
-        TimedOut,          // web mode ends by its idle time-out
-        Stop,              // a termination signal: end once the job's current step has stopped
-        WaitForStep,       // stopping: the job's current step is still running
-        WaitForTool,       // stopping: a package tool call runs, which no signal cuts short
-        StopAtOnce,        // a further signal while the step runs: restore and end without waiting
+        GoOn,                // the next pass
+        AnswerFailure,       // the failure becomes the pending error or the error answer; the loop goes on
+        StartSelfUpgrade,    // fetch the installer version that the build needs
+        PassOn,              // the exception leaves web mode as it is
+        Leave,               // the exit command: the loop ends normally
+        TimedOut,            // web mode ends by its idle time-out
+        Stop,                // a termination signal: end once the job's current step has stopped
+        WaitForStep,         // stopping: the job's current step is still running
+        WaitForTool,         // stopping: a package tool call runs, which no signal cuts short
+        WaitForTransaction,  // stopping: the package transaction (or a patch) runs, which no signal cuts short
+        StopAtOnce,          // a further signal while an ordinary step runs: restore and end without waiting
     };
 
     struct Situation {
@@ -37,8 +38,11 @@ public:
         bool jobRunning = false;
         // A package tool call (dpkg, apt-get, rpm, yum) is running now.
         bool toolRunning = false;
-        // Of the signals, those that came while a package tool call ran.
+        // Of the signals, those that came while a package tool call ran or a stop was held back.
         int signalsDuringTool = 0;
+        // The job is inside its package transaction (or another step that a stop lets finish): as
+        // on the command line, no number of signals cuts it short.
+        bool stopDeferred = false;
     };
 
     static Verdict decide(const Situation& situation);

@@ -1039,7 +1039,9 @@ void WebLoop::cmdProgress(bool delta) {
 void WebLoop::cmdCancel() {
     request_interruption(0);
     for (int i = 0; i < 20 && !job->finished.load(std::memory_order_acquire); ++i) sleep_seconds(1);
-    if (!job->finished.load(std::memory_order_acquire)) protocol.sendError(catalog_text("not_canceled_yet"), "user");
+    if (job->finished.load(std::memory_order_acquire)) return;
+    // The cancel stands: a step that is not cut short (the package tool, a patch) ends first.
+    protocol.sendError(catalog_text(interruption_deferred() ? "cancel_waits_for_step" : "not_canceled_yet"), "user");
 }
 
 void WebLoop::cmdClear() {

@@ -210,7 +210,7 @@ pid=$!
 wait_until 120 test -e /run/slow-started || fail "apt-get never reached the slow package: $(tail -40 "$work/log")"
 assert_file_exists "$LIST"
 kill -INT "$pid"
-wait_until 120 grep -qF "the package tool is installing; stopping when it has finished" "$work/log" ||
+wait_until 120 grep -qF "The package tool is installing; stopping when it has finished" "$work/log" ||
     fail "the stop was not deferred: $(tail -40 "$work/log")"
 kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get: $(tail -40 "$work/log")"
 touch /run/slow-release

@@ -18,7 +18,7 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 sed -i 's|^\(  <component name="base".*\)$|  <diskspace><directory_use path="/var" value="3M"/><directory_use path="/srv" value="-5M"/></diskspace>\n\1|' \
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q '<diskspace>' /srv/sample/velmo/18.5.0/build.inf3 || fail "the disk space was not added"
-readonly DEFERRED="the package tool is installing; stopping when it has finished"
+readonly DEFERRED="The package tool is installing; stopping when it has finished"
 # dpkg is held up before it starts, on a gate the test holds, so that the signal comes while apt-get
 # runs. The signal goes to the run's process group, as a Ctrl-C on a terminal does.
 # interrupted_run <installer args...>: the run is interrupted while dpkg is held up, and the gate

@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 readonly GATE=/run/velmo-gate
-readonly DEFERRED="the package tool is installing; stopping when it has finished"
+readonly DEFERRED="The package tool is installing; stopping when it has finished"
 flow_setup
 
 # arm <package>: the package's postinst waits on the gate from now on.

@@ -38,7 +38,7 @@ pid=$!
 wait_until 180 reached "$DPKG_GATE.held" "$pid" "dpkg started"
 [[ -e $LIST && -e $KEYRING ]] || fail "the run's list file and keyring are not in place while it installs"
 kill -TERM "$pid"
-wait_until 120 grep -qF "the package tool is installing; stopping when it has finished" "$LOG"
+wait_until 120 grep -qF "The package tool is installing; stopping when it has finished" "$LOG"
 kill -0 "$pid" 2>/dev/null || fail "the run did not wait for apt-get"
 pgrep -x apt-get >/dev/null || fail "apt-get was cut short"
 echo go >"$DPKG_GATE"

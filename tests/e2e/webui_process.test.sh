@@ -145,7 +145,7 @@ job_completed() {
 signals_while_the_package_tool_runs() {
     job_held_in_dpkg
     kill -INT "$WEB_PID"
-    wait_until 60 grep -q "the package tool is installing; stopping when it has finished" "$work/err"
+    wait_until 60 grep -q "The package tool is installing; stopping when it has finished" "$work/err"
     wait_until 60 grep -q "The installer was asked to stop (SIGINT). The package tool" "$work/err"
     ask get_progress
     grep -q "asked to stop (SIGINT)" <<<"$answer" || fail "the progress page does not say that the run stops: $answer"

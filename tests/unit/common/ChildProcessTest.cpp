@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,6 +34,7 @@
 #include "common/NamespaceSandbox.h"
 #include "common/PackageToolCall.h"
 #include "common/RunState.h"
+#include "common/SystemCmd.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 
@@ -323,18 +326,44 @@ TEST_F(ChildProcessTest, CancelAlsoStopsTheCommandTheShellWaitsFor) {
     EXPECT_TRUE(gone) << "the command below the shell kept running";
 }
 
-TEST_F(ChildProcessTest, DirectRunIsNotSignalledOnCancel) {
-    CancelHandler handler;
-    const std::string terms = dir + "/terms";
-    std::istringstream in;
-    std::ostringstream out, err;
-    ChildProcess child("trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; sleep 0.3; echo finished", &in, &out,
-                       &err);
-    EXPECT_EQ(child.run(false), 0);
-    EXPECT_EQ(out.str(), "finished\n");
-    EXPECT_FALSE(fs::exists(terms));
-    // The request is still pending for the next loop that polls it.
-    EXPECT_TRUE(take_interruption_request());
+// A command of the caller's own is an ordinary command: out of the installer's process group the
+// terminal's Ctrl-C no longer reaches it, so a stop sends it SIGTERM, unless a step that must end
+// whole holds the stop back, or the caller keeps it from a stop.
+TEST_F(ChildProcessTest, DirectRunGetsSigtermOnCancelUnlessTheStopIsHeldBack) {
+    const struct {
+        const char* name;
+        bool deferred;
+        bool keptFromStop;
+        bool signalled;
+    } cases[] = {
+        {"an ordinary step", false, false, true},
+        {"a step held whole", true, false, false},
+        {"kept from a stop by its caller", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_interruption();
+        CancelHandler handler;
+        const std::string terms = dir + "/terms";
+        fs::remove(terms);
+        // Waits for its SIGTERM however loaded the machine is, where one is due.
+        const std::string wait =
+            c.signalled ? "i=0; while [ ! -s " + terms + " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+                        : "sleep 0.3; ";
+        std::istringstream in;
+        std::ostringstream out, err;
+        std::optional<InterruptionDeferral> held;
+        if (c.deferred) held.emplace();
+        ChildProcess child("trap 'echo TERM >> " + terms + "' TERM; kill -INT $PPID; " + wait + "echo finished", &in,
+                           &out, &err);
+        if (c.keptFromStop) child.setTerminateOnCancel(false);
+        EXPECT_EQ(child.run(false), 0);
+        EXPECT_EQ(out.str(), "finished\n");
+        EXPECT_EQ(fs::exists(terms), c.signalled);
+        held.reset();
+        // Without the SIGTERM the request is still pending for the next loop that polls it.
+        EXPECT_EQ(take_interruption_request(), !c.signalled);
+    }
 }
 
 // ---- package tool calls: never cut short by a stop
@@ -594,6 +623,131 @@ TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
         EXPECT_EQ(output.str(), "early\n");
     }
     EXPECT_TRUE(process_gone(static_cast<pid_t>(std::stol(read_file(dir + "/hung")))));
+}
+
+// ---- every start: in a process group of its own, with the policy of what it executes
+
+// The shell's pid, process group and session (fields 5 and 6 of its stat line).
+const std::string WHERE = "echo $$ $(cut -d' ' -f5,6 /proc/$$/stat)";
+
+struct Where {
+    long pid = 0, group = 0, session = 0;
+};
+
+Where where_in(const std::string& text) {
+    Where w;
+    std::istringstream(text) >> w.pid >> w.group >> w.session;
+    return w;
+}
+
+// A terminal's Ctrl-C goes to its foreground process group: the installer's alone, whichever way
+// it started a command, so that the installer decides what a stop does to it.
+TEST_F(ChildProcessTest, EveryChildRunsOutsideTheInstallersProcessGroup) {
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> run;
+    } starts[] = {
+        {"check_exit_status",
+         [](const std::string& command) {
+             std::ostringstream out;
+             check_exit_status(command, false, true, &out);
+             return out.str();
+         }},
+        {"a ChildProcess of the caller's",
+         [](const std::string& command) {
+             std::istringstream in;
+             std::ostringstream out, err;
+             ChildProcess child(command, &in, &out, &err);
+             child.run(false);
+             return out.str();
+         }},
+        {"run_bounded",
+         [](const std::string& command) {
+             std::ostringstream out;
+             run_bounded(command, 60, out);
+             return out.str();
+         }},
+        {"get_command_output", [](const std::string& command) { return get_command_output(command, "").at(0); }},
+        {"SystemCmd",
+         [](const std::string& command) {
+             SystemCmd cmd(command, SystemCmd::READ, true);
+             char line[256] = "";
+             if (!std::fgets(line, sizeof line, cmd.file)) line[0] = '\0';
+             cmd.finish();
+             return std::string(line);
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        const Where w = where_in(start.run(WHERE));
+        ASSERT_NE(w.pid, 0);
+        EXPECT_EQ(w.group, w.pid) << "the command does not lead a process group of its own";
+        EXPECT_NE(w.group, ::getpgrp());
+    }
+}
+
+// Whatever start its caller chose, a command that runs a package tool starts as one: unattended,
+// in a session of its own, and not at all once a stop was asked for, except as a restore (a
+// bounded command), which runs after a stop too.
+TEST_F(ChildProcessTest, ACommandThatRunsAPackageToolStartsAsOneWhateverItsCaller) {
+    // The installer's yum helper counts as a package tool; it is not there, and the rest of the line
+    // says how the shell runs.
+    const std::string command = "yum_install -p 2>/dev/null; echo \"$DEBIAN_FRONTEND\" " + WHERE;
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> run;
+    } starts[] = {
+        {"check_exit_status",
+         [](const std::string& line) {
+             std::ostringstream out;
+             check_exit_status(line, false, true, &out);
+             return out.str();
+         }},
+        {"a ChildProcess of the caller's",
+         [](const std::string& line) {
+             std::istringstream in;
+             std::ostringstream out, err;
+             ChildProcess child(line, &in, &out, &err);
+             child.run(false);
+             return out.str();
+         }},
+        {"an ordinary policy",
+         [](const std::string& line) {
+             std::istringstream in;
+             std::ostringstream out, err;
+             ChildProcess child(ordinary_command_policy(), line, &in, &out, &err);
+             child.run(false);
+             return out.str();
+         }},
+        {"run_bounded",
+         [](const std::string& line) {
+             std::ostringstream out;
+             run_bounded(line, 60, out);
+             return out.str();
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        std::istringstream words(start.run(command));
+        std::string frontend;
+        words >> frontend;
+        Where w;
+        words >> w.pid >> w.group >> w.session;
+        EXPECT_EQ(frontend, "noninteractive");
+        EXPECT_EQ(w.session, w.pid) << "the tool does not lead a session of its own";
+        EXPECT_NE(w.session, ::getsid(0));
+    }
+
+    request_interruption(SIGINT);
+    const std::string started = dir + "/started";
+    const std::string stopped = "yum_install -p 2>/dev/null; touch " + started;
+    std::istringstream in;
+    std::ostringstream out;
+    EXPECT_THROW(ChildProcess(stopped, &in, &out, &out), interruption);
+    EXPECT_FALSE(fs::exists(started));
+    EXPECT_TRUE(is_interrupted());
+    EXPECT_EQ(run_bounded(stopped, 60, out), 0);
+    EXPECT_TRUE(fs::exists(started)) << "the restore did not run after the stop";
 }
 
 TEST_F(ChildProcessTest, ShellThatCannotStartIsTheExecFailure) {

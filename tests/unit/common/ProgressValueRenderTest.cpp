@@ -554,6 +554,31 @@ TEST_F(RenderTest, PatchingLinesFollowTheCounter) {
     }
 }
 
+// An item's text keeps its two places for the renderer and takes its command or file literally,
+// a '%' in it too.
+TEST_F(RenderTest, PatchingItemTextsRenderWithTheirCountAndSubject) {
+    const struct {
+        const char* key;
+        const char* subject;
+        const char* expected;
+    } cases[] = {
+        {"mu_executing", "echo velmo >>/var/lib/velmo/patches.log",
+         "Executing     (2 of 3) echo velmo >>/var/lib/velmo/patches.log"},
+        {"mu_executing", "date +%s >/tmp/stamp; printf '%d%%' 5",
+         "Executing     (2 of 3) date +%s >/tmp/stamp; printf '%d%%' 5"},
+        {"mu_patching_file", "/etc/velmo/100%.conf", "Patching file (2 of 3) /etc/velmo/100%.conf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject);
+        Log::pending.str("");
+        Log::messageBuffer = std::make_unique<std::stringstream>();
+        auto renderer = PatchingProgressRenderer::create();
+        renderer->observe(counter(2, 3, PatchingProgressRenderer::itemText(c.key, c.subject)));
+        EXPECT_EQ(level0(), std::vector<std::string>{c.expected});
+        EXPECT_THAT(allLogged(), Not(HasSubstr("Exception occured")));
+    }
+}
+
 TEST_F(RenderTest, PatchingRendererWritesEveryNotifiedChange) {
     enableProgressLines();
     auto renderer = PatchingProgressRenderer::create();

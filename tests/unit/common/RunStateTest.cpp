@@ -316,6 +316,69 @@ TEST_F(RunStateTest, LastWordsAfterARepairSayWhatItFinished) {
     EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos);
 }
 
+// A stop in the patch step says which patches this run applied, and that the rest is one update
+// away; a stop at the very end says that nothing is left. The packages' words no longer apply.
+TEST_F(RunStateTest, LastWordsOfAStopInThePatchStepNameThePatchesApplied) {
+    const struct {
+        const char* name;
+        PackageStep step;
+        std::vector<std::string> applied;
+        bool stepDone;
+        std::vector<std::string> expected;
+        const char* absent;
+    } cases[] = {
+        {"before the first patch",
+         PackageStep::Whole,
+         {},
+         false,
+         {"The patches were not applied", "run: UPDATE"},
+         "applied whole"},
+        {"between patches",
+         PackageStep::Whole,
+         {"velmo-18.5.0~patch1"},
+         false,
+         {"applied whole: velmo-18.5.0~patch1.", "left were not applied", "run: UPDATE"},
+         "The patches were not applied"},
+        {"patches alone, two applied",
+         PackageStep::NotStarted,
+         {"velmo-18.5.0~patch1", "velmo-18.5.0~patch2"},
+         false,
+         {"velmo-18.5.0~patch1, velmo-18.5.0~patch2", "run: UPDATE"},
+         "Nothing was installed"},
+        {"after the step", PackageStep::Whole, {"velmo-18.5.0~patch1"}, true, {"nothing is left to do"}, "to apply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_interruption();
+        note_package_step(c.step);
+        for (const std::string& name : c.applied) note_patch_applied(name);
+        if (c.stepDone) note_patch_step_done();
+        const std::string words = interrupted_run_summary("AGAIN", "UPDATE");
+        for (const std::string& part : c.expected) EXPECT_NE(words.find(part), std::string::npos) << words;
+        EXPECT_EQ(words.find(c.absent), std::string::npos) << words;
+    }
+    reset_interruption();
+    EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos)
+        << "a reset forgets the patches";
+}
+
+// A deferral holds a stop back and says so while it lives, in any thread.
+TEST_F(RunStateTest, ADeferralIsSeenWhileItHoldsAStop) {
+    EXPECT_FALSE(interruption_deferred());
+    request_interruption(SIGTERM);
+    {
+        InterruptionDeferral held;
+        EXPECT_TRUE(interruption_deferred());
+        bool seen = false;
+        std::thread([&] { seen = interruption_deferred(); }).join();
+        EXPECT_TRUE(seen);
+        EXPECT_NO_THROW(check_interruption());
+        EXPECT_FALSE(take_interruption_request());
+    }
+    EXPECT_FALSE(interruption_deferred());
+    EXPECT_THROW(check_interruption(), interruption);
+}
+
 TEST_F(RunStateTest, ResetAcceptsANewRequestWithItsOwnSignal) {
     request_interruption(SIGINT);
     raised();
@@ -331,22 +394,26 @@ TEST_F(RunStateTest, ResetAcceptsANewRequestWithItsOwnSignal) {
 
 void record_signal(int number) { request_interruption(number); }
 
-TEST_F(RunStateTest, EveryRequestIsCountedAndAPendingOneCanBeSeenWithoutClaimingIt) {
+TEST_F(RunStateTest, EverySignalIsCountedOnceAndAPendingRequestCanBeSeenWithoutClaimingIt) {
     EXPECT_FALSE(interruption_pending());
-    EXPECT_EQ(interruption_request_count(), 0);
+    const int before = termination_signal_count();
     request_interruption(SIGINT);
+    request_interruption(0);
     request_interruption(SIGINT);
     request_interruption(SIGHUP);
-    // Only the first is the run's request; a repeated Ctrl-C still counts.
-    EXPECT_EQ(interruption_request_count(), 3);
+    // Only the first is the run's request; a repeated Ctrl-C still counts, a web cancel is no signal.
+    EXPECT_EQ(termination_signal_count() - before, 3);
+    EXPECT_EQ(last_termination_signal(), SIGHUP);
+    EXPECT_EQ(interruption_signal(), SIGINT);
     EXPECT_TRUE(interruption_pending());
     EXPECT_TRUE(interruption_pending());
     EXPECT_TRUE(take_interruption_request());
     EXPECT_TRUE(interruption_pending());
     EXPECT_NE(raised().getText(), "");
     EXPECT_FALSE(interruption_pending());
+    // The count is the process's: a reset for a further installation does not lose a signal.
     reset_interruption();
-    EXPECT_EQ(interruption_request_count(), 0);
+    EXPECT_EQ(termination_signal_count() - before, 3);
 }
 
 TEST_F(RunStateTest, SignalHandlerRecordsTheRequest) {

@@ -582,7 +582,9 @@ TEST_F(InstallDebRunTest, RefusedJavaAnswersStopBeforeApt) {
 
 // ---- stops and an interrupted package system
 
-TEST_F(InstallDebRunTest, OnlyTheInstallationRunsOutOfTheInstallersProcessGroup) {
+// A terminal's Ctrl-C reaches the installer alone: the download, which a stop ends with SIGTERM, and
+// the installation, which a stop lets finish, each run out of its process group.
+TEST_F(InstallDebRunTest, EveryCallRunsOutOfTheInstallersProcessGroup) {
     base();
     auto* p = installed("up-pkg", "2.0");
     p->setType('u');
@@ -593,8 +595,7 @@ TEST_F(InstallDebRunTest, OnlyTheInstallationRunsOutOfTheInstallersProcessGroup)
     long pid = 0, group = 0;
     while (groups >> pid >> group) seen.emplace_back(pid, group);
     ASSERT_EQ(seen.size(), 2u);
-    // The download stops with the installer's Ctrl-C; the installation runs in a group of its own.
-    EXPECT_EQ(seen[0].second, ::getpgrp());
+    EXPECT_NE(seen[0].second, ::getpgrp());
     EXPECT_NE(seen[1].second, ::getpgrp());
 }
 

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "common/RunState.h"
 #include "common/md5.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUEntityFile.h"
@@ -321,6 +323,32 @@ TEST(PatchApplyTest, FailedReplacementStopsThePatchAndNamesIt) {
         EXPECT_TRUE(patchedFiles.empty());
         EXPECT_EQ(nullptr, MUInstalledDB::instance().lastPatch("velmo", "17.5.3"));
     });
+}
+
+// A stop while the patches are checked or prepared (their files fetched) is the run's
+// interruption, with no word of a fault of the patch.
+TEST(PatchApplyTest, AStopBeforeThePatchIsAppliedIsNoFaultOfThePatch) {
+    struct Stopping : MUEntity {
+        using MUEntity::MUEntity;
+        void check() override {}
+        void prepare() override {
+            request_interruption(SIGINT);
+            check_interruption();
+        }
+        void apply() override {}
+    };
+    reset_interruption();
+    pkgtest::LogCapture log;
+    MUPatch patch("velmo", "18.5.0", "1", "", false, false, "");
+    patch.addItem(std::make_shared<Stopping>(counter()));
+    patch.check();
+    try {
+        patch.prepare();
+        ADD_FAILURE() << "no interruption";
+    } catch (const interruption& e) {
+        EXPECT_EQ("Interrupted by signal INT\n", e.getText());
+    }
+    reset_interruption();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+
+#include "common/RunState.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUEntityFile.h"
 #include "run/MUInstalledDB.h"
@@ -9,6 +13,11 @@
 namespace {
 
 using runtest::ProductFixture;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<std::string> versions(const MicroUpdateManager::PatchSet& set) {
     std::vector<std::string> out;
@@ -173,6 +182,55 @@ TEST(PatchSelectionTest, PatchesOfAnotherLoadedVersionAreSkipped) {
         .patches.insert(std::make_shared<MUPatch>("velmo", "17.5.3", "1", "", false, false, ""));
     runtest::isolated([&] { EXPECT_FALSE(mgr.needsPatch("")); });
     EXPECT_FALSE(mgr.getPatches("velmo", "17.5.3").empty());
+}
+
+void request_on_signal(int number) { request_interruption(number); }
+
+// A stop while a patch is applied lets that patch finish and be recorded, and takes effect before
+// the next one; the last words name the patch applied and the command that applies the rest.
+TEST(PatchStepStopTest, AStopDuringAPatchLetsItFinishAndStopsBeforeTheNext) {
+    runtest::isolated([] {
+        struct sigaction action {};
+        action.sa_handler = request_on_signal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+        reset_interruption();
+        pkgtest::LogCapture log;
+        ProductFixture fx;
+        fx.release->state = Release::STATE_ACTUAL;
+        fx.release->updateMode = Release::MODE_UP2DATE;
+        fx.release->installedVersion = "17.5.3";
+        QzComponent* base = fx.components->getBaseComponent("velmo");
+        base->installMode = QzComponent::UP2DATE;
+        base->installedVersion = base->availableVersion = "17.5.3-1";
+        const std::string applied = fx.target.path + "/applied";
+        // The first patch's first command stops the installer, as a SIGTERM from outside would.
+        fx.write("patches.xml",
+                 "<patches><product id='velmo' version='17.5.3'>"
+                 "<patch version='1'><package><shell cmd='kill -TERM $PPID; echo one >>" +
+                     applied + "'/><shell cmd='echo one-b >>" + applied +
+                     "'/></package></patch>"
+                     "<patch version='2'><package><shell cmd='echo two >>" +
+                     applied + "'/></package></patch></product></patches>");
+        fx.build->patchLists = {"patches.xml"};
+        MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+        mgr.loadReleasePatches(fx.build);
+        try {
+            mgr.installPatches(nullptr, nullptr);
+            ADD_FAILURE() << "the stop was lost: " << log.text();
+        } catch (const interruption& e) {
+            EXPECT_EQ("Interrupted by signal TERM\n", e.getText());
+        }
+        EXPECT_EQ("one\none-b\n", slurp(applied));
+        const MUInstalledDB::patch_t* last = MUInstalledDB::instance().lastPatch("velmo", "17.5.3");
+        ASSERT_NE(nullptr, last);
+        EXPECT_EQ("1", last->version.asStringNoRelease());
+        EXPECT_FALSE(log.has("Patches were installed successfully."));
+        const std::string words = interrupted_run_summary("AGAIN", "UPDATE");
+        EXPECT_NE(std::string::npos, words.find("applied whole: velmo-17.5.3~patch1.")) << words;
+        EXPECT_NE(std::string::npos, words.find("run: UPDATE")) << words;
+        reset_interruption();
+    });
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         Verdict expected;
         bool toolRunning = false;
         int signalsDuringTool = 0;
+        bool stopDeferred = false;
     } cases[] = {
         {"a pass without news", 0, Event::Done, false, false, Verdict::GoOn},
         {"the exit command", 0, Event::Done, true, false, Verdict::Leave},
@@ -61,10 +62,19 @@ TEST(WebStopRules, SignalsExitsAndFailuresDecideHowTheLoopGoesOn) {
         {"the step after a tool that got one signal", 1, Event::Done, false, true, Verdict::WaitForStep, false, 1},
         {"a signal during the step after the tool", 3, Event::Done, false, true, Verdict::StopAtOnce, false, 2},
         {"the job ended after the tool", 2, Event::Done, false, false, Verdict::Stop, false, 2},
+        // Inside the package transaction (a post action, the extension tool) or a patch, as on the
+        // command line: the step is let finish however often the user signals.
+        {"a signal during a post action", 1, Event::Done, false, true, Verdict::WaitForTransaction, false, 1, true},
+        {"a second signal during a post action", 2, Event::Done, false, true, Verdict::WaitForTransaction, false, 2,
+         true},
+        {"a fifth signal during a patch", 5, Event::Done, false, true, Verdict::WaitForTransaction, false, 5, true},
+        {"the step after the transaction", 3, Event::Done, false, true, Verdict::WaitForStep, false, 3},
+        {"a signal after the transaction", 4, Event::Done, false, true, Verdict::StopAtOnce, false, 3},
+        {"the job ended after the transaction", 3, Event::Done, false, false, Verdict::Stop, false, 3, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, WebStopRules::decide({c.signals, c.event, c.exitRequested, c.jobRunning, c.toolRunning,
-                                                    c.signalsDuringTool}))
+                                                    c.signalsDuringTool, c.stopDeferred}))
             << c.name;
     }
 }
@@ -100,6 +110,7 @@ TEST(WebStopRules, AFailedCommandIsAnsweredPassedOnOrStopsWebMode) {
         {Verdict::Stop, End::Stop},
         {Verdict::WaitForStep, End::Stop},
         {Verdict::WaitForTool, End::Stop},
+        {Verdict::WaitForTransaction, End::Stop},
         {Verdict::StopAtOnce, End::Stop},
         {Verdict::TimedOut, End::Stop},
         {Verdict::Leave, End::Stop},
