@@ -122,7 +122,7 @@ assert_eq "$(version_of velmo-lib)" "ii 1.0"
 assert_eq "$(version_of velmo-old)" "ii 1.0"
 assert_eq "$(version_of sun-java6-jre)" "ii 6.26"
 assert_file_contains "$work/log" "Need to install java, set default selections"
-assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*'  install -- "
+assert_file_contains "$work/log" "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*'  -qq install -- "
 compgen -G "/tmp/setwright3_debconf_answ*" >/dev/null && fail "the debconf answers were left behind"
 sources_as_found
 

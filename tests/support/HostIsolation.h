@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <net/if.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +152,32 @@ inline std::vector<std::string> folders_of(const std::string& list) {
     return folders;
 }
 
+// The installer keeps state of its own in the home directory (settings, the patch database, the
+// record of a run's open work). Over the home goes a layer whose writes stay in memory of this
+// process's namespace, while what the machine holds there (the build, when it lies there) is still
+// read. Made before the private /tmp, which then hides the layer's own folders. Best effort: without
+// the layer a run prints why and goes on as before.
+inline void private_home() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    if (entry == nullptr || entry->pw_dir == nullptr) return;
+    const std::string home = entry->pw_dir;
+    struct stat info {};
+    if (home.empty() || home == "/" || home.find_first_of(",:\\") != std::string::npos) return;
+    if (::stat(home.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    const std::string options =
+        "lowerdir=" + home + ",upperdir=/tmp/home-layer/upper,workdir=/tmp/home-layer/work";
+    if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=0700") != 0 || ::mkdir("/tmp/home-layer", 0700) != 0 ||
+        ::mkdir("/tmp/home-layer/upper", 0700) != 0 || ::mkdir("/tmp/home-layer/work", 0700) != 0 ||
+        ::mount("overlay", home.c_str(), "overlay", 0, options.c_str()) != 0) {
+        std::fprintf(stderr, "host isolation: no private layer over %s: %s\n", home.c_str(), std::strerror(errno));
+        return;
+    }
+    // What an installer on the machine left there is none of the tests' business; removed in the
+    // layer only.
+    std::error_code ignored;
+    std::filesystem::remove_all(home + "/.setwright", ignored);
+}
+
 // Enters the namespaces; must run while the process has one thread. Directories under /tmp that
 // the caller must still reach (a benchmark's work directory) are bound into the fresh /tmp at
 // their own paths. False, with the reason on standard error, when it cannot.
@@ -186,6 +214,7 @@ inline bool enter(const std::vector<std::string>& keep_under_tmp = {}) {
         kept.push_back(fd);
         keptPaths.push_back(path);
     }
+    private_home();
     if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return fail("a private /tmp");
     for (size_t i = 0; i < kept.size(); ++i) {
         const std::string& path = keptPaths[i];

@@ -2,6 +2,7 @@
 // reach are not those of the machine. Sound while other runs use the machine's at the same time:
 // it compares identities (the file, the segment's creator and last user), not presence.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/ipc.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -74,6 +77,35 @@ TEST(HostIsolation, LockFileAndStatusRecordOfTheTestsAreNotTheMachines) {
     EXPECT_FALSE(host_segment_is_ours()) << "the tests publish into the machine's status record";
     // The cases after this one find no segment, as in a fresh namespace.
     status.remove();
+}
+
+// The installer keeps its own state in the home directory (the record of a run's open work among
+// it): what the tests write there must not be left on the machine for its next run, or the next test
+// executable, to find.
+TEST(HostIsolation, WhatTheTestsWriteInTheHomeStaysOffTheMachine) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to look into the machine's namespaces";
+    ASSERT_TRUE(host_isolation::entered());
+    if (host_isolation::machine().mnt < 0) GTEST_SKIP() << "in the namespaces of the process that started this one";
+    const passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string folder = std::string(entry->pw_dir) + "/.setwright";
+    const std::string probe = folder + "/isolation-probe-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::ofstream(probe) << "test\n";
+    ASSERT_EQ(::access(probe.c_str(), F_OK), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A forked child has one thread, so it may go back into the machine's mount namespace.
+        if (::setns(host_isolation::machine().mnt, CLONE_NEWNS) != 0) ::_exit(2);
+        ::_exit(::access(probe.c_str(), F_OK) == 0 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::filesystem::remove(probe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "the probe reached the machine's " + folder
+                                                                    : std::string("could not join the machine's mounts"));
 }
 
 // A process started outside the namespaces with the variable of a run inside them (copied from its

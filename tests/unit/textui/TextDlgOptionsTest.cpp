@@ -154,8 +154,8 @@ TEST_F(TextDlgOptionsTest, ListIsLabelledAndAnEmptyPasswordIsRefusedWithItsReaso
         << text;
     EXPECT_NE(std::string::npos, text.find("\n\nPHP handler\n 1. ( ) PHP-FPM\n")) << text;
     EXPECT_NE(std::string::npos,
-              text.find("Administrator password: The administrator password is not valid. The specified password is "
-                        "too short. The password should be at least 8 characters long.\n"
+              text.find("Administrator password: The administrator password is not valid. The password cannot be "
+                        "empty.\n"
                         "Administrator password: Retype password: "))
         << text;
     EXPECT_EQ("fpm", choice->getValue());
