@@ -54,25 +54,20 @@ size_t remote_capacity(const connection* c) {
 }
 
 // Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
-// connections and from its address's share of it: when either is spent, a request gives way by
-// the one order (give_way.h), this one included (false then: it has ended).
+// connections: when it is spent, a request gives way by the arbiter's policy, this one included
+// (false then: it has ended).
 bool charge_request_memory(connection* c, size_t bytes) {
     shttpd_ctx* ctx = c->ctx;
     const limits& l = ctx->limits;
     for (;;) {
-        bool over_share = false;
-        {
-            std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-            auto& mine = ctx->per_address[c->address_key];
-            over_share = mine.bodies + bytes > l.max_held_bodies_per_address;
-            if (!over_share && ctx->held_bodies + bytes <= l.max_held_bodies) {
-                mine.bodies += bytes;
-                ctx->held_bodies += bytes;
+        size_t held = ctx->held_bodies.load();
+        while (held + bytes <= l.max_held_bodies)
+            if (ctx->held_bodies.compare_exchange_weak(held, held + bytes)) {
                 c->body_charge += bytes;
+                c->owner->arb.hold(&c->place, c->body_charge);
                 return true;
             }
-        }
-        connection* victim = memory_victim(c, over_share ? &c->address_key : nullptr);
+        connection* victim = memory_victim(c);
         free_connection(victim);
         if (victim == c) return false;
     }
@@ -80,12 +75,9 @@ bool charge_request_memory(connection* c, size_t bytes) {
 
 void release_body_charge(connection* c) {
     if (c->body_charge == 0) return;
-    shttpd_ctx* ctx = c->ctx;
-    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-    const auto it = ctx->per_address.find(c->address_key);
-    if (it != ctx->per_address.end()) it->second.bodies -= std::min(it->second.bodies, c->body_charge);
-    ctx->held_bodies -= c->body_charge;
+    c->ctx->held_bodies -= c->body_charge;
     c->body_charge = 0;
+    c->owner->arb.hold(&c->place, 0);
 }
 
 // Room for reading from the client, growing the buffer while the head needs it.
@@ -175,7 +167,6 @@ void read_stream(stream* s) {
             s->io.inc_head(static_cast<size_t>(n));
             touch(c);
             if (s == &c->rem) {
-                c->heard = true;
                 c->loc.flags &= ~FLAG_WAIT_INPUT;
                 c->head_scanned = false;
             }
@@ -584,6 +575,9 @@ void end_header_values(connection* c) {
 bool parse_http_request(connection* c, size_t head_len) {
     io_buffer& rem = c->rem.io;
     const char* data = rem.data();
+    // A whole head has come: the request shows progress, whatever it asks.
+    ++c->requests;
+    milestone(c);
     c->request.assign(data, head_len);
     rem.inc_tail(head_len);
     rem.total -= std::min<uint64_t>(rem.total, head_len);
@@ -901,6 +895,7 @@ void begin_request(connection* c) {
     const int64_t now = c->owner->now_ms;
     c->progress_ms = c->body_ms = c->reply_ms = now;
     c->body_mark = 0;
+    c->body_renewed = c->reply_renewed = false;
     c->sent = c->reply_mark = 0;
     c->reply_waiting = false;
 }
@@ -917,6 +912,8 @@ void note_progress(connection* c) {
         if (got >= std::min(l.body_min_bytes, rest)) {
             c->body_mark = c->rem.io.total;
             c->body_ms = now;
+            c->body_renewed = true;
+            milestone(c);
         }
     }
     // A reply's window starts when its bytes begin to wait for the client, and renews with every
@@ -924,7 +921,13 @@ void note_progress(connection* c) {
     const bool waiting = !c->interim.empty() || (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
     if (!waiting) {
         c->reply_waiting = false;
+        c->reply_renewed = false;
     } else if (!c->reply_waiting || c->sent - c->reply_mark >= l.reply_min_bytes) {
+        // A reply that begins to wait, or whose client has taken its minimum in the window.
+        if (c->reply_waiting) {
+            c->reply_renewed = true;
+            milestone(c);
+        }
         c->reply_waiting = true;
         c->reply_mark = c->sent;
         c->reply_ms = now;
