@@ -683,23 +683,25 @@ TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
     EXPECT_EQ(moved.find("\r\nX-Evil"), std::string::npos);
 }
 
-TEST(ShttpdServer, AtTheCapTheBodyThatHasBroughtTheLeastMakesRoom) {
+TEST(ShttpdServer, AtTheCapABodyWithoutProgressMakesRoomNotOneComingAtItsRate) {
     TestServer server({"-ports", "0"}, add_pages);
     server.ctx()->limits.max_connections = 2;
     RawClient a(server.port()), b(server.port());
     post_calls = 0;
     post_seen = 0;
-    // Both heads are read and both bodies are under way; a has brought two bytes, b none.
-    a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\nab");
-    ASSERT_TRUE(wait_until([] { return post_seen >= 2; }));
-    b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\n");
+    // Both heads are read and both bodies are under way; a, the older, has brought its minimum,
+    // b nothing.
+    const std::string half(4096, 'a');
+    a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n" + half);
+    ASSERT_TRUE(wait_until([] { return post_seen >= 4096; }));
+    b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n");
     ASSERT_TRUE(wait_until([] { return post_calls >= 2; }));
     RawClient c(server.port());
     c.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(c.read_reply()), "sized");
     EXPECT_TRUE(b.closed_by_server());
-    a.send("cd");
-    EXPECT_EQ(body_of(a.read_reply()), "body=abcd");
+    a.send(half);
+    EXPECT_EQ(body_of(a.read_reply()), "body=" + half + half);
 }
 
 TEST(ShttpdServer, TheAccessListRefusesWithoutAReply) {
