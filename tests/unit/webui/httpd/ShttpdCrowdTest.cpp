@@ -581,14 +581,15 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
     limits().body_min_bytes = 100;
     limits().body_window_ms = 2000;
     limits().idle_timeout_ms = 600000;
-    // Bodies from four networks that hold a buffer each and then bring 10 bytes every 20 ms: above
-    // the minimum rate, yet a byte more often than the owner's pieces come.
+    // Bodies from four networks that fill most of a buffer each and then bring 10 bytes every
+    // 20 ms: above the minimum rate, yet a byte more often than the owner's pieces come, and each
+    // soon asks for a larger buffer while the owner's form waits for its next piece.
     const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 32; ++i) {
         crowd.push_back(std::make_unique<RawClient>(
             server_->port(), "127.0." + std::to_string(2 + i % 4) + "." + std::to_string(2 + i)));
-        ASSERT_TRUE(crowd.back()->try_send(head + std::string(60000, 'c')));
+        ASSERT_TRUE(crowd.back()->try_send(head + std::string(65000, 'c')));
     }
     std::atomic<bool> stop{false};
     std::thread trickle([&] {
@@ -608,7 +609,7 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
         ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
         sent += piece;
         if (sent < size)
-            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 100)) << "cut at " << sent;  // the owner's pace
+            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
     }
     EXPECT_EQ(owner.reply_body(), "00200000");
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
