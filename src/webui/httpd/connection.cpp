@@ -56,37 +56,46 @@ size_t remote_capacity(const connection* c) {
 // Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
 // connections and from its address's share of it: when either is spent, a request gives way by
 // the one order (give_way.h), this one included (false then: it has ended).
-bool charge_request_memory(connection* c, size_t bytes) {
+// Charges the bytes when both budgets have room for them; else tells whether the address's share
+// is what is spent.
+bool charge_within_budget(connection* c, size_t bytes, bool* over_share) {
     shttpd_ctx* ctx = c->ctx;
     const limits& l = ctx->limits;
+    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
+    // A counted connection's address has its entry already: nothing is allocated here.
+    const auto it = ctx->per_address.find(c->address_key);
+    if (it == ctx->per_address.end()) return false;
+    auto& mine = it->second;
+    *over_share = mine.bodies + bytes > l.max_held_bodies_per_address;
+    if (*over_share || ctx->held_bodies + bytes > l.max_held_bodies) return false;
+    mine.bodies += bytes;
+    ctx->held_bodies += bytes;
+    c->body_charge += bytes;
+    return true;
+}
+
+bool charge_request_memory(connection* c, size_t bytes) {
     for (;;) {
         bool over_share = false;
-        {
-            std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-            auto& mine = ctx->per_address[c->address_key];
-            over_share = mine.bodies + bytes > l.max_held_bodies_per_address;
-            if (!over_share && ctx->held_bodies + bytes <= l.max_held_bodies) {
-                mine.bodies += bytes;
-                ctx->held_bodies += bytes;
-                c->body_charge += bytes;
-                return true;
-            }
-        }
+        if (charge_within_budget(c, bytes, &over_share)) return true;
         connection* victim = memory_victim(c, over_share ? &c->address_key : nullptr);
         free_connection(victim);
         if (victim == c) return false;
     }
 }
 
-void release_body_charge(connection* c) {
-    if (c->body_charge == 0) return;
+void release_charge(connection* c, size_t bytes) {
+    bytes = std::min(bytes, c->body_charge);
+    if (bytes == 0) return;
     shttpd_ctx* ctx = c->ctx;
     std::lock_guard<std::mutex> lock(ctx->per_address_lock);
     const auto it = ctx->per_address.find(c->address_key);
-    if (it != ctx->per_address.end()) it->second.bodies -= std::min(it->second.bodies, c->body_charge);
-    ctx->held_bodies -= c->body_charge;
-    c->body_charge = 0;
+    if (it != ctx->per_address.end()) it->second.bodies -= std::min(it->second.bodies, bytes);
+    ctx->held_bodies -= bytes;
+    c->body_charge -= bytes;
 }
+
+void release_body_charge(connection* c) { release_charge(c, c->body_charge); }
 
 // Room for reading from the client, growing the buffer while the head needs it.
 bool ensure_remote_space(connection* c) {
@@ -105,7 +114,27 @@ bool ensure_remote_space(connection* c) {
     const size_t own = body ? 0 : kFirstReadBuffer;
     const size_t charged = std::max(size, own) - std::max(io.size, own);
     if (charged > 0 && !charge_request_memory(c, charged)) return false;
-    return io.reserve(size);
+    // Only what was obtained stays charged; without it the connection cannot go on, and ends.
+    if (!io.reserve(size)) {
+        release_charge(c, charged);
+        throw std::bad_alloc();
+    }
+    return true;
+}
+
+// A connection kept for its next request keeps only the room that request's bytes take, and its
+// first buffer's at least: a buffer grown for a head or a body goes back. What it keeps beyond its
+// first buffer stays charged; false when the budget has no room for that.
+bool fit_kept_buffer(connection* c) {
+    io_buffer& io = c->rem.io;
+    if (io.data_len() == 0) {
+        io.release();
+        return true;
+    }
+    io.fit(kFirstReadBuffer);
+    const size_t beyond = io.size > kFirstReadBuffer ? io.size - kFirstReadBuffer : 0;
+    bool over_share = false;
+    return beyond == 0 || charge_within_budget(c, beyond, &over_share);
 }
 
 bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
@@ -156,6 +185,19 @@ void give_back_page_room(connection* c) {
 void release_local(connection* c) {
     c->loc.io.clear();
     c->loc.io.release();
+}
+
+// The header lines of a head, or of the bytes of one so far: its line feeds but the request
+// line's and the empty line's.
+size_t header_lines(const char* data, size_t len, bool complete) {
+    size_t feeds = 0;
+    for (size_t at = 0; at < len; ++feeds) {
+        const void* lf = std::memchr(data + at, '\n', len - at);
+        if (lf == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+    }
+    const size_t others = complete ? 2 : 1;
+    return feeds > others ? feeds - others : 0;
 }
 
 // Bytes moved: the request is getting on (what that renews is for deadline_of to say).
@@ -853,7 +895,9 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
 
     if (may_parse_next(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
-        if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
+        if ((len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) ||
+            header_lines(rem.io.data(), len > 0 ? static_cast<size_t>(len) : rem.io.data_len(), len > 0) >
+                c->ctx->limits.max_header_lines) {
             rem.io.clear();
             c->must_close = true;
             send_error_reply(c, 431, "Request Header Fields Too Large");
@@ -999,17 +1043,22 @@ void connection_destructor(connection* c) {
     if (c->rem.content_len > 0) {
         c->discard = c->rem.content_len > c->rem.io.total ? c->rem.content_len - c->rem.io.total : 0;
         c->rem.io.clear();
-        if (!c->pipelined.empty() && c->rem.io.reserve(std::max(c->pipelined.size(), kFirstReadBuffer))) {
+        if (!c->pipelined.empty() && c->rem.io.reserve(c->pipelined.size())) {
             std::memcpy(c->rem.io.buf, c->pipelined.data(), c->pipelined.size());
             c->rem.io.head = c->pipelined.size();
         }
         c->pipelined = std::string();
     }
+    if (!fit_kept_buffer(c)) {
+        if (c->rem.cls != nullptr) stream_close(&c->rem);
+        release_local(c);
+        retire_connection(c);
+        return;
+    }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
-    if (c->rem.io.data_len() == 0) c->rem.io.release();
     c->loc.cls = nullptr;
     c->loc.flags = 0;
     c->loc.content_len = 0;

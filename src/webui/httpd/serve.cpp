@@ -3,6 +3,7 @@
 // (an idle crowd costs nothing); and the client-side channels (plain socket and TLS).
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <sys/epoll.h>
@@ -220,10 +221,14 @@ void place_by_deadline(connection* c) {
 void refile(worker* w, connection* c) {
     const connection::Phase phase = connection_phase(c);
     if (phase != c->phase) {
-        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
         auto* to = phase_list(w, phase);
+        // Moved from list to list, the connection's entry needs no memory: only a connection
+        // joining the worker allocates one (and nothing changes when it cannot).
+        if (auto* from = phase_list(w, c->phase))
+            to->splice(to->end(), *from, c->phase_pos);
+        else
+            c->phase_pos = to->insert(to->end(), c);
         c->phase = phase;
-        c->phase_pos = to->insert(to->end(), c);
         c->phase_ms = w->now_ms;
         c->deadline_ms = INT64_MAX;
     }
@@ -265,8 +270,9 @@ void read_control(worker* w) {
             if (::read(w->ctl[0], &id, sizeof id) != sizeof id) break;
             const auto found = w->by_id.find(id);
             if (found != w->by_id.end()) {
-                found->second->loc.flags &= ~FLAG_SUSPEND;
+                // Out of memory the wake-up is lost, and the request waits for its time limit.
                 w->pending.push_back(found->second);
+                found->second->loc.flags &= ~FLAG_SUSPEND;
             }
         } else {
             log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
@@ -275,8 +281,10 @@ void read_control(worker* w) {
 }
 
 void flush_graveyard(worker* w) {
-    for (connection* c : w->graveyard) delete c;
-    w->graveyard.clear();
+    while (connection* c = w->graveyard) {
+        w->graveyard = c->next_dead;
+        delete c;
+    }
 }
 
 // The client's IPv4 address for the access list; false for a native IPv6 peer.
@@ -452,6 +460,7 @@ admission admit_step(worker* w, int sock, const std::string& key, bool is_ssl, b
     if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
         return {false, room_victim(w, nullptr, key, spoke()), "too busy"};
     if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
+    record_allocation();
     auto& count = ctx->per_address[key];
     ++count.conns;
     if (is_ssl) {
@@ -493,16 +502,28 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     }
     const sockaddr_storage& sa = accepted->sa;
     const std::string key = address_key_of(sa);
-    for (;;) {
-        const admission verdict = admit_step(w, sock, key, is_ssl, make_room_first, counted);
-        if (verdict.admitted) break;
-        if (verdict.victim == nullptr) {
-            log_error(2, nullptr, "ctx %p: discarding socket %d, %s %s", static_cast<void*>(ctx), sock, verdict.refusal,
-                      remote_address_text(sa).c_str());
-            lose(sock);
-            return;
+    // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
+    // was not counted yet needs no undoing.
+    try {
+        for (;;) {
+            const admission verdict = admit_step(w, sock, key, is_ssl, make_room_first, counted);
+            if (verdict.admitted) break;
+            if (verdict.victim == nullptr) {
+                log_error(2, nullptr, "ctx %p: discarding socket %d, %s %s", static_cast<void*>(ctx), sock,
+                          verdict.refusal, remote_address_text(sa).c_str());
+                lose(sock);
+                return;
+            }
+            try {
+                free_connection(verdict.victim);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(verdict.victim);
+            }
         }
-        free_connection(verdict.victim);
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        lose(sock);
+        return;
     }
     // Counted from here on: a failure below gives the counts back as an ended connection does.
     const auto give_up = [&] {
@@ -550,7 +571,14 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         c->rem.cls = &io_ssl;
         c->rem.chan.ssl = ssl;
     }
-    attach_connection(w, c);
+    try {
+        attach_connection(w, c);
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        delete c;
+        if (ssl != nullptr) SSL_free(ssl);
+        give_up();
+    }
 }
 
 bool set_client_options(int sock) {
@@ -567,16 +595,28 @@ bool set_client_options(int sock) {
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
-    w->by_id[c->id] = c;
     c->born_ms = c->progress_ms = w->now_ms;
+    // What takes memory comes first, each step undone when a later one finds none: the caller then
+    // drops the connection as if it had never come.
     c->conn_pos = w->connections.insert(w->connections.end(), c);
+    try {
+        record_allocation();
+        w->by_id.emplace(c->id, c);
+        try {
+            refile(w, c);
+        } catch (...) {
+            w->by_id.erase(c->id);
+            throw;
+        }
+    } catch (...) {
+        w->connections.erase(c->conn_pos);
+        throw;
+    }
     ++w->num_conns;
     c->rem_watch.conn = c;
     c->loc_watch.conn = c;
     c->loc_watch.local = true;
-    refile(w, c);
     sync_watches(w, c);
-    if (has_pending_work(c)) w->pending.push_back(c);
 }
 
 void retire_connection(connection* c) {
@@ -593,10 +633,12 @@ void retire_connection(connection* c) {
     c->dead = true;
     std::erase(w->pending, c);
     // Events of this pass may still name it.
-    if (w->in_pass)
-        w->graveyard.push_back(c);
-    else
+    if (w->in_pass) {
+        c->next_dead = w->graveyard;
+        w->graveyard = c;
+    } else {
         delete c;
+    }
 }
 
 void unwatch_stream(stream* s) {
@@ -742,30 +784,47 @@ void worker_pass(worker* w, int milliseconds) {
         if (c->mark == mark) return;
         c->mark = mark;
         any_handshake = any_handshake || c->handshaking;
+        record_allocation();
         w->run.push_back(c);
     };
-    // New clients first: making room for them may end connections that have events here.
-    for (int i = 0; i < n; ++i)
-        if (events[i].data.ptr == nullptr) read_control(w);
-    for (int i = 0; i < n; ++i) {
-        auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
-        if (wt == nullptr) continue;
-        uint32_t ready = 0;
-        if (wt->local)
-            ready = READY_LOCAL;
-        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
-            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
-        add(wt->conn, ready);
-    }
     std::vector<connection*> pending;
-    pending.swap(w->pending);
-    for (connection* c : pending) add(c, 0);
-    // Connections whose time limit has run out; each list is ordered by its limit.
-    for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
-        for (connection* c : *list) {
-            if (c->deadline_ms > w->now_ms) break;
-            add(c, 0);
+    try {
+        // New clients first: making room for them may end connections that have events here.
+        for (int i = 0; i < n; ++i)
+            if (events[i].data.ptr == nullptr) read_control(w);
+        for (int i = 0; i < n; ++i) {
+            auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
+            if (wt == nullptr) continue;
+            uint32_t ready = 0;
+            if (wt->local)
+                ready = READY_LOCAL;
+            else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
+                ready =
+                    READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
+            add(wt->conn, ready);
         }
+        pending.swap(w->pending);
+        for (connection* c : pending) add(c, 0);
+        // Connections whose time limit has run out; each list is ordered by its limit.
+        for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
+            for (connection* c : *list) {
+                if (c->deadline_ms > w->now_ms) break;
+                add(c, 0);
+            }
+    } catch (const std::bad_alloc&) {
+        // The pass goes on with the connections it has: the others' events are reported again,
+        // their time limits are still over, and what could go on without waiting still can.
+        log_error(2, nullptr, "out of memory: connections wait for the next pass");
+        if (w->pending.empty()) w->pending.swap(pending);
+    }
+    // Out of memory where a connection is kept for the next pass, it ends as one that ran out.
+    const auto again_next_pass = [w](connection* c) {
+        try {
+            w->pending.push_back(c);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
+    };
     // Established connections first; then TLS handshakes, the oldest first (those held back on
     // earlier passes before the newest), only as their budget allows, the rest on a later pass.
     // Their budget is spent only while established connections are ready in the same pass.
@@ -782,7 +841,11 @@ void worker_pass(worker* w, int milliseconds) {
         if (c->dead) continue;
         // A handshake out of time ends without another costly step.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
-            free_connection(c);
+            try {
+                free_connection(c);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(c);
+            }
             continue;
         }
         // The client's finish of a handshake whose costly part is done always runs.
@@ -790,7 +853,7 @@ void worker_pass(worker* w, int milliseconds) {
             // Its unread bytes would wake the loop again and again while it waits its turn; it is
             // watched again once it has run.
             set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
-            w->pending.push_back(c);
+            again_next_pass(c);
             continue;
         }
         const bool handshake = c->handshaking;
@@ -814,7 +877,7 @@ void worker_pass(worker* w, int milliseconds) {
         if (c->dead) continue;
         refile(w, c);
         sync_watches(w, c);
-        if (has_pending_work(c)) w->pending.push_back(c);
+        if (has_pending_work(c)) again_next_pass(c);
     }
     w->in_pass = false;
     flush_graveyard(w);
@@ -847,6 +910,30 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+namespace {
+
+// What a crowd leaves when it falls this far below its peak goes back to the system.
+constexpr size_t kGiveBackBytes = 8 << 20;
+constexpr size_t kGiveBackConnections = 256;
+
+}  // namespace
+
+void give_back_memory(shttpd_ctx* ctx) {
+    const size_t bytes = buffer_bytes.load(std::memory_order_relaxed);
+    const size_t conns = ctx->total_connections.load(std::memory_order_relaxed);
+    ctx->buffers_peak = std::max(ctx->buffers_peak, bytes);
+    ctx->connections_peak = std::max(ctx->connections_peak, conns);
+    const int64_t now = monotonic_ms();
+    if (now - ctx->memory_given_back_ms < 1000) return;
+    if (ctx->buffers_peak - bytes < kGiveBackBytes && ctx->connections_peak - conns < kGiveBackConnections) return;
+    // Large buffers are unmapped as they go; this gives back the pages of the small ones, of the
+    // connections' records and of their TLS states, which the allocator would otherwise keep.
+    ::malloc_trim(0);
+    ctx->memory_given_back_ms = now;
+    ctx->buffers_peak = bytes;
+    ctx->connections_peak = conns;
+}
+
 }  // namespace httpd
 
 using namespace httpd;
@@ -869,10 +956,12 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         if (reported && ctx->listeners_watched) accept_clients(ctx, l);
         l.reported_before = reported;
     }
-    // set_threads may change the list while pages run.
-    const std::vector<worker*> inloop = ctx->workers;
-    for (worker* w : inloop)
-        if (!w->threaded) worker_pass(w, 0);
+    // set_threads may change the list while pages run; it keeps one worker in the loop at most.
+    worker* inloop = nullptr;
+    for (worker* w : ctx->workers)
+        if (!w->threaded && inloop == nullptr) inloop = w;
+    if (inloop != nullptr) worker_pass(inloop, 0);
+    give_back_memory(ctx);
 }
 
 namespace {
