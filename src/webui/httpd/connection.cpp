@@ -53,9 +53,6 @@ size_t remote_capacity(const connection* c) {
                                                                                : c->ctx->limits.max_request_head;
 }
 
-// Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
-// connections and from its address's share of it: when either is spent, a request gives way by
-// the one order (give_way.h), this one included (false then: it has ended).
 // Charges the bytes when both budgets have room for them; else tells whether the address's share
 // is what is spent.
 bool charge_within_budget(connection* c, size_t bytes, bool* over_share) {
@@ -74,6 +71,9 @@ bool charge_within_budget(connection* c, size_t bytes, bool* over_share) {
     return true;
 }
 
+// Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
+// connections and from its address's share of it: when either is spent, a request gives way by
+// the one order (give_way.h), this one included (false then: it has ended).
 bool charge_request_memory(connection* c, size_t bytes) {
     for (;;) {
         bool over_share = false;

@@ -245,6 +245,7 @@ struct shttpd_ctx {
     size_t buffers_peak = 0;
     size_t connections_peak = 0;
     int64_t memory_given_back_ms = 0;
+    int64_t kept_beyond_use_ms = 0;  // since when more mappings are kept for buffers than buffers use
 };
 
 namespace httpd {
@@ -582,8 +583,9 @@ void retire_connection(connection* c);
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
-// Once a crowd has gone, what the allocator keeps of its memory goes back to the system (at most
-// once a second, when buffers or connections have fallen well below their peak since the last time).
+// Once a crowd has gone, the mappings kept for buffers and what the allocator keeps of its memory
+// go back to the system (at most once a second, when buffers or connections have fallen well below
+// their peak since the last time, or more is kept than buffers use).
 void give_back_memory(shttpd_ctx* ctx);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);

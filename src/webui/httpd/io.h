@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace httpd {
@@ -30,43 +32,89 @@ inline std::atomic<int> buffer_growths_before_failure{-1};
 
 namespace buffer_memory {
 
-// A buffer this large is a mapping of its own, given back to the system whole when it is released:
-// the allocator would keep the memory of a crowd's bodies long after they are gone.
+// A buffer this large is a mapping of its own, which goes back to the system whole: the allocator
+// would keep the memory of a crowd's bodies long after they are gone.
 constexpr size_t kMappedFrom = 128 * 1024;
+// Mappings of the sizes buffers grow through (powers of two) are kept for the next buffer, up to
+// this many bytes: a new mapping costs a fault and the clearing of every page it is written to.
+// What is kept goes back once a crowd has gone (give_back_kept).
+constexpr size_t kKeptMappings = 32 << 20;
 
 inline bool mapped(size_t size) { return size >= kMappedFrom; }
 
-// The memory of a buffer of `size` bytes in place of `old` (of old_size bytes, whose first `keep`
-// bytes move along); null when there is none, and `old` stays as it was.
-inline char* resize(char* old, size_t old_size, size_t size, size_t keep) {
-    if (size > old_size && allocation_fails(buffer_growths_before_failure)) return nullptr;
-    if (mapped(size) && mapped(old_size)) {
-        void* moved = ::mremap(old, old_size, size, MREMAP_MAYMOVE);
-        return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+// A kept mapping holds its own link.
+struct kept_mapping {
+    kept_mapping* next;
+    size_t size;
+};
+inline std::mutex kept_lock;
+inline kept_mapping* kept = nullptr;
+inline std::atomic<size_t> kept_bytes{0};
+
+// A kept mapping of that size, or null.
+inline char* take_kept(size_t size) {
+    std::lock_guard<std::mutex> lock(kept_lock);
+    for (kept_mapping** at = &kept; *at != nullptr; at = &(*at)->next) {
+        kept_mapping* m = *at;
+        if (m->size != size) continue;
+        *at = m->next;
+        kept_bytes -= size;
+        return reinterpret_cast<char*>(m);
     }
-    if (!mapped(size) && !mapped(old_size)) return static_cast<char*>(std::realloc(old, size));
-    char* fresh = nullptr;
-    if (mapped(size)) {
-        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        fresh = map == MAP_FAILED ? nullptr : static_cast<char*>(map);
-    } else {
-        fresh = static_cast<char*>(std::malloc(size));
+    return nullptr;
+}
+
+inline void unmap_or_keep(char* buf, size_t size) {
+    if ((size & (size - 1)) == 0) {
+        std::lock_guard<std::mutex> lock(kept_lock);
+        if (kept_bytes + size <= kKeptMappings) {
+            kept = new (buf) kept_mapping{kept, size};
+            kept_bytes += size;
+            return;
+        }
     }
-    if (fresh == nullptr) return nullptr;
-    if (old != nullptr) std::memcpy(fresh, old, std::min({keep, old_size, size}));
-    if (mapped(old_size))
-        ::munmap(old, old_size);
-    else
-        std::free(old);
-    return fresh;
+    ::munmap(buf, size);
+}
+
+// Every kept mapping goes back to the system.
+inline void give_back_kept() {
+    std::lock_guard<std::mutex> lock(kept_lock);
+    while (kept_mapping* m = kept) {
+        kept = m->next;
+        ::munmap(m, m->size);
+    }
+    kept_bytes = 0;
 }
 
 inline void release(char* buf, size_t size) {
     if (buf == nullptr) return;
     if (mapped(size))
-        ::munmap(buf, size);
+        unmap_or_keep(buf, size);
     else
         std::free(buf);
+}
+
+// The memory of a buffer of `size` bytes in place of `old` (of old_size bytes, whose first `keep`
+// bytes move along); null when there is none, and `old` stays as it was.
+inline char* resize(char* old, size_t old_size, size_t size, size_t keep) {
+    if (size > old_size && allocation_fails(buffer_growths_before_failure)) return nullptr;
+    if (!mapped(size) && !mapped(old_size)) return static_cast<char*>(std::realloc(old, size));
+    char* fresh = mapped(size) ? take_kept(size) : nullptr;
+    if (fresh == nullptr && mapped(size) && mapped(old_size)) {
+        // Grown or cut in place where it can be, without copying.
+        void* moved = ::mremap(old, old_size, size, MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+    }
+    if (fresh == nullptr && mapped(size)) {
+        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        fresh = map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+    } else if (fresh == nullptr) {
+        fresh = static_cast<char*>(std::malloc(size));
+    }
+    if (fresh == nullptr) return nullptr;
+    if (old != nullptr) std::memcpy(fresh, old, std::min({keep, old_size, size}));
+    release(old, old_size);
+    return fresh;
 }
 
 }  // namespace buffer_memory

@@ -915,6 +915,7 @@ namespace {
 // What a crowd leaves when it falls this far below its peak goes back to the system.
 constexpr size_t kGiveBackBytes = 8 << 20;
 constexpr size_t kGiveBackConnections = 256;
+constexpr int64_t kKeptBeyondUseMs = 5000;
 
 }  // namespace
 
@@ -924,11 +925,21 @@ void give_back_memory(shttpd_ctx* ctx) {
     ctx->buffers_peak = std::max(ctx->buffers_peak, bytes);
     ctx->connections_peak = std::max(ctx->connections_peak, conns);
     const int64_t now = monotonic_ms();
+    // More mappings kept for buffers than buffers in use for a while: those that used them have
+    // gone too.
+    if (buffer_memory::kept_bytes.load() <= bytes)
+        ctx->kept_beyond_use_ms = 0;
+    else if (ctx->kept_beyond_use_ms == 0)
+        ctx->kept_beyond_use_ms = now;
     if (now - ctx->memory_given_back_ms < 1000) return;
-    if (ctx->buffers_peak - bytes < kGiveBackBytes && ctx->connections_peak - conns < kGiveBackConnections) return;
-    // Large buffers are unmapped as they go; this gives back the pages of the small ones, of the
-    // connections' records and of their TLS states, which the allocator would otherwise keep.
-    ::malloc_trim(0);
+    const bool crowd_gone =
+        ctx->buffers_peak - bytes >= kGiveBackBytes || ctx->connections_peak - conns >= kGiveBackConnections;
+    if (!crowd_gone && (ctx->kept_beyond_use_ms == 0 || now - ctx->kept_beyond_use_ms < kKeptBeyondUseMs)) return;
+    ctx->kept_beyond_use_ms = 0;
+    buffer_memory::give_back_kept();
+    // The pages of the small buffers, of the connections' records and of their TLS states, which
+    // the allocator would otherwise keep.
+    if (crowd_gone) ::malloc_trim(0);
     ctx->memory_given_back_ms = now;
     ctx->buffers_peak = bytes;
     ctx->connections_peak = conns;
