@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,7 @@ const option_entry* find_option(std::string_view name);
 // Limits that keep one client from holding the server; tests lower them.
 struct limits {
     size_t max_request_head = 64 * 1024;      // beyond: 431
+    size_t max_header_lines = 100;            // beyond: 431 too (each line costs every reader of the head)
     uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page takes only what it registered)
     size_t max_connections = 4096;            // beyond: one gives way by the arbiter's policy (arbiter.h)
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
@@ -144,10 +146,10 @@ struct worker {
     // Every connection is in one of these, each ordered by when its time limit runs out: a TLS
     // handshake under way, no request yet, a request head under way, a request being answered.
     std::list<connection*> handshakes, idle, heads, busy;
-    std::vector<connection*> pending;    // can go on without waiting: run on the next pass
-    std::vector<connection*> graveyard;  // ended during a pass; freed at its end
-    std::vector<connection*> run;        // this pass's connections
-    int64_t now_ms = 0;                  // monotonic clock of the pass
+    std::vector<connection*> pending;  // can go on without waiting: run on the next pass
+    connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
+    std::vector<connection*> run;      // this pass's connections
+    int64_t now_ms = 0;                // monotonic clock of the pass
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
@@ -197,6 +199,11 @@ struct shttpd_ctx {
     std::atomic<size_t> total_connections{0};
     std::atomic<size_t> handshakes{0};   // TLS handshakes under way
     std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
+    // The most buffer bytes and connections since memory was last given back to the system, and when.
+    size_t buffers_peak = 0;
+    size_t connections_peak = 0;
+    int64_t memory_given_back_ms = 0;
+    int64_t kept_beyond_use_ms = 0;  // since when more mappings are kept for buffers than buffers use
 };
 
 namespace httpd {
@@ -364,7 +371,8 @@ struct connection : request_state {
     uint32_t revents = 0;  // READY_* of this pass
     uint64_t mark = 0;
     bool dead = false;
-    uint64_t id = 0;  // within its worker; see worker::by_id
+    connection* next_dead = nullptr;  // in the worker's graveyard: ending a connection allocates nothing
+    uint64_t id = 0;                  // within its worker; see worker::by_id
     // A suspended page's pending work, freed with free_pending when the request ends; the moment its
     // wait runs out, and whether the page has been told so.
     void* pending = nullptr;
@@ -381,6 +389,14 @@ inline connection* connection_of(const claim* c) { return static_cast<connection
 inline void milestone(connection* c) {
     c->shown = true;
     c->milestone_ms = c->owner->now_ms;
+}
+
+// For tests: the allocations of the server's own records (admission, a connection joining its
+// worker, the lists of a pass) that succeed before one fails (see allocation_fails).
+inline std::atomic<int> records_before_failure{-1};
+// Where a record is about to take memory: throws std::bad_alloc when a test asks for that.
+inline void record_allocation() {
+    if (allocation_fails(records_before_failure)) throw std::bad_alloc();
 }
 
 // Milliseconds of a monotonic clock, for the time limits of connections.
@@ -546,6 +562,10 @@ void retire_connection(connection* c);
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
+// Once a crowd has gone, the mappings kept for buffers and what the allocator keeps of its memory
+// go back to the system (at most once a second, when buffers or connections have fallen well below
+// their peak since the last time, or more is kept than buffers use).
+void give_back_memory(shttpd_ctx* ctx);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
 // The request whose memory is taken back when `asking` needs more beyond the budget: `asking`

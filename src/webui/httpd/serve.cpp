@@ -3,6 +3,7 @@
 // (an idle crowd costs nothing); and the client-side channels (plain socket and TLS).
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <sys/epoll.h>
@@ -233,10 +234,14 @@ void sync_claim(worker* w, connection* c) {
 void refile(worker* w, connection* c) {
     const connection::Phase phase = connection_phase(c);
     if (phase != c->phase) {
-        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
         auto* to = phase_list(w, phase);
+        // Moved from list to list, the connection's entry needs no memory: only a connection
+        // joining the worker allocates one (and nothing changes when it cannot).
+        if (auto* from = phase_list(w, c->phase))
+            to->splice(to->end(), *from, c->phase_pos);
+        else
+            c->phase_pos = to->insert(to->end(), c);
         c->phase = phase;
-        c->phase_pos = to->insert(to->end(), c);
         c->phase_ms = w->now_ms;
         c->deadline_ms = INT64_MAX;
     }
@@ -279,8 +284,9 @@ void read_control(worker* w) {
             if (::read(w->ctl[0], &id, sizeof id) != sizeof id) break;
             const auto found = w->by_id.find(id);
             if (found != w->by_id.end()) {
-                found->second->loc.flags &= ~FLAG_SUSPEND;
+                // Out of memory the wake-up is lost, and the request waits for its time limit.
                 w->pending.push_back(found->second);
+                found->second->loc.flags &= ~FLAG_SUSPEND;
             }
         } else {
             log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
@@ -289,8 +295,10 @@ void read_control(worker* w) {
 }
 
 void flush_graveyard(worker* w) {
-    for (connection* c : w->graveyard) delete c;
-    w->graveyard.clear();
+    while (connection* c = w->graveyard) {
+        w->graveyard = c->next_dead;
+        delete c;
+    }
 }
 
 // The client's IPv4 address for the access list; false for a native IPv6 peer.
@@ -415,12 +423,20 @@ const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
 // The client hello callback: the first time a whole ClientHello is in, the handshake shows it and
 // waits for its turn; the costly step runs only once it is granted.
-int client_hello_arrived(SSL* ssl, int*, void*) {
+int client_hello_arrived(SSL* ssl, int* alert, void*) {
     auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
     if (c == nullptr || c->hello_granted) return SSL_CLIENT_HELLO_SUCCESS;
     if (!c->waiting_turn) {
         worker* w = c->owner;
-        c->turn_pos = w->turns.insert(w->turns.end(), c);
+        // Nothing may be thrown through the library: out of memory this handshake fails, and its
+        // connection ends.
+        try {
+            c->turn_pos = w->turns.insert(w->turns.end(), c);
+        } catch (const std::bad_alloc&) {
+            log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
+            *alert = SSL_AD_INTERNAL_ERROR;
+            return SSL_CLIENT_HELLO_ERROR;
+        }
         c->waiting_turn = true;
         milestone(c);
     }
@@ -455,31 +471,38 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         accepted = &asked;
     }
     const sockaddr_storage& sa = accepted->sa;
+    // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
+    // was not counted yet needs no undoing.
     std::string key, network;
     try {
         key = address_key_of(sa);
         network = arbiter::network_of(key);
+        // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
+        // first bytes are in is asked only then.
+        if (make_room_first) {
+            char byte;
+            const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+            w->now_ms = monotonic_ms();
+            while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
+                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                if (victim == nullptr) {
+                    log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
+                              remote_address_text(sa).c_str());
+                    lose(sock);
+                    return;
+                }
+                connection* gone = connection_of(victim);
+                try {
+                    free_connection(gone);
+                } catch (const std::bad_alloc&) {
+                    end_out_of_memory(gone);
+                }
+            }
+        }
     } catch (const std::bad_alloc&) {
-        log_error(2, nullptr, "add_socket: out of memory");
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
         lose(sock);
         return;
-    }
-    // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its first
-    // bytes are in is asked only then.
-    if (make_room_first) {
-        char byte;
-        const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-        w->now_ms = monotonic_ms();
-        while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
-            claim* victim = w->arb.place_for(network, spoke, w->now_ms);
-            if (victim == nullptr) {
-                log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
-                          remote_address_text(sa).c_str());
-                lose(sock);
-                return;
-            }
-            free_connection(connection_of(victim));
-        }
     }
     if (!counted) ++ctx->total_connections;
     if (is_ssl) ++ctx->handshakes;
@@ -518,8 +541,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->salen = accepted->len;
     c->birth = current_time;
     c->tls = is_ssl;
-    c->address_key = key;
-    c->network_key = network;
+    c->address_key = std::move(key);  // moved: nothing to allocate
+    c->network_key = std::move(network);
     c->place.who = c;
     c->handshaking = is_ssl;
     c->loc_port = accepted->local_port;
@@ -534,17 +557,23 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     }
     w->now_ms = monotonic_ms();
     c->born_ms = w->now_ms;
+    // Its place with the arbiter and in its worker take memory: without it, the newcomer is
+    // refused and its counts given back.
     try {
+        record_allocation();
         w->arb.join(&c->place, c->network_key);
+        try {
+            attach_connection(w, c);
+        } catch (...) {
+            w->arb.leave(&c->place);
+            throw;
+        }
     } catch (const std::bad_alloc&) {
-        log_error(level, nullptr, "add_socket: out of memory");
-        if (ssl != nullptr) SSL_free(ssl);
-        c->rem.chan.ssl = nullptr;
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
         delete c;
+        if (ssl != nullptr) SSL_free(ssl);
         give_up();
-        return;
     }
-    attach_connection(w, c);
 }
 
 bool set_client_options(int sock) {
@@ -561,16 +590,28 @@ bool set_client_options(int sock) {
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
-    w->by_id[c->id] = c;
     c->born_ms = c->progress_ms = w->now_ms;
+    // What takes memory comes first, each step undone when a later one finds none: the caller then
+    // drops the connection as if it had never come.
     c->conn_pos = w->connections.insert(w->connections.end(), c);
+    try {
+        record_allocation();
+        w->by_id.emplace(c->id, c);
+        try {
+            refile(w, c);
+        } catch (...) {
+            w->by_id.erase(c->id);
+            throw;
+        }
+    } catch (...) {
+        w->connections.erase(c->conn_pos);
+        throw;
+    }
     ++w->num_conns;
     c->rem_watch.conn = c;
     c->loc_watch.conn = c;
     c->loc_watch.local = true;
-    refile(w, c);
     sync_watches(w, c);
-    if (has_pending_work(c)) w->pending.push_back(c);
 }
 
 void retire_connection(connection* c) {
@@ -590,10 +631,12 @@ void retire_connection(connection* c) {
     c->dead = true;
     std::erase(w->pending, c);
     // Events of this pass may still name it.
-    if (w->in_pass)
-        w->graveyard.push_back(c);
-    else
+    if (w->in_pass) {
+        c->next_dead = w->graveyard;
+        w->graveyard = c;
+    } else {
         delete c;
+    }
 }
 
 void unwatch_stream(stream* s) {
@@ -665,7 +708,13 @@ void run_connection(worker* w, connection* c) {
     if (c->dead) return;
     refile(w, c);
     sync_watches(w, c);
-    if (has_pending_work(c)) w->pending.push_back(c);
+    if (!has_pending_work(c)) return;
+    // Out of memory where it is kept for the next pass, it ends as one that ran out.
+    try {
+        w->pending.push_back(c);
+    } catch (const std::bad_alloc&) {
+        end_out_of_memory(c);
+    }
 }
 
 // The costly steps of the handshakes waiting for their turn, in the arbiter's order, for as long
@@ -683,16 +732,21 @@ void run_turns(worker* w, int64_t established_us) {
                 best = key;
             }
         }
+        // Copied before anything changes (the step may end the connection).
+        const std::string network = next->network_key, address = next->address_key;
         w->turns.erase(next->turn_pos);
         next->waiting_turn = false;
         next->hello_granted = true;
-        const std::string network = next->network_key, address = next->address_key;
         const int64_t start = monotonic_us();
         next->revents |= READY_REMOTE;
         run_connection(w, next);
         const int64_t took = monotonic_us() - start;
         spent += took;
-        w->arb.spent_on_handshake(network, address, took, w->now_ms);
+        try {
+            w->arb.spent_on_handshake(network, address, took, w->now_ms);
+        } catch (const std::bad_alloc&) {
+            // Unrecorded, the step only counts for less in the turns to come.
+        }
     }
 }
 
@@ -715,30 +769,39 @@ void worker_pass(worker* w, int milliseconds) {
         if ((ready & READY_REMOTE) != 0) c->tls_starved = false;
         if (c->mark == mark) return;
         c->mark = mark;
+        record_allocation();
         w->run.push_back(c);
     };
-    // New clients first: making room for them may end connections that have events here.
-    for (int i = 0; i < n; ++i)
-        if (events[i].data.ptr == nullptr) read_control(w);
-    for (int i = 0; i < n; ++i) {
-        auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
-        if (wt == nullptr) continue;
-        uint32_t ready = 0;
-        if (wt->local)
-            ready = READY_LOCAL;
-        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
-            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
-        add(wt->conn, ready);
-    }
     std::vector<connection*> pending;
-    pending.swap(w->pending);
-    for (connection* c : pending) add(c, 0);
-    // Connections whose time limit has run out; each list is ordered by its limit.
-    for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
-        for (connection* c : *list) {
-            if (c->deadline_ms > w->now_ms) break;
-            add(c, 0);
+    try {
+        // New clients first: making room for them may end connections that have events here.
+        for (int i = 0; i < n; ++i)
+            if (events[i].data.ptr == nullptr) read_control(w);
+        for (int i = 0; i < n; ++i) {
+            auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
+            if (wt == nullptr) continue;
+            uint32_t ready = 0;
+            if (wt->local)
+                ready = READY_LOCAL;
+            else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
+                ready =
+                    READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
+            add(wt->conn, ready);
         }
+        pending.swap(w->pending);
+        for (connection* c : pending) add(c, 0);
+        // Connections whose time limit has run out; each list is ordered by its limit.
+        for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
+            for (connection* c : *list) {
+                if (c->deadline_ms > w->now_ms) break;
+                add(c, 0);
+            }
+    } catch (const std::bad_alloc&) {
+        // The pass goes on with the connections it has: the others' events are reported again,
+        // their time limits are still over, and what could go on without waiting still can.
+        log_error(2, nullptr, "out of memory: connections wait for the next pass");
+        if (w->pending.empty()) w->pending.swap(pending);
+    }
     // Everything but the costly handshake steps, which cost far more: the work of established
     // connections is timed, and handshakes get as much of the pass after it.
     int64_t established_us = 0;
@@ -747,12 +810,22 @@ void worker_pass(worker* w, int milliseconds) {
         if (c->dead) continue;
         // A handshake out of time ends without another costly step.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
-            free_connection(c);
+            try {
+                free_connection(c);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(c);
+            }
             continue;
         }
         if (c->waiting_turn) {
             // A client gone before its turn costs nothing more.
-            if ((c->revents & READY_HANGUP) != 0) free_connection(c);
+            if ((c->revents & READY_HANGUP) != 0) {
+                try {
+                    free_connection(c);
+                } catch (const std::bad_alloc&) {
+                    end_out_of_memory(c);
+                }
+            }
             c->revents = 0;
             continue;
         }
@@ -761,7 +834,12 @@ void worker_pass(worker* w, int milliseconds) {
         run_connection(w, c);
         if (timed) established_us += monotonic_us() - start;
     }
-    run_turns(w, established_us);
+    try {
+        run_turns(w, established_us);
+    } catch (const std::bad_alloc&) {
+        // The handshakes not yet granted keep their turns.
+        log_error(2, nullptr, "out of memory: connections wait for the next pass");
+    }
     w->in_pass = false;
     flush_graveyard(w);
 }
@@ -776,6 +854,41 @@ int64_t monotonic_ms() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+// What a crowd leaves when it falls this far below its peak goes back to the system.
+constexpr size_t kGiveBackBytes = 8 << 20;
+constexpr size_t kGiveBackConnections = 256;
+constexpr int64_t kKeptBeyondUseMs = 5000;
+
+}  // namespace
+
+void give_back_memory(shttpd_ctx* ctx) {
+    const size_t bytes = buffer_bytes.load(std::memory_order_relaxed);
+    const size_t conns = ctx->total_connections.load(std::memory_order_relaxed);
+    ctx->buffers_peak = std::max(ctx->buffers_peak, bytes);
+    ctx->connections_peak = std::max(ctx->connections_peak, conns);
+    const int64_t now = monotonic_ms();
+    // More mappings kept for buffers than buffers in use for a while: those that used them have
+    // gone too.
+    if (buffer_memory::kept_bytes.load() <= bytes)
+        ctx->kept_beyond_use_ms = 0;
+    else if (ctx->kept_beyond_use_ms == 0)
+        ctx->kept_beyond_use_ms = now;
+    if (now - ctx->memory_given_back_ms < 1000) return;
+    const bool crowd_gone =
+        ctx->buffers_peak - bytes >= kGiveBackBytes || ctx->connections_peak - conns >= kGiveBackConnections;
+    if (!crowd_gone && (ctx->kept_beyond_use_ms == 0 || now - ctx->kept_beyond_use_ms < kKeptBeyondUseMs)) return;
+    ctx->kept_beyond_use_ms = 0;
+    buffer_memory::give_back_kept();
+    // The pages of the small buffers, of the connections' records and of their TLS states, which
+    // the allocator would otherwise keep.
+    if (crowd_gone) ::malloc_trim(0);
+    ctx->memory_given_back_ms = now;
+    ctx->buffers_peak = bytes;
+    ctx->connections_peak = conns;
 }
 
 }  // namespace httpd
@@ -800,10 +913,12 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         if (reported && ctx->listeners_watched) accept_clients(ctx, l);
         l.reported_before = reported;
     }
-    // set_threads may change the list while pages run.
-    const std::vector<worker*> inloop = ctx->workers;
-    for (worker* w : inloop)
-        if (!w->threaded) worker_pass(w, 0);
+    // set_threads may change the list while pages run; it keeps one worker in the loop at most.
+    worker* inloop = nullptr;
+    for (worker* w : ctx->workers)
+        if (!w->threaded && inloop == nullptr) inloop = w;
+    if (inloop != nullptr) worker_pass(inloop, 0);
+    give_back_memory(ctx);
 }
 
 namespace {
