@@ -1,9 +1,10 @@
 // The web interface's HTTP server under load: serves two embedded resources from memory, as the
 // web interface's pages do, over HTTP and HTTPS until SIGTERM, and a small page behind the web
 // interface's own session gate and login (the one-time secret WEB_SECRET logs a client in), and
-// "/" with its login page, where the password login is checked by PAM, and the web interface's
-// static resources (/js/prototype.js among them). Without WEB_SECRET the server offers the one-time
-// login address of plain web mode instead, on its standard output, when password logins pause.
+// "/" with its login page, where the password login is checked by PAM, the web interface's static
+// resources (/js/prototype.js among them), and a form page that takes large posts. Without
+// WEB_SECRET the server offers the one-time login address of plain web mode instead, on its
+// standard output, when password logins pause.
 // tools/bench_httpd.sh drives it.
 // Usage: httpd_bench_server <http port> <https port> <certificate> <small file> <large file>
 #include <signal.h>
@@ -47,6 +48,15 @@ void gated_page(shttpd_request* arg) {
     arg->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
+// A form page that takes a large form (up to 1 MiB, as the settings pages do): it answers once the
+// whole body is in.
+void form_page(shttpd_request* arg) {
+    if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok");
+    arg->in_consumed = arg->in_len;
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
 resource load(const char* path, const char* type) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream body;
@@ -81,6 +91,7 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/small.css", serve_resource, &small);
     shttpd_add_page(ctx, "/large.bin", serve_resource, &large);
     shttpd_add_page(ctx, "/gated.html", gated_page, nullptr);
+    shttpd_add_page(ctx, "/form.html", form_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/", root_page, nullptr);
     webui::register_static_resources(ctx);
     keep_web_secret();

@@ -11,11 +11,12 @@
 # and first-page times beside each server's peak memory, and the owner's way in through the
 # one-time login address while a rotating crowd posts bad logins. Memory after crowds: the same
 # slow-reader crowd several rounds in a row (SETWRIGHT_BENCH_ROUNDS, 5), each server's RSS at the
-# peak of each round and once its connections are gone. HTTPS rates from one address: a lone
+# peak of each round and once its connections are gone; and body crowds (SETWRIGHT_BENCH_BODY_ROUNDS
+# rounds, 3), the server's RSS 10 s after each round against its start and its body budget. HTTPS rates from one address: a lone
 # client (and eight) making a new connection with its handshake for every request (the median of
 # rounds taken in turn, SETWRIGHT_BENCH_RATE_ROUNDS, 5), and 32
 # connections kept alive, with wrk's connect errors, every server offering TLS 1.2 and 1.3 (and a lone
-# client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory or rates
+# client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory, bodies or rates
 # runs only that part.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
@@ -42,6 +43,39 @@ cleanup() {
     rm -rf -- "$work"
 }
 trap cleanup EXIT
+
+# Loads run in the background with their standard output on a pipe that the script reads and
+# their standard input on one that it holds open (closing it tells a load to stop). Unlike a
+# coproc's, whose variables bash unsets as soon as the process has ended, these stay set until
+# stop_load, so a row whose load ran out before its measure still reports.
+# start_load <name> <command...>: sets <name>_out, <name>_in and <name>_pid.
+start_load() {
+    local _load=$1 _load_in _load_out
+    shift
+    rm -f "$work/$_load.out" "$work/$_load.in"
+    mkfifo "$work/$_load.out" "$work/$_load.in"
+    "$@" <"$work/$_load.in" >"$work/$_load.out" &
+    printf -v "${_load}_pid" %s "$!"
+    pids+=("$!")
+    # Read and write, so that opening it waits for nobody.
+    exec {_load_in}<>"$work/$_load.in" {_load_out}<"$work/$_load.out"
+    printf -v "${_load}_in" %s "$_load_in"
+    printf -v "${_load}_out" %s "$_load_out"
+}
+# stop_load <name> [variable]: closes the load's input, puts the last line it printed (or "?")
+# into the variable, waits for it and closes its output.
+stop_load() {
+    # Names of their own, so that the caller's variable is not hidden.
+    local _load=$1 _load_in _load_out _load_pid _load_last=?
+    _load_in=${_load}_in _load_out=${_load}_out _load_pid=${_load}_pid
+    _load_in=${!_load_in} _load_out=${!_load_out} _load_pid=${!_load_pid}
+    eval "exec $_load_in>&-"
+    read -r _load_last <&"$_load_out" || _load_last=?
+    wait "$_load_pid" 2>/dev/null || true
+    eval "exec $_load_out<&-"
+    rm -f "$work/$_load.out" "$work/$_load.in"
+    [ -z "${2:-}" ] || printf -v "$2" %s "$_load_last"
+}
 
 # a/b to two places, 0 when b is 0.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -223,8 +257,8 @@ crowd_row() {
         local rss0 alone loaded
         rss0=$(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status")
         alone=$(python3 "$crowd_py" probe "$pport" "$kind" 127.0.0.1 4 "$crowd_seconds")
-        coproc LOAD { python3 "$crowd_py" "$mode" "$lport" "$@"; }
-        read -r opened <&"${LOAD[0]}"
+        start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$@"
+        read -r opened <&"$LOAD_out" || opened=0
         sleep 2
         rm -f "$work/rss.stop"
         sample_rss "$spid" "$work/rss" &
@@ -232,9 +266,7 @@ crowd_row() {
         loaded=$(python3 "$crowd_py" probe "$pport" "$kind" 127.0.0.1 4 "$crowd_seconds")
         touch "$work/rss.stop"
         wait "$sampler" || true
-        exec {LOAD[1]}>&-
-        read -r again <&"${LOAD[0]}" || again=?
-        wait "$LOAD_PID" 2>/dev/null || true
+        stop_load LOAD again
         wait_connections_dropped "$lport"
         # What the server keeps once the crowd has gone.
         local rss_after
@@ -298,18 +330,16 @@ memory_rounds() {
         line=$(printf '%-9s start %5s |' "$server" "$(($(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status") / 1024))")
         first_after=0
         for r in $(seq "$rounds"); do
-            coproc LOAD { python3 "$crowd_py" slowread "${http[$server]}" 32 128 127.2 $((crowd_seconds + 60)) \
-                /js/prototype.js 1024 20; }
-            read -r opened <&"${LOAD[0]}"
+            start_load LOAD python3 "$crowd_py" slowread "${http[$server]}" 32 128 127.2 $((crowd_seconds + 60)) \
+                /js/prototype.js 1024 20
+            read -r opened <&"$LOAD_out" || opened=0
             rm -f "$work/rss.stop"
             sample_rss "$spid" "$work/rss" &
             local sampler=$!
             python3 -c "import time; time.sleep($crowd_seconds)"
             touch "$work/rss.stop"
             wait "$sampler" || true
-            exec {LOAD[1]}>&-
-            read -r again <&"${LOAD[0]}" || again=?
-            wait "$LOAD_PID" 2>/dev/null || true
+            stop_load LOAD again
             wait_connections_dropped "${http[$server]}"
             after=$(awk '/^VmRSS:/ { print $2 }' "/proc/$spid/status")
             [ "$r" = 1 ] && first_after=$after
@@ -319,6 +349,46 @@ memory_rounds() {
         echo "$line | last round over first $(ratio "$last_after" "$first_after")x ($opened opened)"
     done
     echo "(goal: no growth round over round: the last round's RSS after at most the first's, near nginx's)"
+}
+
+# Rounds of body crowds, each kind several times in a row: the server's RSS before, at the peak of
+# each round and 10 s after the round's crowd has gone, against the most it may keep then: its RSS
+# at the start, the 32 MiB that request bodies may hold together, and 32 MB.
+body_rounds() {
+    ulimit -n 65536 2>/dev/null || true
+    local rounds=${SETWRIGHT_BENCH_BODY_ROUNDS:-3} r row name crowd body opened again after start goal line worst=0
+    start=$(($(awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status") / 1024))
+    goal=$((start + 32 + 32))
+    echo "body crowds: $rounds rounds of each, $crowd_seconds s each, posting to a form page (RSS in MB:" \
+        "peak/10 s after each round; start $start, goal after <= $goal):"
+    for row in "64x32 bodies of 64 KiB|64 32 127.3|65536 8192 0.2" \
+        "8x40 bodies trickling 200 KB|8 40 127.4|200000 10 0.02" "16x16 bodies of 1 MiB|16 16 127.5|1048576 65536 0.1"; do
+        IFS='|' read -r name crowd body <<<"$row"
+        line=$(printf '%-30s |' "$name")
+        for r in $(seq "$rounds"); do
+            # shellcheck disable=SC2086 # the crowd's and the body's words are separate arguments
+            start_load LOAD python3 "$crowd_py" bodies "${http[shttpd]}" $crowd "$crowd_seconds" /form.html $body
+            read -r opened <&"$LOAD_out" || opened=0
+            rm -f "$work/rss.stop"
+            sample_rss "$shttpd_pid" "$work/rss" &
+            local sampler=$!
+            # The crowd ends by itself after its seconds, closing its connections.
+            read -r again <&"$LOAD_out" || again=?
+            local ended
+            ended=$(date +%s.%N)
+            stop_load LOAD
+            wait_connections_dropped "${http[shttpd]}"
+            python3 -c "import time; time.sleep(max(0, $ended + 10 - time.time()))"
+            touch "$work/rss.stop"
+            wait "$sampler" || true
+            after=$(($(awk '/^VmRSS:/ { print $2 }' "/proc/$shttpd_pid/status") / 1024))
+            [ "$after" -gt "$worst" ] && worst=$after
+            line+=$(printf ' %5s/%-5s' "$(($(cat "$work/rss") / 1024))" "$after")
+        done
+        echo "$line ($opened opened, $again again)"
+    done
+    echo "(goal: 10 s after every round RSS <= $goal MB; the worst was $worst MB:" \
+        "$([ "$worst" -le "$goal" ] && echo met || echo NOT met))"
 }
 
 # HTTPS rates from this one address, each server in turn: a lone client (and eight) making a new
@@ -396,6 +466,10 @@ crowd)
     ;;
 memory)
     memory_rounds
+    exit 0
+    ;;
+bodies)
+    body_rounds
     exit 0
     ;;
 rates)
@@ -580,10 +654,15 @@ except BrokenPipeError:
 PY
 cat >"$work/real.py" <<'PY'
 import http.client, sys, time
+# An optional third argument: the time (of the epoch) after which no request is begun.
 port, count = int(sys.argv[1]), int(sys.argv[2])
-served, times = 0, []
+deadline = float(sys.argv[3]) if len(sys.argv) > 3 else float("inf")
+served, tried, times = 0, 0, []
 for _ in range(count):
     start = time.time()
+    if start > deadline:
+        break
+    tried += 1
     try:
         c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
         c.request("GET", "/small.css")
@@ -595,20 +674,22 @@ for _ in range(count):
     except OSError:
         pass
 times.sort()
-print(served, "%.1f" % (times[len(times) // 2] if times else 0), "%.1f" % (times[-1] if times else 0))
+print(served, "%.1f" % (times[len(times) // 2] if times else 0), "%.1f" % (times[-1] if times else 0), tried)
 PY
-read -r alone_served alone_median alone_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
+read -r alone_served alone_median alone_max _ < <(python3 "$work/real.py" "${http[shttpd]}" 44)
 # 4,096 connections that send a request head one byte every 10 s, while 44 real requests are made
-# one after the other.
-coproc DRIP { python3 "$work/drip.py" "${http[shttpd]}" 4096 25 'GET /small.css HTTP/1.1\r\n' 100; }
-read -r dripping <&"${DRIP[0]}"
+# one after the other, as long as the drip lasts (25 s once its connections are open).
+start_load DRIP python3 "$work/drip.py" "${http[shttpd]}" 4096 25 'GET /small.css HTTP/1.1\r\n' 100
+read -r dripping <&"$DRIP_out" || dripping=0
+drip_end=$(($(date +%s) + 25))
 python3 -c 'import time; time.sleep(2)'
-read -r drip_served drip_median drip_max < <(python3 "$work/real.py" "${http[shttpd]}" 44)
-read -r reconnects <&"${DRIP[0]}" || reconnects=?
-wait "$DRIP_PID" 2>/dev/null || true
+read -r drip_served drip_median drip_max drip_tried < <(python3 "$work/real.py" "${http[shttpd]}" 44 "$drip_end")
+stop_load DRIP reconnects
+drip_unfinished=
+[ "${drip_tried:-0}" -lt 44 ] && drip_unfinished=" (unfinished: the drip's 25 s ran out after $drip_tried of 44)"
 echo "4096 slow-drip connections ($dripping opened, $reconnects reopened after the server closed them):" \
-    "$drip_served of 44 real requests served, median $drip_median ms, slowest $drip_max ms;" \
-    "unloaded $alone_served of 44, median $alone_median ms"
+    "$drip_served of $drip_tried real requests served, median $drip_median ms, slowest $drip_max ms;" \
+    "unloaded $alone_served of 44, median $alone_median ms$drip_unfinished"
 
 # CPU of the server while nothing happens but 100 connections that sent one byte of a head.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$shttpd_pid/stat"; }
@@ -656,22 +737,25 @@ PY
 flood() {
     local name=$1 count=$2 kind=$3 script=$4 server port loaded
     shift 4
-    declare -A base_rps=() base_p99=() load_rps=() load_p99=()
+    declare -A base_rps=() base_p99=() load_rps=() load_p99=() unfinished=()
     for server in shttpd nginx lighttpd; do
         read -r base_rps[$server] _ base_p99[$server] _ < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
         port=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
-        coproc LOAD { python3 "$work/$script" "$port" "$count" $((duration + 4)) "$@"; }
-        read -r loaded <&"${LOAD[0]}"
+        start_load LOAD python3 "$work/$script" "$port" "$count" $((duration + 4)) "$@"
+        read -r loaded <&"$LOAD_out" || loaded=0
         python3 -c 'import time; time.sleep(2)'
         read -r load_rps[$server] _ load_p99[$server] _ < <(conns=4 measure "http://127.0.0.1:${http[$server]}/small.css")
-        kill "$LOAD_PID" 2>/dev/null || true
-        wait "$LOAD_PID" 2>/dev/null || true
+        # A load that ended before the measure did leaves part of it unloaded: the row says so.
+        kill -0 "$LOAD_pid" 2>/dev/null || unfinished[$server]=" (load ended first)"
+        kill "$LOAD_pid" 2>/dev/null || true
+        stop_load LOAD
         wait_connections_dropped "$port"
     done
     for server in shttpd nginx lighttpd; do
-        printf '%-18s %-9s %10s %9s %10s %9s %7sx %9s\n' "$name" "$server" "${base_rps[$server]}" \
+        printf '%-18s %-9s %10s %9s %10s %9s %7sx %9s%s\n' "$name" "$server" "${base_rps[$server]}" \
             "${base_p99[$server]}" "${load_rps[$server]}" "${load_p99[$server]}" \
-            "$(ratio "${load_rps[$server]}" "${base_rps[$server]}")" "$(ratio "${load_rps[$server]}" "${load_rps[nginx]}")"
+            "$(ratio "${load_rps[$server]}" "${base_rps[$server]}")" "$(ratio "${load_rps[$server]}" "${load_rps[nginx]}")" \
+            "${unfinished[$server]:-}"
     done
 }
 printf '%-18s %-9s %10s %9s %10s %9s %8s %9s\n' load server "alone r/s" "p99 ms" "loaded r/s" "p99 ms" rate "x nginx"
@@ -684,4 +768,5 @@ echo "(goal: each load keeps the other client's rate >= 0.80x alone, and at leas
 
 crowd_loads
 memory_rounds
+body_rounds
 rate_table

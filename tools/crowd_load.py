@@ -7,6 +7,10 @@
   slowread PORT ADDRESSES PER BASE SECONDS PATH WINDOW EVERY
       Readers of PATH with a receive buffer of WINDOW bytes that take WINDOW bytes every EVERY
       seconds, opened again as the server closes them.
+  bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
+      ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
+      whose body is all sent, or that the server ends, is followed at once by a new one on a new
+      connection.
   posters PORT THREADS SECONDS USER
       Login posts with a wrong password, each from another address; prints posted, answered (200)
       and refused (429, or 503 when the login queue is full or its wait ran out).
@@ -159,6 +163,49 @@ def slowread(port, addresses, per, base, seconds, path, window, every):
     report(again)
 
 
+def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
+    head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Length: %d\r\n\r\n" % (path, size)).encode()
+    piece = b"x" * chunk
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    conns, sent = [None] * len(sources), [0] * len(sources)
+    # Each post's next piece, spread over the period.
+    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
+    opened = 0
+    for k, src in enumerate(sources):
+        try:
+            conns[k] = connect(port, src, 0, head)
+            opened += 1
+        except OSError:
+            pass
+    report(opened)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        now = time.time()
+        for k, s in enumerate(conns):
+            if due[k] > now or time.time() > now + 1:
+                continue
+            due[k] = now + every
+            if s is not None and sent[k] < size:
+                try:
+                    sent[k] += s.send(piece[: size - sent[k]])
+                    continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    pass
+            if s is not None:
+                s.close()
+            sent[k] = 0
+            try:
+                conns[k] = connect(port, sources[k], 0, head)
+                again += 1
+            except OSError:
+                conns[k] = None
+        time.sleep(min(every, 0.1) / 2)
+    report(again)
+
+
 def posters(port, threads, seconds, user):
     counts, lock, end = {}, threading.Lock(), time.time() + seconds
     form = "login_locale=en_US&login=%s&password=not-the-password" % user
@@ -295,6 +342,8 @@ def main():
         silent(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]))
     elif mode == "slowread":
         slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]))
+    elif mode == "bodies":
+        bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]))
     elif mode == "posters":
         posters(int(a[2]), int(a[3]), float(a[4]), a[5])
     elif mode == "probe":

@@ -34,6 +34,8 @@ LAZY_FORWARD(ssl, -1, int, SSL_write, (SSL * s, const void* buf, int num), (s, b
 LAZY_FORWARD(ssl, 0, int, SSL_has_pending, (const SSL* s), (s))
 LAZY_FORWARD(ssl, -1, int, SSL_shutdown, (SSL * s), (s))
 LAZY_FORWARD(ssl, SSL_ERROR_SSL, int, SSL_get_error, (const SSL* s, int ret_code), (s, ret_code))
-LAZY_FORWARD(ssl, TLS_ST_BEFORE, OSSL_HANDSHAKE_STATE, SSL_get_state, (const SSL* s), (s))
+LAZY_FORWARD(ssl, 0, int, SSL_set_ex_data, (SSL * s, int idx, void* data), (s, idx, data))
+LAZY_FORWARD(ssl, nullptr, void*, SSL_get_ex_data, (const SSL* s, int idx), (s, idx))
+LAZY_FORWARD_VOID(ssl, SSL_CTX_set_client_hello_cb, (SSL_CTX * c, SSL_client_hello_cb_fn cb, void* arg), (c, cb, arg))
 
 }  // extern "C"

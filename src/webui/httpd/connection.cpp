@@ -53,40 +53,40 @@ size_t remote_capacity(const connection* c) {
                                                                                : c->ctx->limits.max_request_head;
 }
 
-// Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
-// connections and from its address's share of it: when either is spent, a request gives way by
-// the one order (give_way.h), this one included (false then: it has ended).
-bool charge_request_memory(connection* c, size_t bytes) {
+// Charges the bytes when the budget has room for them (the arbiter learns what the request holds).
+bool charge_within_budget(connection* c, size_t bytes) {
     shttpd_ctx* ctx = c->ctx;
-    const limits& l = ctx->limits;
-    for (;;) {
-        bool over_share = false;
-        {
-            std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-            auto& mine = ctx->per_address[c->address_key];
-            over_share = mine.bodies + bytes > l.max_held_bodies_per_address;
-            if (!over_share && ctx->held_bodies + bytes <= l.max_held_bodies) {
-                mine.bodies += bytes;
-                ctx->held_bodies += bytes;
-                c->body_charge += bytes;
-                return true;
-            }
+    size_t held = ctx->held_bodies.load();
+    while (held + bytes <= ctx->limits.max_held_bodies)
+        if (ctx->held_bodies.compare_exchange_weak(held, held + bytes)) {
+            c->body_charge += bytes;
+            c->owner->arb.hold(&c->place, c->body_charge);
+            return true;
         }
-        connection* victim = memory_victim(c, over_share ? &c->address_key : nullptr);
+    return false;
+}
+
+// Request memory (a body, or a head beyond its first buffer) comes from the one budget of all
+// connections: when it is spent, a request gives way by the arbiter's policy, this one included
+// (false then: it has ended).
+bool charge_request_memory(connection* c, size_t bytes) {
+    for (;;) {
+        if (charge_within_budget(c, bytes)) return true;
+        connection* victim = memory_victim(c);
         free_connection(victim);
         if (victim == c) return false;
     }
 }
 
-void release_body_charge(connection* c) {
-    if (c->body_charge == 0) return;
-    shttpd_ctx* ctx = c->ctx;
-    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-    const auto it = ctx->per_address.find(c->address_key);
-    if (it != ctx->per_address.end()) it->second.bodies -= std::min(it->second.bodies, c->body_charge);
-    ctx->held_bodies -= c->body_charge;
-    c->body_charge = 0;
+void release_charge(connection* c, size_t bytes) {
+    bytes = std::min(bytes, c->body_charge);
+    if (bytes == 0) return;
+    c->ctx->held_bodies -= bytes;
+    c->body_charge -= bytes;
+    c->owner->arb.hold(&c->place, c->body_charge);
 }
+
+void release_body_charge(connection* c) { release_charge(c, c->body_charge); }
 
 // Room for reading from the client, growing the buffer while the head needs it.
 bool ensure_remote_space(connection* c) {
@@ -105,7 +105,26 @@ bool ensure_remote_space(connection* c) {
     const size_t own = body ? 0 : kFirstReadBuffer;
     const size_t charged = std::max(size, own) - std::max(io.size, own);
     if (charged > 0 && !charge_request_memory(c, charged)) return false;
-    return io.reserve(size);
+    // Only what was obtained stays charged; without it the connection cannot go on, and ends.
+    if (!io.reserve(size)) {
+        release_charge(c, charged);
+        throw std::bad_alloc();
+    }
+    return true;
+}
+
+// A connection kept for its next request keeps only the room that request's bytes take, and its
+// first buffer's at least: a buffer grown for a head or a body goes back. What it keeps beyond its
+// first buffer stays charged; false when the budget has no room for that.
+bool fit_kept_buffer(connection* c) {
+    io_buffer& io = c->rem.io;
+    if (io.data_len() == 0) {
+        io.release();
+        return true;
+    }
+    io.fit(kFirstReadBuffer);
+    const size_t beyond = io.size > kFirstReadBuffer ? io.size - kFirstReadBuffer : 0;
+    return beyond == 0 || charge_within_budget(c, beyond);
 }
 
 bool ensure_local_space(connection* c, size_t size) { return c->loc.io.reserve(size); }
@@ -158,6 +177,19 @@ void release_local(connection* c) {
     c->loc.io.release();
 }
 
+// The header lines of a head, or of the bytes of one so far: its line feeds but the request
+// line's and the empty line's.
+size_t header_lines(const char* data, size_t len, bool complete) {
+    size_t feeds = 0;
+    for (size_t at = 0; at < len; ++feeds) {
+        const void* lf = std::memchr(data + at, '\n', len - at);
+        if (lf == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+    }
+    const size_t others = complete ? 2 : 1;
+    return feeds > others ? feeds - others : 0;
+}
+
 // Bytes moved: the request is getting on (what that renews is for deadline_of to say).
 void touch(connection* c) { c->progress_ms = c->owner->now_ms; }
 
@@ -175,7 +207,6 @@ void read_stream(stream* s) {
             s->io.inc_head(static_cast<size_t>(n));
             touch(c);
             if (s == &c->rem) {
-                c->heard = true;
                 c->loc.flags &= ~FLAG_WAIT_INPUT;
                 c->head_scanned = false;
             }
@@ -584,6 +615,9 @@ void end_header_values(connection* c) {
 bool parse_http_request(connection* c, size_t head_len) {
     io_buffer& rem = c->rem.io;
     const char* data = rem.data();
+    // A whole head has come: the request shows progress, whatever it asks.
+    ++c->requests;
+    milestone(c);
     c->request.assign(data, head_len);
     rem.inc_tail(head_len);
     rem.total -= std::min<uint64_t>(rem.total, head_len);
@@ -853,7 +887,9 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
 
     if (may_parse_next(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
-        if (len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) {
+        if ((len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) ||
+            header_lines(rem.io.data(), len > 0 ? static_cast<size_t>(len) : rem.io.data_len(), len > 0) >
+                c->ctx->limits.max_header_lines) {
             rem.io.clear();
             c->must_close = true;
             send_error_reply(c, 431, "Request Header Fields Too Large");
@@ -901,6 +937,7 @@ void begin_request(connection* c) {
     const int64_t now = c->owner->now_ms;
     c->progress_ms = c->body_ms = c->reply_ms = now;
     c->body_mark = 0;
+    c->body_renewed = c->reply_renewed = false;
     c->sent = c->reply_mark = 0;
     c->reply_waiting = false;
 }
@@ -917,6 +954,8 @@ void note_progress(connection* c) {
         if (got >= std::min(l.body_min_bytes, rest)) {
             c->body_mark = c->rem.io.total;
             c->body_ms = now;
+            c->body_renewed = true;
+            milestone(c);
         }
     }
     // A reply's window starts when its bytes begin to wait for the client, and renews with every
@@ -924,7 +963,13 @@ void note_progress(connection* c) {
     const bool waiting = !c->interim.empty() || (unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0);
     if (!waiting) {
         c->reply_waiting = false;
+        c->reply_renewed = false;
     } else if (!c->reply_waiting || c->sent - c->reply_mark >= l.reply_min_bytes) {
+        // A reply that begins to wait, or whose client has taken its minimum in the window.
+        if (c->reply_waiting) {
+            c->reply_renewed = true;
+            milestone(c);
+        }
         c->reply_waiting = true;
         c->reply_mark = c->sent;
         c->reply_ms = now;
@@ -999,17 +1044,22 @@ void connection_destructor(connection* c) {
     if (c->rem.content_len > 0) {
         c->discard = c->rem.content_len > c->rem.io.total ? c->rem.content_len - c->rem.io.total : 0;
         c->rem.io.clear();
-        if (!c->pipelined.empty() && c->rem.io.reserve(std::max(c->pipelined.size(), kFirstReadBuffer))) {
+        if (!c->pipelined.empty() && c->rem.io.reserve(c->pipelined.size())) {
             std::memcpy(c->rem.io.buf, c->pipelined.data(), c->pipelined.size());
             c->rem.io.head = c->pipelined.size();
         }
         c->pipelined = std::string();
     }
+    if (!fit_kept_buffer(c)) {
+        if (c->rem.cls != nullptr) stream_close(&c->rem);
+        release_local(c);
+        retire_connection(c);
+        return;
+    }
     c->rem.io.total = 0;
     c->rem.content_len = 0;
     c->rem.flags = FLAG_SSL_ACCEPTED & c->rem.flags;
     c->rem.flags |= FLAG_R | FLAG_W;
-    if (c->rem.io.data_len() == 0) c->rem.io.release();
     c->loc.cls = nullptr;
     c->loc.flags = 0;
     c->loc.content_len = 0;

@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "webui/httpd/arbiter.h"
 #include "webui/httpd/io.h"
 #include "webui/httpd/shttpd.h"
 
@@ -75,8 +77,9 @@ const option_entry* find_option(std::string_view name);
 // Limits that keep one client from holding the server; tests lower them.
 struct limits {
     size_t max_request_head = 64 * 1024;      // beyond: 431
+    size_t max_header_lines = 100;            // beyond: 431 too (each line costs every reader of the head)
     uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page takes only what it registered)
-    size_t max_connections = 4096;            // beyond: the least useful connection makes room
+    size_t max_connections = 4096;            // beyond: one gives way by the arbiter's policy (arbiter.h)
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
@@ -89,44 +92,9 @@ struct limits {
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
     // Request memory (bodies, and heads beyond their first buffer) held by all connections
-    // together and by those of one address; beyond, a request gives way (see give_way.h).
+    // together; beyond, a request gives way by the arbiter's policy.
     size_t max_held_bodies = 32 << 20;
-    size_t max_held_bodies_per_address = 8 << 20;
-    size_t max_per_address = 128;  // connections of one client address (IPv6: of one /64)
-    // TLS handshakes under way, of one address and in all. One address's share covers the burst
-    // of connections that a browser host, or the hosts behind a NAT or a proxy, opens at once.
-    size_t max_handshakes_per_address = 32;
-    size_t max_handshakes = 128;
-    // A connection that sent nothing within this long after it was accepted has shown nothing,
-    // and is the first to give way.
-    int64_t silent_grace_ms = 1000;
-    // New TLS handshakes in one second of one address and of its network (IPv4 /24, IPv6 /48),
-    // less those its clients completed: beyond, the newcomer is refused, so that a flood of first
-    // messages cannot take every turn.
-    size_t new_handshakes_per_address = 1000;
-    size_t new_handshakes_per_network = 2000;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
-};
-
-// TLS handshakes' share of a worker's time: in a pass where established connections are ready
-// too, a budget that grows with the time that passes and shrinks by what each handshake step
-// costs, and only a few steps a pass, so that a crowd of handshakes (which cost far more) cannot
-// starve them. A pass with nothing else to do runs handshakes without waiting.
-class handshake_budget {
-public:
-    // At the start of a pass that has handshakes to run.
-    void refill(int64_t now_us, bool contended);
-    // Whether the handshake step after `steps` others of this pass may run now.
-    bool may_run(size_t steps) const { return steps < kStepsPerPass && (!contended_ || budget_us_ > 0); }
-    void spend(int64_t us) { budget_us_ -= us; }
-
-private:
-    static constexpr int64_t kShare = 10;    // one part in kShare of the time
-    static constexpr int64_t kCapUs = 5000;  // the budget never saves up beyond this
-    static constexpr size_t kStepsPerPass = 4;
-    int64_t budget_us_ = kCapUs;
-    int64_t budget_at_us_ = 0;
-    bool contended_ = false;
 };
 
 struct page_entry {
@@ -178,14 +146,17 @@ struct worker {
     // Every connection is in one of these, each ordered by when its time limit runs out: a TLS
     // handshake under way, no request yet, a request head under way, a request being answered.
     std::list<connection*> handshakes, idle, heads, busy;
-    std::vector<connection*> pending;    // can go on without waiting: run on the next pass
-    std::vector<connection*> graveyard;  // ended during a pass; freed at its end
-    std::vector<connection*> run;        // this pass's connections
-    int64_t now_ms = 0;                  // monotonic clock of the pass
+    std::vector<connection*> pending;  // can go on without waiting: run on the next pass
+    connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
+    std::vector<connection*> run;      // this pass's connections
+    int64_t now_ms = 0;                // monotonic clock of the pass
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
-    handshake_budget handshake_time;
+    // Who gives way, and whose handshake runs next.
+    arbiter arb;
+    // TLS handshakes whose ClientHello is in, waiting for their turn of the costly step.
+    std::list<connection*> turns;
     // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
     // its size for every reply costs more than the reply.
     io_buffer spare_page;
@@ -226,19 +197,13 @@ struct shttpd_ctx {
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
     std::atomic<size_t> total_connections{0};
-    struct address_count {
-        size_t conns = 0;
-        size_t handshakes = 0;
-        size_t bodies = 0;  // held_bodies bytes of the address
-    };
-    std::mutex per_address_lock;  // guards the two below
-    std::map<std::string, address_count> per_address;
-    size_t handshakes = 0;               // TLS handshakes under way
+    std::atomic<size_t> handshakes{0};   // TLS handshakes under way
     std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
-    // New TLS handshakes of this second (of the server clock) by address ('a' + key) and network
-    // ('n' + its prefix); under per_address_lock.
-    time_t handshake_second = 0;
-    std::unordered_map<std::string, size_t> new_handshakes;
+    // The most buffer bytes and connections since memory was last given back to the system, and when.
+    size_t buffers_peak = 0;
+    size_t connections_peak = 0;
+    int64_t memory_given_back_ms = 0;
+    int64_t kept_beyond_use_ms = 0;  // since when more mappings are kept for buffers than buffers use
 };
 
 namespace httpd {
@@ -362,13 +327,26 @@ struct connection : request_state {
     uint64_t discard = 0;   // request-body bytes of an earlier request still to drop
     std::string pipelined;  // bytes of the next request read together with a body
     std::string remote_addr;
-    bool tls = false;                 // came through a TLS listener
-    uint64_t body_mark = 0;           // body bytes received when the body's time limit was last renewed
-    std::string address_key;          // the client address the per-address cap counts by
-    bool handshaking = false;         // a TLS handshake under way, counted in the context
-    bool server_flight_sent = false;  // the costly part of the handshake is done: the client's finish is left
-    bool heard = false;               // a byte of the client has come (read, reported or seen waiting)
-    size_t body_charge = 0;           // held_bodies bytes of this connection
+    bool tls = false;         // came through a TLS listener
+    uint64_t body_mark = 0;   // body bytes received when the body's time limit was last renewed
+    std::string address_key;  // the client's address (IPv6: its /64) and network, for the arbiter
+    std::string network_key;
+    bool handshaking = false;  // a TLS handshake under way, counted in the context
+    // Its ClientHello is in: it waits in the worker's turns until the costly step is granted.
+    bool waiting_turn = false;
+    bool hello_granted = false;
+    std::list<connection*>::iterator turn_pos;
+    // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
+    bool tls_starved = false;
+    size_t body_charge = 0;  // held_bodies bytes of this connection
+    // The arbiter's view: its place, whether a protocol milestone came and when the last did, the
+    // requests it has brought, and whether this request's body has made its minimum in a window.
+    claim place;
+    bool shown = false;
+    int64_t milestone_ms = 0;
+    unsigned long requests = 0;
+    bool body_renewed = false;
+    bool reply_renewed = false;  // the client has taken its minimum since the reply began to wait
     // Scheduling by the worker: its lists, time limit, watched descriptors and this pass's events.
     enum Phase : unsigned char { PHASE_NONE, PHASE_HANDSHAKE, PHASE_IDLE, PHASE_HEAD, PHASE_BUSY } phase = PHASE_NONE;
     std::list<connection*>::iterator conn_pos, phase_pos;
@@ -393,7 +371,8 @@ struct connection : request_state {
     uint32_t revents = 0;  // READY_* of this pass
     uint64_t mark = 0;
     bool dead = false;
-    uint64_t id = 0;  // within its worker; see worker::by_id
+    connection* next_dead = nullptr;  // in the worker's graveyard: ending a connection allocates nothing
+    uint64_t id = 0;                  // within its worker; see worker::by_id
     // A suspended page's pending work, freed with free_pending when the request ends; the moment its
     // wait runs out, and whether the page has been told so.
     void* pending = nullptr;
@@ -403,6 +382,22 @@ struct connection : request_state {
 };
 
 enum : uint32_t { READY_REMOTE = 1, READY_LOCAL = 2, READY_HANGUP = 4 };
+
+inline connection* connection_of(const claim* c) { return static_cast<connection*>(const_cast<void*>(c->who)); }
+
+// A protocol milestone of the connection: what counts as progress for the arbiter.
+inline void milestone(connection* c) {
+    c->shown = true;
+    c->milestone_ms = c->owner->now_ms;
+}
+
+// For tests: the allocations of the server's own records (admission, a connection joining its
+// worker, the lists of a pass) that succeed before one fails (see allocation_fails).
+inline std::atomic<int> records_before_failure{-1};
+// Where a record is about to take memory: throws std::bad_alloc when a test asks for that.
+inline void record_allocation() {
+    if (allocation_fails(records_before_failure)) throw std::bad_alloc();
+}
 
 // Milliseconds of a monotonic clock, for the time limits of connections.
 int64_t monotonic_ms();
@@ -567,18 +562,18 @@ void retire_connection(connection* c);
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
 void unwatch_listener(shttpd_ctx* ctx, int sock);
+// Once a crowd has gone, the mappings kept for buffers and what the allocator keeps of its memory
+// go back to the system (at most once a second, when buffers or connections have fallen well below
+// their peak since the last time, or more is kept than buffers use).
+void give_back_memory(shttpd_ctx* ctx);
 // Connections the server takes at most: the configured cap, kept below the descriptor limit.
 size_t connection_cap(const shttpd_ctx* ctx);
-// The connection that gives way (see give_way.h) to a newcomer from the address `newcomer`
-// (`spoke`: its first bytes are in) when the worker's connections, or those of one address
-// (address_key), are at their cap.
-connection* room_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke);
-// Likewise at a cap of TLS handshakes under way: only one that has shown nothing; nullptr when
-// every one is getting somewhere.
-connection* handshake_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke);
-// The request whose memory is taken back when `asking` needs more beyond the budget (of all, or
-// of its address): `asking` itself once no other holds any.
-connection* memory_victim(connection* asking, const std::string* address_key);
+// The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
+// itself when no other may give it up.
+connection* memory_victim(connection* asking);
+// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and the
+// costly step after it waits for the handshake's turn.
+int client_hello_arrived(SSL* ssl, int* alert, void* arg);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;

@@ -3,6 +3,7 @@
 // (an idle crowd costs nothing); and the client-side channels (plain socket and TLS).
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <sys/epoll.h>
@@ -15,7 +16,6 @@
 #include <new>
 
 #include "webui/httpd/defs.h"
-#include "webui/httpd/give_way.h"
 
 namespace httpd {
 
@@ -31,61 +31,43 @@ void socket_close(stream* s) {
     s->chan.sock = -1;
 }
 
-// The network an address key belongs to: an IPv4 /24, an IPv6 /48.
-std::string network_key_of(const std::string& key) { return "n" + key.substr(0, key.size() == 4 ? 3 : 6); }
-
-// Gives back what admission counted for a connection of the address: its TLS handshake, and its
-// place (in all and of the address).
-void uncount(shttpd_ctx* ctx, const std::string& key, bool handshake, bool place) {
+// Gives back what admission counted for a connection: its TLS handshake, and its place.
+void uncount(shttpd_ctx* ctx, bool handshake, bool place) {
     if (place) --ctx->total_connections;
-    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
     if (handshake) --ctx->handshakes;
-    const auto it = ctx->per_address.find(key);
-    if (it == ctx->per_address.end()) return;
-    if (handshake && it->second.handshakes > 0) --it->second.handshakes;
-    if (place && --it->second.conns == 0) ctx->per_address.erase(it);
 }
 
 void handshake_over(connection* c) {
     if (c == nullptr || !c->handshaking) return;
     c->handshaking = false;
-    uncount(c->ctx, c->address_key, true, false);
-}
-
-// A handshake that the client completed gives back its place among the new handshakes of its
-// second: the limit holds back clients that only start handshakes, not one that finishes them.
-void refund_new_handshake(connection* c) {
-    shttpd_ctx* ctx = c->ctx;
-    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-    if (ctx->handshake_second != c->birth) return;
-    for (const std::string& key : {"a" + c->address_key, network_key_of(c->address_key)}) {
-        const auto it = ctx->new_handshakes.find(key);
-        if (it != ctx->new_handshakes.end() && it->second > 0) --it->second;
-    }
+    uncount(c->ctx, true, false);
 }
 
 void ssl_handshake(stream* s) {
+    connection* c = s->conn;
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
-    // Once the server's flight is written (under TLS 1.3 it then waits in the early-data state,
-    // under 1.2 after its hello done), what is left to read from the client costs little.
-    const OSSL_HANDSHAKE_STATE state = SSL_get_state(s->chan.ssl);
-    if (state == TLS_ST_EARLY_DATA || state == TLS_ST_SW_FINISHED || state == TLS_ST_SW_SRVR_DONE)
-        s->conn->server_flight_sent = true;
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
-        refund_new_handshake(s->conn);
-        handshake_over(s->conn);
+        // The client's flight after the server's.
+        milestone(c);
+        handshake_over(c);
         return;
     }
     const int err = SSL_get_error(s->chan.ssl, n);
-    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) s->flags |= FLAG_CLOSED;
+    if (err == SSL_ERROR_WANT_CLIENT_HELLO_CB) return;  // its costly step waits for its turn
+    if (err == SSL_ERROR_WANT_READ)
+        c->tls_starved = true;
+    else if (err != SSL_ERROR_WANT_WRITE)
+        s->flags |= FLAG_CLOSED;
 }
 
 long ssl_result(stream* s, int n) {
     if (n > 0) return n;
     const int err = SSL_get_error(s->chan.ssl, n);
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+        // What SSL holds is part of a record: no work until the socket brings the rest.
+        if (err == SSL_ERROR_WANT_READ) s->conn->tls_starved = true;
         errno = EAGAIN;
         return -1;
     }
@@ -131,9 +113,10 @@ void ssl_close(stream* s) {
 }
 
 bool ssl_pending(const connection* c) {
-    // Read ahead, bytes of records not yet opened wait in the library too: the socket no longer
-    // reports them.
-    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && SSL_has_pending(c->rem.chan.ssl) == 1;
+    // Read ahead, whole records not yet opened wait in the library too: the socket no longer
+    // reports them. Once SSL has asked for more, what it holds is short of a record.
+    return c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr && !c->tls_starved &&
+           SSL_has_pending(c->rem.chan.ssl) == 1;
 }
 
 // The descriptor's events as the connection now needs them; none means it is not watched at
@@ -163,6 +146,11 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
+    if (c->waiting_turn) {
+        // Nothing is read before its turn; only a client that leaves is heard of.
+        set_watch(w, c->rem_watch, c->rem.chan.sock, EPOLLRDHUP);
+        return;
+    }
     if (remote_wants_read(c)) remote |= EPOLLIN;
     if ((unsent_reply(c) > 0 && (c->loc.flags & FLAG_SUSPEND) == 0) || !c->interim.empty() || replies_backed_up(c))
         remote |= EPOLLOUT;
@@ -215,19 +203,50 @@ void place_by_deadline(connection* c) {
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
+// The connection as the arbiter sees it now: kept alive between requests, silent, or shown
+// something; shielded while its reply is in flight, its body comes at its rate or it is being
+// worked on.
+void sync_claim(worker* w, connection* c) {
+    const limits& l = c->ctx->limits;
+    claim::Standing standing = claim::SHOWN;
+    int64_t since = c->milestone_ms;
+    if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
+        standing = claim::IDLE;
+        since = c->phase_ms;
+    } else if (!c->shown) {
+        standing = claim::SILENT;
+        since = c->born_ms;
+    }
+    int64_t shielded_until = 0;
+    if (c->phase == connection::PHASE_BUSY) {
+        if (receiving_body(c))
+            shielded_until = c->body_renewed ? c->body_ms + l.body_window_ms : 0;
+        else if (c->reply_waiting)
+            shielded_until = c->reply_renewed ? c->reply_ms + l.reply_window_ms : 0;
+        else
+            shielded_until = INT64_MAX;
+    }
+    w->arb.update(&c->place, standing, since, shielded_until);
+}
+
 // Moves the connection to the list of the phase it is in now (a new phase starts its time
 // limit) and to its place there by its time limit.
 void refile(worker* w, connection* c) {
     const connection::Phase phase = connection_phase(c);
     if (phase != c->phase) {
-        if (auto* from = phase_list(w, c->phase)) from->erase(c->phase_pos);
         auto* to = phase_list(w, phase);
+        // Moved from list to list, the connection's entry needs no memory: only a connection
+        // joining the worker allocates one (and nothing changes when it cannot).
+        if (auto* from = phase_list(w, c->phase))
+            to->splice(to->end(), *from, c->phase_pos);
+        else
+            c->phase_pos = to->insert(to->end(), c);
         c->phase = phase;
-        c->phase_pos = to->insert(to->end(), c);
         c->phase_ms = w->now_ms;
         c->deadline_ms = INT64_MAX;
     }
     note_progress(c);
+    sync_claim(w, c);
     const int64_t deadline = deadline_of(c);
     if (deadline == c->deadline_ms) return;
     c->deadline_ms = deadline;
@@ -240,11 +259,11 @@ bool has_pending_work(const connection* c) {
     return connection_has_pending_work(c) || (ssl_pending(c) && remote_wants_read(c));
 }
 
-// Milliseconds until the worker has something to do without any event. Held-back handshakes go
-// on at once too: a pass in which no established connection is ready runs them.
+// Milliseconds until the worker has something to do without any event. Handshakes waiting for
+// their turn are work: every pass runs one at least.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
     int64_t wait = INT64_MAX;
-    if (!w->pending.empty()) return 0;
+    if (!w->pending.empty() || !w->turns.empty()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
@@ -265,8 +284,9 @@ void read_control(worker* w) {
             if (::read(w->ctl[0], &id, sizeof id) != sizeof id) break;
             const auto found = w->by_id.find(id);
             if (found != w->by_id.end()) {
-                found->second->loc.flags &= ~FLAG_SUSPEND;
+                // Out of memory the wake-up is lost, and the request waits for its time limit.
                 w->pending.push_back(found->second);
+                found->second->loc.flags &= ~FLAG_SUSPEND;
             }
         } else {
             log_error(1, nullptr, "ctx %p: ctl cmd %d", static_cast<void*>(w->ctx), cmd);
@@ -275,8 +295,10 @@ void read_control(worker* w) {
 }
 
 void flush_graveyard(worker* w) {
-    for (connection* c : w->graveyard) delete c;
-    w->graveyard.clear();
+    while (connection* c = w->graveyard) {
+        w->graveyard = c->next_dead;
+        delete c;
+    }
 }
 
 // The client's IPv4 address for the access list; false for a native IPv6 peer.
@@ -399,70 +421,27 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
-namespace {
-
-// What the admission of a client came to: taken on (and counted), a connection that must make
-// room first, or a refusal with its reason.
-struct admission {
-    bool admitted = false;
-    connection* victim = nullptr;
-    const char* refusal = nullptr;
-};
-
-// Whether the address and its network may start another TLS handshake this second; counts it
-// when they may. Under per_address_lock.
-bool new_handshake_allowed(shttpd_ctx* ctx, const std::string& key) {
-    const time_t now = current_time.load();
-    if (now != ctx->handshake_second) {
-        ctx->new_handshakes.clear();
-        ctx->handshake_second = now;
+// The client hello callback: the first time a whole ClientHello is in, the handshake shows it and
+// waits for its turn; the costly step runs only once it is granted.
+int client_hello_arrived(SSL* ssl, int* alert, void*) {
+    auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
+    if (c == nullptr || c->hello_granted) return SSL_CLIENT_HELLO_SUCCESS;
+    if (!c->waiting_turn) {
+        worker* w = c->owner;
+        // Nothing may be thrown through the library: out of memory this handshake fails, and its
+        // connection ends.
+        try {
+            c->turn_pos = w->turns.insert(w->turns.end(), c);
+        } catch (const std::bad_alloc&) {
+            log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
+            *alert = SSL_AD_INTERNAL_ERROR;
+            return SSL_CLIENT_HELLO_ERROR;
+        }
+        c->waiting_turn = true;
+        milestone(c);
     }
-    size_t& mine = ctx->new_handshakes["a" + key];
-    size_t& network = ctx->new_handshakes[network_key_of(key)];
-    if (mine >= ctx->limits.new_handshakes_per_address || network >= ctx->limits.new_handshakes_per_network)
-        return false;
-    ++mine;
-    ++network;
-    return true;
+    return SSL_CLIENT_HELLO_RETRY;
 }
-
-// One step of admission, under the one lock: the client's address within its share of
-// connections and of TLS handshakes, the handshakes within theirs in all, the server within its
-// cap; counted at once when it is. A cap that is reached names the connection that gives way.
-admission admit_step(worker* w, int sock, const std::string& key, bool is_ssl, bool make_room_first, bool counted) {
-    shttpd_ctx* ctx = w->ctx;
-    // Asked only at a cap: whether the newcomer's first bytes are already in.
-    const auto spoke = [sock] {
-        char byte;
-        return ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-    };
-    const limits& l = ctx->limits;
-    std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-    const auto it = ctx->per_address.find(key);
-    const shttpd_ctx::address_count mine = it == ctx->per_address.end() ? shttpd_ctx::address_count{} : it->second;
-    // One address beyond its share gives up one of its own, so that one host's crowd cannot take
-    // every slot, nor shut out that host's real browser.
-    if (mine.conns >= l.max_per_address) return {false, room_victim(w, &key, key, spoke()), "too many from"};
-    if (is_ssl && mine.handshakes >= l.max_handshakes_per_address)
-        return {false, handshake_victim(w, &key, key, spoke()), "too many TLS handshakes"};
-    if (is_ssl && ctx->handshakes >= l.max_handshakes)
-        return {false, handshake_victim(w, nullptr, key, spoke()), "too many TLS handshakes"};
-    // Only a client within its own shares makes room in all: one beyond them ends no other
-    // client's connection.
-    if (make_room_first && ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx))
-        return {false, room_victim(w, nullptr, key, spoke()), "too busy"};
-    if (is_ssl && !new_handshake_allowed(ctx, key)) return {false, nullptr, "too many new TLS handshakes"};
-    auto& count = ctx->per_address[key];
-    ++count.conns;
-    if (is_ssl) {
-        ++count.handshakes;
-        ++ctx->handshakes;
-    }
-    if (!counted) ++ctx->total_connections;
-    return {true, nullptr, nullptr};
-}
-
-}  // namespace
 
 void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const peer_info* accepted) {
     shttpd_ctx* ctx = w->ctx;
@@ -492,21 +471,44 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         accepted = &asked;
     }
     const sockaddr_storage& sa = accepted->sa;
-    const std::string key = address_key_of(sa);
-    for (;;) {
-        const admission verdict = admit_step(w, sock, key, is_ssl, make_room_first, counted);
-        if (verdict.admitted) break;
-        if (verdict.victim == nullptr) {
-            log_error(2, nullptr, "ctx %p: discarding socket %d, %s %s", static_cast<void*>(ctx), sock, verdict.refusal,
-                      remote_address_text(sa).c_str());
-            lose(sock);
-            return;
+    // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
+    // was not counted yet needs no undoing.
+    std::string key, network;
+    try {
+        key = address_key_of(sa);
+        network = arbiter::network_of(key);
+        // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
+        // first bytes are in is asked only then.
+        if (make_room_first) {
+            char byte;
+            const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+            w->now_ms = monotonic_ms();
+            while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
+                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                if (victim == nullptr) {
+                    log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
+                              remote_address_text(sa).c_str());
+                    lose(sock);
+                    return;
+                }
+                connection* gone = connection_of(victim);
+                try {
+                    free_connection(gone);
+                } catch (const std::bad_alloc&) {
+                    end_out_of_memory(gone);
+                }
+            }
         }
-        free_connection(verdict.victim);
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        lose(sock);
+        return;
     }
+    if (!counted) ++ctx->total_connections;
+    if (is_ssl) ++ctx->handshakes;
     // Counted from here on: a failure below gives the counts back as an ended connection does.
     const auto give_up = [&] {
-        uncount(ctx, key, is_ssl, true);
+        uncount(ctx, is_ssl, true);
         ::close(sock);
     };
     SSL* ssl = nullptr;
@@ -539,7 +541,9 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->salen = accepted->len;
     c->birth = current_time;
     c->tls = is_ssl;
-    c->address_key = key;
+    c->address_key = std::move(key);  // moved: nothing to allocate
+    c->network_key = std::move(network);
+    c->place.who = c;
     c->handshaking = is_ssl;
     c->loc_port = accepted->local_port;
     c->rem.cls = &io_socket;
@@ -549,8 +553,27 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     if (ssl != nullptr) {
         c->rem.cls = &io_ssl;
         c->rem.chan.ssl = ssl;
+        SSL_set_ex_data(ssl, 0, c);
     }
-    attach_connection(w, c);
+    w->now_ms = monotonic_ms();
+    c->born_ms = w->now_ms;
+    // Its place with the arbiter and in its worker take memory: without it, the newcomer is
+    // refused and its counts given back.
+    try {
+        record_allocation();
+        w->arb.join(&c->place, c->network_key);
+        try {
+            attach_connection(w, c);
+        } catch (...) {
+            w->arb.leave(&c->place);
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        delete c;
+        if (ssl != nullptr) SSL_free(ssl);
+        give_up();
+    }
 }
 
 bool set_client_options(int sock) {
@@ -567,16 +590,28 @@ bool set_client_options(int sock) {
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
-    w->by_id[c->id] = c;
     c->born_ms = c->progress_ms = w->now_ms;
+    // What takes memory comes first, each step undone when a later one finds none: the caller then
+    // drops the connection as if it had never come.
     c->conn_pos = w->connections.insert(w->connections.end(), c);
+    try {
+        record_allocation();
+        w->by_id.emplace(c->id, c);
+        try {
+            refile(w, c);
+        } catch (...) {
+            w->by_id.erase(c->id);
+            throw;
+        }
+    } catch (...) {
+        w->connections.erase(c->conn_pos);
+        throw;
+    }
     ++w->num_conns;
     c->rem_watch.conn = c;
     c->loc_watch.conn = c;
     c->loc_watch.local = true;
-    refile(w, c);
     sync_watches(w, c);
-    if (has_pending_work(c)) w->pending.push_back(c);
 }
 
 void retire_connection(connection* c) {
@@ -584,19 +619,24 @@ void retire_connection(connection* c) {
     set_watch(w, c->rem_watch, -1, 0);
     set_watch(w, c->loc_watch, -1, 0);
     if (auto* list = phase_list(w, c->phase)) list->erase(c->phase_pos);
+    w->arb.leave(&c->place);
+    if (c->waiting_turn) w->turns.erase(c->turn_pos);
+    c->waiting_turn = false;
     c->phase = connection::PHASE_NONE;
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
-    uncount(c->ctx, c->address_key, c->handshaking, true);
+    uncount(c->ctx, c->handshaking, true);
     c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
     // Events of this pass may still name it.
-    if (w->in_pass)
-        w->graveyard.push_back(c);
-    else
+    if (w->in_pass) {
+        c->next_dead = w->graveyard;
+        w->graveyard = c;
+    } else {
         delete c;
+    }
 }
 
 void unwatch_stream(stream* s) {
@@ -627,86 +667,9 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     return std::min(ctx->limits.max_connections, room);
 }
 
-namespace {
-
-// Bytes of the client have come: read, reported by the poll, or waiting unread in the socket (a
-// handshake held back for its turn has not been read, yet its client is there).
-bool arrived(connection* c) {
-    char byte;
-    if (!c->heard && c->rem.chan.sock != -1 && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
-        c->heard = true;
-    return c->heard;
-}
-
-contender contender_of(connection* c) {
-    contender k;
-    k.who = c;
-    k.address = c->address_key;
-    const int64_t now = c->owner->now_ms;
-    // Bytes waiting unread are asked about only of the one chosen (victim_among).
-    k.unheard = !c->heard;
-    k.silent = k.unheard && now - c->born_ms >= c->ctx->limits.silent_grace_ms;
-    k.since_ms = c->phase_ms;
-    k.stalled_ms = now - c->progress_ms;
-    k.held = c->body_charge;
-    k.moved = c->sent;
-    switch (c->phase) {
-        case connection::PHASE_HANDSHAKE:
-            k.stage = contender::HANDSHAKE;
-            break;
-        case connection::PHASE_HEAD:
-            k.stage = contender::HEAD;
-            break;
-        case connection::PHASE_IDLE:
-            k.stage = contender::IDLE;
-            break;
-        default:
-            k.stage = receiving_body(c) ? contender::BODY : c->reply_waiting ? contender::REPLY : contender::WORKING;
-            break;
-    }
-    if (k.stage == contender::BODY) {
-        k.since_ms = c->progress_ms;
-        k.moved = c->rem.io.total;
-    }
-    return k;
-}
-
-template <class Connections>
-connection* victim_among(Shortage shortage, const Connections& connections, const std::string* address_key,
-                         std::string_view newcomer = {}, bool newcomer_spoke = false) {
-    std::vector<contender> all;
-    all.reserve(connections.size());
-    for (connection* c : connections)
-        if (!c->dead) all.push_back(contender_of(c));
-    for (;;) {
-        const contender* chosen = give_way(shortage, all, address_key == nullptr ? std::string_view() : *address_key,
-                                           newcomer, newcomer_spoke);
-        if (chosen == nullptr) return nullptr;
-        auto* c = static_cast<connection*>(const_cast<void*>(chosen->who));
-        // One whose bytes wait unread has spoken after all: choose again without it as unheard.
-        if (shortage == Shortage::memory || !chosen->unheard || !arrived(c)) return c;
-        all[static_cast<size_t>(chosen - all.data())].unheard = false;
-        all[static_cast<size_t>(chosen - all.data())].silent = false;
-    }
-}
-
-}  // namespace
-
-connection* room_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke) {
-    return victim_among(Shortage::connections, w->connections, address_key, newcomer, spoke);
-}
-
-connection* handshake_victim(worker* w, const std::string* address_key, const std::string& newcomer, bool spoke) {
-    return victim_among(Shortage::handshakes, w->handshakes, address_key, newcomer, spoke);
-}
-
-connection* memory_victim(connection* asking, const std::string* address_key) {
-    // The one asking is reading right now: it gives way only when no other holds anything.
-    std::vector<connection*> holding;
-    for (connection* c : asking->owner->connections)
-        if (c->body_charge > 0 && c != asking) holding.push_back(c);
-    connection* victim = victim_among(Shortage::memory, holding, address_key);
-    return victim == nullptr ? asking : victim;
+connection* memory_victim(connection* asking) {
+    claim* victim = asking->owner->arb.memory_for(&asking->place, asking->owner->now_ms);
+    return victim == nullptr ? asking : connection_of(victim);
 }
 
 std::string address_key_of(const sockaddr_storage& sa) {
@@ -723,6 +686,72 @@ std::string address_key_of(const sockaddr_storage& sa) {
     return {};
 }
 
+namespace {
+
+// One connection's turn in a pass, with the events it had.
+void run_connection(worker* w, connection* c) {
+    const uint32_t ready = c->revents;
+    c->revents = 0;
+    w->visits.fetch_add(1, std::memory_order_relaxed);
+    // A client gone while nothing is read from it (its replies wait): nothing more can be sent
+    // either, and the report would come again on every turn.
+    if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
+    const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
+    const bool local_ready =
+        ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
+        (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
+    try {
+        process_connection(c, remote_ready, local_ready);
+    } catch (const std::bad_alloc&) {
+        end_out_of_memory(c);
+    }
+    if (c->dead) return;
+    refile(w, c);
+    sync_watches(w, c);
+    if (!has_pending_work(c)) return;
+    // Out of memory where it is kept for the next pass, it ends as one that ran out.
+    try {
+        w->pending.push_back(c);
+    } catch (const std::bad_alloc&) {
+        end_out_of_memory(c);
+    }
+}
+
+// The costly steps of the handshakes waiting for their turn, in the arbiter's order, for as long
+// as the pass's slice lasts (one at least).
+void run_turns(worker* w, int64_t established_us) {
+    const int64_t slice = arbiter::handshake_slice_us(established_us);
+    int64_t spent = 0;
+    while (!w->turns.empty() && spent < slice) {
+        connection* next = nullptr;
+        std::tuple<double, double, int64_t> best;
+        for (connection* c : w->turns) {
+            const auto key = w->arb.turn_key(c->network_key, c->address_key, c->born_ms, w->now_ms);
+            if (next == nullptr || key < best) {
+                next = c;
+                best = key;
+            }
+        }
+        // Copied before anything changes (the step may end the connection).
+        const std::string network = next->network_key, address = next->address_key;
+        w->turns.erase(next->turn_pos);
+        next->waiting_turn = false;
+        next->hello_granted = true;
+        const int64_t start = monotonic_us();
+        next->revents |= READY_REMOTE;
+        run_connection(w, next);
+        const int64_t took = monotonic_us() - start;
+        spent += took;
+        try {
+            w->arb.spent_on_handshake(network, address, took, w->now_ms);
+        } catch (const std::bad_alloc&) {
+            // Unrecorded, the step only counts for less in the turns to come.
+        }
+    }
+}
+
+}  // namespace
+
 void worker_pass(worker* w, int milliseconds) {
     w->now_ms = monotonic_ms();
     const int64_t wait = std::min<int64_t>(milliseconds, worker_wait_ms(w, w->now_ms));
@@ -733,106 +762,86 @@ void worker_pass(worker* w, int milliseconds) {
     w->in_pass = true;
     const uint64_t mark = ++w->pass_mark;
     w->run.clear();
-    bool any_handshake = false;
-    const auto add = [w, mark, &any_handshake](connection* c, uint32_t ready) {
+    const auto add = [w, mark](connection* c, uint32_t ready) {
         if (c->dead) return;
         c->revents |= ready;
-        // A handshake whose client has written is getting somewhere, whether it runs now or waits.
-        if ((ready & READY_REMOTE) != 0) c->heard = true;
+        // The socket brought something: what SSL holds may make a record now.
+        if ((ready & READY_REMOTE) != 0) c->tls_starved = false;
         if (c->mark == mark) return;
         c->mark = mark;
-        any_handshake = any_handshake || c->handshaking;
+        record_allocation();
         w->run.push_back(c);
     };
-    // New clients first: making room for them may end connections that have events here.
-    for (int i = 0; i < n; ++i)
-        if (events[i].data.ptr == nullptr) read_control(w);
-    for (int i = 0; i < n; ++i) {
-        auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
-        if (wt == nullptr) continue;
-        uint32_t ready = 0;
-        if (wt->local)
-            ready = READY_LOCAL;
-        else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
-            ready = READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
-        add(wt->conn, ready);
-    }
     std::vector<connection*> pending;
-    pending.swap(w->pending);
-    for (connection* c : pending) add(c, 0);
-    // Connections whose time limit has run out; each list is ordered by its limit.
-    for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
-        for (connection* c : *list) {
-            if (c->deadline_ms > w->now_ms) break;
-            add(c, 0);
+    try {
+        // New clients first: making room for them may end connections that have events here.
+        for (int i = 0; i < n; ++i)
+            if (events[i].data.ptr == nullptr) read_control(w);
+        for (int i = 0; i < n; ++i) {
+            auto* wt = static_cast<connection::watch*>(events[i].data.ptr);
+            if (wt == nullptr) continue;
+            uint32_t ready = 0;
+            if (wt->local)
+                ready = READY_LOCAL;
+            else if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0)
+                ready =
+                    READY_REMOTE | ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0 ? READY_HANGUP : 0);
+            add(wt->conn, ready);
         }
-    // Established connections first; then TLS handshakes, the oldest first (those held back on
-    // earlier passes before the newest), only as their budget allows, the rest on a later pass.
-    // Their budget is spent only while established connections are ready in the same pass.
-    if (any_handshake) {
-        const auto first_handshake =
-            std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return !c->handshaking; });
-        std::stable_sort(first_handshake, w->run.end(),
-                         [](const connection* a, const connection* b) { return a->born_ms < b->born_ms; });
-        w->handshake_time.refill(monotonic_us(), first_handshake != w->run.begin());
+        pending.swap(w->pending);
+        for (connection* c : pending) add(c, 0);
+        // Connections whose time limit has run out; each list is ordered by its limit.
+        for (auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
+            for (connection* c : *list) {
+                if (c->deadline_ms > w->now_ms) break;
+                add(c, 0);
+            }
+    } catch (const std::bad_alloc&) {
+        // The pass goes on with the connections it has: the others' events are reported again,
+        // their time limits are still over, and what could go on without waiting still can.
+        log_error(2, nullptr, "out of memory: connections wait for the next pass");
+        if (w->pending.empty()) w->pending.swap(pending);
     }
-    size_t handshakes = 0;
+    // Everything but the costly handshake steps, which cost far more: the work of established
+    // connections is timed, and handshakes get as much of the pass after it.
+    int64_t established_us = 0;
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
         // A handshake out of time ends without another costly step.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
-            free_connection(c);
+            try {
+                free_connection(c);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(c);
+            }
             continue;
         }
-        // The client's finish of a handshake whose costly part is done always runs.
-        if (c->handshaking && !c->server_flight_sent && !w->handshake_time.may_run(handshakes++)) {
-            // Its unread bytes would wake the loop again and again while it waits its turn; it is
-            // watched again once it has run.
-            set_watch(w, c->rem_watch, c->rem.chan.sock, 0);
-            w->pending.push_back(c);
+        if (c->waiting_turn) {
+            // A client gone before its turn costs nothing more.
+            if ((c->revents & READY_HANGUP) != 0) {
+                try {
+                    free_connection(c);
+                } catch (const std::bad_alloc&) {
+                    end_out_of_memory(c);
+                }
+            }
+            c->revents = 0;
             continue;
         }
-        const bool handshake = c->handshaking;
-        const int64_t step_start = handshake ? monotonic_us() : 0;
-        const uint32_t ready = c->revents;
-        c->revents = 0;
-        w->visits.fetch_add(1, std::memory_order_relaxed);
-        // A client gone while nothing is read from it (its replies wait): nothing more can be sent
-        // either, and the report would come again on every turn.
-        if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
-        const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
-        const bool local_ready =
-            ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
-            (c->loc.cls == &io_cgi && (ready & READY_LOCAL) != 0);
-        try {
-            process_connection(c, remote_ready, local_ready);
-        } catch (const std::bad_alloc&) {
-            end_out_of_memory(c);
-        }
-        if (handshake) w->handshake_time.spend(monotonic_us() - step_start);
-        if (c->dead) continue;
-        refile(w, c);
-        sync_watches(w, c);
-        if (has_pending_work(c)) w->pending.push_back(c);
+        const bool timed = !c->handshaking;
+        const int64_t start = timed ? monotonic_us() : 0;
+        run_connection(w, c);
+        if (timed) established_us += monotonic_us() - start;
+    }
+    try {
+        run_turns(w, established_us);
+    } catch (const std::bad_alloc&) {
+        // The handshakes not yet granted keep their turns.
+        log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
     w->in_pass = false;
     flush_graveyard(w);
-}
-
-void handshake_budget::refill(int64_t now_us, bool contended) {
-    contended_ = contended;
-    if (contended_ && budget_us_ < kCapUs) {
-        // The time not yet turned into whole microseconds of budget counts on a later pass: passes
-        // close together would otherwise add nothing at all.
-        const int64_t gained = (now_us - budget_at_us_) / kShare;
-        budget_us_ += gained;
-        budget_at_us_ += gained * kShare;
-    }
-    if (!contended_ || budget_us_ >= kCapUs) {
-        budget_us_ = kCapUs;
-        budget_at_us_ = now_us;
-    }
 }
 
 int64_t monotonic_us() {
@@ -845,6 +854,41 @@ int64_t monotonic_ms() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+// What a crowd leaves when it falls this far below its peak goes back to the system.
+constexpr size_t kGiveBackBytes = 8 << 20;
+constexpr size_t kGiveBackConnections = 256;
+constexpr int64_t kKeptBeyondUseMs = 5000;
+
+}  // namespace
+
+void give_back_memory(shttpd_ctx* ctx) {
+    const size_t bytes = buffer_bytes.load(std::memory_order_relaxed);
+    const size_t conns = ctx->total_connections.load(std::memory_order_relaxed);
+    ctx->buffers_peak = std::max(ctx->buffers_peak, bytes);
+    ctx->connections_peak = std::max(ctx->connections_peak, conns);
+    const int64_t now = monotonic_ms();
+    // More mappings kept for buffers than buffers in use for a while: those that used them have
+    // gone too.
+    if (buffer_memory::kept_bytes.load() <= bytes)
+        ctx->kept_beyond_use_ms = 0;
+    else if (ctx->kept_beyond_use_ms == 0)
+        ctx->kept_beyond_use_ms = now;
+    if (now - ctx->memory_given_back_ms < 1000) return;
+    const bool crowd_gone =
+        ctx->buffers_peak - bytes >= kGiveBackBytes || ctx->connections_peak - conns >= kGiveBackConnections;
+    if (!crowd_gone && (ctx->kept_beyond_use_ms == 0 || now - ctx->kept_beyond_use_ms < kKeptBeyondUseMs)) return;
+    ctx->kept_beyond_use_ms = 0;
+    buffer_memory::give_back_kept();
+    // The pages of the small buffers, of the connections' records and of their TLS states, which
+    // the allocator would otherwise keep.
+    if (crowd_gone) ::malloc_trim(0);
+    ctx->memory_given_back_ms = now;
+    ctx->buffers_peak = bytes;
+    ctx->connections_peak = conns;
 }
 
 }  // namespace httpd
@@ -869,10 +913,12 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         if (reported && ctx->listeners_watched) accept_clients(ctx, l);
         l.reported_before = reported;
     }
-    // set_threads may change the list while pages run.
-    const std::vector<worker*> inloop = ctx->workers;
-    for (worker* w : inloop)
-        if (!w->threaded) worker_pass(w, 0);
+    // set_threads may change the list while pages run; it keeps one worker in the loop at most.
+    worker* inloop = nullptr;
+    for (worker* w : ctx->workers)
+        if (!w->threaded && inloop == nullptr) inloop = w;
+    if (inloop != nullptr) worker_pass(inloop, 0);
+    give_back_memory(ctx);
 }
 
 namespace {

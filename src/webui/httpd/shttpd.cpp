@@ -439,6 +439,9 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
     // A record's header and body, and the records that came with it, are taken in one read of
     // the socket instead of two reads a record.
     SSL_CTX_set_read_ahead(ssl_ctx, 1);
+    // A whole ClientHello is where a handshake shows progress, and the costly step after it waits
+    // for its turn (client_hello_arrived).
+    SSL_CTX_set_client_hello_cb(ssl_ctx, client_hello_arrived, nullptr);
     ctx->ssl_ctx = ssl_ctx;
     return {};
 }

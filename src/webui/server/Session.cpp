@@ -31,8 +31,11 @@ bool earlier(const timeval& a, const timeval& b) {
 
 }  // namespace
 
-CookieMap parse_cookie_header(const char* header) {
-    CookieMap cookies;
+namespace {
+
+// Calls fn(name, value) for each usable cookie of the header, in the order the browser wrote them.
+template <class Fn>
+void for_each_cookie(const char* header, Fn fn) {
     const char* p = header;
     for (;;) {
         while (*p == ' ' || *p == '\t') ++p;
@@ -43,10 +46,28 @@ CookieMap parse_cookie_header(const char* header) {
         // domain too: one this server cannot use is passed over, not the whole header.
         const size_t eq = cookie.find('=');
         if (eq != std::string_view::npos && eq <= kMaxCookieName && cookie.size() - eq - 1 <= kMaxCookieValue)
-            cookies[std::string(cookie.substr(0, eq))] = std::string(cookie.substr(eq + 1));
-        if (*p != ';') return cookies;
+            fn(cookie.substr(0, eq), cookie.substr(eq + 1));
+        if (*p != ';') return;
         ++p;
     }
+}
+
+}  // namespace
+
+CookieMap parse_cookie_header(const char* header) {
+    CookieMap cookies;
+    for_each_cookie(header, [&](std::string_view name, std::string_view value) {
+        cookies[std::string(name)] = std::string(value);
+    });
+    return cookies;
+}
+
+std::vector<std::string> cookie_values(const char* header, std::string_view name) {
+    std::vector<std::string> values;
+    for_each_cookie(header, [&](std::string_view n, std::string_view value) {
+        if (n == name) values.emplace_back(value);
+    });
+    return values;
 }
 
 bool secrets_equal(std::string_view a, std::string_view b) {
@@ -189,19 +210,27 @@ int SessionTable::checkSession(const char* cookie_header) {
         const int result = createSession();
         return result == SESSION_VALID ? SESSION_NOT_LOGGED_IN : result;
     }
-    CookieMap cookies = parse_cookie_header(cookie_header);
-    const auto named = cookies.find("sessionID");
-    if (named == cookies.end()) return SESSION_BAD_COOKIE;
-    const std::string id = named->second;
-    const auto found = table.find(id);
+    // Another application of the host (another port, the parent domain) may send a cookie of the
+    // same generic name, before or after this server's own: each value is tried, and one that
+    // names a logged-in session goes before one that names any other.
+    const std::vector<std::string> ids = cookie_values(cookie_header, "sessionID");
+    if (ids.empty()) return SESSION_BAD_COOKIE;
+    auto found = table.end();
+    for (const std::string& id : ids) {
+        const auto it = table.find(id);
+        if (it != table.end() && (found == table.end() || (!found->second.active && it->second.active))) found = it;
+    }
     if (found == table.end()) {
         const std::string recorded = get_env("QZ_WEB_UI_SESSION_ID");
-        if (!adopted && !recorded.empty() && secrets_equal(recorded, id)) return adoptSession(id);
+        if (!adopted && !recorded.empty())
+            for (const std::string& id : ids)
+                if (secrets_equal(recorded, id)) return adoptSession(id);
         return SESSION_UNKNOWN;
     }
     Session& session = found->second;
     current_session = &session;
-    session.cookies = std::move(cookies);
+    session.cookies = parse_cookie_header(cookie_header);
+    session.cookies["sessionID"] = found->first;
     if (session.active && checkSessionExpiry(session)) return SESSION_VALID;
     return SESSION_NOT_LOGGED_IN;
 }

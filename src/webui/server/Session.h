@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "webui/httpd/shttpd.h"
 
@@ -37,6 +38,8 @@ enum CheckSessionResult : int {
 // The cookies of a Cookie header (which may go on past its line: it ends at a NUL, CR or LF),
 // without those that cannot be used: no "=", or a name or value longer than below.
 CookieMap parse_cookie_header(const char* header);
+// The values of every usable cookie of that name, in the header's order.
+std::vector<std::string> cookie_values(const char* header, std::string_view name);
 // The longest cookie name and value that the parser takes.
 constexpr std::size_t kMaxCookieName = 5001;
 constexpr std::size_t kMaxCookieValue = 5000;

@@ -131,7 +131,6 @@ TEST(ShttpdConnectionLimits, AtTheCapTheOldestIdleThenTheSlowestMakeRoom) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
     server->ctx()->limits.max_connections = 3;
-    server->ctx()->limits.silent_grace_ms = 0;
 
     RawClient idle(server->port(), "127.0.0.1");
     ASSERT_TRUE(wait_for_connections(server->ctx(), 1));
@@ -198,7 +197,6 @@ TEST(ShttpdConnectionLimits, AnUnfinishedHeadDoesNotSpinTheLoop) {
 TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
-    server->ctx()->limits.max_per_address = 1000;
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 200; ++i) crowd.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.1"));
     ASSERT_TRUE(wait_for_connections(server->ctx(), 200));
@@ -432,9 +430,9 @@ TEST(ShttpdConnectionLimits, ABodyThatDripsBelowTheMinimumRateEndsHoweverOftenBy
     EXPECT_EQ(body_of(steady.read_reply()), "form");
 }
 
-TEST(ShttpdConnectionLimits, OneAddressHoldsOnlyItsShareAndItsOwnSlowestRequestsMakeRoom) {
+TEST(ShttpdConnectionLimits, AtTheCapANetworksOwnStalledRequestsMakeRoomForItsNewcomers) {
     auto server = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0"}, add_form, false);
-    server->ctx()->limits.max_per_address = 4;
+    server->ctx()->limits.max_connections = 4;
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 12; ++i) {
         crowd.push_back(std::make_unique<RawClient>(server->port(), "127.0.0.1"));
@@ -447,7 +445,7 @@ TEST(ShttpdConnectionLimits, OneAddressHoldsOnlyItsShareAndItsOwnSlowestRequests
     for (auto& s : crowd) ended += closed_with(s->fd()).has_value() ? 1 : 0;
     EXPECT_GE(ended, 8u);
 
-    // Replies the address's own clients do not take give way too, the longest stuck first.
+    // Replies the network's own clients do not take give way too, the longest stuck first.
     std::vector<int> stuck;
     const std::string pipeline = "GET /big HTTP/1.1\r\nHost: t\r\n\r\nGET /big HTTP/1.1\r\nHost: t\r\n\r\n";
     for (int i = 0; i < 6; ++i) {
@@ -526,7 +524,6 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     TestServer server({"-ports", "0,0s", "-ssl_cert", cert}, add_hello, false);
     // More handshakes at once than their share of the loop's time covers: most are held back.
     constexpr int kClients = 24;
-    server.ctx()->limits.max_handshakes_per_address = kClients;
     // The clients connect long before they begin: their handshakes must not run out of time.
     server.ctx()->limits.handshake_timeout_ms = server.ctx()->limits.head_timeout_ms = 600000;
     RawClient established(server.port());
@@ -548,31 +545,29 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     EXPECT_LE(server.passes() - before, ms_since(start) + 2 * kClients + 10);
 }
 
-TEST(ShttpdConnectionLimits, AnAddressBeyondItsOwnCapEndsNoOtherClientsConnectionWhenTheServerIsFull) {
+TEST(ShttpdConnectionLimits, ANetworkAtItsShareEndsNoOtherNetworksConnectionWhenTheServerIsFull) {
     TempDir dir;
     const std::string cert = make_certificate(dir);
     struct Case {
         const char* name;
-        bool tls;  // capped by its TLS handshakes under way, else by its connections
-    } cases[] = {{"connections", false}, {"handshakes", true}};
+        bool tls;  // silent TLS connections, else plain ones
+    } cases[] = {{"plain", false}, {"TLS", true}};
     for (const Case& c : cases) {
         std::unique_ptr<TestServer> server = std::make_unique<TestServer>(
             std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", cert}, add_hello, false);
         server->ctx()->limits.max_connections = 2;
-        server->ctx()->limits.max_per_address = c.tls ? 16 : 1;
-        server->ctx()->limits.max_handshakes_per_address = 1;
         const int port = c.tls ? server->ssl_port() : server->port();
         RawClient innocent(server->port());
         innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(innocent.read_reply()), "hello") << c.name;
-        auto held = std::make_unique<RawClient>(port, "127.0.0.2");
+        // Another network's connections that send nothing: with one place each, its newcomers take
+        // only its own places.
+        auto held = std::make_unique<RawClient>(port, "127.0.1.2");
         ASSERT_TRUE(wait_for_connections(server->ctx(), 2)) << c.name;
         for (int i = 0; i < 3; ++i) {
-            auto next = std::make_unique<RawClient>(port, "127.0.0.2");
-            // Beyond its cap the address gives up one of its own: the new one, or its older one.
-            RawClient* given_up = c.tls ? next.get() : held.get();
-            ASSERT_TRUE(wait_until([given_up] { return closed_with(given_up->fd()).has_value(); })) << c.name;
-            if (!c.tls) held = std::move(next);
+            auto next = std::make_unique<RawClient>(port, "127.0.1.2");
+            ASSERT_TRUE(wait_until([&held] { return closed_with(held->fd()).has_value(); })) << c.name;
+            held = std::move(next);
         }
         EXPECT_FALSE(closed_with(innocent.fd())) << c.name;
         innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
@@ -593,26 +588,6 @@ TEST(ShttpdConnectionLimits, AcceptedSocketsTakeTheirOptionsFromTheListener) {
     EXPECT_EQ(value, static_cast<int>(httpd::kUnsentLowWater));
     // What the connection learnt at its accept still serves it.
     EXPECT_EQ(body_of(hello(server->port())), "hello");
-}
-
-TEST(ShttpdConnectionLimits, HandshakesAreHeldBackOnlyInAPassWhereEstablishedConnectionsAreReady) {
-    httpd::handshake_budget budget;
-    const int64_t t = 1000000;
-    budget.refill(t, true);
-    EXPECT_TRUE(budget.may_run(0));
-    budget.spend(20000);
-    EXPECT_FALSE(budget.may_run(0));
-    // A contended pass regains a share of the time that passed.
-    budget.refill(t + 1000, true);
-    EXPECT_FALSE(budget.may_run(0));
-    budget.refill(t + 300000, true);
-    EXPECT_TRUE(budget.may_run(0));
-    budget.spend(20000);
-    // A pass with nothing else ready runs handshakes at once, however the budget stood, a few a pass.
-    budget.refill(t + 300001, false);
-    EXPECT_TRUE(budget.may_run(0));
-    EXPECT_TRUE(budget.may_run(3));
-    EXPECT_FALSE(budget.may_run(4));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A crowd of client addresses against one owner, with a real clock and real clients: TLS
-// handshakes at their caps, in their turns and out of time, silent neighbours on the owner's
-// address, replies the client does not take, and request bodies held in memory.
+// A crowd of client addresses and networks against one owner, with a real clock and real clients:
+// TLS connections that send a byte, a ClientHello or part of a record, handshakes in their turns
+// and out of time, silent neighbours on the owner's address, idle crowds at the cap, replies the
+// client does not take, and request bodies held in memory.
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 #include <signal.h>
@@ -240,10 +241,7 @@ protected:
     }
     shttpd_ctx* ctx() { return server_->ctx(); }
     httpd::limits& limits() { return server_->ctx()->limits; }
-    size_t handshakes_under_way() {
-        std::lock_guard<std::mutex> lock(ctx()->per_address_lock);
-        return ctx()->handshakes;
-    }
+    size_t handshakes_under_way() { return ctx()->handshakes; }
 
     TempDir dir_;
     std::string certificate_;
@@ -251,103 +249,20 @@ protected:
     std::unique_ptr<TestServer> server_;
 };
 
-TEST_F(ShttpdCrowd, AtEitherHandshakeCapTheOldestHandshakeWithoutProgressGivesWayToANewcomer) {
-    start(true);
-    limits().max_handshakes_per_address = 4;
-    limits().max_handshakes = 8;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
-    limits().silent_grace_ms = 0;
-    struct Case {
-        const char* name;
-        std::vector<int> crowd;  // the source host of each silent TLS connection, oldest first
-        int newcomer;
-        size_t ended;  // the one that gives way
-    } cases[] = {
-        // The owner behind the crowd's own address: its share is full.
-        {"per address", {2, 2, 2, 2}, 2, 0},
-        // All handshakes: the address that holds the most gives its oldest.
-        {"overall", {3, 4, 4, 4, 5, 5, 6, 6}, 7, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::unique_ptr<RawClient>> crowd;
-        // Taken on one after the other (each once it has waited in vain for its first message), so
-        // that their ages are in this order.
-        for (int host : c.crowd) {
-            crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(host)));
-            ASSERT_TRUE(wait_for_handshakes(ctx(), crowd.size()));
-        }
-        // Every new client is let in, each time at the cost of a handshake that shows nothing.
-        EXPECT_EQ(tls_hello(server_->ssl_port(), source(c.newcomer)), "hello");
-        ASSERT_TRUE(wait_until([&] { return crowd[c.ended]->closed(); }));
-        for (size_t i = 0; i < crowd.size(); ++i)
-            if (i != c.ended) EXPECT_FALSE(crowd[i]->closed()) << i;
-        crowd.clear();
-        ASSERT_TRUE(wait_for_handshakes(ctx(), 0));
-    }
-
-    // A handshake that has got somewhere outlives those that have not, though it is older.
-    RawClient progressed(server_->ssl_port(), source(8));
-    send_client_hello(progressed);
-    ASSERT_TRUE(wait_until([&] { return RawClient::wait_readable(progressed.fd(), 0); }));  // answered
-    std::vector<std::unique_ptr<RawClient>> silent;
-    for (size_t i = 0; i < 3; ++i) {
-        silent.push_back(std::make_unique<RawClient>(server_->ssl_port(), source(8)));
-        ASSERT_TRUE(wait_for_handshakes(ctx(), 2 + i));
-    }
-    EXPECT_EQ(tls_hello(server_->ssl_port(), source(8)), "hello");
-    ASSERT_TRUE(wait_until([&] { return silent[0]->closed(); }));
-    EXPECT_FALSE(progressed.closed());
-}
-
-TEST_F(ShttpdCrowd, AtAHandshakeCapNoHandshakeThatIsGettingSomewhereGivesWay) {
-    start(true);
-    limits().max_handshakes_per_address = 4;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
-    struct Case {
-        const char* name;
-        int64_t grace_ms;
-        bool hello;  // each sends its first handshake message
-    } cases[] = {
-        {"just accepted, nothing sent yet", 600000, false},
-        {"first message sent", 0, true},
-    };
-    int host = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        limits().silent_grace_ms = c.grace_ms;
-        const std::string from = source(host++);
-        std::vector<std::unique_ptr<RawClient>> crowd;
-        for (int i = 0; i < 4; ++i) {
-            crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), from));
-            if (c.hello) send_client_hello(*crowd.back());
-        }
-        ASSERT_TRUE(wait_for_handshakes(ctx(), 4));
-        // A burst from one host does not end its own handshakes: the newcomer is refused instead.
-        RawClient newcomer(server_->ssl_port(), from);
-        EXPECT_TRUE(wait_until([&] { return newcomer.closed(); }));
-        for (size_t i = 0; i < crowd.size(); ++i) EXPECT_FALSE(crowd[i]->closed()) << i;
-        crowd.clear();
-        ASSERT_TRUE(wait_for_handshakes(ctx(), 0));
-    }
-}
-
 // A browser's first bytes may come a moment after its connection: the server does not decide on
 // it before, else at a cap full of its own address's connections that have sent nothing it would
 // be refused as one of them, and would try again, and again.
 TEST_F(ShttpdCrowd, ANewcomerIsDecidedOnOnlyOnceItsFirstBytesAreIn) {
     start(true);
-    limits().max_handshakes_per_address = 4;
+    limits().max_connections = 4;
     limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
-    limits().silent_grace_ms = 600000;
     struct Case {
         const char* name;
-        bool tls;  // at the cap of handshakes under way, else of connections
+        bool tls;
         int host;
     } cases[] = {{"TLS", true, 2}, {"plain", false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        limits().max_per_address = c.tls ? 128 : 4;
         const int port = c.tls ? server_->ssl_port() : server_->port();
         std::vector<std::unique_ptr<RawClient>> crowd;
         for (int i = 0; i < 4; ++i) crowd.push_back(std::make_unique<RawClient>(port, source(c.host)));
@@ -444,41 +359,6 @@ TEST_F(ShttpdCrowd, HandshakesHeldBackForTheirTurnRunOldestFirst) {
     EXPECT_TRUE(all_answered());
 }
 
-TEST_F(ShttpdCrowd, NewHandshakesAreLimitedEachSecondByAddressAndByNetwork) {
-    certificate_ = make_certificate(dir_);
-    // The server's clock stands still until the test moves it: one second lasts.
-    server_ = std::make_unique<TestServer>(std::vector<std::string>{"-ports", "0,0s", "-ssl_cert", certificate_},
-                                           add_pages, true);
-    limits().new_handshakes_per_address = 2;
-    limits().new_handshakes_per_network = 3;
-    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
-    struct Case {
-        const char* from;
-        bool admitted;
-    } cases[] = {
-        {"127.0.0.2", true}, {"127.0.0.2", true},  {"127.0.0.2", false},  // the address's
-        {"127.0.0.3", true}, {"127.0.0.4", false},                        // the /24's
-        {"127.0.1.2", true},                                              // another network
-    };
-    std::vector<std::unique_ptr<RawClient>> clients;
-    size_t under_way = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " #" + std::to_string(clients.size()));
-        clients.push_back(std::make_unique<RawClient>(server_->ssl_port(), c.from));
-        if (c.admitted)
-            EXPECT_TRUE(wait_for_handshakes(ctx(), ++under_way));
-        else
-            EXPECT_TRUE(wait_until([&] { return clients.back()->closed(); }));
-    }
-    // Handshakes that their clients complete give their place back: a client that finishes
-    // them is not held to the limit.
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.2.2"), "hello") << i;
-    // The next second starts afresh.
-    fake_now += 1;
-    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
-    EXPECT_EQ(tls_hello(server_->ssl_port(), "127.0.0.2"), "hello");
-}
-
 TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersKeptConnection) {
     start(false);
     limits().max_connections = 4;
@@ -487,7 +367,7 @@ TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersK
     EXPECT_EQ(body_of(owner.read_reply()), "hello");
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 3; ++i) {
-        crowd.push_back(std::make_unique<RawClient>(server_->port(), source(3)));
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), "127.0.1.3"));
         ASSERT_TRUE(crowd.back()->try_send("GET /hel"));
     }
     ASSERT_TRUE(wait_for_connections(ctx(), 4));
@@ -501,23 +381,21 @@ TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersK
     EXPECT_EQ(body_of(owner.read_reply()), "hello");
 }
 
-TEST_F(ShttpdCrowd, TwoAddressesHoldingNearlyFinishedBodiesLeaveTheOwnersFormsTheirMemory) {
+TEST_F(ShttpdCrowd, TwoNetworksHoldingNearlyFinishedBodiesLeaveTheOwnersFormsTheirMemory) {
     start(false);
     limits().max_held_bodies = 1024 * 1024;
-    limits().max_held_bodies_per_address = 320 * 1024;
-    limits().max_per_address = 1000;
     limits().body_window_ms = limits().idle_timeout_ms = 600000;
-    // Bodies one byte short of their end, each holding a 64 KiB buffer, from two addresses.
+    // Bodies one byte short of their end, each holding a 64 KiB buffer, from two networks: more
+    // than the budget holds.
     const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 40001\r\n\r\n";
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 24; ++i) {
-        crowd.push_back(std::make_unique<RawClient>(server_->port(), source(2 + i % 2)));
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), "127.0." + std::to_string(1 + i % 2) + ".2"));
         ASSERT_TRUE(crowd.back()->try_send(head + std::string(40000, 'c')));
     }
-    // Each address keeps what its share holds.
     ASSERT_TRUE(wait_until(
-        [&] { return std::count_if(crowd.begin(), crowd.end(), [](const auto& c) { return c->closed(); }) >= 14; }));
-    EXPECT_LE(ctx()->held_bodies.load(), 2 * limits().max_held_bodies_per_address);
+        [&] { return std::count_if(crowd.begin(), crowd.end(), [](const auto& c) { return c->closed(); }) >= 6; }));
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
     // The owner's forms, small and large, all go through.
     for (const size_t size : {2000u, 16384u, 102400u, 200000u}) {
         RawClient owner(server_->port(), source(30));
@@ -553,29 +431,190 @@ TEST_F(ShttpdCrowd, AHandshakeHasAShortDeadlineOfItsOwn) {
     EXPECT_EQ(tls_hello(server_->ssl_port(), source(4)), "hello");
 }
 
-TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestsInProgress) {
+TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestWhoseHeadIsIn) {
     start(false);
-    limits().max_per_address = 8;
-    limits().silent_grace_ms = 0;
+    limits().max_connections = 64;
+    limits().body_window_ms = 600000;       // however long the neighbour's connections take to come
     const std::string address = source(5);  // one NAT address for the owner and the neighbour
-    RawClient head(server_->port(), address);
-    ASSERT_TRUE(head.try_send("GET /hello HTTP/1.1\r\nHo"));
-    RawClient body(server_->port(), address);
-    ASSERT_TRUE(body.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 6\r\n\r\nabc"));
-    ASSERT_TRUE(wait_for_connections(ctx(), 2));
+    RawClient owner(server_->port(), address);
+    ASSERT_TRUE(
+        owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n" + std::string(2048, 'a')));
+    ASSERT_TRUE(wait_for_connections(ctx(), 1));
     ASSERT_TRUE(wait_for_turns(server_.get(), 2));
-    // The neighbour opens far more connections than the address's share, and sends nothing.
+    // The neighbour opens far more connections than there are places, and sends nothing.
     std::vector<std::unique_ptr<RawClient>> silent;
-    for (int i = 0; i < 20; ++i) silent.push_back(std::make_unique<RawClient>(server_->port(), address));
+    for (int i = 0; i < 200; ++i) silent.push_back(std::make_unique<RawClient>(server_->port(), address));
     const auto ended = [&] { return std::ranges::count_if(silent, [](const auto& s) { return s->closed(); }); };
-    ASSERT_TRUE(wait_until([&] { return ended() == 14; }));
-    ASSERT_TRUE(head.try_send("st: t\r\n\r\n"));
-    ASSERT_TRUE(body.try_send("def"));
-    EXPECT_EQ(head.reply_body(), "hello");
-    EXPECT_EQ(body.reply_body(), "00000006");
-    // The neighbour's connections gave way among themselves (in the order the system handed them
-    // over once they had waited in vain for their first bytes): the rest of the share is theirs.
-    EXPECT_EQ(ended(), 14);
+    ASSERT_TRUE(wait_until([&] { return ended() == 137; }));
+    ASSERT_TRUE(owner.try_send(std::string(6144, 'b')));
+    EXPECT_EQ(owner.reply_body(), "00008192");
+    // The neighbour's connections gave way among themselves: the rest of the places are theirs.
+    EXPECT_EQ(ended(), 137);
+}
+
+TEST_F(ShttpdCrowd, OneByteTlsConnectionsOfACrowdLeaveEveryNewHttpsClientServed) {
+    start(true);
+    limits().handshake_timeout_ms = limits().head_timeout_ms = 600000;
+    // Four addresses, 32 connections each, that send the first byte of a record and nothing more.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int a = 0; a < 4; ++a)
+        for (int i = 0; i < 32; ++i) {
+            crowd.push_back(std::make_unique<RawClient>(server_->ssl_port(), "127.0.1." + std::to_string(2 + a)));
+            ASSERT_TRUE(crowd.back()->try_send(std::string(1, '\x16')));
+        }
+    ASSERT_TRUE(wait_for_handshakes(ctx(), crowd.size()));
+    // The owner beside them: every fresh HTTPS client is served, and none of the crowd had to end.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tls_hello(server_->ssl_port(), source(2)), "hello") << i;
+    EXPECT_EQ(std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }), 0);
+}
+
+TEST_F(ShttpdCrowd, MoreFreshTlsConnectionsFromOneAddressAtOnceThanABrowserOpensAreAllServed) {
+    start(true);
+    // A NAT's clients at once: each waits its turn for the costly step, none is reset.
+    constexpr int kClients = 40;
+    std::vector<std::string> results(kClients);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] { results[i] = tls_hello(server_->ssl_port(), source(7)); });
+    for (auto& t : clients) t.join();
+    for (int i = 0; i < kClients; ++i) EXPECT_EQ(results[i], "hello") << i;
+}
+
+TEST_F(ShttpdCrowd, AFloodOfClientHellosResetAtOnceFromTheOwnersNetworkLeavesTheOwnerServed) {
+    start(true);
+    // Clients of the owner's /24 that send their ClientHello and reset the connection at once.
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread flood([&] {
+        for (int i = 0; !stop; ++i) {
+            RawClient client(server_->ssl_port(), source(10 + i % 50));
+            send_client_hello(client);
+            const linger reset{1, 0};
+            ::setsockopt(client.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ++sent;
+        }
+    });
+    ASSERT_TRUE(wait_until([&] { return sent >= 50; }));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tls_hello(server_->ssl_port(), source(2)), "hello") << i;
+    stop = true;
+    flood.join();
+}
+
+TEST_F(ShttpdCrowd, ATLSConnectionHoldingPartOfARecordDoesNotSpinTheLoop) {
+    start(true);
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    struct Case {
+        const char* name;
+        bool established;  // after a whole handshake, else as its first bytes
+        std::string bytes;
+    } cases[] = {
+        {"the first byte of a handshake", false, std::string(1, '\x16')},
+        {"a record header", false, std::string("\x16\x03\x01\x02\x00", 5)},
+        {"a record less its last byte", true, std::string("\x17\x03\x03\x00\x40", 5) + std::string(63, 'r')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server_->ssl_port(), source(2));
+        SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
+        // TLS 1.2: nothing comes from the server after the handshake.
+        SSL_CTX_set_max_proto_version(tls, TLS1_2_VERSION);
+        SSL* ssl = SSL_new(tls);
+        if (c.established) {
+            ASSERT_EQ(SSL_set_fd(ssl, client.fd()), 1);
+            ASSERT_EQ(SSL_connect(ssl), 1);
+        }
+        ASSERT_TRUE(client.try_send(c.bytes));
+        ASSERT_TRUE(wait_for_turns(server_.get(), 3));  // read by now
+        // Each turn waits up to 20 ms when nothing can be done; a spinning loop makes thousands of
+        // turns in the same time. Counted over however long the (bounded) wait took.
+        const long before = server_->passes();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(RawClient::wait_readable(client.fd(), 300));
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LE(server_->passes() - before, took / 10 + 10);
+        SSL_free(ssl);
+        SSL_CTX_free(tls);
+        // Beside it, a new client is served.
+        EXPECT_EQ(tls_hello(server_->ssl_port(), source(3)), "hello");
+    }
+}
+
+TEST_F(ShttpdCrowd, AtTheCapAThinCrowdsIdleConnectionsGiveWayAndTheOwnersStay) {
+    start(false);
+    limits().max_connections = 40;
+    // The owner's browser: three kept-alive connections.
+    std::vector<std::unique_ptr<RawClient>> owner;
+    for (int i = 0; i < 3; ++i) {
+        owner.push_back(std::make_unique<RawClient>(server_->port(), source(2)));
+        ASSERT_TRUE(owner.back()->try_send(hello_request()));
+        ASSERT_EQ(body_of(owner.back()->read_reply()), "hello");
+    }
+    // A crowd of one connection per address, each one request and then idle, to the cap.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 37; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(server_->port(), "127.0.3." + std::to_string(2 + i)));
+        ASSERT_TRUE(crowd.back()->try_send(hello_request()));
+        ASSERT_EQ(body_of(crowd.back()->read_reply()), "hello");
+    }
+    ASSERT_TRUE(wait_for_connections(ctx(), 40));
+    // Fresh connections of the owner, kept open, are served, each in the place of the crowd's
+    // longest idle.
+    std::vector<std::unique_ptr<RawClient>> fresh;
+    for (int i = 0; i < 10; ++i) {
+        fresh.push_back(std::make_unique<RawClient>(server_->port(), source(2)));
+        ASSERT_TRUE(fresh.back()->try_send(hello_request()));
+        EXPECT_EQ(fresh.back()->reply_body(), "hello") << i;
+        ASSERT_TRUE(wait_until([&] { return crowd[i]->closed(); })) << i;
+    }
+    for (auto& o : owner) {
+        EXPECT_FALSE(o->closed());
+        ASSERT_TRUE(o->try_send(hello_request()));
+        EXPECT_EQ(body_of(o->read_reply()), "hello");
+    }
+    EXPECT_EQ(std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }), 10);
+}
+
+TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
+    start(false);
+    limits().max_held_bodies = 2 << 20;
+    limits().body_min_bytes = 100;
+    limits().body_window_ms = 2000;
+    limits().idle_timeout_ms = 600000;
+    // Bodies from four networks that fill most of a buffer each and then bring 10 bytes every
+    // 20 ms: above the minimum rate, yet a byte more often than the owner's pieces come, and each
+    // soon asks for a larger buffer while the owner's form waits for its next piece.
+    const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 32; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(
+            server_->port(), "127.0." + std::to_string(2 + i % 4) + "." + std::to_string(2 + i)));
+        ASSERT_TRUE(crowd.back()->try_send(head + std::string(65000, 'c')));
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (auto& k : crowd) k->try_send(std::string(10, 't'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the crowd's pace, not a wait
+        }
+    });
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 1u << 20; }));
+    // The owner's 200 KB form in 32 KiB pieces, each a while after the one before.
+    RawClient owner(server_->port(), source(30));
+    const size_t size = 200000;
+    ASSERT_TRUE(
+        owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n"));
+    for (size_t sent = 0; sent < size;) {
+        const size_t piece = std::min<size_t>(32768, size - sent);
+        ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
+        sent += piece;
+        if (sent < size)
+            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
+    }
+    EXPECT_EQ(owner.reply_body(), "00200000");
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    stop = true;
+    trickle.join();
 }
 
 TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {
@@ -653,7 +692,6 @@ TEST_F(ShttpdCrowd, PagesTakeTheBodiesTheyRegisteredFor) {
 TEST_F(ShttpdCrowd, HeldBodiesStayWithinTheirBudgetAndStalledOnesGiveWay) {
     start(false);
     limits().max_held_bodies = 256 * 1024;
-    limits().max_per_address = 1000;
     // Only the budget ends a body here, not its pace.
     limits().body_window_ms = limits().idle_timeout_ms = 600000;
     // Bodies that stop short of their end, each holding more memory than a head, from many

@@ -377,14 +377,13 @@ TEST_F(ShttpdOptions, ChangingThePortsKeepsThoseThatStayInTheList) {
 
 namespace {
 
-TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
+TEST_F(ShttpdOptions, TlsConnectionsThatNeverBeginTheirHandshakeHoldOnlyPlaces) {
     TempDir dir;
     TempDir root;
     root.write("a.txt", "secure");
     const std::string cert = make_certificate(dir);
     TestServer server({"-ports", "0,0s", "-ssl_cert", cert, "-root", root.path()});
-    server.ctx()->limits.max_handshakes_per_address = 3;
-    server.ctx()->limits.silent_grace_ms = 0;
+    server.ctx()->limits.max_connections = 3;
     const std::string url = "https://127.0.0.1:" + std::to_string(server.ssl_port()) + "/a.txt";
     // Clients that open a TLS connection and never begin the handshake.
     std::vector<std::unique_ptr<RawClient>> stalled;
@@ -394,24 +393,18 @@ TEST_F(ShttpdOptions, TlsHandshakesUnderWayAreCappedPerAddressAndInAll) {
         stalled.push_back(std::make_unique<RawClient>(server.ssl_port()));
         ASSERT_TRUE(wait_for_connections(server.ctx(), i + 1));
     }
-    // The address's next handshake is let in, and its oldest stalled one ends without a reply ...
+    EXPECT_TRUE(wait_for_handshakes(server.ctx(), 3));
+    // At the cap the next is let in, and the oldest that has shown nothing ends without a reply ...
     RawClient over(server.ssl_port());
     EXPECT_TRUE(stalled.front()->closed_by_server(5000));
     ASSERT_TRUE(wait_for_connections(server.ctx(), 3));
-    // ... plain HTTP is not a handshake, and a whole one goes through.
+    // ... plain HTTP is served beside them, and a whole handshake goes through.
     {
         RawClient plain(server.port());
         plain.send("GET /a.txt HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(body_of(plain.read_reply()), "secure");
     }
     EXPECT_EQ(run_command("curl -sS -k --max-time 10 " + url).output, "secure");
-
-    // The cap in all holds whatever the address.
-    server.ctx()->limits.max_handshakes_per_address = 100;
-    server.ctx()->limits.max_handshakes = 1;
-    RawClient beyond(server.ssl_port());
-    EXPECT_TRUE(wait_for_handshakes(server.ctx(), 1));
-    EXPECT_FALSE(beyond.closed_by_server(100));
 }
 
 }  // namespace

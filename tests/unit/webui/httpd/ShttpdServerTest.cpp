@@ -111,6 +111,13 @@ TEST(ShttpdServer, PagesAreChosenByTheDecodedNormalisedPath) {
     EXPECT_NE(body_of(reply).find("query=x=1"), std::string::npos);
 }
 
+// Header lines of a few bytes each.
+std::string small_headers(int count, const char* eol = "\r\n") {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "x" + std::to_string(i) + ":1" + eol;
+    return lines;
+}
+
 TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
     TempDir root;
     root.write("file.txt", std::string(1000, 'x'));
@@ -139,6 +146,12 @@ TEST(ShttpdServer, MalformedRequestsGetTheirErrorReplies) {
         {"GET /file.txt HTTP/1.1\r\nHost:\tt\r\nRange:\tbytes=0-1\r\n\r\n", "HTTP/1.1 206 Partial Content"},
         {"GET / HTTP/1.1\r\nHost: t\r\nX: \x01\r\n\r\n", "HTTP/1.1 400 Bad request"},
         {"GET / HTTP/1.1\r\nHost: t\r\n" + std::string(5000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        // Header lines are limited in number as well as in bytes, also before the head is whole.
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\n" + small_headers(99) + "\r\n", "HTTP/1.1 200 OK"},
+        {"GET /summary.html HTTP/1.1\r\nHost: t\r\n" + small_headers(100) + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"GET /summary.html HTTP/1.1\nHost: t\n" + small_headers(200, "\n"),
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Content-Length"},
         {"POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 18446744073709551616\r\n\r\n",
@@ -572,6 +585,83 @@ TEST(ShttpdServer, RunningOutOfMemoryEndsTheConnectionServedNotTheServer) {
     EXPECT_EQ(body_of(waiting.read_reply()), "sized");
 }
 
+// The server's own records run out of memory where a newcomer is decided on, where it joins its
+// worker, and in the pass that reads its request: the newcomer is refused or waits a pass, and
+// nothing is left counted for it.
+TEST(ShttpdServer, RunningOutOfMemoryForTheServersOwnRecordsCostsOneClientAtMost) {
+    TestServer server({"-ports", "0"}, add_pages);
+    RawClient waiting(server.port());  // another client's kept-alive connection stays
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
+    const struct {
+        const char* where;
+        int records_before_failure;
+        bool served;
+    } cases[] = {{"admission", 0, false}, {"joining the worker", 1, false}, {"the pass", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        {
+            httpd::records_before_failure = c.records_before_failure;
+            RawClient client(server.port());
+            // A refused client may find its connection gone already.
+            client.try_send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+            if (c.served) {
+                EXPECT_EQ(body_of(client.read_reply()), "sized");
+            } else {
+                EXPECT_EQ(client.read_all(), "");
+                EXPECT_TRUE(client.closed());
+            }
+            EXPECT_EQ(httpd::records_before_failure.load(), -1);
+        }
+        ASSERT_TRUE(wait_for_connections(server.ctx(), 1));
+    }
+    httpd::records_before_failure = -1;
+    waiting.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(waiting.read_reply()), "sized");
+}
+
+// A body's buffer that cannot grow: the connection ends (it cannot go on), and what it did not get
+// is not charged to the budget, then or on a later pass.
+TEST(ShttpdServer, ABodyWhoseBufferCannotGrowEndsAndLeavesNothingCharged) {
+    TestServer server({"-ports", "0"}, add_pages);
+    // The worker's page room is there once a page has answered: the post's page takes it.
+    EXPECT_EQ(status_line(request(server.port(), "GET /sized HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
+    post_calls = 0;
+    RawClient client(server.port());
+    client.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 20000\r\n\r\n" + std::string(3000, 'a'));
+    ASSERT_TRUE(wait_until([] { return post_calls >= 1; }));  // the head is read, the body's start held
+    httpd::buffer_growths_before_failure = 0;
+    ASSERT_TRUE(client.try_send(std::string(17000, 'b')));
+    EXPECT_EQ(client.read_all(), "");
+    EXPECT_TRUE(client.closed());
+    EXPECT_EQ(httpd::buffer_growths_before_failure.load(), -1);
+    EXPECT_TRUE(wait_until([&] { return server.ctx()->held_bodies == 0 && server.ctx()->total_connections == 0; }));
+    httpd::buffer_growths_before_failure = -1;
+    EXPECT_EQ(body_of(request(server.port(), "POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 3\r\n\r\nabc")),
+              "body=abc");
+}
+
+// Between two requests a connection holds its first buffer, and beyond it only what the next
+// request's bytes take, charged to the budget; with none, nothing.
+TEST(ShttpdServer, AKeptConnectionHoldsOnlyWhatItsNextRequestTakesAndThatCharged) {
+    TestServer server({"-ports", "0"}, add_pages);
+    // The worker's page room is there once a page has answered: what is held besides is the
+    // connection's.
+    EXPECT_EQ(status_line(request(server.port(), "GET /sized HTTP/1.1\r\nHost: t\r\n\r\n")), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(wait_for_connections(server.ctx(), 0));
+    const size_t before = httpd::buffer_bytes.load();
+    RawClient client(server.port());
+    // A head that grows the buffer well beyond its first 4 KiB, with 6000 bytes of the next head.
+    client.send("GET /sized HTTP/1.1\r\nHost: t\r\nX-Long: " + std::string(30000, 'h') +
+                "\r\n\r\nGET /sized HTTP/1.1\r\nX-Next: " + std::string(6000, 'n'));
+    EXPECT_EQ(body_of(client.read_reply()), "sized");
+    ASSERT_TRUE(wait_until([&] { return server.ctx()->held_bodies < 16384; }));  // the first request ended
+    EXPECT_LE(httpd::buffer_bytes.load() - before, 4096 + server.ctx()->held_bodies.load());
+    client.send("\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(body_of(client.read_reply()), "sized");
+    EXPECT_TRUE(wait_until([&] { return httpd::buffer_bytes.load() == before && server.ctx()->held_bodies == 0; }));
+}
+
 TEST(ShttpdServer, HeadRepliesCarryNoBody) {
     TempDir root;
     root.write("file.txt", "0123456789");
@@ -683,23 +773,25 @@ TEST(ShttpdServer, PathsStayInsideTheRootAndOutOfTheHeaders) {
     EXPECT_EQ(moved.find("\r\nX-Evil"), std::string::npos);
 }
 
-TEST(ShttpdServer, AtTheCapTheBodyThatHasBroughtTheLeastMakesRoom) {
+TEST(ShttpdServer, AtTheCapABodyWithoutProgressMakesRoomNotOneComingAtItsRate) {
     TestServer server({"-ports", "0"}, add_pages);
     server.ctx()->limits.max_connections = 2;
     RawClient a(server.port()), b(server.port());
     post_calls = 0;
     post_seen = 0;
-    // Both heads are read and both bodies are under way; a has brought two bytes, b none.
-    a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\nab");
-    ASSERT_TRUE(wait_until([] { return post_seen >= 2; }));
-    b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 4\r\n\r\n");
+    // Both heads are read and both bodies are under way; a, the older, has brought its minimum,
+    // b nothing.
+    const std::string half(4096, 'a');
+    a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n" + half);
+    ASSERT_TRUE(wait_until([] { return post_seen >= 4096; }));
+    b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n");
     ASSERT_TRUE(wait_until([] { return post_calls >= 2; }));
     RawClient c(server.port());
     c.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(c.read_reply()), "sized");
     EXPECT_TRUE(b.closed_by_server());
-    a.send("cd");
-    EXPECT_EQ(body_of(a.read_reply()), "body=abcd");
+    a.send(half);
+    EXPECT_EQ(body_of(a.read_reply()), "body=" + half + half);
 }
 
 TEST(ShttpdServer, TheAccessListRefusesWithoutAReply) {

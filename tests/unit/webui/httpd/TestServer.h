@@ -296,10 +296,7 @@ inline bool wait_for_connections(shttpd_ctx* ctx, size_t n) {
 
 // Waits (bounded) until n TLS handshakes are under way.
 inline bool wait_for_handshakes(shttpd_ctx* ctx, size_t n) {
-    return wait_until([ctx, n] {
-        std::lock_guard<std::mutex> lock(ctx->per_address_lock);
-        return ctx->handshakes == n;
-    });
+    return wait_until([ctx, n] { return ctx->handshakes == n; });
 }
 
 // Waits (bounded) until the serve loop has made n more turns: a turn that begins after bytes were

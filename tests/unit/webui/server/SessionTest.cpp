@@ -66,10 +66,18 @@ TEST(SessionTable, AForeignCookieBesideTheSessionsKeepsItsOwnerLoggedIn) {
     Session* session = current_session;
     f.table.activateSession(*session);
     const std::string own = cookie_of(*session);
+    const std::string id = session->cookies.at("sessionID");
+    // Another application's cookie of the same name, before or after the session's, and one that
+    // names another (inactive) session of this server.
+    f.table.checkSession(nullptr);
+    const std::string inactive = cookie_of(*current_session);
     for (const std::string& header :
-         {"_ga=GA1; tracking; " + own, own + "; analytics=" + std::string(6000, 'x'), "x; " + own + "; y"}) {
+         {"_ga=GA1; tracking; " + own, own + "; analytics=" + std::string(6000, 'x'), "x; " + own + "; y",
+          own + "; sessionID=anotherapplications", "sessionID=anotherapplications; " + own,
+          own + "; sessionID=; sessionID", inactive + "; " + own, own + "; " + inactive}) {
         EXPECT_EQ(f.table.checkSession(header.c_str()), SESSION_VALID) << header.substr(0, 40);
         EXPECT_EQ(current_session, session);
+        EXPECT_EQ(session->cookies.at("sessionID"), id) << header.substr(0, 40);
     }
     // Without the session's cookie the header still names no session.
     EXPECT_EQ(f.table.checkSession("tracking; other=1"), SESSION_BAD_COOKIE);
@@ -232,6 +240,11 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         {"the secret", "GET", "<none>", "secret=abcdefghijklmnopqrst", false, "", GateAction::SecretLogin},
         {"the recorded id", "GET", "sessionID=recordedbythebackend", "<none>", false, "",
          GateAction::RedirectWithCookie},
+        {"the recorded id before another application's", "GET",
+         "sessionID=recordedbythebackend; sessionID=anotherapplications", "<none>", false, "",
+         GateAction::RedirectWithCookie},
+        {"the active session after another application's", "GET", "sessionID=anotherapplications; <active>", "<none>",
+         false, "", GateAction::Admit},
     };
     ::setenv("QZ_WEB_UI_SESSION_ID", "recordedbythebackend", 1);
     for (const GateCase& c : cases) {
@@ -244,7 +257,8 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         f.table.activateSession(*active);
 
         std::string cookie = c.cookie;
-        if (cookie == "<active>") cookie = cookie_of(*active);
+        if (const size_t at = cookie.find("<active>"); at != std::string::npos)
+            cookie.replace(at, 8, cookie_of(*active));
         if (cookie == "<inactive>") cookie = cookie_of(*inactive);
         std::string body = c.body;
         if (const size_t at = body.find("<token>"); at != std::string::npos) body.replace(at, 7, active->csrf_token);

@@ -1,0 +1,106 @@
+// The one arbiter over what the server is short of: connection places, request memory and the
+// time of TLS handshakes. One stated policy for each, instead of counts that refuse a newcomer:
+//  - Shares by network. Clients are grouped by network (IPv4 /24, IPv6 /48, whose hosts each have
+//    a /64). A newcomer (or a request asking for memory) whose network holds less than the network
+//    holding the most takes from that one: a network under its share is never refused. One at or
+//    over its share takes only from its own network, and only what ranks below it.
+//  - Progress is what the protocol did, never a byte: a whole ClientHello, the client's flight
+//    after the server's, a whole request head, a body's or a reply's minimum bytes in a window.
+//  - Within a network: a connection kept alive between requests goes first (the longest idle),
+//    then one that has shown nothing (the oldest), then the one longest without a milestone; a
+//    reply in flight, a body coming at its minimum rate and a request being worked on go last.
+//  - Handshake time goes first to the network, then to the address, that had the least of it of
+//    late, the oldest connection among equals; handshakes get at least as much of a pass as the
+//    work of established connections took in it, and all of a pass without such work.
+// The arbiter keeps the connections in that order as they change, so a choice at a cap takes a
+// few steps rather than a walk over all of them. It knows connections only as claims: it is a
+// policy without sockets, tested by tables.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+namespace httpd {
+
+struct network_group;
+
+// A connection as the arbiter sees it; it lives in the connection and is kept by its worker.
+struct claim {
+    enum Standing : unsigned char {
+        IDLE,    // kept alive between requests
+        SILENT,  // no milestone since it was accepted
+        SHOWN,   // a milestone came
+    };
+    const void* who = nullptr;
+    Standing standing = SILENT;
+    int64_t since_ms = 0;           // idle since, accepted, or its last milestone
+    int64_t shielded_until_ms = 0;  // moving (a reply in flight, a body at its rate): last until then
+    uint64_t held = 0;              // request memory it holds
+    // The arbiter's.
+    network_group* network = nullptr;
+    std::list<claim*>::iterator pos;
+};
+
+struct network_group {
+    std::string key;
+    size_t places = 0;
+    uint64_t held = 0;
+    std::list<claim*> standing[3];  // each ordered by since_ms
+};
+
+class arbiter {
+public:
+    // The network of an address key (4 bytes of IPv4, 8 of an IPv6 /64): its /24, its /48.
+    static std::string network_of(std::string_view address_key);
+
+    // A connection takes a place in its network (may throw std::bad_alloc; then it holds none).
+    void join(claim* c, const std::string& network);
+    void leave(claim* c);
+    // Its standing, the time it counts from and how long it is shielded, as they are now.
+    void update(claim* c, claim::Standing standing, int64_t since_ms, int64_t shielded_until_ms);
+    void hold(claim* c, uint64_t held);
+
+    // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
+    // bytes are in), or nullptr when the newcomer is refused.
+    claim* place_for(const std::string& network, bool spoke, int64_t now_ms) const;
+    // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
+    // may (the one asking gives way itself).
+    claim* memory_for(const claim* asking, int64_t now_ms) const;
+
+    // Handshake time: `us` spent on a handshake of the network and address.
+    void spent_on_handshake(const std::string& network, const std::string& address, int64_t us, int64_t now_ms);
+    // Smaller runs first: the network's, then the address's time of late, then the connection's age.
+    std::tuple<double, double, int64_t> turn_key(const std::string& network, const std::string& address,
+                                                 int64_t born_ms, int64_t now_ms) const;
+    // Microseconds a pass may give to costly handshake steps after its established work took
+    // `established_us`.
+    static int64_t handshake_slice_us(int64_t established_us);
+
+    size_t places(const std::string& network) const;
+    uint64_t held(const std::string& network) const;
+
+private:
+    struct usage {
+        double us = 0;  // decays by half every second
+        int64_t at_ms = 0;
+    };
+    static double decayed(const usage& u, int64_t now_ms);
+    void reorder(network_group* n, size_t old_places, uint64_t old_held);
+    claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
+                    const claim* except, bool holders) const;
+
+    std::unordered_map<std::string, std::unique_ptr<network_group>> networks_;
+    std::set<std::pair<size_t, network_group*>> by_places_;
+    std::set<std::pair<uint64_t, network_group*>> by_held_;
+    std::unordered_map<std::string, usage> network_time_, address_time_;
+    size_t spends_ = 0;
+};
+
+}  // namespace httpd
