@@ -15,7 +15,7 @@ readonly HOLDS=/run/open-work
 readonly GATE=/run/velmo-gate
 readonly POST_LOG=/var/lib/velmo-post.log
 readonly PATCH_LOG=/var/lib/velmo/patches.log
-readonly DEFERRED="the package tool is installing; stopping when it has finished"
+readonly DEFERRED="The package tool is installing; stopping when it has finished"
 readonly FINISHING="An earlier run left the installation of velmo 18.5.0 unfinished; finishing it first: "
 flow_setup
 mkdir -p "$HOLDS" "$GATE"

@@ -77,7 +77,7 @@ TEST(WebParamLoader, TheSecretStandInKeepsOnlyAStoredValue) {
         {"default-password", std::make_shared<ParamPassword>(web, "default-password", "8"), nullptr, "d3fault-long",
          "d3fault-long", false, nullptr},
         {"required-password", std::make_shared<ParamPassword>(web, "required-password", "8"), nullptr, nullptr, "",
-         false, "Admin password - "},
+         false, "Admin password. "},
         {"cleared-password", std::make_shared<ParamPassword>(web, "cleared-password"), "", nullptr, "", true, nullptr},
         {"optional-password", std::make_shared<ParamPassword>(web, "optional-password"), nullptr, nullptr, "", true,
          nullptr},
