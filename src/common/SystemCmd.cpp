@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 
 #include "common/Log.h"
+#include "common/PackageToolCall.h"
+#include "common/RunState.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
@@ -353,6 +356,12 @@ SystemCmd::~SystemCmd() {
                 closeStream();
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
+            // Left early by a stop: in a process group of its own the command never saw the
+            // terminal's Ctrl-C, so it is told here, unless it is a package tool call or a step
+            // that must end whole holds the stop back.
+            if (pid > 0 && (is_interrupted() || interruption_pending()) && !interruption_deferred() &&
+                !is_package_tool_command(command))
+                ::kill(-pid, SIGTERM);
             int code = wait();
             joinLogger();
             // A destructor must not throw: callers that judge the result call finish().

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "SavedEnv.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "messages/Messages.h"
@@ -195,6 +198,39 @@ TEST_F(SystemCmdTest, DestructorNeverThrowsAndLogsTheFailure) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "reader failed");
     }
+}
+
+// A command runs in a process group of its own, out of reach of the terminal's Ctrl-C: a reader
+// that a stop ends early must end the command itself, or its wait lasts as long as the command. A
+// step that must end whole holds that back, and the command runs to its end.
+TEST_F(SystemCmdTest, AReaderLeftByAStopEndsItsCommandUnlessTheStopIsHeldBack) {
+    const struct {
+        const char* name;
+        bool held;
+        bool ranToItsEnd;
+    } cases[] = {
+        {"left by a stop", false, false},
+        {"held back", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mark = dir + "/ended-" + std::to_string(&c - cases);
+        reset_interruption();
+        request_interruption(SIGINT);
+        std::optional<InterruptionDeferral> hold;
+        if (c.held) hold.emplace();
+        // Long enough that only a command told to end misses its mark, however slow the machine.
+        auto cmd = std::make_unique<SystemCmd>("sleep 5; touch '" + mark + "'", SystemCmd::READ, false);
+        const int group = cmd->pid;
+        auto ended = std::async(std::launch::async, [&] { cmd.reset(); });
+        const bool inTime = ended.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!inTime) ::kill(-group, SIGKILL);
+        ended.wait();
+        EXPECT_TRUE(inTime) << "the command outlived its reader";
+        EXPECT_EQ(::access(mark.c_str(), F_OK) == 0, c.ranToItsEnd);
+        hold.reset();
+    }
+    reset_interruption();
 }
 
 TEST_F(SystemCmdTest, OtherChildrenDoNotInheritItsPipes) {
