@@ -174,23 +174,6 @@ void run_feedback_command(const Options& options) {
     succeed();
 }
 
-// The commands that show something and change nothing.
-bool lists_only(int command) {
-    switch (command) {
-        case Options::CMD_CHECK_UPDATES:
-        case Options::CMD_ALL_RELEASES:
-        case Options::CMD_OS_LIST:
-        case Options::CMD_RELEASES:
-        case Options::CMD_PRODUCTS:
-        case Options::CMD_INSTALL_TYPES:
-        case Options::CMD_COMPONENTS:
-        case Options::CMD_PACKAGES:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void check_host_name() {
     try {
         check_hostname();
@@ -299,7 +282,7 @@ void prepare_run(RunObjects& run, const Options& options) {
     Options::instance().interpretSelectors(*run.inventory);
     // Progress queries follow a run that may change the system; a source that cannot be read, or
     // a listing, ends the run before anyone asks.
-    if (!lists_only(options.command)) start_status_server();
+    if (!options.readOnlyRun()) start_status_server();
     check_host_name();
 
     if (options.command == Options::CMD_ALL_RELEASES) {
