@@ -156,8 +156,9 @@ for row in "${rows[@]}"; do
     if [[ $next == update ]]; then finished_by "${UPDATE[@]}"; else finished_by "${INSTALL[@]}"; fi
 done
 
-# --- SIGTERM and SIGHUP: the run waits for the package tool or the post action, then stops ------
-for row in "package TERM" "post HUP" "post TERM"; do
+# --- SIGTERM, SIGHUP and a Ctrl-C to the run's process group: the run waits for the package tool
+# or the post action (each in a process group of its own, out of the terminal's reach), then stops
+for row in "package TERM" "post HUP" "post TERM" "package INT" "post INT"; do
     read -r step signal <<<"$row"
     echo "--- SIG$signal in the $step step" >&2
     clean_system
@@ -168,24 +169,5 @@ for row in "package TERM" "post HUP" "post TERM"; do
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches
     finished_by "${INSTALL[@]}"
-done
-# --- Ctrl-C to the run's process group -------------------------------------------------------
-# In the package tool the run waits, as for SIGTERM. In a post action the signal reaches the action
-# too, which ends without doing its work: whatever the run's last words, the post action is owed
-# and the next run does it.
-for step in package post; do
-    echo "--- SIGINT to the process group in the $step step" >&2
-    clean_system
-    stopped "$step" INT
-    assert_eq 1 "$rc" "exit code after SIGINT in the $step step"
-    if [[ $step == package ]]; then
-        assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
-        assert_file_contains "$work/out" "The stop came after the packages were installed"
-        owes record patches
-    else
-        assert_no_file "$POST_LOG"
-        owes post extensions record patches
-    fi
-    finished_by "${UPDATE[@]}"
 done
 echo "flow open work ok"
