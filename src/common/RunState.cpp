@@ -173,6 +173,11 @@ void note_patch_step_done() {
     run_state::patchStepDone = true;
 }
 
+void forget_patch_step_done() {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::patchStepDone = false;
+}
+
 std::string interrupted_run_summary(const std::string& again, const std::string& update) {
     std::string repair;
     std::string repairRun;

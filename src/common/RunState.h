@@ -58,6 +58,9 @@ void note_package_repair(const std::string& command, const std::string& finished
 // and the step ended whole (its patches, their actions and the service's restart).
 void note_patch_applied(const std::string& name);
 void note_patch_step_done();
+// The patch step just taken was an earlier run's, finished before this run's own: its end says
+// nothing of how far this run got.
+void forget_patch_step_done();
 // The last words of an interrupted run after its error: what it installed and what not, and the
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.

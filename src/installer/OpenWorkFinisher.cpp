@@ -114,8 +114,14 @@ bool OpenWorkFinisher::finish() {
         MUInstalledDB::instance().flush();
         work.writeOff(OpenWork::RECORD);
     }
-    // The patch step writes itself off.
-    if ((record->remaining & OpenWork::PATCHES) && patches != nullptr) patches->installPatches(installer, repository);
+    // The patch step writes itself off. It is the earlier run's: a stop of this run before its own
+    // package step must not be told that the run's packages and patches are complete.
+    if ((record->remaining & OpenWork::PATCHES) && patches != nullptr) {
+        struct Forget {
+            ~Forget() { forget_patch_step_done(); }
+        } forget;
+        patches->installPatches(installer, repository);
+    }
     if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
     return true;
 }

@@ -360,6 +360,11 @@ TEST_F(RunStateTest, LastWordsOfAStopInThePatchStepNameThePatchesApplied) {
     reset_interruption();
     EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos)
         << "a reset forgets the patches";
+    // The patch step an earlier run owed, finished before this run's own, is forgotten.
+    note_patch_step_done();
+    forget_patch_step_done();
+    EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos)
+        << "an earlier run's patch step";
 }
 
 // A deferral holds a stop back and says so while it lives, in any thread.
