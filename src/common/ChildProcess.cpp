@@ -713,7 +713,7 @@ void detach_from_cgroups() {
     detach_cgroups_with([](CgroupEvent event, int fileIndex, void*) { log_cgroup_event(event, fileIndex); }, nullptr);
 }
 
-void run_detached(const std::string& command, const std::string* input) {
+void run_detached(const std::string& command, const std::string* input, ShellExec::Start start) {
     // The command line may carry a password given to the installer.
     Log::Line(2) << "Execute command " << mask_secrets(command);
     Messages& msgs = messages();
@@ -760,8 +760,11 @@ void run_detached(const std::string& command, const std::string* input) {
             ::_exit(1);
         }
         if (second == 0) {
-            // Nothing of the installer's terminal reaches it.
-            ::setsid();
+            // A command: nothing of the installer's terminal reaches it.
+            if (start == ShellExec::Start::NewSession)
+                ::setsid();
+            else if (start == ShellExec::Start::NewGroup)
+                ::setpgid(0, 0);
             detach_cgroups_with(send_cgroup_event, &report);
             image.exec();
             send_record(report, DETACH_EXEC_FAILED, errno);

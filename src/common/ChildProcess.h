@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/PackageToolCall.h"
+#include "common/SystemCmd.h"
 
 class ChildProcess {
 public:
@@ -81,8 +82,11 @@ std::vector<std::string> read_output_lines(std::FILE* output);
 std::string get_command_output_line(const std::string& program, const std::string& arguments);
 
 // Starts the command in the background, out of the service manager's cgroups, with its output
-// discarded and the input text (when given) on its standard input; does not wait for it.
-void run_detached(const std::string& command, const std::string* input);
+// discarded and the input text (when given) on its standard input; does not wait for it. A command
+// leads a session of its own, out of reach of the installer's terminal; the installer's own copy
+// (service mode) stays in the caller's process group, so that a Ctrl-C there reaches it.
+void run_detached(const std::string& command, const std::string* input,
+                  ShellExec::Start start = ShellExec::Start::NewSession);
 
 // Moves the calling thread to the root cgroups, so that stopping the service that started the
 // installer does not kill it. Call it only where no other thread exists.

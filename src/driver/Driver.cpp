@@ -163,7 +163,8 @@ void serve_service_mode() {
     // The detached copy inherits the environment with the arguments in it.
     const std::string command = get_service_command_line();
     try {
-        run_detached(command, nullptr);
+        // The copy is the installer: a Ctrl-C that reaches the caller's process group is its to handle.
+        run_detached(command, nullptr, ShellExec::Start::SameGroup);
     } catch (...) {
         unset_env(HANDED_ARGUMENTS);
         unset_env(HANDED_SECRET);

@@ -844,6 +844,36 @@ TEST_F(ChildProcessTest, DetachedCommandGetsItsInputAndIsNobodysChild) {
     EXPECT_EQ(*result, "ok");
 }
 
+// A detached command leaves the installer's terminal; the installer's own copy (service mode) stays
+// in the caller's process group, where the terminal's Ctrl-C reaches it.
+TEST_F(ChildProcessTest, DetachedCommandLeadsASessionAndTheInstallersCopyStaysInTheGroup) {
+    for (const ShellExec::Start start : {ShellExec::Start::NewSession, ShellExec::Start::SameGroup}) {
+        const bool ownSession = start == ShellExec::Start::NewSession;
+        auto result = sandbox::run([&]() -> std::string {
+            std::string problem = private_cgroup_tree();
+            if (!problem.empty()) return problem;
+            char pattern[] = "/tmp/detached.XXXXXX";
+            if (!::mkdtemp(pattern)) sandbox::fail("mkdtemp");
+            const std::string out = std::string(pattern) + "/where";
+            Log::resetForTests();
+            Log::consoleLevel = -1;
+            run_detached(WHERE + " > " + out + ".part && mv " + out + ".part " + out, nullptr, start);
+            if (!polling::wait_until([&] { return fs::exists(out); }, std::chrono::seconds(20)))
+                return "the command did not run";
+            const Where w = where_in(read_file(out));
+            if (w.pid <= 0) return "no place read: " + read_file(out);
+            if (ownSession) {
+                if (w.session != w.pid || w.group != w.pid) return "not the leader of a session of its own";
+            } else if (w.group != ::getpgrp() || w.session != ::getsid(0)) {
+                return "not in the caller's process group";
+            }
+            return "ok";
+        });
+        if (!result) GTEST_SKIP() << "namespaces are not available";
+        EXPECT_EQ(*result, "ok") << (ownSession ? "own session" : "caller's group");
+    }
+}
+
 TEST_F(ChildProcessTest, DetachedCommandWhoseShellCannotStartIsReported) {
     auto result = sandbox::run([]() -> std::string {
         std::string problem = private_cgroup_tree();
