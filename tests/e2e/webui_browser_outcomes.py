@@ -26,7 +26,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webui_browser import INSTALL_WAIT, WAIT, Browser, Failure, check  # noqa: E402
 
-from selenium.common.exceptions import TimeoutException  # noqa: E402
+from selenium.common.exceptions import (  # noqa: E402
+    NoSuchElementException, StaleElementReferenceException, TimeoutException)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
@@ -220,7 +221,11 @@ def run_gone(b, args):
     open(args.mark, "w").close()
     # The caller ends the web server, and every start of it again, meanwhile.
     try:
-        WebDriverWait(b.driver, INSTALL_WAIT).until(lambda d: d.find_element(By.ID, "gone_note").is_displayed())
+        # The page redraws its parts while it polls: an element found may be replaced before it is
+        # looked at.
+        WebDriverWait(b.driver, INSTALL_WAIT,
+                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(
+            lambda d: d.find_element(By.ID, "gone_note").is_displayed())
     except TimeoutException:
         raise Failure("the page never said that the installer is gone; it shows %s" % b.driver.current_url)
     b.shot("installer-gone")
