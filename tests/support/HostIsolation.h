@@ -164,8 +164,7 @@ inline void private_home() {
     struct stat info {};
     if (home.empty() || home == "/" || home.find_first_of(",:\\") != std::string::npos) return;
     if (::stat(home.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-    const std::string options =
-        "lowerdir=" + home + ",upperdir=/tmp/home-layer/upper,workdir=/tmp/home-layer/work";
+    const std::string options = "lowerdir=" + home + ",upperdir=/tmp/home-layer/upper,workdir=/tmp/home-layer/work";
     if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=0700") != 0 || ::mkdir("/tmp/home-layer", 0700) != 0 ||
         ::mkdir("/tmp/home-layer/upper", 0700) != 0 || ::mkdir("/tmp/home-layer/work", 0700) != 0 ||
         ::mount("overlay", home.c_str(), "overlay", 0, options.c_str()) != 0) {

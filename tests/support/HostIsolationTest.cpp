@@ -2,8 +2,8 @@
 // reach are not those of the machine. Sound while other runs use the machine's at the same time:
 // it compares identities (the file, the segment's creator and last user), not presence.
 #include <fcntl.h>
-#include <pwd.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -104,8 +104,9 @@ TEST(HostIsolation, WhatTheTestsWriteInTheHomeStaysOffTheMachine) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     std::filesystem::remove(probe);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "the probe reached the machine's " + folder
-                                                                    : std::string("could not join the machine's mounts"));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1
+                                              ? "the probe reached the machine's " + folder
+                                              : std::string("could not join the machine's mounts"));
 }
 
 // A process started outside the namespaces with the variable of a run inside them (copied from its

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
