@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -207,27 +209,51 @@ TEST_F(SystemCmdTest, AReaderLeftByAStopEndsItsCommandUnlessTheStopIsHeldBack) {
     const struct {
         const char* name;
         bool held;
-        bool ranToItsEnd;
+        bool signalled;
     } cases[] = {
-        {"left by a stop", false, false},
-        {"held back", true, true},
+        {"left by a stop", false, true},
+        {"held back", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string mark = dir + "/ended-" + std::to_string(&c - cases);
+        const std::string at = dir + "/" + std::to_string(&c - cases);
+        const std::string gate = at + "-gate", terms = at + "-terms", mark = at + "-ended";
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
         reset_interruption();
         request_interruption(SIGINT);
         std::optional<InterruptionDeferral> hold;
         if (c.held) hold.emplace();
-        // Long enough that only a command told to end misses its mark, however slow the machine.
-        auto cmd = std::make_unique<SystemCmd>("sleep 5; touch '" + mark + "'", SystemCmd::READ, false);
+        // The command waits on the gate, which only the test opens: it ends early only when told.
+        auto cmd = std::make_unique<SystemCmd>(
+            "trap 'echo TERM >" + terms + "; exit 143' TERM; cat '" + gate + "' >/dev/null; touch '" + mark + "'",
+            SystemCmd::READ, false);
         const int group = cmd->pid;
-        auto ended = std::async(std::launch::async, [&] { cmd.reset(); });
+        std::atomic<long> reader{0};
+        auto ended = std::async(std::launch::async, [&] {
+            reader = ::syscall(SYS_gettid);
+            cmd.reset();
+        });
+        if (c.held) {
+            // Waiting for its command, the reader has decided not to end it: then the command goes on.
+            const auto waiting = [&] {
+                std::ifstream wchan("/proc/self/task/" + std::to_string(reader.load()) + "/wchan");
+                std::string state;
+                return reader.load() != 0 && std::getline(wchan, state) && state == "do_wait";
+            };
+            int fd = -1;
+            for (int i = 0; i < 6000 && fd < 0; ++i) {
+                if (waiting()) fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_GE(fd, 0) << "the reader never waited for a command still at its gate";
+            if (fd >= 0) ::close(fd);
+        }
         const bool inTime = ended.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
         if (!inTime) ::kill(-group, SIGKILL);
         ended.wait();
         EXPECT_TRUE(inTime) << "the command outlived its reader";
-        EXPECT_EQ(::access(mark.c_str(), F_OK) == 0, c.ranToItsEnd);
+        EXPECT_EQ(std::filesystem::exists(terms), c.signalled);
+        EXPECT_EQ(std::filesystem::exists(mark), !c.signalled);
         hold.reset();
     }
     reset_interruption();
