@@ -692,7 +692,7 @@ TEST_F(ChildProcessTest, EveryChildRunsOutsideTheInstallersProcessGroup) {
 TEST_F(ChildProcessTest, ACommandThatRunsAPackageToolStartsAsOneWhateverItsCaller) {
     // The installer's yum helper counts as a package tool; it is not there, and the rest of the line
     // says how the shell runs.
-    const std::string command = "yum_install -p 2>/dev/null; echo \"$DEBIAN_FRONTEND\" " + WHERE;
+    const std::string command = "yum_install -p 2>/dev/null; echo \"$DEBIAN_FRONTEND\"; " + WHERE;
     const struct {
         const char* name;
         std::function<std::string(const std::string&)> run;
@@ -728,11 +728,13 @@ TEST_F(ChildProcessTest, ACommandThatRunsAPackageToolStartsAsOneWhateverItsCalle
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.name);
-        std::istringstream words(start.run(command));
+        const std::string said = start.run(command);
+        SCOPED_TRACE("the command said: " + said);
+        std::istringstream words(said);
         std::string frontend;
         words >> frontend;
         Where w;
-        words >> w.pid >> w.group >> w.session;
+        ASSERT_TRUE(words >> w.pid >> w.group >> w.session) << "no process ids in what it said";
         EXPECT_EQ(frontend, "noninteractive");
         EXPECT_EQ(w.session, w.pid) << "the tool does not lead a session of its own";
         EXPECT_NE(w.session, ::getsid(0));
