@@ -79,11 +79,15 @@ rm -f "$work/polling"
     --shots "$shots" --mark "$work/polling" &
 browser=$!
 wait_until 300 reached "$work/polling" "$browser" "the progress page"
+# A poll that met a server started again would find its session unknown there and leave for the
+# login page: the browser is held while the servers go, and only the dead port is left to it.
+freeze_tree "$browser"
 for end in 1 2 3 4; do
     old=$(web_server_pid)
     kill -KILL "$old"
     ((end == 4)) || wait_until 60 new_web_server "$old"
 done
+thaw_tree "$browser"
 rc=0
 wait "$browser" || rc=$?
 assert_eq 0 "$rc" "browser: gone; web-mode stderr: $(tail -n 20 "$work/err")"

@@ -54,11 +54,16 @@ rm "$GATE"
 : >"$GATE"
 wait "$cancel_pid" || fail "cancel got no answer"
 answer=$(cat "$work/cancel")
-# The package tool is let finish, which a busy machine may not do within the cancel's wait.
+# The package tool is let finish, which a busy machine may not do within the cancel's wait: the
+# answer then says that the stop waits for the step, or, once the tool has ended, that the job
+# still runs.
 if [[ $(status) != ok ]]; then
     expect_status error "cancel"
-    assert_eq "Unable to stop the process in the background. The task is in progress." \
-        "$(xpath 'string(/setwright/@error_message)')" "cancel that waited in vain"
+    case $(xpath 'string(/setwright/@error_message)') in
+    "The installation stops as asked once the current step has finished: "*) ;;
+    "Unable to stop the process in the background. The task is in progress.") ;;
+    *) fail "cancel that waited in vain: $answer" ;;
+    esac
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the cancelled run"

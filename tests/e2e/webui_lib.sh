@@ -165,6 +165,32 @@ left_as_found() {
     wait_until 10 bash -c '! ss -Hltn "sport = :8447" | grep -q .'
 }
 
+# process_tree <pid>: the process and every process below it.
+process_tree() {
+    local pids=("$1") i=0 child
+    while ((i < ${#pids[@]})); do
+        for child in $(pgrep -P "${pids[i]}"); do pids+=("$child"); done
+        ((++i))
+    done
+    echo "${pids[@]}"
+}
+# freeze_tree <pid>: the process and all below it stopped, a child forked meanwhile too.
+freeze_tree() {
+    local before="" now
+    now=$(process_tree "$1")
+    while [[ $now != "$before" ]]; do
+        # shellcheck disable=SC2086  # one pid per word
+        kill -STOP $now 2>/dev/null || true
+        before=$now
+        now=$(process_tree "$1")
+    done
+}
+# thaw_tree <pid>: what freeze_tree stopped goes on.
+thaw_tree() {
+    # shellcheck disable=SC2086  # one pid per word
+    kill -CONT $(process_tree "$1") 2>/dev/null || true
+}
+
 # The web-server child that web mode started last.
 web_server_pid() { sed -n 's/.*DEBUG: web server PID: \([0-9][0-9]*\).*/\1/p' "$LOG" | tail -n 1; }
 # new_web_server <pid>: another child than the one given listens on the port.
