@@ -187,7 +187,7 @@ freeze_tree() {
 }
 # thaw_tree <pid>: what freeze_tree stopped goes on.
 thaw_tree() {
-    # shellcheck disable=SC2086  # one pid per word
+    # shellcheck disable=SC2046  # one pid per word
     kill -CONT $(process_tree "$1") 2>/dev/null || true
 }
 
