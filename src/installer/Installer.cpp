@@ -3,11 +3,12 @@
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/Progress.h"
 #include "common/Regexp.h"
-#include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -158,8 +159,8 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
     OpenWork::Record record;
     const ComponentManager& components = *checked_pointer(componentManager);
     record_release(components, record);
-    record.command = ReportError::command_line();
-    while (!record.command.empty() && record.command.back() == ' ') record.command.pop_back();
+    // The next run shows it as the command to run: it pastes as it is, a secret as a placeholder.
+    record.command = pastable_command_line(saved_argc, saved_argv);
     record.repair = package_repair_command(configurator);
     record.remaining = OpenWork::PACKAGES | OpenWork::RECORD | OpenWork::PATCHES;
     for (const Package* p : resolvedList) {

@@ -12,6 +12,8 @@
 
 #include "InstallerTestSupport.h"
 #include "common/Bootstrapper.h"
+#include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
 #include "common/RunState.h"
 #include "common/auto_configurator.h"
@@ -287,6 +289,29 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         }
         EXPECT_EQ(c.journal, journalText());
     }
+}
+
+// A run that fails after its packages leaves a record whose command the next run shows as the one
+// to run: it must paste as it is, with a placeholder where a secret was typed, and hold no secret.
+TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPasteWithoutSecrets) {
+    std::string words[] = {"installer", "install", "p", "1", "--proxy-password", "s3cret", "--source", "/srv/a b"};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(),
+                    words[5].data(), words[6].data(), words[7].data(), nullptr};
+    const int savedCount = saved_argc;
+    char** const savedVector = saved_argv;
+    saved_argc = 8;
+    saved_argv = argv;
+    ::setenv("POST_EXIT", "1", 1);
+    const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+    JournalInstaller installer(&scenario.repository, &components, journal);
+    installer.resolved() = scenario.list({"prod-1.x86_64"});
+    EXPECT_THROW(installer.install(false), error);
+    saved_argc = savedCount;
+    saved_argv = savedVector;
+    const std::optional<OpenWork::Record> left = OpenWork().read(false);
+    ASSERT_TRUE(left.has_value()) << "the failed run left no record";
+    EXPECT_EQ("installer install p 1 --proxy-password <the password> --source '/srv/a b'", left->command);
+    OpenWork().close();
 }
 
 // A stop asked for while the package tool runs (a signal during the rpm call).
