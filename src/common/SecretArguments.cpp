@@ -71,6 +71,61 @@ bool names_option(const std::string& name, const std::string& full, std::string:
 
 namespace {
 
+// What an argument's value carries: a secret (the proxy password, an option named like a
+// password), a setting's "name=value", or neither.
+enum class Carries { Nothing, Secret, Setting };
+
+// The arguments as shown: each value that may carry a secret replaced by what `show` makes of it,
+// given what it carries, the option's name and the value; the rest as given.
+template <class Show>
+std::vector<std::string> shown_arguments(int argc, char** argv, Show show) {
+    std::vector<std::string> result;
+    Carries pending = Carries::Nothing;  // what the next argument is the value of
+    std::string pendingName;
+    bool settingList = false;  // inside the name=value tokens of the command syntax's "options"
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        const std::string arg = argv[i];
+        if (pending != Carries::Nothing) {
+            result.push_back(show(pending, pendingName, arg));
+            pending = Carries::Nothing;
+            continue;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            settingList = false;
+            const std::string::size_type eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            Carries kind = Carries::Nothing;
+            if (names_option(name, "proxy-password", 3)) {
+                kind = Carries::Secret;
+            } else if (names_option(name, "set-option", 5)) {
+                kind = Carries::Setting;
+            } else if (names_option(name, "options", 2)) {
+                kind = Carries::Setting;
+                settingList = true;
+            } else if (eq != std::string::npos && is_secret_setting_name(name)) {
+                kind = Carries::Secret;
+            }
+            if (kind == Carries::Nothing) {
+                result.push_back(arg);
+            } else if (eq == std::string::npos) {
+                result.push_back(arg);
+                pending = kind;
+                pendingName = name;
+            } else {
+                result.push_back(arg.substr(0, eq + 1) + show(kind, name, arg.substr(eq + 1)));
+            }
+            continue;
+        }
+        if (settingList && !arg.empty() && arg[0] != '-') {
+            result.push_back(show(Carries::Setting, std::string(), arg));
+            continue;
+        }
+        settingList = false;
+        result.push_back(arg);
+    }
+    return result;
+}
+
 // "name=value" with the value masked unless it is known to be no secret.
 std::string mask_setting(const std::string& text) {
     std::string::size_type eq = text.find('=');
@@ -82,54 +137,10 @@ std::string mask_setting(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> mask_secret_arguments(int argc, char** argv) {
-    enum { PLAIN, SECRET, SETTING };
-    std::vector<std::string> result;
-    int pending = PLAIN;       // what the next argument is the value of
-    bool settingList = false;  // inside the name=value tokens of the command syntax's "options"
-    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
-        std::string arg = argv[i];
-        if (pending == SECRET) {
-            result.push_back(MASKED_SECRET);
-            pending = PLAIN;
-            continue;
-        }
-        if (pending == SETTING) {
-            result.push_back(mask_setting(arg));
-            pending = PLAIN;
-            continue;
-        }
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            settingList = false;
-            std::string::size_type eq = arg.find('=');
-            std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            int kind = PLAIN;
-            if (names_option(name, "proxy-password", 3)) {
-                kind = SECRET;
-            } else if (names_option(name, "set-option", 5)) {
-                kind = SETTING;
-            } else if (names_option(name, "options", 2)) {
-                kind = SETTING;
-                settingList = true;
-            }
-            if (kind == PLAIN) {
-                result.push_back(arg);
-            } else if (eq == std::string::npos) {
-                result.push_back(arg);
-                pending = kind;
-            } else if (kind == SECRET) {
-                result.push_back(arg.substr(0, eq + 1) + MASKED_SECRET);
-            } else {
-                result.push_back(arg.substr(0, eq + 1) + mask_setting(arg.substr(eq + 1)));
-            }
-            continue;
-        }
-        if (settingList && !arg.empty() && arg[0] != '-') {
-            result.push_back(mask_setting(arg));
-            continue;
-        }
-        settingList = false;
-        result.push_back(arg);
-    }
+    std::vector<std::string> result =
+        shown_arguments(argc, argv, [](Carries kind, const std::string&, const std::string& value) {
+            return kind == Carries::Secret ? std::string(MASKED_SECRET) : mask_setting(value);
+        });
     for (std::string& shown : result) shown = mask_url_passwords(shown);
     return result;
 }
@@ -189,51 +200,14 @@ std::string shell_word(const std::string& argument) {
 }  // namespace
 
 std::string pastable_command_line(int argc, char** argv) {
-    enum { PLAIN, SECRET, SETTING };
     std::string line;
-    int pending = PLAIN;
-    std::string pendingName;
-    bool settingList = false;
-    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
-        const std::string arg = argv[i];
-        std::string shown = arg;
-        if (pending == SECRET) {
-            shown = placeholder_for(pendingName);
-            pending = PLAIN;
-        } else if (pending == SETTING) {
-            shown = pastable_setting(arg);
-            pending = PLAIN;
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            settingList = false;
-            const std::string::size_type eq = arg.find('=');
-            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-            int kind = PLAIN;
-            if (names_option(name, "proxy-password", 3)) {
-                kind = SECRET;
-            } else if (names_option(name, "set-option", 5)) {
-                kind = SETTING;
-            } else if (names_option(name, "options", 2)) {
-                kind = SETTING;
-                settingList = true;
-            } else if (eq != std::string::npos && is_secret_setting_name(name)) {
-                kind = SECRET;
-            }
-            if (kind != PLAIN && eq == std::string::npos) {
-                pending = kind;
-                pendingName = name;
-            } else if (kind == SECRET) {
-                shown = arg.substr(0, eq + 1) + placeholder_for(name);
-            } else if (kind == SETTING) {
-                shown = arg.substr(0, eq + 1) + pastable_setting(arg.substr(eq + 1));
-            }
-        } else if (settingList && !arg.empty() && arg[0] != '-') {
-            shown = pastable_setting(arg);
-        } else {
-            settingList = false;
-        }
-        shown = url_passwords_replaced(shown, placeholder_for("password"));
+    const std::vector<std::string> shown =
+        shown_arguments(argc, argv, [](Carries kind, const std::string& name, const std::string& value) {
+            return kind == Carries::Secret ? placeholder_for(name) : pastable_setting(value);
+        });
+    for (const std::string& argument : shown) {
         if (!line.empty()) line += ' ';
-        line += shell_word(shown);
+        line += shell_word(url_passwords_replaced(argument, placeholder_for("password")));
     }
     return line;
 }

@@ -314,6 +314,8 @@ TEST(SecretMaskingTest, SecretsInArgumentsAreMasked) {
         {{"--proxy-host", "pw1", "--proxy-user", "bob"}, {"--proxy-host", "pw1", "--proxy-user", "bob"}},
         {{"--add-source", "repodata,1,http://r/,bob,PWVAR"}, {"--add-source", "repodata,1,http://r/,bob,PWVAR"}},
         {{"--source", "http://bob:p/w d@mirror/"}, {"--source", "http://bob:***@mirror/"}},
+        // an option that the parser refuses still shows in the banner and the report
+        {{"--web-secret=pw1", "--db-token", "t"}, {"--web-secret=" + m, "--db-token", "t"}},
     };
     for (const Case& c : cases) {
         Args a(c.args);
