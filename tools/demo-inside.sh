@@ -65,11 +65,13 @@ sample_source_serve /srv/sample
 say "The sample source is served at $SAMPLE_URL"
 say
 
-# Whether the process runs (a zombie that nobody reaped has ended).
+# Whether the process runs (a zombie that nobody reaped has ended). Read by the shell itself: a
+# Ctrl-C that killed a helper program here would look like the process's end.
 running() {
-    local state
-    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
-    [[ -n $state && $state != Z ]]
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    stat=${stat##*) }
+    [[ -n $stat && ${stat%% *} != Z ]]
 }
 
 # The port of the web wizard, as the host's forwarder expects it.
