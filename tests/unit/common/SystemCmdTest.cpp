@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Polling.h"
 #include "SavedEnv.h"
 #include "common/Log.h"
 #include "common/NamespaceSandbox.h"
@@ -241,10 +242,9 @@ TEST_F(SystemCmdTest, AReaderLeftByAStopEndsItsCommandUnlessTheStopIsHeldBack) {
                 return reader.load() != 0 && std::getline(wchan, state) && state == "do_wait";
             };
             int fd = -1;
-            for (int i = 0; i < 6000 && fd < 0; ++i) {
-                if (waiting()) fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            polling::wait_until(
+                [&] { return waiting() && (fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+                std::chrono::seconds(60));
             EXPECT_GE(fd, 0) << "the reader never waited for a command still at its gate";
             if (fd >= 0) ::close(fd);
         }
