@@ -124,20 +124,24 @@ def silent(port, addresses, per, base, seconds):
     report(again)
 
 
+def open_crowd(port, addresses, per, base, window, head, every):
+    """The crowd's sources, their connections (None where one failed) and each one's next turn,
+    spread over the period; reports how many opened."""
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
+    conns = []
+    for src in sources:
+        try:
+            conns.append(connect(port, src, window, head))
+        except OSError:
+            conns.append(None)
+    report(sum(c is not None for c in conns))
+    return sources, conns, due
+
+
 def slowread(port, addresses, per, base, seconds, path, window, every):
     head = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode()
-    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
-    conns = [None] * len(sources)
-    # Each reader's next read, spread over the period.
-    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
-    opened = 0
-    for k, src in enumerate(sources):
-        try:
-            conns[k] = connect(port, src, window, head)
-            opened += 1
-        except OSError:
-            pass
-    report(opened)
+    sources, conns, due = open_crowd(port, addresses, per, base, window, head, every)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         now = time.time()
@@ -167,18 +171,8 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
     head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
             "Content-Length: %d\r\n\r\n" % (path, size)).encode()
     piece = b"x" * chunk
-    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
-    conns, sent = [None] * len(sources), [0] * len(sources)
-    # Each post's next piece, spread over the period.
-    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
-    opened = 0
-    for k, src in enumerate(sources):
-        try:
-            conns[k] = connect(port, src, 0, head)
-            opened += 1
-        except OSError:
-            pass
-    report(opened)
+    sources, conns, due = open_crowd(port, addresses, per, base, 0, head, every)
+    sent = [0] * len(sources)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         now = time.time()
