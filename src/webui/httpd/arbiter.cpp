@@ -11,6 +11,9 @@ namespace {
 constexpr int64_t kMinHandshakeSliceUs = 4000;
 // Handshake time of late is forgotten by half every this long.
 constexpr double kHalfLifeMs = 1000;
+// An address ranks as the owner's for as long as a session lives unused after its last proof.
+constexpr int64_t kOwnerAddressMs = 3600 * 1000;
+constexpr size_t kOwnerAddresses = 16;
 
 }  // namespace
 
@@ -20,34 +23,52 @@ std::string arbiter::network_of(std::string_view address_key) {
     return "?" + std::string(address_key);
 }
 
+namespace {
+
+// Where a claim goes in a list ordered by since_ms (itself, when it is there already, left out):
+// most come now, at the back.
+std::list<claim*>::iterator place_in(std::list<claim*>& list, const claim* c) {
+    auto at = list.end();
+    while (at != list.begin() && (*std::prev(at) == c || (*std::prev(at))->since_ms > c->since_ms)) --at;
+    return at;
+}
+
+}  // namespace
+
 void arbiter::join(claim* c, const std::string& network) {
     // Every node is made before anything is changed: a failure leaves the arbiter as it was.
-    std::list<claim*> node;
+    std::list<claim*> node, all_node;
     node.push_back(c);
-    auto found = networks_.find(network);
-    if (found == networks_.end()) {
-        auto group = std::make_unique<network_group>();
-        group->key = network;
-        const auto placed = by_places_.insert({0, group.get()}).first;
-        try {
-            const auto kept = by_held_.insert({0, group.get()}).first;
+    network_group* n = &owners_;
+    if (!c->owner) {
+        all_node.push_back(c);
+        auto found = networks_.find(network);
+        if (found == networks_.end()) {
+            auto group = std::make_unique<network_group>();
+            group->key = network;
+            group->serial = ++serials_;
+            const auto placed = by_places_.insert({0, group->serial, group.get()}).first;
             try {
-                found = networks_.emplace(network, std::move(group)).first;
+                const auto kept = by_held_.insert({0, group->serial, group.get()}).first;
+                try {
+                    found = networks_.emplace(network, std::move(group)).first;
+                } catch (...) {
+                    by_held_.erase(kept);
+                    throw;
+                }
             } catch (...) {
-                by_held_.erase(kept);
+                by_places_.erase(placed);
                 throw;
             }
-        } catch (...) {
-            by_places_.erase(placed);
-            throw;
         }
+        n = found->second.get();
+        auto& all = all_[c->standing];
+        c->all_pos = all_node.begin();
+        all.splice(place_in(all, c), all_node);
     }
-    network_group* n = found->second.get();
     auto& list = n->standing[c->standing];
-    auto at = list.end();
-    while (at != list.begin() && (*std::prev(at))->since_ms > c->since_ms) --at;
-    list.splice(at, node);
-    c->pos = std::prev(at);
+    c->pos = node.begin();
+    list.splice(place_in(list, c), node);
     c->network = n;
     const size_t old_places = n->places;
     const uint64_t old_held = n->held;
@@ -56,40 +77,68 @@ void arbiter::join(claim* c, const std::string& network) {
     reorder(n, old_places, old_held);
 }
 
+void arbiter::drop_group(network_group* n, size_t old_places, uint64_t old_held) {
+    by_places_.erase({old_places, n->serial, n});
+    by_held_.erase({old_held, n->serial, n});
+    networks_.erase(n->key);
+}
+
 void arbiter::leave(claim* c) {
     network_group* n = c->network;
     if (n == nullptr) return;
     n->standing[c->standing].erase(c->pos);
+    if (n != &owners_) all_[c->standing].erase(c->all_pos);
     c->network = nullptr;
     const size_t old_places = n->places;
     const uint64_t old_held = n->held;
     --n->places;
     n->held -= std::min(n->held, c->held);
-    if (n->places == 0) {
-        by_places_.erase({old_places, n});
-        by_held_.erase({old_held, n});
-        networks_.erase(n->key);
+    if (n != &owners_ && n->places == 0) {
+        drop_group(n, old_places, old_held);
         return;
     }
     reorder(n, old_places, old_held);
 }
 
+void arbiter::make_owner(claim* c) {
+    network_group* n = c->network;
+    c->owner = true;
+    if (n == nullptr || n == &owners_) return;
+    // Its nodes are moved or dropped, none made: nothing here can fail.
+    all_[c->standing].erase(c->all_pos);
+    auto& to = owners_.standing[c->standing];
+    to.splice(place_in(to, c), n->standing[c->standing], c->pos);
+    c->network = &owners_;
+    ++owners_.places;
+    owners_.held += c->held;
+    const size_t old_places = n->places;
+    const uint64_t old_held = n->held;
+    --n->places;
+    n->held -= std::min(n->held, c->held);
+    if (n->places == 0)
+        drop_group(n, old_places, old_held);
+    else
+        reorder(n, old_places, old_held);
+}
+
 void arbiter::update(claim* c, claim::Standing standing, int64_t since_ms, int64_t shielded_until_ms) {
     c->shielded_until_ms = shielded_until_ms;
-    if (c->network == nullptr) {
+    network_group* n = c->network;
+    if (n == nullptr) {
         c->standing = standing;
         c->since_ms = since_ms;
         return;
     }
     if (standing == c->standing && since_ms == c->since_ms) return;
-    auto& from = c->network->standing[c->standing];
-    auto& to = c->network->standing[standing];
+    auto& from = n->standing[c->standing];
+    auto& to = n->standing[standing];
+    auto& all_from = all_[c->standing];
+    auto& all_to = all_[standing];
     c->standing = standing;
     c->since_ms = since_ms;
     // Moved within or between the lists without a new node.
-    auto at = to.end();
-    while (at != to.begin() && (*std::prev(at) == c || (*std::prev(at))->since_ms > since_ms)) --at;
-    to.splice(at, from, c->pos);
+    to.splice(place_in(to, c), from, c->pos);
+    if (n != &owners_) all_to.splice(place_in(all_to, c), all_from, c->all_pos);
 }
 
 void arbiter::hold(claim* c, uint64_t held) {
@@ -105,15 +154,17 @@ void arbiter::hold(claim* c, uint64_t held) {
 }
 
 void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
+    // The owner's claims are in no share.
+    if (n == &owners_) return;
     // The nodes are moved, not made anew: nothing here can fail.
     if (old_places != n->places) {
-        auto node = by_places_.extract({old_places, n});
-        node.value().first = n->places;
+        auto node = by_places_.extract({old_places, n->serial, n});
+        std::get<0>(node.value()) = n->places;
         by_places_.insert(std::move(node));
     }
     if (old_held != n->held) {
-        auto node = by_held_.extract({old_held, n});
-        node.value().first = n->held;
+        auto node = by_held_.extract({old_held, n->serial, n});
+        std::get<0>(node.value()) = n->held;
         by_held_.insert(std::move(node));
     }
 }
@@ -130,12 +181,12 @@ claim* arbiter::first_of(const network_group* n, claim::Standing highest, bool s
     return nullptr;
 }
 
-claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms) const {
+claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms) const {
     const auto found = networks_.find(network);
     const network_group* mine = found == networks_.end() ? nullptr : found->second.get();
     const size_t mine_places = mine == nullptr ? 0 : mine->places;
     if (!by_places_.empty()) {
-        network_group* top = by_places_.rbegin()->second;
+        network_group* top = std::get<2>(*by_places_.rbegin());
         // Under its share: it holds less than the top even once it has the place (or nothing at all).
         if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
             return first_of(top, claim::SHOWN, true, now_ms, nullptr, false);
@@ -145,13 +196,35 @@ claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms
     return first_of(mine, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
 }
 
+claim* arbiter::place_for(const std::string& network, bool owner, bool spoke, int64_t now_ms) const {
+    // The longest idle anywhere, then the oldest silent: never a moving one while either is left.
+    for (int s = claim::IDLE; s <= claim::SILENT; ++s)
+        if (!all_[s].empty()) return all_[s].front();
+    if (!owner) return by_share(network, spoke, now_ms);
+    // The owner's newcomer: its own idle and silent ones, then any anonymous one (the network
+    // holding the most gives its least moving), then its own stalled ones once it has spoken.
+    if (claim* c = first_of(&owners_, claim::SILENT, false, now_ms, nullptr, false)) return c;
+    if (!by_places_.empty())
+        if (claim* c = first_of(std::get<2>(*by_places_.rbegin()), claim::SHOWN, true, now_ms, nullptr, false))
+            return c;
+    return spoke ? first_of(&owners_, claim::SHOWN, false, now_ms, nullptr, false) : nullptr;
+}
+
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
+    // An idle, a silent, then a stalled holder anywhere, before any that is moving.
+    for (int s = claim::IDLE; s <= claim::SHOWN; ++s)
+        for (claim* c : all_[s])
+            if (c != asking && c->held > 0 && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
     const network_group* own = asking->network;
-    if (!by_held_.empty()) {
-        const network_group* top = by_held_.rbegin()->second;
-        if (top != own && top->held > 0 && (own == nullptr || own->held < top->held))
-            if (claim* c = first_of(top, claim::SHOWN, true, now_ms, asking, true)) return c;
+    const network_group* top = by_held_.empty() ? nullptr : std::get<2>(*by_held_.rbegin());
+    if (own == &owners_) {
+        // The owner's own that are not moving, then the anonymous network holding the most; the
+        // owner's moving forms never: the one asking gives way itself.
+        if (claim* c = first_of(&owners_, claim::SHOWN, false, now_ms, asking, true)) return c;
+        return top == nullptr || top->held == 0 ? nullptr : first_of(top, claim::SHOWN, true, now_ms, asking, true);
     }
+    if (top != nullptr && top != own && top->held > 0 && (own == nullptr || own->held < top->held))
+        if (claim* c = first_of(top, claim::SHOWN, true, now_ms, asking, true)) return c;
     return own == nullptr ? nullptr : first_of(own, claim::SHOWN, true, now_ms, asking, true);
 }
 
@@ -171,13 +244,37 @@ void arbiter::spent_on_handshake(const std::string& network, const std::string& 
             std::erase_if(*table, [now_ms](const auto& entry) { return decayed(entry.second, now_ms) < 1; });
 }
 
-std::tuple<double, double, int64_t> arbiter::turn_key(const std::string& network, const std::string& address,
-                                                      int64_t born_ms, int64_t now_ms) const {
+std::tuple<bool, double, double, int64_t> arbiter::turn_key(bool owner, const std::string& network,
+                                                            const std::string& address, int64_t born_ms,
+                                                            int64_t now_ms) const {
     const auto of = [now_ms](const std::unordered_map<std::string, usage>& table, const std::string& key) {
         const auto found = table.find(key);
         return found == table.end() ? 0.0 : decayed(found->second, now_ms);
     };
-    return {of(network_time_, network), of(address_time_, address), born_ms};
+    return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
+}
+
+bool arbiter::owner_proven(const std::string& address, int64_t now_ms) {
+    for (owner_mark& m : owner_addresses_)
+        if (m.address == address) {
+            const bool lapsed = now_ms - m.at_ms > kOwnerAddressMs;
+            m.at_ms = now_ms;
+            return lapsed;
+        }
+    std::erase_if(owner_addresses_, [now_ms](const owner_mark& m) { return now_ms - m.at_ms > kOwnerAddressMs; });
+    // A few browsers' addresses at most: the one proved longest ago is forgotten first.
+    if (owner_addresses_.size() >= kOwnerAddresses)
+        owner_addresses_.erase(
+            std::min_element(owner_addresses_.begin(), owner_addresses_.end(),
+                             [](const owner_mark& x, const owner_mark& y) { return x.at_ms < y.at_ms; }));
+    owner_addresses_.push_back({address, now_ms});
+    return true;
+}
+
+bool arbiter::owner_address(const std::string& address, int64_t now_ms) const {
+    return std::ranges::any_of(owner_addresses_, [&](const owner_mark& m) {
+        return m.address == address && now_ms - m.at_ms <= kOwnerAddressMs;
+    });
 }
 
 int64_t arbiter::handshake_slice_us(int64_t established_us) { return std::max(kMinHandshakeSliceUs, established_us); }

@@ -618,6 +618,9 @@ bool parse_http_request(connection* c, size_t head_len) {
     // A whole head has come: the request shows progress, whatever it asks.
     ++c->requests;
     milestone(c);
+    // The head's copy lives as long as the request: beyond what a first buffer holds, it is
+    // charged to the budget like the buffer it came from (false: the request gave way, and ended).
+    if (head_len > kFirstReadBuffer && !charge_request_memory(c, head_len - kFirstReadBuffer)) return false;
     c->request.assign(data, head_len);
     rem.inc_tail(head_len);
     rem.total -= std::min<uint64_t>(rem.total, head_len);
@@ -904,6 +907,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         } else if (len == 0) {
             c->head_scanned = true;  // looked at again only when more bytes come
         }
+        if (c->dead) return;  // its head gave way to the budget
     }
 
     if (local_ready && (loc.flags & FLAG_R) != 0 && local_has_room(c)) read_stream(&loc);
@@ -986,6 +990,9 @@ int64_t deadline_of(const connection* c) {
         return c->pending_deadline_ms;
     switch (phase) {
         case connection::PHASE_HANDSHAKE:
+            // A whole ClientHello is kept, silent, like a connection between requests: ended, it
+            // would come again and cost another signature.
+            if (c->waiting_turn || c->hello_granted) return since + l.idle_timeout_ms;
             return since + std::min(l.handshake_timeout_ms, l.head_timeout_ms);
         case connection::PHASE_IDLE:
             return since + l.idle_timeout_ms;

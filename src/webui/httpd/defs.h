@@ -83,7 +83,9 @@ struct limits {
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
-    int64_t handshake_timeout_ms = 5000;      // from the connection to the end of its TLS handshake
+    // From the connection to its whole ClientHello; one that sent it is kept as long as an idle one,
+    // so that it is not ended and made anew at the cost of another signature.
+    int64_t handshake_timeout_ms = 5000;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
@@ -91,7 +93,7 @@ struct limits {
     // Likewise a reply must be taken by the client: a reader slower than this ends.
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
-    // Request memory (bodies, and heads beyond their first buffer) held by all connections
+    // Request memory (bodies, and heads and their copies beyond a first buffer) held by all connections
     // together; beyond, a request gives way by the arbiter's policy.
     size_t max_held_bodies = 32 << 20;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
@@ -198,7 +200,7 @@ struct shttpd_ctx {
     httpd::nonce_table nonces;
     std::atomic<size_t> total_connections{0};
     std::atomic<size_t> handshakes{0};   // TLS handshakes under way
-    std::atomic<size_t> held_bodies{0};  // request-body buffer bytes charged to connections
+    std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
     // The most buffer bytes and connections since memory was last given back to the system, and when.
     size_t buffers_peak = 0;
     size_t connections_peak = 0;
@@ -571,6 +573,8 @@ size_t connection_cap(const shttpd_ctx* ctx);
 // The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
 // itself when no other may give it up.
 connection* memory_victim(connection* asking);
+// The connection proved its client the owner: it and its address rank above every anonymous one.
+void owner_proven(connection* c);
 // The client hello callback of the TLS listener: a whole ClientHello is a milestone, and the
 // costly step after it waits for the handshake's turn.
 int client_hello_arrived(SSL* ssl, int* alert, void* arg);

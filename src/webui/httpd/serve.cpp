@@ -203,9 +203,9 @@ void place_by_deadline(connection* c) {
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
-// The connection as the arbiter sees it now: kept alive between requests, silent, or shown
-// something; shielded while its reply is in flight, its body comes at its rate or it is being
-// worked on.
+// The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
+// not yet done too, whatever of it came), or shown something; shielded while its reply is in
+// flight, its body comes at its rate or it is being worked on.
 void sync_claim(worker* w, connection* c) {
     const limits& l = c->ctx->limits;
     claim::Standing standing = claim::SHOWN;
@@ -213,7 +213,7 @@ void sync_claim(worker* w, connection* c) {
     if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
         standing = claim::IDLE;
         since = c->phase_ms;
-    } else if (!c->shown) {
+    } else if (!c->shown || c->handshaking) {
         standing = claim::SILENT;
         since = c->born_ms;
     }
@@ -474,17 +474,20 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
     // was not counted yet needs no undoing.
     std::string key, network;
+    bool owner = false;
     try {
         key = address_key_of(sa);
         network = arbiter::network_of(key);
+        w->now_ms = monotonic_ms();
+        // The owner's address is known: its newcomers rank as the owner's.
+        owner = w->arb.owner_address(key, w->now_ms);
         // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
         // first bytes are in is asked only then.
         if (make_room_first) {
             char byte;
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-            w->now_ms = monotonic_ms();
             while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
-                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                claim* victim = w->arb.place_for(network, owner, spoke, w->now_ms);
                 if (victim == nullptr) {
                     log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
                               remote_address_text(sa).c_str());
@@ -544,6 +547,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->address_key = std::move(key);  // moved: nothing to allocate
     c->network_key = std::move(network);
     c->place.who = c;
+    c->place.owner = owner;
     c->handshaking = is_ssl;
     c->loc_port = accepted->local_port;
     c->rem.cls = &io_socket;
@@ -672,6 +676,19 @@ connection* memory_victim(connection* asking) {
     return victim == nullptr ? asking : connection_of(victim);
 }
 
+void owner_proven(connection* c) {
+    worker* w = c->owner;
+    try {
+        // Every connection of an address newly known as the owner's ranks as the owner's now.
+        if (w->arb.owner_proven(c->address_key, w->now_ms))
+            for (connection* other : w->connections)
+                if (other->address_key == c->address_key) w->arb.make_owner(&other->place);
+    } catch (const std::bad_alloc&) {
+        // The address is not remembered: its next connections come as anonymous ones.
+    }
+    w->arb.make_owner(&c->place);
+}
+
 std::string address_key_of(const sockaddr_storage& sa) {
     if (sa.ss_family == AF_INET) {
         const auto& a = reinterpret_cast<const sockaddr_in&>(sa).sin_addr;
@@ -724,9 +741,9 @@ void run_turns(worker* w, int64_t established_us) {
     int64_t spent = 0;
     while (!w->turns.empty() && spent < slice) {
         connection* next = nullptr;
-        std::tuple<double, double, int64_t> best;
+        std::tuple<bool, double, double, int64_t> best;
         for (connection* c : w->turns) {
-            const auto key = w->arb.turn_key(c->network_key, c->address_key, c->born_ms, w->now_ms);
+            const auto key = w->arb.turn_key(c->place.owner, c->network_key, c->address_key, c->born_ms, w->now_ms);
             if (next == nullptr || key < best) {
                 next = c;
                 best = key;
@@ -933,6 +950,10 @@ bool send_wakeup(int fd, uint64_t id) {
 }
 
 }  // namespace
+
+void shttpd_owner_proven(shttpd_request* arg) {
+    if (arg != nullptr && arg->conn != nullptr) owner_proven(static_cast<connection*>(arg->conn));
+}
 
 shttpd_waker::shttpd_waker(const shttpd_request* arg) {
     const auto* c = static_cast<const connection*>(arg->conn);

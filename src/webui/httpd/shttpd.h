@@ -59,6 +59,11 @@ int shttpd_out_printf(shttpd_request* request, const char* format, ...) __attrib
 void shttpd_out_constant(shttpd_request* request, const void* data, size_t length);
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
 
+// The request proved its client the server's owner (a live session, the one-time secret, a login):
+// its connection, and for an hour the client's address, rank above every anonymous client where
+// places, request memory or handshake time are short.
+void shttpd_owner_proven(shttpd_request* request);
+
 // The pending work of a page that suspends its request while the work is done elsewhere: the page
 // registers it with the function that frees it, and the server frees it when the request ends,
 // however it ends (answered, timed out, the client gone), or when the page registers another. Its

@@ -340,6 +340,8 @@ bool session_gate(shttpd_request* request) {
         case GateAction::Wait:
             return false;
         case GateAction::Admit:
+            // The live session's browser: the server's owner, first when the server is short.
+            shttpd_owner_proven(request);
             // An admitted post carried the session's token: one of this site's own forms.
             apply_locale_query(request, gate.method == "POST");
             return true;
@@ -351,6 +353,7 @@ bool session_gate(shttpd_request* request) {
             web_secret_use_unreported = true;
             [[fallthrough]];
         case GateAction::RedirectWithCookie:
+            shttpd_owner_proven(request);
             send_redirect_with_cookie(request, *current_session);
             apply_locale_query(request);
             return false;

@@ -2,8 +2,10 @@
 // cap of places, who gives up memory, whose handshake runs next and how much of a pass it gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "webui/httpd/arbiter.h"
@@ -23,6 +25,7 @@ struct Conn {
     int64_t since_ms;
     int64_t shielded_until_ms = 0;
     uint64_t held = 0;
+    bool owner = false;  // proved the owner, or came from its address
 };
 
 // A newcomer at the cap of places, or a request asking for memory (`asking` names it).
@@ -33,6 +36,7 @@ struct Case {
     const char* newcomer_network = "";
     bool spoke = false;
     const char* asking = "";
+    bool owner_newcomer = false;
 };
 
 constexpr auto IDLE = claim::IDLE;
@@ -50,16 +54,16 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
     const Case cases[] = {
         // A network under its share is never refused: the network holding the most gives way.
         {"a thin crowd of one network: its oldest silent goes, not the owner's six",
-         with_crowd({{"owner reply", "owner", SHOWN, 50, kShielded},
-                     {"owner idle 1", "owner", IDLE, 10},
-                     {"owner idle 2", "owner", IDLE, 20},
-                     {"owner head", "owner", SHOWN, 40},
-                     {"owner silent", "owner", SILENT, 30},
-                     {"owner body", "owner", SHOWN, 60, kShielded}},
+         with_crowd({{"owner reply", "owner", SHOWN, 50, kShielded, 0, true},
+                     {"owner idle 1", "owner", IDLE, 10, 0, 0, true},
+                     {"owner idle 2", "owner", IDLE, 20, 0, 0, true},
+                     {"owner head", "owner", SHOWN, 40, 0, 0, true},
+                     {"owner silent", "owner", SILENT, 30, 0, 0, true},
+                     {"owner body", "owner", SHOWN, 60, kShielded, 0, true}},
                     "crowd", 8, SILENT),
          "crowd", "owner"},
         {"within the network over its share: an idle kept-alive connection first, the longest idle",
-         {{"owner", "owner", IDLE, 1},
+         {{"owner", "owner", IDLE, 1, 0, 0, true},
           {"crowd silent", "crowd", SILENT, 5},
           {"crowd idle new", "crowd", IDLE, 30},
           {"crowd idle old", "crowd", IDLE, 20},
@@ -92,13 +96,17 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
          "owner"},
         {"a network that holds nothing is under its share", {{"one", "crowd", SHOWN, 10, kShielded}}, "one", "owner"},
         {"the network holding the most gives way, not a smaller one",
-         {{"small", "b", SILENT, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
+         {{"small", "b", SHOWN, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
          "big 1",
+         "owner"},
+        {"but a silent one anywhere goes before any that has shown something",
+         {{"small", "b", SILENT, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
+         "small",
          "owner"},
         // At or over its share a newcomer takes only from its own network, only what ranks below it.
         {"a network not under its share takes from its own",
-         {{"other", "crowd", SILENT, 1}, {"other 2", "crowd", SILENT, 2}, {"own silent", "owner", SILENT, 50}},
-         "own silent",
+         {{"other", "crowd", SHOWN, 1}, {"other 2", "crowd", SHOWN, 2}, {"own stalled", "owner", SHOWN, 50}},
+         "own stalled",
          "owner",
          true},
         {"a request that has sent its head never gives way to a newcomer that has sent nothing",
@@ -131,7 +139,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
         {"with the only network its own and nothing below it, refused", {}, "", "owner", true},
         // Memory: the network holding the most gives up, holders only, the one asking last.
         {"a trickling crowd's body gives up its memory for the owner's form",
-         {{"owner form", "owner", SHOWN, 99, kShielded, 64 << 10},
+         {{"owner form", "owner", SHOWN, 99, kShielded, 64 << 10, true},
           {"crowd trickle fresh", "crowd", SHOWN, 95, kShielded, 64 << 10},
           {"crowd trickle", "crowd", SHOWN, 30, kShielded, 64 << 10},
           {"crowd kept", "crowd", IDLE, 1, 0, 0}},
@@ -140,7 +148,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
          false,
          "owner form"},
         {"a stalled body before a moving one of the network",
-         {{"owner form", "owner", SHOWN, 99, kShielded, 4096},
+         {{"owner form", "owner", SHOWN, 99, kShielded, 4096, true},
           {"crowd moving", "crowd", SHOWN, 10, kShielded, 1 << 20},
           {"crowd stalled", "crowd", SHOWN, 50, 0, 4096}},
          "crowd stalled",
@@ -150,13 +158,13 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
         {"a network holding the most takes from its own, never the one asking while another holds",
          {{"crowd asking", "crowd", SHOWN, 99, kShielded, 1 << 20},
           {"crowd old", "crowd", SHOWN, 10, kShielded, 1 << 20},
-          {"owner", "owner", SHOWN, 5, 0, 4096}},
+          {"owner", "owner", SHOWN, 5, 0, 4096, true}},
          "crowd old",
          "",
          false,
          "crowd asking"},
         {"the one asking gives way itself when no other of its network holds any",
-         {{"crowd asking", "crowd", SHOWN, 99, kShielded, 1 << 20}, {"owner", "owner", SHOWN, 5, 0, 4096}},
+         {{"crowd asking", "crowd", SHOWN, 99, kShielded, 1 << 20}, {"owner", "owner", SHOWN, 5, 0, 4096, true}},
          "",
          "",
          false,
@@ -173,13 +181,14 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
             x.who = k.name;
             x.standing = k.standing;
             x.since_ms = k.since_ms;
+            x.owner = k.owner;
             arb.join(&x, k.network);
             arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
             arb.hold(&x, k.held);
             if (std::string(k.name) == c.asking) asking = &x;
         }
-        const claim* chosen =
-            asking != nullptr ? arb.memory_for(asking, kNow) : arb.place_for(c.newcomer_network, c.spoke, kNow);
+        const claim* chosen = asking != nullptr ? arb.memory_for(asking, kNow)
+                                                : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
         EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
         for (claim& x : claims) arb.leave(&x);
         EXPECT_EQ(arb.places("owner") + arb.places("crowd"), 0u);
@@ -200,31 +209,31 @@ TEST(Arbiter, KeepsItsOrderAndCountsAsConnectionsChange) {
     claim* a = add("a", "crowd", SILENT, 10);
     claim* b = add("b", "crowd", SILENT, 20);
     EXPECT_EQ(arb.places("crowd"), 2u);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
     // The oldest silent one shows a milestone: the other is now the oldest that has shown nothing.
     arb.update(a, SHOWN, 30, 0);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), b);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), b);
     // A kept-alive connection goes before it.
     arb.update(a, IDLE, 50, 0);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
     // Back at work with a milestone, and shielded: the silent one again.
     arb.update(a, SHOWN, 60, kShielded);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), b);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), b);
     // Gone, it is counted no more, and its network's memory with it.
     arb.hold(b, 4096);
     EXPECT_EQ(arb.held("crowd"), 4096u);
     arb.leave(b);
     EXPECT_EQ(arb.places("crowd"), 1u);
     EXPECT_EQ(arb.held("crowd"), 0u);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
     // Its own network holding one against one, a newcomer takes only from its own.
     claim* o = add("o", "owner", SILENT, 70);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), o);
+    EXPECT_EQ(arb.place_for("owner", false, false, kNow), o);
     // A network whose last connection leaves is forgotten.
     arb.leave(a);
     arb.leave(o);
     EXPECT_EQ(arb.places("crowd"), 0u);
-    EXPECT_EQ(arb.place_for("owner", true, kNow), nullptr);
+    EXPECT_EQ(arb.place_for("owner", false, true, kNow), nullptr);
 }
 
 TEST(Arbiter, GroupsAddressesByNetwork) {
@@ -254,12 +263,15 @@ TEST(Arbiter, GroupsAddressesByNetwork) {
     }
 }
 
-TEST(Arbiter, GivesHandshakeTurnsToTheNetworkThenTheAddressWithTheLeastTimeOfLate) {
+TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLeastTimeOfLate) {
     arbiter arb;
-    // A flood network has had much of late; the owner's network nothing.
+    // A flood network has had much of late; a quiet network nothing. The owner, who connects
+    // every few seconds, has had more of late than any network of a crowd seen once.
     for (int i = 0; i < 100; ++i) arb.spent_on_handshake("flood", "f1", 1000, kNow);
     arb.spent_on_handshake("shared", "busy", 5000, kNow);
+    for (int i = 0; i < 50; ++i) arb.spent_on_handshake("home", "owner", 5000, kNow);
     struct Turn {
+        bool owner;
         const char* network;
         const char* address;
         int64_t born_ms;
@@ -268,19 +280,192 @@ TEST(Arbiter, GivesHandshakeTurnsToTheNetworkThenTheAddressWithTheLeastTimeOfLat
         const char* what;
         Turn first, second;  // first runs before second
     } cases[] = {
-        {"the owner's network before the flood's, though its connection is younger",
-         {"owner", "o", 90},
-         {"flood", "f2", 10}},
-        {"within one network the address with less of late", {"shared", "quiet", 90}, {"shared", "busy", 10}},
-        {"among equals the older connection", {"owner", "o", 10}, {"owner", "o", 20}},
+        {"a quiet network before the flood's, though its connection is younger",
+         {false, "quiet", "q", 90},
+         {false, "flood", "f2", 10}},
+        {"within one network the address with less of late",
+         {false, "shared", "quiet", 90},
+         {false, "shared", "busy", 10}},
+        {"among equals the older connection", {false, "quiet", "q", 10}, {false, "quiet", "q", 20}},
+        {"the owner before a fresh network of a crowd, however much it had of late",
+         {true, "home", "owner", 90},
+         {false, "fresh 17", "c17", 10}},
+        {"the owner before its own network's anonymous neighbour",
+         {true, "home", "owner", 90},
+         {false, "home", "n", 10}},
+        {"among the owner's own the older connection", {true, "home", "owner", 10}, {true, "home", "owner", 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_LT(arb.turn_key(c.first.network, c.first.address, c.first.born_ms, kNow),
-                  arb.turn_key(c.second.network, c.second.address, c.second.born_ms, kNow));
+        EXPECT_LT(arb.turn_key(c.first.owner, c.first.network, c.first.address, c.first.born_ms, kNow),
+                  arb.turn_key(c.second.owner, c.second.network, c.second.address, c.second.born_ms, kNow));
     }
+    // A crowd of fresh networks, each seen once: the owner's handshakes run before all of them.
+    std::vector<std::tuple<bool, double, double, int64_t>> keys;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string network = "fresh " + std::to_string(i);
+        arb.spent_on_handshake(network, "c" + std::to_string(i), 2000, kNow);
+        keys.push_back(arb.turn_key(false, network, "c" + std::to_string(i), i, kNow));
+    }
+    const auto owner_key = arb.turn_key(true, "home", "owner", kNow, kNow);
+    for (const auto& k : keys) EXPECT_LT(owner_key, k);
     // What was spent is forgotten in time: seconds later the flood's network is even with the rest.
-    EXPECT_LT(std::get<0>(arb.turn_key("flood", "f1", 0, kNow + 60000)), 1.0);
+    EXPECT_LT(std::get<1>(arb.turn_key(false, "flood", "f1", 0, kNow + 60000)), 1.0);
+}
+
+// A crowd of many networks holding one connection each (a botnet, or one IPv6 /36 of /48s) beside
+// the owner.
+std::vector<Conn> thin_crowd(std::vector<Conn> conns, int count, claim::Standing standing, int64_t shielded_until = 0,
+                             uint64_t held = 0) {
+    static std::list<std::string> names;  // stable texts for the claims' names and networks
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = names.emplace_back("thin " + std::to_string(i));
+        conns.push_back({name.c_str(), name.c_str(), standing, 1000 + i, shielded_until, held});
+    }
+    return conns;
+}
+
+// What the owner holds: `count` connections of its address, a reply in flight first, then idle ones.
+std::vector<Conn> owner_holding(int count, std::vector<Conn> extra = {}) {
+    std::vector<Conn> conns;
+    for (int i = 0; i < count; ++i)
+        conns.push_back({i == 0 ? "owner moving" : "owner idle", "home", i == 0 ? SHOWN : IDLE, 10 + i,
+                         i == 0 ? kShielded : 0, 0, true});
+    conns.insert(conns.end(), extra.begin(), extra.end());
+    return conns;
+}
+
+TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnectionNetworks) {
+    std::vector<Case> cases;
+    for (const int held : {1, 2, 6}) {
+        const auto crowd = [&](claim::Standing standing, int64_t shielded = 0) {
+            return thin_crowd(owner_holding(held), 200, standing, shielded);
+        };
+        // Places: an anonymous newcomer (of a network of its own, or the owner's neighbour) and one
+        // of the owner's address.
+        for (const char* network : {"fresh", "home"}) {
+            cases.push_back({"an idle crowd: its longest idle goes", crowd(IDLE), "thin 0", network});
+            cases.push_back({"a silent crowd: its oldest silent goes", crowd(SILENT), "thin 0", network, true});
+            cases.push_back(
+                {"a moving crowd: one of it, the newest network of those holding as much, never the "
+                 "owner's",
+                 crowd(SHOWN, kShielded), "thin 199", network, true});
+        }
+        cases.push_back(
+            {"the owner's newcomer takes the crowd's longest idle", crowd(IDLE), "thin 0", "home", true, "", true});
+        cases.push_back(
+            {"the owner's newcomer takes the crowd's oldest silent", crowd(SILENT), "thin 0", "home", false, "", true});
+        cases.push_back({"the owner's newcomer takes its own idle one before a moving one of the crowd",
+                         crowd(SHOWN, kShielded), held > 1 ? "owner idle" : "thin 199", "home", true, "", true});
+        cases.push_back({"with only the owner's connections, an anonymous newcomer is refused", owner_holding(held), "",
+                         "fresh", true});
+    }
+    // A slow download of the owner is stalled, not moving: still no anonymous newcomer takes it.
+    const Conn download{"owner download", "home", SHOWN, 5, 0, 0, true};
+    cases.push_back({"the owner's slow download stays beside an idle crowd", thin_crowd({download}, 100, IDLE),
+                     "thin 0", "fresh", true});
+    cases.push_back({"the owner's slow download stays beside a moving crowd",
+                     thin_crowd({download}, 100, SHOWN, kShielded), "thin 99", "fresh", true});
+    cases.push_back(
+        {"nor does a crowd that stalls take it", thin_crowd({download}, 100, SHOWN), "thin 99", "fresh", true});
+    cases.push_back(
+        {"an idle crowd member goes before a moving one of a network holding more",
+         thin_crowd({{"big 1", "big", SHOWN, 1, kShielded}, {"big 2", "big", SHOWN, 2, kShielded}}, 3, IDLE), "thin 0",
+         "fresh", true});
+    // Memory: the owner's large form is the last thing given up.
+    const Conn form{"owner form", "home", SHOWN, 99, kShielded, 256 << 10, true};
+    cases.push_back({"the owner's form asking takes from a dripping crowd",
+                     thin_crowd({form}, 200, SHOWN, kShielded, 16 << 10), "thin 199", "", false, "owner form"});
+    cases.push_back({"a dripping crowd member asking gives way itself, not the owner's form",
+                     thin_crowd({form}, 200, SHOWN, kShielded, 16 << 10), "", "", false, "thin 7"});
+    cases.push_back({"a stalled holder anywhere gives way before a moving one",
+                     thin_crowd({form, {"stalled", "far", SHOWN, 500, 0, 8192}}, 50, SHOWN, kShielded, 16 << 10),
+                     "stalled", "", false, "thin 7"});
+    cases.push_back({"an idle holder before a silent one, and that before a stalled one",
+                     thin_crowd({form,
+                                 {"stalled", "a", SHOWN, 1, 0, 8192},
+                                 {"silent", "b", SILENT, 2, 0, 8192},
+                                 {"kept", "c", IDLE, 3, 0, 8192}},
+                                50, SHOWN, kShielded, 16 << 10),
+                     "kept", "", false, "owner form"});
+    cases.push_back(
+        {"the owner's own stalled holder before an anonymous moving one",
+         thin_crowd({form, {"owner stalled", "home", SHOWN, 3, 0, 8192, true}}, 50, SHOWN, kShielded, 16 << 10),
+         "owner stalled", "", false, "owner form"});
+    cases.push_back({"of two owner's forms with nothing else held, the one asking gives way",
+                     {form, {"owner form 2", "home", SHOWN, 50, kShielded, 64 << 10, true}},
+                     "",
+                     "",
+                     false,
+                     "owner form"});
+    cases.push_back({"an anonymous asker never takes an owner's stalled holder",
+                     {{"owner stalled", "home", SHOWN, 3, 0, 8192, true}, {"asker", "x", SHOWN, 9, kShielded, 4096}},
+                     "",
+                     "",
+                     false,
+                     "asker"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::to_string(std::ranges::count_if(c.conns, [](const Conn& k) { return k.owner; })) +
+                     " of the owner's");
+        arbiter arb;
+        std::list<claim> claims;
+        claim* asking = nullptr;
+        for (const Conn& k : c.conns) {
+            claim& x = claims.emplace_back();
+            x.who = k.name;
+            x.standing = k.standing;
+            x.since_ms = k.since_ms;
+            x.owner = k.owner;
+            arb.join(&x, k.network);
+            arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
+            arb.hold(&x, k.held);
+            if (std::string(k.name) == c.asking) asking = &x;
+        }
+        const claim* chosen = asking != nullptr ? arb.memory_for(asking, kNow)
+                                                : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
+        EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
+        if (chosen != nullptr && asking == nullptr && !c.owner_newcomer) EXPECT_FALSE(chosen->owner);
+        for (claim& x : claims) arb.leave(&x);
+    }
+}
+
+TEST(Arbiter, AnOwnerProvenMidwayRanksAsTheOwnersAndItsAddressForAWhile) {
+    arbiter arb;
+    std::list<claim> claims;
+    const auto add = [&](const char* name, const char* network, claim::Standing standing, int64_t since) {
+        claim& x = claims.emplace_back();
+        x.who = name;
+        arb.join(&x, network);
+        arb.update(&x, standing, since, 0);
+        return &x;
+    };
+    claim* browser = add("browser", "home", IDLE, 10);
+    claim* crowd = add("crowd", "far", IDLE, 20);
+    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), browser);
+    // Its session is proved: its memory and place leave its network's share.
+    arb.hold(browser, 4096);
+    EXPECT_EQ(arb.held("home"), 4096u);
+    EXPECT_TRUE(arb.owner_proven("addr", kNow));
+    arb.make_owner(browser);
+    EXPECT_EQ(arb.places("home"), 0u);
+    EXPECT_EQ(arb.held("home"), 0u);
+    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), crowd);
+    // Proved again: the address is known already.
+    EXPECT_FALSE(arb.owner_proven("addr", kNow + 1000));
+    EXPECT_TRUE(arb.owner_address("addr", kNow + 1000));
+    EXPECT_FALSE(arb.owner_address("other", kNow + 1000));
+    // An hour without a proof, and the address is anonymous again.
+    EXPECT_FALSE(arb.owner_address("addr", kNow + 1000 + 3601 * 1000));
+    // Gone, the crowd leaves only the owner's: an anonymous newcomer is refused.
+    arb.leave(crowd);
+    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), nullptr);
+    EXPECT_EQ(arb.place_for("home", true, false, kNow), browser);
+    arb.leave(browser);
+    // A crowd of addresses proved each once keeps a few of them at most.
+    for (int i = 0; i < 100; ++i) arb.owner_proven("a" + std::to_string(i), kNow + i);
+    EXPECT_TRUE(arb.owner_address("a99", kNow + 100));
+    EXPECT_FALSE(arb.owner_address("a0", kNow + 100));
 }
 
 TEST(Arbiter, HandshakesGetAsMuchOfAPassAsEstablishedWorkTookAndAllOfAnIdleOne) {

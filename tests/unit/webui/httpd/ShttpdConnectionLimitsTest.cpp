@@ -22,7 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void add_hello(shttpd_ctx* ctx) { shttpd_add_page(ctx, "/hello", hello_page, nullptr); }
+void add_hello(shttpd_ctx* ctx) {
+    shttpd_add_page(ctx, "/hello", hello_page, nullptr);
+    shttpd_add_page(ctx, "/owner", owner_page, nullptr);
+}
 
 // Real time for these tests: the limits are short instead of the clock being moved.
 TestServer* real_clock_server(std::unique_ptr<TestServer>& holder) {
@@ -545,7 +548,7 @@ TEST(ShttpdConnectionLimits, HandshakesHeldBackForEstablishedClientsDoNotSpinThe
     EXPECT_LE(server.passes() - before, ms_since(start) + 2 * kClients + 10);
 }
 
-TEST(ShttpdConnectionLimits, ANetworkAtItsShareEndsNoOtherNetworksConnectionWhenTheServerIsFull) {
+TEST(ShttpdConnectionLimits, AnotherNetworksNewcomersNeverEndTheOwnersConnectionWhenTheServerIsFull) {
     TempDir dir;
     const std::string cert = make_certificate(dir);
     struct Case {
@@ -558,10 +561,10 @@ TEST(ShttpdConnectionLimits, ANetworkAtItsShareEndsNoOtherNetworksConnectionWhen
         server->ctx()->limits.max_connections = 2;
         const int port = c.tls ? server->ssl_port() : server->port();
         RawClient innocent(server->port());
-        innocent.send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n");
+        innocent.send("GET /owner HTTP/1.1\r\nHost: t\r\n\r\n");
         EXPECT_EQ(body_of(innocent.read_reply()), "hello") << c.name;
-        // Another network's connections that send nothing: with one place each, its newcomers take
-        // only its own places.
+        // Another network's connections that send nothing: the owner's kept connection is never
+        // theirs to take, so its newcomers take only its own places.
         auto held = std::make_unique<RawClient>(port, "127.0.1.2");
         ASSERT_TRUE(wait_for_connections(server->ctx(), 2)) << c.name;
         for (int i = 0; i < 3; ++i) {

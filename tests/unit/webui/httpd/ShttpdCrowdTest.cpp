@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,7 @@ void room_page(shttpd_request* arg) {
 
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
+    shttpd_add_page(ctx, "/owner", owner_page, nullptr);
     shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
@@ -62,6 +64,8 @@ void add_pages(shttpd_ctx* ctx) {
 std::string source(int host) { return "127.0.0." + std::to_string(host); }
 
 std::string hello_request() { return "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"; }
+// A request that proves its client the owner (a live session's).
+std::string owner_request() { return "GET /owner HTTP/1.1\r\nHost: t\r\n\r\n"; }
 
 // A whole TLS client over a connection made already: handshake and one request for /hello over
 // it; the reply's body, or what failed.
@@ -145,6 +149,28 @@ public:
             if (n <= 0) return false;
             BIO_write(in_, buf, static_cast<int>(n));
         }
+    }
+
+    // Once the answer is taken: sends the client's finish with the request and reads the reply
+    // until it holds `until`; what came.
+    std::string exchange(const std::string& request, const std::string& until) {
+        if (SSL_write(ssl_, request.data(), static_cast<int>(request.size())) != static_cast<int>(request.size()))
+            return "write failed";
+        if (!socket_.try_send(output())) return "send failed";
+        std::string reply;
+        char buf[16384];
+        while (reply.find(until) == std::string::npos) {
+            const int n = SSL_read(ssl_, buf, sizeof buf);
+            if (n > 0) {
+                reply.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (SSL_get_error(ssl_, n) != SSL_ERROR_WANT_READ || !RawClient::wait_readable(socket_.fd(), 10000)) break;
+            const ssize_t got = ::recv(socket_.fd(), buf, sizeof buf, 0);
+            if (got <= 0) break;
+            BIO_write(in_, buf, static_cast<int>(got));
+        }
+        return reply;
     }
 
 private:
@@ -363,7 +389,7 @@ TEST_F(ShttpdCrowd, AtTheConnectionCapTheCrowdsUnfinishedHeadsGoBeforeTheOwnersK
     start(false);
     limits().max_connections = 4;
     RawClient owner(server_->port(), source(2));
-    ASSERT_TRUE(owner.try_send(hello_request()));
+    ASSERT_TRUE(owner.try_send(owner_request()));
     EXPECT_EQ(body_of(owner.read_reply()), "hello");
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < 3; ++i) {
@@ -418,17 +444,30 @@ TEST_F(ShttpdCrowd, TwoNetworksHoldingNearlyFinishedBodiesLeaveTheOwnersFormsThe
     EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; }));
 }
 
-TEST_F(ShttpdCrowd, AHandshakeHasAShortDeadlineOfItsOwn) {
+TEST_F(ShttpdCrowd, AHandshakeShortOfItsClientHelloHasAShortDeadlineAndAWholeOneIsKept) {
     start(true);
     limits().handshake_timeout_ms = 300;
     limits().idle_timeout_ms = 600000;
+    // Its ClientHello whole, the server's answer taken, and then nothing for longer than the
+    // handshake's limit: kept, so that it is not made anew at the cost of another signature.
+    RawClient held(server_->ssl_port(), source(4));
+    HandTlsClient client(held, TLS1_3_VERSION);
+    ASSERT_TRUE(held.try_send(client.first_message()));
+    ASSERT_TRUE(client.take_answer());
+    // Younger than it: one silent and one that stopped half way through its ClientHello.
     RawClient silent(server_->ssl_port(), source(2));
-    RawClient progressed(server_->ssl_port(), source(3));
-    send_client_hello(progressed);
-    // Both end long before the idle limit: a silent handshake and one that stopped half way.
-    EXPECT_TRUE(wait_until([&] { return silent.closed() && progressed.closed(); }));
-    // A client that finishes its handshake in time is served as before.
-    EXPECT_EQ(tls_hello(server_->ssl_port(), source(4)), "hello");
+    RawClient partial(server_->ssl_port(), source(3));
+    {
+        HandTlsClient half(partial, TLS1_3_VERSION);
+        const std::string hello = half.first_message();
+        ASSERT_TRUE(partial.try_send(hello.substr(0, hello.size() - 1)));
+    }
+    // Both end long before the idle limit, and after the time the held one would have had.
+    EXPECT_TRUE(wait_until([&] { return silent.closed() && partial.closed(); }));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 3));
+    EXPECT_FALSE(held.closed());
+    // Its client finishes now and is served.
+    EXPECT_EQ(body_of(client.exchange(hello_request(), "hello")), "hello");
 }
 
 TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestWhoseHeadIsIn) {
@@ -547,7 +586,7 @@ TEST_F(ShttpdCrowd, AtTheCapAThinCrowdsIdleConnectionsGiveWayAndTheOwnersStay) {
     std::vector<std::unique_ptr<RawClient>> owner;
     for (int i = 0; i < 3; ++i) {
         owner.push_back(std::make_unique<RawClient>(server_->port(), source(2)));
-        ASSERT_TRUE(owner.back()->try_send(hello_request()));
+        ASSERT_TRUE(owner.back()->try_send(owner_request()));
         ASSERT_EQ(body_of(owner.back()->read_reply()), "hello");
     }
     // A crowd of one connection per address, each one request and then idle, to the cap.
@@ -615,6 +654,183 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
     stop = true;
     trickle.join();
+}
+
+// Runs the step again and again in a thread of its own until it goes out of scope, however the
+// case ends (a failed assertion too).
+class Repeating {
+public:
+    explicit Repeating(std::function<void()> step)
+        : thread_([this, step = std::move(step)] {
+              while (!stop_) step();
+          }) {}
+    ~Repeating() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Where a crowd of many networks with one connection each comes from: IPv4 /24s of 127.0.0.0/8,
+// or IPv6 /48s of the routed test prefix; and the owner's and a new browser's addresses beside it.
+struct Networks {
+    bool v6;
+    std::string owner() const { return v6 ? "2001:db8:ffff:1::2" : "127.0.0.2"; }
+    std::string stranger() const { return v6 ? "2001:db8:fffe:1::2" : "127.1.0.2"; }
+    std::string member(int i) const {
+        char text[64];
+        if (v6)
+            std::snprintf(text, sizeof text, "2001:db8:%x:1::9", i + 1);
+        else
+            std::snprintf(text, sizeof text, "127.%d.%d.9", 2 + i / 250, 1 + i % 250);
+        return text;
+    }
+    const char* name() const { return v6 ? "IPv6 /48s" : "IPv4 /24s"; }
+};
+
+TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces) {
+    start(true);
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    constexpr int kCap = 24;
+    limits().max_connections = kCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    limits().reply_window_ms = 600000;
+    enum Shape { IDLE, SILENT, HELD_HELLO };
+    struct Case {
+        const char* name;
+        Shape shape;
+    } cases[] = {
+        {"kept alive after a request", IDLE}, {"sending nothing", SILENT}, {"holding a whole ClientHello", HELD_HELLO}};
+    for (const bool v6 : {false, true}) {
+        const Networks n{v6};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(n.name()) + ", " + c.name);
+            const bool tls = c.shape == HELD_HELLO;
+            const int port = tls ? server_->ssl_port() : server_->port();
+            // The owner: two kept-alive connections, and a download it reads slowly.
+            std::vector<std::unique_ptr<RawClient>> owner;
+            for (int i = 0; i < 2; ++i) {
+                owner.push_back(std::make_unique<RawClient>(server_->port(), n.owner()));
+                ASSERT_TRUE(owner.back()->try_send(owner_request()));
+                ASSERT_EQ(body_of(owner.back()->read_reply()), "hello");
+            }
+            RawClient download(server_->port(), n.owner(), 1024);
+            ASSERT_TRUE(download.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
+            ASSERT_FALSE(download.read(1).empty());
+            // Three times as many networks as there are places, one connection each.
+            std::vector<std::unique_ptr<RawClient>> crowd;
+            for (int i = 0; i < 3 * kCap; ++i) {
+                crowd.push_back(std::make_unique<RawClient>(port, n.member(i)));
+                if (c.shape == IDLE) {
+                    ASSERT_TRUE(crowd.back()->try_send(hello_request()));
+                    ASSERT_EQ(body_of(crowd.back()->read_reply()), "hello") << i;
+                } else if (c.shape == HELD_HELLO) {
+                    send_client_hello(*crowd.back());
+                }
+            }
+            // The crowd gave way among itself.
+            ASSERT_TRUE(wait_until([&] {
+                return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }) >= 2 * kCap + 3;
+            }));
+            // The owner's connections are all there and served, and fresh ones of it too.
+            for (auto& o : owner) {
+                EXPECT_FALSE(o->closed());
+                ASSERT_TRUE(o->try_send(hello_request()));
+                EXPECT_EQ(body_of(o->read_reply()), "hello");
+            }
+            std::vector<std::unique_ptr<RawClient>> fresh;
+            for (int i = 0; i < 4; ++i) {
+                fresh.push_back(std::make_unique<RawClient>(port, n.owner()));
+                if (tls) {
+                    EXPECT_EQ(tls_hello_over(*fresh.back()), "hello") << i;
+                } else {
+                    ASSERT_TRUE(fresh.back()->try_send(hello_request()));
+                    EXPECT_EQ(fresh.back()->reply_body(), "hello") << i;
+                }
+            }
+            const std::string downloaded = download.read_reply();
+            EXPECT_EQ(downloaded.size() - downloaded.find("\r\n\r\n") - 4, 512u * 1024);
+            // A new browser of a network of its own reaches the server too (its login page).
+            RawClient stranger(port, n.stranger());
+            EXPECT_EQ(tls ? tls_hello_over(stranger) : (stranger.try_send(hello_request()), stranger.reply_body()),
+                      "hello");
+            EXPECT_LE(ctx()->total_connections, static_cast<size_t>(kCap));
+            crowd.clear();
+            fresh.clear();
+        }
+    }
+}
+
+TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
+    start(false);
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_held_bodies = 1 << 20;
+    limits().body_min_bytes = 100;
+    limits().body_window_ms = 2000;
+    limits().idle_timeout_ms = 600000;
+    for (const bool v6 : {false, true}) {
+        const Networks n{v6};
+        SCOPED_TRACE(n.name());
+        // The owner has proved itself on its connection.
+        RawClient owner(server_->port(), n.owner());
+        ASSERT_TRUE(owner.try_send(owner_request()));
+        ASSERT_EQ(body_of(owner.read_reply()), "hello");
+        // One body per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum rate;
+        // together more than the budget, each less than the owner's form.
+        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
+        std::vector<std::unique_ptr<RawClient>> crowd;
+        for (int i = 0; i < 48; ++i) {
+            crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
+            ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
+        }
+        const Repeating drip([&] {
+            for (auto& k : crowd) k->try_send(std::string(10, 't'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the crowd's pace, not a wait
+        });
+        ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
+        // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
+        for (const size_t size : {102400u, 200000u}) {
+            ASSERT_TRUE(owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) +
+                                       "\r\n\r\n"));
+            for (size_t sent = 0; sent < size;) {
+                const size_t piece = std::min<size_t>(32768, size - sent);
+                ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
+                sent += piece;
+                if (sent < size)
+                    EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
+            }
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%08zu", size);
+            EXPECT_EQ(owner.reply_body(), expected);
+        }
+        EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    }
+}
+
+TEST_F(ShttpdCrowd, ABigRequestHeadIsChargedWithItsCopyForTheRequestsLife) {
+    start(false);
+    limits().reply_window_ms = limits().idle_timeout_ms = 600000;
+    // A slow reader whose request has a head of 60 KB in 97 lines, under both limits.
+    std::string head = "GET /large HTTP/1.1\r\nHost: t\r\n";
+    for (int i = 0; head.size() < 59000; ++i)
+        head += "X-Pad-" + std::to_string(i) + ": " + std::string(600, 'p') + "\r\n";
+    head += "\r\n";
+    RawClient reader(server_->port(), source(2), 1024);
+    ASSERT_TRUE(reader.try_send(head));
+    ASSERT_FALSE(reader.read(1).empty());
+    // While its reply waits, the buffer the head came in and the head's copy are both charged,
+    // beyond a first buffer each.
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 2 * (head.size() - 4096); }))
+        << ctx()->held_bodies.load();
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    // Taken whole, the request gives all of it back.
+    const std::string rest = reader.read_reply();
+    ASSERT_NE(rest.find("\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(rest.size() - rest.find("\r\n\r\n") - 4, 512u * 1024);
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; })) << ctx()->held_bodies.load();
 }
 
 TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {

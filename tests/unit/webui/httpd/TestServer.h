@@ -114,11 +114,30 @@ public:
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         connected_ = connect_loopback(fd_, port);
     }
-    // A client from a loopback address of its own (the sandbox has all of 127.0.0.0/8), with a
-    // receive buffer of that many bytes when given; it is expected to connect.
+    // A client from a loopback address of its own (the sandbox has all of 127.0.0.0/8; an IPv6
+    // source is one of the routed test prefix), with a receive buffer of that many bytes when
+    // given; it is expected to connect.
     RawClient(int port, const std::string& source, int receive_buffer = 0) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const bool v6 = source.find(':') != std::string::npos;
+        fd_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
         if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+        if (v6) {
+            // An address of the prefix routed to the loopback (route_ipv6_test_prefix), not one of
+            // the interface's own.
+            int on = 1;
+            ::setsockopt(fd_, IPPROTO_IPV6, IPV6_FREEBIND, &on, sizeof on);
+            sockaddr_in6 from{};
+            from.sin6_family = AF_INET6;
+            ::inet_pton(AF_INET6, source.c_str(), &from.sin6_addr);
+            EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+            sockaddr_in6 to{};
+            to.sin6_family = AF_INET6;
+            to.sin6_port = htons(static_cast<uint16_t>(port));
+            to.sin6_addr = in6addr_loopback;
+            connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+            EXPECT_TRUE(connected_) << source;
+            return;
+        }
         sockaddr_in from{};
         from.sin_family = AF_INET;
         ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
@@ -253,6 +272,13 @@ inline CommandResult run_command(const std::string& command) {
     return r;
 }
 
+// The documentation prefix 2001:db8::/32 is routed to the private loopback, so that clients may
+// come from any of its /48s (as the whole of 127.0.0.0/8 serves IPv4 clients); false when it cannot be.
+inline bool route_ipv6_test_prefix() {
+    static const bool routed = run_command("ip -6 route replace local 2001:db8::/32 dev lo").status == 0;
+    return routed;
+}
+
 // A key and certificate in one PEM file, made by the openssl tool.
 inline std::string make_certificate(const TempDir& dir) {
     const std::string path = dir.path() + "/cert.pem";
@@ -287,6 +313,12 @@ inline std::string body_of(const std::string& reply) {
 inline void hello_page(shttpd_request* arg) {
     shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
     arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// The same reply to a request that proves its client the owner, as a live session does.
+inline void owner_page(shttpd_request* arg) {
+    shttpd_owner_proven(arg);
+    hello_page(arg);
 }
 
 // Waits (bounded) until the server holds n connections.

@@ -1001,6 +1001,33 @@ TEST_F(LoginPageTest, TheSecretLogsInOnceWithARedirectThatSetsTheCookie) {
     EXPECT_NE(root.find("Location: /summary.html\r\n"), std::string::npos);
 }
 
+TEST_F(LoginPageTest, OnlyAProofOfTheOwnerMakesItsAddressRankAsTheOwners) {
+    // Whether the server ranks the address's connections as the owner's, where it is short.
+    const auto owners = [this](const char* address) {
+        std::string key(4, '\0');
+        ::inet_pton(AF_INET, address, key.data());
+        return server.ctx()->workers.front()->arb.owner_address(key, httpd::monotonic_ms());
+    };
+    // A visit of the login page, a wrong password and a post without a cookie prove nothing.
+    get("/", "", "127.0.0.5");
+    login(cookie_of(get("/", "", "127.0.0.5")), user, "Wrong", "en_US", "127.0.0.5");
+    post("/gated", "", "x=1", "127.0.0.5");
+    EXPECT_FALSE(owners("127.0.0.5"));
+    // The right password does.
+    const std::string cookie =
+        cookie_of(login(cookie_of(get("/", "", "127.0.0.6")), user, "Right+pw", "en_US", "127.0.0.6"));
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_TRUE(owners("127.0.0.6"));
+    // So does the live session's cookie, from wherever the browser comes now.
+    EXPECT_NE(get("/gated", cookie, "127.0.0.7").find("ADMITTED"), std::string::npos);
+    EXPECT_TRUE(owners("127.0.0.7"));
+    // And the one-time secret.
+    web_secret = "abcdefghijklmnopqrst";
+    EXPECT_EQ(status_line(get("/?secret=abcdefghijklmnopqrst", "", "127.0.0.8")), "HTTP/1.1 303 See Other");
+    EXPECT_TRUE(owners("127.0.0.8"));
+    EXPECT_FALSE(owners("127.0.0.5"));
+}
+
 TEST_F(LoginPageTest, PostsOfALoggedInSessionNeedItsToken) {
     web_secret = "abcdefghijklmnopqrst";
     const std::string cookie = cookie_of(get("/?secret=abcdefghijklmnopqrst"));
