@@ -1,7 +1,7 @@
 // The one arbiter over what the server is short of: connection places, request memory and the
 // time of TLS handshakes. One stated policy for each, instead of counts that refuse a newcomer:
-//  - The owner first. A connection that proved the owner (a live session, the one-time secret)
-//    and, for a while, every connection of its address rank above every anonymous one: an
+//  - The owner first. A connection that proved the owner (a live session, a login, the one-time
+//    secret) and, for a while, every connection of its address rank above every anonymous one: an
 //    anonymous newcomer never takes their place, memory or handshake turn.
 //  - Then the oldest idle, across all networks: at the cap a newcomer takes the longest idle
 //    kept-alive connection anywhere, then the oldest silent one (a TLS handshake not yet done
@@ -117,9 +117,6 @@ private:
     };
     static double decayed(const usage& u, int64_t now_ms);
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
-    // Files the claim at its standing's place in its own list of the group and, anonymous, in the
-    // arbiter's list of all claims of that standing: nodes are moved, none is made.
-    void file(claim* c, std::list<claim*>& from, std::list<claim*>* all_from);
     void drop_group(network_group* n, size_t old_places, uint64_t old_held);
     claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
                     const claim* except, bool holders) const;
