@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/open_work_trust_lib.sh"
 trust_setup
-mkdir -p -m 0700 "$STATE"
+[[ -d $STATE ]] || mkdir -m 0700 "$STATE"
 mkfifo -m 0600 "$RECORD"
 readonly REASON="it is not a regular file"
 
