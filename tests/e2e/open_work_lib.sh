@@ -45,6 +45,10 @@ sed -i 's|^\(        <shell cmd="echo velmo-18.5.0-patch-1.*\)$|        <shell c
 grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 grep -q velmo-patch /srv/sample/velmo/18.5.0/patches.xml || fail "the patch item was not added"
 
+# The step of the status record that each held step is in: the package tool's is the package's.
+declare -A STEP_TITLES=([package]="Installing packages" [post]="Running the post-installation actions"
+    [patch]="Installing patches..." [restart]="Installing patches...")
+
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 UPDATE=(update --source "$LOCAL")
 
@@ -147,6 +151,10 @@ kill_row() {
     stopped "$step" KILL
     assert_eq 137 "$rc" "exit code after SIGKILL in the $step step"
     owes "$@"
+    # The status query tells that the killed run ended, and the step it had reached.
+    last_run_status "The last run of Velmo Installer failed: it ended before it had finished"
+    assert_file_contains "$work/status" "${STEP_TITLES[$step]}."
+    assert_file_not_contains "$work/status" "Overall progress"
     if [[ $step == restart ]]; then
         # The patch and the product's post-patch follow-up are done and written off; the restart is not.
         assert_file_contains "$MUDB" '<patch version="1"'
@@ -179,5 +187,9 @@ stop_row() {
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches
+    # The stop took effect after the post actions, which the run waited for too.
+    last_run_status "The last run of Velmo Installer failed: "
+    assert_file_contains "$work/status" "${STEP_TITLES[post]}."
+    assert_file_not_contains "$work/status" "Installing the packages"
     finished_by "${INSTALL[@]}"
 }
