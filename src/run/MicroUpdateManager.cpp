@@ -62,6 +62,19 @@ void flag_bit(const tinybind::Element& element, const char* attr, unsigned bit, 
 
 bool options_reinstall_patch() { return OptionValues::instance().reinstallPatch; }
 
+// Whether this run removes the release: it removes a component of it and leaves none installed.
+// The release's own state is not read again after the package step.
+bool release_removed(const ComponentManager& components, const Release* release) {
+    bool removing = false;
+    for (const auto& node : components.nodes) {
+        const auto* component = dynamic_cast<const QzComponent*>(node.get());
+        if (!component || !component->build || component->build->getParent().get() != release) continue;
+        if (!component->willBeNotInstalled()) return false;
+        removing = removing || component->isToRemove();
+    }
+    return removing;
+}
+
 // The status record names the step a run is in, and where a stopped run ended.
 void publish_patch_step() { Progress().step("install_patches", catalog_text("process_install_patches")); }
 
@@ -274,7 +287,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
                      << (upgrading ? "did" : "did not") << " upgrade to v." << available;
         const std::string head = "Patch for " + entry.productId + " " + entry.version;
         MUInstalledDB& db = MUInstalledDB::instance();
-        if (!release->isInstalled()) {
+        if (!release->isInstalled() || release_removed(*componentManager, release.get())) {
             Log::Line(1) << head << " will not be installed since the product is not installed.";
         } else if (!upgrading && installed != available) {
             Log::Line(1) << head << " will not be installed since the product is not up-to-date.";
@@ -378,19 +391,20 @@ void MicroUpdateManager::restartPanelService() {
 
 void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     struct V : BuildManager::Visitor {
+        explicit V(const ComponentManager& c) : components(c) {}
         void visitRelease(std::shared_ptr<Release> release) override {
             if (!release->selected) return;
             const std::string version(release->version.version());
-            if (release->isInstalled())
-                MUInstalledDB::instance().addProduct(release->product->id, version);
-            else
-                // Removed by this run: its patches went with it, and a later installation of the
-                // same release must get them again.
+            if (release_removed(components, release.get()))
+                // Its patches went with it, and a later installation of the release gets them again.
                 MUInstalledDB::instance().removeProduct(release->product->id, version);
+            else if (release->isInstalled())
+                MUInstalledDB::instance().addProduct(release->product->id, version);
         }
         void visitAddon(Addon*) override {}
         void visitBuild(Build*) override {}
-    } v;
+        const ComponentManager& components;
+    } v(*componentManager);
     buildManager->accept(v);
     MUInstalledDB::instance().flush();
     OpenWork().writeOff(OpenWork::RECORD);
