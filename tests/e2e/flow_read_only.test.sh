@@ -23,7 +23,7 @@ snapshot() {
     cat /root/.setwright/options.ini
 }
 # The settings an earlier run kept: an installation rewrites the file, a read-only run must not.
-mkdir -p -m 0700 /root/.setwright
+mkdir -p /root/.setwright && chmod 0700 /root/.setwright
 printf '[other]\nkept="1"\n' >/root/.setwright/options.ini
 chmod 0600 /root/.setwright/options.ini
 before=$(snapshot)

@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2034  # the names are for the scripts that source this
+# shellcheck shell=bash disable=SC2034,SC2154  # names for the scripts that source this; $work of flow_lib.sh
 # The record of open work, for the flow_open_work_* tests: an installation stopped at a step after
 # the download (the package tool, a post action, the patch, the panel's restart after the patch)
 # by SIGKILL, by SIGTERM or SIGHUP where the run waits for the step, or by Ctrl-C to its process
