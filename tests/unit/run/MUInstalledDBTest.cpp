@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/md5.h"
+#include "inventory/BuildManager.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUInstalledDB.h"
 #include "run/MicroUpdateManager.h"
@@ -396,6 +397,49 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             EXPECT_EQ(expected, slurp("/tmp/restarts"));
             EXPECT_EQ(c.postRuns, slurp("/tmp/post"));
             EXPECT_EQ(std::string::npos, slurp(db).find("owed=")) << slurp(db);
+        });
+    }
+}
+
+// A run that removes a product's last components takes the product off the installed-patch record
+// and applies none of its patches; a run that removes another component keeps both.
+TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) {
+    struct Case {
+        const char* removed;  // the component the run removes
+        bool kept;
+    } cases[] = {{"base", false}, {"web", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            ProductFixture fx;
+            installed_for_patches(fx);
+            auto* web = new QzComponent(fx.build, "web", "velmo web");
+            web->installMode = QzComponent::UP2DATE;
+            web->installedVersion = web->availableVersion = "17.5.3-1";
+            fx.components->addNode(web);
+            QzComponent* gone = std::string(c.removed) == "base" ? fx.components->getBaseComponent("velmo") : web;
+            gone->request = QzComponent::REQ_REMOVE;
+            if (std::string(c.removed) == "base") web->request = QzComponent::REQ_REMOVE;
+            fx.release->selected = true;
+            BuildManager inventory;
+            inventory.releases.push_back(fx.release);
+            MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", "7", "", false, false, ""));
+            MUInstalledDB::instance().flush();
+            fx.write("p.xml",
+                     "<patches><product id='velmo' version='17.5.3'><patch version='8'><package>"
+                     "<shell cmd='echo 8 >>/tmp/applied'/></package></patch></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            mgr.cleanInstalledMUDB(&inventory);
+            EXPECT_EQ(c.kept, slurp(MUInstalledDB::path()).find("id=\"velmo\"") != std::string::npos);
+            EXPECT_EQ(c.kept, mgr.installPatches(nullptr, nullptr));
+            EXPECT_EQ(c.kept ? "8\n" : "", slurp("/tmp/applied"));
+            EXPECT_EQ(c.kept ? "velmo-17.5.3-8" : "", slurp(MUInstalledDB::SUMMARY_PATH));
+            EXPECT_EQ(!c.kept,
+                      log.has("Patch for velmo 17.5.3 will not be installed since the product is not installed."))
+                << log.text();
         });
     }
 }
