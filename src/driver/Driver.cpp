@@ -189,7 +189,9 @@ void serve_status_query() {
         const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, false);
         StatusReporter(Reporter::CODE_BUSY, message, "").put(std::cout);
     } else {
-        StatusReporter(Reporter::CODE_OK, text("status_not_locked"), "").put(std::cout);
+        StatusReporter reporter(Reporter::CODE_OK, text("status_not_locked"), "");
+        reporter.noInstallerRunning = true;
+        reporter.put(std::cout);
     }
 }
 
@@ -337,6 +339,9 @@ void run_work_mode(const std::time_t* start, const Options& options) {
                 break;
             case Options::WM_WEB_UI:
                 driver::web_ui();
+                // The session ended: a record that its jobs left unfinished would read as a run
+                // that was killed. A job that ended has recorded its own outcome.
+                if (!ShmStatus().record().finished) progress.finish();
                 break;
             case Options::WM_MIRROR:
                 Log::Line(0) << text("mirroring_mode_is_deprecated");

@@ -574,12 +574,13 @@ void install_selection(RunObjects& run, const Options& options) {
 void driver::work_non_interactive() {
     const Options& options = Options::instance();
     RunObjects run;
-    // Every run that made the settings owner keeps the values it was given for the next run,
-    // whether it ends with success, a listing or an error.
+    // Every run that may change the system and made the settings owner keeps the values it was
+    // given for the next run, whether it ends with success or an error. A listing or a dry run
+    // leaves the file as it found it: it is rewritten whole from one run's settings.
     struct SaveSettings {
         RunObjects& run;
         ~SaveSettings() {
-            if (!run.params) return;
+            if (!run.params || OptionValues::instance().readOnlyRun()) return;
             try {
                 run.params->save();
             } catch (const error& e) {

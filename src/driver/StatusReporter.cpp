@@ -4,6 +4,9 @@
 #include <string.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/OptionValues.h"
@@ -16,12 +19,30 @@ void stop_status_server() {
     if (pid > 0) ::kill(pid, SIGTERM);
 }
 
+namespace {
+
+// The run that left the record is gone: it is told as a run that failed where it stopped.
+void settle_abandoned(StatusRecord& record) {
+    const std::string text = "it ended before it had finished (killed, or the machine went down).";
+    record.finished = 1;
+    record.failed = 1;
+    const std::size_t n = std::min(text.size(), sizeof record.error_text - 1);
+    std::memcpy(record.error_text, text.data(), n);
+    record.error_text[n] = '\0';
+}
+
+}  // namespace
+
 std::ostream& StatusReporter::put(std::ostream& out) const {
     ShmStatus status;
     // A copy, so that the record's lock slot is not held while the stream is written.
-    const StatusRecord record = status.record();
-    if (record.finished) stop_status_server();
+    StatusRecord record = status.record();
     status.detach();
+    // A record that was never written (stage_n 0) tells of no run. A run that takes the lock after
+    // the first look is the record's writer: it is running.
+    if (noInstallerRunning && !record.finished && record.stage_n != 0 && Lock::holder(Lock::SLOT_INSTALLER) == 0)
+        settle_abandoned(record);
+    if (record.finished) stop_status_server();
     return putRecord(out, record);
 }
 
@@ -40,11 +61,14 @@ std::ostream& StatusReporter::putRecord(std::ostream& out, const StatusRecord& r
         while (!failure.empty() && failure.back() == '\n') failure.pop_back();
         out << "The last run of " << name << " failed: " << failure << "\n";
         if (record.stage != 0) {
-            out << "It stopped at stage " << record.stage << "/" << record.stage_n << ": "
-                << record_field_text(record.stage_title);
+            // The step says where the run was; the stage's title would name the stage's first task
+            // (stage 4 is titled by the package step, and also holds the post actions and patches).
             const std::string step = record_field_text(record.step_title);
+            out << "It stopped at stage " << record.stage << "/" << record.stage_n;
             if (record.step != 0 && !step.empty())
                 out << ", step " << record.step << "/" << record.step_n << ": " << step;
+            else
+                out << ": " << record_field_text(record.stage_title);
             out << ".\n";
         }
         return out << std::flush;

@@ -18,6 +18,11 @@ public:
 
     std::ostream& put(std::ostream& out) const override;
 
+    // Set when no installer held the lock as the query began: an unfinished record is then that of
+    // a run that ended without recording its end (killed, or the machine went down), unless a run
+    // has taken the lock by the time the record is read.
+    bool noInstallerRunning = false;
+
     // The writing part of put, for a record that has been read already.
     std::ostream& putRecord(std::ostream& out, const StatusRecord& record) const;
 };

@@ -60,7 +60,7 @@ std::string InstallYum::makeYumInstallCommand(const std::string& operation, cons
     const auto* yum = dynamic_cast<const YumConfigurator*>(&*checked_pointer(configurator));
     if (!yum) throw INTERNAL_ERROR;
     const OptionValues& options = OptionValues::instance();
-    std::string command = YumConfigurator::PROGRAM_PATH;
+    std::string command = yum->programPath();
     for (const std::string& id : yum->getRepoIds()) command += " -e " + shell_quote(id);
     command += " " + operation;
     command += " -l " + shell_quote(Log::getFileName());

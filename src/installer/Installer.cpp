@@ -190,6 +190,8 @@ void Installer::installPrep() {
 
 void Installer::installPost() {
     Log::Line(3) << "installPost: Perform POST actions";
+    // Where a stopped run ended is the post step, not the package step before it.
+    Progress().step("install_post", "Running the post-installation actions");
     if (!Bootstrapper::performStage(*checked_pointer(componentManager), "post")) {
         throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
     }

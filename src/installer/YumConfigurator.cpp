@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,7 +160,14 @@ void YumConfigurator::doConfigureSystem() {
     markConfigured();
     bool keyFound = false;
     const bool skipCheck = OptionValues::instance().skipGpgCheck;
-    if (!skipCheck) {
+    if (!skipCheck && OptionValues::instance().readOnlyRun()) {
+        // A listing or dry run installs nothing: rpm's keys stay as they are. yum reads the
+        // repositories' lists without them, and the file says what an installation would check.
+        for (const auto& source : checked_pointer<SourceManager>(sourceManager)->getSources()) {
+            const auto* velmo = dynamic_cast<const SourceVelmo*>(source.get());
+            if (velmo && velmo->getKind() != 'u' && !velmo->getGpgPublicKey().empty()) keyFound = true;
+        }
+    } else if (!skipCheck) {
         std::unique_ptr<GpgKeyManager> keys = GpgKeyManager::create();
         std::set<std::string> before;
         bool queried = false;
@@ -204,8 +213,24 @@ void YumConfigurator::doConfigureSystem() {
 }
 
 void YumConfigurator::installProgram() {
-    const std::string program = PROGRAM_PATH;
-    std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+    if (OptionValues::instance().readOnlyRun()) {
+        // A listing or dry run leaves the system's copy of the program as it is: its own goes in a
+        // directory that only root can reach, made afresh under an unguessable name.
+        if (privateDir.empty()) {
+            std::string dir = "/tmp/setwright_yum.XXXXXX";
+            if (::mkdtemp(dir.data()) == nullptr) {
+                const int err = errno;
+                error e(4, 1, 1, 2);
+                e << "Unable to make a private directory for the yum transaction program: " << errno_text(err);
+                throw e;
+            }
+            privateDir = dir;
+        }
+        program = privateDir + "/yum_install";
+    } else {
+        program = PROGRAM_PATH;
+        std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+    }
     write_file_checked(program, YUM_INSTALL_PROGRAM, "the yum transaction program", 0700);
     const std::string command = "chcon system_u:object_r:rpm_exec_t:s0 " + shell_quote(program);
     int status = 0;
@@ -227,6 +252,11 @@ std::unique_ptr<Installer> YumConfigurator::createInstaller(ComponentManager* co
 
 void YumConfigurator::doRestoreSystem() {
     if (fileops::exists(REPO_FILE)) fileops::remove(REPO_FILE);
+    if (!privateDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(privateDir, ignored);
+        privateDir.clear();
+    }
     remove_keys_bounded(importedKeys);
     importedKeys.clear();
 }
@@ -267,7 +297,7 @@ std::string YumConfigurator::check_result_text(int status, const std::string& er
 }
 
 std::string YumConfigurator::doCheckConfiguration() {
-    const std::string command = std::string(PROGRAM_PATH) + " -l " + shell_quote(Log::getFileName());
+    const std::string command = program + " -l " + shell_quote(Log::getFileName());
     int status = 0;
     std::string output;
     std::string errors;
@@ -362,7 +392,7 @@ std::string YumConfigurator::info_version_of(const std::vector<std::string>& lin
 
 void YumConfigurator::prepareAvailablePackagesList(const std::vector<std::string>& names) {
     Log::Line(3) << "DEBUG prepareAvailablePackagesList";
-    const std::string refresh = std::string(PROGRAM_PATH) + " -s -l " + shell_quote(Log::getFileName()) +
+    const std::string refresh = program + " -s -l " + shell_quote(Log::getFileName()) +
                                 " --tries=" + std::to_string(OptionValues::instance().downloadRetryCount);
     int status = 0;
     std::string output;

@@ -47,6 +47,9 @@ public:
     std::unique_ptr<Package> releaseMadePackage(const Package* package) override;
 
     const std::set<std::string>& getRepoIds() const { return repoIds; }
+    // Where this run's yum_install program is: PROGRAM_PATH, or a private directory of its own in
+    // a run that changes nothing.
+    const std::string& programPath() const { return program; }
 
     // "name-kind".
     static std::string repository_id(const RepoSource& source);
@@ -95,6 +98,9 @@ private:
     std::set<std::string> importedKeys;
     std::map<std::string, const RPMPackage*> availableCache;
     std::vector<std::unique_ptr<RPMPackage>> madePackages;
+    std::string program = PROGRAM_PATH;
+    // The private directory of a read-only run's program, removed with the configuration.
+    std::string privateDir;
 };
 
 // The text of the yum_install program that the yum back end runs.

@@ -91,6 +91,29 @@ void write_summary(const std::string& text) {
     }
 }
 
+// The follow-up owed, as the file holds it: the words in the order the step takes them.
+std::string owed_text(unsigned owed) {
+    std::string text;
+    if (owed & MUInstalledDB::OWED_POST_PATCH) text = "post-patch";
+    if (owed & MUInstalledDB::OWED_RESTART) text += std::string(text.empty() ? "" : " ") + "restart";
+    return text;
+}
+
+// A word the file does not know owes nothing: the entry's patches stay as recorded.
+unsigned owed_from_text(const std::string& text) {
+    unsigned owed = 0;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        auto end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (word == "post-patch") owed |= MUInstalledDB::OWED_POST_PATCH;
+        if (word == "restart") owed |= MUInstalledDB::OWED_RESTART;
+        start = end + 1;
+    }
+    return owed;
+}
+
 }  // namespace
 
 MUInstalledDB& MUInstalledDB::instance() {
@@ -121,6 +144,7 @@ void MUInstalledDB::load_db_from_file(const std::string& file) {
         }
         product_t& entry = prod(tinybind::get_optional_attribute(product, "id"),
                                 tinybind::get_optional_attribute(product, "version"), at);
+        entry.owed |= owed_from_text(tinybind::get_optional_attribute(product, "owed"));
         for (tinybind::child_iterator c(product, "patch"); c; ++c) {
             tinybind::Element patch(*c);
             pt::ptime patchAt;
@@ -174,6 +198,41 @@ void MUInstalledDB::setInstalled(const MUPatch& patch) {
     dirty = true;
 }
 
+void MUInstalledDB::removeProduct(const std::string& id, const std::string& version) {
+    auto it = find(id, version);
+    if (it == products.end()) return;
+    Log::Line(3) << "MUInstalledDB::removeProduct " << id << "-" << version;
+    products.erase(it);
+    dirty = true;
+    removed = true;
+}
+
+unsigned MUInstalledDB::owed(const std::string& id, const std::string& version) const {
+    const product_t* p = findConst(id, version);
+    return p ? p->owed : 0;
+}
+
+void MUInstalledDB::setOwed(const std::string& id, const std::string& version, unsigned value) {
+    auto it = find(id, version);
+    if (it == products.end() || it->owed == value) return;
+    it->owed = value;
+    dirty = true;
+}
+
+bool MUInstalledDB::anyOwed(unsigned value) const {
+    for (const auto& p : products)
+        if (p.owed & value) return true;
+    return false;
+}
+
+void MUInstalledDB::clearOwed(unsigned value) {
+    for (auto& p : products) {
+        if (!(p.owed & value)) continue;
+        p.owed &= ~value;
+        dirty = true;
+    }
+}
+
 const MUInstalledDB::patch_t* MUInstalledDB::lastPatch(const std::string& id, const std::string& version) const {
     const product_t* p = findConst(id, version);
     if (!p || p->patches.empty()) return nullptr;
@@ -212,7 +271,7 @@ void MUInstalledDB::flush() {
 
 void MUInstalledDB::save_db_to_file(const std::string& target) {
     Log::Line(3) << "MUInstalledDB::save_db_to_file entry";
-    if (products.empty()) return;
+    if (products.empty() && !removed) return;
     const std::string dir = path_dirname(target);
     if (fileops::exists(dir)) {
         if (!fileops::is_directory(dir)) {
@@ -243,6 +302,7 @@ void MUInstalledDB::save_db_to_file(const std::string& target) {
         product->SetAttribute("id", p.id);
         product->SetAttribute("version", p.version);
         product->SetAttribute("installed-at", pt::to_iso_string(p.installedAt));
+        if (p.owed != 0) product->SetAttribute("owed", owed_text(p.owed));
         for (const auto& patch : p.patches) {
             auto* element = new TiXmlElement("patch");
             element->SetAttribute("version", patch.version.asStringNoRelease());
@@ -265,4 +325,5 @@ void MUInstalledDB::save_db_to_file(const std::string& target) {
         throw e;
     }
     rename_over(temp, target);
+    removed = false;
 }

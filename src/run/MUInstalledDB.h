@@ -20,11 +20,16 @@ public:
         std::string timestamp;
         boost::posix_time::ptime installedAt;
     };
+    // What the patch step still owes a product version after its patches were recorded: the
+    // product's post-patch actions and the panel's restart. Kept in the file, so that a run cut
+    // short after a patch leaves them to the next one.
+    enum Owed : unsigned { OWED_POST_PATCH = 1, OWED_RESTART = 2 };
     struct product_t {
         std::string id;
         std::string version;
         boost::posix_time::ptime installedAt;
         std::list<patch_t> patches;
+        unsigned owed = 0;
     };
     using products_t = std::list<product_t>;
 
@@ -38,6 +43,14 @@ public:
                     std::optional<boost::posix_time::ptime> installedAt = std::nullopt);
     void addProduct(const std::string& id, const std::string& version);
     void setInstalled(const MUPatch& patch);
+    // Forgets the product version and its patches: it is no longer installed.
+    void removeProduct(const std::string& id, const std::string& version);
+    // The follow-up owed by the entry (0 without one), and setting it (nothing without an entry).
+    unsigned owed(const std::string& id, const std::string& version) const;
+    void setOwed(const std::string& id, const std::string& version, unsigned owed);
+    // Whether any entry owes these, and taking them off every entry.
+    bool anyOwed(unsigned owed) const;
+    void clearOwed(unsigned owed);
     const patch_t* lastPatch(const std::string& id, const std::string& version) const;
     boost::posix_time::ptime productInstalledAt(const std::string& id, const std::string& version) const;
     bool isInstalledOrSuperseded(const std::weak_ptr<MUPatch>& patch) const;
@@ -47,6 +60,8 @@ public:
 
     products_t products;
     bool dirty = false;
+    // An entry was removed since the last save: the file is written even when none is left.
+    bool removed = false;
 
 private:
     const product_t* findConst(const std::string& id, const std::string& version) const;

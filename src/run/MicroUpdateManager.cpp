@@ -6,6 +6,7 @@
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/ProductsProgress.h"
+#include "common/Progress.h"
 #include "common/ProgressValueRender.h"
 #include "common/RunState.h"
 #include "common/error.h"
@@ -60,6 +61,22 @@ void flag_bit(const tinybind::Element& element, const char* attr, unsigned bit, 
 }
 
 bool options_reinstall_patch() { return OptionValues::instance().reinstallPatch; }
+
+// Whether this run removes the release: it removes a component of it and leaves none installed.
+// The release's own state is not read again after the package step.
+bool release_removed(const ComponentManager& components, const Release* release) {
+    bool removing = false;
+    for (const auto& node : components.nodes) {
+        const auto* component = dynamic_cast<const QzComponent*>(node.get());
+        if (!component || !component->build || component->build->getParent().get() != release) continue;
+        if (!component->willBeNotInstalled()) return false;
+        removing = removing || component->isToRemove();
+    }
+    return removing;
+}
+
+// The status record names the step a run is in, and where a stopped run ended.
+void publish_patch_step() { Progress().step("install_patches", catalog_text("process_install_patches")); }
 
 }  // namespace
 
@@ -219,6 +236,12 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
             {
                 InterruptionDeferral whole;
                 patch->apply();
+                // Recorded at once, with what the patch still owes: a run cut short from here on
+                // leaves the product's follow-up and the restart to the next run, not the patch.
+                MUInstalledDB& db = MUInstalledDB::instance();
+                db.setOwed(patch->getProductId(), patch->getProductVersion(),
+                           MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
+                db.flush();
             }
             note_patch_applied(patch->getName());
             if (progress) progress->set_progress(3, package);
@@ -246,6 +269,8 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
     } restore{force_reinstall, force_reinstall};
     force_reinstall = reinstall_in_step;
     bool patched = false;
+    // Owed work of an earlier run done by this step.
+    bool followedUp = false;
     for (auto& entry : table) {
         QzComponent* base = componentManager->getBaseComponent(entry.productId);
         auto release = base->build->getParent();
@@ -261,30 +286,51 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         Log::Line(3) << "DEBUG: " << base->name << " v." << installed << " was installed, and we "
                      << (upgrading ? "did" : "did not") << " upgrade to v." << available;
         const std::string head = "Patch for " + entry.productId + " " + entry.version;
-        if (!release->isInstalled()) {
+        MUInstalledDB& db = MUInstalledDB::instance();
+        if (!release->isInstalled() || release_removed(*componentManager, release.get())) {
             Log::Line(1) << head << " will not be installed since the product is not installed.";
         } else if (!upgrading && installed != available) {
             Log::Line(1) << head << " will not be installed since the product is not up-to-date.";
         } else if (!needsPatch(entry.productId)) {
             Log::Line(1) << head << " will not be installed since it is already applied.";
+            if (db.owed(entry.productId, entry.version) & MUInstalledDB::OWED_POST_PATCH) {
+                // An earlier run recorded the patch and ended before the product's follow-up.
+                Log::Line(1) << "The post-patch actions of " << entry.productId << " " << entry.version
+                             << " were left by an earlier run; running them now.";
+                keep_status_server();
+                publish_patch_step();
+                InterruptionDeferral whole;
+                followUp(entry, base->build);
+                followedUp = true;
+            }
         } else {
             Log::Line(1) << head << " will be installed.";
             if (!patched) Log::Line(0) << catalog_text("process_install_patches");
             // Applying a patch changes the system: progress queries are answered after the run too.
             keep_status_server();
+            if (!patched) publish_patch_step();
             apply(installer, repository, entry.productId);
             {
                 // The product's follow-up belongs with its patches.
                 InterruptionDeferral whole;
-                applyPostMuActions(entry.productId, base->build);
+                followUp(entry, base->build);
             }
             patched = true;
         }
     }
-    if (patched) {
+    // A restart that an earlier run owes is done here too, once, even when nothing is patched now.
+    if (patched || MUInstalledDB::instance().anyOwed(MUInstalledDB::OWED_RESTART)) {
         InterruptionDeferral whole;
-        MUInstalledDB::instance().flush();
+        MUInstalledDB& db = MUInstalledDB::instance();
+        db.flush();
+        if (!patched) {
+            Log::Line(1) << "The control panel's restart after patching was left by an earlier run; restarting it now.";
+            keep_status_server();
+            followedUp = true;
+        }
         restartPanelService();
+        db.clearOwed(MUInstalledDB::OWED_RESTART);
+        db.flush();
     }
     note_patch_step_done();
     // The step is whole even when a stop waited for it: nothing of it is owed any more.
@@ -292,7 +338,15 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
     // A stop that waited for the step takes effect before the run says it succeeded.
     check_interruption();
     if (patched) Log::Line(0) << "\n" << catalog_text("process_patches_installed");
-    return patched;
+    return patched || followedUp;
+}
+
+void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build) {
+    applyPostMuActions(entry.productId, build);
+    // Written off once they ran; the restart stays owed until it has run.
+    MUInstalledDB& db = MUInstalledDB::instance();
+    db.setOwed(entry.productId, entry.version, MUInstalledDB::OWED_RESTART);
+    db.flush();
 }
 
 void MicroUpdateManager::applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build) {
@@ -337,13 +391,20 @@ void MicroUpdateManager::restartPanelService() {
 
 void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     struct V : BuildManager::Visitor {
+        explicit V(const ComponentManager& c) : components(c) {}
         void visitRelease(std::shared_ptr<Release> release) override {
-            if (release->selected && release->isInstalled())
-                MUInstalledDB::instance().addProduct(release->product->id, std::string(release->version.version()));
+            if (!release->selected) return;
+            const std::string version(release->version.version());
+            if (release_removed(components, release.get()))
+                // Its patches went with it, and a later installation of the release gets them again.
+                MUInstalledDB::instance().removeProduct(release->product->id, version);
+            else if (release->isInstalled())
+                MUInstalledDB::instance().addProduct(release->product->id, version);
         }
         void visitAddon(Addon*) override {}
         void visitBuild(Build*) override {}
-    } v;
+        const ComponentManager& components;
+    } v(*componentManager);
     buildManager->accept(v);
     MUInstalledDB::instance().flush();
     OpenWork().writeOff(OpenWork::RECORD);

@@ -66,8 +66,12 @@ public:
     bool needsPatch(const std::string& productId);
     bool isPatchUnsafe();
     void apply(const Installer* installer, const Repository* repository, const std::string& productId);
+    // True when a product was patched, or a post-patch action or the restart that an earlier run
+    // owed was done.
     bool installPatches(Installer* installer, Repository* repository);
     void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
+    // The product's post-patch actions, then the record that only the restart is owed for it.
+    void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build);
     void restartPanelService();
     void cleanInstalledMUDB(const BuildManager* buildManager);
     std::shared_ptr<MUPatch> getLatestPatch(const std::string& productId, const std::string& version) const;

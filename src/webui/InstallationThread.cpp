@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
 #include "common/error.h"
@@ -118,6 +119,8 @@ void InstallationThread::do_job() {
         driver::add_interruption_outcome(e);
         if (!e.hasFlag(error::FLAG_LOGGED))
             Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();
+        // The status query tells how the job ended, as it does for a command-line run.
+        Progress().fail(e.getReport());
         failure = std::current_exception();
     } catch (const PkgManager::unhappy&) {
         Log::Line(1) << "Unexpected 'unhappy' exception caught";
@@ -127,6 +130,10 @@ void InstallationThread::do_job() {
     } catch (...) {
         Log::Line(1) << "Unexpected exception caught";
     }
+    if (succeeded.load(std::memory_order_acquire))
+        Progress().finish();
+    else if (!failure)
+        Progress().fail("An unknown internal error has occurred.");
     finished.store(true, std::memory_order_release);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A listing and a dry run change nothing: the foreign architectures of dpkg, its package database
-# and APT's sources are as they were, and neither says it registers an architecture; a dry run
+# A listing and a dry run change nothing: the foreign architectures of dpkg, its package database,
+# APT's sources and the settings file kept for the next run are as they were, and neither says it registers an architecture; a dry run
 # says what the installation would add. The installation then registers it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
@@ -19,13 +19,19 @@ snapshot() {
     md5sum /var/lib/dpkg/status /var/lib/dpkg/arch 2>/dev/null
     cat /etc/apt/sources.list
     ls -A /etc/apt/sources.list.d
+    ls -A --full-time /root/.setwright
+    cat /root/.setwright/options.ini
 }
+# The settings an earlier run kept: an installation rewrites the file, a read-only run must not.
+mkdir -p /root/.setwright && chmod 0700 /root/.setwright
+printf '[other]\nkept="1"\n' >/root/.setwright/options.ini
+chmod 0600 /root/.setwright/options.ini
 before=$(snapshot)
 for command in "list velmo 18.0.0 --components" "install velmo 18.0.0 --components base --dry-run" "--show-releases"; do
     [[ ! -e $LOG ]] || : >"$LOG"
     # shellcheck disable=SC2086  # the words of the command line
     run 0 $command --source "$LOCAL"
-    assert_eq "$before" "$(snapshot)" "dpkg's architectures and database and APT's sources after '$command'"
+    assert_eq "$before" "$(snapshot)" "dpkg's architectures and database, APT's sources and the settings file after '$command'"
     for file in "$work/out" "$work/err" "$LOG"; do
         assert_file_not_contains "$file" "Registering i386 architecture support"
     done

@@ -6,7 +6,7 @@
 # configuration check reports a yum without repositories; the up2date script runs from a private
 # directory by the absolute interpreter path, deaf to the caller's Python variables. The files
 # that may carry a mirror's password are readable by root alone, and a key the run imported into
-# rpm's database goes with the run.
+# rpm's database goes with the run; a dry run writes neither the system's program nor a key.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly CONFIGURE=$SETWRIGHT_BUILD_DIR/test-programs/rh_configure
@@ -97,6 +97,24 @@ run yum CentOS 7 "" "$src/inventory.inf3" /root/target "velmo/18.0:$work/signed.
     fail "yum with a product key: $(cat "$work/out") $(tail -30 "$work/log")"
 assert_file_contains "$work/log" "rpm --import"
 assert_eq "$(cat "$work/rpm-keys")" "$(rpm -qa 'gpg-pubkey*' | sort)" "rpm's keys after the run"
+
+# a dry run asks yum the same questions through a copy of the program of its own, in a private
+# directory that goes with the run, and leaves the system's copy and rpm's keys alone
+rm -f /opt/vmz/bin/yum_install
+RH_CONFIGURE_READ_ONLY=1 run yum CentOS 7 "" "$src/inventory.inf3" /root/target "velmo/18.0:$work/signed.inf3" \
+    -- velmo-core || fail "yum in a dry run: $(cat "$work/out") $(tail -30 "$work/log")"
+for expected in "package velmo-core 18.0.1-2.el7" "single velmo-core 18.0.1-2.el7" "done"; do
+    assert_file_contains "$work/out" "$expected"
+done
+assert_no_file /opt/vmz/bin/yum_install
+assert_file_not_contains "$work/log" "rpm --import"
+assert_eq "$(cat "$work/rpm-keys")" "$(rpm -qa 'gpg-pubkey*' | sort)" "rpm's keys after a dry run"
+assert_file_contains /tmp/python-standin-calls "/tmp/setwright_yum."
+assert_file_not_contains /tmp/python-standin-calls "/opt/vmz/bin/yum_install"
+grep -q '^/tmp/setwright_yum\.[^/]*/yum_install -s -l ' /tmp/python-standin-calls ||
+    fail "the dry run's refresh did not run its own copy: $(cat /tmp/python-standin-calls)"
+assert_eq "" "$(find /tmp -maxdepth 1 -name 'setwright_yum*')" "private copies left in /tmp"
+assert_eq 600 "$(sort -u /tmp/repo-file-modes)" "mode of the repository file during a dry run"
 
 echo '{"enabled": []}' >"$work/scenario.json"
 run yum CentOS 7 "" "$src/inventory.inf3" /root/target "$build" -- velmo-core || fail "yum without repositories"

@@ -76,8 +76,14 @@ sample_host_repo_use() {
         return
     fi
     sample_progress "  APT's package index of the host repository"
-    apt-get update -qq >/dev/null 2>&1 || fail "apt-get update of the host repository failed"
+    local said
+    said=$(mktemp)
+    # apt-get's own words say why it failed.
+    apt-get update -qq >"$said" 2>&1 || fail "apt-get update of the host repository failed:"$'\n'"$(cat "$said")"
+    rm -f "$said"
 }
+
+port_or_gone() { [[ -s $1 ]] || ! kill -0 "$2" 2>/dev/null; }
 
 # sample_source_serve [dir]: serves dir (default: the generated source) over HTTP on loopback;
 # sets SAMPLE_URL to its products.inf3, SAMPLE_BASE_URL to its top directory (ending in "/"),
@@ -91,7 +97,9 @@ sample_source_serve() {
     python3 "$SETWRIGHT_SOURCE_DIR/tests/stand-ins/http_server.py" --root "$dir" \
         --port-file "$state/port" --log "$SAMPLE_SERVER_LOG" >"$state/server.out" 2>&1 &
     SAMPLE_SERVER_PID=$!
-    wait_until 20 test -s "$state/port"
+    # Python's start on a busy machine has no fixed length: the wait is for the port or the end.
+    wait_until 600 port_or_gone "$state/port" "$SAMPLE_SERVER_PID"
+    [[ -s $state/port ]] || fail "the sample source's HTTP server ended: $(cat "$state/server.out")"
     SAMPLE_BASE_URL="http://127.0.0.1:$(<"$state/port")/files/"
     SAMPLE_URL=${SAMPLE_BASE_URL}products.inf3
 }

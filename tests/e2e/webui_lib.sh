@@ -41,8 +41,17 @@ serving() { port_listening 8447; }
 # new_web_secret: a one-time secret of 20 letters, as web mode takes it from WEB_SECRET.
 new_web_secret() { od -An -N20 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }'; }
 
+# backend_up: web mode started by start_web has made its socket, or has ended (the request then
+# fails with its own words). It makes the socket once it has started up, which a busy machine may
+# take longer to reach than the client's own wait for a listener (a minute).
+socket_or_gone() { [[ -S $SOCKET ]] || ! kill -0 "$WEB_PID" 2>/dev/null; }
+backend_up() {
+    [[ -z ${WEB_PID:-} || -S $SOCKET ]] || wait_until 600 socket_or_gone
+}
+
 # ask <command | request XML> [attribute=value...]: one request; the answer in $answer.
 ask() {
+    backend_up
     answer=$("$CLIENT" --wait "$@") || fail "request '$1' got no answer; stderr: $(tail -n 40 "$work/err")"
 }
 xpath() { xmllint --xpath "$1" - <<<"$answer" 2>/dev/null || true; }

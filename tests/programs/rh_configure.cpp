@@ -6,6 +6,8 @@
 // Prints "configured", "check=" with the check's text (yum), "ids=" with the repository ids (yum),
 // "package NAME VERSION|none" per name asked in a batch, "single NAME VERSION|none" per name asked
 // of a configurator that was never given the batch, then "done"; an error prints "error=".
+// With RH_CONFIGURE_READ_ONLY set, the run is a dry run of the command line.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (++i; i < argc; ++i) names.push_back(argv[i]);
 
+    if (std::getenv("RH_CONFIGURE_READ_ONLY") != nullptr) {
+        Options::instance().workMode = Options::WM_COMMAND_LINE;
+        Options::instance().command = Options::CMD_PACKAGES;
+    }
     const LogToStderr log;
     static Repository* repository = new Repository;
     static SourceManager* sources = new SourceManager(repository);

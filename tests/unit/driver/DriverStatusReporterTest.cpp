@@ -72,7 +72,7 @@ TEST_F(StatusReporterTest, TextTellsHowTheLastRunEnded) {
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer finished successfully.\n"},
         {"failure", true, 2, "dpkg: error\n",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: dpkg: error\n"
-         "It stopped at stage 3/4: Downloading packages, step 2/5: Fetching <libfoo> & co.\n"},
+         "It stopped at stage 3/4, step 2/5: Fetching <libfoo> & co.\n"},
         {"failure before the first step", true, 0, "no source",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: no source\n"
          "It stopped at stage 3/4: Downloading packages.\n"},

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/md5.h"
+#include "inventory/BuildManager.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUInstalledDB.h"
 #include "run/MicroUpdateManager.h"
@@ -34,6 +35,12 @@ void installed_for_patches(ProductFixture& fx) {
     auto* base = fx.components->getBaseComponent("velmo");
     base->installMode = QzComponent::UP2DATE;
     base->installedVersion = base->availableVersion = "17.5.3-1";
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 std::vector<std::string> names_in(const std::string& dir) {
@@ -90,6 +97,70 @@ TEST(InstalledPatchDBTest, SaveWritesTheNewestVersionPerProductAndTheSummary) {
         ASSERT_EQ(2u, reread.products.size());
         EXPECT_EQ("1:5", reread.lastPatch("velmo", "17.5.3")->version.asString());
         EXPECT_EQ(db.productInstalledAt("velmo", "17.5.3"), reread.productInstalledAt("velmo", "17.5.3"));
+    });
+}
+
+// What a patch still owes lives in the file beside it, and survives a reading; a word the file
+// does not know owes nothing.
+TEST(InstalledPatchDBTest, OwedFollowUpIsKeptInTheFile) {
+    struct Case {
+        std::string attribute;  // as the file holds it; empty: no attribute
+        unsigned owed;
+        std::string written;  // the attribute a save writes; empty: none
+    } cases[] = {
+        {"", 0, ""},
+        {"post-patch restart", MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART, "post-patch restart"},
+        {"restart", MUInstalledDB::OWED_RESTART, "restart"},
+        {"restart  reboot", MUInstalledDB::OWED_RESTART, "restart"},
+        {"reboot", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.attribute + "'");
+        runtest::isolated([&] {
+            spit(MUInstalledDB::path(), "<patches><product id='velmo' version='17.5.3' installed-at='20260101T101010'" +
+                                            (c.attribute.empty() ? "" : " owed='" + c.attribute + "'") +
+                                            "><patch version='7' installed-at='20260101T101010'/></product>"
+                                            "<product id='wvx' version='2.0' installed-at='20260101T101010'/>"
+                                            "</patches>");
+            MUInstalledDB& db = MUInstalledDB::instance();
+            EXPECT_EQ(c.owed, db.owed("velmo", "17.5.3"));
+            EXPECT_EQ(0u, db.owed("wvx", "2.0"));
+            EXPECT_EQ(0u, db.owed("none", "1.0"));
+            EXPECT_EQ(c.owed != 0, db.anyOwed(MUInstalledDB::OWED_RESTART));
+            db.dirty = true;
+            db.flush();
+            const std::string saved = slurp(MUInstalledDB::path());
+            EXPECT_EQ(!c.written.empty(), saved.find("owed=\"" + c.written + "\"") != std::string::npos) << saved;
+            EXPECT_EQ(1u, count_of(saved, "owed=") + (c.written.empty() ? 1u : 0u)) << saved;
+            // The restart done: what is left is the product's own follow-up, if any.
+            db.clearOwed(MUInstalledDB::OWED_RESTART);
+            EXPECT_EQ(c.owed & MUInstalledDB::OWED_POST_PATCH, db.owed("velmo", "17.5.3"));
+            db.setOwed("wvx", "2.0", MUInstalledDB::OWED_RESTART);
+            EXPECT_EQ(unsigned(MUInstalledDB::OWED_RESTART), db.owed("wvx", "2.0"));
+        });
+    }
+}
+
+// A product version that is no longer installed leaves the file, also when it was the last one:
+// its patches must be applied again to a later installation of it.
+TEST(InstalledPatchDBTest, ARemovedProductLeavesTheFile) {
+    runtest::isolated([] {
+        MUInstalledDB& db = MUInstalledDB::instance();
+        db.setInstalled(MUPatch("velmo", "17.5.3", "7", "", false, false, ""));
+        db.setInstalled(MUPatch("wvx", "2.0", "1", "", false, false, ""));
+        db.flush();
+        db.removeProduct("velmo", "17.5.3");
+        db.removeProduct("velmo", "9.9");
+        db.flush();
+        EXPECT_EQ(std::string::npos, slurp(MUInstalledDB::path()).find("velmo"));
+        EXPECT_EQ("wvx-2.0-1", slurp(MUInstalledDB::SUMMARY_PATH));
+        db.removeProduct("wvx", "2.0");
+        db.flush();
+        EXPECT_EQ(std::string::npos, slurp(MUInstalledDB::path()).find("<product"));
+        EXPECT_EQ("", slurp(MUInstalledDB::SUMMARY_PATH));
+        MUInstalledDB reread;
+        reread.load_db_from_file(MUInstalledDB::path());
+        EXPECT_TRUE(reread.products.empty());
     });
 }
 
@@ -241,6 +312,134 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
             }
             EXPECT_EQ("7\n", slurp("/tmp/post"));
             EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
+        });
+    }
+}
+
+// The patch, the product's post-patch actions and the panel's restart are each written off in the
+// installed-patch database once they ran, so that a run cut short (killed) leaves exactly what it
+// had not done to the next one: the file as such a run left it is the start of a case. Each file
+// is read by the action and by the restart as they run.
+TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
+    struct Case {
+        const char* what;
+        std::string owedBefore;  // the file's owed words for recorded patch 7; "-": nothing recorded
+        int restartExit;
+        bool didWork;               // the step's result: something was patched or followed up
+        std::string postRuns;       // $MICROUPDATE_VERSION of each post-patch action run
+        std::string owedAtPost;     // the file's owed attributes while the action runs
+        std::string owedAtRestart;  // ... and while the restart runs
+        std::string owedAfter;      // after the step
+    } cases[] = {
+        {"a whole run", "-", 0, true, "7\n", "post-patch restart\n", "restart\n", ""},
+        {"killed in the restart", "restart", 0, true, "", "", "restart\n", ""},
+        {"killed before the post-patch action", "post-patch restart", 0, true, "7\n", "post-patch restart\n",
+         "restart\n", ""},
+        {"a restart that fails", "-", 1, false, "7\n", "post-patch restart\n", "restart\n", "owed=\"restart\""},
+        {"nothing owed", "", 0, false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            const std::string db = MUInstalledDB::path();
+            spit("/etc/init.d/vmz", "#!/bin/sh\nsed -n \"s/.*owed=.\\([^'\\\"]*\\).*/\\1/p\" " + db +
+                                        " >>/tmp/owed-at-restart\necho \"$*\" >>/tmp/restarts\nexit " +
+                                        std::to_string(c.restartExit) + "\n");
+            fs::permissions("/etc/init.d/vmz", fs::perms(0755));
+            if (c.owedBefore != "-")
+                spit(db, "<patches><product id='velmo' version='17.5.3' installed-at='20260101T101010'" +
+                             (c.owedBefore.empty() ? "" : " owed='" + c.owedBefore + "'") +
+                             "><patch version='7' installed-at='20260101T101010'/></product></patches>\n");
+            ProductFixture fx;
+            installed_for_patches(fx);
+            auto* action = new Bootstrapper::Action_ExecCmd;
+            action->stage = "post-patch";
+            action->exec_cmd = "echo $MICROUPDATE_VERSION >>/tmp/post; sed -n \"s/.*owed=.\\([^'\\\"]*\\).*/\\1/p\" " +
+                               db + " >>/tmp/owed-at-post; true";
+            fx.build->actions.push_back(action);
+            fx.write("p.xml",
+                     "<patches><product id='velmo' version='17.5.3'><patch version='7'><package>"
+                     "<shell cmd='echo 7 >>/tmp/applied'/></package></patch></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            {
+                MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+                mgr.loadReleasePatches(fx.build);
+                if (c.restartExit == 0) {
+                    EXPECT_EQ(c.didWork, mgr.installPatches(nullptr, nullptr));
+                } else {
+                    pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                }
+            }
+            EXPECT_EQ(c.owedBefore == "-" ? "7\n" : "", slurp("/tmp/applied"));
+            EXPECT_EQ(c.postRuns, slurp("/tmp/post"));
+            EXPECT_EQ(c.owedAtPost, slurp("/tmp/owed-at-post"));
+            EXPECT_EQ(c.owedAtRestart, slurp("/tmp/owed-at-restart"));
+            const bool restarted = !c.owedAtRestart.empty();
+            EXPECT_EQ(restarted ? "restart\n" : "", slurp("/tmp/restarts"));
+            const std::string after = slurp(db);
+            if (c.owedAfter.empty())
+                EXPECT_EQ(std::string::npos, after.find("owed=")) << after;
+            else
+                EXPECT_NE(std::string::npos, after.find(c.owedAfter)) << after;
+            EXPECT_NE(std::string::npos, after.find("patch version=")) << after;
+
+            // The next run does what is still owed, once; then nothing is left for a third.
+            spit("/etc/init.d/vmz", "#!/bin/sh\necho \"$*\" >>/tmp/restarts\n");
+            for (int run = 0; run < 2; ++run) {
+                MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+                mgr.loadReleasePatches(fx.build);
+                EXPECT_EQ(run == 0 && !c.owedAfter.empty(), mgr.installPatches(nullptr, nullptr));
+            }
+            const int restarts = (restarted ? 1 : 0) + (c.owedAfter.empty() ? 0 : 1);
+            std::string expected;
+            for (int i = 0; i < restarts; ++i) expected += "restart\n";
+            EXPECT_EQ(expected, slurp("/tmp/restarts"));
+            EXPECT_EQ(c.postRuns, slurp("/tmp/post"));
+            EXPECT_EQ(std::string::npos, slurp(db).find("owed=")) << slurp(db);
+        });
+    }
+}
+
+// A run that removes a product's last components takes the product off the installed-patch record
+// and applies none of its patches; a run that removes another component keeps both.
+TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) {
+    struct Case {
+        const char* removed;  // the component the run removes
+        bool kept;
+    } cases[] = {{"base", false}, {"web", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        runtest::isolated([&] {
+            pkgtest::LogCapture log;
+            ProductFixture fx;
+            installed_for_patches(fx);
+            auto* web = new QzComponent(fx.build, "web", "velmo web");
+            web->installMode = QzComponent::UP2DATE;
+            web->installedVersion = web->availableVersion = "17.5.3-1";
+            fx.components->addNode(web);
+            QzComponent* gone = std::string(c.removed) == "base" ? fx.components->getBaseComponent("velmo") : web;
+            gone->request = QzComponent::REQ_REMOVE;
+            if (std::string(c.removed) == "base") web->request = QzComponent::REQ_REMOVE;
+            fx.release->selected = true;
+            BuildManager inventory;
+            inventory.releases.push_back(fx.release);
+            MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", "7", "", false, false, ""));
+            MUInstalledDB::instance().flush();
+            fx.write("p.xml",
+                     "<patches><product id='velmo' version='17.5.3'><patch version='8'><package>"
+                     "<shell cmd='echo 8 >>/tmp/applied'/></package></patch></product></patches>");
+            fx.build->patchLists = {"p.xml"};
+            MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
+            mgr.loadReleasePatches(fx.build);
+            mgr.cleanInstalledMUDB(&inventory);
+            EXPECT_EQ(c.kept, slurp(MUInstalledDB::path()).find("id=\"velmo\"") != std::string::npos);
+            EXPECT_EQ(c.kept, mgr.installPatches(nullptr, nullptr));
+            EXPECT_EQ(c.kept ? "8\n" : "", slurp("/tmp/applied"));
+            EXPECT_EQ(c.kept ? "velmo-17.5.3-8" : "", slurp(MUInstalledDB::SUMMARY_PATH));
+            EXPECT_EQ(!c.kept,
+                      log.has("Patch for velmo 17.5.3 will not be installed since the product is not installed."))
+                << log.text();
         });
     }
 }

@@ -1,13 +1,14 @@
-#!/usr/bin/env bash
-# An installation stopped at each step after the download (the package tool, a post action, the
-# patch) by SIGKILL, by SIGTERM or SIGHUP where the run waits for the step, or by Ctrl-C to its
-# process group: the run leaves a record of what it still owes, and the next run, `installer update`
-# or the same install, says so in one line and finishes it first: the post action done once, the
-# patch applied and recorded, the record gone, dpkg's audit clean. A dry run in between only says
-# that it would, and changes nothing.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+# shellcheck shell=bash disable=SC2034,SC2154  # names for the scripts that source this; $work of flow_lib.sh
+# The record of open work, for the flow_open_work_* tests: an installation stopped at a step after
+# the download (the package tool, a post action, the patch, the panel's restart after the patch)
+# by SIGKILL, by SIGTERM or SIGHUP where the run waits for the step, or by Ctrl-C to its process
+# group leaves a record of what it still owes, and the next run, `installer update` or the same
+# install, says so in one line and finishes it first: the post action done once, the patch applied
+# and recorded, the panel restarted once, the record gone, dpkg's audit clean. Each test takes a
+# few of the cases, so that none runs long on a slow machine. Source it after lib.sh,
+# sample_source.sh and flow_lib.sh; it sets the sample source up.
+#   kill_row STEP NEXT OWED...   # SIGKILL in STEP, finished by NEXT (update or install)
+#   stop_row STEP SIGNAL         # a signal that the run waits out in STEP, finished by install
 
 readonly RECORD=/root/.setwright/open-work
 readonly MUDB=/root/.setwright/microupdates.xml
@@ -17,11 +18,12 @@ readonly POST_LOG=/var/lib/velmo-post.log
 readonly PATCH_LOG=/var/lib/velmo/patches.log
 readonly DEFERRED="The package tool is installing; stopping when it has finished"
 readonly FINISHING="An earlier run left the installation of velmo 18.5.0 unfinished; finishing it first: "
+readonly RESTART_LOG=/var/lib/velmo-restarts.log
 flow_setup
-mkdir -p "$HOLDS" "$GATE"
+mkdir -p "$HOLDS" "$GATE" /etc/init.d
 
 # A held step marks that it waits (its pid) and waits for a line on its FIFO; unarmed it goes on.
-for step in post patch; do
+for step in post patch restart; do
     cat >"/usr/local/sbin/velmo-$step" <<EOF
 #!/bin/sh
 if [ -p $HOLDS/$step ]; then
@@ -29,9 +31,12 @@ if [ -p $HOLDS/$step ]; then
     read -r _ <$HOLDS/$step
 fi
 [ $step != post ] || echo done >>$POST_LOG
+[ $step != restart ] || echo "\$*" >>$RESTART_LOG
 EOF
     chmod +x "/usr/local/sbin/velmo-$step"
 done
+# The panel's service script, which the patch step calls to restart the panel.
+ln -sf /usr/local/sbin/velmo-restart /etc/init.d/vmz
 # The build gets a post action, and the patch a first item that can be held.
 sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
     /srv/sample/velmo/18.5.0/build.inf3
@@ -39,6 +44,10 @@ sed -i 's|^\(        <shell cmd="echo velmo-18.5.0-patch-1.*\)$|        <shell c
     /srv/sample/velmo/18.5.0/patches.xml
 grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 grep -q velmo-patch /srv/sample/velmo/18.5.0/patches.xml || fail "the patch item was not added"
+
+# The step of the status record that each held step is in: the package tool's is the package's.
+declare -A STEP_TITLES=([package]="Installing packages" [post]="Running the post-installation actions"
+    [patch]="Installing patches..." [restart]="Installing patches...")
 
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 UPDATE=(update --source "$LOCAL")
@@ -70,7 +79,7 @@ package_tools_done() { ! pgrep -x apt-get >/dev/null && ! pgrep -x dpkg >/dev/nu
 # A system without the product, its patch record or the marks of a run.
 clean_system() {
     dpkg -P velmo-core velmo-common >/dev/null 2>&1 || true
-    rm -f "$RECORD" "$MUDB" "$POST_LOG" "$PATCH_LOG" "$HOLDS"/* "$GATE"/*
+    rm -f "$RECORD" "$MUDB" "$POST_LOG" "$PATCH_LOG" "$RESTART_LOG" "$HOLDS"/* "$GATE"/*
     [[ ! -e $LOG ]] || : >"$LOG"
 }
 
@@ -121,29 +130,38 @@ finished_by() {
     assert_eq "done" "$(cat "$POST_LOG")" "post action runs after '$*'"
     assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands after '$*'"
     assert_file_contains "$MUDB" '<patch version="1"'
+    assert_file_not_contains "$MUDB" 'owed='
+    assert_eq "restart" "$(cat "$RESTART_LOG")" "restarts of the panel after '$*'"
     installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
     audit_clean "'$*'"
     # Nothing is owed any more: a further update does nothing of it again.
     flow_run 0 "${UPDATE[@]}"
     assert_file_not_contains "$work/err" "$FINISHING"
     assert_eq "done" "$(cat "$POST_LOG")" "post action runs after a further update"
+    assert_eq "restart" "$(cat "$RESTART_LOG")" "restarts of the panel after a further update"
 }
 
-# --- SIGKILL at each step ------------------------------------------------------------------------
-rows=(
-    "package KILL update  packages post extensions record patches"
-    "post    KILL install post extensions record patches"
-    "patch   KILL update  patches"
-    "patch   KILL install patches"
-)
-for row in "${rows[@]}"; do
-    read -r step signal next owed <<<"$row"
-    echo "--- SIG$signal in the $step step, finished by $next" >&2
+# kill_row STEP NEXT OWED...: SIGKILL while STEP holds the installation; the record owes OWED;
+# NEXT (update or install) finishes it.
+kill_row() {
+    local step=$1 next=$2
+    shift 2
+    echo "--- SIGKILL in the $step step, finished by $next" >&2
     clean_system
-    stopped "$step" "$signal"
+    stopped "$step" KILL
     assert_eq 137 "$rc" "exit code after SIGKILL in the $step step"
-    # shellcheck disable=SC2086  # the steps are words
-    owes $owed
+    owes "$@"
+    # The status query tells that the killed run ended, and the step it had reached.
+    last_run_status "The last run of Velmo Installer failed: it ended before it had finished"
+    assert_file_contains "$work/status" "${STEP_TITLES[$step]}."
+    assert_file_not_contains "$work/status" "Overall progress"
+    if [[ $step == restart ]]; then
+        # The patch and the product's post-patch follow-up are done and written off; the restart is not.
+        assert_file_contains "$MUDB" '<patch version="1"'
+        assert_file_contains "$MUDB" 'owed="restart"'
+        assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands of the killed run"
+        assert_no_file "$RESTART_LOG"
+    fi
     if [[ $step == package ]]; then
         # A dry run and a listing say what the next installation finishes, and change nothing.
         cp "$RECORD" "$work/record"
@@ -154,12 +172,13 @@ for row in "${rows[@]}"; do
         assert_no_file "$POST_LOG"
     fi
     if [[ $next == update ]]; then finished_by "${UPDATE[@]}"; else finished_by "${INSTALL[@]}"; fi
-done
+}
 
-# --- SIGTERM, SIGHUP and a Ctrl-C to the run's process group: the run waits for the package tool
-# or the post action (each in a process group of its own, out of the terminal's reach), then stops
-for row in "package TERM" "post HUP" "post TERM" "package INT" "post INT"; do
-    read -r step signal <<<"$row"
+# stop_row STEP SIGNAL: SIGTERM, SIGHUP or a Ctrl-C to the run's process group while STEP holds
+# the installation: the run waits for the package tool or the post action (each in a process group
+# of its own, out of the terminal's reach), then stops; the same install finishes what it left.
+stop_row() {
+    local step=$1 signal=$2
     echo "--- SIG$signal in the $step step" >&2
     clean_system
     stopped "$step" "$signal"
@@ -168,6 +187,9 @@ for row in "package TERM" "post HUP" "post TERM" "package INT" "post INT"; do
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches
+    # The stop took effect after the post actions, which the run waited for too.
+    last_run_status "The last run of Velmo Installer failed: "
+    assert_file_contains "$work/status" "${STEP_TITLES[post]}."
+    assert_file_not_contains "$work/status" "Installing the packages"
     finished_by "${INSTALL[@]}"
-done
-echo "flow open work ok"
+}
