@@ -578,6 +578,9 @@ const CatalogEntry own_checks[] = {
     {"err_disk_full",
      "The file system that holds %1% is full: %2% (mounted on %3%). Space must be freed on it before the installation "
      "can go on."},
+    {"err_disk_full_unconfigured",
+     "dpkg left these packages unpacked but not configured: %1%. Once the space is freed, the next run of the "
+     "installer configures them first: run the same command again."},
     {"err_source_silent", "The installation source %1% did not answer: nothing arrived from it for %2% seconds."},
     {"err_source_tls_plain",
      "The installation source %1% did not complete a secure (TLS) connection: the server may speak plain HTTP. "

@@ -837,6 +837,7 @@ const std::map<std::string, int> kArguments = {
     {"err_source_unreadable_given", 1},
     {"err_source_silent", 2},
     {"err_disk_full", 3},
+    {"err_disk_full_unconfigured", 1},
     {"err_source_tls_plain", 1},
     {"err_opt_setting_required", 4},
     {"err_syscache_open", 1},
