@@ -365,6 +365,14 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
                 << catalog_text("dpkg_arch_registered_by_installation", arch);
         return;
     }
+    if (deferringChanges()) {
+        // The wizard's pages change nothing: the installation registers it once confirmed.
+        if (!known) {
+            Log::Line(1) << catalog_text("dpkg_arch_registered_by_installation", arch);
+            architectureDeferred = arch;
+        }
+        return;
+    }
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     std::ostringstream output;
     if (check_exit_status("LC_ALL=C /usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false, &output,
@@ -395,6 +403,15 @@ void DebianAPTConfigurator::doConfigureSystem() {
     if (needs_i386(Opsys())) registerArchitecture("i386");
     updatePackageIndex(true);
     checkSourceForCurrentRelease();
+}
+
+void DebianAPTConfigurator::doConfirmInstallation() {
+    if (architectureDeferred.empty()) return;
+    const std::string arch = architectureDeferred;
+    architectureDeferred.clear();
+    registerArchitecture(arch);
+    // The index of the architecture just registered.
+    if (architectureAdded == arch) updatePackageIndex(true);
 }
 
 void DebianAPTConfigurator::doReconfigureSystem() {

@@ -90,6 +90,7 @@ protected:
     const Package* doGetAvailablePackage(const std::string& name) override;
     void doConfigureSystem() override;
     void doRestoreSystem() override;
+    void doConfirmInstallation() override;
 
 private:
     void writeSourcesList();
@@ -111,6 +112,8 @@ private:
     bool authWritten = false;
     bool keyringDirMade = false;
     std::string architectureAdded;
+    // The architecture that the installation registers once the admin has confirmed it.
+    std::string architectureDeferred;
     // Written by the installation job (a thread of its own in web mode), read by the restore.
     std::atomic<bool> installStarted{false};
     std::map<std::string, const DebPackage*> availableCache;

@@ -50,12 +50,30 @@ declare -A screens=(
     [settings]="Components Parameters"
     [packages]="Preparing Your System for Product Installation"
 )
+# Before the admin confirms an installation nothing changes: dpkg's architectures (the x86_64
+# Debian of the sandbox gets i386 from an installation) and APT's sources stay as they were.
+[[ $(uname -m) == x86_64 ]] || fail "this test needs an x86_64 host"
+if dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --remove-architecture i386 || fail "i386 cannot be taken away from the sandbox's dpkg"
+fi
+system_state() {
+    dpkg --print-foreign-architectures
+    md5sum /var/lib/dpkg/status /var/lib/dpkg/arch 2>/dev/null
+    cat /etc/apt/sources.list
+    ls -A /etc/apt/sources.list.d /etc/apt/auth.conf.d 2>/dev/null
+}
+before=$(system_state)
 for page in welcome releases insttypes components settings packages; do
     IFS='|' read -r -a answers <<<"${quits[$page]}"
+    : >/var/log/velmo/install/setwright3.log
     wizard "$SAMPLE_URL" "${answers[@]}"
     assert_eq 0 "$rc" "exit status after quitting at the $page page"$'\n'"$(tail -n 12 "$work/out")"
     assert_file_contains "$work/out" "${screens[$page]}"
     assert_file_not_contains "$work/out" "ERROR"
+    assert_eq "$before" "$(system_state)" "dpkg's architectures and APT's sources after quitting at the $page page"
+    for file in "$work/out" "$work/err" /var/log/velmo/install/setwright3.log; do
+        assert_file_not_contains "$file" "Registering i386 architecture support"
+    done
     # A quit says so, and where the log is.
     assert_file_contains "$work/out" \
         "Nothing was installed or changed. The installer's log is /var/log/velmo/install/setwright3.log"
@@ -174,6 +192,8 @@ answers[-1]=f
 wizard "$SAMPLE_URL" "${answers[@]}"
 assert_eq 0 "$rc" "exit status after the installation"$'\n'"$(tail -n 12 "$work/out")"$'\n'"$(tail -n 12 "$work/err")"
 dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core is not installed"
+# The confirmed installation registers what it needs.
+dpkg --print-foreign-architectures | grep -qx i386 || fail "the installation did not register i386"
 assert_eq "Velmo Installer has finished. Its log is /var/log/velmo/install/setwright3.log" \
     "$(grep -v '^$' "$work/out" | tail -n 1)" "last line of the wizard"
 assert_file_contains /var/log/velmo/install/setwright3.log "The changes were applied successfully."
