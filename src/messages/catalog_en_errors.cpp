@@ -588,6 +588,7 @@ const CatalogEntry own_checks[] = {
     {"err_source_unreadable",
      "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
     {"err_source_unreadable_given", "Unable to read the installation source %s."},
+    {"err_source_dir_missing", "The directory %1% was not found."},
     {"err_passwd_empty", "The password cannot be empty."},
     {"err_opt_setting_required",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},
