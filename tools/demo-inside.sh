@@ -103,10 +103,20 @@ case $mode in
         # has finished, answering the browser meanwhile; the sandbox lasts as long as it runs.
         installer_pid=$(pgrep -n -x "${installer##*/}")
         [[ -n $installer_pid ]] || fail "the web wizard's installer is not running"
+        # The wizard runs detached: its words on how a stop ended are in its log, from here on.
+        log=/var/log/velmo/install/setwright3.log
+        log_start=$(stat -c %s "$log" 2>/dev/null || echo 0)
         interrupted=0
         trap 'interrupted=1' INT
         while running "$installer_pid"; do sleep 0.5; done
-        ((interrupted == 0)) || exit 130
+        ((interrupted == 0)) || {
+            # The same one line as the progress page's banner; a stop with no installation running
+            # changed nothing.
+            outcome=$(tail -c "+$((log_start + 1))" "$log" 2>/dev/null | grep -o 'Stopped at your request.*' | tail -n 1)
+            echo
+            echo "${outcome:-Stopped at your request. No installation was running: the stop changed nothing.}"
+            exit 130
+        }
         exit 0
         ;;
     run)

@@ -71,7 +71,9 @@ stop() {
 # browser meanwhile, and the demo waits for it. TERM ends everything at once.
 interrupted=0
 on_interrupt() {
-    ((interrupted)) || echo "demo: the installer stops (once a package tool has finished); the demo ends with it" >&2
+    # On a line of its own: the terminal has just echoed the ^C.
+    ((interrupted)) ||
+        printf '\n%s\n' "demo: the installer stops (once a package tool has finished); the demo ends with it" >&2
     interrupted=1
 }
 trap on_interrupt INT

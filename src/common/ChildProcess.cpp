@@ -413,7 +413,8 @@ int ChildProcess::Impl::run(bool echo) {
             // learns why the run goes on.
             if (!announced && interruption_pending()) {
                 announced = true;
-                Log::Line(0) << "\n" << catalog_text("step_stop_deferred");
+                // Once per stop, whichever of the step's commands runs.
+                if (claim_stop_announcement()) Log::Line(0) << "\n" << catalog_text("step_stop_deferred");
             }
         } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";

@@ -30,6 +30,8 @@ std::atomic<std::uint64_t> word{0};
 std::atomic<int> signals{0};
 std::atomic<int> lastSignal{0};
 std::atomic<int> deferrals{0};
+// The stop request's wait for its step has been told.
+std::atomic<bool> stopAnnounced{false};
 
 namespace {
 std::uint32_t state_of(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
@@ -107,6 +109,7 @@ bool is_interrupted() { return run_state::state_of(run_state::word.load()) == ru
 
 void reset_interruption() {
     run_state::word.store(0);
+    run_state::stopAnnounced.store(false);
     note_package_step(PackageStep::NotStarted);
     note_package_repair("", "");
     std::lock_guard<std::mutex> guard(run_state::stepMutex);
@@ -120,6 +123,8 @@ bool interruption_pending() {
 }
 
 bool interruption_deferred() { return run_state::deferrals.load() > 0; }
+
+bool claim_stop_announcement() { return interruption_pending() && !run_state::stopAnnounced.exchange(true); }
 
 int termination_signal_count() { return run_state::signals.load(); }
 
@@ -176,6 +181,11 @@ void note_patch_step_done() {
 void forget_patch_step_done() {
     std::lock_guard<std::mutex> guard(run_state::stepMutex);
     run_state::patchStepDone = false;
+}
+
+bool interrupted_run_complete() {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    return run_state::patchStepDone;
 }
 
 std::string interrupted_run_summary(const std::string& again, const std::string& update) {

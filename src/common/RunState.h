@@ -34,6 +34,9 @@ void reset_interruption();
 bool interruption_pending();
 // Whether a deferral (or the package transaction) holds a stop back now.
 bool interruption_deferred();
+// True once per stop request, for the one caller that tells the user that the stop waits for a
+// step: the commands of one step (a patch's) would each tell it again.
+bool claim_stop_announcement();
 // The process's one count of termination signals: every one, also those the run state ignores (a
 // repeated Ctrl-C); a web cancel is no signal. A reset does not clear it.
 int termination_signal_count();
@@ -65,6 +68,8 @@ void forget_patch_step_done();
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.
 std::string interrupted_run_summary(const std::string& again, const std::string& update);
+// Whether the stopped run had done all it was to do (its patch step ended whole): its stop is no failure.
+bool interrupted_run_complete();
 
 // While one lives (in any thread), a stop waits: checks return and nothing is claimed, so that a
 // step that must not be cut in two (the package tool and the steps that belong with it) ends

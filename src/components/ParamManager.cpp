@@ -204,6 +204,21 @@ std::string setting_limits(const Param& param) {
     return "";
 }
 
+std::vector<std::shared_ptr<Param>> ParamManager::missingRequiredFor(
+    const std::function<bool(const QzComponent&)>& installs,
+    const std::map<std::string, std::map<std::string, std::string>>& given) {
+    std::vector<std::shared_ptr<Param>> missing;
+    for (const std::shared_ptr<Param>& param : params) {
+        if (param->getComponents().empty() || is_display_only(*param) || !param->needsValue()) continue;
+        bool all = true;
+        for (const auto& component : param->getComponents()) all = all && installs(*component);
+        if (!all) continue;
+        const auto product = given.find(product_of(*param));
+        if (product == given.end() || product->second.count(param->getId()) == 0) missing.push_back(param);
+    }
+    return missing;
+}
+
 int ParamManager::countComponentsWithAllValues() {
     std::map<const QzComponent*, int> sums;
     for_each_editable(params, [&](const std::shared_ptr<Param>& param) {

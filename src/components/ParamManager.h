@@ -2,6 +2,7 @@
 // them for its visitors, applies the run's options, writes the options file and the export files.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -109,6 +110,13 @@ public:
     // (Param::needsValue): the top-level ones and those of the branches that the values or
     // defaults choose, the way the wizards reach them.
     std::vector<std::shared_ptr<Param>> missingRequired();
+    // Before the installed state is known (nothing is read or set that needs it): the top-level
+    // settings of components that all pass `installs` which the installation cannot go without
+    // and which neither have a value nor get one from `given` (per product, the ids of the values
+    // that the options give). Branches are left to missingRequired.
+    std::vector<std::shared_ptr<Param>> missingRequiredFor(
+        const std::function<bool(const QzComponent&)>& installs,
+        const std::map<std::string, std::map<std::string, std::string>>& given);
     int countComponentsWithAllValues();
     void expandMacros(std::string& text) const;
 

@@ -94,13 +94,28 @@ void ComponentsReporter::OptionsPrinter::printValue(std::shared_ptr<Param> param
 
 namespace {
 
+// What a person reads of a component: its state on this host, not the action a run would take
+// (the XML form keeps the action word).
+const char* state_text(const QzComponent& component) {
+    switch (component.getInstallMode()) {
+        case QzComponent::INSTALL:
+            return "not installed";
+        case QzComponent::UPGRADE:
+            return "installed, update available";
+        case QzComponent::UP2DATE:
+            return "installed";
+        default:
+            return "not available";
+    }
+}
+
 class TextComponentsReporter : public ComponentManager::Visitor {
 public:
     TextComponentsReporter(std::ostream& out, ParamManager* params, bool showOptions)
         : out(out), params(params), showOptions(showOptions) {}
 
     void visit(QzComponent* component) override {
-        out << "  " << std::left << std::setw(18) << component->name << "[" << component->getInstallModeName() << "]"
+        out << "  " << std::left << std::setw(18) << component->name << "[" << state_text(*component) << "]"
             << " - " << component->getDescription() << "\n";
         if (!showOptions) return;
         ComponentsReporter::OptionsPrinter printer(component, out);

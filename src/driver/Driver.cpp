@@ -385,19 +385,23 @@ void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     }
 }
 
-void driver::add_interruption_outcome(error& e) {
-    auto* stop = dynamic_cast<interruption*>(&e);
-    if (stop == nullptr || stop->outcomeAdded) return;
-    stop->outcomeAdded = true;
+std::string driver::interruption_outcome() {
     // Pasted as it is, it runs: only secrets stand as placeholders that say what to type.
     const std::string again = pastable_command_line(saved_argc, saved_argv);
     std::string update = saved_argc > 0 && saved_argv != nullptr ? shell_quote(saved_argv[0]) : "installer";
     update += " update";
     const std::string source = Options::instance().source.getUrl();
     if (!source.empty()) update += " --source " + shell_quote(mask_url_passwords(source));
+    return interrupted_run_summary(again, update);
+}
+
+void driver::add_interruption_outcome(error& e) {
+    auto* stop = dynamic_cast<interruption*>(&e);
+    if (stop == nullptr || stop->outcomeAdded) return;
+    stop->outcomeAdded = true;
     // Prepended: the error's lines are printed newest first, and these come after its own.
     // A prepended line is filled in place: the error's stream operator writes to its last line.
-    e.prepend(0, 0, 0, 0).lines.front() = interrupted_run_summary(again, update);
+    e.prepend(0, 0, 0, 0).lines.front() = interruption_outcome();
     if (package_step() == PackageStep::Started) {
         const std::string left = packages_left_half_way();
         if (!left.empty()) e.prepend(0, 0, 0, 0).lines.front() = catalog_text("stop_packages_left", left);
@@ -418,7 +422,17 @@ std::string driver::listing_report(const error& e) {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
-        if (installs(Options::instance())) add_interruption_outcome(e);
+        if (installs(Options::instance())) {
+            add_interruption_outcome(e);
+            // A stop that came when all was done left nothing failed: told without the error's
+            // word; the exit code still says that the run was interrupted.
+            if (dynamic_cast<const interruption*>(&e) != nullptr && interrupted_run_complete() && !xmlOutput) {
+                const std::string report = flow_report(e);
+                if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
+                std::cout << "\n" << report << "\n" << std::flush;
+                exit_with_error();
+            }
+        }
         report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {
         Log::Line(1) << "An error occurred while parsing XML data: " << e.text;

@@ -35,6 +35,9 @@ void run_reported_flow(Progress& progress, void (*flow)());
 // Adds to the interruption of an installing run its last words: what it installed and what not,
 // and the one command that finishes it. Other errors are left as they are.
 void add_interruption_outcome(error& e);
+// Those last words alone, on one line: what the interrupted run installed and what not, with
+// the command that finishes it.
+std::string interruption_outcome();
 
 // The report of a failed run that changes nothing (a listing, a dry run): the error's lines, and
 // the call for support when it needs that, without the report's lines on packages not installed

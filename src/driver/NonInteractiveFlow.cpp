@@ -244,6 +244,7 @@ void set_up_package_system(RunObjects& run, const Options& options) {
 }
 
 void check_product_requests(const BuildManager& inventory, const Options& options);
+void refuse_missing_settings_early(RunObjects& run, const Options& options);
 
 // Part one: everything up to the listings.
 void prepare_run(RunObjects& run, const Options& options) {
@@ -315,6 +316,7 @@ void prepare_run(RunObjects& run, const Options& options) {
     const int command = options.command;
     if (command != Options::CMD_COMPONENTS && command != Options::CMD_RELEASES && command != Options::CMD_CHECK_UPDATES)
         check_product_requests(*run.inventory, options);
+    refuse_missing_settings_early(run, options);
 
     set_up_package_system(run, options);
     switch (options.command) {
@@ -477,8 +479,7 @@ void finish_without_packages(RunObjects& run, const Options& options) {
 
 // The settings that the wizards would not let pass empty stop an installation before anything is
 // changed; each line names the option that gives the value.
-void refuse_missing_settings(ParamManager& params, const Options& options) {
-    const std::vector<std::shared_ptr<Param>> missing = params.missingRequired();
+void refuse_settings(const std::vector<std::shared_ptr<Param>>& missing, const Options& options) {
     if (missing.empty()) return;
     // Of the commands only install takes settings; the others are given them by the extended syntax.
     const char* option = options.commandName == "install" ? "--options" : "--set-option";
@@ -492,6 +493,41 @@ void refuse_missing_settings(ParamManager& params, const Options& options) {
         text << "\n";
     }
     throw error(2, 1, 1, 1) << text.str();
+}
+
+void refuse_missing_settings(ParamManager& params, const Options& options) {
+    refuse_settings(params.missingRequired(), options);
+}
+
+// Before the package tools are set up (the APT sync): the settings that the components named by an
+// installation of a product not yet installed certainly need. The selection, later, also sees the
+// components that their dependencies bring, and checks again.
+void refuse_missing_settings_early(RunObjects& run, const Options& options) {
+    if (options.command != Options::CMD_CHANGE) return;
+    std::map<std::string, std::set<std::string>> named;
+    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+    for (const auto& [productId, request] : options.productRequests) {
+        if (!run.inventory->getInstalledVersion(productId).empty() || (owed && owed->productId == productId)) continue;
+        std::vector<std::string> names = request.componentsToInstall;
+        if (request.action == Options::ProductRequest::INSTALL_TYPE) {
+            const auto product = run.components->instTypes.findProduct(productId);
+            if (product == run.components->instTypes.products.end()) continue;
+            const InstTypes::insttype_t& type = product->getType(request.installationType);
+            if (type.kind != InstTypes::KIND_LIST) continue;
+            names.insert(names.end(), type.components.begin(), type.components.end());
+        } else if (request.action != Options::ProductRequest::EXPLICIT) {
+            continue;
+        }
+        std::set<std::string>& set = named[productId];
+        set.insert(names.begin(), names.end());
+        for (const std::string& name : request.componentsToRemove) set.erase(name);
+    }
+    if (named.empty()) return;
+    const auto installs = [&](const QzComponent& component) {
+        const auto product = named.find(component.getProductId());
+        return product != named.end() && product->second.count(component.name) != 0;
+    };
+    refuse_settings(run.params->missingRequiredFor(installs, options.componentSettings), options);
 }
 
 void install_selection(RunObjects& run, const Options& options) {

@@ -1,12 +1,16 @@
 #include "installer/DebianAPTConfigurator.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/regex.hpp>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,6 +43,9 @@ const char* const DebianAPTConfigurator::SOURCES_LIST_BACKUP = "/etc/apt/sources
 const char* const DebianAPTConfigurator::AUTH_FILE = "/etc/apt/auth.conf.d/50qx_setwright.conf";
 
 namespace {
+
+// APT's package lists.
+const char* const LISTS_DIR = "/var/lib/apt/lists";
 
 std::string list_path() {
     return std::string(DebianAPTConfigurator::SOURCES_DIR) + "/" + DebianAPTConfigurator::LIST_FILE;
@@ -365,6 +372,14 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
                 << catalog_text("dpkg_arch_registered_by_installation", arch);
         return;
     }
+    if (deferringChanges()) {
+        // The wizard's pages change nothing: the installation registers it once confirmed.
+        if (!known) {
+            Log::Line(1) << catalog_text("dpkg_arch_registered_by_installation", arch);
+            architectureDeferred = arch;
+        }
+        return;
+    }
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     std::ostringstream output;
     if (check_exit_status("LC_ALL=C /usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false, &output,
@@ -387,7 +402,51 @@ bool DebianAPTConfigurator::needs_i386(const Opsys& host) {
     return (host.vendor() == "Debian" && number > 6) || (host.vendor() == "Ubuntu" && number > 13);
 }
 
+void DebianAPTConfigurator::usePrivateLists() {
+    char pattern[] = "/var/tmp/setwright-apt.XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw error(4, 1, 1, 2) << "Can't make a private directory for APT's lists";
+    privateApt = pattern;
+    const std::string lists = privateApt + "/lists/";
+    std::error_code ec;
+    std::filesystem::create_directories(lists + "partial", ec);
+    // APT downloads as its own user where it can, as into its own partial directory.
+    ::chmod(privateApt.c_str(), 0755);
+    if (const struct passwd* apt = ::getpwnam("_apt")) {
+        if (::chown((lists + "partial").c_str(), apt->pw_uid, 0) != 0)
+            Log::Line(2) << "APT's private partial directory stays root's: " << std::strerror(errno);
+    }
+    // What APT has now, so that a source that cannot be reached keeps its last lists. APT replaces a
+    // list by renaming a new one over it: a link to its own file is never written through.
+    for (const auto& entry : std::filesystem::directory_iterator(LISTS_DIR, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().filename() == "lock") continue;
+        const std::filesystem::path to = lists + entry.path().filename().string();
+        std::error_code linked;
+        std::filesystem::create_hard_link(entry.path(), to, linked);
+        if (linked) std::filesystem::copy_file(entry.path(), to, ec);
+    }
+    aptConfigBefore = get_env("APT_CONFIG");
+    aptConfigWasSet = ::getenv("APT_CONFIG") != nullptr;
+    std::string config;
+    if (!aptConfigBefore.empty()) config += "#include \"" + aptConfigBefore + "\";\n";
+    config += "Dir::State::Lists \"" + lists + "\";\nDir::Cache::pkgcache \"\";\nDir::Cache::srcpkgcache \"\";\n";
+    fileops::replace_file(privateApt + "/apt.conf", config, 0644);
+    set_env("APT_CONFIG", privateApt + "/apt.conf");
+    Log::Line(2) << "APT keeps its package lists in " << lists << " until the installation is confirmed";
+}
+
+void DebianAPTConfigurator::dropPrivateLists() {
+    if (privateApt.empty()) return;
+    if (aptConfigWasSet)
+        set_env("APT_CONFIG", aptConfigBefore);
+    else
+        unset_env("APT_CONFIG");
+    std::error_code ignored;
+    std::filesystem::remove_all(privateApt, ignored);
+    privateApt.clear();
+}
+
 void DebianAPTConfigurator::doConfigureSystem() {
+    if (deferringChanges() && !OptionValues::instance().readOnlyRun()) usePrivateLists();
     setHttpProxy();
     writeSourcesList();
     markConfigured();
@@ -397,6 +456,16 @@ void DebianAPTConfigurator::doConfigureSystem() {
     checkSourceForCurrentRelease();
 }
 
+void DebianAPTConfigurator::doConfirmInstallation() {
+    const bool privateLists = !privateApt.empty();
+    dropPrivateLists();
+    const std::string arch = architectureDeferred;
+    architectureDeferred.clear();
+    if (!arch.empty()) registerArchitecture(arch);
+    // APT's own lists for the sources of the run, and the architecture just registered.
+    if (privateLists || (!arch.empty() && architectureAdded == arch)) updatePackageIndex(true);
+}
+
 void DebianAPTConfigurator::doReconfigureSystem() {
     writeSourcesList();
     importGpgKeys();
@@ -404,6 +473,7 @@ void DebianAPTConfigurator::doReconfigureSystem() {
 }
 
 void DebianAPTConfigurator::doRestoreSystem() {
+    dropPrivateLists();
     Log::Line(3) << "~DebianAPTConfigurator: apt_conf_d_used=" << (apt_conf_d_used ? "true" : "false");
     if (apt_conf_d_used && fileops::exists(list_path())) fileops::remove(list_path());
     if (authWritten) {

@@ -90,6 +90,7 @@ protected:
     const Package* doGetAvailablePackage(const std::string& name) override;
     void doConfigureSystem() override;
     void doRestoreSystem() override;
+    void doConfirmInstallation() override;
 
 private:
     void writeSourcesList();
@@ -111,6 +112,16 @@ private:
     bool authWritten = false;
     bool keyringDirMade = false;
     std::string architectureAdded;
+    // The architecture that the installation registers once the admin has confirmed it.
+    std::string architectureDeferred;
+    // While changes wait for the admin's confirmation APT keeps its package lists in this private
+    // directory, with no caches, through APT_CONFIG: a quit leaves APT's own files as they were.
+    // Empty when APT uses its own.
+    std::string privateApt;
+    bool aptConfigWasSet = false;
+    std::string aptConfigBefore;
+    void usePrivateLists();
+    void dropPrivateLists();
     // Written by the installation job (a thread of its own in web mode), read by the restore.
     std::atomic<bool> installStarted{false};
     std::map<std::string, const DebPackage*> availableCache;

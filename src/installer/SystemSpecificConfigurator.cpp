@@ -38,6 +38,14 @@ std::string SystemSpecificConfigurator::doCheckConfiguration() { return std::str
 
 void SystemSpecificConfigurator::doPostConfigure() {}
 
+void SystemSpecificConfigurator::doConfirmInstallation() {}
+
+void SystemSpecificConfigurator::confirmInstallation() {
+    if (!changesDeferred) return;
+    changesDeferred = false;
+    if (configured) doConfirmInstallation();
+}
+
 void SystemSpecificConfigurator::configureSystem() {
     if (configured) throw INTERNAL_ERROR;
     doConfigureSystem();

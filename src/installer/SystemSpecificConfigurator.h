@@ -35,6 +35,12 @@ public:
     // Undoes the configuration when it was made.
     void restoreSystem();
     bool isConfigured() const { return configured; }
+    // Until the admin confirms an installation (the text wizard's pages), the configuration makes
+    // no change that a quit would leave behind: what only an installation needs is told, and made
+    // by confirmInstallation. Called before configureSystem.
+    void deferChanges() { changesDeferred = true; }
+    // The admin has confirmed the installation: what was deferred is made now.
+    void confirmInstallation();
 
     // Seconds each command of a restore may run: a command that waits for a lock that a hung
     // process holds must not keep the end of the run waiting for ever.
@@ -57,6 +63,9 @@ protected:
     // One-time hook that nothing invokes yet.
     virtual void doPostConfigure();
     virtual void doRestoreSystem() = 0;
+    // Makes what deferChanges held back; nothing by default.
+    virtual void doConfirmInstallation();
+    bool deferringChanges() const { return changesDeferred; }
 
     // A configurator whose configuration already changed the system before it can fail sets
     // this itself, so that the restore still runs.
@@ -68,6 +77,7 @@ protected:
 
 private:
     bool configured = false;
+    bool changesDeferred = false;
     [[maybe_unused]] bool postConfigured = false;
     bool checkDone = false;
     std::string checkResult;

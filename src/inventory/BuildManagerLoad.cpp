@@ -28,6 +28,7 @@
 #include "messages/CatalogText.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
+#include "sources/SourceUrl.h"
 
 namespace {
 
@@ -122,6 +123,17 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
         candidates.push_back(source_filename);
     } else {
         candidates = {"products.inf3", "versions.inf3"};
+    }
+    // A local source that is not there at all and names no inventory file was given as the source's
+    // directory: said so, not as a missing file.
+    if (!source_filename.empty() && !ends_with(source_filename, ".inf3") && SourceUrl::isLocal(fetcher.mainSourceUrl) &&
+        !fetcher.mirrors.empty()) {
+        const std::string path = fetcher.mirrors.front() + fetcher.subdirsOffset + source_filename;
+        if (!fileops::exists(path)) {
+            error e(1, 1, 1, 2);
+            e << catalog_text("err_source_dir_missing", path);
+            throw e;
+        }
     }
     std::string failures;
     std::string localPath;

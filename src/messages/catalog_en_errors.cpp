@@ -578,6 +578,9 @@ const CatalogEntry own_checks[] = {
     {"err_disk_full",
      "The file system that holds %1% is full: %2% (mounted on %3%). Space must be freed on it before the installation "
      "can go on."},
+    {"err_disk_full_unconfigured",
+     "dpkg left these packages unpacked but not configured: %1%. Once the space is freed, the next run of the "
+     "installer configures them first: run the same command again."},
     {"err_source_silent", "The installation source %1% did not answer: nothing arrived from it for %2% seconds."},
     {"err_source_tls_plain",
      "The installation source %1% did not complete a secure (TLS) connection: the server may speak plain HTTP. "
@@ -585,6 +588,7 @@ const CatalogEntry own_checks[] = {
     {"err_source_unreadable",
      "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
     {"err_source_unreadable_given", "Unable to read the installation source %s."},
+    {"err_source_dir_missing", "The directory %1% was not found."},
     {"err_passwd_empty", "The password cannot be empty."},
     {"err_opt_setting_required",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},

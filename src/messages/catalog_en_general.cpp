@@ -944,6 +944,10 @@ const CatalogEntry own_texts[] = {
     {"cancel_waits_for_step",
      "The installation stops as asked once the current step has finished: the package tool and a patch that has "
      "begun are not cut short. Follow the progress page."},
+    // The one line that tells how a web run stopped at the admin's request ended (the progress
+    // page's banner, the web demo's terminal).
+    {"web_stopped_on_signal", "Stopped at your request (%1%). %2%"},
+    {"web_stopped_on_cancel", "Stopped at your request. %1%"},
     {"web_installer_stopping", "The installer is stopping and starts nothing new. Follow its progress page."},
 };
 }  // namespace

@@ -369,6 +369,8 @@ void Wizard::step3() {
     sources->addAdditionalSources(options.additionalSources, options.target);
     configurator->reset(
         create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
+    // Nothing that a quit would leave behind before the admin confirms the installation.
+    (*configurator)->deferChanges();
     (*configurator)->configureSystem();
     const std::string problem = get_system_configuration_problem(configurator->get());
     if (!problem.empty() &&
@@ -561,6 +563,7 @@ void Wizard::step9() {
     params->exportToFiles();
     ReportError::install_report_tool();
     // Only now that the admin confirmed the installation; the listings before only told of it.
+    (*configurator)->confirmInstallation();
     OpenWorkFinisher(installer.get(), repository.get(), patches.get()).finish();
     installer->repairPackageSystem();
     Stopwatch stopwatch;

@@ -445,7 +445,7 @@ TiXmlElement progress_product(const Release& release, int percentage, const char
 }  // namespace
 
 void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
-                                   const BuildManager* inventory) {
+                                   const BuildManager* inventory, const std::string& stopOutcome) {
     std::vector<ProductsProgress::ReleaseProgress> records;
     const bool live = ProductsProgress::get_current_progress(records);
     // A finished job's back end may be gone with its record; the outcome is still known.
@@ -491,6 +491,11 @@ void BackendProtocol::sendProgress(const std::string& console, bool finished, bo
     TiXmlElement consoleElement("console");
     consoleElement.InsertEndChild(TiXmlText(console));
     top->InsertEndChild(consoleElement);
+    if (finished && !succeeded && !stopOutcome.empty()) {
+        TiXmlElement stopped("stopped");
+        stopped.InsertEndChild(TiXmlText(stopOutcome));
+        top->InsertEndChild(stopped);
+    }
 }
 
 void BackendProtocol::sendExamineResults(const ComponentsExamine* examine) {

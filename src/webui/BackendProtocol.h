@@ -106,7 +106,9 @@ public:
     void appendReleaseInstallTypes(TiXmlElement* release, const Release* data, const InstTypes* types);
     void sendCurrentPage(const std::string& page);
     void sendBadPage(const std::string& page);
-    void sendProgress(const std::string& console, bool finished, bool succeeded, const BuildManager* inventory);
+    // stopOutcome: how a job stopped at the admin's request ended (sent once it has finished).
+    void sendProgress(const std::string& console, bool finished, bool succeeded, const BuildManager* inventory,
+                      const std::string& stopOutcome = std::string());
     void sendExamineResults(const ComponentsExamine* examine);
     void sendComponentsDependenciesInfo(const ComponentManager* components, const ComponentsChangeset& changes);
     template <class Record>

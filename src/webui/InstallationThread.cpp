@@ -117,6 +117,13 @@ void InstallationThread::do_job() {
         // web mode reports this error again. A stop says it on the terminal in the run's status:
         // here the line is for the log and the progress page.
         driver::add_interruption_outcome(e);
+        if (dynamic_cast<const interruption*>(&e) != nullptr) {
+            const int signal = interruption_signal();
+            stopOutcome = signal == 0 ? catalog_text("web_stopped_on_cancel", driver::interruption_outcome())
+                                      : catalog_text("web_stopped_on_signal", "SIG" + signal_short_name(signal),
+                                                     driver::interruption_outcome());
+            Log::Line(2) << stopOutcome;
+        }
         if (!e.hasFlag(error::FLAG_LOGGED))
             Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();
         // The status query tells how the job ended, as it does for a command-line run.

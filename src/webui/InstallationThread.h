@@ -46,6 +46,9 @@ public:
     std::atomic<bool> final_status_asked{false};
     // The error the job ended with; written before finished.
     std::exception_ptr failure;
+    // A job stopped at the admin's request: what happened, what is complete and what is left, in
+    // one line. Empty otherwise; written before finished.
+    std::string stopOutcome;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
 

@@ -216,11 +216,12 @@ void WebStop::announceStop() {
     const char* name = number > 0 ? ::sigabbrev_np(number) : nullptr;
     const std::string signal = name ? std::string("SIG") + name : "signal " + std::to_string(number);
     const auto tool = running_package_tool();
-    // The job's output, which the progress page shows, takes this line too.
+    // The job's output, which the progress page shows, takes this line too. On its own line: a
+    // terminal has just echoed the Ctrl-C.
     if (tool)
-        Log::Line(0) << catalog_text("web_stopping_for_tool", signal, tool->tool);
+        Log::Line(0) << "\n" << catalog_text("web_stopping_for_tool", signal, tool->tool);
     else
-        Log::Line(0) << catalog_text("web_stopping_for_step", signal);
+        Log::Line(0) << "\n" << catalog_text("web_stopping_for_step", signal);
     // Inside the package transaction (or a patch) no signal cuts the step short, as on the command line.
     if (!tool && interruption_deferred())
         Log::Line(0) << "Waiting for the current installation step to finish; it is not cut short.";

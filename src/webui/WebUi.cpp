@@ -1024,7 +1024,9 @@ void WebLoop::cmdProgress(bool delta) {
     // The whole text comes with every full answer, so a finished job is complete there; the delta
     // form is complete once no further line is left.
     const bool completed = finished && (!delta || job->console.getLine().empty());
-    protocol.sendProgress(text, completed, job->succeeded.load(std::memory_order_acquire), inventory.get());
+    const bool succeeded = job->succeeded.load(std::memory_order_acquire);
+    // The stop's outcome is written before finished, which the acquire above has seen.
+    protocol.sendProgress(text, completed, succeeded, inventory.get(), finished ? job->stopOutcome : std::string());
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
     stop.progressAsked();
     if (finished) {

@@ -3,7 +3,8 @@
 # package archives (apt-get's download), dpkg's database (the architecture registration) and the
 # product's configuration (the patch). Each run ends with the one message that names the full file
 # system, where it is mounted and the path, with no advice that another command or support would
-# help, and never says that all patches were applied. Once space is freed, the same command succeeds.
+# help, and never says that all patches were applied; where dpkg left packages unfinished, it names
+# them and says that the next run finishes them. Once space is freed, the same command succeeds.
 # A full log file system does not stop a run; it is told once.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
@@ -50,6 +51,22 @@ for dir in /var/cache/apt/archives /var/lib/dpkg; do
     umount "$dir"
     no_velmo_installed
 done
+
+# --- the product's configuration in the package step: dpkg leaves packages unfinished -------------
+# The run names what dpkg left unpacked but not configured and says that the next run finishes it,
+# without the general advice; once space is freed, the same command does.
+mkdir -p /etc/velmo
+fill /etc/velmo
+flow_run 1 "${INSTALL[@]}" --skip-patch
+ends_full /etc/velmo /etc/velmo
+assert_file_contains "$work/out" "dpkg left these packages unpacked but not configured: velmo-common"
+assert_file_contains "$work/out" "Once the space is freed, the next run of the installer configures them first: \
+run the same command again."
+for vague in "Please resolve this issue" "try to install the packages again"; do
+    assert_file_not_contains "$work/out" "$vague"
+    assert_file_not_contains "$work/err" "$vague"
+done
+umount /etc/velmo
 
 # --- the product's configuration: the packages are in, the patch is not ----------------------------
 flow_run 0 "${INSTALL[@]}" --skip-patch

@@ -18,17 +18,21 @@ run() {
 
 # --- install a release with chosen components and settings ------------------------------------------
 # A setting that the wizards insist on, missing on the command line: refused before anything is
-# installed, naming the option that gives it.
+# installed, naming the option that gives it, and before the package tools are set up (no APT sync).
 for request in "install velmo 18.0.0 --components base web --options port=8080" \
     "install velmo 18.0.0 --preset Web"; do
+    [[ ! -e $LOG ]] || : >"$LOG"
     # shellcheck disable=SC2086
     run 1 $request
     assert_file_contains "$work/out" "The setting 'admin-password' (Administrator password) of the product 'velmo' \
 needs a value. Give it with --options admin-password=<value>. Limits: length at least 8."
+    assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files"
     no_velmo_installed
 done
+: >"$LOG"
 run 1 --select-product-id velmo --select-release-id VELMO_18_0_0 --install-component web
 assert_file_contains "$work/out" "Give it with --set-option admin-password=<value>."
+assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files"
 no_velmo_installed
 run 0 install velmo 18.0.0 --components base web --options port=8080 "admin-password=$SECRET"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"

@@ -46,8 +46,8 @@ assert_file_contains "$work/out" "Installation types for Velmo Panel:"
 assert_file_contains "$work/out" "    Web - Web hosting without mail"
 assert_file_contains "$work/out" "    Custom - Custom components selection."
 run 0 list velmo 18.0.0 --components --options --source "$LOCAL"
-for line in "  base              [install] - Velmo core" "  web               [install] - Web server" \
-    "    Option: port - Port of the panel's web server." "      Default: 8880" "  altmail           [install]" \
+for line in "  base              [not installed] - Velmo core" "  web               [not installed] - Web server" \
+    "    Option: port - Port of the panel's web server." "      Default: 8880" "  altmail           [not installed]" \
     "    Option: site-name - Site name" "      Limits: length from 1 to 64." \
     "    Option: admin-password - Administrator password (required)" "      Limits: length at least 8." \
     "    Option: php - PHP handler"; do

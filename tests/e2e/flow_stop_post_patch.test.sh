@@ -4,8 +4,8 @@
 # waits. For a Ctrl-C (SIGINT to the run's process group, the action's included), SIGTERM and SIGHUP
 # the action or the patch finishes, the run then ends as interrupted (exit code 1, the signal named)
 # and its last words say what it left: after the post action the patches are to be applied with the
-# update command; after the only patch nothing is left. No word of a failed command or a faulty
-# patch.
+# update command; after the only patch nothing is left, and no error is told. No word of a failed
+# command or a faulty patch.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -60,10 +60,12 @@ stopped_at() {
     wait "$pid" || rc=$?
 }
 
-# ended_interrupted SIGNAL WHAT: exit code 1, the signal named, no failure of a command or a patch.
+# ended_interrupted SIGNAL WHAT: exit code 1, the signal named, no failure of a command or a patch;
+# the wait for the step told once.
 ended_interrupted() {
     assert_eq 1 "$rc" "exit code of $2"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal $1"
+    assert_file_contains "$work/out" "Interrupted by signal $1"
+    assert_eq 1 "$(grep -c "$WAITING" "$LOG")" "the wait for the step told in $2"
     assert_file_not_contains "$work/out" "An external command was terminated by a signal"
     assert_file_not_contains "$work/out" "contact"
     assert_file_not_contains "$work/out" "error during"
@@ -78,6 +80,7 @@ for signal in INT TERM HUP; do
     echo "--- $signal while the post action runs" >&2
     stopped_at post "$signal"
     ended_interrupted "$signal" "the run stopped in its post action by $signal"
+    assert_file_contains "$work/out" "ERROR: Interrupted by signal $signal"
     assert_eq post-done "$(cat "$GATES/post.log" 2>/dev/null)" "the post action after $signal"
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_file_contains "$work/out" "The patches were not applied; to apply them, run: "
@@ -91,6 +94,8 @@ for signal in INT TERM HUP; do
     assert_eq velmo-18.5.0-patch-1 "$(cat "$PATCH_LOG" 2>/dev/null)" "the patch's command after $signal"
     assert_file_contains "$PATCH_DB" '<patch version="1"'
     assert_file_contains "$work/out" "the packages and the patches are complete, and nothing is left to do"
+    # Nothing failed: no error's word.
+    assert_file_not_contains "$work/out" "ERROR"
     assert_file_not_contains "$work/out" "The patches were not applied"
 done
 echo "stop in the post action and the patch ok"

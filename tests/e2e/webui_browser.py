@@ -169,11 +169,12 @@ class Browser:
         self.driver.delete_all_cookies()
 
     def progress_to_end(self, name=None):
-        """Waits until the progress page shows its end, a success or not."""
+        """Waits until the progress page shows its end: a success, a failure or a stop as asked."""
         try:
             WebDriverWait(self.driver, INSTALL_WAIT).until(
                 lambda d: d.find_element(By.ID, "successor").is_displayed() and
                 (d.find_element(By.ID, "error_note").is_displayed() or
+                 d.find_element(By.ID, "stop_note").is_displayed() or
                  d.find_element(By.ID, "msg_success").is_displayed()))
         except TimeoutException:
             self.shot(name + "-timeout" if name else "timeout")

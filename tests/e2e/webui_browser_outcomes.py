@@ -94,6 +94,7 @@ def run_failed(b, args):
     b.progress_to_end()
     b.shot("end")
     check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the run is shown as failed")
+    check(not b.driver.find_element(By.ID, "stop_note").is_displayed(), "a failure is no stop as asked")
     check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
     check(b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the product's row shows the failure")
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
@@ -168,7 +169,17 @@ def run_cancel(b, args):
     b.get("/install_progress.html")
     b.progress_to_end()
     b.shot("cancelled")
-    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the cancelled run is shown as not done")
+    # A stop at the admin's request is no error: the banner says in one line that the run stopped
+    # as asked, what is complete and what is left (the packages are in, the patches are not).
+    check(not b.driver.find_element(By.ID, "error_note").is_displayed(), "no error banner for the stop")
+    check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
+    banner = b.driver.find_element(By.ID, "stop_note")
+    check(banner.is_displayed(), "the cancelled run is shown as stopped")
+    text = b.driver.find_element(By.ID, "stop_text").text
+    check(text.startswith("Stopped at your request. The stop came after the packages were installed: the packages "
+                          "and the installation steps that belong with them are complete. The patches were not "
+                          "applied; to apply them, run: ") and " update --source " in text and "\n" not in text,
+          "the banner's line: %r" % text)
     b.no_script_errors()
 
 

@@ -15,6 +15,7 @@ echo 'DPkg::Pre-Invoke {"false";};' >/etc/apt/apt.conf.d/99-fail
 fresh_job
 wait_until 600 job_done
 assert_eq failed "$(progress_status)" "final status of a failed installation"
+assert_eq "" "$(xpath 'string(/setwright/stopped)')" "a stop's line for a real failure"
 rm /etc/apt/apt.conf.d/99-fail
 ask get_releases_list
 expect_status ok "releases list after the final status"
@@ -67,8 +68,14 @@ if [[ $(status) != ok ]]; then
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
-# The stop waited for the package tool and the installation's own steps after it.
+# The stop waited for the package tool and the installation's own steps after it. The progress
+# says in one line that it stopped as asked, what is complete and what is left, for the banner.
 assert_file_contains "$LOG" "The stop came after the packages were installed"
+stopped=$(xpath 'string(/setwright/stopped)')
+[[ $stopped == "Stopped at your request. The stop came after the packages were installed: "*"to apply them, run: "* ]] ||
+    fail "the stop's line in the progress: $answer"
+# The log has it too, for a terminal that follows the run (the web demo's).
+assert_file_contains "$LOG" "$stopped"
 assert_file_not_contains "$LOG" "Bootstrapper::performPkgsFailureActions"
 unhold_dpkg "$GATE"
 after_cancelled_install
@@ -93,6 +100,8 @@ rm -f "$GATE" "$GATE.held"
 wait "$cancel_pid" || fail "cancel got no answer"
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the job cancelled before the package step"
+[[ $(xpath 'string(/setwright/stopped)') == "Stopped at your request. Nothing was installed: "* ]] ||
+    fail "the stop's line in the progress of the job cancelled before the package step: $answer"
 assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
 assert_file_not_contains "$LOG" "Install command successfully completed"
 ! dpkg-query -W 'velmo*' >/dev/null 2>&1 || fail "packages were installed: $(dpkg-query -W 'velmo*')"

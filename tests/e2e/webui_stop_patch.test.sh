@@ -79,7 +79,9 @@ rc=0
 wait "$WEB_PID" || rc=$?
 assert_eq 1 "$rc" "exit code of web mode stopped in its patch"
 assert_file_contains "$LOG" "(signal number 15)"
-grep -q "^ERROR: .*Interrupted by signal TERM" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+# The stop left nothing undone: told without the error's word.
+grep -q "^Interrupted by signal TERM" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+assert_file_not_contains "$work/out" "ERROR"
 assert_file_contains "$work/out" "nothing is left to do"
 assert_file_not_contains "$LOG" "Stopping at once"
 patch_finished "SIGTERM"

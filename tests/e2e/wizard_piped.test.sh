@@ -12,6 +12,22 @@ sample_source_make /srv/sample
 sample_host_repo
 sample_source_serve
 
+# Before the admin confirms an installation nothing changes: dpkg's architectures (the x86_64
+# Debian of the sandbox gets i386 from an installation), APT's sources, its package lists and its
+# caches stay as they were.
+[[ $(uname -m) == x86_64 ]] || fail "this test needs an x86_64 host"
+if dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --remove-architecture i386 || fail "i386 cannot be taken away from the sandbox's dpkg"
+fi
+system_state() {
+    dpkg --print-foreign-architectures
+    md5sum /var/lib/dpkg/status /var/lib/dpkg/arch 2>/dev/null
+    cat /etc/apt/sources.list
+    ls -A /etc/apt/sources.list.d /etc/apt/auth.conf.d 2>/dev/null
+    find /var/lib/apt/lists /var/cache/apt -maxdepth 1 -type f ! -name lock -printf '%p %s %T@\n' | sort
+}
+before=$(system_state)
+
 # wizard <source> <answer>...: one run with the answers as input lines; sets rc, out and err.
 wizard() {
     local source=$1
@@ -30,6 +46,7 @@ assert_eq 2 "$(grep -c 'The Velmo Installation and Upgrade Wizard will guide you
 assert_eq 3 "$(grep -c 'Select the products to install and their versions' "$work/out")" "releases pages"
 assert_eq 2 "$(grep -c 'Select the installation type for Velmo Panel' "$work/out")" "installation types pages"
 assert_eq 1 "$(grep -c 'Would you like to help Velmo make better products' "$work/out")" "feedback questions"
+assert_eq "$before" "$(system_state)" "dpkg's architectures and APT's files after walking back and forth"
 
 # --- quitting at each page: success, nothing installed ----------------------------------------
 # The answers, "|" between them (the feedback choice is recorded above); 3 on the installation
@@ -52,10 +69,15 @@ declare -A screens=(
 )
 for page in welcome releases insttypes components settings packages; do
     IFS='|' read -r -a answers <<<"${quits[$page]}"
+    : >/var/log/velmo/install/setwright3.log
     wizard "$SAMPLE_URL" "${answers[@]}"
     assert_eq 0 "$rc" "exit status after quitting at the $page page"$'\n'"$(tail -n 12 "$work/out")"
     assert_file_contains "$work/out" "${screens[$page]}"
     assert_file_not_contains "$work/out" "ERROR"
+    assert_eq "$before" "$(system_state)" "dpkg's architectures and APT's files after quitting at the $page page"
+    for file in "$work/out" "$work/err" /var/log/velmo/install/setwright3.log; do
+        assert_file_not_contains "$file" "Registering i386 architecture support"
+    done
     # A quit says so, and where the log is.
     assert_file_contains "$work/out" \
         "Nothing was installed or changed. The installer's log is /var/log/velmo/install/setwright3.log"
@@ -174,6 +196,8 @@ answers[-1]=f
 wizard "$SAMPLE_URL" "${answers[@]}"
 assert_eq 0 "$rc" "exit status after the installation"$'\n'"$(tail -n 12 "$work/out")"$'\n'"$(tail -n 12 "$work/err")"
 dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core is not installed"
+# The confirmed installation registers what it needs.
+dpkg --print-foreign-architectures | grep -qx i386 || fail "the installation did not register i386"
 assert_eq "Velmo Installer has finished. Its log is /var/log/velmo/install/setwright3.log" \
     "$(grep -v '^$' "$work/out" | tail -n 1)" "last line of the wizard"
 assert_file_contains /var/log/velmo/install/setwright3.log "The changes were applied successfully."

@@ -112,7 +112,7 @@ std::string console_line_literal(const std::string& literal) {
 
 std::string progress_delta_json(const TiXmlElement* first) {
     // Products first, then the console, whatever order the answer has: the script reads them by place.
-    std::string products, console;
+    std::string products, console, stopped;
     bool have_products = false, have_console = false;
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "products" && !have_products) {
@@ -138,11 +138,16 @@ std::string progress_delta_json(const TiXmlElement* first) {
             have_console = true;
             if (const TiXmlText* text = first_text_child(element))
                 console = "{ \"output\": " + console_line_literal(text->ValueStr()) + "}";
+        } else if (element->ValueStr() == "stopped" && stopped.empty()) {
+            // How a run stopped at the admin's request ended: the page's banner, as plain text.
+            if (const TiXmlText* text = first_text_child(element))
+                stopped = "{ \"stopped\": " + json_quote(text->ValueStr()) + " }";
         }
     }
     if (!have_products && !have_console) return "[]";
     std::string body = "[[" + products + "]";
-    if (have_console) body += ", [" + console + "]";
+    if (have_console || !stopped.empty()) body += ", [" + console + "]";
+    if (!stopped.empty()) body += ", [" + stopped + "]";
     return body + "]";
 }
 
@@ -169,6 +174,8 @@ void progress_page(shttpd_request* request) {
                     rows += render_progress_row(p, still_running);
             } else if (e->ValueStr() == "console") {
                 if (const TiXmlText* text = first_text_child(e)) console += console_html(text->ValueStr());
+            } else if (e->ValueStr() == "stopped") {
+                if (const TiXmlText* text = first_text_child(e)) page.vars.set("stop_outcome", text->ValueStr());
             }
         }
         page.vars.set_html("products_status", rows);

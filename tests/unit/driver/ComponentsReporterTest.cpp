@@ -94,8 +94,8 @@ protected:
 TEST_F(ComponentsReporterTest, TextListsEveryComponentGroupMembersIncluded) {
     settings();
     EXPECT_EQ(
-        "  base              [install] - base part\n"
-        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
+        "  base              [not installed] - base part\n"
+        "  mail-with-a-long-name[installed] - mail-with-a-long-name part\n",
         put());
 }
 
@@ -105,7 +105,7 @@ TEST_F(ComponentsReporterTest, TextWithOptionsNestsSettingsByBranchAndMasksSecre
     pkgtest::LogCapture log;
     const std::string text = put();
     EXPECT_EQ(
-        "  base              [install] - base part\n"
+        "  base              [not installed] - base part\n"
         "    Option: admin_email - Administrator e-mail\n"
         "      Default: root@localhost\n"
         "    Option: admin_pass - Administrator password\n"
@@ -130,7 +130,7 @@ TEST_F(ComponentsReporterTest, TextWithOptionsNestsSettingsByBranchAndMasksSecre
         "        Current: /var/cache/velmo\n"
         "    Option: debug - Debug\n"
         "      Current: no\n"
-        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n"
+        "  mail-with-a-long-name[installed] - mail-with-a-long-name part\n"
         "    Option: relay - Relay host\n"
         "      Default: smtp.example.com\n",
         text);
@@ -147,13 +147,13 @@ TEST_F(ComponentsReporterTest, EnumWithAValueListsOnlyTheChosenVariant) {
     db->setValue("pgsql");
     Options::instance().showOptions = true;
     EXPECT_EQ(
-        "  base              [install] - base part\n"
+        "  base              [not installed] - base part\n"
         "    Option: db - Database\n"
         "      mysql - MySQL\n"
         "      pgsql - PostgreSQL\n"
         "    For variant 'pgsql' following sub-options available:\n"
         "      Option: pg_host - PostgreSQL host\n"
-        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
+        "  mail-with-a-long-name[installed] - mail-with-a-long-name part\n",
         put());
 }
 
@@ -178,7 +178,7 @@ TEST_F(ComponentsReporterTest, SettingLinesNameMarkAndLimitTheSettings) {
     top<ParamString>(base, "note", "");
     Options::instance().showOptions = true;
     EXPECT_EQ(
-        "  base              [install] - base part\n"
+        "  base              [not installed] - base part\n"
         "    Option: site-name - Site name\n"
         "      Limits: length from 1 to 64.\n"
         "      Default: Velmo\n"
@@ -190,7 +190,7 @@ TEST_F(ComponentsReporterTest, SettingLinesNameMarkAndLimitTheSettings) {
         "      Limits: from 1 to 65535.\n"
         "      Current: 8080\n"
         "    Option: note - note\n"
-        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
+        "  mail-with-a-long-name[installed] - mail-with-a-long-name part\n",
         put());
 }
 
@@ -199,8 +199,8 @@ TEST_F(ComponentsReporterTest, NoSettingLineAtAllLogsThatNoComponentHasSettings)
     top<ParamHidden>(base, "internal", "Never shown")->setValue("x");
     pkgtest::LogCapture log;
     EXPECT_EQ(
-        "  base              [install] - base part\n"
-        "  mail-with-a-long-name[up2date] - mail-with-a-long-name part\n",
+        "  base              [not installed] - base part\n"
+        "  mail-with-a-long-name[installed] - mail-with-a-long-name part\n",
         put());
     EXPECT_EQ(1, log.count(msg("comps_no_options")));
 
@@ -223,7 +223,7 @@ TEST_F(ComponentsReporterTest, BooleanWithAnotherWordIsAnInternalErrorAfterTheLi
     EXPECT_EQ(3, e.e_class);
     EXPECT_NE(std::string::npos, e.getText().find("ComponentsReporter, line 82."));
     EXPECT_EQ(
-        "  base              [install] - base part\n"
+        "  base              [not installed] - base part\n"
         "    Option: flag - A flag\n",
         out.str());
     // The text form needs the settings even without the switch.

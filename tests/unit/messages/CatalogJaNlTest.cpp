@@ -60,6 +60,8 @@ const Kind kinds[] = {
       "web_stopping_for_tool",
       "web_stopping_for_step",
       "web_installer_stopping",
+      "web_stopped_on_signal",
+      "web_stopped_on_cancel",
       "status_locked_pid",
       "status_locked_pid_doing",
       "status_locked_advice",
