@@ -1,5 +1,6 @@
 #include "installer/OpenWorkFinisher.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,11 +8,16 @@
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/RunState.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
 #include "installer/Installer.h"
+#include "inventory/Build.h"
+#include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
@@ -26,15 +32,26 @@ std::string release_name(const OpenWork::Record& record) {
     return record.productId.empty() ? record.command : record.productId + " " + record.version;
 }
 
-// The recorded packages that the package system does not hold at their version.
-std::vector<std::string> missing_packages(const OpenWork::Record& record, Repository& repository) {
-    std::vector<std::string> missing;
+// The recorded packages that the package system does not hold at their version. The repository
+// was read before the repair: what it misses is asked of the package system itself.
+std::vector<std::pair<std::string, std::string>> missing_packages(const OpenWork::Record& record,
+                                                                  Repository& repository) {
+    std::vector<std::pair<std::string, std::string>> missing;
     for (const auto& [name, version] : record.packages) {
         const Package* installed = repository.findInstalled(StringPool::intern(name.c_str()));
-        if (installed == nullptr || installed->getVersion()->asString() != version)
-            missing.push_back(name + " " + version);
+        if (installed != nullptr && installed->getVersion()->asString() == version) continue;
+        // dpkg's answer is the version without its revision.
+        const std::string now = repository.getPkgVersionFromSystemDirectly(name);
+        if (!now.empty() && (now == version || now == version.substr(0, version.rfind('-')))) continue;
+        missing.emplace_back(name, version);
     }
     return missing;
+}
+
+std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
+    std::string names;
+    for (const auto& [name, version] : packages) names += (names.empty() ? "" : ", ") + name + " " + version;
+    return names;
 }
 
 // The "post" step as the run would have taken it: "execute", then "commit" or "rollback".
@@ -73,26 +90,91 @@ void install_extensions(const OpenWork::Record& record, Repository& repository) 
 
 }  // namespace
 
-OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_)
-    : installer(installer_), repository(repository_), patches(patches_) {}
+OpenWorkFinisher::Verdict OpenWorkFinisher::judge(const OpenWork::Record& record, const RunIntent& intent) {
+    if (intent.abandons) return Verdict::ABANDON;
+    // A record of removals only belongs to no release: nothing of the run replaces it.
+    if (record.productId.empty()) return Verdict::FINISH;
+    if (intent.removesProduct) return Verdict::WRITE_OFF;
+    if (!intent.installsVersion.empty() && intent.installsVersion != record.version) return Verdict::WRITE_OFF;
+    return Verdict::FINISH;
+}
+
+OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& components, const std::string& productId,
+                                                       bool abandons) {
+    struct Walk : ComponentManager::Visitor {
+        explicit Walk(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product || component->installMode == QzComponent::NOT_CHECKED) return;
+            if (component->isInstalled()) {
+                anyInstalled = true;
+                if (!component->isToRemove()) allRemoved = false;
+            }
+            if (!component->isToInstallOrUpgrade()) return;
+            allRemoved = false;
+            const std::shared_ptr<Release> release = component->build ? component->build->getParent() : nullptr;
+            // Components added from the installed release change no release.
+            if (release && !release->isInstalled()) version = std::string(release->version.version());
+        }
+        const std::string& product;
+        bool anyInstalled = false;
+        bool allRemoved = true;
+        std::string version;
+    } walk(productId);
+    RunIntent intent;
+    intent.abandons = abandons;
+    if (productId.empty()) return intent;
+    components.accept(walk);
+    const QzComponent* base = components.getBaseComponent(productId);
+    const bool baseRemoved = base != nullptr && base->installMode != QzComponent::NOT_CHECKED && base->isToRemove();
+    intent.removesProduct = baseRemoved || (walk.anyInstalled && walk.allRemoved);
+    intent.installsVersion = walk.version;
+    return intent;
+}
+
+std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why) {
+    return catalog_text("open_work_refused", record.command, release_name(record),
+                        OpenWork::stepNames(record.remaining), file, why);
+}
+
+OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
+                                   const ComponentManager* components_)
+    : installer(installer_), repository(repository_), patches(patches_), components(components_) {}
 
 bool OpenWorkFinisher::finish() {
     OpenWork work;
-    const std::optional<OpenWork::Record> record = work.read();
+    record = work.read();
+    missing.clear();
     if (!record) return false;
+    const bool abandons = OptionValues::instance().abandonUnfinished;
+    const RunIntent intent =
+        components != nullptr ? intentOf(*components, record->productId, abandons) : RunIntent{false, "", abandons};
+    switch (judge(*record, intent)) {
+        case Verdict::ABANDON:
+            work.close();
+            Log::Line(0) << catalog_text("open_work_abandoned", release_name(*record),
+                                         OpenWork::stepNames(record->remaining), work.path());
+            record.reset();
+            return true;
+        case Verdict::WRITE_OFF:
+            work.close();
+            Log::Line(0) << catalog_text(
+                "open_work_written_off", release_name(*record), OpenWork::stepNames(record->remaining),
+                intent.removesProduct ? catalog_text("open_work_written_off_removes")
+                                      : catalog_text("open_work_written_off_release", intent.installsVersion));
+            record.reset();
+            return true;
+        case Verdict::FINISH:
+            break;
+    }
     Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
     Repository& repo = *checked_pointer(repository);
     if (record->remaining & OpenWork::PACKAGES) {
         // What the package tool left half-way is its own to finish; then each package must be there.
         checked_pointer(installer)->repairPackageSystem();
-        const std::vector<std::string> missing = missing_packages(*record, repo);
-        if (!missing.empty()) {
-            std::string names;
-            for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-            // The later steps need the packages: the run's own installation may bring them.
-            Log::Line(0) << catalog_text("open_work_packages_missing", names, record->command);
-            return true;
-        }
+        missing = missing_packages(*record, repo);
+        // The later steps need the packages: the run's own package step must bring them, and it
+        // takes the record over (checkCovered).
+        if (!missing.empty()) return true;
         work.writeOff(OpenWork::PACKAGES);
     }
     {
@@ -100,7 +182,12 @@ bool OpenWorkFinisher::finish() {
         InterruptionDeferral deferral;
         if (record->remaining & OpenWork::POST) {
             Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-            if (!run_post_actions(*record)) throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
+            if (!run_post_actions(*record)) {
+                const std::string failed = catalog_text("err_post_actions_failed");
+                throw error(4, 0, 2, 2) << refusal(
+                    *record, work.path(),
+                    catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), failed));
+            }
             work.writeOff(OpenWork::POST);
         }
         if (record->remaining & OpenWork::EXTENSIONS) {
@@ -124,6 +211,25 @@ bool OpenWorkFinisher::finish() {
     }
     if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
     return true;
+}
+
+void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
+    if (!record || missing.empty()) return;
+    std::vector<std::pair<std::string, std::string>> uncovered;
+    for (const auto& owed : missing) {
+        const bool installs = std::any_of(resolved.begin(), resolved.end(), [&owed](const Package* p) {
+            return p->getType() != 'd' && p->getType() != 's' && owed.first == p->name &&
+                   p->getVersion()->asString() == owed.second;
+        });
+        if (!installs) uncovered.push_back(owed);
+    }
+    if (uncovered.empty()) {
+        Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(missing));
+        return;
+    }
+    error e(2, 1, 1, 1);
+    e << refusal(*record, OpenWork().path(), catalog_text("open_work_packages_not_covered", package_names(uncovered)));
+    throw e;
 }
 
 void OpenWorkFinisher::tellPending() {
