@@ -425,6 +425,15 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
             break;
         }
         case Options::ProductRequest::INSTALL_TYPE: {
+            // The presets are loaded for products that are not installed yet. The re-run of an
+            // installation that an earlier run left unfinished asks for what that run chose.
+            if (components.instTypes.findProduct(productId) == components.instTypes.products.end() &&
+                owes_installation_of(productId)) {
+                debug("The unfinished installation of '" + productId + "' stands for preset '" +
+                      request.installationType + "'");
+                mark_owed_components(components, *run.inventory, productId);
+                break;
+            }
             debug("Components from preset '" + request.installationType + "' are selected");
             const InstTypes::insttype_t& type =
                 components.instTypes.getProduct(productId).getType(request.installationType);
