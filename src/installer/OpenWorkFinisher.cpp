@@ -105,6 +105,7 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
         explicit Walk(const std::string& id) : product(id) {}
         void visit(QzComponent* component) override {
             if (component->getProductId() != product || component->installMode == QzComponent::NOT_CHECKED) return;
+            loaded = true;
             if (component->isInstalled()) {
                 anyInstalled = true;
                 if (!component->isToRemove()) allRemoved = false;
@@ -116,6 +117,7 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
             if (release && !release->isInstalled()) version = std::string(release->version.version());
         }
         const std::string& product;
+        bool loaded = false;
         bool anyInstalled = false;
         bool allRemoved = true;
         std::string version;
@@ -124,6 +126,8 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
     intent.abandons = abandons;
     if (productId.empty()) return intent;
     components.accept(walk);
+    // A run that did not load the product does nothing to it.
+    if (!walk.loaded) return intent;
     const QzComponent* base = components.getBaseComponent(productId);
     const bool baseRemoved = base != nullptr && base->installMode != QzComponent::NOT_CHECKED && base->isToRemove();
     intent.removesProduct = baseRemoved || (walk.anyInstalled && walk.allRemoved);
