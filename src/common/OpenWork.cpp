@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <mutex>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "common/Log.h"
 #include "common/SystemCmd.h"
@@ -19,7 +21,11 @@ namespace {
 // The web mode's installation job and its request loop share the record.
 std::mutex recordMutex;
 
-const char* const HEADER = "setwright open work 1";
+const char* const HEADER = "setwright open work 2";
+// The format that kept the post actions' commands themselves: never acted on.
+const char* const OLDER_HEADER = "setwright open work 1";
+// Far above any record; a larger file is no record of this program.
+constexpr std::size_t MAX_RECORD_SIZE = 1 << 20;
 
 const struct {
     OpenWork::Step step;
@@ -63,6 +69,88 @@ std::optional<std::string> unescaped(const std::string& text) {
     return out;
 }
 
+// A field of a line of fields: a blank in it is written as an escape too, and the empty value as
+// an escape of its own.
+std::string field(const std::string& value) {
+    if (value.empty()) return "\\e";
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == ' ')
+            out += "\\s";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> unfield(const std::string& text) {
+    if (text == "\\e") return std::string();
+    std::string out;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 's':
+                out += ' ';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// The fields of a line, each separated by one blank; none when there are not exactly count.
+std::optional<std::vector<std::string>> fields(const std::string& text, std::size_t count) {
+    std::vector<std::string> out;
+    std::string::size_type from = 0;
+    for (;;) {
+        const std::string::size_type blank = text.find(' ', from);
+        out.push_back(text.substr(from, blank == std::string::npos ? std::string::npos : blank - from));
+        if (out.back().empty()) return std::nullopt;
+        if (blank == std::string::npos) break;
+        from = blank + 1;
+    }
+    if (out.size() != count) return std::nullopt;
+    return out;
+}
+
+bool is_stage(const std::string& text) { return text == "execute" || text == "commit" || text == "rollback"; }
+
+bool is_digest(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::optional<unsigned> index_of(const std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos ||
+        (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    return static_cast<unsigned>(std::stoul(text));
+}
+
 // A word of a field list: something, without blanks.
 bool is_word(const std::string& text) { return !text.empty() && text.find_first_of(" \t\r") == std::string::npos; }
 
@@ -73,11 +161,51 @@ std::pair<std::string, std::string> split_key(const std::string& line) {
     return {line.substr(0, blank), line.substr(blank + 1)};
 }
 
-void sync_directory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The record's directory, opened without following a link; fd -1 when there is none (errno
+// ENOENT) or it cannot be opened. untrusted says why it is not root's alone, else is empty.
+struct Directory {
+    explicit Directory(const std::string& path) {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+            if (err == ELOOP || err == ENOTDIR)
+                untrusted = catalog_text("open_work_dir_link");
+            else if (err != ENOENT)
+                untrusted = catalog_text("open_work_dir_unusable", errno_text(err));
+            return;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            untrusted = catalog_text("open_work_dir_unusable", errno_text(errno));
+        else if (st.st_uid != ::geteuid())
+            untrusted = catalog_text("open_work_dir_foreign");
+        else if ((st.st_mode & 022) != 0)
+            untrusted = catalog_text("open_work_dir_writable");
+    }
+    ~Directory() {
+        if (fd >= 0) ::close(fd);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool missing() const { return fd < 0 && err == ENOENT; }
+
+    int fd = -1;
+    int err = 0;
+    std::string untrusted;
+};
+
+// Records already told of as untrusted by this process: their path, identity and last change.
+std::set<std::tuple<std::string, dev_t, ino_t, time_t, long>> told;
+
+// The one line on a record that is not acted on; a record already told of is only logged.
+void tell_untrusted(const std::string& file, const struct stat& st, const std::string& reason,
+                    const std::string& keptAs) {
+    if (!told.emplace(file, st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec).second) {
+        if (keptAs != file) Log::Line(1) << "The untrusted record " << file << " is kept as " << keptAs;
+        return;
+    }
+    Log::Line(0) << catalog_text("open_work_unreadable", file, keptAs, reason);
 }
 
 }  // namespace
@@ -97,13 +225,82 @@ std::string OpenWork::format(const Record& record) {
     for (const auto& [name, version] : record.packages) out << "package " << name << " " << version << "\n";
     for (const std::string& name : record.extensions) out << "extension " << escaped(name) << "\n";
     for (const Action& action : record.postActions)
-        out << "post " << action.phase << " " << (action.critical ? 1 : 0) << " " << escaped(action.command) << "\n";
+        out << "action " << action.sequence << " " << action.stage << " " << action.index << " "
+            << (action.component.empty() ? std::string("build") : "component:" + field(action.component)) << " "
+            << action.productId << " " << action.version << " " << (action.digest.empty() ? "-" : action.digest) << " "
+            << field(action.build) << "\n";
     out << "remains";
     for (const auto& step : STEPS)
         if ((record.remaining & step.step) != 0) out << " " << step.word;
     out << "\nend\n";
     return out.str();
 }
+
+namespace {
+
+// "action post STAGE INDEX OWNER PRODUCT VERSION DIGEST BUILD"
+std::optional<OpenWork::Action> parse_action(const std::string& rest) {
+    const std::optional<std::vector<std::string>> words = fields(rest, 8);
+    if (!words) return std::nullopt;
+    const std::vector<std::string>& w = *words;
+    OpenWork::Action action;
+    action.sequence = w[0];
+    action.stage = w[1];
+    const std::optional<unsigned> index = index_of(w[2]);
+    const std::optional<std::string> build = unfield(w[7]);
+    if (action.sequence != "post" || !is_stage(action.stage) || !index || !build) return std::nullopt;
+    action.index = *index;
+    action.build = *build;
+    if (w[3].rfind("component:", 0) == 0) {
+        const std::optional<std::string> component = unfield(w[3].substr(10));
+        if (!component || component->empty()) return std::nullopt;
+        action.component = *component;
+    } else if (w[3] != "build") {
+        return std::nullopt;
+    }
+    if (w[4] == "-" || w[5] == "-" || (w[6] != "-" && !is_digest(w[6]))) return std::nullopt;
+    action.productId = w[4];
+    action.version = w[5];
+    action.digest = w[6] == "-" ? std::string() : w[6];
+    return action;
+}
+
+// Reads the record at name in the directory into text, unless what was seen there (not followed)
+// is no record that root alone could have written; then the reason.
+std::string read_record_file(int dirFd, const std::string& name, const struct stat& seen, std::string& text) {
+    if (S_ISLNK(seen.st_mode)) return catalog_text("open_work_file_link");
+    if (!S_ISREG(seen.st_mode)) return catalog_text("open_work_file_special");
+    if (seen.st_nlink != 1) return catalog_text("open_work_file_links");
+    if (seen.st_uid != ::geteuid()) return catalog_text("open_work_file_foreign");
+    if ((seen.st_mode & 022) != 0) return catalog_text("open_work_file_writable");
+    if (static_cast<std::size_t>(seen.st_size) > MAX_RECORD_SIZE) return catalog_text("open_work_file_large");
+    // Without waiting, whatever was put there since it was looked at.
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+    struct stat st {};
+    std::string reason;
+    if (::fstat(fd, &st) != 0)
+        reason = catalog_text("open_work_file_unusable", errno_text(errno));
+    else if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+             st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+        reason = catalog_text("open_work_file_changed");
+    char buffer[4096];
+    while (reason.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = catalog_text("open_work_file_unusable", errno_text(errno));
+        } else {
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > MAX_RECORD_SIZE) reason = catalog_text("open_work_file_large");
+        }
+    }
+    ::close(fd);
+    return reason;
+}
+
+}  // namespace
 
 std::optional<OpenWork::Record> OpenWork::parse(const std::string& text) {
     std::istringstream in(text);
@@ -138,14 +335,10 @@ std::optional<OpenWork::Record> OpenWork::parse(const std::string& text) {
             const auto [name, version] = split_key(rest);
             if (!is_word(name) || !is_word(version)) return std::nullopt;
             record.packages.emplace_back(name, version);
-        } else if (key == "post") {
-            const auto [phase, more] = split_key(rest);
-            const auto [critical, command] = split_key(more);
-            const std::optional<std::string> value = unescaped(command);
-            if ((phase != "execute" && phase != "commit" && phase != "rollback") ||
-                (critical != "0" && critical != "1") || !value || value->empty())
-                return std::nullopt;
-            record.postActions.push_back(Action{phase, critical == "1", *value});
+        } else if (key == "action") {
+            const std::optional<Action> action = parse_action(rest);
+            if (!action) return std::nullopt;
+            record.postActions.push_back(*action);
         } else if (key == "remains") {
             if (haveRemains) return std::nullopt;
             std::istringstream words(rest);
@@ -181,11 +374,14 @@ std::string OpenWork::stepNames(unsigned steps) {
 void OpenWork::open(const Record& record) {
     if (record.remaining == 0) throw INTERNAL_ERROR;
     std::lock_guard<std::mutex> guard(recordMutex);
-    // Root's alone: the record names commands that a later run executes.
+    // Root's alone: a later run trusts the record only there.
     const std::string dir = fileops::file_dirname(file);
-    if (!fileops::is_directory(dir)) {
+    Directory directory(dir);
+    if (directory.missing()) {
         fileops::create_directory(dir);
         ::chmod(dir.c_str(), 0700);
+    } else if (!directory.untrusted.empty()) {
+        throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", file, directory.untrusted, dir);
     }
     fileops::replace_file(file, format(record), 0600);
     Log::Line(3) << "DEBUG: open work recorded in " << file << ": " << stepNames(record.remaining);
@@ -193,36 +389,43 @@ void OpenWork::open(const Record& record) {
 
 std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
     std::lock_guard<std::mutex> guard(recordMutex);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const std::string name = fileops::file_basename(file);
+    Directory directory(fileops::file_dirname(file));
+    if (directory.missing()) return std::nullopt;
+    struct stat st {};
+    if (directory.fd < 0) {
+        // A directory that is a link: whether a record lies behind it is not this run's business.
+        if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
+        tell_untrusted(file, st, directory.untrusted, file);
+        return std::nullopt;
+    }
+    // What lies at the path is looked at before it is opened: a FIFO or a device is never opened.
+    if (::fstatat(directory.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return std::nullopt;
+        const int err = errno;
+        tell_untrusted(file, st, catalog_text("open_work_file_unusable", errno_text(err)), file);
+        return std::nullopt;
     }
+    std::string reason = directory.untrusted;
     std::string text;
-    bool trusted = false;
-    if (fd >= 0) {
-        struct stat st {};
-        trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
-        char buffer[4096];
-        ssize_t n;
-        while (trusted && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                trusted = false;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
+    if (reason.empty()) reason = read_record_file(directory.fd, name, st, text);
+    std::optional<Record> record;
+    if (reason.empty()) {
+        record = parse(text);
+        if (!record)
+            reason = catalog_text(text.rfind(std::string(OLDER_HEADER) + "\n", 0) == 0 ? "open_work_older_format"
+                                                                                       : "open_work_damaged");
     }
-    std::optional<Record> record = trusted ? parse(text) : std::nullopt;
     if (record) return record;
-    // Nothing of it is acted on; it stays beside for whoever looks into the run.
+    // Nothing of it is acted on; it stays beside for whoever looks into the run. A directory that is
+    // not root's alone is left as it is.
     const std::string aside = file + ".unreadable";
-    if (setAside && ::rename(file.c_str(), aside.c_str()) == 0) {
-        sync_directory(fileops::file_dirname(file));
-        Log::Line(0) << catalog_text("open_work_unreadable", file, aside);
+    if (setAside && directory.untrusted.empty() &&
+        ::renameat(directory.fd, name.c_str(), directory.fd, fileops::file_basename(aside).c_str()) == 0) {
+        ::fsync(directory.fd);
+        tell_untrusted(file, st, reason, aside);
     } else {
-        Log::Line(0) << catalog_text("open_work_unreadable", file, file);
+        tell_untrusted(file, st, reason, file);
     }
     return std::nullopt;
 }
@@ -246,10 +449,13 @@ unsigned OpenWork::remaining() {
 
 void OpenWork::close() {
     std::lock_guard<std::mutex> guard(recordMutex);
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+    // Only in the record's own directory: never through a link to another one.
+    Directory directory(fileops::file_dirname(file));
+    if (directory.fd < 0) return;
+    if (::unlinkat(directory.fd, fileops::file_basename(file).c_str(), 0) != 0 && errno != ENOENT) {
         const int err = errno;
         throw error(4, 1, 2, 2) << catalog_text("err_filewrite2", file, errno_text(err));
     }
-    sync_directory(fileops::file_dirname(file));
+    ::fsync(directory.fd);
     Log::Line(3) << "DEBUG: no open work is left; " << file << " removed";
 }

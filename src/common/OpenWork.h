@@ -14,11 +14,24 @@ public:
     enum Step : unsigned { PACKAGES = 1, POST = 2, EXTENSIONS = 4, RECORD = 8, PATCHES = 16 };
     static constexpr unsigned ALL_STEPS = PACKAGES | POST | EXTENSIONS | RECORD | PATCHES;
 
-    // A command of the "post" step: phase "execute", "commit" or "rollback".
+    // An action of the "post" step that the run still owes, named by where its build holds it.
+    // The record keeps no command: the finishing run takes it from the build it has loaded, and
+    // only when that build's description is the one the run read.
     struct Action {
-        std::string phase;
-        bool critical = true;
-        std::string command;
+        std::string sequence;
+        // "execute", "commit" or "rollback".
+        std::string stage;
+        // The release of the build.
+        std::string productId;
+        std::string version;
+        // Where the build description lies on the installation source.
+        std::string build;
+        // SHA-256 of the build description as the run read it; empty when it had none.
+        std::string digest;
+        // The component whose action list holds it; empty for the build's own list.
+        std::string component;
+        // Its place in that list.
+        unsigned index = 0;
         bool operator==(const Action&) const = default;
     };
 
@@ -47,11 +60,15 @@ public:
     const std::string& path() const { return file; }
 
     // Writes the record (at least one step remaining) in place of any earlier one: a reader sees
-    // the old record or the whole new one, also after a crash.
+    // the old record or the whole new one, also after a crash. Raises error, writing nothing, when
+    // the directory is there but not root's alone: a record there could not be trusted later.
     void open(const Record& record);
-    // The open record; none when there is none. A record that cannot be trusted (unreadable, not
-    // root's own or writable by others) counts as none, with one line saying so; unless the run
-    // changes nothing, it is moved aside.
+    // The open record; none when there is none. A record that cannot be trusted counts as none,
+    // with one line saying so (once per record in a process): unreadable, damaged, of an older
+    // format, not a regular file of one link, not root's own or writable by others, or in a
+    // directory that is a symbolic link, not root's own or writable by others. Unless the run
+    // changes nothing, it is moved aside in its directory, when that directory is root's alone.
+    // Never waits on what lies at the path.
     std::optional<Record> read(bool setAside = true);
     // Writes the step off; the last step done removes the record. Nothing without an open record.
     void writeOff(Step step);

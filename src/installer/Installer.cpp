@@ -15,6 +15,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/OwedActions.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
 #include "inventory/Build.h"
@@ -61,14 +62,15 @@ void record_release(const ComponentManager& components, OpenWork::Record& record
     record.version = std::string(release->version.version());
 }
 
+// Each action by where its build holds it, never its command: a later run takes the command from
+// the build it loads.
 void record_post_actions(const ComponentManager& components, OpenWork::Record& record) {
     for (const char* phase : {"execute", "commit", "rollback"}) {
         Bootstrapper::ActionList list;
         Bootstrapper::getActionsSequence(components, Bootstrapper::SequenceMatch{"post", phase, ""}, list);
-        for (const Bootstrapper::Action* action : list) {
-            const auto* command = dynamic_cast<const Bootstrapper::Action_ExecCmd*>(action);
-            if (command != nullptr) record.postActions.push_back({phase, command->critical, command->exec_cmd});
-        }
+        for (const Bootstrapper::Action* action : list)
+            if (dynamic_cast<const Bootstrapper::Action_ExecCmd*>(action) != nullptr)
+                record.postActions.push_back(owed_actions::name(components, *action));
     }
 }
 

@@ -52,6 +52,8 @@ public:
     // The property that limits a remover to one architecture (apt's "name:arch").
     static constexpr const char* REMOVER_ARCH = "apt_arch";
     cpkgs_t& getResolvedList() { return resolvedList; }
+    // The component model whose builds hold the actions of the run (may be null).
+    ComponentManager* getComponentManager() const { return componentManager; }
     bool hasKernelToInstall() const;
     unsigned getRequiredSpaceKb() const { return requiredSpaceKb; }
 

@@ -16,6 +16,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/Installer.h"
+#include "installer/OwedActions.h"
 #include "inventory/Build.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
@@ -54,18 +55,15 @@ std::string package_names(const std::vector<std::pair<std::string, std::string>>
     return names;
 }
 
-// The "post" step as the run would have taken it: "execute", then "commit" or "rollback".
-bool run_post_actions(const OpenWork::Record& record) {
-    const auto run_phase = [&record](const char* phase) {
-        for (const OpenWork::Action& recorded : record.postActions) {
-            if (recorded.phase != phase) continue;
-            Bootstrapper::Action_ExecCmd action;
-            action.sequence = "post";
-            action.stage = phase;
-            action.parent_name = record.productId;
-            action.critical = recorded.critical;
-            action.exec_cmd = recorded.command;
-            if (!action.execute() && action.critical) return false;
+// The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
+// command taken from the build loaded now. Every action is found before the first one runs.
+bool run_post_actions(const OpenWork::Record& record, Installer& installer, const std::string& recordPath) {
+    const std::vector<const Bootstrapper::Action_ExecCmd*> actions =
+        owed_actions::find(*checked_pointer(installer.getComponentManager()), record.postActions, recordPath);
+    const auto run_phase = [&record, &actions](const char* phase) {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            if (record.postActions[i].stage != phase) continue;
+            if (!actions[i]->execute() && actions[i]->critical) return false;
         }
         return true;
     };
@@ -186,7 +184,7 @@ bool OpenWorkFinisher::finish() {
         InterruptionDeferral deferral;
         if (record->remaining & OpenWork::POST) {
             Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-            if (!run_post_actions(*record)) {
+            if (!run_post_actions(*record, *checked_pointer(installer), work.path())) {
                 const std::string failed = catalog_text("err_post_actions_failed");
                 throw error(4, 0, 2, 2) << refusal(
                     *record, work.path(),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Digest.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/OptionValues.h"
@@ -602,6 +603,7 @@ void parse(const std::string& path, BuildInfFile& info) {
 BuildInfFile::BuildInfFile(const std::string& path, const std::string& location) : config_location(location) {
     try {
         parse(path, *this);
+        digest = digest::of_file(digest::Algorithm::sha256, path).value_or("");
     } catch (...) {
         // Nobody takes over what a failed reading made.
         deleteOwnedObjects();

@@ -141,6 +141,8 @@ public:
     std::vector<group_t> groups;
     std::vector<insttype_t> insttypes;
     std::string config_location;
+    // SHA-256 of the description's bytes as read: what a record of owed build actions is bound to.
+    std::string digest;
     product_t product;
     config_t config;
     string_pair build;

@@ -902,8 +902,36 @@ const CatalogEntry own_texts[] = {
      "with its own."},
     {"open_work_left_owed", "This run ended with those steps still owed."},
     {"open_work_unreadable",
-     "The record of an unfinished installation %1% cannot be trusted and is not used (kept as %2%); an update "
-     "checks the installation: installer update"},
+     "The record of an unfinished installation %1% cannot be trusted (%3%) and is not used (kept as %2%); an "
+     "update checks the installation: installer update"},
+    // Why a record is not trusted.
+    {"open_work_dir_link", "its directory is a symbolic link or no directory"},
+    {"open_work_dir_foreign", "its directory is not root's own"},
+    {"open_work_dir_writable", "its directory is writable by others than root"},
+    {"open_work_dir_unusable", "its directory cannot be opened: %1%"},
+    {"open_work_file_link", "it is a symbolic link"},
+    {"open_work_file_special", "it is not a regular file"},
+    {"open_work_file_links", "it has more than one link"},
+    {"open_work_file_foreign", "it is not root's own"},
+    {"open_work_file_writable", "it is writable by others than root"},
+    {"open_work_file_large", "it is too large for a record"},
+    {"open_work_file_unusable", "it cannot be read: %1%"},
+    {"open_work_file_changed", "it changed while it was read"},
+    {"open_work_older_format",
+     "it was written by an earlier version of the installer and names commands, which are never run from a record"},
+    {"open_work_damaged", "it is damaged or incomplete"},
+    {"err_open_work_directory",
+     "The record of what this installation owes cannot be kept at %1%: %2%. Nothing is changed now; make %3% a "
+     "directory of root's own that only root can write (for example: chmod 700 %3%), then run the command again."},
+    // A record names the build actions it owes; the commands come from the build loaded now.
+    {"open_work_build_not_loaded",
+     "The record %1% owes post actions of the build %3% of %2%, which this run has not loaded; none of them is "
+     "run."},
+    {"open_work_build_changed",
+     "The record %1% owes post actions of the build %3% of %2%, whose description has changed since the record was "
+     "written; none of them is run."},
+    {"open_work_action_unknown",
+     "The record %1% owes a post action that the build %3% of %2% does not hold (%4%); none of them is run."},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     {"stop_nothing_installed",

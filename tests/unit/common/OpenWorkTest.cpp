@@ -1,15 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/error.h"
+#include "messages/CatalogText.h"
 
 namespace fs = std::filesystem;
 
@@ -23,10 +30,13 @@ OpenWork::Record full_record() {
     record.repair = "dpkg --configure -a";
     record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}};
     record.extensions = {"panel-ext"};
-    // A command of several lines, with backslashes at the end of a line and before an n.
-    record.postActions = {{"execute", true, "echo one >>/var/log/post\nprintf 'a\\\\nb' \\\n  >/tmp/x"},
-                          {"commit", false, "true"},
-                          {"rollback", true, "rm -f /tmp/x\\"}};
+    // Owed build actions, named by where their build holds them: a component and a build location
+    // with blanks and backslashes, a build without a description or location.
+    const std::string digest(64, 'a');
+    record.postActions = {{"post", "execute", "velmo", "18.5.0", "velmo/18.5.0/build.inf3", digest, "", 0},
+                          {"post", "execute", "velmo", "18.5.0", "velmo/18.5.0/build.inf3", digest, "web server", 3},
+                          {"post", "commit", "backup", "1.0.0", "add ons\\backup/build.inf3", digest, "", 12},
+                          {"post", "rollback", "velmo", "18.5.0", "", "", "base\\x", 1}};
     record.remaining = OpenWork::ALL_STEPS;
     return record;
 }
@@ -98,7 +108,7 @@ TEST(OpenWorkFormat, DamagedRecordsAreRefused) {
         std::string text;
     } cases[] = {
         {"empty", ""},
-        {"another format", replaced("setwright open work 1", "setwright open work 2")},
+        {"another format", replaced("setwright open work 2", "setwright open work 3")},
         {"an unknown step", replaced("remains packages", "remains packages unpacking")},
         {"nothing remaining", replaced("remains packages post extensions record patches", "remains")},
         {"no remains line", replaced("remains packages post extensions record patches\n", "")},
@@ -108,8 +118,21 @@ TEST(OpenWorkFormat, DamagedRecordsAreRefused) {
         {"an unknown key", replaced("end\n", "unknown thing\nend\n")},
         {"text after the end", good + "post execute 1 rm -rf /\n"},
         {"a bad escape", replaced("repair dpkg", "repair \\q dpkg")},
-        {"a post action of no phase", replaced("post commit 0", "post finally 0")},
-        {"a post action without command", replaced("post commit 0 true", "post commit 0 ")},
+        {"an action of another sequence", replaced("action post commit", "action prep commit")},
+        {"an action of no stage", replaced("action post commit", "action post finally")},
+        {"an index that is no number", replaced("commit 12 build", "commit x12 build")},
+        {"an index with a leading zero", replaced("commit 12 build", "commit 012 build")},
+        {"an unknown kind of action list", replaced("commit 12 build", "commit 12 addon")},
+        {"a component without a name", replaced("execute 3 component:web\\sserver", "execute 3 component:")},
+        {"a digest that is none", replaced(std::string(64, 'a') + " add", "md5 add")},
+        {"a field with an unknown escape", replaced("add\\sons", "add\\qons")},
+        {"an action with a command after it", replaced("- \\e", "- \\e touch /tmp/marker")},
+        {"an empty field written as an escape in a field", replaced("- \\e", "- x\\e")},
+        {"an action with an empty field", replaced("rollback 1", "rollback  1")},
+        {"an action without a release", replaced("build backup 1.0.0", "build - 1.0.0")},
+        {"the older format, which named commands",
+         "setwright open work 1\nrelease velmo 18.5.0\ncommand installer\nrepair \npost execute 1 touch "
+         "/tmp/marker\nremains post\nend\n"},
         {"zero bytes", std::string(64, '\0')},
     };
     for (const auto& c : cases) EXPECT_FALSE(OpenWork::parse(c.text).has_value()) << c.what << ":\n" << c.text;
@@ -178,39 +201,177 @@ TEST_F(OpenWorkFile, ANewRecordReplacesTheOldOneWhole) {
     EXPECT_EQ(full_record(), *work.read());
 }
 
-// A record that cannot be trusted is never acted on: a run that changes the system moves it aside
-// and goes on as without one; a run that changes nothing leaves it where it is.
+namespace {
+
+const uid_t NOBODY = 65534;
+
+struct Untrusted {
+    const char* what;
+    // Makes the record (a whole, valid one at path, in the directory state) untrusted.
+    std::function<void(const fs::path& state, const std::string& path)> plant;
+    // Why the line says it is not used.
+    std::string reason;
+    // Whether the directory is root's alone, so that a run that changes the system moves the
+    // record aside there; elsewhere nothing is touched.
+    bool setAside;
+};
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+
+struct stat lstat_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(0, ::lstat(path.c_str(), &st)) << path;
+    return st;
+}
+
+// Reads the record in a thread of its own: a read that waits on what lies at the path fails the
+// test, and is let go by a writer opening the FIFO there.
+std::optional<OpenWork::Record> bounded_read(OpenWork& work, bool setAside, const std::string& path) {
+    auto reading = std::async(std::launch::async, [&work, setAside] { return work.read(setAside); });
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits on what lies at " << path;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    return reading.get();
+}
+
+const std::string OLDER_RECORD =
+    "setwright open work 1\nrelease velmo 18.5.0\ncommand installer install velmo\nrepair \n"
+    "post execute 1 touch /tmp/marker\nremains post record patches\nend\n";
+
+}  // namespace
+
+// A record that cannot be trusted is never acted on and is told of once: a run that changes the
+// system moves it aside, where its directory is root's alone, and goes on as without one; a run
+// that changes nothing leaves it where it is. Nothing at the path makes a read wait.
 TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
-    const struct {
-        const char* what;
-        std::string text;
-        unsigned mode;
-    } cases[] = {
-        {"torn", OpenWork::format(full_record()).substr(0, 40), 0600},
+    const std::string whole = OpenWork::format(full_record());
+    const std::vector<Untrusted> cases = {
+        {"torn", [](auto&, auto& p) { write_text(p, OpenWork::format(full_record()).substr(0, 40)); },
+         catalog_text("open_work_damaged"), true},
         {"garbage",
-         "\x7f"
-         "ELF\x01\x02",
-         0600},
-        {"empty", "", 0600},
-        {"writable by others", OpenWork::format(full_record()), 0666},
-        {"writable by the group", OpenWork::format(full_record()), 0620},
+         [](auto&, auto& p) {
+             write_text(p,
+                        "\x7f"
+                        "ELF\x01\x02");
+         },
+         catalog_text("open_work_damaged"), true},
+        {"empty", [](auto&, auto& p) { write_text(p, ""); }, catalog_text("open_work_damaged"), true},
+        {"of the older format, which named commands", [](auto&, auto& p) { write_text(p, OLDER_RECORD); },
+         catalog_text("open_work_older_format"), true},
+        {"writable by others", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0666)); },
+         catalog_text("open_work_file_writable"), true},
+        {"writable by the group", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0620)); },
+         catalog_text("open_work_file_writable"), true},
+        {"owned by another user", [](auto&, auto& p) { ASSERT_EQ(0, ::chown(p.c_str(), NOBODY, NOBODY)); },
+         catalog_text("open_work_file_foreign"), true},
+        {"a hard link of another name",
+         [](auto& state, auto& p) { ASSERT_EQ(0, ::link(p.c_str(), (state / "elsewhere").c_str())); },
+         catalog_text("open_work_file_links"), true},
+        {"a symbolic link to a whole record",
+         [](auto& state, auto& p) {
+             fs::rename(p, state / "target");
+             fs::create_symlink(state / "target", p);
+         },
+         catalog_text("open_work_file_link"), true},
+        {"a FIFO",
+         [](auto&, auto& p) {
+             fs::remove(p);
+             ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600));
+         },
+         catalog_text("open_work_file_special"), true},
+        {"in a directory writable by all", [](auto& state, auto&) { ASSERT_EQ(0, ::chmod(state.c_str(), 0777)); },
+         catalog_text("open_work_dir_writable"), false},
+        {"in a directory writable by the group", [](auto& state, auto&) { ASSERT_EQ(0, ::chmod(state.c_str(), 0770)); },
+         catalog_text("open_work_dir_writable"), false},
+        {"in a directory of another user",
+         [](auto& state, auto&) { ASSERT_EQ(0, ::chown(state.c_str(), NOBODY, NOBODY)); },
+         catalog_text("open_work_dir_foreign"), false},
+        {"in a directory that is a symbolic link",
+         [](auto& state, auto&) {
+             const fs::path real = state.parent_path() / "real";
+             fs::rename(state, real);
+             fs::create_directory_symlink(real, state);
+         },
+         catalog_text("open_work_dir_link"), false},
     };
-    for (const auto& c : cases) {
+    for (const Untrusted& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         OpenWork work(path);
         work.open(full_record());
-        std::ofstream(path, std::ios::trunc) << c.text;
-        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        c.plant(dir / "state", path);
+        const struct stat planted = lstat_of(path);
+        const std::string text = S_ISREG(planted.st_mode) ? read_file(path) : "";
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
 
-        EXPECT_FALSE(work.read(false).has_value()) << c.what;
-        EXPECT_EQ(c.text, read_file(path)) << c.what << ": left as it was by a run that changes nothing";
+        EXPECT_FALSE(bounded_read(work, false, path).has_value());
+        EXPECT_EQ(planted.st_ino, lstat_of(path).st_ino) << "left where it was by a run that changes nothing";
+        EXPECT_EQ(0u, work.remaining());
 
-        EXPECT_FALSE(work.read().has_value()) << c.what;
-        EXPECT_FALSE(fs::exists(path)) << c.what;
-        EXPECT_EQ(c.text, read_file(path + ".unreadable")) << c.what;
+        EXPECT_FALSE(bounded_read(work, true, path).has_value());
+        const std::string aside = path + ".unreadable";
+        const std::string kept = c.setAside ? aside : path;
+        EXPECT_EQ(planted.st_ino, lstat_of(kept).st_ino);
+        if (S_ISREG(planted.st_mode)) EXPECT_EQ(text, read_file(kept));
+        if (c.setAside) EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
         // Nothing is written off or owed after it.
         work.writeOff(OpenWork::PATCHES);
-        EXPECT_EQ(0u, work.remaining()) << c.what;
-        EXPECT_FALSE(fs::exists(path)) << c.what;
+        EXPECT_EQ(0u, work.remaining());
+        EXPECT_EQ(planted.st_ino, lstat_of(kept).st_ino);
+
+        // One line, with the reason, for the three reads of one record.
+        const std::string log = Log::pending.str();
+        const std::string line = catalog_text("open_work_unreadable", path, path, c.reason);
+        const std::string movedLine = catalog_text("open_work_unreadable", path, aside, c.reason);
+        const std::string::size_type first = log.find(line);
+        EXPECT_NE(std::string::npos, first) << log;
+        EXPECT_EQ(std::string::npos, log.find(movedLine)) << log;
+        EXPECT_EQ(std::string::npos, log.find("cannot be trusted", first + line.size())) << log;
+        Log::resetForTests();
+    }
+    EXPECT_FALSE(fs::exists("/tmp/marker"));
+}
+
+// Where a record would not be trusted, none is written: the run stops before it changes anything.
+// The same directory without a record says nothing and owes nothing.
+TEST_F(OpenWorkFile, NoRecordIsWrittenWhereItWouldNotBeTrusted) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& state)> plant;
+    } cases[] = {
+        {"writable by all", [](const fs::path& state) { ASSERT_EQ(0, ::chmod(state.c_str(), 0777)); }},
+        {"of another user", [](const fs::path& state) { ASSERT_EQ(0, ::chown(state.c_str(), NOBODY, NOBODY)); }},
+        {"a symbolic link",
+         [](const fs::path& state) {
+             fs::rename(state, state.parent_path() / "real");
+             fs::create_directory_symlink(state.parent_path() / "real", state);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "state");
+        ASSERT_EQ(0, ::chmod((dir / "state").c_str(), 0700));
+        c.plant(dir / "state");
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
+        OpenWork work(path);
+        EXPECT_FALSE(work.read().has_value());
+        EXPECT_EQ(0u, work.remaining());
+        EXPECT_EQ(std::string::npos, Log::pending.str().find("cannot be trusted")) << Log::pending.str();
+        Log::resetForTests();
+        try {
+            work.open(full_record());
+            ADD_FAILURE() << "a record was written";
+        } catch (const error& e) {
+            EXPECT_NE(std::string::npos, e.getText().find(path)) << e.getText();
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        EXPECT_EQ(std::vector<std::string>{}, names());
     }
 }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A FIFO at the record's path, which no writer ever opens: a listing, a dry run and an installation
+# each end within their bound, say once that the record is not used, and a listing or dry run
+# leaves the FIFO where it is. The installation moves it aside and installs as without a record.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/open_work_trust_lib.sh"
+trust_setup
+mkdir -p -m 0700 "$STATE"
+mkfifo -m 0600 "$RECORD"
+readonly REASON="it is not a regular file"
+
+for run in "list --source $LOCAL" "${INSTALL[*]} --dry-run"; do
+    # shellcheck disable=SC2086  # the words of the run
+    run_bounded $run
+    assert_eq 0 "$rc" "exit code of '$run'"
+    untrusted_once "$REASON"
+    [[ -p $RECORD ]] || fail "'$run' did not leave the FIFO where it was"
+done
+
+run_bounded "${INSTALL[@]}"
+assert_eq 0 "$rc" "exit code of the installation"
+untrusted_once "$REASON"
+assert_file_not_contains "$work/err" "$FINISHING"
+[[ -p $RECORD.unreadable ]] || fail "the FIFO was not moved aside"
+assert_no_file "$RECORD"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+# The installation's own post action, once.
+assert_eq "done" "$(cat "$POST_LOG")" "runs of the post action"
+echo "open work trust: FIFO ok"
