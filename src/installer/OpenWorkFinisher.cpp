@@ -170,6 +170,13 @@ bool OpenWorkFinisher::finish() {
     }
     Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
     Repository& repo = *checked_pointer(repository);
+    // What is taken is told by a stop of this run before its own package step.
+    unsigned taken = 0;
+    const auto took = [&work, &taken](OpenWork::Step step) {
+        work.writeOff(step);
+        taken |= step;
+        note_open_work_taken(OpenWork::stepNames(taken));
+    };
     if (record->remaining & OpenWork::PACKAGES) {
         // What the package tool left half-way is its own to finish; then each package must be there.
         checked_pointer(installer)->repairPackageSystem();
@@ -177,7 +184,7 @@ bool OpenWorkFinisher::finish() {
         // The later steps need the packages: the run's own package step must bring them, and it
         // takes the record over (checkCovered).
         if (!missing.empty()) return true;
-        work.writeOff(OpenWork::PACKAGES);
+        took(OpenWork::PACKAGES);
     }
     {
         // The steps that belong with the packages end whole, as in the run that left them.
@@ -190,26 +197,34 @@ bool OpenWorkFinisher::finish() {
                     *record, work.path(),
                     catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), failed));
             }
-            work.writeOff(OpenWork::POST);
+            took(OpenWork::POST);
         }
         if (record->remaining & OpenWork::EXTENSIONS) {
             install_extensions(*record, repo);
-            work.writeOff(OpenWork::EXTENSIONS);
+            took(OpenWork::EXTENSIONS);
         }
     }
     check_interruption();
     if (record->remaining & OpenWork::RECORD) {
         if (!record->productId.empty()) MUInstalledDB::instance().addProduct(record->productId, record->version);
         MUInstalledDB::instance().flush();
-        work.writeOff(OpenWork::RECORD);
+        took(OpenWork::RECORD);
     }
     // The patch step writes itself off. It is the earlier run's: a stop of this run before its own
     // package step must not be told that the run's packages and patches are complete.
     if ((record->remaining & OpenWork::PATCHES) && patches != nullptr) {
-        struct Forget {
-            ~Forget() { forget_patch_step_done(); }
-        } forget;
-        patches->installPatches(installer, repository);
+        try {
+            patches->installPatches(installer, repository);
+        } catch (...) {
+            // Stopped in it: the patches it applied are told.
+            forget_patch_step_done();
+            throw;
+        }
+        forget_patch_step();
+        if ((work.remaining() & OpenWork::PATCHES) == 0) {
+            taken |= OpenWork::PATCHES;
+            note_open_work_taken(OpenWork::stepNames(taken));
+        }
     }
     if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
     return true;

@@ -878,6 +878,9 @@ const CatalogEntry own_texts[] = {
     {"usage_opt_abandon_unfinished",
      "Give up the steps that an earlier run left unfinished (package step, post actions, extensions, record of the "
      "release, patches): they are never taken, and the installation stays as that run left it"},
+    {"stop_after_open_work",
+     "This run's own installation was not started, but first it took these steps that an earlier run had left "
+     "unfinished: %1%. To install, run the same command again: %2%"},
     {"open_work_written_off",
      "An earlier run left the installation of %1% unfinished (%2%); this run %3%, so those steps are written off and "
      "not taken."},
