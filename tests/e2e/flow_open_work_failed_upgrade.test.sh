@@ -34,6 +34,12 @@ assert_file_contains "$work/err" "An earlier run left the installation of velmo 
 owes_upgrade "after the failed update"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
 
+echo "--- the same upgrade again takes the owed upgrade, without promising it to a later run" >&2
+flow_run 1 upgrade velmo 18.5.0 --source "$LOCAL"
+assert_file_contains "$work/err" "finishing it first"
+assert_file_not_contains "$work/err" "Nothing is changed now"
+owes_upgrade "after the failed upgrade again"
+
 echo "--- adding a component does not replace the owed upgrade" >&2
 cp "$RECORD" "$work/record"
 flow_run 1 add --components mail --source "$LOCAL"
