@@ -106,7 +106,10 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
             loaded = true;
             if (component->isInstalled()) {
                 anyInstalled = true;
-                if (!component->isToRemove()) allRemoved = false;
+                if (component->isToRemove())
+                    removed.insert(component->name);
+                else
+                    allRemoved = false;
             }
             if (!component->isToInstallOrUpgrade()) return;
             allRemoved = false;
@@ -118,6 +121,7 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
         bool loaded = false;
         bool anyInstalled = false;
         bool allRemoved = true;
+        std::set<std::string> removed;
         std::string version;
     } walk(productId);
     RunIntent intent;
@@ -130,6 +134,7 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
     const bool baseRemoved = base != nullptr && base->installMode != QzComponent::NOT_CHECKED && base->isToRemove();
     intent.removesProduct = baseRemoved || (walk.anyInstalled && walk.allRemoved);
     intent.installsVersion = walk.version;
+    intent.removedComponents = walk.removed;
     return intent;
 }
 
@@ -148,8 +153,9 @@ bool OpenWorkFinisher::finish() {
     missing.clear();
     if (!record) return false;
     const bool abandons = OptionValues::instance().abandonUnfinished;
-    const RunIntent intent =
-        components != nullptr ? intentOf(*components, record->productId, abandons) : RunIntent{false, "", abandons};
+    RunIntent intent;
+    intent.abandons = abandons;
+    if (components != nullptr) intent = intentOf(*components, record->productId, abandons);
     switch (judge(*record, intent)) {
         case Verdict::ABANDON:
             work.close();
@@ -167,6 +173,32 @@ bool OpenWorkFinisher::finish() {
             return true;
         case Verdict::FINISH:
             break;
+    }
+    // The owed actions of a component that the run removes go with it.
+    if ((record->remaining & OpenWork::POST) && !intent.removedComponents.empty()) {
+        std::vector<OpenWork::Action> kept;
+        std::set<std::string> dropped;
+        for (const OpenWork::Action& action : record->postActions) {
+            if (!action.component.empty() && intent.removedComponents.count(action.component) != 0)
+                dropped.insert(action.component);
+            else
+                kept.push_back(action);
+        }
+        if (!dropped.empty()) {
+            std::string names;
+            for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
+            Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), names);
+            record->postActions = kept;
+            if (kept.empty()) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
+            if (record->remaining == 0)
+                work.close();
+            else
+                work.open(*record);
+        }
+        if (record->remaining == 0) {
+            record.reset();
+            return true;
+        }
     }
     Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
     Repository& repo = *checked_pointer(repository);

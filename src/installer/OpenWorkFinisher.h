@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ public:
         std::string installsVersion;
         // The admin gives the owed work up (--abandon-unfinished).
         bool abandons = false;
+        // The components of the product that the run removes: their owed actions go with them.
+        std::set<std::string> removedComponents;
     };
     enum class Verdict { FINISH, WRITE_OFF, ABANDON };
     // Whether the run finishes the record, writes it off as replaced by its own work, or gives it up.

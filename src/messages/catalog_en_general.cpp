@@ -885,6 +885,9 @@ const CatalogEntry own_texts[] = {
      "An earlier run left the installation of %1% unfinished (%2%); this run %3%, so those steps are written off and "
      "not taken."},
     {"open_work_written_off_removes", "removes the product"},
+    {"open_work_actions_written_off",
+     "The owed post actions of the unfinished installation of %1% that belong to the components this run removes "
+     "(%2%) are written off and not taken."},
     {"open_work_written_off_release", "installs release %1% in its place"},
     {"open_work_abandoned",
      "An earlier run left the installation of %1% unfinished (%2%); as --abandon-unfinished asks, those steps are "

@@ -3,8 +3,9 @@
 # keeps a half-configured package, but no command is locked out by it: an update tries the owed step
 # again and, failing, says which earlier run left what, which step failed, the record's file and the
 # ways out, with a non-zero exit; --abandon-unfinished gives the owed work up on purpose; removing
-# the component that the post action belongs to goes ahead and writes the record off without running
-# the failing action again.
+# the product that the post action belongs to goes ahead and writes the record off without running
+# the failing action again, and removing the one component whose own post action fails writes off
+# that action and takes the rest.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -80,4 +81,21 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 # Nothing is owed any more: a further update succeeds without the failing step.
 flow_run 0 "${UPDATE[@]}"
 assert_eq 4 "$(post_runs)" "post action runs after a further update"
+echo "--- a failing post action of one component goes with the removal of that component" >&2
+# The build's own action passes from now on; the mail component gets one of its own that fails.
+printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post
+printf '#!/bin/sh\necho ran >>%s\nexit 1\n' "$POST_LOG.mail" >/usr/local/sbin/velmo-mail-post
+chmod +x /usr/local/sbin/velmo-mail-post
+sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
+flow_run 1 add --components mail --source "$LOCAL"
+assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action"
+assert_file_contains "$RECORD" "remains post"
+flow_run 0 remove --components mail --source "$LOCAL"
+assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
+assert_no_file "$RECORD"
+assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action after its removal"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+audit_clean "the removal of the component"
 echo "flow open work failed post ok"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "common/OpenWork.h"
@@ -77,16 +78,30 @@ TEST_F(OpenWorkFinisherIntent, TheRunsRequestsTellWhetherItRemovesOrReplacesTheP
         std::map<std::string, int> requests;
         bool removesProduct;
         std::string installsVersion;
+        std::set<std::string> removed;
     };
     const int REMOVE = QzComponent::REQ_REMOVE, INSTALL = QzComponent::REQ_INSTALL;
     const Case cases[] = {
-        {"the base component removed", "base mail", true, {{"base", REMOVE}}, true, ""},
-        {"every installed component removed", "mail web", true, {{"mail", REMOVE}, {"web", REMOVE}}, true, ""},
-        {"one component of several removed", "base mail", true, {{"mail", REMOVE}}, false, ""},
-        {"a component removed and another added", "mail", true, {{"mail", REMOVE}, {"web", INSTALL}}, false, ""},
-        {"a component added from the installed release", "base", true, {{"mail", INSTALL}}, false, ""},
-        {"a release that is not installed yet", "", false, {{"base", INSTALL}}, false, "1.0"},
-        {"nothing requested", "base", true, {}, false, ""},
+        {"the base component removed", "base mail", true, {{"base", REMOVE}}, true, "", {"base"}},
+        {"every installed component removed",
+         "mail web",
+         true,
+         {{"mail", REMOVE}, {"web", REMOVE}},
+         true,
+         "",
+         {"mail", "web"}},
+        {"one component of several removed", "base mail", true, {{"mail", REMOVE}}, false, "", {"mail"}},
+        {"a component removed and another added",
+         "mail",
+         true,
+         {{"mail", REMOVE}, {"web", INSTALL}},
+         false,
+         "",
+         {"mail"}},
+        {"a component that is not installed is not removed", "base", true, {{"mail", REMOVE}}, false, "", {}},
+        {"a component added from the installed release", "base", true, {{"mail", INSTALL}}, false, "", {}},
+        {"a release that is not installed yet", "", false, {{"base", INSTALL}}, false, "1.0", {}},
+        {"nothing requested", "base", true, {}, false, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -107,11 +122,13 @@ TEST_F(OpenWorkFinisherIntent, TheRunsRequestsTellWhetherItRemovesOrReplacesTheP
         const OpenWorkFinisher::RunIntent intent = OpenWorkFinisher::intentOf(*tree, "velmo", false);
         EXPECT_EQ(c.removesProduct, intent.removesProduct);
         EXPECT_EQ(c.installsVersion, intent.installsVersion);
+        EXPECT_EQ(c.removed, intent.removedComponents);
         EXPECT_FALSE(intent.abandons);
         // Another product's record is not touched by these requests.
         const OpenWorkFinisher::RunIntent other = OpenWorkFinisher::intentOf(*tree, "backup", true);
         EXPECT_FALSE(other.removesProduct);
         EXPECT_EQ("", other.installsVersion);
+        EXPECT_TRUE(other.removedComponents.empty());
         EXPECT_TRUE(other.abandons);
     }
 }
