@@ -18,6 +18,7 @@ public:
     // The record keeps no command: the finishing run takes it from the build it has loaded, and
     // only when that build's description is the one the run read.
     struct Action {
+        // The step: "post".
         std::string sequence;
         // "execute", "commit" or "rollback".
         std::string stage;
@@ -72,7 +73,8 @@ public:
     std::optional<Record> read(bool setAside = true);
     // Writes the step off; the last step done removes the record. Nothing without an open record.
     void writeOff(Step step);
-    // Removes the record: the run owes nothing (it was stopped before it changed anything).
+    // Removes the record: the run owes nothing (it was stopped before it changed anything). Only in
+    // the record's own directory, never through a link to another one.
     void close();
     // The steps the open record still owes; 0 without one. Changes nothing.
     unsigned remaining();

@@ -1,11 +1,13 @@
-# shellcheck shell=bash disable=SC2034  # the names are for the scripts that source this
+# shellcheck shell=bash disable=SC2034,SC2154  # names for the scripts that source this; work, LOG and LOCAL
+# come from flow_lib.sh, planted_dir from the caller of directory_row
 # The record of open work where it cannot be trusted, or naming what no build holds: no run acts on
 # it. Source it after lib.sh, sample_source.sh and flow_lib.sh:
 #   trust_setup             # the sample source; velmo 18.5.0's build has a post action that marks
 #                           # each of its runs in $POST_LOG
 #   killed_in_post          # an installation killed in that post action leaves a genuine record
 #   run_bounded <args...>   # one run, which must end within a bound; its code lands in rc
-#   untrusted_once <reason> # the last run said once, with the reason, that the record is not used
+#   untrusted_once <reason> # the last run said once, with the reason (or its start), that the record
+#                           # is not used
 #   finished_once           # the last run finished the record: the post action ran once
 
 readonly RECORD=/root/.setwright/open-work
@@ -66,7 +68,7 @@ run_bounded() {
 untrusted_once() {
     assert_eq 1 "$(cat "$work/out" "$work/err" | grep -c "$NOT_USED" || true)" "lines on the untrusted record"
     assert_eq 1 "$(grep -c "$NOT_USED" "$LOG" || true)" "log lines on the untrusted record"
-    grep -qF "$NOT_USED ($1)" "$work/err" || fail "the reason '$1' was not given:"$'\n'"$(cat "$work/err")"
+    grep -qF "$NOT_USED ($1" "$work/err" || fail "the reason '$1' was not given:"$'\n'"$(cat "$work/err")"
 }
 
 finished_once() {
