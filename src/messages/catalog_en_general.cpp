@@ -872,8 +872,6 @@ const CatalogEntry own_texts[] = {
      "An earlier run left the installation of %1% unfinished (%2%). Nothing is changed now; the next installation "
      "or update finishes it first."},
     {"open_work_finished", "The installation that an earlier run left unfinished is complete."},
-    {"open_work_packages_missing",
-     "The packages of the unfinished installation are not all installed (%1%). To finish the installation, run: %2%"},
     {"open_work_extension_missing", "The extension %1% of the unfinished installation is no longer offered"},
     {"usage_opt_abandon_unfinished",
      "Give up the steps that an earlier run left unfinished (package step, post actions, extensions, record of the "

@@ -78,7 +78,6 @@ const Kind kinds[] = {
       "open_work_finishing",
       "open_work_pending",
       "open_work_finished",
-      "open_work_packages_missing",
       "open_work_extension_missing",
       "open_work_unreadable",
       "usage_opt_abandon_unfinished",
