@@ -905,6 +905,8 @@ const CatalogEntry own_texts[] = {
      "Its packages are not all installed (%1%), and this run does not install them: it would replace the record "
      "with its own."},
     {"open_work_left_owed", "This run ended with those steps still owed."},
+    {"open_work_would_replace",
+     "This run installs something else and would put its own record in place of that one; it changes nothing."},
     {"open_work_unreadable",
      "The record of an unfinished installation %1% cannot be trusted (%3%) and is not used (kept as %2%); an "
      "update checks the installation: installer update"},

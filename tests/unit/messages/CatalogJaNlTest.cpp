@@ -91,6 +91,7 @@ const Kind kinds[] = {
       "open_work_packages_not_covered",
       "open_work_left_owed",
       "stop_after_open_work",
+      "open_work_would_replace",
       "open_work_actions_written_off",
       "open_work_dir_link",
       "open_work_dir_foreign",
