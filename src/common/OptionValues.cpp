@@ -93,6 +93,7 @@ void OptionValues::setDefaults() {
     openBrowser = true;
     reinstallPatch = false;
     skipPatch = false;
+    abandonUnfinished = false;
     skipGpgCheck = false;
     target = get_home_dir() + "/quorvatel";
     tiers = {"stable", "release", "current"};

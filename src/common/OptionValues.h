@@ -182,6 +182,8 @@ public:
     std::vector<std::string> packagesToRemove;
     bool reinstallPatch = false;
     bool skipPatch = false;
+    // What an earlier run left unfinished is given up: its owed steps are never taken.
+    bool abandonUnfinished = false;
     std::string feedbackProduct;
     std::string feedbackGroupId;
     std::string statusCookie;

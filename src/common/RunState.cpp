@@ -20,6 +20,8 @@ std::string repairRun;
 std::string repairFinished;
 std::vector<std::string> patchesApplied;
 bool patchStepDone = false;
+// The steps of an earlier run's unfinished installation that this run took before its own.
+std::string openWorkTaken;
 
 // The armed transaction (one installation at a time) and whether its package tool has started.
 std::atomic<int> transactionsArmed{0};
@@ -115,6 +117,7 @@ void reset_interruption() {
     std::lock_guard<std::mutex> guard(run_state::stepMutex);
     run_state::patchesApplied.clear();
     run_state::patchStepDone = false;
+    run_state::openWorkTaken.clear();
 }
 
 bool interruption_pending() {
@@ -188,6 +191,17 @@ bool interrupted_run_complete() {
     return run_state::patchStepDone;
 }
 
+void forget_patch_step() {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::patchStepDone = false;
+    run_state::patchesApplied.clear();
+}
+
+void note_open_work_taken(const std::string& steps) {
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run_state::openWorkTaken = steps;
+}
+
 std::string interrupted_run_summary(const std::string& again, const std::string& update) {
     std::string repair;
     std::string repairRun;
@@ -195,6 +209,7 @@ std::string interrupted_run_summary(const std::string& again, const std::string&
     PackageStep step;
     std::string applied;
     bool patchesDone;
+    std::string taken;
     {
         std::lock_guard<std::mutex> guard(run_state::stepMutex);
         step = run_state::step;
@@ -203,12 +218,15 @@ std::string interrupted_run_summary(const std::string& again, const std::string&
         repairFinished = run_state::repairFinished;
         for (const std::string& name : run_state::patchesApplied) applied += (applied.empty() ? "" : ", ") + name;
         patchesDone = run_state::patchStepDone;
+        taken = run_state::openWorkTaken;
     }
     // The patch step comes after the packages (or alone, when no package was due).
     if (patchesDone) return catalog_text("stop_after_patches");
     if (!applied.empty()) return catalog_text("stop_patches_part", applied, update);
     switch (step) {
         case PackageStep::NotStarted:
+            // What an earlier run left was taken first: this run did change the system.
+            if (!taken.empty()) return catalog_text("stop_after_open_work", taken, again);
             // The repair changed the package system even though this run installed nothing.
             if (!repairRun.empty() && repairFinished.empty())
                 return catalog_text("stop_after_repair_nothing", repairRun, again);

@@ -64,6 +64,13 @@ void note_patch_step_done();
 // The patch step just taken was an earlier run's, finished before this run's own: its end says
 // nothing of how far this run got.
 void forget_patch_step_done();
+// The same for a patch step that the earlier run's finishing took whole: neither its end nor its
+// patches are this run's.
+void forget_patch_step();
+// The steps of an earlier run's unfinished installation that this run took before its own
+// ("post actions, patches"): the last words of a stop before the run's own package step name them.
+// Forgotten with reset_interruption.
+void note_open_work_taken(const std::string& steps);
 // The last words of an interrupted run after its error: what it installed and what not, and the
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.

@@ -211,7 +211,9 @@ po::options_description Options::patchOptions(bool full) {
 po::options_description Options::skipOptions(bool full) {
     po::options_description g = group("usage_hdr_skip_opts", terminalWidth);
     g.add_options()("skip-components-check", po::bool_switch(&skipExamine)->default_value(skipExamine),
-                    describe("usage_opt_skip_examine"));
+                    describe("usage_opt_skip_examine"))(
+        "abandon-unfinished", po::bool_switch(&abandonUnfinished)->default_value(abandonUnfinished),
+        describe("usage_opt_abandon_unfinished"));
     if (full) {
         g.add_options()("skip-gpg-check", po::bool_switch(&skipGpgCheck)->default_value(skipGpgCheck),
                         describe("usage_opt_skip_gpg"))("skip-cleanup",

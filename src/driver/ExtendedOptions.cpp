@@ -76,6 +76,7 @@ enum Code {
     O_SERVICE_MODE,
     O_REINSTALL_PATCH,
     O_SKIP_PATCH,
+    O_ABANDON_UNFINISHED,
     O_DOWNLOAD_RETRY_COUNT,
     O_SKIP_GPG_CHECK,
     O_NO_CLEAR,
@@ -166,6 +167,7 @@ const struct option LONG_OPTIONS[] = {
     {"service-mode", optional_argument, nullptr, O_SERVICE_MODE},
     {"reinstall-patch", no_argument, nullptr, O_REINSTALL_PATCH},
     {"skip-patch", no_argument, nullptr, O_SKIP_PATCH},
+    {"abandon-unfinished", no_argument, nullptr, O_ABANDON_UNFINISHED},
     {"download-retry-count", required_argument, nullptr, O_DOWNLOAD_RETRY_COUNT},
     {"skip-gpg-check", no_argument, nullptr, O_SKIP_GPG_CHECK},
     {"no-clear", no_argument, nullptr, O_NO_CLEAR},
@@ -483,6 +485,9 @@ void Options::parseExtendedOptions(int argc, char** argv) {
                 break;
             case O_SKIP_PATCH:
                 skipPatch = true;
+                break;
+            case O_ABANDON_UNFINISHED:
+                abandonUnfinished = true;
                 break;
             case O_DOWNLOAD_RETRY_COUNT:
                 downloadRetryCount = readPositiveInt(arg, user_error() << formatted("err_retry_arg", "--" + name));

@@ -281,6 +281,8 @@ void prepare_run(RunObjects& run, const Options& options) {
     run.repository->getBriefInfo();
     run.inventory->calculateReleasesState(run.repository.get());
     Options::instance().interpretSelectors(*run.inventory);
+    // Only now is it known whether the run changes the system: one that does finishes the record.
+    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending();
     // Progress queries follow a run that may change the system; a source that cannot be read, or
     // a listing, ends the run before anyone asks.
     if (!options.readOnlyRun()) start_status_server();
@@ -346,13 +348,52 @@ void check_product_request(const BuildManager& inventory, const std::string& pro
     }
 }
 
+// An installation that an earlier run left unfinished is not installed yet: this run finishes it,
+// whatever form selected its components.
+bool owes_installation_of(const std::string& productId) {
+    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+    return owed && owed->productId == productId;
+}
+
 void check_product_requests(const BuildManager& inventory, const Options& options) {
     for (const auto& [productId, request] : options.productRequests) {
+        if (owes_installation_of(productId)) continue;
         check_product_request(inventory, productId, options.commandVerb);
         if (request.action == Options::ProductRequest::INSTALL_TYPE &&
             !inventory.getInstalledVersion(productId).empty())
             throw request_error(catalog_text("err_no_inst_types"), 1);
     }
+}
+
+void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
+                int request);
+
+// The components of the release that an earlier run was installing and left without its packages:
+// an update installs them, as that run would have.
+void mark_owed_components(ComponentManager& components, const BuildManager& inventory, const std::string& productId) {
+    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+    if (!owed || owed->productId != productId || (owed->remaining & OpenWork::PACKAGES) == 0) return;
+    if (inventory.getSelectedVersion(productId) != owed->version) return;
+    struct Owed : ComponentManager::Visitor {
+        Owed(const std::string& id, const OpenWork::Record& r) : product(id), record(r) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product || component->isInstalled()) return;
+            std::vector<std::string> keys;
+            component->getKeyPackageNames(keys);
+            for (const auto& [name, version] : record.packages) {
+                if (std::find(keys.begin(), keys.end(), name) == keys.end()) continue;
+                names.push_back(component->name);
+                return;
+            }
+        }
+        const std::string& product;
+        const OpenWork::Record& record;
+        std::vector<std::string> names;
+    } walk(productId, *owed);
+    components.accept(walk);
+    if (walk.names.empty()) return;
+    debug("Components that the unfinished installation owes: " + quoted_list(walk.names));
+    mark_names(components, productId, walk.names, QzComponent::REQ_INSTALL);
 }
 
 void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
@@ -382,9 +423,19 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
             ComponentManager::MarkComponentsForUpgrade upgrade(request.componentClasses);
             components.accept(upgrade);
             upgrade.apply(&components);
+            mark_owed_components(components, *run.inventory, productId);
             break;
         }
         case Options::ProductRequest::INSTALL_TYPE: {
+            // The presets are loaded for products that are not installed yet. The re-run of an
+            // installation that an earlier run left unfinished asks for what that run chose.
+            if (components.instTypes.findProduct(productId) == components.instTypes.products.end() &&
+                owes_installation_of(productId)) {
+                debug("The unfinished installation of '" + productId + "' stands for preset '" +
+                      request.installationType + "'");
+                mark_owed_components(components, *run.inventory, productId);
+                break;
+            }
             debug("Components from preset '" + request.installationType + "' are selected");
             const InstTypes::insttype_t& type =
                 components.instTypes.getProduct(productId).getType(request.installationType);
@@ -547,10 +598,15 @@ void install_selection(RunObjects& run, const Options& options) {
         e << catalog_text("err_unkn_pkgsys");
         throw e;
     }
-    if (options.command == Options::CMD_CHANGE)
-        run.finishedOpenWork = OpenWorkFinisher(run.installer.get(), run.repository.get(), run.patches.get()).finish();
+    std::optional<OpenWorkFinisher> finisher;
+    if (options.command == Options::CMD_CHANGE) {
+        finisher.emplace(run.installer.get(), run.repository.get(), run.patches.get(), run.components.get());
+        run.finishedOpenWork = finisher->finish();
+    }
     run.components->checkRadioGroupSelection(*run.changeset);
     cpkgs_t& resolved = run.installer->resolve();
+    // A new record never replaces an unfinished one that this run does not take over.
+    if (finisher) finisher->checkCovered(resolved);
     ReportError::set_packages_report(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
     if (resolved.empty()) return finish_without_packages(run, options);
 
@@ -605,6 +661,18 @@ void install_selection(RunObjects& run, const Options& options) {
     Log::Line(0) << catalog_text("install_ok");
 }
 
+// A run that leaves work owed (a record this run neither finished nor took over) does not end as a
+// success.
+void refuse_owed_work(const Options& options) {
+    if (options.command != Options::CMD_CHANGE) return;
+    OpenWork work;
+    const std::optional<OpenWork::Record> owed = work.read(false);
+    if (!owed) return;
+    const std::string text = OpenWorkFinisher::refusal(*owed, work.path(), catalog_text("open_work_left_owed"));
+    Log::Line(0) << text;
+    print_and_fail(text);
+}
+
 }  // namespace
 
 void driver::work_non_interactive() {
@@ -626,7 +694,7 @@ void driver::work_non_interactive() {
             }
         }
     } saveSettings{run};
-    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending();
     prepare_run(run, options);
     install_selection(run, options);
+    refuse_owed_work(options);
 }

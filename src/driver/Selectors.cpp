@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/Version.h"
 #include "common/utils.h"
 #include "components/OptionErrors.h"
@@ -234,17 +235,36 @@ void Options::interpretUpdate(const BuildManager& inventory) {
     if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
         throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
 
+    // An installation or upgrade that an earlier run left unfinished is the update of its product:
+    // to the release it was installing, also when nothing of the product is installed yet.
+    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+    std::shared_ptr<Release> owedRelease;
+    if (owed && !owed->productId.empty() && (selectedProductId.empty() || selectedProductId == owed->productId)) {
+        const std::string installed = inventory.getInstalledVersion(owed->productId);
+        if (installed.empty() || !(Version(installed) == Version(owed->version)))
+            owedRelease = inventory.findReleaseByVersion(owed->productId, owed->version);
+    }
+
     std::vector<std::string> products;
     if (!selectedProductId.empty()) {
         products.push_back(selectedProductId);
     } else {
         products = installed_products(inventory);
+        if (owedRelease && std::find(products.begin(), products.end(), owed->productId) == products.end())
+            products.push_back(owed->productId);
         if (products.empty()) throw user_error() << message("err_opt_no_installed_prods");
         if (products.size() == 1) selectedProductId = products.front();
     }
     for (const std::string& product : products) {
         setProductAction(product, commandName, ProductRequest::UPGRADE_INSTALLED);
-        addSelector(Selector::INSTALLED, product, "");
+        if (owedRelease && product == owed->productId) {
+            Log::Line(3) << DEBUG_PREFIX + std::string("the unfinished installation selects release ") +
+                                owedRelease->id;
+            addSelector(Selector::BY_ID, product, owedRelease->id);
+            releaseIds.push_back(owedRelease->id);
+        } else {
+            addSelector(Selector::INSTALLED, product, "");
+        }
         if (panelOnly) productRequests[product].componentClasses = {"aspect=panel"};
     }
 }

@@ -15,6 +15,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/YumConfigurator.h"
@@ -103,7 +104,15 @@ void Installer::install(bool systemOnly) {
     const bool fullRun = !systemOnly || ignoreSystemOnly;
     // Owed from before the first package tool call until each step is done.
     OpenWork openWork;
-    openWork.open(openWorkRecord(fullRun, !systemOnly));
+    const OpenWork::Record owed = openWorkRecord(fullRun, !systemOnly);
+    // Only a run that takes an unfinished installation over (the same release) puts its own record
+    // in its place; the flows finish, write off or refuse any other first.
+    if (const std::optional<OpenWork::Record> earlier = openWork.read(false)) {
+        if (earlier->productId != owed.productId || earlier->version != owed.version)
+            throw error(2, 1, 1, 1) << OpenWorkFinisher::refusal(*earlier, openWork.path(),
+                                                                 catalog_text("open_work_would_replace"));
+    }
+    openWork.open(owed);
     bool stoppedHalfWay = false;
     {
         // The package tool and the steps that belong with it (post actions, extensions, the record

@@ -1,5 +1,6 @@
 #include "installer/OpenWorkFinisher.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,12 +8,17 @@
 #include "common/Bootstrapper.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/RunState.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
 #include "installer/Installer.h"
 #include "installer/OwedActions.h"
+#include "inventory/Build.h"
+#include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
@@ -27,15 +33,26 @@ std::string release_name(const OpenWork::Record& record) {
     return record.productId.empty() ? record.command : record.productId + " " + record.version;
 }
 
-// The recorded packages that the package system does not hold at their version.
-std::vector<std::string> missing_packages(const OpenWork::Record& record, Repository& repository) {
-    std::vector<std::string> missing;
+// The recorded packages that the package system does not hold at their version. The repository
+// was read before the repair: what it misses is asked of the package system itself.
+std::vector<std::pair<std::string, std::string>> missing_packages(const OpenWork::Record& record,
+                                                                  Repository& repository) {
+    std::vector<std::pair<std::string, std::string>> missing;
     for (const auto& [name, version] : record.packages) {
         const Package* installed = repository.findInstalled(StringPool::intern(name.c_str()));
-        if (installed == nullptr || installed->getVersion()->asString() != version)
-            missing.push_back(name + " " + version);
+        if (installed != nullptr && installed->getVersion()->asString() == version) continue;
+        // dpkg's answer is the version without its revision.
+        const std::string now = repository.getPkgVersionFromSystemDirectly(name);
+        if (!now.empty() && (now == version || now == version.substr(0, version.rfind('-')))) continue;
+        missing.emplace_back(name, version);
     }
     return missing;
+}
+
+std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
+    std::string names;
+    for (const auto& [name, version] : packages) names += (names.empty() ? "" : ", ") + name + " " + version;
+    return names;
 }
 
 // The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
@@ -71,58 +88,197 @@ void install_extensions(const OpenWork::Record& record, Repository& repository) 
 
 }  // namespace
 
-OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_)
-    : installer(installer_), repository(repository_), patches(patches_) {}
+OpenWorkFinisher::Verdict OpenWorkFinisher::judge(const OpenWork::Record& record, const RunIntent& intent) {
+    if (intent.abandons) return Verdict::ABANDON;
+    // A record of removals only belongs to no release: nothing of the run replaces it.
+    if (record.productId.empty()) return Verdict::FINISH;
+    if (intent.removesProduct) return Verdict::WRITE_OFF;
+    if (!intent.installsVersion.empty() && intent.installsVersion != record.version) return Verdict::WRITE_OFF;
+    return Verdict::FINISH;
+}
+
+OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& components, const std::string& productId,
+                                                       bool abandons) {
+    struct Walk : ComponentManager::Visitor {
+        explicit Walk(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product || component->installMode == QzComponent::NOT_CHECKED) return;
+            loaded = true;
+            if (component->isInstalled()) {
+                anyInstalled = true;
+                if (component->isToRemove())
+                    removed.insert(component->name);
+                else
+                    allRemoved = false;
+            }
+            if (!component->isToInstallOrUpgrade()) return;
+            allRemoved = false;
+            const std::shared_ptr<Release> release = component->build ? component->build->getParent() : nullptr;
+            // Components added from the installed release change no release.
+            if (release && !release->isInstalled()) version = std::string(release->version.version());
+        }
+        const std::string& product;
+        bool loaded = false;
+        bool anyInstalled = false;
+        bool allRemoved = true;
+        std::set<std::string> removed;
+        std::string version;
+    } walk(productId);
+    RunIntent intent;
+    intent.abandons = abandons;
+    if (productId.empty()) return intent;
+    components.accept(walk);
+    // A run that did not load the product does nothing to it.
+    if (!walk.loaded) return intent;
+    const QzComponent* base = components.getBaseComponent(productId);
+    const bool baseRemoved = base != nullptr && base->installMode != QzComponent::NOT_CHECKED && base->isToRemove();
+    intent.removesProduct = baseRemoved || (walk.anyInstalled && walk.allRemoved);
+    intent.installsVersion = walk.version;
+    intent.removedComponents = walk.removed;
+    return intent;
+}
+
+std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why) {
+    return catalog_text("open_work_refused", record.command, release_name(record),
+                        OpenWork::stepNames(record.remaining), file, why);
+}
+
+OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
+                                   const ComponentManager* components_)
+    : installer(installer_), repository(repository_), patches(patches_), components(components_) {}
 
 bool OpenWorkFinisher::finish() {
     OpenWork work;
-    const std::optional<OpenWork::Record> record = work.read();
+    record = work.read();
+    missing.clear();
     if (!record) return false;
+    const bool abandons = OptionValues::instance().abandonUnfinished;
+    RunIntent intent;
+    intent.abandons = abandons;
+    if (components != nullptr) intent = intentOf(*components, record->productId, abandons);
+    switch (judge(*record, intent)) {
+        case Verdict::ABANDON:
+            work.close();
+            Log::Line(0) << catalog_text("open_work_abandoned", release_name(*record),
+                                         OpenWork::stepNames(record->remaining), work.path());
+            record.reset();
+            return true;
+        case Verdict::WRITE_OFF:
+            work.close();
+            Log::Line(0) << catalog_text(
+                "open_work_written_off", release_name(*record), OpenWork::stepNames(record->remaining),
+                intent.removesProduct ? catalog_text("open_work_written_off_removes")
+                                      : catalog_text("open_work_written_off_release", intent.installsVersion));
+            record.reset();
+            return true;
+        case Verdict::FINISH:
+            break;
+    }
+    // The owed actions of a component that the run removes go with it.
+    if ((record->remaining & OpenWork::POST) && !intent.removedComponents.empty()) {
+        std::vector<OpenWork::Action> kept;
+        std::set<std::string> dropped;
+        for (const OpenWork::Action& action : record->postActions) {
+            if (!action.component.empty() && intent.removedComponents.count(action.component) != 0)
+                dropped.insert(action.component);
+            else
+                kept.push_back(action);
+        }
+        if (!dropped.empty()) {
+            std::string names;
+            for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
+            Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), names);
+            record->postActions = kept;
+            if (kept.empty()) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
+            if (record->remaining == 0)
+                work.close();
+            else
+                work.open(*record);
+        }
+        if (record->remaining == 0) {
+            record.reset();
+            return true;
+        }
+    }
     Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
     Repository& repo = *checked_pointer(repository);
+    // What is taken is told by a stop of this run before its own package step.
+    unsigned taken = 0;
+    const auto took = [&work, &taken](OpenWork::Step step) {
+        work.writeOff(step);
+        taken |= step;
+        note_open_work_taken(OpenWork::stepNames(taken));
+    };
     if (record->remaining & OpenWork::PACKAGES) {
         // What the package tool left half-way is its own to finish; then each package must be there.
         checked_pointer(installer)->repairPackageSystem();
-        const std::vector<std::string> missing = missing_packages(*record, repo);
-        if (!missing.empty()) {
-            std::string names;
-            for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-            // The later steps need the packages: the run's own installation may bring them.
-            Log::Line(0) << catalog_text("open_work_packages_missing", names, record->command);
-            return true;
-        }
-        work.writeOff(OpenWork::PACKAGES);
+        missing = missing_packages(*record, repo);
+        // The later steps need the packages: the run's own package step must bring them, and it
+        // takes the record over (checkCovered).
+        if (!missing.empty()) return true;
+        took(OpenWork::PACKAGES);
     }
     {
         // The steps that belong with the packages end whole, as in the run that left them.
         InterruptionDeferral deferral;
         if (record->remaining & OpenWork::POST) {
             Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-            if (!run_post_actions(*record, *checked_pointer(installer), work.path()))
-                throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
-            work.writeOff(OpenWork::POST);
+            if (!run_post_actions(*record, *checked_pointer(installer), work.path())) {
+                const std::string failed = catalog_text("err_post_actions_failed");
+                throw error(4, 0, 2, 2) << refusal(
+                    *record, work.path(),
+                    catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), failed));
+            }
+            took(OpenWork::POST);
         }
         if (record->remaining & OpenWork::EXTENSIONS) {
             install_extensions(*record, repo);
-            work.writeOff(OpenWork::EXTENSIONS);
+            took(OpenWork::EXTENSIONS);
         }
     }
     check_interruption();
     if (record->remaining & OpenWork::RECORD) {
         if (!record->productId.empty()) MUInstalledDB::instance().addProduct(record->productId, record->version);
         MUInstalledDB::instance().flush();
-        work.writeOff(OpenWork::RECORD);
+        took(OpenWork::RECORD);
     }
     // The patch step writes itself off. It is the earlier run's: a stop of this run before its own
     // package step must not be told that the run's packages and patches are complete.
     if ((record->remaining & OpenWork::PATCHES) && patches != nullptr) {
-        struct Forget {
-            ~Forget() { forget_patch_step_done(); }
-        } forget;
-        patches->installPatches(installer, repository);
+        try {
+            patches->installPatches(installer, repository);
+        } catch (...) {
+            // Stopped in it: the patches it applied are told.
+            forget_patch_step_done();
+            throw;
+        }
+        forget_patch_step();
+        if ((work.remaining() & OpenWork::PATCHES) == 0) {
+            taken |= OpenWork::PATCHES;
+            note_open_work_taken(OpenWork::stepNames(taken));
+        }
     }
     if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
     return true;
+}
+
+void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
+    if (!record || missing.empty()) return;
+    std::vector<std::pair<std::string, std::string>> uncovered;
+    for (const auto& owed : missing) {
+        const bool installs = std::any_of(resolved.begin(), resolved.end(), [&owed](const Package* p) {
+            return p->getType() != 'd' && p->getType() != 's' && owed.first == p->name &&
+                   p->getVersion()->asString() == owed.second;
+        });
+        if (!installs) uncovered.push_back(owed);
+    }
+    if (uncovered.empty()) {
+        Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(missing));
+        return;
+    }
+    error e(2, 1, 1, 1);
+    e << refusal(*record, OpenWork().path(), catalog_text("open_work_packages_not_covered", package_names(uncovered)));
+    throw e;
 }
 
 void OpenWorkFinisher::tellPending() {

@@ -1,25 +1,68 @@
 // Finishes what an earlier run of the installation left unfinished, from its record: the steps it
-// still owes, in their order, before the run does anything of its own.
+// still owes, in their order, before the run does anything of its own. A run whose own work
+// removes or replaces what the record belongs to writes it off instead, and so does the admin who
+// gives the owed work up.
 #pragma once
 
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/OpenWork.h"
+#include "packages/Package.h"
+
+class ComponentManager;
 class Installer;
 class MicroUpdateManager;
 class Repository;
 
 class OpenWorkFinisher {
 public:
-    // The patch manager may be null (the patch step is then left to the run's own).
-    OpenWorkFinisher(Installer* installer, Repository* repository, MicroUpdateManager* patches);
+    // What the run's own work does to the product of an open record.
+    struct RunIntent {
+        // Every component of the product leaves the system (or its base component does).
+        bool removesProduct = false;
+        // A release of the product, other than the installed one, that the run installs or upgrades
+        // to (empty: none).
+        std::string installsVersion;
+        // The admin gives the owed work up (--abandon-unfinished).
+        bool abandons = false;
+        // The components of the product that the run removes: their owed actions go with them.
+        std::set<std::string> removedComponents;
+    };
+    enum class Verdict { FINISH, WRITE_OFF, ABANDON };
+    // Whether the run finishes the record, writes it off as replaced by its own work, or gives it up.
+    static Verdict judge(const OpenWork::Record& record, const RunIntent& intent);
+    // The intent of the run whose component requests are set in `components`.
+    static RunIntent intentOf(const ComponentManager& components, const std::string& productId, bool abandons);
+
+    // The patch manager may be null (the patch step is then left to the run's own); the component
+    // manager tells what the run itself does (null: the run only finishes).
+    OpenWorkFinisher(Installer* installer, Repository* repository, MicroUpdateManager* patches,
+                     const ComponentManager* components = nullptr);
 
     // For a run that changes the system: says in one line what an earlier run left and takes the
-    // steps it owes. True when there was a record, whatever was left of it.
+    // steps it owes, or writes them off. True when there was a record, whatever was left of it.
+    // A step that fails again ends the run with the refusal that names the ways out.
     bool finish();
+    // Once the run's own packages are resolved: the owed packages that are still missing must be
+    // among them (the run's own package step takes the record over), or the run is refused.
+    void checkCovered(const cpkgs_t& resolved) const;
     // For a run that changes nothing: says in one line that the next installation finishes what an
     // earlier run left; changes nothing.
     static void tellPending();
+    // The refusal of a run because of the open record: what was left, why this run cannot go on
+    // (`why`, one line) and the ways out.
+    static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why);
 
 private:
     Installer* installer;
     Repository* repository;
     MicroUpdateManager* patches;
+    const ComponentManager* components;
+    // The record being finished and the owed packages the repair did not bring.
+    std::optional<OpenWork::Record> record;
+    std::vector<std::pair<std::string, std::string>> missing;
 };

@@ -11,6 +11,7 @@
 #include "inventory/Release.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
+#include "packages/StringPool.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ std::string Release::calculate_current_release(const Repository* rep) const {
     auto* repository = const_cast<Repository*>(rep);
     for (const auto& group : product->_keypackages) {
         for (const std::string& packageName : group) {
-            if (const Package* package = repository->findNewest(packageName))
+            // Installed ones only: once the builds are loaded, their packages are in the repository
+            // too, and a product that the run removed would still read as installed.
+            if (const Package* package = repository->findInstalled(StringPool::intern(packageName)))
                 return package->getVersion()->asStringNoRelease();
         }
     }

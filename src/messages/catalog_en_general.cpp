@@ -872,9 +872,41 @@ const CatalogEntry own_texts[] = {
      "An earlier run left the installation of %1% unfinished (%2%). Nothing is changed now; the next installation "
      "or update finishes it first."},
     {"open_work_finished", "The installation that an earlier run left unfinished is complete."},
-    {"open_work_packages_missing",
-     "The packages of the unfinished installation are not all installed (%1%). To finish the installation, run: %2%"},
     {"open_work_extension_missing", "The extension %1% of the unfinished installation is no longer offered"},
+    {"usage_opt_abandon_unfinished",
+     "Give up the steps that an earlier run left unfinished (package step, post actions, extensions, record of the "
+     "release, patches): they are never taken, and the installation stays as that run left it"},
+    {"stop_after_open_work",
+     "This run's own installation was not started, but first it took these steps that an earlier run had left "
+     "unfinished: %1%. To install, run the same command again: %2%"},
+    {"open_work_written_off",
+     "An earlier run left the installation of %1% unfinished (%2%); this run %3%, so those steps are written off and "
+     "not taken."},
+    {"open_work_written_off_removes", "removes the product"},
+    {"open_work_actions_written_off",
+     "The owed post actions of the unfinished installation of %1% that belong to the components this run removes "
+     "(%2%) are written off and not taken."},
+    {"open_work_written_off_release", "installs release %1% in its place"},
+    {"open_work_abandoned",
+     "An earlier run left the installation of %1% unfinished (%2%); as --abandon-unfinished asks, those steps are "
+     "given up and never taken (record %3% removed). The installation stays as that run left it."},
+    {"open_work_packages_installed_now",
+     "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
+    {"open_work_refused",
+     "An earlier run (%1%) left the installation of %2% unfinished: %3% are owed, recorded in %4%.\n%5%\n"
+     "Ways out:\n"
+     "  - remove the cause and run 'installer update' (or that earlier command): it takes the owed steps first;\n"
+     "  - remove the product (installer remove --components <its components>) or install another release of it: "
+     "the run writes off the steps of what it removes or replaces;\n"
+     "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
+     "stays as the earlier run left it."},
+    {"open_work_step_failed", "The owed %1% failed again: %2%"},
+    {"open_work_packages_not_covered",
+     "Its packages are not all installed (%1%), and this run does not install them: it would replace the record "
+     "with its own."},
+    {"open_work_left_owed", "This run ended with those steps still owed."},
+    {"open_work_would_replace",
+     "This run installs something else and would put its own record in place of that one; it changes nothing."},
     {"open_work_unreadable",
      "The record of an unfinished installation %1% cannot be trusted (%3%) and is not used (kept as %2%); an "
      "update checks the installation: installer update"},

@@ -564,7 +564,9 @@ void Wizard::step9() {
     ReportError::install_report_tool();
     // Only now that the admin confirmed the installation; the listings before only told of it.
     (*configurator)->confirmInstallation();
-    OpenWorkFinisher(installer.get(), repository.get(), patches.get()).finish();
+    OpenWorkFinisher finisher(installer.get(), repository.get(), patches.get(), components.get());
+    finisher.finish();
+    finisher.checkCovered(installer->getResolvedList());
     installer->repairPackageSystem();
     Stopwatch stopwatch;
     stopwatch.start();
@@ -599,7 +601,9 @@ void Wizard::patchOnly() {
     TimeReport report;
     Stopwatch stopwatch;
     stopwatch.start();
-    const bool finishedOpenWork = OpenWorkFinisher(installer.get(), repository.get(), patches.get()).finish();
+    OpenWorkFinisher finisher(installer.get(), repository.get(), patches.get(), components.get());
+    const bool finishedOpenWork = finisher.finish();
+    finisher.checkCovered(installer->getResolvedList());
     if (patches->installPatches(installer.get(), repository.get()) || finishedOpenWork) {
         report.report(inventory.get(), nullptr, true);
         Log::Line(0) << catalog_text("install_ok");

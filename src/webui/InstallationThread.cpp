@@ -45,7 +45,9 @@ void InstallationThread::install() {
     ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
     Stopwatch stopwatch;
     // What an earlier run left unfinished comes first: the job is the admin's consent.
-    const bool finishedOpenWork = OpenWorkFinisher(installer, repository, patches).finish();
+    OpenWorkFinisher finisher(installer, repository, patches, components);
+    const bool finishedOpenWork = finisher.finish();
+    finisher.checkCovered(resolved);
     if (resolved.empty()) {
         TimeReport report;
         stopwatch.start();

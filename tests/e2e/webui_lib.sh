@@ -144,10 +144,13 @@ tool_finished() {
 }
 
 # after_cancelled_install: the cancelled job's packages are whole; they are removed for the next
-# case, in which an installed release would be offered as an update.
+# case, in which an installed release would be offered as an update, and so is the record of what
+# the job still owed for them (the record and the patch of the release), which the next job would
+# otherwise take first.
 after_cancelled_install() {
     tool_finished "the cancel"
     dpkg -P velmo-web velmo-core velmo-common >/dev/null
+    rm -f /root/.setwright/open-work
 }
 
 # wait_gone <seconds> <pid>: the process has ended and is reaped.

@@ -21,6 +21,7 @@
 
 #include "ProgramSupport.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/RunState.h"
 #include "common/Version.h"
 #include "common/auto_configurator.h"
@@ -167,6 +168,9 @@ int main(int argc, char** argv) {
         if (!resolveOnly) {
             std::cout << std::flush;
             installer->repairPackageSystem();
+            // This program drives the package back end alone: what an earlier case left owed is no
+            // installation of its own to finish (the flows finish it first).
+            OpenWork().close();
             installer->install(false);
             std::cout << "installed\n";
         }

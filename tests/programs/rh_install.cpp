@@ -18,6 +18,7 @@
 
 #include "ProgramSupport.h"
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/ReportError.h"
 #include "common/auto_configurator.h"
 #include "common/error.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
         std::cout << std::flush;
         installer->checkPackageSet(Options::instance().holdPackages);
         installer->repairPackageSystem();
+        // This program drives the package back end alone: what an earlier case left owed is no
+        // installation of its own to finish (the flows finish it first).
+        OpenWork().close();
         installer->install(false);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)

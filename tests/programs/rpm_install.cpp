@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/Opsys.h"
 #include "common/ReportError.h"
 #include "common/error.h"
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
         ComponentManager components;
         CommandLineRPM installer(&repo, &components, nullptr);
         installer.plan(repo, installs, removals);
+        // This program drives the package back end alone: what an earlier case left owed is no
+        // installation of its own to finish (the flows finish it first).
+        OpenWork().close();
         installer.install(false);
     } catch (const error& e) {
         std::istringstream text(e.getText());

@@ -367,6 +367,34 @@ TEST_F(RunStateTest, LastWordsOfAStopInThePatchStepNameThePatchesApplied) {
         << "an earlier run's patch step";
 }
 
+// A stop before the run's own package step, after it took steps that an earlier run had left
+// unfinished, names those steps instead of saying that nothing changed; the finishing's whole patch
+// step is not this run's; once the run's own packages have started, their words tell the rest.
+TEST_F(RunStateTest, LastWordsAfterTheFinishingOfAnEarlierRunNameTheStepsTaken) {
+    reset_interruption();
+    note_package_repair("dpkg --configure -a", "velmo-core");
+    note_open_work_taken("post actions, extensions");
+    std::string words = interrupted_run_summary("AGAIN", "UPDATE");
+    EXPECT_EQ(words.find("Nothing was installed"), std::string::npos) << words;
+    EXPECT_NE(words.find("earlier run had left unfinished: post actions, extensions."), std::string::npos) << words;
+    EXPECT_NE(words.find("run the same command again: AGAIN"), std::string::npos) << words;
+
+    note_patch_applied("velmo-18.5.0~patch1");
+    note_patch_step_done();
+    forget_patch_step();
+    note_open_work_taken("post actions, extensions, patches");
+    words = interrupted_run_summary("AGAIN", "UPDATE");
+    EXPECT_EQ(words.find("The patches left were not applied"), std::string::npos) << words;
+    EXPECT_EQ(words.find("nothing is left to do"), std::string::npos) << words;
+    EXPECT_NE(words.find("unfinished: post actions, extensions, patches."), std::string::npos) << words;
+
+    note_package_step(PackageStep::Started, "dpkg --configure -a");
+    EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("installed only in part"), std::string::npos);
+    reset_interruption();
+    EXPECT_NE(interrupted_run_summary("AGAIN", "UPDATE").find("Nothing was installed"), std::string::npos)
+        << "a reset forgets the steps taken";
+}
+
 // A deferral holds a stop back and says so while it lives, in any thread.
 TEST_F(RunStateTest, ADeferralIsSeenWhileItHoldsAStop) {
     EXPECT_FALSE(interruption_deferred());

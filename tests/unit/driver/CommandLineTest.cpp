@@ -51,8 +51,9 @@ const Names ENV = {"override-os-name", "override-os-vendor", "override-os-versio
                    "override-environment"};
 const Names PATCH = {"repatch"};
 const Names PATCH_FULL = {"repatch", "skip-patch"};
-const Names SKIP = {"skip-components-check"};
-const Names SKIP_FULL = {"skip-components-check", "skip-gpg-check", "skip-cleanup", "disable-self-upgrade"};
+const Names SKIP = {"skip-components-check", "abandon-unfinished"};
+const Names SKIP_FULL = {"skip-components-check", "abandon-unfinished", "skip-gpg-check", "skip-cleanup",
+                         "disable-self-upgrade"};
 const Names GENERAL = {"help", "xml", "debug", "truncate-log", "separate-logs", "email"};
 const Names GENERAL_FULL = {"help", "xml", "debug", "truncate-log", "separate-logs", "email", "verbose", "completion"};
 

@@ -314,6 +314,34 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     OpenWork().close();
 }
 
+// An unfinished installation of another release is never replaced by this run's record: the run
+// is refused before anything runs, and the record stays as it was.
+TEST_F(InstallSequenceTest, AnUnfinishedRecordOfAnotherReleaseIsNotReplaced) {
+    OpenWork::Record earlier;
+    earlier.productId = "other";
+    earlier.version = "9.0";
+    earlier.command = "installer upgrade other 9.0";
+    earlier.remaining = OpenWork::PACKAGES | OpenWork::RECORD | OpenWork::PATCHES;
+    earlier.packages = {{"other-core", "9.0-1"}};
+    OpenWork().open(earlier);
+    std::remove(journal.c_str());
+    const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+    JournalInstaller installer(&scenario.repository, &components, journal);
+    installer.resolved() = scenario.list({"prod-1.x86_64"});
+    try {
+        installer.install(false);
+        FAIL() << "the run replaced the unfinished record";
+    } catch (const error& e) {
+        EXPECT_NE(std::string::npos, e.getText().find("installer upgrade other 9.0")) << e.getText();
+        EXPECT_NE(std::string::npos, e.getText().find("--abandon-unfinished")) << e.getText();
+    }
+    EXPECT_EQ("", journalText());
+    const std::optional<OpenWork::Record> left = OpenWork().read(false);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(earlier, *left);
+    OpenWork().close();
+}
+
 // A stop asked for while the package tool runs (a signal during the rpm call).
 class StoppedInstaller : public JournalInstaller {
 public:

@@ -33,9 +33,9 @@ public:
     InstalledSystem(const InstalledSystem&) = delete;
     InstalledSystem& operator=(const InstalledSystem&) = delete;
 
-    void add(const std::string& records) {
+    void add(const std::string& records, Package::type_t type = 's') {
         pkgtest::TextStream in(records);
-        repo.addFromCache(in.get(), 's', Repository::DUPS_APPEND, nullptr);
+        repo.addFromCache(in.get(), type, Repository::DUPS_APPEND, nullptr);
     }
 
     Repository repo;
@@ -82,9 +82,17 @@ TEST_F(ReleaseStateTest, InstalledVersionIsTheFirstKeyPackageFoundInGroupOrder) 
         std::vector<std::vector<std::string>> groups;
         std::string installed;
         std::string expected;
+        // Packages of a loaded build: offered, not installed.
+        std::string offered = "";
     };
     const Case cases[] = {
         {"nothing installed", {{"velmo-core", "velmo"}}, "", ""},
+        {"a loaded build's package is no installed one", {{"velmo-core"}}, "", "", record("velmo-core", "17.5.0-1")},
+        {"installed version, not the newer one a build offers",
+         {{"velmo-core"}},
+         record("velmo-core", "17.0.0-1"),
+         "17.0.0",
+         record("velmo-core", "17.5.0-1")},
         {"release part dropped", {{"velmo-core"}}, record("velmo-core", "17.5.0-3"), "17.5.0"},
         {"epoch kept", {{"velmo-core"}}, record("velmo-core", "2:17.0-1"), "2:17.0"},
         {"newest of several versions of the name",
@@ -111,6 +119,7 @@ TEST_F(ReleaseStateTest, InstalledVersionIsTheFirstKeyPackageFoundInGroupOrder) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         InstalledSystem system(c.installed);
+        system.add(c.offered, 'b');
         auto r = release("17.5.0", "10.0", {host_build()}, velmo(c.groups));
         EXPECT_EQ(r->calculate_current_release(&system.repo), c.expected);
     }

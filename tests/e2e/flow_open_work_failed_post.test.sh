@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A post action that always fails leaves the record of the unfinished installation open, as dpkg
+# keeps a half-configured package, but no command is locked out by it: an update tries the owed step
+# again and, failing, says which earlier run left what, which step failed, the record's file and the
+# ways out, with a non-zero exit; --abandon-unfinished gives the owed work up on purpose; removing
+# the product that the post action belongs to goes ahead and writes the record off without running
+# the failing action again, and removing the one component whose own post action fails writes off
+# that action and takes the rest.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+readonly RECORD=/root/.setwright/open-work
+readonly POST_LOG=/var/lib/velmo-post.log
+flow_setup
+
+# The build gets a post action that counts its runs and fails.
+cat >/usr/local/sbin/velmo-post <<EOF
+#!/bin/sh
+echo ran >>$POST_LOG
+exit 1
+EOF
+chmod +x /usr/local/sbin/velmo-post
+sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
+
+INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
+UPDATE=(update --source "$LOCAL")
+post_runs() { [[ -e $POST_LOG ]] && wc -l <"$POST_LOG" || echo 0; }
+
+# The refusal of a run because of the record: what, which step, where, and every way out.
+refused_with_ways_out() {
+    local what=$1
+    assert_file_contains "$work/out" "installer install velmo 18.5.0 --components base --source $LOCAL) left"
+    assert_file_contains "$work/out" "left the installation of velmo 18.5.0 unfinished"
+    assert_file_contains "$work/out" "recorded in $RECORD"
+    assert_file_contains "$work/out" "$what"
+    assert_file_contains "$work/out" "remove the product"
+    assert_file_contains "$work/out" "--abandon-unfinished"
+    assert_file_exists "$RECORD"
+}
+
+echo "--- the installation fails in its post action" >&2
+flow_run 1 "${INSTALL[@]}"
+assert_file_contains "$work/out" "An error occurred during performing of installation POST actions"
+assert_eq 1 "$(post_runs)" "post action runs of the failed installation"
+assert_eq "remains post extensions record patches" "$(grep '^remains' "$RECORD")" "steps owed"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+
+echo "--- a plain update tries the owed step again and is refused with the ways out" >&2
+flow_run 1 "${UPDATE[@]}"
+refused_with_ways_out "The owed post actions failed again"
+assert_eq 2 "$(post_runs)" "post action runs after the update"
+
+echo "--- help tells what the option gives up" >&2
+"$INSTALLER" help update --verbose >"$work/help" 2>&1 || fail "help failed"
+assert_file_contains "$work/help" "--abandon-unfinished"
+assert_file_contains "$work/help" "they are never taken"
+
+echo "--- removing the component of the failing post action writes the record off" >&2
+flow_run 0 remove --components base --source "$LOCAL"
+assert_file_contains "$work/err" "this run removes the product, so those steps are written off and not taken"
+assert_no_file "$RECORD"
+assert_eq 2 "$(post_runs)" "post action runs after the removal"
+no_velmo_installed
+audit_clean "the removal"
+
+echo "--- the same with the extended options, and the owed work given up on purpose" >&2
+flow_run 1 "${INSTALL[@]}"
+assert_eq 3 "$(post_runs)" "post action runs of the second installation"
+flow_run 0 --select-product-id velmo --select-release-current --remove-component base --source "$LOCAL"
+assert_no_file "$RECORD"
+no_velmo_installed
+flow_run 1 "${INSTALL[@]}"
+flow_run 0 "${UPDATE[@]}" --abandon-unfinished
+assert_file_contains "$work/err" "as --abandon-unfinished asks, those steps are given up and never taken"
+assert_no_file "$RECORD"
+assert_eq 4 "$(post_runs)" "post action runs after the owed work was given up"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+# Nothing is owed any more: a further update succeeds without the failing step.
+flow_run 0 "${UPDATE[@]}"
+assert_eq 4 "$(post_runs)" "post action runs after a further update"
+echo "--- a failing post action of one component goes with the removal of that component" >&2
+# The build's own action passes from now on; the mail component gets one of its own that fails.
+printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post
+printf '#!/bin/sh\necho ran >>%s\nexit 1\n' "$POST_LOG.mail" >/usr/local/sbin/velmo-mail-post
+chmod +x /usr/local/sbin/velmo-mail-post
+sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
+flow_run 1 add --components mail --source "$LOCAL"
+assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action"
+assert_file_contains "$RECORD" "remains post"
+flow_run 0 remove --components mail --source "$LOCAL"
+assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
+assert_no_file "$RECORD"
+assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action after its removal"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+audit_clean "the removal of the component"
+echo "flow open work failed post ok"
