@@ -655,8 +655,12 @@ TEST(ShttpdServer, AKeptConnectionHoldsOnlyWhatItsNextRequestTakesAndThatCharged
     client.send("GET /sized HTTP/1.1\r\nHost: t\r\nX-Long: " + std::string(30000, 'h') +
                 "\r\n\r\nGET /sized HTTP/1.1\r\nX-Next: " + std::string(6000, 'n'));
     EXPECT_EQ(body_of(client.read_reply()), "sized");
-    ASSERT_TRUE(wait_until([&] { return server.ctx()->held_bodies < 16384; }));  // the first request ended
-    EXPECT_LE(httpd::buffer_bytes.load() - before, 4096 + server.ctx()->held_bodies.load());
+    // The first request ends on the server's next pass, which may come after its reply was read:
+    // the charge and the buffer are given back in that pass.
+    EXPECT_TRUE(wait_until([&] {
+        return server.ctx()->held_bodies < 16384 &&
+               httpd::buffer_bytes.load() - before <= 4096 + server.ctx()->held_bodies.load();
+    })) << httpd::buffer_bytes.load() - before << " held beside " << server.ctx()->held_bodies.load() << " charged";
     client.send("\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(client.read_reply()), "sized");
     EXPECT_TRUE(wait_until([&] { return httpd::buffer_bytes.load() == before && server.ctx()->held_bodies == 0; }));
