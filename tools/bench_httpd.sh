@@ -16,8 +16,12 @@
 # client (and eight) making a new connection with its handshake for every request (the median of
 # rounds taken in turn, SETWRIGHT_BENCH_RATE_ROUNDS, 5), and 32
 # connections kept alive, with wrk's connect errors, every server offering TLS 1.2 and 1.3 (and a lone
-# client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory, bodies or rates
-# runs only that part.
+# client's rate under TLS 1.2 alone). Thin crowds, each network used once (a /24 each, or an IPv6
+# /48 each of a /32 routed to the loopback for the run): idle, silent, held ClientHellos, dripping
+# bodies and slow readers with 60 KB heads, the owner's kept-alive and fresh requests served and
+# failed beside each and the server's CPU (SETWRIGHT_BENCH_THIN_SIZE connections, 4,000, for
+# SETWRIGHT_BENCH_THIN_SECONDS, 20), and keep-alive HTTPS rates with 1, 8 and 32 connections.
+# SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates or thin runs only that part.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
@@ -149,6 +153,9 @@ http {
     server {
         listen 127.0.0.1:${http[nginx]};
         listen 127.0.0.1:${https[nginx]} ssl;
+        # The IPv6 crowds' way in (this server listens on both).
+        listen [::1]:${http[nginx]};
+        listen [::1]:${https[nginx]} ssl;
         # The protocols this server offers (nginx's own default stops at TLS 1.2, whose resumed
         # handshake needs no key exchange: a handshake rate would compare unlike work).
         ssl_protocols TLSv1.2 TLSv1.3;
@@ -459,7 +466,82 @@ rate_table() {
     done
 }
 
+# Thin crowds: each network used once (a /24 each, or an IPv6 /48 each of a /32 routed to the
+# loopback for the run), beside the owner from 127.0.0.1 with a kept-alive connection and fresh
+# ones (tools/crowd_load.py owner_served); each server in turn, with its CPU over the owner's run.
+thin_seconds=${SETWRIGHT_BENCH_THIN_SECONDS:-20}
+thin_size=${SETWRIGHT_BENCH_THIN_SIZE:-4000}
+thin_v6=
+thin_setup() {
+    [ -n "$thin_v6" ] && return 0
+    # The /32 is local on the loopback only; taken away at exit when this run added it.
+    if ! ip -6 route show table local | grep -q '^local fd00:1::/32'; then
+        ip -6 route add local fd00:1::/32 dev lo && thin_v6=added || thin_v6=none
+    else
+        thin_v6=present
+    fi
+}
+thin_cleanup() { [ "$thin_v6" = added ] && ip -6 route del local fd00:1::/32 dev lo 2>/dev/null || true; }
+cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# thin_row <name> <tls|plain owner> <tls|plain load> <mode> <base> [load arguments after SECONDS...]
+thin_row() {
+    local name=$1 kind=$2 lkind=$3 mode=$4 base=$5 server pport lport spid opened again before after served
+    shift 5
+    for server in shttpd nginx; do
+        pport=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        lport=$([ "$lkind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        spid=$(server_pid "$server")
+        start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
+        read -r opened <&"$LOAD_out" || opened=0
+        before=$(cpu_of "$spid")
+        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds")
+        after=$(cpu_of "$spid")
+        stop_load LOAD again
+        wait_connections_dropped "$lport"
+        read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
+        printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' "$name" "$server" "$opened/$again" "$k_ok" "$k_fail" \
+            "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" \
+                'BEGIN { printf "%.0f", t / hz / s * 100 }')"
+    done
+}
+thin_crowds() {
+    ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+    thin_setup
+    echo "thin crowds, $thin_size connections each from a network of its own, the owner beside them for $thin_seconds s:"
+    printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
+        "p50 ms" "CPU %"
+    thin_row "idle kept-alive, /24s" plain plain idle thin4
+    [ "$thin_v6" != none ] && thin_row "idle kept-alive, IPv6 /48s" plain plain idle thin6
+    thin_row "silent, /24s" plain plain silent thin4
+    thin_row "held ClientHello, /24s" tls tls hello thin4
+    [ "$thin_v6" != none ] && thin_row "held ClientHello, IPv6 /48s" tls tls hello thin6
+    thin_row "dripping bodies, /24s" plain plain bodies thin4 /form.html 1048576 4200 9
+    thin_row "slow readers, 60 KB heads, /24s" plain plain slowread thin4 /js/prototype.js 1024 20 60000
+    echo "(goal: the owner served wherever nginx serves it; CPU under the held ClientHellos within 2x nginx's)"
+}
+# Keep-alive HTTPS rates as connections rise.
+keepalive_rates() {
+    local n server
+    printf '%-18s %-9s %10s %9s %8s\n' "keep-alive https" server "req/s" "p99 ms" "x nginx"
+    for n in 1 8 32; do
+        declare -A rps=() p99=()
+        for server in shttpd nginx; do
+            read -r rps[$server] _ p99[$server] _ < <(conns=$n measure "https://127.0.0.1:${https[$server]}/small.css")
+        done
+        for server in shttpd nginx; do
+            printf '%-18s %-9s %10s %9s %8s\n' "wrk -c$n" "$server" "${rps[$server]}" "${p99[$server]}" \
+                "$(ratio "${rps[$server]}" "${rps[nginx]}")"
+        done
+    done
+}
+
 case "${SETWRIGHT_BENCH_PART:-all}" in
+thin)
+    trap 'thin_cleanup; cleanup' EXIT
+    thin_crowds
+    keepalive_rates
+    exit 0
+    ;;
 crowd)
     crowd_loads
     exit 0
@@ -770,3 +852,6 @@ crowd_loads
 memory_rounds
 body_rounds
 rate_table
+trap 'thin_cleanup; cleanup' EXIT
+thin_crowds
+keepalive_rates
