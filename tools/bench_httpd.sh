@@ -20,7 +20,8 @@
 # /48 each of a /32 routed to the loopback for the run): idle, silent, held ClientHellos, dripping
 # bodies and slow readers with 60 KB heads, the owner's kept-alive and fresh requests served and
 # failed beside each and the server's CPU (SETWRIGHT_BENCH_THIN_SIZE connections, 4,000, for
-# SETWRIGHT_BENCH_THIN_SECONDS, 20), and keep-alive HTTPS rates with 1, 8 and 32 connections.
+# SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 with the
+# accept queue watched; and keep-alive HTTPS rates with 1, 8 and 32 connections.
 # SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates or thin runs only that part.
 # Writes only into build-bench and a private temporary directory; every server it starts is
 # stopped by its process id at exit.
@@ -519,6 +520,45 @@ thin_crowds() {
     thin_row "slow readers, 60 KB heads, /24s" plain plain slowread thin4 /js/prototype.js 1024 20 60000
     echo "(goal: the owner served wherever nginx serves it; CPU under the held ClientHellos within 2x nginx's)"
 }
+# A flood of ClientHellos each reset at once, from several processes in the owner's own /24: the
+# owner's requests beside it, the server's CPU, and the listener's accept queue (ss's Recv-Q,
+# sampled every 0.1 s): its deepest and the share of samples within a sixteenth of its size.
+reset_flood() {
+    local processes=${1:-6} server port spid before after served sent k_ok k_fail f_ok f_fail f_p50
+    printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' shape server flood "kept ok" failed "fresh ok" failed \
+        "p50 ms" "CPU %" "queue max/full"
+    for server in shttpd nginx; do
+        port=${https[$server]}
+        spid=$(server_pid "$server")
+        start_load LOAD python3 "$crowd_py" resets "$port" "$processes" $((thin_seconds + 60))
+        read -r _ <&"$LOAD_out" || true
+        rm -f "$work/queue.stop"
+        (
+            max=0 size=0 full=0 all=0
+            while [ ! -e "$work/queue.stop" ]; do
+                read -r q size < <(ss -Hltn "sport = :$port" | awk '{ if ($2 > q) q = $2; s = $3 } END { print q + 0, s + 0 }')
+                [ "$q" -gt "$max" ] && max=$q
+                [ "$size" -gt 0 ] && [ $((q * 16)) -ge $((size * 15)) ] && full=$((full + 1))
+                all=$((all + 1))
+                sleep 0.1
+            done
+            echo "$max/$size $((full * 100 / (all > 0 ? all : 1)))%" >"$work/queue"
+        ) &
+        local sampler=$!
+        before=$(cpu_of "$spid")
+        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds")
+        after=$(cpu_of "$spid")
+        touch "$work/queue.stop"
+        wait "$sampler" || true
+        stop_load LOAD sent
+        wait_connections_dropped "$port"
+        read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
+        printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' "ClientHello+reset, ${processes} procs" "$server" \
+            "$sent" "$k_ok" "$k_fail" "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) \
+                -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" 'BEGIN { printf "%.0f", t / hz / s * 100 }')" \
+            "$(cat "$work/queue")"
+    done
+}
 # Keep-alive HTTPS rates as connections rise.
 keepalive_rates() {
     local n server
@@ -536,9 +576,14 @@ keepalive_rates() {
 }
 
 case "${SETWRIGHT_BENCH_PART:-all}" in
-thin)
+thin | flood)
     trap 'thin_cleanup; cleanup' EXIT
+    if [ "${SETWRIGHT_BENCH_PART}" = flood ]; then
+        reset_flood
+        exit 0
+    fi
     thin_crowds
+    reset_flood
     keepalive_rates
     exit 0
     ;;
@@ -854,4 +899,5 @@ body_rounds
 rate_table
 trap 'thin_cleanup; cleanup' EXIT
 thin_crowds
+reset_flood
 keepalive_rates

@@ -14,6 +14,9 @@
       the server closes them.
   idle PORT ADDRESSES PER BASE SECONDS
       Connections that make one request and then stay open, idle, opened again when closed.
+  resets PORT PROCESSES SECONDS
+      PROCESSES processes that connect from the owner's /24 (127.0.0.10 and up), send a whole
+      ClientHello and reset the connection, again and again.
   owner_served PORT tls|plain SECONDS
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
       0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
@@ -264,6 +267,46 @@ def held(port, addresses, per, base, seconds, head):
     report(again)
 
 
+def resets(port, processes, seconds):
+    """PROCESSES processes that connect from 127.0.0.10 and up (the owner's /24), send a whole
+    ClientHello and reset the connection, again and again for SECONDS (or until standard input
+    closes); reports the processes, then the connections they made."""
+    import multiprocessing
+    hello, end = client_hello(), time.time() + seconds
+    sent = multiprocessing.Value("l", 0)
+    stop = multiprocessing.Event()
+
+    def flood(p):
+        n, k = 0, 0
+        reset = (1).to_bytes(4, sys.byteorder) + (0).to_bytes(4, sys.byteorder)
+        while time.time() < end and not stop.is_set():
+            k += 1
+            s = socket.socket()
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, reset)
+            try:
+                s.bind(("127.0.0.%d" % (10 + (p * 61 + k) % 240), 0))
+                s.settimeout(2)
+                s.connect(("127.0.0.1", port))
+                s.sendall(hello)
+                n += 1
+            except OSError:
+                pass
+            s.close()
+        with sent.get_lock():
+            sent.value += n
+
+    procs = [multiprocessing.Process(target=flood, args=(p,)) for p in range(processes)]
+    for pr in procs:
+        pr.start()
+    report(processes)
+    while time.time() < end and not stdin_closed():
+        time.sleep(0.1)
+    stop.set()
+    for pr in procs:
+        pr.join()
+    report(sent.value)
+
+
 def big_head(path, size):
     """A request head of about SIZE bytes in lines of 600-odd bytes each."""
     lines = ["GET %s HTTP/1.1" % path, "Host: 127.0.0.1"]
@@ -482,6 +525,8 @@ def main():
     elif mode == "idle":
         held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]),
              b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+    elif mode == "resets":
+        resets(int(a[2]), int(a[3]), float(a[4]))
     elif mode == "owner_served":
         owner_served(int(a[2]), a[3], float(a[4]))
     elif mode == "owner":
