@@ -347,6 +347,8 @@ void pause_accepting(shttpd_ctx* ctx, int error) {
 constexpr size_t kHandOverSlack = 32;
 // Clients taken from a listener's backlog in one pass at most: a quarter of the backlog.
 constexpr size_t kAcceptsPerPass = 256;
+// Events a worker's pass takes at most.
+constexpr int kEventsPerPass = 4 * static_cast<int>(kAcceptsPerPass);
 
 void accept_clients(shttpd_ctx* ctx, listener& l) {
     worker* inloop = nullptr;
@@ -759,8 +761,10 @@ void run_turns(worker* w, int64_t established_us) {
 void worker_pass(worker* w, int milliseconds) {
     w->now_ms = monotonic_ms();
     const int64_t wait = std::min<int64_t>(milliseconds, worker_wait_ms(w, w->now_ms));
-    epoll_event events[256];
-    const int n = ::epoll_wait(w->epfd, events, 256, static_cast<int>(wait));
+    // Room for the events of all a pass may accept, several each (its first bytes, its hang-up):
+    // else newcomers pile up faster than their events are heard.
+    epoll_event events[kEventsPerPass];
+    const int n = ::epoll_wait(w->epfd, events, kEventsPerPass, static_cast<int>(wait));
     if (n < 0 && errno != EINTR) return;
     w->now_ms = monotonic_ms();
     w->in_pass = true;
