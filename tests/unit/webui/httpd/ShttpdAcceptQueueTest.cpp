@@ -168,11 +168,13 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     // and served in a few seconds. Held in a full backlog, its connection would be retried by the
     // system after 1, 3, 7 s... and the bound of each step runs out.
     std::atomic<bool> watching{true};
+    std::atomic<long> most_held{0};
     std::atomic<long> deepest{0}, samples{0}, full{0};  // full: within a sixteenth of its room
     const long room = backlog_room(listening);
     std::thread watch([&] {
         while (watching) {
             const long depth = backlog_of(listening);
+            most_held = std::max<long>(most_held.load(), static_cast<long>(server.ctx()->total_connections.load()));
             deepest = std::max(deepest.load(), depth);
             ++samples;
             if (depth >= room - room / 16) ++full;
@@ -194,8 +196,8 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     EXPECT_TRUE(wait_until([&] { return backlog_of(listening) == 0; }, std::chrono::seconds(30)));
     std::printf(
         "flood: %ld connections, %ld during the owner's; backlog of %ld: deepest %ld, nearly full in %ld of %ld "
-        "samples\n",
-        flood.sent(), during, room, deepest.load(), full.load(), samples.load());
+        "samples; %ld connections held at most\n",
+        flood.sent(), during, room, deepest.load(), full.load(), samples.load(), most_held.load());
 }
 
 }  // namespace
