@@ -108,6 +108,8 @@ mkdir -p "$work/www" "$work/nginx" "$work/lighttpd"
 chmod 0755 "$work" "$work/www"
 head -c 4096 /dev/urandom | base64 -w 76 | head -c 4096 >"$work/www/small.css"
 head -c 163840 /dev/urandom >"$work/www/large.bin"
+# What the logged-in owner asks the others for.
+printf ok >"$work/www/gated.html"
 # The web interface's script, which the server has built in, for the slow readers of the others.
 mkdir -p "$work/www/js"
 chmod 0755 "$work/www/js"
@@ -468,8 +470,9 @@ rate_table() {
 }
 
 # Thin crowds: each network used once (a /24 each, or an IPv6 /48 each of a /32 routed to the
-# loopback for the run), beside the owner from 127.0.0.1 with a kept-alive connection and fresh
-# ones (tools/crowd_load.py owner_served); each server in turn, with its CPU over the owner's run.
+# loopback for the run), beside the owner from 127.0.0.1, logged in by the one-time secret, with
+# a kept-alive connection and fresh ones (tools/crowd_load.py owner_served); each server in turn,
+# with its CPU over the owner's run.
 thin_seconds=${SETWRIGHT_BENCH_THIN_SECONDS:-20}
 thin_size=${SETWRIGHT_BENCH_THIN_SIZE:-4000}
 thin_v6=
@@ -495,7 +498,7 @@ thin_row() {
         start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
         read -r opened <&"$LOAD_out" || opened=0
         before=$(cpu_of "$spid")
-        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds")
+        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret")
         after=$(cpu_of "$spid")
         stop_load LOAD again
         wait_connections_dropped "$lport"
@@ -546,7 +549,7 @@ reset_flood() {
         ) &
         local sampler=$!
         before=$(cpu_of "$spid")
-        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds")
+        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$secret")
         after=$(cpu_of "$spid")
         touch "$work/queue.stop"
         wait "$sampler" || true

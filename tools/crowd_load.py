@@ -17,10 +17,10 @@
   resets PORT PROCESSES SECONDS
       PROCESSES processes that connect from the owner's /24 (127.0.0.10 and up), send a whole
       ClientHello and reset the connection, again and again.
-  owner_served PORT tls|plain SECONDS
+  owner_served PORT tls|plain SECONDS [SECRET]
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
       0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
-      fresh ones' median time (ms).
+      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html.
   bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
       ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
       whose body is all sent, or that the server ends, is followed at once by a new one on a new
@@ -317,17 +317,20 @@ def big_head(path, size):
     return ("\r\n".join(lines) + "\r\n\r\n").encode()
 
 
-def owner_served(port, kind, seconds):
+def owner_served(port, kind, seconds, secret=""):
     """The owner from 127.0.0.1 beside a crowd: one kept-alive connection asking every 0.25 s
     (made anew when ended) and a fresh connection every 0.5 s; prints kept-alive requests
-    served and failed, fresh ones served and failed, and the fresh ones' median time (ms)."""
+    served and failed, fresh ones served and failed, and the fresh ones' median time (ms). With
+    SECRET the owner first logs in with it and then asks for /gated.html with its session, as a
+    browser of the web interface does; else for /small.css."""
     ctx = ssl.create_default_context()
     ctx.check_hostname = False
     ctx.verify_mode = ssl.CERT_NONE
     counts, lock, end, times = [0, 0, 0, 0], threading.Lock(), time.time() + seconds, []
+    path, headers = "/small.css", {}
 
     def ask(c):
-        c.request("GET", "/small.css")
+        c.request("GET", path, headers=headers)
         r = c.getresponse()
         if r.status != 200 or not r.read():
             raise OSError("no page")
@@ -369,6 +372,20 @@ def owner_served(port, kind, seconds):
                     times.append((time.time() - began) * 1000)
             time.sleep(max(0, began + 0.5 - time.time()))
 
+    if secret:
+        path = "/gated.html"
+        while time.time() < end and "Cookie" not in headers:
+            c = new_conn()
+            try:
+                c.request("GET", "/gated.html?secret=" + secret)
+                r = c.getresponse()
+                r.read()
+                cookie = (r.getheader("Set-Cookie") or "").split(";")[0]
+                # A server without sessions (nginx) serves the page alike.
+                headers = {"Cookie": cookie} if cookie else {"Cookie": "none=0"}
+            except (OSError, http.client.HTTPException):
+                time.sleep(0.1)
+            c.close()
     workers = [threading.Thread(target=kept), threading.Thread(target=fresh)]
     for w in workers:
         w.start()
@@ -528,7 +545,7 @@ def main():
     elif mode == "resets":
         resets(int(a[2]), int(a[3]), float(a[4]))
     elif mode == "owner_served":
-        owner_served(int(a[2]), a[3], float(a[4]))
+        owner_served(int(a[2]), a[3], float(a[4]), *a[5:6])
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:
