@@ -165,6 +165,11 @@ http {
         ssl_certificate $work/cert.pem;
         ssl_certificate_key $work/cert.pem;
         root $work/www;
+        # The form page: the body is read (and dropped) and answered.
+        location = /form.html {
+            client_max_body_size 2m;
+            return 200 ok;
+        }
     }
     server {
         listen 127.0.0.1:${https12[nginx]} ssl;
@@ -487,10 +492,11 @@ thin_setup() {
 }
 thin_cleanup() { [ "$thin_v6" = added ] && ip -6 route del local fd00:1::/32 dev lo 2>/dev/null || true; }
 cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# thin_row <name> <tls|plain owner> <tls|plain load> <mode> <base> [load arguments after SECONDS...]
+# thin_row <name> <tls|plain owner> <owner's form bytes, or 0> <tls|plain load> <mode> <base>
+# [load arguments after SECONDS...]
 thin_row() {
-    local name=$1 kind=$2 lkind=$3 mode=$4 base=$5 server pport lport spid opened again before after served
-    shift 5
+    local name=$1 kind=$2 form=$3 lkind=$4 mode=$5 base=$6 server pport lport spid opened again before after served
+    shift 6
     for server in shttpd nginx; do
         pport=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
         lport=$([ "$lkind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
@@ -498,7 +504,7 @@ thin_row() {
         start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
         read -r opened <&"$LOAD_out" || opened=0
         before=$(cpu_of "$spid")
-        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret")
+        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret" "$form")
         after=$(cpu_of "$spid")
         stop_load LOAD again
         wait_connections_dropped "$lport"
@@ -514,13 +520,14 @@ thin_crowds() {
     echo "thin crowds, $thin_size connections each from a network of its own, the owner beside them for $thin_seconds s:"
     printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
         "p50 ms" "CPU %"
-    thin_row "idle kept-alive, /24s" plain plain idle thin4
-    [ "$thin_v6" != none ] && thin_row "idle kept-alive, IPv6 /48s" plain plain idle thin6
-    thin_row "silent, /24s" plain plain silent thin4
-    thin_row "held ClientHello, /24s" tls tls hello thin4
-    [ "$thin_v6" != none ] && thin_row "held ClientHello, IPv6 /48s" tls tls hello thin6
-    thin_row "dripping bodies, /24s" plain plain bodies thin4 /form.html 1048576 4200 9
-    thin_row "slow readers, 60 KB heads, /24s" plain plain slowread thin4 /js/prototype.js 1024 20 60000
+    thin_row "idle kept-alive, /24s" plain 0 plain idle thin4
+    [ "$thin_v6" != none ] && thin_row "idle kept-alive, IPv6 /48s" plain 0 plain idle thin6
+    thin_row "silent, /24s" plain 0 plain silent thin4
+    thin_row "held ClientHello, /24s" tls 0 tls hello thin4
+    [ "$thin_v6" != none ] && thin_row "held ClientHello, IPv6 /48s" tls 0 tls hello thin6
+    # The owner's fresh connections post forms of 200 KB here.
+    thin_row "dripping bodies, /24s; owner forms" plain 204800 plain bodies thin4 /form.html 1048576 4200 9
+    thin_row "slow readers, 60 KB heads, /24s" plain 0 plain slowread thin4 /js/prototype.js 1024 20 60000
     echo "(goal: the owner served wherever nginx serves it; CPU under the held ClientHellos within 2x nginx's)"
 }
 # A flood of ClientHellos each reset at once, from several processes in the owner's own /24: the
@@ -549,7 +556,7 @@ reset_flood() {
         ) &
         local sampler=$!
         before=$(cpu_of "$spid")
-        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$secret")
+        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$secret" 0)
         after=$(cpu_of "$spid")
         touch "$work/queue.stop"
         wait "$sampler" || true

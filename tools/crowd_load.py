@@ -17,10 +17,11 @@
   resets PORT PROCESSES SECONDS
       PROCESSES processes that connect from the owner's /24 (127.0.0.10 and up), send a whole
       ClientHello and reset the connection, again and again.
-  owner_served PORT tls|plain SECONDS [SECRET]
+  owner_served PORT tls|plain SECONDS [SECRET [FORM]]
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
       0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
-      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html.
+      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
+      FORM, each fresh connection posts a form of FORM bytes to /form.html instead.
   bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
       ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
       whose body is all sent, or that the server ends, is followed at once by a new one on a new
@@ -317,7 +318,7 @@ def big_head(path, size):
     return ("\r\n".join(lines) + "\r\n\r\n").encode()
 
 
-def owner_served(port, kind, seconds, secret=""):
+def owner_served(port, kind, seconds, secret="", form=0):
     """The owner from 127.0.0.1 beside a crowd: one kept-alive connection asking every 0.25 s
     (made anew when ended) and a fresh connection every 0.5 s; prints kept-alive requests
     served and failed, fresh ones served and failed, and the fresh ones' median time (ms). With
@@ -356,12 +357,19 @@ def owner_served(port, kind, seconds, secret=""):
                 counts[0 if ok else 1] += 1
             time.sleep(max(0, began + 0.25 - time.time()))
 
+    def post(c):
+        body = b"f=" + b"x" * (form - 2)
+        c.request("POST", "/form.html", body, dict(headers, **{"Content-Type": "application/x-www-form-urlencoded"}))
+        r = c.getresponse()
+        if r.status != 200 or not r.read():
+            raise OSError("no answer")
+
     def fresh():
         while time.time() < end:
             began = time.time()
             c = new_conn()
             try:
-                ask(c)
+                (post if form else ask)(c)
                 ok = True
             except (OSError, http.client.HTTPException):
                 ok = False
@@ -545,7 +553,7 @@ def main():
     elif mode == "resets":
         resets(int(a[2]), int(a[3]), float(a[4]))
     elif mode == "owner_served":
-        owner_served(int(a[2]), a[3], float(a[4]), *a[5:6])
+        owner_served(int(a[2]), a[3], float(a[4]), *a[5:6], *map(int, a[6:7]))
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:
