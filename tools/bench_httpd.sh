@@ -20,10 +20,12 @@
 # /48 each of a /32 routed to the loopback for the run): idle, silent, held ClientHellos, dripping
 # bodies and slow readers with 60 KB heads, the owner's kept-alive and fresh requests served and
 # failed beside each and the server's CPU (SETWRIGHT_BENCH_THIN_SIZE connections, 4,000, for
-# SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 with the
-# accept queue watched; and keep-alive HTTPS rates with 1, 8 and 32 connections.
-# SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates or thin runs only that part.
-# Writes only into build-bench and a private temporary directory; every server it starts is
+# SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 (from
+# SETWRIGHT_BENCH_FLOOD_PROCESSES processes, 6) with the accept queue watched; and keep-alive
+# HTTPS rates with 1, 8 and 32 connections. SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates,
+# thin (with the flood and the keep-alive rates) or flood runs only that part.
+# Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
+# local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
 
@@ -534,7 +536,7 @@ thin_crowds() {
 # owner's requests beside it, the server's CPU, and the listener's accept queue (ss's Recv-Q,
 # sampled every 0.1 s): its deepest and the share of samples within a sixteenth of its size.
 reset_flood() {
-    local processes=${1:-6} server port spid before after served sent k_ok k_fail f_ok f_fail f_p50
+    local processes=${SETWRIGHT_BENCH_FLOOD_PROCESSES:-6} server port spid before after served sent k_ok k_fail f_ok f_fail f_p50
     printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' shape server flood "kept ok" failed "fresh ok" failed \
         "p50 ms" "CPU %" "queue max/full"
     for server in shttpd nginx; do
