@@ -16,9 +16,16 @@
 # client (and eight) making a new connection with its handshake for every request (the median of
 # rounds taken in turn, SETWRIGHT_BENCH_RATE_ROUNDS, 5), and 32
 # connections kept alive, with wrk's connect errors, every server offering TLS 1.2 and 1.3 (and a lone
-# client's rate under TLS 1.2 alone). SETWRIGHT_BENCH_PART=crowd, memory, bodies or rates
-# runs only that part.
-# Writes only into build-bench and a private temporary directory; every server it starts is
+# client's rate under TLS 1.2 alone). Thin crowds, each network used once (a /24 each, or an IPv6
+# /48 each of a /32 routed to the loopback for the run): idle, silent, held ClientHellos, dripping
+# bodies and slow readers with 60 KB heads, the owner's kept-alive and fresh requests served and
+# failed beside each and the server's CPU (SETWRIGHT_BENCH_THIN_SIZE connections, 4,000, for
+# SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 (from
+# SETWRIGHT_BENCH_FLOOD_PROCESSES processes, 6) with the accept queue watched; and keep-alive
+# HTTPS rates with 1, 8 and 32 connections. SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates,
+# thin (with the flood and the keep-alive rates) or flood runs only that part.
+# Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
+# local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
 set -euo pipefail
 
@@ -103,6 +110,8 @@ mkdir -p "$work/www" "$work/nginx" "$work/lighttpd"
 chmod 0755 "$work" "$work/www"
 head -c 4096 /dev/urandom | base64 -w 76 | head -c 4096 >"$work/www/small.css"
 head -c 163840 /dev/urandom >"$work/www/large.bin"
+# What the logged-in owner asks the others for.
+printf ok >"$work/www/gated.html"
 # The web interface's script, which the server has built in, for the slow readers of the others.
 mkdir -p "$work/www/js"
 chmod 0755 "$work/www/js"
@@ -149,12 +158,20 @@ http {
     server {
         listen 127.0.0.1:${http[nginx]};
         listen 127.0.0.1:${https[nginx]} ssl;
+        # The IPv6 crowds' way in (this server listens on both).
+        listen [::1]:${http[nginx]};
+        listen [::1]:${https[nginx]} ssl;
         # The protocols this server offers (nginx's own default stops at TLS 1.2, whose resumed
         # handshake needs no key exchange: a handshake rate would compare unlike work).
         ssl_protocols TLSv1.2 TLSv1.3;
         ssl_certificate $work/cert.pem;
         ssl_certificate_key $work/cert.pem;
         root $work/www;
+        # The form page: the body is read (and dropped) and answered.
+        location = /form.html {
+            client_max_body_size 2m;
+            return 200 ok;
+        }
     }
     server {
         listen 127.0.0.1:${https12[nginx]} ssl;
@@ -459,7 +476,129 @@ rate_table() {
     done
 }
 
+# Thin crowds: each network used once (a /24 each, or an IPv6 /48 each of a /32 routed to the
+# loopback for the run), beside the owner from 127.0.0.1, logged in by the one-time secret, with
+# a kept-alive connection and fresh ones (tools/crowd_load.py owner_served); each server in turn,
+# with its CPU over the owner's run.
+thin_seconds=${SETWRIGHT_BENCH_THIN_SECONDS:-20}
+thin_size=${SETWRIGHT_BENCH_THIN_SIZE:-4000}
+thin_v6=
+thin_setup() {
+    [ -n "$thin_v6" ] && return 0
+    # The /32 is local on the loopback only; taken away at exit when this run added it.
+    if ! ip -6 route show table local | grep -q '^local fd00:1::/32'; then
+        ip -6 route add local fd00:1::/32 dev lo && thin_v6=added || thin_v6=none
+    else
+        thin_v6=present
+    fi
+}
+thin_cleanup() { [ "$thin_v6" = added ] && ip -6 route del local fd00:1::/32 dev lo 2>/dev/null || true; }
+cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# thin_row <name> <tls|plain owner> <owner's form bytes, or 0> <tls|plain load> <mode> <base>
+# [load arguments after SECONDS...]
+thin_row() {
+    local name=$1 kind=$2 form=$3 lkind=$4 mode=$5 base=$6 server pport lport spid opened again before after served
+    shift 6
+    for server in shttpd nginx; do
+        pport=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        lport=$([ "$lkind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        spid=$(server_pid "$server")
+        start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
+        read -r opened <&"$LOAD_out" || opened=0
+        before=$(cpu_of "$spid")
+        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret" "$form")
+        after=$(cpu_of "$spid")
+        stop_load LOAD again
+        wait_connections_dropped "$lport"
+        read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
+        printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' "$name" "$server" "$opened/$again" "$k_ok" "$k_fail" \
+            "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" \
+                'BEGIN { printf "%.0f", t / hz / s * 100 }')"
+    done
+}
+thin_crowds() {
+    ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+    thin_setup
+    echo "thin crowds, $thin_size connections each from a network of its own, the owner beside them for $thin_seconds s:"
+    printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
+        "p50 ms" "CPU %"
+    thin_row "idle kept-alive, /24s" plain 0 plain idle thin4
+    [ "$thin_v6" != none ] && thin_row "idle kept-alive, IPv6 /48s" plain 0 plain idle thin6
+    thin_row "silent, /24s" plain 0 plain silent thin4
+    thin_row "held ClientHello, /24s" tls 0 tls hello thin4
+    [ "$thin_v6" != none ] && thin_row "held ClientHello, IPv6 /48s" tls 0 tls hello thin6
+    # The owner's fresh connections post forms of 200 KB here.
+    thin_row "dripping bodies, /24s; owner forms" plain 204800 plain bodies thin4 /form.html 1048576 4200 9
+    thin_row "slow readers, 60 KB heads, /24s" plain 0 plain slowread thin4 /js/prototype.js 1024 20 60000
+    echo "(goal: the owner served wherever nginx serves it; CPU under the held ClientHellos within 2x nginx's)"
+}
+# A flood of ClientHellos each reset at once, from several processes in the owner's own /24: the
+# owner's requests beside it, the server's CPU, and the listener's accept queue (ss's Recv-Q,
+# sampled every 0.1 s): its deepest and the share of samples within a sixteenth of its size.
+reset_flood() {
+    local processes=${SETWRIGHT_BENCH_FLOOD_PROCESSES:-6} server port spid before after served sent k_ok k_fail f_ok f_fail f_p50
+    printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' shape server flood "kept ok" failed "fresh ok" failed \
+        "p50 ms" "CPU %" "queue max/full"
+    for server in shttpd nginx; do
+        port=${https[$server]}
+        spid=$(server_pid "$server")
+        start_load LOAD python3 "$crowd_py" resets "$port" "$processes" $((thin_seconds + 60))
+        read -r _ <&"$LOAD_out" || true
+        rm -f "$work/queue.stop"
+        (
+            max=0 size=0 full=0 all=0
+            while [ ! -e "$work/queue.stop" ]; do
+                read -r q size < <(ss -Hltn "sport = :$port" | awk '{ if ($2 > q) q = $2; s = $3 } END { print q + 0, s + 0 }')
+                [ "$q" -gt "$max" ] && max=$q
+                [ "$size" -gt 0 ] && [ $((q * 16)) -ge $((size * 15)) ] && full=$((full + 1))
+                all=$((all + 1))
+                sleep 0.1
+            done
+            echo "$max/$size $((full * 100 / (all > 0 ? all : 1)))%" >"$work/queue"
+        ) &
+        local sampler=$!
+        before=$(cpu_of "$spid")
+        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$secret" 0)
+        after=$(cpu_of "$spid")
+        touch "$work/queue.stop"
+        wait "$sampler" || true
+        stop_load LOAD sent
+        wait_connections_dropped "$port"
+        read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
+        printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' "ClientHello+reset, ${processes} procs" "$server" \
+            "$sent" "$k_ok" "$k_fail" "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) \
+                -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" 'BEGIN { printf "%.0f", t / hz / s * 100 }')" \
+            "$(cat "$work/queue")"
+    done
+}
+# Keep-alive HTTPS rates as connections rise.
+keepalive_rates() {
+    local n server
+    printf '%-18s %-9s %10s %9s %8s\n' "keep-alive https" server "req/s" "p99 ms" "x nginx"
+    for n in 1 8 32; do
+        declare -A rps=() p99=()
+        for server in shttpd nginx; do
+            read -r rps[$server] _ p99[$server] _ < <(conns=$n measure "https://127.0.0.1:${https[$server]}/small.css")
+        done
+        for server in shttpd nginx; do
+            printf '%-18s %-9s %10s %9s %8s\n' "wrk -c$n" "$server" "${rps[$server]}" "${p99[$server]}" \
+                "$(ratio "${rps[$server]}" "${rps[nginx]}")"
+        done
+    done
+}
+
 case "${SETWRIGHT_BENCH_PART:-all}" in
+thin | flood)
+    trap 'thin_cleanup; cleanup' EXIT
+    if [ "${SETWRIGHT_BENCH_PART}" = flood ]; then
+        reset_flood
+        exit 0
+    fi
+    thin_crowds
+    reset_flood
+    keepalive_rates
+    exit 0
+    ;;
 crowd)
     crowd_loads
     exit 0
@@ -770,3 +909,7 @@ crowd_loads
 memory_rounds
 body_rounds
 rate_table
+trap 'thin_cleanup; cleanup' EXIT
+thin_crowds
+reset_flood
+keepalive_rates

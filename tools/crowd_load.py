@@ -1,12 +1,27 @@
 #!/usr/bin/env python3
-"""Crowd loads for tools/bench_httpd.sh, each socket bound to its own 127.0.0.0/8 source address.
+"""Crowd loads for tools/bench_httpd.sh, each socket bound to its own 127.0.0.0/8 source address
+(BASE "thin4": a /24 each; "thin6": an IPv6 /48 each, see address()).
 
   silent PORT ADDRESSES PER BASE SECONDS
       ADDRESSES x PER connections that never send a byte (to a TLS port: handshakes that never
       start), opened again as the server closes them.
-  slowread PORT ADDRESSES PER BASE SECONDS PATH WINDOW EVERY
+  slowread PORT ADDRESSES PER BASE SECONDS PATH WINDOW EVERY [HEAD]
       Readers of PATH with a receive buffer of WINDOW bytes that take WINDOW bytes every EVERY
-      seconds, opened again as the server closes them.
+      seconds, opened again as the server closes them; with HEAD, each request head is padded to
+      about HEAD bytes.
+  hello PORT ADDRESSES PER BASE SECONDS
+      Connections to a TLS port that send a whole ClientHello and then nothing, opened again as
+      the server closes them.
+  idle PORT ADDRESSES PER BASE SECONDS
+      Connections that make one request and then stay open, idle, opened again when closed.
+  resets PORT PROCESSES SECONDS
+      PROCESSES processes that connect from the owner's /24 (127.0.0.10 and up), send a whole
+      ClientHello and reset the connection, again and again.
+  owner_served PORT tls|plain SECONDS [SECRET [FORM]]
+      The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
+      0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
+      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
+      FORM, each fresh connection posts a form of FORM bytes to /form.html instead.
   bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
       ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
       whose body is all sent, or that the server ends, is followed at once by a new one on a new
@@ -36,6 +51,8 @@ import sys
 import threading
 import time
 
+IPV6_FREEBIND = 78  # from <linux/in6.h>; the socket module does not name it
+
 def form_exchange(port, source_address, method, path, body, cookie):
     """One request on a connection of its own; the status and the session cookie it sets, if any."""
     c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=source_address)
@@ -50,8 +67,14 @@ def form_exchange(port, source_address, method, path, body, cookie):
 
 
 def address(base, i):
-    """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...)."""
+    """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...). A thin crowd uses
+    each network once: "thin4" gives 127.1.0.1, 127.1.1.1, ... (a /24 each), "thin6" gives
+    fd00:1:1::1, fd00:1:2::1, ... (a /48 each, of a /32 routed to the loopback)."""
     n = i + 1
+    if base == "thin4":
+        return "127.%d.%d.1" % (1 + (n >> 8), n & 255)
+    if base == "thin6":
+        return "fd00:1:%x::1" % n
     return "%s.%d.%d" % (base, (n >> 8) & 255, n & 255)
 
 
@@ -69,13 +92,17 @@ def report(*words):
 
 
 def connect(port, source, window=0, head=b""):
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    v6 = ":" in source
+    s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_STREAM)
     if window:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
+    if v6:
+        # The /32 is routed to the loopback, not assigned address by address.
+        s.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
     s.bind((source, 0))
     s.settimeout(1)
     try:
-        s.connect(("127.0.0.1", port))
+        s.connect(("::1" if v6 else "127.0.0.1", port))
         if head:
             s.sendall(head)
     except OSError:
@@ -139,8 +166,8 @@ def open_crowd(port, addresses, per, base, window, head, every):
     return sources, conns, due
 
 
-def slowread(port, addresses, per, base, seconds, path, window, every):
-    head = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode()
+def slowread(port, addresses, per, base, seconds, path, window, every, head_size=0):
+    head = big_head(path, head_size) if head_size else ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode()
     sources, conns, due = open_crowd(port, addresses, per, base, window, head, every)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
@@ -198,6 +225,182 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
                 conns[k] = None
         time.sleep(min(every, 0.1) / 2)
     report(again)
+
+
+def client_hello():
+    """A TLS client's first message, made once."""
+    ctx = ssl.create_default_context()
+    ctx.check_hostname = False
+    ctx.verify_mode = ssl.CERT_NONE
+    out = ssl.MemoryBIO()
+    obj = ctx.wrap_bio(ssl.MemoryBIO(), out)
+    try:
+        obj.do_handshake()
+    except ssl.SSLWantReadError:
+        pass
+    return out.read()
+
+
+def held(port, addresses, per, base, seconds, head):
+    """Connections that send HEAD once and then hold, opened again as the server closes them."""
+    sources, conns, _ = open_crowd(port, addresses, per, base, 0, head, 1)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        budget = time.time() + 1
+        for k, s in enumerate(conns):
+            if time.time() > budget:
+                break
+            if s is not None:
+                try:
+                    if s.recv(65536):
+                        continue  # a reply or an alert: still open
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    pass
+                s.close()
+            try:
+                conns[k] = connect(port, sources[k], 0, head)
+                again += 1
+            except OSError:
+                conns[k] = None
+        time.sleep(0.2)
+    report(again)
+
+
+def resets(port, processes, seconds):
+    """PROCESSES processes that connect from 127.0.0.10 and up (the owner's /24), send a whole
+    ClientHello and reset the connection, again and again for SECONDS (or until standard input
+    closes); reports the processes, then the connections they made."""
+    import multiprocessing
+    hello, end = client_hello(), time.time() + seconds
+    sent = multiprocessing.Value("l", 0)
+    stop = multiprocessing.Event()
+
+    def flood(p):
+        n, k = 0, 0
+        reset = (1).to_bytes(4, sys.byteorder) + (0).to_bytes(4, sys.byteorder)
+        while time.time() < end and not stop.is_set():
+            k += 1
+            s = socket.socket()
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, reset)
+            try:
+                s.bind(("127.0.0.%d" % (10 + (p * 61 + k) % 240), 0))
+                s.settimeout(2)
+                s.connect(("127.0.0.1", port))
+                s.sendall(hello)
+                n += 1
+            except OSError:
+                pass
+            s.close()
+        with sent.get_lock():
+            sent.value += n
+
+    procs = [multiprocessing.Process(target=flood, args=(p,)) for p in range(processes)]
+    for pr in procs:
+        pr.start()
+    report(processes)
+    while time.time() < end and not stdin_closed():
+        time.sleep(0.1)
+    stop.set()
+    for pr in procs:
+        pr.join()
+    report(sent.value)
+
+
+def big_head(path, size):
+    """A request head of about SIZE bytes in lines of 600-odd bytes each."""
+    lines = ["GET %s HTTP/1.1" % path, "Host: 127.0.0.1"]
+    n = 0
+    while sum(len(x) + 2 for x in lines) + 2 < size:
+        lines.append("X-Pad-%d: %s" % (n, "p" * min(600, max(1, size - sum(len(x) + 2 for x in lines) - 16))))
+        n += 1
+    return ("\r\n".join(lines) + "\r\n\r\n").encode()
+
+
+def owner_served(port, kind, seconds, secret="", form=0):
+    """The owner from 127.0.0.1 beside a crowd: one kept-alive connection asking every 0.25 s
+    (made anew when ended) and a fresh connection every 0.5 s; prints kept-alive requests
+    served and failed, fresh ones served and failed, and the fresh ones' median time (ms). With
+    SECRET the owner first logs in with it and then asks for /gated.html with its session, as a
+    browser of the web interface does; else for /small.css."""
+    ctx = ssl.create_default_context()
+    ctx.check_hostname = False
+    ctx.verify_mode = ssl.CERT_NONE
+    counts, lock, end, times = [0, 0, 0, 0], threading.Lock(), time.time() + seconds, []
+    path, headers = "/small.css", {}
+
+    def ask(c):
+        c.request("GET", path, headers=headers)
+        r = c.getresponse()
+        if r.status != 200 or not r.read():
+            raise OSError("no page")
+
+    def new_conn():
+        if kind == "tls":
+            return http.client.HTTPSConnection("127.0.0.1", port, timeout=5, context=ctx)
+        return http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+
+    def kept():
+        c = None
+        while time.time() < end:
+            began = time.time()
+            try:
+                c = c or new_conn()
+                ask(c)
+                ok = True
+            except (OSError, http.client.HTTPException):
+                ok = False
+                c.close()
+                c = None
+            with lock:
+                counts[0 if ok else 1] += 1
+            time.sleep(max(0, began + 0.25 - time.time()))
+
+    def post(c):
+        body = b"f=" + b"x" * (form - 2)
+        c.request("POST", "/form.html", body, dict(headers, **{"Content-Type": "application/x-www-form-urlencoded"}))
+        r = c.getresponse()
+        if r.status != 200 or not r.read():
+            raise OSError("no answer")
+
+    def fresh():
+        while time.time() < end:
+            began = time.time()
+            c = new_conn()
+            try:
+                (post if form else ask)(c)
+                ok = True
+            except (OSError, http.client.HTTPException):
+                ok = False
+            c.close()
+            with lock:
+                counts[2 if ok else 3] += 1
+                if ok:
+                    times.append((time.time() - began) * 1000)
+            time.sleep(max(0, began + 0.5 - time.time()))
+
+    if secret:
+        path = "/gated.html"
+        while time.time() < end and "Cookie" not in headers:
+            c = new_conn()
+            try:
+                c.request("GET", "/gated.html?secret=" + secret)
+                r = c.getresponse()
+                r.read()
+                cookie = (r.getheader("Set-Cookie") or "").split(";")[0]
+                # A server without sessions (nginx) serves the page alike.
+                headers = {"Cookie": cookie} if cookie else {"Cookie": "none=0"}
+            except (OSError, http.client.HTTPException):
+                time.sleep(0.1)
+            c.close()
+    workers = [threading.Thread(target=kept), threading.Thread(target=fresh)]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    times.sort()
+    report(*counts, "%.0f" % (times[len(times) // 2] if times else 0))
 
 
 def posters(port, threads, seconds, user):
@@ -335,13 +538,22 @@ def main():
     if mode == "silent":
         silent(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]))
     elif mode == "slowread":
-        slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]))
+        slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]), *map(int, a[10:11]))
     elif mode == "bodies":
         bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]))
     elif mode == "posters":
         posters(int(a[2]), int(a[3]), float(a[4]), a[5])
     elif mode == "probe":
         probe(int(a[2]), a[3], a[4], int(a[5]), float(a[6]), *a[7:8])
+    elif mode == "hello":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), client_hello())
+    elif mode == "idle":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]),
+             b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+    elif mode == "resets":
+        resets(int(a[2]), int(a[3]), float(a[4]))
+    elif mode == "owner_served":
+        owner_served(int(a[2]), a[3], float(a[4]), *a[5:6], *map(int, a[6:7]))
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:

@@ -130,10 +130,6 @@ struct listener {
     bool ssl;
     int port;            // as bound (a requested port 0 gets one from the system)
     bool fresh = false;  // opened by the set_ports call under way
-    // Clients are taken one a report while they come one at a time; when one report follows
-    // another, the backlog is taken until it is empty.
-    bool reported_before = false;  // reported by the loop's wait before this one
-    bool drain = false;
 };
 
 struct connection;

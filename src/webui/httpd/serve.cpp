@@ -345,6 +345,10 @@ void pause_accepting(shttpd_ctx* ctx, int error) {
 
 // Hand-overs to worker threads that may be on their way beyond the cap.
 constexpr size_t kHandOverSlack = 32;
+// Clients taken from a listener's backlog in one pass at most: a quarter of the backlog.
+constexpr size_t kAcceptsPerPass = 256;
+// Events a worker's pass takes at most.
+constexpr int kEventsPerPass = 4 * static_cast<int>(kAcceptsPerPass);
 
 void accept_clients(shttpd_ctx* ctx, listener& l) {
     worker* inloop = nullptr;
@@ -356,12 +360,10 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
     bool threads = false;
     for (worker* w : ctx->workers) threads = threads || w->threaded;
     const size_t cap = connection_cap(ctx);
-    // One client at a time spares the accept that finds the backlog empty; one report after
-    // another says that more wait than a report brings.
-    const bool drain = l.drain || l.reported_before;
-    size_t taken = 0;
-    for (;;) {
-        if (taken > 0 && !drain) return;
+    // The backlog is taken until it is empty, so that a newcomer never waits behind a full one
+    // while the loop could take it; a flood is taken a pass's share at a time, so that the work of
+    // the connections held runs between the shares (the listener is reported again at once).
+    for (size_t taken = 0; taken < kAcceptsPerPass;) {
         // The client's address and port come with the accept, and the socket options from the
         // listener: a new connection costs no further calls.
         peer_info peer;
@@ -371,7 +373,8 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (sock == -1) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
-            l.drain = taken > 1;
+            // A client gone before it was taken, or a signal: the next may be there.
+            if (errno == ECONNABORTED || errno == EINTR) continue;
             return;
         }
         ++taken;
@@ -561,6 +564,9 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     }
     w->now_ms = monotonic_ms();
     c->born_ms = w->now_ms;
+    // Silent from its birth: its place is found at the young end of its list, not after a walk
+    // over all of it.
+    c->place.since_ms = c->born_ms;
     // Its place with the arbiter and in its worker take memory: without it, the newcomer is
     // refused and its counts given back.
     try {
@@ -772,8 +778,10 @@ void run_turns(worker* w, int64_t established_us) {
 void worker_pass(worker* w, int milliseconds) {
     w->now_ms = monotonic_ms();
     const int64_t wait = std::min<int64_t>(milliseconds, worker_wait_ms(w, w->now_ms));
-    epoll_event events[256];
-    const int n = ::epoll_wait(w->epfd, events, 256, static_cast<int>(wait));
+    // Room for the events of all a pass may accept, several each (its first bytes, its hang-up):
+    // else newcomers pile up faster than their events are heard.
+    epoll_event events[kEventsPerPass];
+    const int n = ::epoll_wait(w->epfd, events, kEventsPerPass, static_cast<int>(wait));
     if (n < 0 && errno != EINTR) return;
     w->now_ms = monotonic_ms();
     w->in_pass = true;
@@ -928,7 +936,6 @@ void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
         bool reported = false;
         for (int i = 0; i < n && !reported; ++i) reported = events[i].data.fd == l.sock;
         if (reported && ctx->listeners_watched) accept_clients(ctx, l);
-        l.reported_before = reported;
     }
     // set_threads may change the list while pages run; it keeps one worker in the loop at most.
     worker* inloop = nullptr;

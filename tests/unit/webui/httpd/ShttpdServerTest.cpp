@@ -788,8 +788,10 @@ TEST(ShttpdServer, AtTheCapABodyWithoutProgressMakesRoomNotOneComingAtItsRate) {
     const std::string half(4096, 'a');
     a.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n" + half);
     ASSERT_TRUE(wait_until([] { return post_seen >= 4096; }));
+    // b's head is read once the page is called for it too (a's calls alone may make two).
+    const int calls_for_a = post_calls.load();
     b.send("POST /post HTTP/1.1\r\nHost: t\r\nContent-Length: 8192\r\n\r\n");
-    ASSERT_TRUE(wait_until([] { return post_calls >= 2; }));
+    ASSERT_TRUE(wait_until([calls_for_a] { return post_calls > calls_for_a; }));
     RawClient c(server.port());
     c.send("GET /sized HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(c.read_reply()), "sized");

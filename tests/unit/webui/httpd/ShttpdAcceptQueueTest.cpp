@@ -1,0 +1,203 @@
+// The listener's backlog under a flood of connections that send a ClientHello and reset at once,
+// from several processes on the owner's own /24, with a real clock: the owner's new HTTPS
+// connections are taken and served while the flood goes on, and the backlog is emptied.
+#include <gtest/gtest.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestServer.h"
+
+using namespace httpd_test;
+
+namespace {
+
+// A client's first handshake message, made once: the flood sends it as it is.
+std::string client_hello() {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_connect(ssl);
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(out, &data);
+    std::string hello(data, static_cast<size_t>(std::max(len, 0L)));
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    return hello;
+}
+
+// Clients taken into the listener's backlog and not yet accepted.
+long backlog_of(int listening) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return -1;
+    return info.tcpi_unacked;
+}
+
+long backlog_room(int listening) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return -1;
+    return info.tcpi_sacked;
+}
+
+// Processes that connect from the addresses 127.0.0.<first>.. of the owner's /24, send the
+// ClientHello and reset the connection, again and again until told to stop (or a minute has
+// passed, so that a failed test leaves none behind). They count their connections in memory they
+// share with the test.
+class ResetFlood {
+public:
+    ResetFlood(int port, int processes, int first) {
+        shared_ = static_cast<Shared*>(
+            ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (shared_ == MAP_FAILED) {
+            shared_ = nullptr;
+            ADD_FAILURE() << "mmap";
+            return;
+        }
+        new (shared_) Shared;
+        const std::string hello = client_hello();
+        EXPECT_FALSE(hello.empty());
+        for (int p = 0; p < processes; ++p) {
+            const pid_t pid = ::fork();
+            if (pid == 0) run(port, hello, first + p);  // never returns
+            if (pid > 0) children_.push_back(pid);
+        }
+    }
+    ~ResetFlood() { stop(); }
+    long sent() const { return shared_ == nullptr ? 0 : shared_->sent.load(); }
+    void stop() {
+        if (shared_ != nullptr) shared_->stop = true;
+        for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+        children_.clear();
+    }
+
+private:
+    struct Shared {
+        std::atomic<bool> stop{false};
+        std::atomic<long> sent{0};
+    };
+    // Only calls that are safe after a fork of a process with threads.
+    [[noreturn]] void run(int port, const std::string& hello, int host) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>(host));
+        timespec start{}, now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        const linger reset{1, 0};
+        const timeval bound{2, 0};
+        while (!shared_->stop) {
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            if (now.tv_sec - start.tv_sec > 60) break;
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd == -1) continue;
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 && connect_loopback(fd, port) &&
+                ::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(hello.size()))
+                ++shared_->sent;
+            ::close(fd);
+        }
+        ::_exit(0);
+    }
+    Shared* shared_ = nullptr;
+    std::vector<pid_t> children_;
+};
+
+// A fresh HTTPS client from the address: connection, handshake and one request for /hello,
+// each step bounded; the reply's body, or what failed.
+std::string fresh_https_hello(int port, const std::string& from, int bound_s) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval bound{bound_s, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);  // the connect's bound too
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 || !connect_loopback(fd, port)) {
+        ::close(fd);
+        return "no connection";
+    }
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    std::string result = "handshake failed";
+    if (SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1) {
+        const std::string request = "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n";
+        result = "request failed";
+        if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
+            std::string reply;
+            char buf[4096];
+            for (int n; reply.find("hello") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0;)
+                reply.append(buf, static_cast<size_t>(n));
+            result = body_of(reply);
+        }
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    ::close(fd);
+    return result;
+}
+
+TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnectionsTakenAndServed) {
+    ::signal(SIGPIPE, SIG_IGN);
+    TempDir dir;
+    const std::string certificate = make_certificate(dir);
+    TestServer server(
+        {"-ports", "0s", "-ssl_cert", certificate},
+        [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/hello", hello_page, nullptr); }, false);
+    const int listening = server.ctx()->listeners.front().sock;
+    ASSERT_GT(backlog_room(listening), 0);
+
+    ResetFlood flood(server.ssl_port(), 4, 10);
+    // The flood is under way: the server has taken a good part of it.
+    ASSERT_TRUE(wait_until([&] { return flood.sent() >= 400; }, std::chrono::seconds(60)));
+
+    // The owner's fresh connections, one after another, beside it: each is taken from the backlog
+    // and served in a few seconds. Held in a full backlog, its connection would be retried by the
+    // system after 1, 3, 7 s... and the bound of each step runs out.
+    std::atomic<bool> watching{true};
+    std::atomic<long> most_held{0};
+    std::atomic<long> deepest{0}, samples{0}, full{0};  // full: within a sixteenth of its room
+    const long room = backlog_room(listening);
+    std::thread watch([&] {
+        while (watching) {
+            const long depth = backlog_of(listening);
+            most_held = std::max<long>(most_held.load(), static_cast<long>(server.ctx()->total_connections.load()));
+            deepest = std::max(deepest.load(), depth);
+            ++samples;
+            if (depth >= room - room / 16) ++full;
+            // A sample a millisecond, not a core's worth of them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const long before = flood.sent();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(fresh_https_hello(server.ssl_port(), "127.0.0.2", 10), "hello") << i;
+    const long during = flood.sent() - before;
+    watching = false;
+    watch.join();
+    // Served while the flood went on, not after it; and the backlog was taken as it came, not left
+    // (nearly) full while the owner waited.
+    EXPECT_GT(during, 0);
+    EXPECT_LT(full * 2, samples);
+    flood.stop();
+    // What the flood left in the backlog is taken.
+    EXPECT_TRUE(wait_until([&] { return backlog_of(listening) == 0; }, std::chrono::seconds(30)));
+    std::printf(
+        "flood: %ld connections, %ld during the owner's; backlog of %ld: deepest %ld, nearly full in %ld of %ld "
+        "samples; %ld connections held at most\n",
+        flood.sent(), during, room, deepest.load(), full.load(), samples.load(), most_held.load());
+}
+
+}  // namespace
