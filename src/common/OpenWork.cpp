@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -37,21 +39,24 @@ const struct {
     {OpenWork::PATCHES, "patches", "patches"},
 };
 
-// One value per line: a line end or a backslash in it is written as an escape.
-std::string escaped(const std::string& value) {
+// Each character that a line (or a field of a line) cannot hold, and the letter of its escape.
+using Escapes = std::initializer_list<std::pair<char, char>>;
+constexpr Escapes lineEscapes = {{'\\', '\\'}, {'\n', 'n'}};
+constexpr Escapes fieldEscapes = {{'\\', '\\'}, {'\n', 'n'}, {' ', 's'}, {'\t', 't'}, {'\r', 'r'}};
+
+std::string escape_with(const std::string& value, Escapes escapes) {
     std::string out;
     for (char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else
+        const auto* found = std::find_if(escapes.begin(), escapes.end(), [c](const auto& e) { return e.first == c; });
+        if (found == escapes.end())
             out += c;
+        else
+            out += std::string{'\\', found->second};
     }
     return out;
 }
 
-std::optional<std::string> unescaped(const std::string& text) {
+std::optional<std::string> unescape_with(const std::string& text, Escapes escapes) {
     std::string out;
     for (std::string::size_type i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
@@ -59,68 +64,27 @@ std::optional<std::string> unescaped(const std::string& text) {
             continue;
         }
         if (++i == text.size()) return std::nullopt;
-        if (text[i] == '\\')
-            out += '\\';
-        else if (text[i] == 'n')
-            out += '\n';
-        else
-            return std::nullopt;
+        const char letter = text[i];
+        const auto* found =
+            std::find_if(escapes.begin(), escapes.end(), [letter](const auto& e) { return e.second == letter; });
+        if (found == escapes.end()) return std::nullopt;
+        out += found->first;
     }
     return out;
 }
+
+// One value per line: a line end or a backslash in it is written as an escape.
+std::string escaped(const std::string& value) { return escape_with(value, lineEscapes); }
+
+std::optional<std::string> unescaped(const std::string& text) { return unescape_with(text, lineEscapes); }
 
 // A field of a line of fields: a blank in it is written as an escape too, and the empty value as
 // an escape of its own.
-std::string field(const std::string& value) {
-    if (value.empty()) return "\\e";
-    std::string out;
-    for (char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == ' ')
-            out += "\\s";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
-}
+std::string field(const std::string& value) { return value.empty() ? "\\e" : escape_with(value, fieldEscapes); }
 
 std::optional<std::string> unfield(const std::string& text) {
     if (text == "\\e") return std::string();
-    std::string out;
-    for (std::string::size_type i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 's':
-                out += ' ';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return out;
+    return unescape_with(text, fieldEscapes);
 }
 
 // The fields of a line, each separated by one blank; none when there are not exactly count.

@@ -2,6 +2,7 @@
 # Helpers of the command-line flow scripts. Source it after lib.sh and sample_source.sh:
 #   flow_setup                   # the sample source in /srv/sample, the host repository
 #   flow_run <code> <args...>    # one run: its exit code checked, then the sources and the lock
+#   add_post_action <script      # 18.5.0's base component runs the script as its post action
 # stdout and stderr of the last run are in $work/out and $work/err.
 
 readonly LOG=/var/log/velmo/install/setwright3.log
@@ -14,6 +15,16 @@ flow_setup() {
     sample_source_make /srv/sample
     sample_host_repo
     cp /etc/apt/sources.list "$work/sources.list"
+}
+
+# add_post_action: the script on standard input becomes /usr/local/sbin/velmo-post, which the build
+# of 18.5.0 runs as the post action of its base component.
+add_post_action() {
+    cat >/usr/local/sbin/velmo-post
+    chmod +x /usr/local/sbin/velmo-post
+    sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
+        /srv/sample/velmo/18.5.0/build.inf3
+    grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 }
 
 # sources_as_found <what>: APT's sources as before the run, and the installer lock free.

@@ -15,15 +15,11 @@ readonly POST_LOG=/var/lib/velmo-post.log
 flow_setup
 
 # The build gets a post action that counts its runs and fails.
-cat >/usr/local/sbin/velmo-post <<EOF
+add_post_action <<EOF
 #!/bin/sh
 echo ran >>$POST_LOG
 exit 1
 EOF
-chmod +x /usr/local/sbin/velmo-post
-sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 UPDATE=(update --source "$LOCAL")

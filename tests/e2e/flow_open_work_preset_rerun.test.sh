@@ -18,7 +18,7 @@ flow_setup
 mkdir -p "$HOLDS" "$GATE"
 
 # The post action marks that it waits (its pid) and waits for a line on its FIFO; unarmed it goes on.
-cat >/usr/local/sbin/velmo-post <<EOF
+add_post_action <<EOF
 #!/bin/sh
 if [ -p $HOLDS/post ]; then
     echo \$\$ >$HOLDS/post.pid.new && mv $HOLDS/post.pid.new $HOLDS/post.pid
@@ -26,10 +26,6 @@ if [ -p $HOLDS/post ]; then
 fi
 echo done >>$POST_LOG
 EOF
-chmod +x /usr/local/sbin/velmo-post
-sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 
 INSTALL=(install velmo 18.5.0 --preset Web --options port=8080 admin-password=Demo-pass-1 --source "$LOCAL")
 

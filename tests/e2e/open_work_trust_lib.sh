@@ -23,7 +23,7 @@ rc=0
 trust_setup() {
     flow_setup
     # Held while a FIFO lies at $HOLD (its pid marks that it waits); unarmed it goes on at once.
-    cat >/usr/local/sbin/velmo-post <<SCRIPT
+    add_post_action <<SCRIPT
 #!/bin/sh
 if [ -p $HOLD ]; then
     echo \$\$ >$HOLD.pid.new && mv $HOLD.pid.new $HOLD.pid
@@ -31,10 +31,6 @@ if [ -p $HOLD ]; then
 fi
 echo done >>$POST_LOG
 SCRIPT
-    chmod +x /usr/local/sbin/velmo-post
-    sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
-        /srv/sample/velmo/18.5.0/build.inf3
-    grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 }
 
 killed_in_post() {
