@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace httpd {
 
@@ -250,6 +251,21 @@ std::tuple<bool, double, double, int64_t> arbiter::turn_key(bool owner, const st
     const auto of = [now_ms](const std::unordered_map<std::string, usage>& table, const std::string& key) {
         const auto found = table.find(key);
         return found == table.end() ? 0.0 : decayed(found->second, now_ms);
+    };
+    return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
+}
+
+double arbiter::ranked(const usage& u) {
+    // log2 of what is left at a time t, plus t / half-life: the same for every t.
+    if (u.us <= 0) return -std::numeric_limits<double>::infinity();
+    return std::log2(u.us) + static_cast<double>(u.at_ms) / kHalfLifeMs;
+}
+
+arbiter::turn_rank_t arbiter::turn_rank(bool owner, const std::string& network, const std::string& address,
+                                        int64_t born_ms) const {
+    const auto of = [](const std::unordered_map<std::string, usage>& table, const std::string& key) {
+        const auto found = table.find(key);
+        return found == table.end() ? -std::numeric_limits<double>::infinity() : ranked(found->second);
     };
     return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
 }

@@ -97,6 +97,11 @@ public:
     std::tuple<bool, double, double, int64_t> turn_key(bool owner, const std::string& network,
                                                        const std::string& address, int64_t born_ms,
                                                        int64_t now_ms) const;
+    // The same order as turn_key's at any one time, in values that stay put as time passes (what
+    // was spent is forgotten at one rate everywhere): waiting handshakes stay sorted from one pass
+    // to the next, and only a spend of their network or address moves them.
+    using turn_rank_t = std::tuple<bool, double, double, int64_t>;
+    turn_rank_t turn_rank(bool owner, const std::string& network, const std::string& address, int64_t born_ms) const;
 
     // The client at `address` proved the owner: its connections rank as the owner's for an hour
     // after its last proof. True when the address was not known as the owner's (may throw
@@ -116,6 +121,7 @@ private:
         int64_t at_ms = 0;
     };
     static double decayed(const usage& u, int64_t now_ms);
+    static double ranked(const usage& u);
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     void drop_group(network_group* n, size_t old_places, uint64_t old_held);
     claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,

@@ -133,6 +133,8 @@ struct listener {
 };
 
 struct connection;
+// Handshakes waiting for their turn, in the arbiter's order; among equals by connection id.
+using turn_queue = std::map<std::pair<arbiter::turn_rank_t, uint64_t>, connection*>;
 
 struct worker {
     shttpd_ctx* ctx = nullptr;
@@ -154,7 +156,7 @@ struct worker {
     // Who gives way, and whose handshake runs next.
     arbiter arb;
     // TLS handshakes whose ClientHello is in, waiting for their turn of the costly step.
-    std::list<connection*> turns;
+    turn_queue turns;
     // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
     // its size for every reply costs more than the reply.
     io_buffer spare_page;
@@ -333,7 +335,7 @@ struct connection : request_state {
     // Its ClientHello is in: it waits in the worker's turns until the costly step is granted.
     bool waiting_turn = false;
     bool hello_granted = false;
-    std::list<connection*>::iterator turn_pos;
+    turn_queue::iterator turn_pos;
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection

@@ -434,7 +434,8 @@ int client_hello_arrived(SSL* ssl, int* alert, void*) {
         // Nothing may be thrown through the library: out of memory this handshake fails, and its
         // connection ends.
         try {
-            c->turn_pos = w->turns.insert(w->turns.end(), c);
+            const auto rank = w->arb.turn_rank(c->place.owner, c->network_key, c->address_key, c->born_ms);
+            c->turn_pos = w->turns.emplace(std::pair(rank, c->id), c).first;
         } catch (const std::bad_alloc&) {
             log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
             *alert = SSL_AD_INTERNAL_ERROR;
@@ -688,7 +689,16 @@ void owner_proven(connection* c) {
         // Every connection of an address newly known as the owner's ranks as the owner's now.
         if (w->arb.owner_proven(c->address_key, w->now_ms))
             for (connection* other : w->connections)
-                if (other->address_key == c->address_key) w->arb.make_owner(&other->place);
+                if (other->address_key == c->address_key) {
+                    w->arb.make_owner(&other->place);
+                    // A handshake of the owner's waits first in the turns from now on.
+                    if (other->waiting_turn) {
+                        auto node = w->turns.extract(other->turn_pos);
+                        node.key().first =
+                            w->arb.turn_rank(true, other->network_key, other->address_key, other->born_ms);
+                        other->turn_pos = w->turns.insert(std::move(node)).position;
+                    }
+                }
     } catch (const std::bad_alloc&) {
         // The address is not remembered: its next connections come as anonymous ones.
     }
@@ -746,14 +756,16 @@ void run_turns(worker* w, int64_t established_us) {
     const int64_t slice = arbiter::handshake_slice_us(established_us);
     int64_t spent = 0;
     while (!w->turns.empty() && spent < slice) {
-        connection* next = nullptr;
-        std::tuple<bool, double, double, int64_t> best;
-        for (connection* c : w->turns) {
-            const auto key = w->arb.turn_key(c->place.owner, c->network_key, c->address_key, c->born_ms, w->now_ms);
-            if (next == nullptr || key < best) {
-                next = c;
-                best = key;
-            }
+        const auto first = w->turns.begin();
+        connection* next = first->second;
+        // Its network or address may have spent handshake time since it was filed, or become the
+        // owner's: filed again by what it is now, and the first then is looked at.
+        const auto rank = w->arb.turn_rank(next->place.owner, next->network_key, next->address_key, next->born_ms);
+        if (rank != first->first.first) {
+            auto node = w->turns.extract(first);
+            node.key().first = rank;
+            next->turn_pos = w->turns.insert(std::move(node)).position;
+            continue;
         }
         // Copied before anything changes (the step may end the connection).
         const std::string network = next->network_key, address = next->address_key;

@@ -270,6 +270,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
     for (int i = 0; i < 100; ++i) arb.spent_on_handshake("flood", "f1", 1000, kNow);
     arb.spent_on_handshake("shared", "busy", 5000, kNow);
     for (int i = 0; i < 50; ++i) arb.spent_on_handshake("home", "owner", 5000, kNow);
+    // Much long ago counts for less than a little just now.
+    arb.spent_on_handshake("long ago", "a", 4000, kNow - 3000);
+    arb.spent_on_handshake("just now", "n", 1000, kNow);
     struct Turn {
         bool owner;
         const char* network;
@@ -287,6 +290,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
          {false, "shared", "quiet", 90},
          {false, "shared", "busy", 10}},
         {"among equals the older connection", {false, "quiet", "q", 10}, {false, "quiet", "q", 20}},
+        {"a network that had much long ago before one that had a little just now",
+         {false, "long ago", "a", 90},
+         {false, "just now", "n", 10}},
         {"the owner before a fresh network of a crowd, however much it had of late",
          {true, "home", "owner", 90},
          {false, "fresh 17", "c17", 10}},
@@ -299,6 +305,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
         SCOPED_TRACE(c.what);
         EXPECT_LT(arb.turn_key(c.first.owner, c.first.network, c.first.address, c.first.born_ms, kNow),
                   arb.turn_key(c.second.owner, c.second.network, c.second.address, c.second.born_ms, kNow));
+        // The order the waiting handshakes are kept in agrees, however long they wait.
+        EXPECT_LT(arb.turn_rank(c.first.owner, c.first.network, c.first.address, c.first.born_ms),
+                  arb.turn_rank(c.second.owner, c.second.network, c.second.address, c.second.born_ms));
     }
     // A crowd of fresh networks, each seen once: the owner's handshakes run before all of them.
     std::vector<std::tuple<bool, double, double, int64_t>> keys;
