@@ -172,7 +172,7 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
 
 claim* arbiter::first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
                          const claim* except, bool holders) const {
-    const auto eligible = [&](const claim* c) { return c != except && (!holders || c->held > 0); };
+    const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     for (int s = claim::IDLE; s <= highest; ++s)
         for (claim* c : n->standing[s])
             if (eligible(c) && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
@@ -199,8 +199,10 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
 
 claim* arbiter::place_for(const std::string& network, bool owner, bool spoke, int64_t now_ms) const {
     // The longest idle anywhere, then the oldest silent: never a moving one while either is left.
+    // The fresh are the youngest, at the back: only they are passed over.
     for (int s = claim::IDLE; s <= claim::SILENT; ++s)
-        if (!all_[s].empty()) return all_[s].front();
+        for (claim* c : all_[s])
+            if (!c->fresh) return c;
     if (!owner) return by_share(network, spoke, now_ms);
     // The owner's newcomer: its own idle and silent ones, then any anonymous one (the network
     // holding the most gives its least moving), then its own stalled ones once it has spoken.

@@ -5,7 +5,8 @@
 //    anonymous newcomer never takes their place, memory or handshake turn.
 //  - Then the oldest idle, across all networks: at the cap a newcomer takes the longest idle
 //    kept-alive connection anywhere, then the oldest silent one (a TLS handshake not yet done
-//    counts as silent); memory is taken from an idle, a silent, then a stalled holder anywhere.
+//    counts as silent; one taken in and not yet looked at does not, as its request may be in);
+//    memory is taken from an idle, a silent, then a stalled holder anywhere.
 //  - Shares by network decide only among moving connections. Clients are grouped by network
 //    (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
 //    memory) whose network holds less than the network holding the most takes from that one; one
@@ -53,6 +54,9 @@ struct claim {
     int64_t since_ms = 0;           // idle since, accepted, or its last milestone
     int64_t shielded_until_ms = 0;  // moving (a reply in flight, a body at its rate): last until then
     uint64_t held = 0;              // request memory it holds
+    // Taken in and not yet looked at: whether it has spoken is not known yet (a request may wait
+    // in its socket), so it is not taken as a silent one.
+    bool fresh = false;
     // The arbiter's.
     network_group* network = nullptr;
     std::list<claim*>::iterator pos;

@@ -147,6 +147,7 @@ struct worker {
     // handshake under way, no request yet, a request head under way, a request being answered.
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
+    std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
     connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
     std::vector<connection*> run;      // this pass's connections
     int64_t now_ms = 0;                // monotonic clock of the pass
@@ -370,6 +371,7 @@ struct connection : request_state {
     } rem_watch, loc_watch;
     uint32_t revents = 0;  // READY_* of this pass
     uint64_t mark = 0;
+    uint64_t fresh_mark = 0;  // the worker's pass mark when it was taken in
     bool dead = false;
     connection* next_dead = nullptr;  // in the worker's graveyard: ending a connection allocates nothing
     uint64_t id = 0;                  // within its worker; see worker::by_id

@@ -447,6 +447,26 @@ int client_hello_arrived(SSL* ssl, int* alert, void*) {
     return SSL_CLIENT_HELLO_RETRY;
 }
 
+namespace {
+
+// The connections taken in but not yet looked at are asked whether their first bytes are in: a
+// request waiting unread ranks as one just shown, anything else (a TLS handshake too) as silent.
+// False when there were none.
+bool settle_fresh(worker* w) {
+    bool any = false;
+    for (connection* c : w->fresh) {
+        if (!c->place.fresh) continue;
+        any = true;
+        c->place.fresh = false;
+        char byte;
+        if (!c->tls && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+            w->arb.update(&c->place, claim::SHOWN, w->now_ms, 0);
+    }
+    return any;
+}
+
+}  // namespace
+
 void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const peer_info* accepted) {
     shttpd_ctx* ctx = w->ctx;
     const int level = option_is_true(ctx->options[OPT_INETD]) ? 1 : 2;
@@ -492,6 +512,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
             while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
                 claim* victim = w->arb.place_for(network, owner, spoke, w->now_ms);
+                if (victim == nullptr && settle_fresh(w)) continue;
                 if (victim == nullptr) {
                     log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
                               remote_address_text(sa).c_str());
@@ -568,6 +589,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // Silent from its birth: its place is found at the young end of its list, not after a walk
     // over all of it.
     c->place.since_ms = c->born_ms;
+    // Not silent until looked at: a request may wait in its socket already.
+    c->place.fresh = true;
     // Its place with the arbiter and in its worker take memory: without it, the newcomer is
     // refused and its counts given back.
     try {
@@ -584,6 +607,14 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         delete c;
         if (ssl != nullptr) SSL_free(ssl);
         give_up();
+        return;
+    }
+    // Fresh until the first pass that has polled it is over; out of memory, silent at once.
+    try {
+        w->fresh.push_back(c);
+        c->fresh_mark = w->pass_mark;
+    } catch (const std::bad_alloc&) {
+        c->place.fresh = false;
     }
 }
 
@@ -641,6 +672,7 @@ void retire_connection(connection* c) {
     c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
+    std::erase(w->fresh, c);
     // Events of this pass may still name it.
     if (w->in_pass) {
         c->next_dead = w->graveyard;
@@ -739,6 +771,7 @@ void run_connection(worker* w, connection* c) {
         end_out_of_memory(c);
     }
     if (c->dead) return;
+    c->place.fresh = false;
     refile(w, c);
     sync_watches(w, c);
     if (!has_pending_work(c)) return;
@@ -877,6 +910,11 @@ void worker_pass(worker* w, int milliseconds) {
         // The handshakes not yet granted keep their turns.
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
+    // Those polled by this pass without an event have not spoken: silent from now on.
+    std::erase_if(w->fresh, [mark](connection* c) {
+        if (c->fresh_mark < mark) c->place.fresh = false;
+        return !c->place.fresh;
+    });
     w->in_pass = false;
     flush_graveyard(w);
 }

@@ -26,6 +26,7 @@ struct Conn {
     int64_t shielded_until_ms = 0;
     uint64_t held = 0;
     bool owner = false;  // proved the owner, or came from its address
+    bool fresh = false;  // taken in, not yet looked at
 };
 
 // A newcomer at the cap of places, or a request asking for memory (`asking` names it).
@@ -182,6 +183,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
             x.standing = k.standing;
             x.since_ms = k.since_ms;
             x.owner = k.owner;
+            x.fresh = k.fresh;
             arb.join(&x, k.network);
             arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
             arb.hold(&x, k.held);
@@ -381,6 +383,19 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
         {"an idle crowd member goes before a moving one of a network holding more",
          thin_crowd({{"big 1", "big", SHOWN, 1, kShielded}, {"big 2", "big", SHOWN, 2, kShielded}}, 3, IDLE), "thin 0",
          "fresh", true});
+    // Clients whose requests wait unread in connections taken in by the same pass: none takes
+    // another's place as if it were silent; a crowd holding nearly every place gives way.
+    const Conn just_in{"just taken in", "fresh", SILENT, kNow, 0, 0, false, true};
+    const Conn owner_just_in{"owner's just taken in", "home", SILENT, kNow, 0, 0, true, true};
+    cases.push_back({"a newcomer beside a moving crowd and one of its network just taken in",
+                     with_crowd({just_in}, "big", 100, SHOWN, kShielded), "crowd", "fresh", true});
+    cases.push_back({"a newcomer of another network beside a moving thin crowd and one just taken in",
+                     thin_crowd({just_in}, 100, SHOWN, kShielded), "thin 99", "other", true});
+    cases.push_back({"the owner's newcomer beside a moving crowd and one of the owner's just taken in",
+                     with_crowd({owner_just_in}, "big", 100, SHOWN, kShielded), "crowd", "home", true, "", true});
+    cases.push_back({"one just taken in is passed over for a silent one older than it",
+                     thin_crowd({just_in, {"silent", "far", SILENT, 500}}, 10, SHOWN, kShielded), "silent", "other",
+                     true});
     // Memory: the owner's large form is the last thing given up.
     const Conn form{"owner form", "home", SHOWN, 99, kShielded, 256 << 10, true};
     cases.push_back({"the owner's form asking takes from a dripping crowd",
@@ -426,6 +441,7 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
             x.standing = k.standing;
             x.since_ms = k.since_ms;
             x.owner = k.owner;
+            x.fresh = k.fresh;
             arb.join(&x, k.network);
             arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
             arb.hold(&x, k.held);
