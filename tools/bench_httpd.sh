@@ -498,22 +498,28 @@ cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # [load arguments after SECONDS...]
 thin_row() {
     local name=$1 kind=$2 form=$3 lkind=$4 mode=$5 base=$6 server pport lport spid opened again before after served
+    local began took_ms
     shift 6
     for server in shttpd nginx; do
         pport=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
         lport=$([ "$lkind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
         spid=$(server_pid "$server")
+        # CPU from the load's start: a server that takes the crowd in faster than it answers it
+        # works on after the crowd is open, one that does not keeps it waiting in its backlog,
+        # and the same work falls before or after that point.
+        before=$(cpu_of "$spid")
+        began=$(date +%s%N)
         start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
         read -r opened <&"$LOAD_out" || opened=0
-        before=$(cpu_of "$spid")
         served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret" "$form")
         after=$(cpu_of "$spid")
+        took_ms=$((($(date +%s%N) - began) / 1000000))
         stop_load LOAD again
         wait_connections_dropped "$lport"
         read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
         printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' "$name" "$server" "$opened/$again" "$k_ok" "$k_fail" \
-            "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" \
-                'BEGIN { printf "%.0f", t / hz / s * 100 }')"
+            "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v ms="$took_ms" \
+                'BEGIN { printf "%.0f", t / hz / (ms / 1000) * 100 }')"
     done
 }
 thin_crowds() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace httpd {
 
@@ -171,7 +172,7 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
 
 claim* arbiter::first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
                          const claim* except, bool holders) const {
-    const auto eligible = [&](const claim* c) { return c != except && (!holders || c->held > 0); };
+    const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     for (int s = claim::IDLE; s <= highest; ++s)
         for (claim* c : n->standing[s])
             if (eligible(c) && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
@@ -198,8 +199,10 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
 
 claim* arbiter::place_for(const std::string& network, bool owner, bool spoke, int64_t now_ms) const {
     // The longest idle anywhere, then the oldest silent: never a moving one while either is left.
+    // The fresh are the youngest, at the back: only they are passed over.
     for (int s = claim::IDLE; s <= claim::SILENT; ++s)
-        if (!all_[s].empty()) return all_[s].front();
+        for (claim* c : all_[s])
+            if (!c->fresh) return c;
     if (!owner) return by_share(network, spoke, now_ms);
     // The owner's newcomer: its own idle and silent ones, then any anonymous one (the network
     // holding the most gives its least moving), then its own stalled ones once it has spoken.
@@ -250,6 +253,21 @@ std::tuple<bool, double, double, int64_t> arbiter::turn_key(bool owner, const st
     const auto of = [now_ms](const std::unordered_map<std::string, usage>& table, const std::string& key) {
         const auto found = table.find(key);
         return found == table.end() ? 0.0 : decayed(found->second, now_ms);
+    };
+    return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
+}
+
+double arbiter::ranked(const usage& u) {
+    // log2 of what is left at a time t, plus t / half-life: the same for every t.
+    if (u.us <= 0) return -std::numeric_limits<double>::infinity();
+    return std::log2(u.us) + static_cast<double>(u.at_ms) / kHalfLifeMs;
+}
+
+arbiter::turn_rank_t arbiter::turn_rank(bool owner, const std::string& network, const std::string& address,
+                                        int64_t born_ms) const {
+    const auto of = [](const std::unordered_map<std::string, usage>& table, const std::string& key) {
+        const auto found = table.find(key);
+        return found == table.end() ? -std::numeric_limits<double>::infinity() : ranked(found->second);
     };
     return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
 }

@@ -5,7 +5,8 @@
 //    anonymous newcomer never takes their place, memory or handshake turn.
 //  - Then the oldest idle, across all networks: at the cap a newcomer takes the longest idle
 //    kept-alive connection anywhere, then the oldest silent one (a TLS handshake not yet done
-//    counts as silent); memory is taken from an idle, a silent, then a stalled holder anywhere.
+//    counts as silent; one taken in and not yet looked at does not, as its request may be in);
+//    memory is taken from an idle, a silent, then a stalled holder anywhere.
 //  - Shares by network decide only among moving connections. Clients are grouped by network
 //    (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
 //    memory) whose network holds less than the network holding the most takes from that one; one
@@ -53,6 +54,9 @@ struct claim {
     int64_t since_ms = 0;           // idle since, accepted, or its last milestone
     int64_t shielded_until_ms = 0;  // moving (a reply in flight, a body at its rate): last until then
     uint64_t held = 0;              // request memory it holds
+    // Taken in and not yet looked at: whether it has spoken is not known yet (a request may wait
+    // in its socket), so it is not taken as a silent one.
+    bool fresh = false;
     // The arbiter's.
     network_group* network = nullptr;
     std::list<claim*>::iterator pos;
@@ -97,6 +101,11 @@ public:
     std::tuple<bool, double, double, int64_t> turn_key(bool owner, const std::string& network,
                                                        const std::string& address, int64_t born_ms,
                                                        int64_t now_ms) const;
+    // The same order as turn_key's at any one time, in values that stay put as time passes (what
+    // was spent is forgotten at one rate everywhere): waiting handshakes stay sorted from one pass
+    // to the next, and only a spend of their network or address moves them.
+    using turn_rank_t = std::tuple<bool, double, double, int64_t>;
+    turn_rank_t turn_rank(bool owner, const std::string& network, const std::string& address, int64_t born_ms) const;
 
     // The client at `address` proved the owner: its connections rank as the owner's for an hour
     // after its last proof. True when the address was not known as the owner's (may throw
@@ -116,6 +125,7 @@ private:
         int64_t at_ms = 0;
     };
     static double decayed(const usage& u, int64_t now_ms);
+    static double ranked(const usage& u);
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     void drop_group(network_group* n, size_t old_places, uint64_t old_held);
     claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,

@@ -133,6 +133,8 @@ struct listener {
 };
 
 struct connection;
+// Handshakes waiting for their turn, in the arbiter's order; among equals by connection id.
+using turn_queue = std::map<std::pair<arbiter::turn_rank_t, uint64_t>, connection*>;
 
 struct worker {
     shttpd_ctx* ctx = nullptr;
@@ -145,6 +147,7 @@ struct worker {
     // handshake under way, no request yet, a request head under way, a request being answered.
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
+    std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
     connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
     std::vector<connection*> run;      // this pass's connections
     int64_t now_ms = 0;                // monotonic clock of the pass
@@ -154,7 +157,7 @@ struct worker {
     // Who gives way, and whose handshake runs next.
     arbiter arb;
     // TLS handshakes whose ClientHello is in, waiting for their turn of the costly step.
-    std::list<connection*> turns;
+    turn_queue turns;
     // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
     // its size for every reply costs more than the reply.
     io_buffer spare_page;
@@ -333,7 +336,7 @@ struct connection : request_state {
     // Its ClientHello is in: it waits in the worker's turns until the costly step is granted.
     bool waiting_turn = false;
     bool hello_granted = false;
-    std::list<connection*>::iterator turn_pos;
+    turn_queue::iterator turn_pos;
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection
@@ -368,6 +371,7 @@ struct connection : request_state {
     } rem_watch, loc_watch;
     uint32_t revents = 0;  // READY_* of this pass
     uint64_t mark = 0;
+    uint64_t fresh_mark = 0;  // the worker's pass mark when it was taken in
     bool dead = false;
     connection* next_dead = nullptr;  // in the worker's graveyard: ending a connection allocates nothing
     uint64_t id = 0;                  // within its worker; see worker::by_id

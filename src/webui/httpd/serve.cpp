@@ -434,7 +434,8 @@ int client_hello_arrived(SSL* ssl, int* alert, void*) {
         // Nothing may be thrown through the library: out of memory this handshake fails, and its
         // connection ends.
         try {
-            c->turn_pos = w->turns.insert(w->turns.end(), c);
+            const auto rank = w->arb.turn_rank(c->place.owner, c->network_key, c->address_key, c->born_ms);
+            c->turn_pos = w->turns.emplace(std::pair(rank, c->id), c).first;
         } catch (const std::bad_alloc&) {
             log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
             *alert = SSL_AD_INTERNAL_ERROR;
@@ -445,6 +446,26 @@ int client_hello_arrived(SSL* ssl, int* alert, void*) {
     }
     return SSL_CLIENT_HELLO_RETRY;
 }
+
+namespace {
+
+// The connections taken in but not yet looked at are asked whether their first bytes are in: a
+// request waiting unread ranks as one just shown, anything else (a TLS handshake too) as silent.
+// False when there were none.
+bool settle_fresh(worker* w) {
+    bool any = false;
+    for (connection* c : w->fresh) {
+        if (!c->place.fresh) continue;
+        any = true;
+        c->place.fresh = false;
+        char byte;
+        if (!c->tls && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+            w->arb.update(&c->place, claim::SHOWN, w->now_ms, 0);
+    }
+    return any;
+}
+
+}  // namespace
 
 void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const peer_info* accepted) {
     shttpd_ctx* ctx = w->ctx;
@@ -491,6 +512,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
             while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
                 claim* victim = w->arb.place_for(network, owner, spoke, w->now_ms);
+                if (victim == nullptr && settle_fresh(w)) continue;
                 if (victim == nullptr) {
                     log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
                               remote_address_text(sa).c_str());
@@ -567,6 +589,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // Silent from its birth: its place is found at the young end of its list, not after a walk
     // over all of it.
     c->place.since_ms = c->born_ms;
+    // Not silent until looked at: a request may wait in its socket already.
+    c->place.fresh = true;
     // Its place with the arbiter and in its worker take memory: without it, the newcomer is
     // refused and its counts given back.
     try {
@@ -583,6 +607,14 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         delete c;
         if (ssl != nullptr) SSL_free(ssl);
         give_up();
+        return;
+    }
+    // Fresh until the first pass that has polled it is over; out of memory, silent at once.
+    try {
+        w->fresh.push_back(c);
+        c->fresh_mark = w->pass_mark;
+    } catch (const std::bad_alloc&) {
+        c->place.fresh = false;
     }
 }
 
@@ -640,6 +672,7 @@ void retire_connection(connection* c) {
     c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
+    std::erase(w->fresh, c);
     // Events of this pass may still name it.
     if (w->in_pass) {
         c->next_dead = w->graveyard;
@@ -688,7 +721,16 @@ void owner_proven(connection* c) {
         // Every connection of an address newly known as the owner's ranks as the owner's now.
         if (w->arb.owner_proven(c->address_key, w->now_ms))
             for (connection* other : w->connections)
-                if (other->address_key == c->address_key) w->arb.make_owner(&other->place);
+                if (other->address_key == c->address_key) {
+                    w->arb.make_owner(&other->place);
+                    // A handshake of the owner's waits first in the turns from now on.
+                    if (other->waiting_turn) {
+                        auto node = w->turns.extract(other->turn_pos);
+                        node.key().first =
+                            w->arb.turn_rank(true, other->network_key, other->address_key, other->born_ms);
+                        other->turn_pos = w->turns.insert(std::move(node)).position;
+                    }
+                }
     } catch (const std::bad_alloc&) {
         // The address is not remembered: its next connections come as anonymous ones.
     }
@@ -729,6 +771,7 @@ void run_connection(worker* w, connection* c) {
         end_out_of_memory(c);
     }
     if (c->dead) return;
+    c->place.fresh = false;
     refile(w, c);
     sync_watches(w, c);
     if (!has_pending_work(c)) return;
@@ -746,14 +789,16 @@ void run_turns(worker* w, int64_t established_us) {
     const int64_t slice = arbiter::handshake_slice_us(established_us);
     int64_t spent = 0;
     while (!w->turns.empty() && spent < slice) {
-        connection* next = nullptr;
-        std::tuple<bool, double, double, int64_t> best;
-        for (connection* c : w->turns) {
-            const auto key = w->arb.turn_key(c->place.owner, c->network_key, c->address_key, c->born_ms, w->now_ms);
-            if (next == nullptr || key < best) {
-                next = c;
-                best = key;
-            }
+        const auto first = w->turns.begin();
+        connection* next = first->second;
+        // Its network or address may have spent handshake time since it was filed, or become the
+        // owner's: filed again by what it is now, and the first then is looked at.
+        const auto rank = w->arb.turn_rank(next->place.owner, next->network_key, next->address_key, next->born_ms);
+        if (rank != first->first.first) {
+            auto node = w->turns.extract(first);
+            node.key().first = rank;
+            next->turn_pos = w->turns.insert(std::move(node)).position;
+            continue;
         }
         // Copied before anything changes (the step may end the connection).
         const std::string network = next->network_key, address = next->address_key;
@@ -865,6 +910,11 @@ void worker_pass(worker* w, int milliseconds) {
         // The handshakes not yet granted keep their turns.
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
+    // Those polled by this pass without an event have not spoken: silent from now on.
+    std::erase_if(w->fresh, [mark](connection* c) {
+        if (c->fresh_mark < mark) c->place.fresh = false;
+        return !c->place.fresh;
+    });
     w->in_pass = false;
     flush_graveyard(w);
 }

@@ -26,6 +26,7 @@ struct Conn {
     int64_t shielded_until_ms = 0;
     uint64_t held = 0;
     bool owner = false;  // proved the owner, or came from its address
+    bool fresh = false;  // taken in, not yet looked at
 };
 
 // A newcomer at the cap of places, or a request asking for memory (`asking` names it).
@@ -182,6 +183,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
             x.standing = k.standing;
             x.since_ms = k.since_ms;
             x.owner = k.owner;
+            x.fresh = k.fresh;
             arb.join(&x, k.network);
             arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
             arb.hold(&x, k.held);
@@ -270,6 +272,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
     for (int i = 0; i < 100; ++i) arb.spent_on_handshake("flood", "f1", 1000, kNow);
     arb.spent_on_handshake("shared", "busy", 5000, kNow);
     for (int i = 0; i < 50; ++i) arb.spent_on_handshake("home", "owner", 5000, kNow);
+    // Much long ago counts for less than a little just now.
+    arb.spent_on_handshake("long ago", "a", 4000, kNow - 3000);
+    arb.spent_on_handshake("just now", "n", 1000, kNow);
     struct Turn {
         bool owner;
         const char* network;
@@ -287,6 +292,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
          {false, "shared", "quiet", 90},
          {false, "shared", "busy", 10}},
         {"among equals the older connection", {false, "quiet", "q", 10}, {false, "quiet", "q", 20}},
+        {"a network that had much long ago before one that had a little just now",
+         {false, "long ago", "a", 90},
+         {false, "just now", "n", 10}},
         {"the owner before a fresh network of a crowd, however much it had of late",
          {true, "home", "owner", 90},
          {false, "fresh 17", "c17", 10}},
@@ -299,6 +307,9 @@ TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLe
         SCOPED_TRACE(c.what);
         EXPECT_LT(arb.turn_key(c.first.owner, c.first.network, c.first.address, c.first.born_ms, kNow),
                   arb.turn_key(c.second.owner, c.second.network, c.second.address, c.second.born_ms, kNow));
+        // The order the waiting handshakes are kept in agrees, however long they wait.
+        EXPECT_LT(arb.turn_rank(c.first.owner, c.first.network, c.first.address, c.first.born_ms),
+                  arb.turn_rank(c.second.owner, c.second.network, c.second.address, c.second.born_ms));
     }
     // A crowd of fresh networks, each seen once: the owner's handshakes run before all of them.
     std::vector<std::tuple<bool, double, double, int64_t>> keys;
@@ -372,6 +383,19 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
         {"an idle crowd member goes before a moving one of a network holding more",
          thin_crowd({{"big 1", "big", SHOWN, 1, kShielded}, {"big 2", "big", SHOWN, 2, kShielded}}, 3, IDLE), "thin 0",
          "fresh", true});
+    // Clients whose requests wait unread in connections taken in by the same pass: none takes
+    // another's place as if it were silent; a crowd holding nearly every place gives way.
+    const Conn just_in{"just taken in", "fresh", SILENT, kNow, 0, 0, false, true};
+    const Conn owner_just_in{"owner's just taken in", "home", SILENT, kNow, 0, 0, true, true};
+    cases.push_back({"a newcomer beside a moving crowd and one of its network just taken in",
+                     with_crowd({just_in}, "big", 100, SHOWN, kShielded), "crowd", "fresh", true});
+    cases.push_back({"a newcomer of another network beside a moving thin crowd and one just taken in",
+                     thin_crowd({just_in}, 100, SHOWN, kShielded), "thin 99", "other", true});
+    cases.push_back({"the owner's newcomer beside a moving crowd and one of the owner's just taken in",
+                     with_crowd({owner_just_in}, "big", 100, SHOWN, kShielded), "crowd", "home", true, "", true});
+    cases.push_back({"one just taken in is passed over for a silent one older than it",
+                     thin_crowd({just_in, {"silent", "far", SILENT, 500}}, 10, SHOWN, kShielded), "silent", "other",
+                     true});
     // Memory: the owner's large form is the last thing given up.
     const Conn form{"owner form", "home", SHOWN, 99, kShielded, 256 << 10, true};
     cases.push_back({"the owner's form asking takes from a dripping crowd",
@@ -417,6 +441,7 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
             x.standing = k.standing;
             x.since_ms = k.since_ms;
             x.owner = k.owner;
+            x.fresh = k.fresh;
             arb.join(&x, k.network);
             arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
             arb.hold(&x, k.held);
