@@ -660,7 +660,8 @@ TEST(ShttpdServer, AKeptConnectionHoldsOnlyWhatItsNextRequestTakesAndThatCharged
     EXPECT_TRUE(wait_until([&] {
         return server.ctx()->held_bodies < 16384 &&
                httpd::buffer_bytes.load() - before <= 4096 + server.ctx()->held_bodies.load();
-    })) << httpd::buffer_bytes.load() - before << " held beside " << server.ctx()->held_bodies.load() << " charged";
+    })) << httpd::buffer_bytes.load() - before
+        << " held beside " << server.ctx()->held_bodies.load() << " charged";
     client.send("\r\nHost: t\r\n\r\n");
     EXPECT_EQ(body_of(client.read_reply()), "sized");
     EXPECT_TRUE(wait_until([&] { return httpd::buffer_bytes.load() == before && server.ctx()->held_bodies == 0; }));
