@@ -406,13 +406,23 @@ TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfter
 
     std::ostringstream output;
     auto call = std::async(std::launch::async, [&] { return check_package_tool_status(tool, true, true, &output); });
+    // However the test ends, the tool is let go: the call's future waits for it when destroyed.
+    struct LetGo {
+        const std::string& gate;
+        bool done = false;
+        ~LetGo() {
+            if (!done) fifo_gate::let_reader_go(gate);
+        }
+    } letGo{gate};
     ASSERT_TRUE(file_events::wait_in(dir, [&] { return fs::exists(dir + "/pid"); })) << "the tool never started";
     const pid_t toolPid = static_cast<pid_t>(std::stol(read_file(dir + "/pid")));
 
     // Out of the installer's process group, so that a terminal's Ctrl-C reaches only the installer.
     EXPECT_NE(group_of(toolPid), ::getpgrp());
-    const std::optional<PackageToolCall> running = running_package_tool();
-    ASSERT_TRUE(running.has_value());
+    // The installer notes the call once the tool is started, which on a loaded core may come after
+    // the tool's first lines.
+    std::optional<PackageToolCall> running;
+    ASSERT_TRUE(polling::wait_until([&] { return (running = running_package_tool()).has_value(); }));
     EXPECT_EQ(running->tool, tool);
     EXPECT_EQ(running->pid, toolPid);
     EXPECT_EQ(running->group, group_of(toolPid));
@@ -427,6 +437,7 @@ TEST_F(ChildProcessTest, PackageToolCallOutlivesRepeatedStopsAndTheRunStopsAfter
     ASSERT_TRUE(log_gets(named)) << logged_now();
     EXPECT_EQ(call.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the stop cut the call";
 
+    letGo.done = true;
     ASSERT_TRUE(fifo_gate::let_reader_go(gate));
     try {
         call.get();
