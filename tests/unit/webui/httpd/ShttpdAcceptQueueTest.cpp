@@ -13,9 +13,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Repeating.h"
 #include "TestServer.h"
 
 using namespace httpd_test;
@@ -167,26 +167,25 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     // The owner's fresh connections, one after another, beside it: each is taken from the backlog
     // and served in a few seconds. Held in a full backlog, its connection would be retried by the
     // system after 1, 3, 7 s... and the bound of each step runs out.
-    std::atomic<bool> watching{true};
     std::atomic<long> most_held{0};
     std::atomic<long> deepest{0}, samples{0}, full{0};  // full: within a sixteenth of its room
     const long room = backlog_room(listening);
-    std::thread watch([&] {
-        while (watching) {
-            const long depth = backlog_of(listening);
-            most_held = std::max<long>(most_held.load(), static_cast<long>(server.ctx()->total_connections.load()));
-            deepest = std::max(deepest.load(), depth);
-            ++samples;
-            if (depth >= room - room / 16) ++full;
-            // A sample a millisecond, not a core's worth of them.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    const long before = flood.sent();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(fresh_https_hello(server.ssl_port(), "127.0.0.2", 10), "hello") << i;
-    const long during = flood.sent() - before;
-    watching = false;
-    watch.join();
+    long during = 0;
+    {
+        // A sample a millisecond, not a core's worth of them.
+        const Repeating watch(
+            [&] {
+                const long depth = backlog_of(listening);
+                most_held = std::max<long>(most_held.load(), static_cast<long>(server.ctx()->total_connections.load()));
+                deepest = std::max(deepest.load(), depth);
+                ++samples;
+                if (depth >= room - room / 16) ++full;
+            },
+            std::chrono::milliseconds(1));
+        const long before = flood.sent();
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(fresh_https_hello(server.ssl_port(), "127.0.0.2", 10), "hello") << i;
+        during = flood.sent() - before;
+    }
     // Served while the flood went on, not after it; and the backlog was taken as it came, not left
     // (nearly) full while the owner waited.
     EXPECT_GT(during, 0);

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 
+#include "Repeating.h"
 #include "TestServer.h"
 
 using namespace httpd_test;
@@ -630,13 +631,11 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
             server_->port(), "127.0." + std::to_string(2 + i % 4) + "." + std::to_string(2 + i)));
         ASSERT_TRUE(crowd.back()->try_send(head + std::string(65000, 'c')));
     }
-    std::atomic<bool> stop{false};
-    std::thread trickle([&] {
-        while (!stop) {
+    const Repeating trickle(
+        [&] {
             for (auto& k : crowd) k->try_send(std::string(10, 't'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the crowd's pace, not a wait
-        }
-    });
+        },
+        std::chrono::milliseconds(20));
     ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 1u << 20; }));
     // The owner's 200 KB form in 32 KiB pieces, each a while after the one before.
     RawClient owner(server_->port(), source(30));
@@ -652,27 +651,7 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
     }
     EXPECT_EQ(owner.reply_body(), "00200000");
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
-    stop = true;
-    trickle.join();
 }
-
-// Runs the step again and again in a thread of its own until it goes out of scope, however the
-// case ends (a failed assertion too).
-class Repeating {
-public:
-    explicit Repeating(std::function<void()> step)
-        : thread_([this, step = std::move(step)] {
-              while (!stop_) step();
-          }) {}
-    ~Repeating() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 // Where a crowd of many networks with one connection each comes from: IPv4 /24s of 127.0.0.0/8,
 // or IPv6 /48s of the routed test prefix; and the owner's and a new browser's addresses beside it.
@@ -786,10 +765,11 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
             crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
             ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
         }
-        const Repeating drip([&] {
-            for (auto& k : crowd) k->try_send(std::string(10, 't'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the crowd's pace, not a wait
-        });
+        const Repeating drip(
+            [&] {
+                for (auto& k : crowd) k->try_send(std::string(10, 't'));
+            },
+            std::chrono::milliseconds(20));
         ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
         // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
         for (const size_t size : {102400u, 200000u}) {
