@@ -14,6 +14,7 @@
 
 #include "common/Log.h"
 #include "common/SystemCmd.h"
+#include "common/UniqueFd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "messages/CatalogText.h"
@@ -125,12 +126,12 @@ std::pair<std::string, std::string> split_key(const std::string& line) {
     return {line.substr(0, blank), line.substr(blank + 1)};
 }
 
-// The record's directory, opened without following a link; fd -1 when there is none (errno
+// The record's directory, opened without following a link; fd() -1 when there is none (errno
 // ENOENT) or it cannot be opened. untrusted says why it is not root's alone, else is empty.
 struct Directory {
-    explicit Directory(const std::string& path) {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+    explicit Directory(const std::string& path)
+        : handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (fd() < 0) {
             err = errno;
             if (err == ELOOP || err == ENOTDIR)
                 untrusted = catalog_text("open_work_dir_link");
@@ -139,22 +140,17 @@ struct Directory {
             return;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0)
+        if (::fstat(fd(), &st) != 0)
             untrusted = catalog_text("open_work_dir_unusable", errno_text(errno));
         else if (st.st_uid != ::geteuid())
             untrusted = catalog_text("open_work_dir_foreign");
         else if ((st.st_mode & 022) != 0)
             untrusted = catalog_text("open_work_dir_writable");
     }
-    ~Directory() {
-        if (fd >= 0) ::close(fd);
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
+    int fd() const { return handle.get(); }
+    bool missing() const { return fd() < 0 && err == ENOENT; }
 
-    bool missing() const { return fd < 0 && err == ENOENT; }
-
-    int fd = -1;
+    UniqueFd handle;
     int err = 0;
     std::string untrusted;
 };
@@ -239,18 +235,18 @@ std::string read_record_file(int dirFd, const std::string& name, const struct st
     if ((seen.st_mode & 022) != 0) return catalog_text("open_work_file_writable");
     if (static_cast<std::size_t>(seen.st_size) > MAX_RECORD_SIZE) return catalog_text("open_work_file_large");
     // Without waiting, whatever was put there since it was looked at.
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+    const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
     struct stat st {};
     std::string reason;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         reason = catalog_text("open_work_file_unusable", errno_text(errno));
     else if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
              st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
         reason = catalog_text("open_work_file_changed");
     char buffer[4096];
     while (reason.empty()) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -260,7 +256,6 @@ std::string read_record_file(int dirFd, const std::string& name, const struct st
             if (text.size() > MAX_RECORD_SIZE) reason = catalog_text("open_work_file_large");
         }
     }
-    ::close(fd);
     return reason;
 }
 
@@ -357,14 +352,14 @@ std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
     Directory directory(fileops::file_dirname(file));
     if (directory.missing()) return std::nullopt;
     struct stat st {};
-    if (directory.fd < 0) {
+    if (directory.fd() < 0) {
         // A directory that is a link: whether a record lies behind it is not this run's business.
         if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
         tell_untrusted(file, st, directory.untrusted, file);
         return std::nullopt;
     }
     // What lies at the path is looked at before it is opened: a FIFO or a device is never opened.
-    if (::fstatat(directory.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(directory.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return std::nullopt;
         const int err = errno;
         tell_untrusted(file, st, catalog_text("open_work_file_unusable", errno_text(err)), file);
@@ -372,7 +367,7 @@ std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
     }
     std::string reason = directory.untrusted;
     std::string text;
-    if (reason.empty()) reason = read_record_file(directory.fd, name, st, text);
+    if (reason.empty()) reason = read_record_file(directory.fd(), name, st, text);
     std::optional<Record> record;
     if (reason.empty()) {
         record = parse(text);
@@ -385,8 +380,8 @@ std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
     // not root's alone is left as it is.
     const std::string aside = file + ".unreadable";
     if (setAside && directory.untrusted.empty() &&
-        ::renameat(directory.fd, name.c_str(), directory.fd, fileops::file_basename(aside).c_str()) == 0) {
-        ::fsync(directory.fd);
+        ::renameat(directory.fd(), name.c_str(), directory.fd(), fileops::file_basename(aside).c_str()) == 0) {
+        ::fsync(directory.fd());
         tell_untrusted(file, st, reason, aside);
     } else {
         tell_untrusted(file, st, reason, file);
@@ -415,11 +410,11 @@ void OpenWork::close() {
     std::lock_guard<std::mutex> guard(recordMutex);
     // Only in the record's own directory: never through a link to another one.
     Directory directory(fileops::file_dirname(file));
-    if (directory.fd < 0) return;
-    if (::unlinkat(directory.fd, fileops::file_basename(file).c_str(), 0) != 0 && errno != ENOENT) {
+    if (directory.fd() < 0) return;
+    if (::unlinkat(directory.fd(), fileops::file_basename(file).c_str(), 0) != 0 && errno != ENOENT) {
         const int err = errno;
         throw error(4, 1, 2, 2) << catalog_text("err_filewrite2", file, errno_text(err));
     }
-    ::fsync(directory.fd);
+    ::fsync(directory.fd());
     Log::Line(3) << "DEBUG: no open work is left; " << file << " removed";
 }

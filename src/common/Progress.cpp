@@ -10,14 +10,6 @@
 
 namespace {
 
-// At most N-1 bytes of the text and a terminating zero; the cut may split a character.
-template <std::size_t N>
-void bounded_copy(char (&field)[N], const std::string& text) {
-    std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 // A field as a text, stopping at its end should another process have left it unterminated.
 template <std::size_t N>
 std::string field_text(const char (&field)[N]) {

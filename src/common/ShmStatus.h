@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "common/Lock.h"
 
@@ -28,6 +30,15 @@ struct StatusRecord {
     char cookie[4096];
     char padding[2];
 };
+
+// Writes a text field of the record: at most N-1 bytes of the text and a terminating zero; the
+// cut may split a character.
+template <std::size_t N>
+void bounded_copy(char (&field)[N], const std::string& text) {
+    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 
 static_assert(sizeof(StatusRecord) == 20564);
 static_assert(offsetof(StatusRecord, stage_n) == 0x0004);

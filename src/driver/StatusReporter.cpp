@@ -4,9 +4,6 @@
 #include <string.h>
 #include <tinyxml.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "common/Lock.h"
 #include "common/Log.h"
 #include "common/OptionValues.h"
@@ -23,12 +20,9 @@ namespace {
 
 // The run that left the record is gone: it is told as a run that failed where it stopped.
 void settle_abandoned(StatusRecord& record) {
-    const std::string text = "it ended before it had finished (killed, or the machine went down).";
     record.finished = 1;
     record.failed = 1;
-    const std::size_t n = std::min(text.size(), sizeof record.error_text - 1);
-    std::memcpy(record.error_text, text.data(), n);
-    record.error_text[n] = '\0';
+    bounded_copy(record.error_text, "it ended before it had finished (killed, or the machine went down).");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/Installer.h"
@@ -50,9 +51,9 @@ std::vector<std::pair<std::string, std::string>> missing_packages(const OpenWork
 }
 
 std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
-    std::string names;
-    for (const auto& [name, version] : packages) names += (names.empty() ? "" : ", ") + name + " " + version;
-    return names;
+    std::vector<std::string> names;
+    for (const auto& [name, version] : packages) names.push_back(name + " " + version);
+    return joined(names);
 }
 
 // The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
@@ -185,9 +186,7 @@ bool OpenWorkFinisher::finish() {
                 kept.push_back(action);
         }
         if (!dropped.empty()) {
-            std::string names;
-            for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
-            Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), names);
+            Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), joined(dropped));
             record->postActions = kept;
             if (kept.empty()) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
             if (record->remaining == 0)

@@ -1,8 +1,9 @@
 # shellcheck shell=bash disable=SC2034  # the names are for the scripts that source this
 # Helpers of the command-line flow scripts. Source it after lib.sh and sample_source.sh:
-#   flow_setup                   # the sample source in /srv/sample, the host repository
-#   flow_run <code> <args...>    # one run: its exit code checked, then the sources and the lock
-#   add_post_action <script      # 18.5.0's base component runs the script as its post action
+#   flow_setup                     # the sample source in /srv/sample, the host repository
+#   flow_run <code> <args...>      # one run: its exit code checked, then the sources and the lock
+#   add_post_action <script        # 18.5.0's base component runs the script as its post action
+#   add_held_post_action FIFO LOG  # ... a post action that can be held at FIFO, and logs its runs
 # stdout and stderr of the last run are in $work/out and $work/err.
 
 readonly LOG=/var/log/velmo/install/setwright3.log
@@ -25,6 +26,19 @@ add_post_action() {
     sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
         /srv/sample/velmo/18.5.0/build.inf3
     grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
+}
+
+# add_held_post_action FIFO LOG: the post action, while a FIFO lies at FIFO, marks that it waits
+# (its pid in FIFO.pid) and waits for a line on it; unarmed it goes on. Each run adds "done" to LOG.
+add_held_post_action() {
+    add_post_action <<EOF
+#!/bin/sh
+if [ -p $1 ]; then
+    echo \$\$ >$1.pid.new && mv $1.pid.new $1.pid
+    read -r _ <$1
+fi
+echo done >>$2
+EOF
 }
 
 # sources_as_found <what>: APT's sources as before the run, and the installer lock free.

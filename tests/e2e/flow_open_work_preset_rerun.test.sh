@@ -17,15 +17,7 @@ readonly DEFERRED="The package tool is installing; stopping when it has finished
 flow_setup
 mkdir -p "$HOLDS" "$GATE"
 
-# The post action marks that it waits (its pid) and waits for a line on its FIFO; unarmed it goes on.
-add_post_action <<EOF
-#!/bin/sh
-if [ -p $HOLDS/post ]; then
-    echo \$\$ >$HOLDS/post.pid.new && mv $HOLDS/post.pid.new $HOLDS/post.pid
-    read -r _ <$HOLDS/post
-fi
-echo done >>$POST_LOG
-EOF
+add_held_post_action "$HOLDS/post" "$POST_LOG"
 
 INSTALL=(install velmo 18.5.0 --preset Web --options port=8080 admin-password=Demo-pass-1 --source "$LOCAL")
 

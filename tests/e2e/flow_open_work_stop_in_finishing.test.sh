@@ -14,15 +14,7 @@ readonly PATCH_LOG=/var/lib/velmo/patches.log
 flow_setup
 mkdir -p "$HOLDS"
 
-# The post action marks that it waits (its pid) and waits for a line on its FIFO; unarmed it goes on.
-add_post_action <<EOF
-#!/bin/sh
-if [ -p $HOLDS/post ]; then
-    echo \$\$ >$HOLDS/post.pid.new && mv $HOLDS/post.pid.new $HOLDS/post.pid
-    read -r _ <$HOLDS/post
-fi
-echo done >>$POST_LOG
-EOF
+add_held_post_action "$HOLDS/post" "$POST_LOG"
 
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 

@@ -22,15 +22,7 @@ rc=0
 
 trust_setup() {
     flow_setup
-    # Held while a FIFO lies at $HOLD (its pid marks that it waits); unarmed it goes on at once.
-    add_post_action <<SCRIPT
-#!/bin/sh
-if [ -p $HOLD ]; then
-    echo \$\$ >$HOLD.pid.new && mv $HOLD.pid.new $HOLD.pid
-    read -r _ <$HOLD
-fi
-echo done >>$POST_LOG
-SCRIPT
+    add_held_post_action "$HOLD" "$POST_LOG"
 }
 
 killed_in_post() {

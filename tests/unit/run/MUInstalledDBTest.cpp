@@ -216,11 +216,7 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
             pkgtest::LogCapture log;
             ProductFixture fx;
             installed_for_patches(fx);
-            fx.write("p.xml",
-                     "<patches><product id='velmo' version='17.5.3'><patch version='2'><package>"
-                     "<shell cmd='" +
-                         c.cmd + "'/></package></patch></product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList("<patch version='2'><package><shell cmd='" + c.cmd + "'/></package></patch>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             if (c.succeeds) {
@@ -255,11 +251,10 @@ TEST(InstallPatchesStepTest, AFullFileSystemIsNamedAndThePatchStaysDue) {
         installed_for_patches(fx);
         const std::string content(16 * 1024, 'n');
         fx.write("files/app.conf", content);
-        fx.write("p.xml",
-                 "<patches><product id='velmo' version='17.5.3'><patch version='2'><package>"
-                 "<shell cmd='true'/><file name='files/app.conf' target='/var/full/app.conf' md5='" +
-                     get_file_md5(fx.source.path + "/files/app.conf") + "'/></package></patch></product></patches>");
-        fx.build->patchLists = {"p.xml"};
+        fx.patchList(
+            "<patch version='2'><package><shell cmd='true'/><file name='files/app.conf' "
+            "target='/var/full/app.conf' md5='" +
+            get_file_md5(fx.source.path + "/files/app.conf") + "'/></package></patch>");
         MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
         mgr.loadReleasePatches(fx.build);
         const error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
@@ -300,8 +295,7 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
             action->exec_cmd = c.cmd;
             action->critical = c.critical;
             fx.build->actions.push_back(action);
-            fx.write("p.xml", "<patches><product id='velmo' version='17.5.3'><patch version='7'/></product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList("<patch version='7'/>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             if (c.succeeds) {
@@ -358,10 +352,7 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             action->exec_cmd = "echo $MICROUPDATE_VERSION >>/tmp/post; sed -n \"s/.*owed=.\\([^'\\\"]*\\).*/\\1/p\" " +
                                db + " >>/tmp/owed-at-post; true";
             fx.build->actions.push_back(action);
-            fx.write("p.xml",
-                     "<patches><product id='velmo' version='17.5.3'><patch version='7'><package>"
-                     "<shell cmd='echo 7 >>/tmp/applied'/></package></patch></product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList("<patch version='7'><package><shell cmd='echo 7 >>/tmp/applied'/></package></patch>");
             {
                 MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
                 mgr.loadReleasePatches(fx.build);
@@ -426,10 +417,7 @@ TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) 
             inventory.releases.push_back(fx.release);
             MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", "7", "", false, false, ""));
             MUInstalledDB::instance().flush();
-            fx.write("p.xml",
-                     "<patches><product id='velmo' version='17.5.3'><patch version='8'><package>"
-                     "<shell cmd='echo 8 >>/tmp/applied'/></package></patch></product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList("<patch version='8'><package><shell cmd='echo 8 >>/tmp/applied'/></package></patch>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             mgr.cleanInstalledMUDB(&inventory);
@@ -464,12 +452,11 @@ TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
             pkgtest::LogCapture log;
             ProductFixture fx;
             installed_for_patches(fx);
-            std::string list = "<patches><product id='velmo' version='17.5.3'>";
+            std::string list;
             for (const char* v : {"3", "5", "7"})
                 list += std::string("<patch version='") + v + "'><package><shell cmd='echo " + v +
                         " >> /tmp/applied'/></package></patch>";
-            fx.write("p.xml", list + "</product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList(list);
             if (!c.installed.empty())
                 MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", c.installed, "", false, false, ""));
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());

@@ -90,11 +90,8 @@ TEST_F(PatchListTest, ABadItemAbandonsTheRestOfTheListButKeepsWhatWasFiled) {
         log.clear();
         ProductFixture fresh;
         MicroUpdateManager m(fresh.fetcher.get(), fresh.components.get());
-        fresh.write("p.xml",
-                    "<patches><product id='velmo' version='17.5.3'><patch version='1'/>"
-                    "<patch version='2'><package><shell cmd='true'/>" +
-                        c.item + "</package></patch><patch version='3'/></product></patches>");
-        fresh.build->patchLists = {"p.xml"};
+        fresh.patchList("<patch version='1'/><patch version='2'><package><shell cmd='true'/>" + c.item +
+                        "</package></patch><patch version='3'/>");
         m.loadReleasePatches(fresh.build);
         EXPECT_EQ((std::vector<std::string>{"1"}), versions(m.getPatches("velmo", "17.5.3")));
         EXPECT_TRUE(log.has("Unable to process patch config: p.xml: ")) << log.text();
@@ -153,10 +150,7 @@ TEST(PatchSelectionTest, SelectionFollowsInstalledPatchAndForceFlags) {
         SCOPED_TRACE(c.installed + (c.force ? " force" : "") + (c.forceOld ? " old" : ""));
         runtest::isolated([&] {
             ProductFixture fx;
-            fx.write("p.xml",
-                     "<patches><product id='velmo' version='17.5.3'><patch version='3'/><patch version='5'/>"
-                     "<patch version='7'/></product></patches>");
-            fx.build->patchLists = {"p.xml"};
+            fx.patchList("<patch version='3'/><patch version='5'/><patch version='7'/>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             if (!c.installed.empty())

@@ -55,6 +55,13 @@ struct ProductFixture {
         return full;
     }
 
+    // The build's one patch list ("p.xml"), holding these patch elements of the fixture's release.
+    void patchList(const std::string& patches) {
+        write("p.xml", "<patches><product id='" + product->id + "' version='" +
+                           std::string(release->version.version()) + "'>" + patches + "</product></patches>");
+        build->patchLists = {"p.xml"};
+    }
+
     std::shared_ptr<Product> product;
     std::shared_ptr<Release> release;
     std::shared_ptr<Build> build;
