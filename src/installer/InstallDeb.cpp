@@ -409,11 +409,9 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
                 // is named, with who finishes it, in place of the general advice.
                 const std::vector<std::string> left = unfinished_packages(output_of(STATUS_QUERY));
                 if (stateWhenFull != 0 && !left.empty()) {
-                    std::string names;
-                    for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
                     full->e_sys = 0;
                     full->e_supp = 0;
-                    full->appendLine() << catalog_text("err_disk_full_unconfigured", names);
+                    full->appendLine() << catalog_text("err_disk_full_unconfigured", joined(left, ", "));
                 }
                 throw *full;
             }
