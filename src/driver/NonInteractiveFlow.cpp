@@ -556,9 +556,8 @@ void refuse_missing_settings(ParamManager& params, const Options& options) {
 void refuse_missing_settings_early(RunObjects& run, const Options& options) {
     if (options.command != Options::CMD_CHANGE) return;
     std::map<std::string, std::set<std::string>> named;
-    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
     for (const auto& [productId, request] : options.productRequests) {
-        if (!run.inventory->getInstalledVersion(productId).empty() || (owed && owed->productId == productId)) continue;
+        if (!run.inventory->getInstalledVersion(productId).empty() || owes_installation_of(productId)) continue;
         std::vector<std::string> names = request.componentsToInstall;
         if (request.action == Options::ProductRequest::INSTALL_TYPE) {
             const auto product = run.components->instTypes.findProduct(productId);

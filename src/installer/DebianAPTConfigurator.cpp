@@ -446,10 +446,11 @@ void DebianAPTConfigurator::dropPrivateLists() {
 }
 
 void DebianAPTConfigurator::doConfigureSystem() {
-    if (deferringChanges() && !OptionValues::instance().readOnlyRun()) usePrivateLists();
     setHttpProxy();
     writeSourcesList();
     markConfigured();
+    // Once the restore runs: a configuration that fails from here on leaves no private directory.
+    if (deferringChanges() && !OptionValues::instance().readOnlyRun()) usePrivateLists();
     importGpgKeys();
     if (needs_i386(Opsys())) registerArchitecture("i386");
     updatePackageIndex(true);

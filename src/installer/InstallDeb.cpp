@@ -407,13 +407,12 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
             if (auto full = disk_space::tool_failure(output.str() + errors.str(), writes, stateWhenFull)) {
                 // Space is what is missing, and the message says where; what dpkg left unfinished
                 // is named, with who finishes it, in place of the general advice.
-                const std::vector<std::string> left = unfinished_packages(output_of(STATUS_QUERY));
-                if (stateWhenFull != 0 && !left.empty()) {
-                    std::string names;
-                    for (const std::string& name : left) names += (names.empty() ? "" : ", ") + name;
+                const std::vector<std::string> left =
+                    stateWhenFull != 0 ? unfinished_packages(output_of(STATUS_QUERY)) : std::vector<std::string>();
+                if (!left.empty()) {
                     full->e_sys = 0;
                     full->e_supp = 0;
-                    full->appendLine() << catalog_text("err_disk_full_unconfigured", names);
+                    full->appendLine() << catalog_text("err_disk_full_unconfigured", joined(left, ", "));
                 }
                 throw *full;
             }

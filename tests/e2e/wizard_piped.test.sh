@@ -84,6 +84,17 @@ for page in welcome releases insttypes components settings packages; do
     ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
 done
 
+# --- APT's sources cannot be written: the failed configuration leaves no private APT directory ------
+private_apt() { find /var/tmp -maxdepth 1 -name 'setwright-apt.*' | sort; }
+private_before=$(private_apt)
+mv /etc/apt/sources.list.d "$work/sources.list.d"
+wizard "$SAMPLE_URL" "" "" q
+mv "$work/sources.list.d" /etc/apt/sources.list.d
+assert_ne 0 "$rc" "exit status when APT's sources cannot be written"
+assert_file_contains "$work/out" "Can't configure APT sources"
+assert_eq "$private_before" "$(private_apt)" "APT's private directories after the failed configuration"
+assert_eq "$before" "$(system_state)" "dpkg's architectures and APT's files after the failed configuration"
+
 # --- the caution of a selected release: a message page while the builds load --------------------
 cp /srv/sample/velmo.inf3 "$work/velmo.inf3"
 sed -i '0,/<build /s//<caution>Wizard caution: read the notes first.<\/caution>\n    &/' /srv/sample/velmo.inf3
