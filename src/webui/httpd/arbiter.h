@@ -128,8 +128,10 @@ private:
     static double ranked(const usage& u);
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     void drop_group(network_group* n, size_t old_places, uint64_t old_held);
-    claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
-                    const claim* except, bool holders) const;
+    // The first in `lists` (one per standing) that may give way, up to `highest`; stalled before
+    // moving ones, and these only when `shielded_too`.
+    static claim* first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
+                           int64_t now_ms, const claim* except, bool holders);
     claim* by_share(const std::string& network, bool spoke, int64_t now_ms) const;
 
     std::unordered_map<std::string, std::unique_ptr<network_group>> networks_;
