@@ -78,7 +78,15 @@ void arbiter::join(claim* c, const std::string& network) {
     reorder(n, old_places, old_held);
 }
 
-void arbiter::drop_group(network_group* n, size_t old_places, uint64_t old_held) {
+void arbiter::release(network_group* n, const claim* c) {
+    const size_t old_places = n->places;
+    const uint64_t old_held = n->held;
+    --n->places;
+    n->held -= std::min(n->held, c->held);
+    if (n == &owners_ || n->places > 0) {
+        reorder(n, old_places, old_held);
+        return;
+    }
     by_places_.erase({old_places, n->serial, n});
     by_held_.erase({old_held, n->serial, n});
     networks_.erase(n->key);
@@ -90,15 +98,7 @@ void arbiter::leave(claim* c) {
     n->standing[c->standing].erase(c->pos);
     if (n != &owners_) all_[c->standing].erase(c->all_pos);
     c->network = nullptr;
-    const size_t old_places = n->places;
-    const uint64_t old_held = n->held;
-    --n->places;
-    n->held -= std::min(n->held, c->held);
-    if (n != &owners_ && n->places == 0) {
-        drop_group(n, old_places, old_held);
-        return;
-    }
-    reorder(n, old_places, old_held);
+    release(n, c);
 }
 
 void arbiter::make_owner(claim* c) {
@@ -112,14 +112,7 @@ void arbiter::make_owner(claim* c) {
     c->network = &owners_;
     ++owners_.places;
     owners_.held += c->held;
-    const size_t old_places = n->places;
-    const uint64_t old_held = n->held;
-    --n->places;
-    n->held -= std::min(n->held, c->held);
-    if (n->places == 0)
-        drop_group(n, old_places, old_held);
-    else
-        reorder(n, old_places, old_held);
+    release(n, c);
 }
 
 void arbiter::update(claim* c, claim::Standing standing, int64_t since_ms, int64_t shielded_until_ms) {
