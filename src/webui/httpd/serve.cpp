@@ -600,7 +600,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         c->rem.chan.ssl = ssl;
         SSL_set_ex_data(ssl, 0, c);
     }
-    w->now_ms = monotonic_ms();
+    // The clock was read as the newcomer was decided on; its worker reads it again as it joins.
     c->born_ms = w->now_ms;
     // Silent from its birth: its place is found at the young end of its list, not after a walk
     // over all of it.
