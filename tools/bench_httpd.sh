@@ -494,6 +494,10 @@ thin_setup() {
 }
 thin_cleanup() { [ "$thin_v6" = added ] && ip -6 route del local fd00:1::/32 dev lo 2>/dev/null || true; }
 cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cpu_percent <ticks> <ms>: the share of one CPU that the ticks of cpu_of make over ms milliseconds.
+cpu_percent() {
+    awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v ms="$2" 'BEGIN { printf "%.0f", t / hz / (ms / 1000) * 100 }'
+}
 # thin_row <name> <tls|plain owner> <owner's form bytes, or 0> <tls|plain load> <mode> <base>
 # [load arguments after SECONDS...]
 thin_row() {
@@ -518,8 +522,7 @@ thin_row() {
         wait_connections_dropped "$lport"
         read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
         printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' "$name" "$server" "$opened/$again" "$k_ok" "$k_fail" \
-            "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v ms="$took_ms" \
-                'BEGIN { printf "%.0f", t / hz / (ms / 1000) * 100 }')"
+            "$f_ok" "$f_fail" "$f_p50" "$(cpu_percent $((after - before)) "$took_ms")"
     done
 }
 thin_crowds() {
@@ -572,9 +575,8 @@ reset_flood() {
         wait_connections_dropped "$port"
         read -r k_ok k_fail f_ok f_fail f_p50 <<<"$served"
         printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' "ClientHello+reset, ${processes} procs" "$server" \
-            "$sent" "$k_ok" "$k_fail" "$f_ok" "$f_fail" "$f_p50" "$(awk -v t=$((after - before)) \
-                -v hz="$(getconf CLK_TCK)" -v s="$thin_seconds" 'BEGIN { printf "%.0f", t / hz / s * 100 }')" \
-            "$(cat "$work/queue")"
+            "$sent" "$k_ok" "$k_fail" "$f_ok" "$f_fail" "$f_p50" \
+            "$(cpu_percent $((after - before)) $((thin_seconds * 1000)))" "$(cat "$work/queue")"
     done
 }
 # Keep-alive HTTPS rates as connections rise.
@@ -837,7 +839,6 @@ echo "4096 slow-drip connections ($dripping opened, $reconnects reopened after t
     "unloaded $alone_served of 44, median $alone_median ms$drip_unfinished"
 
 # CPU of the server while nothing happens but 100 connections that sent one byte of a head.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$shttpd_pid/stat"; }
 coproc HEADS { python3 -c '
 import socket, sys
 held = [socket.create_connection(("127.0.0.1", int(sys.argv[1]))) for _ in range(100)]
@@ -848,9 +849,9 @@ sys.stdin.read()' "${http[shttpd]}"; }
 read -r heads <&"${HEADS[0]}"
 # The drip's 4,096 closed connections are gone by then.
 python3 -c 'import time; time.sleep(2)'
-before=$(cpu_ticks)
+before=$(cpu_of "$shttpd_pid")
 python3 -c 'import time; time.sleep(5)'
-after=$(cpu_ticks)
+after=$(cpu_of "$shttpd_pid")
 exec {HEADS[1]}>&-
 wait "$HEADS_PID" 2>/dev/null || true
 echo "idle server CPU with $heads unfinished heads: $(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \

@@ -166,6 +166,32 @@ def open_crowd(port, addresses, per, base, window, head, every):
     return sources, conns, due
 
 
+def still_open(s, size):
+    """Whether S (None for none) is still open after taking up to SIZE bytes from it; one the
+    server closed is closed here too."""
+    if s is None:
+        return False
+    try:
+        if s.recv(size):
+            return True  # a reply or an alert: still open
+    except BlockingIOError:
+        return True
+    except OSError:
+        pass
+    s.close()
+    return False
+
+
+def reopen(conns, k, port, source, window, head):
+    """Connection K made anew (None when it failed); 1 when it opened, else 0."""
+    try:
+        conns[k] = connect(port, source, window, head)
+        return 1
+    except OSError:
+        conns[k] = None
+        return 0
+
+
 def slowread(port, addresses, per, base, seconds, path, window, every, head_size=0):
     head = big_head(path, head_size) if head_size else ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode()
     sources, conns, due = open_crowd(port, addresses, per, base, window, head, every)
@@ -176,20 +202,8 @@ def slowread(port, addresses, per, base, seconds, path, window, every, head_size
             if due[k] > now or time.time() > now + 1:
                 continue
             due[k] = now + every
-            if s is not None:
-                try:
-                    if s.recv(window):
-                        continue
-                except BlockingIOError:
-                    continue
-                except OSError:
-                    pass
-                s.close()
-            try:
-                conns[k] = connect(port, sources[k], window, head)
-                again += 1
-            except OSError:
-                conns[k] = None
+            if not still_open(s, window):
+                again += reopen(conns, k, port, sources[k], window, head)
         time.sleep(0.1)
     report(again)
 
@@ -218,11 +232,7 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
             if s is not None:
                 s.close()
             sent[k] = 0
-            try:
-                conns[k] = connect(port, sources[k], 0, head)
-                again += 1
-            except OSError:
-                conns[k] = None
+            again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(min(every, 0.1) / 2)
     report(again)
 
@@ -250,20 +260,8 @@ def held(port, addresses, per, base, seconds, head):
         for k, s in enumerate(conns):
             if time.time() > budget:
                 break
-            if s is not None:
-                try:
-                    if s.recv(65536):
-                        continue  # a reply or an alert: still open
-                except BlockingIOError:
-                    continue
-                except OSError:
-                    pass
-                s.close()
-            try:
-                conns[k] = connect(port, sources[k], 0, head)
-                again += 1
-            except OSError:
-                conns[k] = None
+            if not still_open(s, 65536):
+                again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(0.2)
     report(again)
 

@@ -78,7 +78,15 @@ void arbiter::join(claim* c, const std::string& network) {
     reorder(n, old_places, old_held);
 }
 
-void arbiter::drop_group(network_group* n, size_t old_places, uint64_t old_held) {
+void arbiter::release(network_group* n, const claim* c) {
+    const size_t old_places = n->places;
+    const uint64_t old_held = n->held;
+    --n->places;
+    n->held -= std::min(n->held, c->held);
+    if (n == &owners_ || n->places > 0) {
+        reorder(n, old_places, old_held);
+        return;
+    }
     by_places_.erase({old_places, n->serial, n});
     by_held_.erase({old_held, n->serial, n});
     networks_.erase(n->key);
@@ -90,15 +98,7 @@ void arbiter::leave(claim* c) {
     n->standing[c->standing].erase(c->pos);
     if (n != &owners_) all_[c->standing].erase(c->all_pos);
     c->network = nullptr;
-    const size_t old_places = n->places;
-    const uint64_t old_held = n->held;
-    --n->places;
-    n->held -= std::min(n->held, c->held);
-    if (n != &owners_ && n->places == 0) {
-        drop_group(n, old_places, old_held);
-        return;
-    }
-    reorder(n, old_places, old_held);
+    release(n, c);
 }
 
 void arbiter::make_owner(claim* c) {
@@ -112,14 +112,7 @@ void arbiter::make_owner(claim* c) {
     c->network = &owners_;
     ++owners_.places;
     owners_.held += c->held;
-    const size_t old_places = n->places;
-    const uint64_t old_held = n->held;
-    --n->places;
-    n->held -= std::min(n->held, c->held);
-    if (n->places == 0)
-        drop_group(n, old_places, old_held);
-    else
-        reorder(n, old_places, old_held);
+    release(n, c);
 }
 
 void arbiter::update(claim* c, claim::Standing standing, int64_t since_ms, int64_t shielded_until_ms) {
@@ -170,14 +163,14 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
     }
 }
 
-claim* arbiter::first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
-                         const claim* except, bool holders) const {
+claim* arbiter::first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
+                         int64_t now_ms, const claim* except, bool holders) {
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     for (int s = claim::IDLE; s <= highest; ++s)
-        for (claim* c : n->standing[s])
+        for (claim* c : lists[s])
             if (eligible(c) && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
     if (!shielded_too || highest < claim::SHOWN) return nullptr;
-    for (claim* c : n->standing[claim::SHOWN])
+    for (claim* c : lists[claim::SHOWN])
         if (eligible(c)) return c;
     return nullptr;
 }
@@ -190,45 +183,43 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
         network_group* top = std::get<2>(*by_places_.rbegin());
         // Under its share: it holds less than the top even once it has the place (or nothing at all).
         if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
-            return first_of(top, claim::SHOWN, true, now_ms, nullptr, false);
+            return first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false);
     }
     if (mine == nullptr) return nullptr;
     // At its share: only what ranks below the newcomer, which has shown nothing yet either.
-    return first_of(mine, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
+    return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
 }
 
 claim* arbiter::place_for(const std::string& network, bool owner, bool spoke, int64_t now_ms) const {
     // The longest idle anywhere, then the oldest silent: never a moving one while either is left.
     // The fresh are the youngest, at the back: only they are passed over.
-    for (int s = claim::IDLE; s <= claim::SILENT; ++s)
-        for (claim* c : all_[s])
-            if (!c->fresh) return c;
+    if (claim* c = first_of(all_, claim::SILENT, false, now_ms, nullptr, false)) return c;
     if (!owner) return by_share(network, spoke, now_ms);
     // The owner's newcomer: its own idle and silent ones, then any anonymous one (the network
     // holding the most gives its least moving), then its own stalled ones once it has spoken.
-    if (claim* c = first_of(&owners_, claim::SILENT, false, now_ms, nullptr, false)) return c;
-    if (!by_places_.empty())
-        if (claim* c = first_of(std::get<2>(*by_places_.rbegin()), claim::SHOWN, true, now_ms, nullptr, false))
-            return c;
-    return spoke ? first_of(&owners_, claim::SHOWN, false, now_ms, nullptr, false) : nullptr;
+    if (claim* c = first_of(owners_.standing, claim::SILENT, false, now_ms, nullptr, false)) return c;
+    if (!by_places_.empty()) {
+        const network_group* top = std::get<2>(*by_places_.rbegin());
+        if (claim* c = first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false)) return c;
+    }
+    return spoke ? first_of(owners_.standing, claim::SHOWN, false, now_ms, nullptr, false) : nullptr;
 }
 
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
     // An idle, a silent, then a stalled holder anywhere, before any that is moving.
-    for (int s = claim::IDLE; s <= claim::SHOWN; ++s)
-        for (claim* c : all_[s])
-            if (c != asking && c->held > 0 && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
+    if (claim* c = first_of(all_, claim::SHOWN, false, now_ms, asking, true)) return c;
     const network_group* own = asking->network;
     const network_group* top = by_held_.empty() ? nullptr : std::get<2>(*by_held_.rbegin());
     if (own == &owners_) {
         // The owner's own that are not moving, then the anonymous network holding the most; the
         // owner's moving forms never: the one asking gives way itself.
-        if (claim* c = first_of(&owners_, claim::SHOWN, false, now_ms, asking, true)) return c;
-        return top == nullptr || top->held == 0 ? nullptr : first_of(top, claim::SHOWN, true, now_ms, asking, true);
+        if (claim* c = first_of(owners_.standing, claim::SHOWN, false, now_ms, asking, true)) return c;
+        return top == nullptr || top->held == 0 ? nullptr
+                                                : first_of(top->standing, claim::SHOWN, true, now_ms, asking, true);
     }
     if (top != nullptr && top != own && top->held > 0 && (own == nullptr || own->held < top->held))
-        if (claim* c = first_of(top, claim::SHOWN, true, now_ms, asking, true)) return c;
-    return own == nullptr ? nullptr : first_of(own, claim::SHOWN, true, now_ms, asking, true);
+        if (claim* c = first_of(top->standing, claim::SHOWN, true, now_ms, asking, true)) return c;
+    return own == nullptr ? nullptr : first_of(own->standing, claim::SHOWN, true, now_ms, asking, true);
 }
 
 double arbiter::decayed(const usage& u, int64_t now_ms) {

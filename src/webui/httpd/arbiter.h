@@ -127,9 +127,12 @@ private:
     static double decayed(const usage& u, int64_t now_ms);
     static double ranked(const usage& u);
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
-    void drop_group(network_group* n, size_t old_places, uint64_t old_held);
-    claim* first_of(const network_group* n, claim::Standing highest, bool shielded_too, int64_t now_ms,
-                    const claim* except, bool holders) const;
+    // A claim's place and memory leave `n`; an anonymous network left empty is forgotten.
+    void release(network_group* n, const claim* c);
+    // The first in `lists` (one per standing) that may give way, up to `highest`; stalled before
+    // moving ones, and these only when `shielded_too`.
+    static claim* first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
+                           int64_t now_ms, const claim* except, bool holders);
     claim* by_share(const std::string& network, bool spoke, int64_t now_ms) const;
 
     std::unordered_map<std::string, std::unique_ptr<network_group>> networks_;

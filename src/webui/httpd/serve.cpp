@@ -424,6 +424,23 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
+namespace {
+
+// Its handshake's rank in the turns by what it is now: the owner's or not, its network's and
+// address's handshake time of late, its age.
+arbiter::turn_rank_t turn_rank_of(const worker* w, const connection* c) {
+    return w->arb.turn_rank(c->place.owner, c->network_key, c->address_key, c->born_ms);
+}
+
+// A waiting handshake filed again by its rank now, without a new node.
+void refile_turn(worker* w, connection* c, const arbiter::turn_rank_t& rank) {
+    auto node = w->turns.extract(c->turn_pos);
+    node.key().first = rank;
+    c->turn_pos = w->turns.insert(std::move(node)).position;
+}
+
+}  // namespace
+
 // The client hello callback: the first time a whole ClientHello is in, the handshake shows it and
 // waits for its turn; the costly step runs only once it is granted.
 int client_hello_arrived(SSL* ssl, int* alert, void*) {
@@ -434,8 +451,7 @@ int client_hello_arrived(SSL* ssl, int* alert, void*) {
         // Nothing may be thrown through the library: out of memory this handshake fails, and its
         // connection ends.
         try {
-            const auto rank = w->arb.turn_rank(c->place.owner, c->network_key, c->address_key, c->born_ms);
-            c->turn_pos = w->turns.emplace(std::pair(rank, c->id), c).first;
+            c->turn_pos = w->turns.emplace(std::pair(turn_rank_of(w, c), c->id), c).first;
         } catch (const std::bad_alloc&) {
             log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
             *alert = SSL_AD_INTERNAL_ERROR;
@@ -584,7 +600,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         c->rem.chan.ssl = ssl;
         SSL_set_ex_data(ssl, 0, c);
     }
-    w->now_ms = monotonic_ms();
+    // The clock was read as the newcomer was decided on; its worker reads it again as it joins.
     c->born_ms = w->now_ms;
     // Silent from its birth: its place is found at the young end of its list, not after a walk
     // over all of it.
@@ -724,12 +740,7 @@ void owner_proven(connection* c) {
                 if (other->address_key == c->address_key) {
                     w->arb.make_owner(&other->place);
                     // A handshake of the owner's waits first in the turns from now on.
-                    if (other->waiting_turn) {
-                        auto node = w->turns.extract(other->turn_pos);
-                        node.key().first =
-                            w->arb.turn_rank(true, other->network_key, other->address_key, other->born_ms);
-                        other->turn_pos = w->turns.insert(std::move(node)).position;
-                    }
+                    if (other->waiting_turn) refile_turn(w, other, turn_rank_of(w, other));
                 }
     } catch (const std::bad_alloc&) {
         // The address is not remembered: its next connections come as anonymous ones.
@@ -793,11 +804,9 @@ void run_turns(worker* w, int64_t established_us) {
         connection* next = first->second;
         // Its network or address may have spent handshake time since it was filed, or become the
         // owner's: filed again by what it is now, and the first then is looked at.
-        const auto rank = w->arb.turn_rank(next->place.owner, next->network_key, next->address_key, next->born_ms);
+        const auto rank = turn_rank_of(w, next);
         if (rank != first->first.first) {
-            auto node = w->turns.extract(first);
-            node.key().first = rank;
-            next->turn_pos = w->turns.insert(std::move(node)).position;
+            refile_turn(w, next, rank);
             continue;
         }
         // Copied before anything changes (the step may end the connection).

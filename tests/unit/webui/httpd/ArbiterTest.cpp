@@ -51,6 +51,28 @@ std::vector<Conn> with_crowd(std::vector<Conn> conns, const char* network, int c
     return conns;
 }
 
+// The case's connections joined to `arb` (kept in `claims`, whose addresses stay put), and the one
+// it chooses: who gives way to the newcomer, or who gives up memory for the one asking.
+const claim* chosen_for(const Case& c, arbiter& arb, std::list<claim>& claims) {
+    claim* asking = nullptr;
+    for (const Conn& k : c.conns) {
+        claim& x = claims.emplace_back();
+        x.who = k.name;
+        x.standing = k.standing;
+        x.since_ms = k.since_ms;
+        x.owner = k.owner;
+        x.fresh = k.fresh;
+        arb.join(&x, k.network);
+        arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
+        arb.hold(&x, k.held);
+        if (std::string(k.name) == c.asking) asking = &x;
+    }
+    return asking != nullptr ? arb.memory_for(asking, kNow)
+                             : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
+}
+
+std::string name_of(const claim* c) { return c == nullptr ? std::string() : static_cast<const char*>(c->who); }
+
 TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
     const Case cases[] = {
         // A network under its share is never refused: the network holding the most gives way.
@@ -174,24 +196,8 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         arbiter arb;
-        std::list<claim> claims;  // stable addresses
-        std::vector<std::string> names;
-        claim* asking = nullptr;
-        for (const Conn& k : c.conns) {
-            claim& x = claims.emplace_back();
-            x.who = k.name;
-            x.standing = k.standing;
-            x.since_ms = k.since_ms;
-            x.owner = k.owner;
-            x.fresh = k.fresh;
-            arb.join(&x, k.network);
-            arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
-            arb.hold(&x, k.held);
-            if (std::string(k.name) == c.asking) asking = &x;
-        }
-        const claim* chosen = asking != nullptr ? arb.memory_for(asking, kNow)
-                                                : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
-        EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
+        std::list<claim> claims;
+        EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
         for (claim& x : claims) arb.leave(&x);
         EXPECT_EQ(arb.places("owner") + arb.places("crowd"), 0u);
     }
@@ -434,23 +440,9 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
                      " of the owner's");
         arbiter arb;
         std::list<claim> claims;
-        claim* asking = nullptr;
-        for (const Conn& k : c.conns) {
-            claim& x = claims.emplace_back();
-            x.who = k.name;
-            x.standing = k.standing;
-            x.since_ms = k.since_ms;
-            x.owner = k.owner;
-            x.fresh = k.fresh;
-            arb.join(&x, k.network);
-            arb.update(&x, k.standing, k.since_ms, k.shielded_until_ms);
-            arb.hold(&x, k.held);
-            if (std::string(k.name) == c.asking) asking = &x;
-        }
-        const claim* chosen = asking != nullptr ? arb.memory_for(asking, kNow)
-                                                : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
-        EXPECT_EQ(chosen == nullptr ? std::string() : std::string(static_cast<const char*>(chosen->who)), c.expected);
-        if (chosen != nullptr && asking == nullptr && !c.owner_newcomer) EXPECT_FALSE(chosen->owner);
+        const claim* chosen = chosen_for(c, arb, claims);
+        EXPECT_EQ(name_of(chosen), c.expected);
+        if (chosen != nullptr && *c.asking == '\0' && !c.owner_newcomer) EXPECT_FALSE(chosen->owner);
         for (claim& x : claims) arb.leave(&x);
     }
 }
