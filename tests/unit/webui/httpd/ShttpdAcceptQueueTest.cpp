@@ -22,22 +22,6 @@ using namespace httpd_test;
 
 namespace {
 
-// A client's first handshake message, made once: the flood sends it as it is.
-std::string client_hello() {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    BIO* in = BIO_new(BIO_s_mem());
-    BIO* out = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl, in, out);
-    SSL_connect(ssl);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(out, &data);
-    std::string hello(data, static_cast<size_t>(std::max(len, 0L)));
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
-    return hello;
-}
-
 // Clients taken into the listener's backlog and not yet accepted.
 long backlog_of(int listening) {
     tcp_info info{};
@@ -68,7 +52,7 @@ public:
             return;
         }
         new (shared_) Shared;
-        const std::string hello = client_hello();
+        const std::string hello = client_hello_bytes();  // made once: the flood sends it as it is
         EXPECT_FALSE(hello.empty());
         for (int p = 0; p < processes; ++p) {
             const pid_t pid = ::fork();
@@ -130,22 +114,7 @@ std::string fresh_https_hello(int port, const std::string& from, int bound_s) {
         ::close(fd);
         return "no connection";
     }
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    std::string result = "handshake failed";
-    if (SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1) {
-        const std::string request = "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n";
-        result = "request failed";
-        if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
-            std::string reply;
-            char buf[4096];
-            for (int n; reply.find("hello") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0;)
-                reply.append(buf, static_cast<size_t>(n));
-            result = body_of(reply);
-        }
-    }
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
+    const std::string result = tls_hello_over(fd, bound_s);
     ::close(fd);
     return result;
 }

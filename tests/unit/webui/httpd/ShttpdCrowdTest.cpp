@@ -68,46 +68,13 @@ std::string hello_request() { return "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"; }
 // A request that proves its client the owner (a live session's).
 std::string owner_request() { return "GET /owner HTTP/1.1\r\nHost: t\r\n\r\n"; }
 
-// A whole TLS client over a connection made already: handshake and one request for /hello over
-// it; the reply's body, or what failed.
-std::string tls_hello_over(const RawClient& client) {
-    timeval bound{20, 0};
-    ::setsockopt(client.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    std::string result = "handshake failed";
-    if (SSL_set_fd(ssl, client.fd()) == 1 && SSL_connect(ssl) == 1) {
-        const std::string request = hello_request();
-        result = "request failed";
-        if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
-            std::string reply;
-            char buf[4096];
-            for (int n; reply.find("hello") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0;)
-                reply.append(buf, static_cast<size_t>(n));
-            result = body_of(reply);
-        }
-    }
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
-    return result;
-}
-
-std::string tls_hello(int port, const std::string& from) { return tls_hello_over(RawClient(port, from)); }
+std::string tls_hello(int port, const std::string& from) { return tls_hello_over(RawClient(port, from).fd(), 20); }
 
 // Sends a client's first handshake message and nothing more: a handshake that has got somewhere.
 void send_client_hello(const RawClient& client) {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    SSL* ssl = SSL_new(ctx);
-    BIO* in = BIO_new(BIO_s_mem());
-    BIO* out = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl, in, out);
-    EXPECT_EQ(SSL_connect(ssl), -1);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(out, &data);
-    ASSERT_GT(len, 0);
-    EXPECT_TRUE(client.try_send(std::string(data, static_cast<size_t>(len))));
-    SSL_free(ssl);
-    SSL_CTX_free(ctx);
+    const std::string hello = client_hello_bytes();
+    ASSERT_FALSE(hello.empty());
+    EXPECT_TRUE(client.try_send(hello));
 }
 
 // A TLS client whose messages the test sends itself, when it chooses: its first message, then,
@@ -303,7 +270,7 @@ TEST_F(ShttpdCrowd, ANewcomerIsDecidedOnOnlyOnceItsFirstBytesAreIn) {
             EXPECT_FALSE(owner.closed());
             EXPECT_EQ(ended(), 0);
             if (c.tls) {
-                EXPECT_EQ(tls_hello_over(owner), "hello");
+                EXPECT_EQ(tls_hello_over(owner.fd(), 20), "hello");
             } else {
                 ASSERT_TRUE(owner.try_send(hello_request()));
                 EXPECT_EQ(owner.reply_body(), "hello");
@@ -724,7 +691,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             for (int i = 0; i < 4; ++i) {
                 fresh.push_back(std::make_unique<RawClient>(port, n.owner()));
                 if (tls) {
-                    EXPECT_EQ(tls_hello_over(*fresh.back()), "hello") << i;
+                    EXPECT_EQ(tls_hello_over(fresh.back()->fd(), 20), "hello") << i;
                 } else {
                     ASSERT_TRUE(fresh.back()->try_send(hello_request()));
                     EXPECT_EQ(fresh.back()->reply_body(), "hello") << i;
@@ -734,8 +701,9 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             EXPECT_EQ(downloaded.size() - downloaded.find("\r\n\r\n") - 4, 512u * 1024);
             // A new browser of a network of its own reaches the server too (its login page).
             RawClient stranger(port, n.stranger());
-            EXPECT_EQ(tls ? tls_hello_over(stranger) : (stranger.try_send(hello_request()), stranger.reply_body()),
-                      "hello");
+            EXPECT_EQ(
+                tls ? tls_hello_over(stranger.fd(), 20) : (stranger.try_send(hello_request()), stranger.reply_body()),
+                "hello");
             EXPECT_LE(ctx()->total_connections, static_cast<size_t>(kCap));
             crowd.clear();
             fresh.clear();

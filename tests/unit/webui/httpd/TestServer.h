@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -307,6 +308,44 @@ inline std::string as_served(const std::string& reply, bool closing = false) {
 inline std::string body_of(const std::string& reply) {
     const size_t end = reply.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+// A TLS client's first handshake message, as a fresh client sends it; empty when none was made.
+inline std::string client_hello_bytes() {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_connect(ssl);
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(SSL_get_wbio(ssl), &data);
+    std::string hello(data, static_cast<size_t>(std::max(len, 0L)));
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    return hello;
+}
+
+// A whole TLS client over a connection made already: handshake and one request for /hello over
+// it, each read bounded by bound_s seconds; the reply's body, or what failed.
+inline std::string tls_hello_over(int fd, int bound_s) {
+    const timeval bound{bound_s, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(ctx);
+    std::string result = "handshake failed";
+    if (SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1) {
+        const std::string request = "GET /hello HTTP/1.1\r\nHost: t\r\n\r\n";
+        result = "request failed";
+        if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
+            std::string reply;
+            char buf[4096];
+            for (int n; reply.find("hello") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0;)
+                reply.append(buf, static_cast<size_t>(n));
+            result = body_of(reply);
+        }
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    return result;
 }
 
 // The page /hello: five bytes at once.
