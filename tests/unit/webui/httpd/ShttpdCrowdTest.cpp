@@ -70,6 +70,23 @@ std::string owner_request() { return "GET /owner HTTP/1.1\r\nHost: t\r\n\r\n"; }
 
 std::string tls_hello(int port, const std::string& from) { return tls_hello_over(RawClient(port, from).fd(), 20); }
 
+// The owner's form of `size` bytes to /form in 32 KiB pieces, each a while after the one before:
+// no piece is cut, and the page answers with the size it took.
+void send_form_in_pieces(RawClient& owner, size_t size) {
+    ASSERT_TRUE(
+        owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n"));
+    for (size_t sent = 0; sent < size;) {
+        const size_t piece = std::min<size_t>(32768, size - sent);
+        ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
+        sent += piece;
+        if (sent < size)
+            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
+    }
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%08zu", size);
+    EXPECT_EQ(owner.reply_body(), expected);
+}
+
 // Sends a client's first handshake message and nothing more: a handshake that has got somewhere.
 void send_client_hello(const RawClient& client) {
     const std::string hello = client_hello_bytes();
@@ -606,17 +623,7 @@ TEST_F(ShttpdCrowd, ACrowdOfTricklingBodiesNeverCutsTheOwnersFormForItsMemory) {
     ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 1u << 20; }));
     // The owner's 200 KB form in 32 KiB pieces, each a while after the one before.
     RawClient owner(server_->port(), source(30));
-    const size_t size = 200000;
-    ASSERT_TRUE(
-        owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n"));
-    for (size_t sent = 0; sent < size;) {
-        const size_t piece = std::min<size_t>(32768, size - sent);
-        ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
-        sent += piece;
-        if (sent < size)
-            EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
-    }
-    EXPECT_EQ(owner.reply_body(), "00200000");
+    send_form_in_pieces(owner, 200000);
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
 }
 
@@ -740,20 +747,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
             std::chrono::milliseconds(20));
         ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
         // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
-        for (const size_t size : {102400u, 200000u}) {
-            ASSERT_TRUE(owner.try_send("POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: " + std::to_string(size) +
-                                       "\r\n\r\n"));
-            for (size_t sent = 0; sent < size;) {
-                const size_t piece = std::min<size_t>(32768, size - sent);
-                ASSERT_TRUE(owner.try_send(std::string(piece, 'o'))) << sent;
-                sent += piece;
-                if (sent < size)
-                    EXPECT_FALSE(RawClient::wait_readable(owner.fd(), 300)) << "cut at " << sent;  // the owner's pace
-            }
-            char expected[16];
-            std::snprintf(expected, sizeof expected, "%08zu", size);
-            EXPECT_EQ(owner.reply_body(), expected);
-        }
+        for (const size_t size : {102400u, 200000u}) send_form_in_pieces(owner, size);
         EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
     }
 }
