@@ -65,12 +65,16 @@ assert_file_not_contains() {
     ! grep -qF -- "$2" "$1" || fail "$1 contains '$2'"
 }
 
-# wait_until <seconds> <command> [args...]: polls until the command succeeds.
+source "$(dirname "${BASH_SOURCE[0]}")/work_clock.sh"
+
+# wait_until <seconds> <command> [args...]: polls until the command succeeds, within a bound of
+# work time.
 wait_until() {
-    local deadline=$((SECONDS + $1))
+    local wait_bound
+    work_bound_start wait_bound "$1"
     shift
     until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for: $*"
+        ! work_bound_spent wait_bound || fail "timed out waiting for: $*"
         sleep 0.1
     done
 }

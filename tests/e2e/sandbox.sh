@@ -21,6 +21,7 @@
 # Nothing is made on the host: the layers live in a tmpfs of the private mount namespace, so
 # they vanish with it, even when the whole process tree is killed.
 set -euo pipefail
+source "$(dirname "$(realpath -e -- "${BASH_SOURCE[0]}")")/work_clock.sh"
 
 readonly SANDBOX_HOSTNAME=sandbox
 readonly SANDBOX_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
@@ -87,6 +88,22 @@ pass_signal() {
     [[ -z $script_pid ]] || kill "-$1" "$script_pid" 2>/dev/null || true
 }
 
+# The guard against a hang, in work time: a script that has had its limit is ended as by TERM, so
+# that a busy machine makes a test slower and only a hang ends it.
+watcher=""
+watch_work() {
+    local bound
+    work_bound_start bound "$1"
+    until work_bound_spent bound; do sleep 1; done
+    echo "sandbox: the test had $1 s of work time and did not end: it is ended" >&2
+    kill -TERM "$2"
+}
+
+end_watcher() {
+    [[ -z $watcher ]] || kill "$watcher" 2>/dev/null || true
+    watcher=""
+}
+
 host_main() {
     (($# >= 1)) || die "usage: $0 <script> [args...]"
     [[ $EUID -eq 0 ]] || die "must run as root"
@@ -115,12 +132,16 @@ host_main() {
         trap 'on_signal 143' TERM
         trap 'on_signal 129' HUP
     fi
-    trap kill_sandbox EXIT
+    trap 'end_watcher; kill_sandbox' EXIT
     # In the background so that a signal reaches the trap at once; <&0 keeps stdin, which bash
     # would otherwise replace with /dev/null for a background command.
     unshare --mount --net --ipc --uts --pid --fork --kill-child --propagation private \
         -- /bin/bash "$self" --inner "$PWD" "$script" "$@" <&0 &
     unshare_pid=$!
+    if [[ -n ${SETWRIGHT_SANDBOX_WORK_LIMIT:-} ]]; then
+        watch_work "$SETWRIGHT_SANDBOX_WORK_LIMIT" $$ &
+        watcher=$!
+    fi
     local rc
     while :; do
         rc=0

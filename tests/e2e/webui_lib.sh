@@ -155,9 +155,10 @@ after_cancelled_install() {
 
 # wait_gone <seconds> <pid>: the process has ended and is reaped.
 wait_gone() {
-    local deadline=$((SECONDS + $1)) rc=0
+    local bound rc=0
+    work_bound_start bound "$1"
     while kill -0 "$2" 2>/dev/null; do
-        if ((SECONDS >= deadline)); then
+        if work_bound_spent bound; then
             kill -KILL "$2" 2>/dev/null || true
             fail "process $2 did not end within $1 seconds; log: $(tail -n 30 "$LOG")"
         fi

@@ -156,9 +156,10 @@ signals_while_the_package_tool_runs() {
     assert_eq "$WEB_PID" "$("$LOCK_HOLDER" holder 0)" "installer lock while the package tool runs"
     echo 1<>"$GATE"
     # The browser polls on until the job's end, which the last answer shows.
-    local deadline=$((SECONDS + 300))
+    local bound
+    work_bound_start bound 300
     until [[ $(progress_status) == failed ]]; do
-        ((SECONDS < deadline)) || fail "the progress page never showed the stopped job's end: $answer"
+        ! work_bound_spent bound || fail "the progress page never showed the stopped job's end: $answer"
         ask get_progress
         expect_status ok "progress while web mode stops after its package tool"
     done

@@ -23,10 +23,11 @@ screen() { tmux capture-pane -p -J -S - -E - -t wiz; }
 count() { screen | grep -cF -- "$1" || true; }
 # await <text> [n]: waits until the text has been shown n times (1 by default).
 await() {
-    local text=$1 n=${2:-1} deadline=$((SECONDS + 120))
+    local text=$1 n=${2:-1} bound
+    work_bound_start bound 120
     until (($(count "$text") >= n)); do
         [[ -s $work/exit ]] && fail "the installer ended while waiting for '$text':"$'\n'"$(screen | tail -n 30)"
-        ((SECONDS < deadline)) || fail "no '$text' (x$n) on the screen:"$'\n'"$(screen | tail -n 30)"
+        ! work_bound_spent bound || fail "no '$text' (x$n) on the screen:"$'\n'"$(screen | tail -n 30)"
         sleep 0.1
     done
 }

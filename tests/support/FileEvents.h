@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "WorkClock.h"
 #include "common/UniqueFd.h"
 
 namespace file_events {
@@ -23,12 +24,12 @@ inline bool wait_in(const std::string& dir, const std::function<bool()>& done,
     if (watch.get() < 0 ||
         ::inotify_add_watch(watch.get(), dir.c_str(), IN_CLOSE_WRITE | IN_CREATE | IN_ATTRIB | IN_MOVED_TO) < 0)
         throw std::runtime_error("cannot watch " + dir);
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    // Counted in work time: a loaded machine makes the wait longer, not a failure.
+    work_clock::Bound left(bound);
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if (left.spent()) return false;
         pollfd ready{watch.get(), POLLIN, 0};
-        ::poll(&ready, 1, static_cast<int>(left.count()) + 1);
+        ::poll(&ready, 1, static_cast<int>(left.slice(std::chrono::milliseconds(250)).count()));
         char events[4096];
         while (::read(watch.get(), events, sizeof events) > 0) {
         }
