@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,7 +86,20 @@ long ssl_read(stream* s, void* buf, size_t len) {
         }
     }
     ERR_clear_error();
-    return ssl_result(s, SSL_read(s->chan.ssl, buf, static_cast<int>(std::min<size_t>(len, INT32_MAX))));
+    const long first = ssl_result(s, SSL_read(s->chan.ssl, buf, static_cast<int>(std::min<size_t>(len, INT32_MAX))));
+    if (first <= 0) return first;
+    // The whole records read ahead with it are taken in the same turn: a client that sends its
+    // request in many small records costs one turn for them, not one each. What stops the run
+    // (part of a record, an alert) is met again by the next read.
+    size_t got = static_cast<size_t>(first);
+    while (got < len && SSL_has_pending(s->chan.ssl) == 1) {
+        ERR_clear_error();
+        const long more = ssl_result(s, SSL_read(s->chan.ssl, static_cast<char*>(buf) + got,
+                                                 static_cast<int>(std::min<size_t>(len - got, INT32_MAX))));
+        if (more <= 0) break;
+        got += static_cast<size_t>(more);
+    }
+    return static_cast<long>(got);
 }
 
 long ssl_write(stream* s, const void* buf, size_t len) {
@@ -338,9 +352,38 @@ void set_listeners_watched(shttpd_ctx* ctx, bool on) {
 void pause_accepting(shttpd_ctx* ctx, int error) {
     if (ctx->accept_backoff_ms == 0)
         log_error(2, nullptr, "ctx %p: cannot accept: %s", static_cast<void*>(ctx), std::strerror(error));
-    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 1000);
+    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 500);
     ctx->accept_paused_until = monotonic_ms() + ctx->accept_backoff_ms;
     set_listeners_watched(ctx, false);
+}
+
+// Out of descriptors: the limit may have been lowered under the running server, and the cap
+// follows it from now on, keeping its reserve (files, a password check) free again.
+void refresh_descriptor_limit(shttpd_ctx* ctx) {
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        ctx->fd_limit = static_cast<size_t>(rl.rlim_cur);
+}
+
+// Connections that give way at once when descriptors run out.
+constexpr size_t kDropsOnExhaustion = 8;
+
+// As nginx does when descriptors run out, the connections that have waited longest for a request
+// give theirs up to newcomers, rather than every newcomer waiting in the backlog; the owner's go
+// last. False when none could.
+bool drop_oldest_idle(worker* w) {
+    size_t dropped = 0;
+    for (auto it = w->idle.begin(); it != w->idle.end() && dropped < kDropsOnExhaustion;) {
+        connection* c = *it++;
+        if (c->place.owner) continue;
+        try {
+            free_connection(c);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
+        ++dropped;
+    }
+    return dropped > 0;
 }
 
 // Hand-overs to worker threads that may be on their way beyond the cap.
@@ -359,7 +402,8 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         }
     bool threads = false;
     for (worker* w : ctx->workers) threads = threads || w->threaded;
-    const size_t cap = connection_cap(ctx);
+    size_t cap = connection_cap(ctx);
+    size_t drops = 0;
     // The backlog is taken until it is empty, so that a newcomer never waits behind a full one
     // while the loop could take it; a flood is taken a pass's share at a time, so that the work of
     // the connections held runs between the shares (the listener is reported again at once).
@@ -372,9 +416,18 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         sockaddr_storage& sa = peer.sa;
         const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (sock == -1) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
+            const int error = errno;
+            if ((error == EMFILE || error == ENFILE) && inloop != nullptr && drops < kAcceptsPerPass) {
+                refresh_descriptor_limit(ctx);
+                cap = connection_cap(ctx);
+                if (drop_oldest_idle(inloop)) {
+                    drops += kDropsOnExhaustion;
+                    continue;
+                }
+            }
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) pause_accepting(ctx, error);
             // A client gone before it was taken, or a signal: the next may be there.
-            if (errno == ECONNABORTED || errno == EINTR) continue;
+            if (error == ECONNABORTED || error == EINTR) continue;
             return;
         }
         ++taken;
