@@ -44,8 +44,28 @@ void handshake_over(connection* c) {
     uncount(c->ctx, true, false);
 }
 
+// The connection's TLS state, made when its first bytes come; false when it cannot be.
+bool start_tls(stream* s) {
+    connection* c = s->conn;
+    SSL* ssl = SSL_new(c->ctx->ssl_ctx);
+    if (ssl == nullptr || SSL_set_fd(ssl, s->chan.sock) != 1) {
+        log_error(2, nullptr, "connection %llu: no TLS state: %s", static_cast<unsigned long long>(c->id),
+                  std::strerror(errno));
+        if (ssl != nullptr) SSL_free(ssl);
+        ERR_clear_error();
+        return false;
+    }
+    SSL_set_ex_data(ssl, 0, c);
+    s->chan.ssl = ssl;
+    return true;
+}
+
 void ssl_handshake(stream* s) {
     connection* c = s->conn;
+    if (s->chan.ssl == nullptr && !start_tls(s)) {
+        s->flags |= FLAG_CLOSED;
+        return;
+    }
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
     if (n == 1) {
@@ -608,24 +628,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         uncount(ctx, is_ssl, true);
         ::close(sock);
     };
-    SSL* ssl = nullptr;
-    if (is_ssl) {
-        ssl = SSL_new(ctx->ssl_ctx);
-        if (ssl == nullptr) {
-            log_error(level, nullptr, "add_socket: SSL_new: %s", std::strerror(errno));
-            give_up();
-            return;
-        }
-        if (SSL_set_fd(ssl, sock) != 1) {
-            log_error(level, nullptr, "add_socket: SSL_set_fd: %s", std::strerror(errno));
-            SSL_free(ssl);
-            give_up();
-            return;
-        }
-    }
     auto* c = new (std::nothrow) connection;
     if (c == nullptr) {
-        if (ssl != nullptr) SSL_free(ssl);
         log_error(level, nullptr, "add_socket: calloc: %s", std::strerror(ENOMEM));
         give_up();
         return;
@@ -647,12 +651,9 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
     c->rem.flags = FLAG_R | FLAG_W;
-    // The handshake's first step waits for the client's first message and its turn in a pass.
-    if (ssl != nullptr) {
-        c->rem.cls = &io_ssl;
-        c->rem.chan.ssl = ssl;
-        SSL_set_ex_data(ssl, 0, c);
-    }
+    // The handshake's first step waits for the client's first message and its turn in a pass; its
+    // state is made only then (start_tls), so a client gone before costs none.
+    if (is_ssl) c->rem.cls = &io_ssl;
     // The clock was read as the newcomer was decided on; its worker reads it again as it joins.
     c->born_ms = w->now_ms;
     // Silent from its birth: its place is found at the young end of its list, not after a walk
@@ -674,7 +675,6 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     } catch (const std::bad_alloc&) {
         log_error(2, nullptr, "out of memory: socket %d refused", sock);
         delete c;
-        if (ssl != nullptr) SSL_free(ssl);
         give_up();
         return;
     }
@@ -825,6 +825,9 @@ void run_connection(worker* w, connection* c) {
     // A client gone while nothing is read from it (its replies wait): nothing more can be sent
     // either, and the report would come again on every turn.
     if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
+    // A client gone (or reset) before its handshake began ends without one: nothing it sent can
+    // be answered, and a flood of such connections costs no TLS state.
+    if ((ready & READY_HANGUP) != 0 && c->handshaking && c->rem.chan.ssl == nullptr) stream_close(&c->rem);
     const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
     const bool local_ready =
         ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||
