@@ -599,17 +599,21 @@ keepalive_rates() {
 # HTTPS at once, beside crowds on the owner's own ground and above the cap, for
 # SETWRIGHT_BENCH_SERVED_SECONDS (15): the logged-in owner kept alive and fresh, its second browser's
 # login flows and their password posts, a bystander, and an anonymous kept-alive browser; served/failed
-# each, and the server's CPU over the clients' run. Each server in turn.
+# each, and the server's CPU from the crowd's start to the clients' end. Each server in turn.
 served_seconds=${SETWRIGHT_BENCH_SERVED_SECONDS:-15}
 # served_row <name> <owner's source> <load spec>...: each load spec is "<http|https> <mode> <args after
 # the port, SECONDS given by the row>".
 served_row() {
-    local name=$1 owner=$2 server spid before after began took_ms spec scheme mode rest opened out i
+    local name=$1 owner=$2 server spid before after began took_ms spec scheme mode rest opened out i port
     shift 2
     for server in shttpd nginx; do
         spid=$(server_pid "$server")
         opened=
         i=0
+        # CPU from the crowd's start, as for the thin crowds: work that one server does as the crowd
+        # comes, another as it answers it.
+        before=$(cpu_of "$spid")
+        began=$(date +%s%N)
         for spec in "$@"; do
             read -r scheme mode rest <<<"$spec"
             port=$([ "$scheme" = https ] && echo "${https[$server]}" || echo "${http[$server]}")
@@ -620,8 +624,6 @@ served_row() {
             read -r got <&"${!out_var}" || got=0
             opened="${opened:+$opened+}$got"
         done
-        before=$(cpu_of "$spid")
-        began=$(date +%s%N)
         out=$(python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" "$owner_cookie" \
             "$(id -un)" "$owner")
         after=$(cpu_of "$spid")
