@@ -595,7 +595,84 @@ keepalive_rates() {
     done
 }
 
+# The clients that every crowd must leave served (tools/crowd_load.py clients), each over HTTP and
+# HTTPS at once, beside crowds on the owner's own ground and above the cap, for
+# SETWRIGHT_BENCH_SERVED_SECONDS (15): the logged-in owner kept alive and fresh, its second browser's
+# login flows and their password posts, a bystander, and an anonymous kept-alive browser; served/failed
+# each, and the server's CPU from the crowd's start to the clients' end. Each server in turn.
+served_seconds=${SETWRIGHT_BENCH_SERVED_SECONDS:-15}
+# served_row <name> <owner's source> <load spec>...: each load spec is "<http|https> <mode> <args after
+# the port, SECONDS given by the row>".
+served_row() {
+    local name=$1 owner=$2 server spid before after began took_ms spec scheme mode rest opened out i port
+    shift 2
+    for server in shttpd nginx; do
+        spid=$(server_pid "$server")
+        opened=
+        i=0
+        # CPU from the crowd's start, as for the thin crowds: work that one server does as the crowd
+        # comes, another as it answers it.
+        before=$(cpu_of "$spid")
+        began=$(date +%s%N)
+        for spec in "$@"; do
+            read -r scheme mode rest <<<"$spec"
+            port=$([ "$scheme" = https ] && echo "${https[$server]}" || echo "${http[$server]}")
+            i=$((i + 1))
+            # shellcheck disable=SC2086
+            start_load "SERVED$i" python3 "$crowd_py" "$mode" "$port" ${rest//SECONDS/$((served_seconds + 60))}
+            local out_var="SERVED${i}_out" got
+            read -r got <&"${!out_var}" || got=0
+            opened="${opened:+$opened+}$got"
+        done
+        out=$(python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" "$owner_cookie" \
+            "$(id -un)" "$owner")
+        after=$(cpu_of "$spid")
+        took_ms=$((($(date +%s%N) - began) / 1000000))
+        for ((i = 1; i <= $#; i++)); do stop_load "SERVED$i"; done
+        wait_connections_dropped "${http[$server]}"
+        wait_connections_dropped "${https[$server]}"
+        read -r -a got_all <<<"$out"
+        printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' "$name" "$server" http "${got_all[@]:0:6}" \
+            "$(cpu_percent $((after - before)) "$took_ms")" "$opened"
+        printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s\n' "" "" https "${got_all[@]:6:6}"
+    done
+}
+served_crowds() {
+    ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+    thin_setup
+    # nginx answers "/" from a file, as the server answers it with its login page.
+    printf '<html>login</html>' >"$work/www/index.html"
+    chmod 0644 "$work/www/index.html"
+    # Logged in once, by the one-time secret: the session serves every row (a server without
+    # sessions, nginx, serves the page alike).
+    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
+        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
+    [ -n "$owner_cookie" ] || { echo "bench: the owner could not log in" >&2; exit 1; }
+    echo "clients beside crowds for $served_seconds s, served/failed (owner: the logged-in owner; flows: the owner's"
+    echo "second browser logging in; posts: its password posts; anon: an anonymous kept-alive browser):"
+    printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
+        posts bystander "anon ka" "CPU %" opened
+    served_row "none (the same clients alone)" 127.0.0.1
+    served_row "owner's NAT: 4,400 silent, its address" 127.0.0.1 "http silent 4400 1 nat SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "owner's /64: 4,400 silent from its LAN" fd00:1::1 "http silent 4400 1 lan6 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
+            "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
+    served_row "1,500 held ClientHellos, /24s" 127.0.0.1 "https hello 1500 1 thin4 SECONDS"
+    served_row "4,400 silent, /24s" 127.0.0.1 "http silent 4400 1 thin4 SECONDS"
+    served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
+        "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
+    served_row "1,000 forged session cookies every 2 s" 127.0.0.1 "http forged 1000 thin4 SECONDS 2"
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
+
 case "${SETWRIGHT_BENCH_PART:-all}" in
+served)
+    trap 'thin_cleanup; cleanup' EXIT
+    served_crowds
+    exit 0
+    ;;
 thin | flood)
     trap 'thin_cleanup; cleanup' EXIT
     if [ "${SETWRIGHT_BENCH_PART}" = flood ]; then

@@ -14,6 +14,9 @@
       the server closes them.
   idle PORT ADDRESSES PER BASE SECONDS
       Connections that make one request and then stay open, idle, opened again when closed.
+  forged PORT ADDRESSES BASE SECONDS EVERY
+      ADDRESSES connections kept alive, each asking for /gated.html every EVERY seconds with a
+      session cookie of a new random id (forged, or stale), opened again when closed.
   resets PORT PROCESSES SECONDS
       PROCESSES processes that connect from the owner's /24 (127.0.0.10 and up), send a whole
       ClientHello and reset the connection, again and again.
@@ -34,6 +37,16 @@
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
       at once, and counts in that client's time to its first page. Prints pages per second, p50,
       p99 and slowest time (ms), and the attempts that failed.
+  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE]
+      The clients that a crowd must leave served, each over HTTP and over HTTPS at once: the
+      owner from OWNER_SOURCE (127.0.0.1; an IPv6 one connects to ::1) with its session's COOKIE,
+      with a kept-alive connection asking every 0.5 s and a fresh one every second; the owner's
+      second browser before it logs in, from the same address, with a login flow every 2 s (the
+      login page, a script and the login post of USER with a wrong password, each on a connection
+      of its own); a bystander from a network of its own with a fresh connection every second;
+      and an anonymous browser from another, kept alive, asking every 0.5 s. Prints for HTTP, then
+      for HTTPS: owner kept-alive served and failed, owner fresh, login flows, their password
+      posts, bystander and anonymous kept-alive, served and failed each.
   owner FILE PORT SECONDS
       Waits for a one-time login address in FILE (it may not exist yet), then logs in through it from 127.0.0.1 and
       fetches /gated.html with the session; prints the seconds from the address's appearance to
@@ -69,8 +82,14 @@ def form_exchange(port, source_address, method, path, body, cookie):
 def address(base, i):
     """The i-th address under BASE ("127.1" gives 127.1.0.1, 127.1.0.2, ...). A thin crowd uses
     each network once: "thin4" gives 127.1.0.1, 127.1.1.1, ... (a /24 each), "thin6" gives
-    fd00:1:1::1, fd00:1:2::1, ... (a /48 each, of a /32 routed to the loopback)."""
+    fd00:1:1::1, fd00:1:2::1, ... (a /48 each, of a /32 routed to the loopback). A crowd on the
+    owner's own ground: "nat" is 127.0.0.1 for all (the owner's address, as behind a NAT), "lan6"
+    gives fd00:1::1:1, fd00:1::1:2, ... (hosts of the owner's IPv6 /64, fd00:1::1 its own)."""
     n = i + 1
+    if base == "nat":
+        return "127.0.0.1"
+    if base == "lan6":
+        return "fd00:1::1:%x" % n
     if base == "thin4":
         return "127.%d.%d.1" % (1 + (n >> 8), n & 255)
     if base == "thin6":
@@ -234,6 +253,30 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
             sent[k] = 0
             again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(min(every, 0.1) / 2)
+    report(again)
+
+
+def forged(port, addresses, base, seconds, every):
+    import secrets
+    sources, conns, due = open_crowd(port, addresses, 1, base, 0, b"", every)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        now = time.time()
+        for k, s in enumerate(conns):
+            if due[k] > now or time.time() > now + 1:
+                continue
+            due[k] = now + every
+            if not still_open(s, 1 << 20):
+                again += reopen(conns, k, port, sources[k], 0, b"")
+                s = conns[k]
+            if s is None:
+                continue
+            try:
+                s.send(("GET /gated.html HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: sessionID=%s\r\n\r\n"
+                        % secrets.token_hex(16)).encode())
+            except OSError:
+                pass
+        time.sleep(0.05)
     report(again)
 
 
@@ -401,6 +444,146 @@ def owner_served(port, kind, seconds, secret="", form=0):
     report(*counts, "%.0f" % (times[len(times) // 2] if times else 0))
 
 
+CLIENT_TLS = ssl.create_default_context()
+CLIENT_TLS.check_hostname = False
+CLIENT_TLS.verify_mode = ssl.CERT_NONE
+
+
+def client_conn(port, tls, source, timeout):
+    """A connection from SOURCE, its handshake done over TLS; raises OSError."""
+    v6 = ":" in source
+    s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        if v6:
+            s.setsockopt(socket.IPPROTO_IPV6, IPV6_FREEBIND, 1)
+        s.bind((source, 0))
+        s.settimeout(timeout)
+        s.connect(("::1" if v6 else "127.0.0.1", port))
+        return CLIENT_TLS.wrap_socket(s) if tls else s
+    except (OSError, ValueError):
+        s.close()
+        raise OSError("no connection")
+
+
+def exchange(s, method, path, cookie="", body=b""):
+    """One request on S and its whole answer: (status, Set-Cookie's first part, body); raises
+    OSError when the answer does not come whole."""
+    head = "%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\n" % (method, path)
+    if cookie:
+        head += "Cookie: %s\r\n" % cookie
+    if body:
+        head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(body)
+    s.sendall((head + "\r\n").encode() + body)
+    got = b""
+    while b"\r\n\r\n" not in got:
+        chunk = s.recv(65536)
+        if not chunk:
+            raise OSError("closed")
+        got += chunk
+    top, rest = got.split(b"\r\n\r\n", 1)
+    lines = top.decode("latin-1").split("\r\n")
+    fields = {k.strip().lower(): v.strip() for k, v in (x.split(":", 1) for x in lines[1:] if ":" in x)}
+    length = int(fields.get("content-length", "-1"))
+    while length < 0 or len(rest) < length:
+        chunk = s.recv(65536)
+        if not chunk:
+            if length < 0:
+                break
+            raise OSError("cut")
+        rest += chunk
+    return int(lines[0].split()[1]), fields.get("set-cookie", "").split(";")[0], rest
+
+
+def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1"):
+    counts, lock, end = {}, threading.Lock(), time.time() + seconds
+
+    def served(path, body):
+        # The logged-in owner's page, not the login page.
+        return body == b"ok" if path == "/gated.html" else len(body) > 0
+
+    def count(name, ok):
+        with lock:
+            pair = counts.setdefault(name, [0, 0])
+            pair[0 if ok else 1] += 1
+
+    def kept(name, tls, source, path, cookie, every):
+        port, c = https_port if tls else http_port, None
+        while time.time() < end:
+            began = time.time()
+            try:
+                c = c or client_conn(port, tls, source, 5)
+                status, _, body = exchange(c, "GET", path, cookie)
+                ok = status == 200 and served(path, body)
+            except OSError:
+                ok = False
+            if not ok and c is not None:
+                c.close()
+                c = None
+            count(name, ok)
+            time.sleep(max(0, began + every - time.time()))
+
+    def fresh(name, tls, source, path, cookie, every):
+        port = https_port if tls else http_port
+        while time.time() < end:
+            began = time.time()
+            try:
+                c = client_conn(port, tls, source, 5)
+                try:
+                    status, _, body = exchange(c, "GET", path, cookie)
+                finally:
+                    c.close()
+                ok = status == 200 and served(path, body)
+            except OSError:
+                ok = False
+            count(name, ok)
+            time.sleep(max(0, began + every - time.time()))
+
+    def flows(tls):
+        port, scheme = (https_port, "https ") if tls else (http_port, "http ")
+        form = ("login_locale=en_US&login=%s&password=not-the-password" % user).encode()
+        while time.time() < end:
+            began, ok, session = time.time(), True, ""
+            for method, path, body in (("GET", "/", b""), ("GET", "/js/prototype.js", b""), ("POST", "/", form)):
+                try:
+                    c = client_conn(port, tls, owner_source, 10)
+                    try:
+                        status, got, _ = exchange(c, method, path, session, body)
+                    finally:
+                        c.close()
+                    session = got or session
+                    # The post is answered whole, whatever it says (its password refused, a wait
+                    # asked for); nginx, without logins, refuses the method.
+                    answered = method == "POST" or status == 200
+                except OSError:
+                    answered = False
+                if method == "POST":
+                    count(scheme + "login", answered)
+                ok = ok and answered
+            count(scheme + "flow", ok)
+            time.sleep(max(0, began + 2 - time.time()))
+
+    workers = []
+    for tls in (False, True):
+        scheme = "https" if tls else "http"
+        workers += [
+            threading.Thread(target=kept, args=(scheme + " owner kept", tls, owner_source, "/gated.html", cookie, 0.5)),
+            threading.Thread(target=fresh, args=(scheme + " owner fresh", tls, owner_source, "/gated.html", cookie, 1)),
+            threading.Thread(target=flows, args=(tls,)),
+            threading.Thread(target=fresh, args=(scheme + " bystander", tls, "127.77.0.2", "/small.css", "", 1)),
+            threading.Thread(target=kept, args=(scheme + " anonymous kept", tls, "127.66.0.2", "/small.css", "", 0.5)),
+        ]
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    words = []
+    for scheme in ("http", "https"):
+        for name in ("owner kept", "owner fresh", "flow", "login", "bystander", "anonymous kept"):
+            ok, failed = counts.get(scheme + " " + name, [0, 0])
+            words.append("%d/%d" % (ok, failed))
+    report(*words)
+
+
 def posters(port, threads, seconds, user):
     counts, lock, end = {}, threading.Lock(), time.time() + seconds
     form = "login_locale=en_US&login=%s&password=not-the-password" % user
@@ -552,6 +735,10 @@ def main():
         resets(int(a[2]), int(a[3]), float(a[4]))
     elif mode == "owner_served":
         owner_served(int(a[2]), a[3], float(a[4]), *a[5:6], *map(int, a[6:7]))
+    elif mode == "forged":
+        forged(int(a[2]), int(a[3]), a[4], float(a[5]), float(a[6]))
+    elif mode == "clients":
+        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:8])
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:

@@ -88,6 +88,29 @@ void release_charge(connection* c, size_t bytes) {
 
 void release_body_charge(connection* c) { release_charge(c, c->body_charge); }
 
+size_t beyond_first_buffer(size_t bytes) { return bytes > kFirstReadBuffer ? bytes - kFirstReadBuffer : 0; }
+
+// A head that the bytes already waiting in the socket show to be beyond the limit is refused
+// before its buffer grows for it, as it could never be served: only a plain socket can be looked
+// into (TLS's bytes are sealed until read).
+bool head_beyond_limit(connection* c) {
+    const io_buffer& io = c->rem.io;
+    const size_t limit = c->ctx->limits.max_request_head;
+    // Asked only once a first buffer is full: most heads never get there.
+    int queued = 0;
+    if (c->rem.cls != &io_socket || io.data_len() == 0 || io.data_len() >= limit ||
+        ::ioctl(c->rem.chan.sock, FIONREAD, &queued) != 0 || queued <= 0 ||
+        io.data_len() + static_cast<size_t>(queued) <= limit)
+        return false;
+    // Its end may still come within the limit: the bytes the limit lets in are looked at.
+    thread_local std::string ahead;
+    ahead.resize(limit);
+    std::memcpy(ahead.data(), io.buf + io.tail, io.data_len());
+    const size_t want = limit - io.data_len();
+    const ssize_t n = ::recv(c->rem.chan.sock, ahead.data() + io.data_len(), want, MSG_PEEK | MSG_DONTWAIT);
+    return n == static_cast<ssize_t>(want) && header_block_length(ahead.data(), limit) == 0;
+}
+
 // Room for reading from the client, growing the buffer while the head needs it.
 bool ensure_remote_space(connection* c) {
     io_buffer& io = c->rem.io;
@@ -102,6 +125,10 @@ bool ensure_remote_space(connection* c) {
     // The first buffer of every connection is its own; a head or body that grows it takes from
     // the budget.
     const bool body = (c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0;
+    if (!body && (c->rem.flags & FLAG_HEADERS_PARSED) == 0 && head_beyond_limit(c)) {
+        c->head_over_limit = true;
+        return false;
+    }
     const size_t own = body ? 0 : kFirstReadBuffer;
     const size_t charged = std::max(size, own) - std::max(io.size, own);
     if (charged > 0 && !charge_request_memory(c, charged)) return false;
@@ -610,6 +637,51 @@ void end_header_values(connection* c) {
     }
 }
 
+bool settle_head_charge(connection* c) {
+    io_buffer& io = c->rem.io;
+    io.fit(kFirstReadBuffer);
+    c->head_charge = beyond_first_buffer(c->request.size());
+    const size_t owed = c->head_charge + beyond_first_buffer(io.size);
+    if (owed <= c->body_charge) {
+        release_charge(c, c->body_charge - owed);
+        return true;
+    }
+    return charge_request_memory(c, owed - c->body_charge);
+}
+
+// Once its reply is made, a head is needed only for the access log and the keep-alive: a large
+// one keeps its request line and those headers, and gives the rest back with its charge, so that
+// a client slow to take its reply holds no more than a small head's.
+void keep_head_summary(connection* c) {
+    if (c->head_charge == 0) return;
+    request_headers& h = c->ch;
+    text_span* kept[] = {&h.connection, &h.referer, &h.user_agent};
+    const std::string_view line(c->request.c_str());
+    size_t size = line.size() + 1;
+    for (const text_span* span : kept) size += span->present() ? span->len + 1 : 0;
+    std::string summary;
+    summary.reserve(size);
+    summary.append(line);
+    summary.push_back('\0');
+    size_t offsets[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!kept[i]->present()) continue;
+        offsets[i] = summary.size();
+        summary.append(kept[i]->ptr, kept[i]->len);
+        summary.push_back('\0');
+    }
+    const size_t charge = c->head_charge;
+    for (text_span* gone : {&h.host, &h.content_type, &h.authorization, &h.cookie, &h.location, &h.range,
+                            &h.transfer_encoding, &h.expect})
+        *gone = text_span{};
+    c->request.swap(summary);
+    for (size_t i = 0; i < 3; ++i)
+        if (kept[i]->present()) kept[i]->ptr = c->request.data() + offsets[i];
+    c->headers_offset = c->request.size();
+    c->head_charge = 0;
+    release_charge(c, charge);
+}
+
 // Reads the request head of head_len bytes into the connection: true when the request may go on
 // to its dispatch, false when it has been answered with an error.
 bool parse_http_request(connection* c, size_t head_len) {
@@ -618,12 +690,13 @@ bool parse_http_request(connection* c, size_t head_len) {
     // A whole head has come: the request shows progress, whatever it asks.
     ++c->requests;
     milestone(c);
-    // The head's copy lives as long as the request: beyond what a first buffer holds, it is
-    // charged to the budget like the buffer it came from (false: the request gave way, and ended).
-    if (head_len > kFirstReadBuffer && !charge_request_memory(c, head_len - kFirstReadBuffer)) return false;
     c->request.assign(data, head_len);
     rem.inc_tail(head_len);
     rem.total -= std::min<uint64_t>(rem.total, head_len);
+    // The head moves from the buffer to its copy, charged once: the buffer keeps only the room the
+    // bytes after the head take, and the copy takes over the buffer's charge for it (false: the
+    // request gave way, and ended).
+    if (!settle_head_charge(c)) return false;
     c->rem.flags |= FLAG_HEADERS_PARSED;
     c->birth = current_time;
 
@@ -874,6 +947,19 @@ std::string security_headers(const connection* c, bool dynamic, std::string_view
     return out;
 }
 
+namespace {
+
+// A refused head goes at once, and its buffer and charge with it: the refusal costs the budget
+// nothing while its reply waits for the client.
+void drop_refused_head(connection* c) {
+    c->rem.io.clear();
+    c->rem.io.release();
+    release_body_charge(c);
+    c->must_close = true;
+}
+
+}  // namespace
+
 void process_connection(connection* c, bool remote_ready, bool local_ready) {
     stream& rem = c->rem;
     stream& loc = c->loc;
@@ -890,15 +976,13 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
 
     if (may_parse_next(c)) {
         const long len = header_block_length(rem.io.data(), rem.io.data_len());
-        if ((len == 0 && rem.io.data_len() >= c->ctx->limits.max_request_head) ||
+        if ((len == 0 && (c->head_over_limit || rem.io.data_len() >= c->ctx->limits.max_request_head)) ||
             header_lines(rem.io.data(), len > 0 ? static_cast<size_t>(len) : rem.io.data_len(), len > 0) >
                 c->ctx->limits.max_header_lines) {
-            rem.io.clear();
-            c->must_close = true;
+            drop_refused_head(c);
             send_error_reply(c, 431, "Request Header Fields Too Large");
         } else if (len < 0 || (len > 0 && len < 16)) {
-            rem.io.clear();
-            c->must_close = true;
+            drop_refused_head(c);
             send_error_reply(c, 400, "Bad request");
         } else if (len >= 16) {
             if (parse_http_request(c, static_cast<size_t>(len))) start_request(c);
@@ -929,6 +1013,7 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
         free_connection(c);
         return;
     }
+    if ((loc.flags & FLAG_CLOSED) != 0) keep_head_summary(c);
     note_progress(c);
     if (c->owner->now_ms >= deadline_of(c)) {
         handle_timeout(c);

@@ -312,6 +312,8 @@ struct request_state {
     // buffer has gone out.
     const char* constant = nullptr;
     size_t constant_left = 0;
+    size_t head_charge = 0;        // budget bytes the head's copy is charged
+    bool head_over_limit = false;  // the bytes waiting show the head beyond its limit: refused unread
 };
 
 struct connection : request_state {

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,8 +44,28 @@ void handshake_over(connection* c) {
     uncount(c->ctx, true, false);
 }
 
+// The connection's TLS state, made when its first bytes come; false when it cannot be.
+bool start_tls(stream* s) {
+    connection* c = s->conn;
+    SSL* ssl = SSL_new(c->ctx->ssl_ctx);
+    if (ssl == nullptr || SSL_set_fd(ssl, s->chan.sock) != 1) {
+        log_error(2, nullptr, "connection %llu: no TLS state: %s", static_cast<unsigned long long>(c->id),
+                  std::strerror(errno));
+        if (ssl != nullptr) SSL_free(ssl);
+        ERR_clear_error();
+        return false;
+    }
+    SSL_set_ex_data(ssl, 0, c);
+    s->chan.ssl = ssl;
+    return true;
+}
+
 void ssl_handshake(stream* s) {
     connection* c = s->conn;
+    if (s->chan.ssl == nullptr && !start_tls(s)) {
+        s->flags |= FLAG_CLOSED;
+        return;
+    }
     ERR_clear_error();
     const int n = SSL_accept(s->chan.ssl);
     if (n == 1) {
@@ -85,7 +106,20 @@ long ssl_read(stream* s, void* buf, size_t len) {
         }
     }
     ERR_clear_error();
-    return ssl_result(s, SSL_read(s->chan.ssl, buf, static_cast<int>(std::min<size_t>(len, INT32_MAX))));
+    const long first = ssl_result(s, SSL_read(s->chan.ssl, buf, static_cast<int>(std::min<size_t>(len, INT32_MAX))));
+    if (first <= 0) return first;
+    // The whole records read ahead with it are taken in the same turn: a client that sends its
+    // request in many small records costs one turn for them, not one each. What stops the run
+    // (part of a record, an alert) is met again by the next read.
+    size_t got = static_cast<size_t>(first);
+    while (got < len && SSL_has_pending(s->chan.ssl) == 1) {
+        ERR_clear_error();
+        const long more = ssl_result(s, SSL_read(s->chan.ssl, static_cast<char*>(buf) + got,
+                                                 static_cast<int>(std::min<size_t>(len - got, INT32_MAX))));
+        if (more <= 0) break;
+        got += static_cast<size_t>(more);
+    }
+    return static_cast<long>(got);
 }
 
 long ssl_write(stream* s, const void* buf, size_t len) {
@@ -338,9 +372,38 @@ void set_listeners_watched(shttpd_ctx* ctx, bool on) {
 void pause_accepting(shttpd_ctx* ctx, int error) {
     if (ctx->accept_backoff_ms == 0)
         log_error(2, nullptr, "ctx %p: cannot accept: %s", static_cast<void*>(ctx), std::strerror(error));
-    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 1000);
+    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 500);
     ctx->accept_paused_until = monotonic_ms() + ctx->accept_backoff_ms;
     set_listeners_watched(ctx, false);
+}
+
+// Out of descriptors: the limit may have been lowered under the running server, and the cap
+// follows it from now on, keeping its reserve (files, a password check) free again.
+void refresh_descriptor_limit(shttpd_ctx* ctx) {
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        ctx->fd_limit = static_cast<size_t>(rl.rlim_cur);
+}
+
+// Connections that give way at once when descriptors run out.
+constexpr size_t kDropsOnExhaustion = 8;
+
+// As nginx does when descriptors run out, the connections that have waited longest for a request
+// give theirs up to newcomers, rather than every newcomer waiting in the backlog; the owner's go
+// last. False when none could.
+bool drop_oldest_idle(worker* w) {
+    size_t dropped = 0;
+    for (auto it = w->idle.begin(); it != w->idle.end() && dropped < kDropsOnExhaustion;) {
+        connection* c = *it++;
+        if (c->place.owner) continue;
+        try {
+            free_connection(c);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
+        ++dropped;
+    }
+    return dropped > 0;
 }
 
 // Hand-overs to worker threads that may be on their way beyond the cap.
@@ -359,7 +422,8 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         }
     bool threads = false;
     for (worker* w : ctx->workers) threads = threads || w->threaded;
-    const size_t cap = connection_cap(ctx);
+    size_t cap = connection_cap(ctx);
+    size_t drops = 0;
     // The backlog is taken until it is empty, so that a newcomer never waits behind a full one
     // while the loop could take it; a flood is taken a pass's share at a time, so that the work of
     // the connections held runs between the shares (the listener is reported again at once).
@@ -372,9 +436,18 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
         sockaddr_storage& sa = peer.sa;
         const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (sock == -1) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(ctx, errno);
+            const int error = errno;
+            if ((error == EMFILE || error == ENFILE) && inloop != nullptr && drops < kAcceptsPerPass) {
+                refresh_descriptor_limit(ctx);
+                cap = connection_cap(ctx);
+                if (drop_oldest_idle(inloop)) {
+                    drops += kDropsOnExhaustion;
+                    continue;
+                }
+            }
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) pause_accepting(ctx, error);
             // A client gone before it was taken, or a signal: the next may be there.
-            if (errno == ECONNABORTED || errno == EINTR) continue;
+            if (error == ECONNABORTED || error == EINTR) continue;
             return;
         }
         ++taken;
@@ -555,24 +628,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         uncount(ctx, is_ssl, true);
         ::close(sock);
     };
-    SSL* ssl = nullptr;
-    if (is_ssl) {
-        ssl = SSL_new(ctx->ssl_ctx);
-        if (ssl == nullptr) {
-            log_error(level, nullptr, "add_socket: SSL_new: %s", std::strerror(errno));
-            give_up();
-            return;
-        }
-        if (SSL_set_fd(ssl, sock) != 1) {
-            log_error(level, nullptr, "add_socket: SSL_set_fd: %s", std::strerror(errno));
-            SSL_free(ssl);
-            give_up();
-            return;
-        }
-    }
     auto* c = new (std::nothrow) connection;
     if (c == nullptr) {
-        if (ssl != nullptr) SSL_free(ssl);
         log_error(level, nullptr, "add_socket: calloc: %s", std::strerror(ENOMEM));
         give_up();
         return;
@@ -594,12 +651,9 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
     c->rem.flags = FLAG_R | FLAG_W;
-    // The handshake's first step waits for the client's first message and its turn in a pass.
-    if (ssl != nullptr) {
-        c->rem.cls = &io_ssl;
-        c->rem.chan.ssl = ssl;
-        SSL_set_ex_data(ssl, 0, c);
-    }
+    // The handshake's first step waits for the client's first message and its turn in a pass; its
+    // state is made only then (start_tls), so a client gone before costs none.
+    if (is_ssl) c->rem.cls = &io_ssl;
     // The clock was read as the newcomer was decided on; its worker reads it again as it joins.
     c->born_ms = w->now_ms;
     // Silent from its birth: its place is found at the young end of its list, not after a walk
@@ -621,7 +675,6 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     } catch (const std::bad_alloc&) {
         log_error(2, nullptr, "out of memory: socket %d refused", sock);
         delete c;
-        if (ssl != nullptr) SSL_free(ssl);
         give_up();
         return;
     }
@@ -772,6 +825,9 @@ void run_connection(worker* w, connection* c) {
     // A client gone while nothing is read from it (its replies wait): nothing more can be sent
     // either, and the report would come again on every turn.
     if ((ready & READY_HANGUP) != 0 && !remote_wants_read(c)) stream_close(&c->rem);
+    // A client gone (or reset) before its handshake began ends without one: nothing it sent can
+    // be answered, and a flood of such connections costs no TLS state.
+    if ((ready & READY_HANGUP) != 0 && c->handshaking && c->rem.chan.ssl == nullptr) stream_close(&c->rem);
     const bool remote_ready = (ready & READY_REMOTE) != 0 || (ssl_pending(c) && remote_wants_read(c));
     const bool local_ready =
         ((c->loc.flags & FLAG_ALWAYS_READY) != 0 && (c->loc.flags & (FLAG_WAIT_INPUT | FLAG_SUSPEND)) == 0) ||

@@ -33,11 +33,14 @@ void read_field(const shttpd_request* request, const char* name, char (&buffer)[
     trim_in_place(buffer);
 }
 
-void write_head(shttpd_request* request, const Session& session, const char* status = "200 OK", long retry_after = 0) {
+// Without a session (a browser whose cookie names none) the page sets no cookie.
+void write_head(shttpd_request* request, const Session* session, const char* status = "200 OK", long retry_after = 0) {
     shttpd_out_printf(request, "HTTP/1.1 %s\r\nContent-Type: text/html\r\n", status);
     if (retry_after > 0) shttpd_out_printf(request, "Retry-After: %ld\r\n", retry_after);
-    shttpd_out_printf(request, "Set-Cookie: sessionID=%s%s\r\n\r\n\r\n", session.cookies.at("sessionID").c_str(),
-                      session_cookie_attributes(request).c_str());
+    if (session != nullptr)
+        shttpd_out_printf(request, "Set-Cookie: sessionID=%s%s\r\n", session->cookies.at("sessionID").c_str(),
+                          session_cookie_attributes(request).c_str());
+    shttpd_out_printf(request, "\r\n\r\n");
 }
 
 void render(shttpd_request* request, const char* name, const TemplateVars& vars) {
@@ -138,7 +141,7 @@ void answer_without_login(shttpd_request* request, const Session& session, Templ
             text += " " + catalog_text("web_login_file_address", one_time_login_path());
         vars.set("login_error", text);
     }
-    write_head(request, session, refusal.status, refusal.retry_after);
+    write_head(request, &session, refusal.status, refusal.retry_after);
     render(request, failed ? "login-error.html" : "login.html", vars);
 }
 
@@ -191,7 +194,7 @@ void answer_check(shttpd_request* request, Session& session, TemplateVars& vars,
         // The session is logged in under a new id: one known before the login stays useless.
         session_table().activateSession(session, true);
         shttpd_owner_proven(request);
-        write_head(request, session);
+        write_head(request, &session);
         send_refresh_to_summary(request);
         return;
     }
@@ -220,7 +223,7 @@ bool (*login_password_check)(const std::string& login, const std::string& passwo
 
 void set_login_check_wait(std::chrono::milliseconds wait) { check_wait_ms = static_cast<int>(wait.count()); }
 
-void login_page(shttpd_request* request, Session& session) {
+void login_page(shttpd_request* request, Session* known) {
     TemplateVars vars;
     set_qz_version(vars);
     try {
@@ -235,10 +238,12 @@ void login_page(shttpd_request* request, Session& session) {
                                                                             : "web_login_address_invalid"));
                 OPENSSL_cleanse(secret.data(), secret.size());
             }
-            write_head(request, session);
+            write_head(request, known);
             render(request, vars.has("login_error") ? "login-error.html" : "login.html", vars);
             return;
         }
+        // A post always comes with its session (the gate makes one for it).
+        Session& session = *known;
         char locale[20];
         char login[1024];
         char password[1024];

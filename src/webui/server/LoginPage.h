@@ -8,9 +8,10 @@
 #include "webui/httpd/shttpd.h"
 #include "webui/server/Session.h"
 
-// Answers the request in full for the session (which is not logged in). A login's password check
-// runs off the serve loop: the request is suspended until its result is there, then called again.
-void login_page(shttpd_request* request, Session& session);
+// Answers the request in full for the session (which is not logged in; none for a GET whose cookie
+// names no session: the form then sets no cookie). A login's password check runs off the serve
+// loop: the request is suspended until its result is there, then called again.
+void login_page(shttpd_request* request, Session* session);
 // How long a login waits for its password check, the checks queued before it included, before it
 // is answered without one; tests shorten it.
 void set_login_check_wait(std::chrono::milliseconds wait);

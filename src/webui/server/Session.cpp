@@ -262,6 +262,17 @@ bool body_has_csrf_token(std::string_view body) {
     return true;
 }
 
+namespace {
+
+// The query carries a secret while one waits to be taken.
+bool offers_secret(const char* query, const std::string& web_secret) {
+    if (query == nullptr || web_secret.empty()) return false;
+    char value[2];
+    return shttpd_get_var("secret", query, std::strlen(query), value, sizeof value) >= 0;
+}
+
+}  // namespace
+
 GateAction decide_gate(SessionTable& table, const GateRequest& request, std::string& web_secret) {
     const bool post = request.method == "POST";
     if (post && request.more_post_data) return GateAction::Wait;
@@ -270,6 +281,9 @@ GateAction decide_gate(SessionTable& table, const GateRequest& request, std::str
     if (post && no_cookie(request.cookie)) return GateAction::SeeRoot;
     int result = table.checkSession(request.cookie);
     if (result == SESSION_UNKNOWN || result == SESSION_BAD_COOKIE) {
+        // A cookie that names no session (a stale one, or forged) gets the login page without a new
+        // session: one is made only for what needs it, a post (a login) or the one-time secret.
+        if (!post && !offers_secret(request.query, web_secret)) return GateAction::LoginPage;
         if (table.createSession() != SESSION_VALID) return GateAction::TooManySessions;
         result = SESSION_NOT_LOGGED_IN;
     }
@@ -363,7 +377,7 @@ bool session_gate(shttpd_request* request) {
             request->flags |= SHTTPD_END_OF_OUTPUT;
             return false;
         case GateAction::LoginPage:
-            login_page(request, *current_session);
+            login_page(request, current_session);
             return false;
         case GateAction::TooManySessions:
             send_internal_error_page(request, "Too many sessions.");

@@ -119,7 +119,7 @@ enum class GateAction {
     Admit,               // the page may go on (locale applied)
     Forbidden,           // a POST of an active session without its token (locale applied)
     SecretLogin,         // logged in by the one-time secret: redirect with the cookie (locale applied)
-    LoginPage,           // the login page for current_session
+    LoginPage,           // the login page for current_session (none: a GET whose cookie names none)
     RedirectWithCookie,  // an adopted session: redirect with the cookie (locale applied)
     TooManySessions,     // the internal-error page "Too many sessions."
     Undefined,           // the internal-error page for an unknown checkSession result

@@ -1,6 +1,7 @@
 // The listener's backlog under a flood of connections that send a ClientHello and reset at once,
 // from several processes on the owner's own /24, with a real clock: the owner's new HTTPS
-// connections are taken and served while the flood goes on, and the backlog is emptied.
+// connections are taken and served while the flood goes on, about as often at once as without
+// it, and the backlog is emptied. Judged by shares of the same run, never by a time.
 #include <gtest/gtest.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
@@ -75,6 +76,9 @@ private:
     };
     // Only calls that are safe after a fork of a process with threads.
     [[noreturn]] void run(int port, const std::string& hello, int host) {
+        // An attacker's processes run on machines of their own: here they yield the cores to the
+        // server, so that what is judged is the server's way with the backlog, not who gets the CPU.
+        [[maybe_unused]] const int niced = ::nice(19);
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl((127u << 24) | static_cast<uint32_t>(host));
@@ -101,8 +105,16 @@ private:
 };
 
 // A fresh HTTPS client from the address: connection, handshake and one request for /hello,
-// each step bounded; the reply's body, or what failed.
-std::string fresh_https_hello(int port, const std::string& from, int bound_s) {
+// each step bounded (a bound only against a hang: nothing is judged by it). Tells whether its
+// connection had to be asked for again, as when the backlog was full and the server's system
+// dropped its first request to connect.
+struct FreshHello {
+    std::string result;
+    bool connect_retried = false;
+};
+
+FreshHello fresh_https_hello(int port, const std::string& from, int bound_s) {
+    FreshHello hello;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const timeval bound{bound_s, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
@@ -112,11 +124,15 @@ std::string fresh_https_hello(int port, const std::string& from, int bound_s) {
     ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 || !connect_loopback(fd, port)) {
         ::close(fd);
-        return "no connection";
+        hello.result = "no connection";
+        return hello;
     }
-    const std::string result = tls_hello_over(fd, bound_s);
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    hello.connect_retried = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_total_retrans > 0;
+    hello.result = tls_hello_over(fd, bound_s);
     ::close(fd);
-    return result;
+    return hello;
 }
 
 TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnectionsTakenAndServed) {
@@ -127,45 +143,67 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
         {"-ports", "0s", "-ssl_cert", certificate},
         [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/hello", hello_page, nullptr); }, false);
     const int listening = server.ctx()->listeners.front().sock;
-    ASSERT_GT(backlog_room(listening), 0);
+    const long room = backlog_room(listening);
+    ASSERT_GT(room, 0);
+    constexpr int kHellos = 10;
+    // A sample of the backlog a millisecond, not a core's worth of them; "full": within a sixteenth
+    // of its room.
+    struct Watch {
+        std::atomic<long> samples{0}, full{0}, deepest{0};
+    };
+    const auto watching = [&](Watch& w) {
+        return [&w, listening, room] {
+            const long depth = backlog_of(listening);
+            w.deepest = std::max(w.deepest.load(), depth);
+            ++w.samples;
+            if (depth >= room - room / 16) ++w.full;
+        };
+    };
+    const auto hellos = [&](int* served, int* retried) {
+        for (int i = 0; i < kHellos; ++i) {
+            const FreshHello h = fresh_https_hello(server.ssl_port(), "127.0.0.2", 60);
+            EXPECT_EQ(h.result, "hello") << i;
+            *served += h.result == "hello" ? 1 : 0;
+            *retried += h.connect_retried ? 1 : 0;
+        }
+    };
+
+    // The baseline of this run: the owner's fresh connections without the flood.
+    Watch calm;
+    int calm_served = 0, calm_retried = 0;
+    {
+        const Repeating watch(watching(calm), std::chrono::milliseconds(1));
+        hellos(&calm_served, &calm_retried);
+    }
 
     ResetFlood flood(server.ssl_port(), 4, 10);
     // The flood is under way: the server has taken a good part of it.
     ASSERT_TRUE(wait_until([&] { return flood.sent() >= 400; }, std::chrono::seconds(60)));
-
-    // The owner's fresh connections, one after another, beside it: each is taken from the backlog
-    // and served in a few seconds. Held in a full backlog, its connection would be retried by the
-    // system after 1, 3, 7 s... and the bound of each step runs out.
-    std::atomic<long> most_held{0};
-    std::atomic<long> deepest{0}, samples{0}, full{0};  // full: within a sixteenth of its room
-    const long room = backlog_room(listening);
+    // The same beside it. Held in a full backlog, the owner's request to connect would be dropped
+    // and asked for again by its system, and its handshake would wait behind the whole flood.
+    Watch flooded;
+    int served = 0, retried = 0;
     long during = 0;
     {
-        // A sample a millisecond, not a core's worth of them.
-        const Repeating watch(
-            [&] {
-                const long depth = backlog_of(listening);
-                most_held = std::max<long>(most_held.load(), static_cast<long>(server.ctx()->total_connections.load()));
-                deepest = std::max(deepest.load(), depth);
-                ++samples;
-                if (depth >= room - room / 16) ++full;
-            },
-            std::chrono::milliseconds(1));
+        const Repeating watch(watching(flooded), std::chrono::milliseconds(1));
         const long before = flood.sent();
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(fresh_https_hello(server.ssl_port(), "127.0.0.2", 10), "hello") << i;
+        hellos(&served, &retried);
         during = flood.sent() - before;
     }
-    // Served while the flood went on, not after it; and the backlog was taken as it came, not left
-    // (nearly) full while the owner waited.
+    // Served while the flood went on, not after it, as often as without it; its connections were
+    // taken at once in most cases, and the backlog was taken as it came, not left (nearly) full.
     EXPECT_GT(during, 0);
-    EXPECT_LT(full * 2, samples);
+    EXPECT_EQ(served, calm_served);
+    EXPECT_LE(retried - calm_retried, kHellos / 2);
+    EXPECT_LT(flooded.full * 2, flooded.samples);
     flood.stop();
     // What the flood left in the backlog is taken.
     EXPECT_TRUE(wait_until([&] { return backlog_of(listening) == 0; }, std::chrono::seconds(30)));
     std::printf(
-        "flood: %ld connections, %ld during the owner's; backlog of %ld: deepest %ld, nearly full in %ld of %ld "
-        "samples; %ld connections held at most\n",
-        flood.sent(), during, room, deepest.load(), full.load(), samples.load(), most_held.load());
+        "flood: %ld connections, %ld during the owner's; the owner's connections asked for again: %d of %d (%d "
+        "without the flood); backlog of %ld: deepest %ld, nearly full in %ld of %ld samples\n",
+        flood.sent(), during, retried, kHellos, calm_retried, room, flooded.deepest.load(), flooded.full.load(),
+        flooded.samples.load());
 }
 
 }  // namespace

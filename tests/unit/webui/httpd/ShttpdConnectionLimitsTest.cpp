@@ -218,14 +218,15 @@ TEST(ShttpdConnectionLimits, IdleConnectionsAreNotVisitedOnEveryTurn) {
 class ChildServer {
 public:
     // soft and hard descriptor limits of the child; hog: the child then takes every free
-    // descriptor for itself and gives them back after release_ms.
-    ChildServer(rlim_t soft, rlim_t hard, bool hog, int release_ms) {
+    // descriptor for itself and gives them back after release_ms; lowered: the soft limit the
+    // child lowers its own to, under the running server, once it holds that many connections.
+    ChildServer(rlim_t soft, rlim_t hard, bool hog, int release_ms, rlim_t lowered = 0) {
         int report[2];
         EXPECT_EQ(::pipe(report), 0);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(report[0]);
-            child(report[1], soft, hard, hog, release_ms);
+            child(report[1], soft, hard, hog, release_ms, lowered);
         }
         ::close(report[1]);
         FILE* in = ::fdopen(report[0], "r");
@@ -255,7 +256,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void child(int report, rlim_t soft, rlim_t hard, bool hog, int release_ms) {
+    [[noreturn]] static void child(int report, rlim_t soft, rlim_t hard, bool hog, int release_ms, rlim_t lowered) {
         rlimit rl{soft, hard};
         if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(2);
         char name[] = "child", ports[] = "-ports", zero[] = "0";
@@ -277,6 +278,11 @@ private:
             if (!held.empty() && Clock::now() - start > std::chrono::milliseconds(release_ms)) {
                 for (int fd : held) ::close(fd);
                 held.clear();
+            }
+            if (lowered > 0 && ctx->total_connections >= lowered) {
+                rl.rlim_cur = lowered;
+                if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(2);
+                lowered = 0;
             }
             shttpd_serve(ctx, 20);
         }
@@ -316,6 +322,26 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
     const auto start = Clock::now();
     EXPECT_FALSE(RawClient::wait_readable(crowd.back()->fd(), 500) && !closed_with(crowd.back()->fd()));
     EXPECT_LT(server.cpu_ms() - before, ms_since(start) / 4 + 20);
+}
+
+// The limit lowered under the running server below what its kept-alive connections hold: a new
+// client is served at once, as the oldest idle connections give way to it; the newest stay.
+TEST(ShttpdConnectionLimits, OutOfDescriptorsTheOldestIdleConnectionsGiveWayToANewClient) {
+    ChildServer server(1024, 1024, false, 0, 300);
+    ASSERT_NE(server.port(), 0);
+    std::vector<std::unique_ptr<RawClient>> kept;
+    for (int i = 0; i < 300; ++i) {
+        kept.push_back(std::make_unique<RawClient>(server.port(), "127.0.0.1"));
+        ASSERT_TRUE(kept.back()->try_send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n")) << i;
+        ASSERT_EQ(body_of(kept.back()->read_reply()), "hello") << i;
+    }
+    // Without room for its descriptor, the client would wait in the backlog until an idle
+    // connection's time ran out (half a minute), far beyond the bound of its reply.
+    EXPECT_EQ(body_of(hello(server.port())), "hello");
+    EXPECT_EQ(closed_with(kept.front()->fd()).value_or("open"), "");
+    EXPECT_EQ(closed_with(kept.back()->fd()).value_or("open"), "open");
+    ASSERT_TRUE(kept.back()->try_send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"));
+    EXPECT_EQ(body_of(kept.back()->read_reply()), "hello");
 }
 
 }  // namespace

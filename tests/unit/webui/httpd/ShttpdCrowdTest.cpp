@@ -752,27 +752,85 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
     }
 }
 
-TEST_F(ShttpdCrowd, ABigRequestHeadIsChargedWithItsCopyForTheRequestsLife) {
-    start(false);
-    limits().reply_window_ms = limits().idle_timeout_ms = 600000;
-    // A slow reader whose request has a head of 60 KB in 97 lines, under both limits.
-    std::string head = "GET /large HTTP/1.1\r\nHost: t\r\n";
+// A head of 60 KB in 97 lines, under both limits, with the header lines given before its end.
+std::string large_head(const std::string& request_line, const std::string& headers) {
+    std::string head = request_line + "\r\nHost: t\r\n" + headers;
     for (int i = 0; head.size() < 59000; ++i)
         head += "X-Pad-" + std::to_string(i) + ": " + std::string(600, 'p') + "\r\n";
-    head += "\r\n";
-    RawClient reader(server_->port(), source(2), 1024);
-    ASSERT_TRUE(reader.try_send(head));
+    return head + "\r\n";
+}
+
+TEST_F(ShttpdCrowd, ALargeHeadIsChargedOnceForWhatItHolds) {
+    start(false);
+    limits().reply_window_ms = limits().idle_timeout_ms = limits().body_window_ms = 600000;
+    // A form whose body has not all come: its head is held whole while the page waits. The buffer
+    // the head came in goes back to its first room, and the head's copy alone is charged, once.
+    const std::string form = large_head("POST /form HTTP/1.1", "Content-Length: 20\r\n");
+    RawClient poster(server_->port(), source(2));
+    ASSERT_TRUE(poster.try_send(form + std::string(10, 'b')));
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == form.size() - 4096; }))
+        << ctx()->held_bodies.load() << " charged for a head of " << form.size();
+    ASSERT_TRUE(poster.try_send(std::string(10, 'b')));
+    EXPECT_EQ(body_of(poster.read_reply()), "00000020");
+    // Its reply made, the head gives back what it held beyond its request line and the headers the
+    // log and the keep-alive read.
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; })) << ctx()->held_bodies.load();
+
+    // A slow reader of a large reply: while its reply waits, its head holds nothing of the budget,
+    // and the connection is still kept alive for its next request.
+    RawClient reader(server_->port(), source(3), 1024);
+    ASSERT_TRUE(reader.try_send(large_head("GET /large HTTP/1.1", "")));
     ASSERT_FALSE(reader.read(1).empty());
-    // While its reply waits, the buffer the head came in and the head's copy are both charged,
-    // beyond a first buffer each.
-    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 2 * (head.size() - 4096); }))
-        << ctx()->held_bodies.load();
-    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
-    // Taken whole, the request gives all of it back.
+    EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; })) << ctx()->held_bodies.load();
     const std::string rest = reader.read_reply();
     ASSERT_NE(rest.find("\r\n\r\n"), std::string::npos);
     EXPECT_EQ(rest.size() - rest.find("\r\n\r\n") - 4, 512u * 1024);
+    ASSERT_TRUE(reader.try_send(hello_request()));
+    EXPECT_EQ(reader.reply_body(), "hello");
+    // The mirror: a large head that asks the connection to close is answered and the connection
+    // ends, as its head said, after its head was given back.
+    RawClient closing(server_->port(), source(4));
+    ASSERT_TRUE(closing.try_send(large_head("GET /hello HTTP/1.1", "Connection: close\r\n")));
+    EXPECT_EQ(body_of(closing.read_all()), "hello");
+    EXPECT_TRUE(closing.closed());
     EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; })) << ctx()->held_bodies.load();
+}
+
+// A head that the bytes already sent show beyond the limit is refused before its buffer grows
+// beyond the first: only that and the reply's room are taken (a growth beyond these fails, and
+// would end the connection without an answer). A head within the limit grows its buffer and is
+// served.
+TEST_F(ShttpdCrowd, AHeadBeyondTheLimitIsRefusedBeforeItsBufferGrows) {
+    start(false);
+    limits().max_request_head = 16384;
+    const auto padded = [](size_t size) {
+        std::string head = "GET /hello HTTP/1.1\r\nHost: t\r\n";
+        for (int i = 0; head.size() < size; ++i)
+            head += "X-Pad-" + std::to_string(i) + ": " + std::string(200, 'p') + "\r\n";
+        return head;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"beyond the limit, its end not yet sent", padded(20000), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"beyond the limit, whole", padded(20000) + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"within the limit", padded(12000) + "\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        const bool refused = c.status.find("431") != std::string::npos;
+        // The first buffer and the reply's room are the growths a refusal may take.
+        httpd::buffer_growths_before_failure = refused ? 2 : -1;
+        RawClient client(server_->port(), source(2));
+        ASSERT_TRUE(client.try_send(c.bytes)) << c.what;
+        // A refused head ends its connection; a served one is kept.
+        EXPECT_EQ(status_line(refused ? client.read_all() : client.read_reply()), c.status) << c.what;
+        EXPECT_EQ(httpd::buffer_growths_before_failure.load(), refused ? 0 : -1) << c.what;
+        httpd::buffer_growths_before_failure = -1;
+        EXPECT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 0; })) << c.what;
+    }
 }
 
 TEST_F(ShttpdCrowd, AReplyMustBeTakenAtItsMinimumRate) {

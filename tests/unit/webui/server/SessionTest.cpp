@@ -273,10 +273,14 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
             EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
             continue;
         }
+        // A GET whose cookie names no session gets the login page without one.
+        const bool names_none = c.method == "GET" && c.action == GateAction::LoginPage && cookie != "<none>" &&
+                                !cookie.empty() && cookie.find(cookie_of(*inactive)) == std::string::npos;
         if (c.action != GateAction::Wait) {
-            EXPECT_NE(current_session, nullptr) << c.what;
+            EXPECT_EQ(current_session == nullptr, names_none) << c.what;
         }
-        if (c.action == GateAction::LoginPage) {
+        if (names_none) EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
+        if (c.action == GateAction::LoginPage && current_session != nullptr) {
             EXPECT_FALSE(current_session->active) << c.what;
         }
         if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
@@ -286,6 +290,57 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         EXPECT_EQ(secret.empty(), c.action == GateAction::SecretLogin) << c.what;
     }
     ::unsetenv("QZ_WEB_UI_SESSION_ID");
+}
+
+// Cookies that name no session, sent again and again (a stale browser, or a crowd forging ids), cost
+// no session: the table is as it was, whatever comes. A session is made only for what needs one: a
+// login post, or the one-time secret; and a browser without any cookie gets one to post its login.
+TEST(SessionGate, ACookieThatNamesNoSessionMakesNoneUntilTheClientNeedsOne) {
+    struct Case {
+        const char* what;
+        std::string method;
+        std::string cookie;  // "%" is replaced by a new random id each time
+        std::string query;   // "<none>" or the query string
+        std::string body;
+        size_t sessions;  // made by 40 such requests
+    };
+    const std::vector<Case> cases = {
+        {"a forged id", "GET", "sessionID=%", "<none>", "", 0},
+        {"a forged id among other cookies", "GET", "lang=de; sessionID=%; theme=dark", "<none>", "", 0},
+        {"no sessionID cookie", "GET", "lang=de", "<none>", "", 0},
+        {"an unusable header", "GET", "sessionID", "<none>", "", 0},
+        {"a forged id with a query", "GET", "sessionID=%", "locale=de_DE", "", 0},
+        {"a forged id with a wrong secret once it is used", "GET", "sessionID=%", "secret=wrongwrongwrongwrong", "", 0},
+        // The mirrors: what needs a session gets one.
+        {"a login post with a forged id", "POST", "sessionID=%", "<none>", "login=root&password=x", 1},
+        {"no cookie at all", "GET", "<none>", "<none>", "", 1},
+    };
+    std::mt19937 ids(7);
+    for (const Case& c : cases) {
+        Fixture f;
+        std::string secret;  // taken already
+        for (int i = 0; i < 40; ++i) {
+            std::string cookie = c.cookie;
+            if (const size_t at = cookie.find('%'); at != std::string::npos)
+                cookie.replace(at, 1, std::to_string(ids()) + std::to_string(ids()));
+            GateRequest request;
+            request.method = c.method;
+            request.query = c.query == "<none>" ? nullptr : c.query.c_str();
+            request.cookie = cookie == "<none>" ? nullptr : cookie.c_str();
+            request.body = c.body;
+            EXPECT_EQ(decide_gate(f.table, request, secret), GateAction::LoginPage) << c.what;
+            EXPECT_EQ(current_session != nullptr, c.sessions > 0) << c.what;
+        }
+        // Each needing one made one: the table keeps the newest of them.
+        EXPECT_EQ(f.table.sessions().size(), c.sessions == 0 ? 0u : SessionTable::kMaxSessions) << c.what;
+    }
+    // The one-time secret with a forged cookie logs in, in a session made for it.
+    Fixture f;
+    std::string secret = "abcdefghijklmnopqrst";
+    const GateRequest login{"GET", "secret=abcdefghijklmnopqrst", "sessionID=forgedforgedforged", false, {}};
+    ASSERT_EQ(decide_gate(f.table, login, secret), GateAction::SecretLogin);
+    EXPECT_EQ(f.table.sessions().size(), 1u);
+    EXPECT_TRUE(current_session->active);
 }
 
 TEST(SessionGate, TheSecretWorksOnceAndLogsInUnderAFreshId) {
@@ -342,7 +397,9 @@ TEST(SessionGate, TheRecordedIdIsTakenOverOnceAsTheOnlyLoggedInSession) {
     f.table.purgeSession();
     ASSERT_EQ(f.table.sessions().count("thebrowsersid"), 0u);
     EXPECT_EQ(decide_gate(f.table, owner, secret), GateAction::LoginPage);
-    EXPECT_FALSE(current_session->active);
+    // Neither taken over again nor a session made for it.
+    EXPECT_EQ(current_session, nullptr);
+    EXPECT_EQ(f.table.sessions().count("thebrowsersid"), 0u);
     EXPECT_TRUE(other->active);
     EXPECT_EQ(active_sessions(), 1);
     ::unsetenv("QZ_WEB_UI_SESSION_ID");
