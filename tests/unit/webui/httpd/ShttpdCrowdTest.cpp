@@ -3,6 +3,7 @@
 // and out of time, silent neighbours on the owner's address, idle crowds at the cap, replies the
 // client does not take, and request bodies held in memory.
 #include <gtest/gtest.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <signal.h>
 
@@ -1030,8 +1031,9 @@ std::vector<Tally> run_rounds(TestServer* server, const std::vector<Beside>& cli
     for (int r = 0; r < rounds; ++r) {
         if (crowd != nullptr) {
             crowd->come(r == 0 ? 3 * places : places / 3);
-            // Taken in and decided on by the server before the clients ask.
+            // Taken in and decided on by the server before the clients ask: it holds every place.
             EXPECT_TRUE(wait_for_turns(server, 3));
+            EXPECT_TRUE(wait_until([&] { return server->ctx()->total_connections == places; }));
         }
         for (size_t i = 0; i < clients.size(); ++i)
             if (clients[i].ask(&got[i].ended)) ++got[i].answered;
@@ -1052,10 +1054,19 @@ void expect_as_baseline(const std::vector<Beside>& clients, const std::vector<Ta
 constexpr size_t kCrowdCap = 24;
 constexpr int kRounds = 6;
 
+// The kernel holds a connection that sends nothing for a second or more before the server may
+// take it (the listeners ask it to): turned off, a silent crowd reaches the server as it comes.
+void take_silent_at_once(shttpd_ctx* ctx) {
+    const int off = 0;
+    for (const httpd::listener& l : ctx->listeners)
+        ASSERT_EQ(::setsockopt(l.sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &off, sizeof off), 0);
+}
+
 // A NAT (one IPv4 address) or a LAN (the hosts of one IPv6 /64) shares the owner's address: its
 // connections proved nothing, and go by age like any other.
 TEST_F(ShttpdCrowd, ACrowdOnTheOwnersAddressOrSlash64IsAnonymousAndTakesNobodysPlace) {
     start(false);
+    take_silent_at_once(ctx());
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
     limits().max_connections = kCrowdCap;
     limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
@@ -1105,6 +1116,7 @@ TEST_F(ShttpdCrowd, ACrowdOnTheOwnersAddressOrSlash64IsAnonymousAndTakesNobodysP
 // of many networks, coming back, ends the crowd's oldest, never a browser that asks more often.
 TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) {
     start(false);
+    take_silent_at_once(ctx());
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
     limits().max_connections = kCrowdCap;
     limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
