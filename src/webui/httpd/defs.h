@@ -85,9 +85,9 @@ struct limits {
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
     // From the connection to its whole ClientHello.
     int64_t handshake_timeout_ms = 5000;
-    // From a whole ClientHello to the rest of its handshake, past the keep-alive limit as a server
-    // waits for a head: ended sooner, it would come again and cost another signature. At the cap
-    // it goes by the age of its last byte like any silent connection.
+    // A connection whose whole ClientHello came, from its start to the rest of its handshake: past
+    // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
+    // and cost another signature. At the cap it goes by the age of its last byte like any silent one.
     int64_t held_hello_timeout_ms = 60000;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.

@@ -434,9 +434,11 @@ TEST_F(ShttpdCrowd, TwoNetworksHoldingNearlyFinishedBodiesLeaveTheOwnersFormsThe
 TEST_F(ShttpdCrowd, AHandshakeShortOfItsClientHelloHasAShortDeadlineAndAWholeOneIsKept) {
     start(true);
     limits().handshake_timeout_ms = 300;
-    limits().idle_timeout_ms = 600000;
+    limits().idle_timeout_ms = 300;
+    limits().held_hello_timeout_ms = 600000;
     // Its ClientHello whole, the server's answer taken, and then nothing for longer than the
-    // handshake's limit: kept, so that it is not made anew at the cost of another signature.
+    // handshake's limit and the keep-alive one: kept, so that it is not made anew at the cost of
+    // another signature.
     RawClient held(server_->ssl_port(), source(4));
     HandTlsClient client(held, TLS1_3_VERSION);
     ASSERT_TRUE(held.try_send(client.first_message()));
@@ -455,6 +457,13 @@ TEST_F(ShttpdCrowd, AHandshakeShortOfItsClientHelloHasAShortDeadlineAndAWholeOne
     EXPECT_FALSE(held.closed());
     // Its client finishes now and is served.
     EXPECT_EQ(body_of(client.exchange(hello_request(), "hello")), "hello");
+    // Its mirror: a held ClientHello ends at a limit of its own.
+    limits().held_hello_timeout_ms = 300;
+    RawClient later(server_->ssl_port(), source(5));
+    HandTlsClient held_again(later, TLS1_3_VERSION);
+    ASSERT_TRUE(later.try_send(held_again.first_message()));
+    ASSERT_TRUE(held_again.take_answer());
+    EXPECT_TRUE(wait_until([&] { return later.closed(); }));
 }
 
 TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestWhoseHeadIsIn) {
