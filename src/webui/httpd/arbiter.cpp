@@ -1,8 +1,6 @@
 #include "webui/httpd/arbiter.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace httpd {
 
@@ -10,9 +8,7 @@ namespace {
 
 // What a pass gives to costly handshake steps at least, when established work took less.
 constexpr int64_t kMinHandshakeSliceUs = 4000;
-// Handshake time of late is forgotten by half every this long.
-constexpr double kHalfLifeMs = 1000;
-// An address ranks as the owner's for as long as a session lives unused after its last proof.
+// An owner's address is remembered for as long as a session lives unused after its last proof.
 constexpr int64_t kOwnerAddressMs = 3600 * 1000;
 constexpr size_t kOwnerAddresses = 16;
 
@@ -163,13 +159,29 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
     }
 }
 
+claim* arbiter::stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders) {
+    const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
+    const auto first = [&](const std::list<claim*>& list) -> claim* {
+        for (claim* c : list)
+            if (eligible(c)) return c;
+        return nullptr;
+    };
+    // Kept alive or silent alike: only the time of its last byte counts.
+    claim* idle = first(lists[claim::IDLE]);
+    claim* silent = first(lists[claim::SILENT]);
+    if (idle == nullptr) return silent;
+    if (silent == nullptr) return idle;
+    return silent->since_ms < idle->since_ms ? silent : idle;
+}
+
 claim* arbiter::first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
                          int64_t now_ms, const claim* except, bool holders) {
+    if (claim* c = stillest(lists, except, holders)) return c;
+    if (highest < claim::SHOWN) return nullptr;
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
-    for (int s = claim::IDLE; s <= highest; ++s)
-        for (claim* c : lists[s])
-            if (eligible(c) && (s != claim::SHOWN || c->shielded_until_ms <= now_ms)) return c;
-    if (!shielded_too || highest < claim::SHOWN) return nullptr;
+    for (claim* c : lists[claim::SHOWN])
+        if (eligible(c) && c->shielded_until_ms <= now_ms) return c;
+    if (!shielded_too) return nullptr;
     for (claim* c : lists[claim::SHOWN])
         if (eligible(c)) return c;
     return nullptr;
@@ -190,23 +202,18 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
     return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
 }
 
-claim* arbiter::place_for(const std::string& network, bool owner, bool spoke, int64_t now_ms) const {
-    // The longest idle anywhere, then the oldest silent: never a moving one while either is left.
-    // The fresh are the youngest, at the back: only they are passed over.
-    if (claim* c = first_of(all_, claim::SILENT, false, now_ms, nullptr, false)) return c;
-    if (!owner) return by_share(network, spoke, now_ms);
-    // The owner's newcomer: its own idle and silent ones, then any anonymous one (the network
-    // holding the most gives its least moving), then its own stalled ones once it has spoken.
-    if (claim* c = first_of(owners_.standing, claim::SILENT, false, now_ms, nullptr, false)) return c;
-    if (!by_places_.empty()) {
-        const network_group* top = std::get<2>(*by_places_.rbegin());
-        if (claim* c = first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false)) return c;
-    }
-    return spoke ? first_of(owners_.standing, claim::SHOWN, false, now_ms, nullptr, false) : nullptr;
+claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms) const {
+    // The one that has done nothing for the longest anywhere: never one that shows something while
+    // such is left. The fresh are the youngest, at the back: only they are passed over.
+    if (claim* c = stillest(all_, nullptr, false)) return c;
+    if (claim* c = by_share(network, spoke, now_ms)) return c;
+    // The owner's go last: its longest still one, only for a network that holds no place at all.
+    return places(network) == 0 ? stillest(owners_.standing, nullptr, false) : nullptr;
 }
 
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
-    // An idle, a silent, then a stalled holder anywhere, before any that is moving.
+    // The one that has done nothing for the longest, then a stalled holder, anywhere, before any
+    // that is moving.
     if (claim* c = first_of(all_, claim::SHOWN, false, now_ms, asking, true)) return c;
     const network_group* own = asking->network;
     const network_group* top = by_held_.empty() ? nullptr : std::get<2>(*by_held_.rbegin());
@@ -222,45 +229,65 @@ claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
     return own == nullptr ? nullptr : first_of(own->standing, claim::SHOWN, true, now_ms, asking, true);
 }
 
-double arbiter::decayed(const usage& u, int64_t now_ms) {
-    return u.us * std::exp2(-static_cast<double>(std::max<int64_t>(0, now_ms - u.at_ms)) / kHalfLifeMs);
-}
-
-void arbiter::spent_on_handshake(const std::string& network, const std::string& address, int64_t us, int64_t now_ms) {
-    for (auto* table : {&network_time_, &address_time_}) {
-        usage& u = (*table)[table == &network_time_ ? network : address];
-        u.us = decayed(u, now_ms) + static_cast<double>(us);
-        u.at_ms = now_ms;
+void arbiter::wait_turn(turn_ticket* t, const std::string& network) {
+    // Every node is made before anything is changed: a failure leaves the turns as they were.
+    std::list<turn_ticket*> node;
+    node.push_back(t);
+    auto found = lines_.find(network);
+    if (found == lines_.end()) {
+        std::list<turn_line*> order_node;
+        auto line = std::make_unique<turn_line>();
+        line->key = network;
+        order_node.push_back(line.get());
+        found = lines_.emplace(network, std::move(line)).first;
+        // A network with nothing waiting comes to the back: it waits for every network before it.
+        found->second->pos = order_node.begin();
+        turn_order_.splice(turn_order_.end(), order_node);
     }
-    // What is forgotten is dropped now and then, so a flood of addresses leaves nothing behind.
-    if (++spends_ % 4096 == 0)
-        for (auto* table : {&network_time_, &address_time_})
-            std::erase_if(*table, [now_ms](const auto& entry) { return decayed(entry.second, now_ms) < 1; });
+    turn_line* l = found->second.get();
+    // Most come last: the walk from the back is short.
+    auto at = l->waiting.end();
+    while (at != l->waiting.begin() && (*std::prev(at))->arrival > t->arrival) --at;
+    t->pos = node.begin();
+    l->waiting.splice(at, node);
+    t->line = l;
+    t->waiting = true;
 }
 
-std::tuple<bool, double, double, int64_t> arbiter::turn_key(bool owner, const std::string& network,
-                                                            const std::string& address, int64_t born_ms,
-                                                            int64_t now_ms) const {
-    const auto of = [now_ms](const std::unordered_map<std::string, usage>& table, const std::string& key) {
-        const auto found = table.find(key);
-        return found == table.end() ? 0.0 : decayed(found->second, now_ms);
-    };
-    return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
+namespace {
+
+void forget_line(std::unordered_map<std::string, std::unique_ptr<turn_line>>& lines, const turn_line* l) {
+    lines.erase(lines.find(l->key));
 }
 
-double arbiter::ranked(const usage& u) {
-    // log2 of what is left at a time t, plus t / half-life: the same for every t.
-    if (u.us <= 0) return -std::numeric_limits<double>::infinity();
-    return std::log2(u.us) + static_cast<double>(u.at_ms) / kHalfLifeMs;
+}  // namespace
+
+turn_ticket* arbiter::next_turn() {
+    if (turn_order_.empty()) return nullptr;
+    turn_line* l = turn_order_.front();
+    turn_ticket* t = l->waiting.front();
+    l->waiting.pop_front();
+    t->waiting = false;
+    t->line = nullptr;
+    // One turn a network at a time: the rest of its line waits behind every other network.
+    if (l->waiting.empty()) {
+        turn_order_.pop_front();
+        forget_line(lines_, l);
+    } else {
+        turn_order_.splice(turn_order_.end(), turn_order_, l->pos);
+    }
+    return t;
 }
 
-arbiter::turn_rank_t arbiter::turn_rank(bool owner, const std::string& network, const std::string& address,
-                                        int64_t born_ms) const {
-    const auto of = [](const std::unordered_map<std::string, usage>& table, const std::string& key) {
-        const auto found = table.find(key);
-        return found == table.end() ? -std::numeric_limits<double>::infinity() : ranked(found->second);
-    };
-    return {!owner, of(network_time_, network), of(address_time_, address), born_ms};
+void arbiter::leave_turn(turn_ticket* t) {
+    if (!t->waiting) return;
+    turn_line* l = t->line;
+    l->waiting.erase(t->pos);
+    t->waiting = false;
+    t->line = nullptr;
+    if (!l->waiting.empty()) return;
+    turn_order_.erase(l->pos);
+    forget_line(lines_, l);
 }
 
 bool arbiter::owner_proven(const std::string& address, int64_t now_ms) {

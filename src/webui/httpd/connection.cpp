@@ -1075,9 +1075,9 @@ int64_t deadline_of(const connection* c) {
         return c->pending_deadline_ms;
     switch (phase) {
         case connection::PHASE_HANDSHAKE:
-            // A whole ClientHello is kept, silent, like a connection between requests: ended, it
-            // would come again and cost another signature.
-            if (c->waiting_turn || c->hello_granted) return since + l.idle_timeout_ms;
+            // A whole ClientHello is signed once and kept: ended, it would come again and cost
+            // another signature.
+            if (c->turn.waiting || c->hello_granted) return since + l.held_hello_timeout_ms;
             return since + std::min(l.handshake_timeout_ms, l.head_timeout_ms);
         case connection::PHASE_IDLE:
             return since + l.idle_timeout_ms;

@@ -83,9 +83,12 @@ struct limits {
     size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
     int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
     int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
-    // From the connection to its whole ClientHello; one that sent it is kept as long as an idle one,
-    // so that it is not ended and made anew at the cost of another signature.
+    // From the connection to its whole ClientHello.
     int64_t handshake_timeout_ms = 5000;
+    // A connection whose whole ClientHello came, from its start to the rest of its handshake: past
+    // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
+    // and cost another signature. At the cap it goes by the age of its last byte like any silent one.
+    int64_t held_hello_timeout_ms = 60000;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
@@ -133,8 +136,6 @@ struct listener {
 };
 
 struct connection;
-// Handshakes waiting for their turn, in the arbiter's order; among equals by connection id.
-using turn_queue = std::map<std::pair<arbiter::turn_rank_t, uint64_t>, connection*>;
 
 struct worker {
     shttpd_ctx* ctx = nullptr;
@@ -154,10 +155,9 @@ struct worker {
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
-    // Who gives way, and whose handshake runs next.
+    // Who gives way, and whose handshake runs next (the TLS handshakes whose ClientHello is in
+    // wait there for their turn of the costly step).
     arbiter arb;
-    // TLS handshakes whose ClientHello is in, waiting for their turn of the costly step.
-    turn_queue turns;
     // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
     // its size for every reply costs more than the reply.
     io_buffer spare_page;
@@ -335,10 +335,11 @@ struct connection : request_state {
     std::string address_key;  // the client's address (IPv6: its /64) and network, for the arbiter
     std::string network_key;
     bool handshaking = false;  // a TLS handshake under way, counted in the context
-    // Its ClientHello is in: it waits in the worker's turns until the costly step is granted.
-    bool waiting_turn = false;
+    // Its ClientHello is in: it waits in the arbiter's turns until the costly step is granted.
+    turn_ticket turn;
     bool hello_granted = false;
-    turn_queue::iterator turn_pos;
+    // Came from an address the owner proved from: read first in a pass until it shows something.
+    bool heard_first = false;
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection

@@ -180,7 +180,7 @@ void set_watch(worker* w, connection::watch& wt, int fd, uint32_t events) {
 
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
-    if (c->waiting_turn) {
+    if (c->turn.waiting) {
         // Nothing is read before its turn; only a client that leaves is heard of.
         set_watch(w, c->rem_watch, c->rem.chan.sock, EPOLLRDHUP);
         return;
@@ -238,8 +238,9 @@ void place_by_deadline(connection* c) {
 }
 
 // The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
-// not yet done too, whatever of it came), or shown something; shielded while its reply is in
-// flight, its body comes at its rate or it is being worked on.
+// not yet done too, whatever of it came), or shown something, each since its last byte or
+// milestone; shielded while its reply is in flight, its body comes at its rate or it is being
+// worked on.
 void sync_claim(worker* w, connection* c) {
     const limits& l = c->ctx->limits;
     claim::Standing standing = claim::SHOWN;
@@ -247,9 +248,13 @@ void sync_claim(worker* w, connection* c) {
     if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
         standing = claim::IDLE;
         since = c->phase_ms;
-    } else if (!c->shown || c->handshaking) {
+    } else if (!c->shown) {
         standing = claim::SILENT;
         since = c->born_ms;
+    } else if (c->handshaking || c->phase == connection::PHASE_IDLE) {
+        // Holding a whole ClientHello, or done with the handshake and nothing asked yet: silent
+        // since its last milestone.
+        standing = claim::SILENT;
     }
     int64_t shielded_until = 0;
     if (c->phase == connection::PHASE_BUSY) {
@@ -297,7 +302,7 @@ bool has_pending_work(const connection* c) {
 // their turn are work: every pass runs one at least.
 int64_t worker_wait_ms(const worker* w, int64_t now) {
     int64_t wait = INT64_MAX;
-    if (!w->pending.empty() || !w->turns.empty()) return 0;
+    if (!w->pending.empty() || w->arb.turns_waiting()) return 0;
     for (const auto* list : {&w->handshakes, &w->idle, &w->heads, &w->busy})
         if (!list->empty()) wait = std::min(wait, std::max<int64_t>(0, list->front()->deadline_ms - now));
     return wait;
@@ -497,40 +502,23 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
-namespace {
-
-// Its handshake's rank in the turns by what it is now: the owner's or not, its network's and
-// address's handshake time of late, its age.
-arbiter::turn_rank_t turn_rank_of(const worker* w, const connection* c) {
-    return w->arb.turn_rank(c->place.owner, c->network_key, c->address_key, c->born_ms);
-}
-
-// A waiting handshake filed again by its rank now, without a new node.
-void refile_turn(worker* w, connection* c, const arbiter::turn_rank_t& rank) {
-    auto node = w->turns.extract(c->turn_pos);
-    node.key().first = rank;
-    c->turn_pos = w->turns.insert(std::move(node)).position;
-}
-
-}  // namespace
-
 // The client hello callback: the first time a whole ClientHello is in, the handshake shows it and
 // waits for its turn; the costly step runs only once it is granted.
 int client_hello_arrived(SSL* ssl, int* alert, void*) {
     auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
     if (c == nullptr || c->hello_granted) return SSL_CLIENT_HELLO_SUCCESS;
-    if (!c->waiting_turn) {
+    if (!c->turn.waiting) {
         worker* w = c->owner;
         // Nothing may be thrown through the library: out of memory this handshake fails, and its
         // connection ends.
         try {
-            c->turn_pos = w->turns.emplace(std::pair(turn_rank_of(w, c), c->id), c).first;
+            c->turn.arrival = c->id;
+            w->arb.wait_turn(&c->turn, c->network_key);
         } catch (const std::bad_alloc&) {
             log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
             *alert = SSL_AD_INTERNAL_ERROR;
             return SSL_CLIENT_HELLO_ERROR;
         }
-        c->waiting_turn = true;
         milestone(c);
     }
     return SSL_CLIENT_HELLO_RETRY;
@@ -587,21 +575,23 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
     // was not counted yet needs no undoing.
     std::string key, network;
-    bool owner = false;
+    bool heard_first = false;
     try {
         key = address_key_of(sa);
         network = arbiter::network_of(key);
         w->now_ms = monotonic_ms();
-        // The owner's address is known: its newcomers rank as the owner's.
-        owner = w->arb.owner_address(key, w->now_ms);
+        // An address the owner proved from: its newcomer is read first in a pass, and ranks as any
+        // other until it proves the owner itself (a NAT or a LAN shares an address).
+        heard_first = w->arb.owner_address(key, w->now_ms);
         // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
         // first bytes are in is asked only then.
         if (make_room_first) {
             char byte;
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
             while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
-                claim* victim = w->arb.place_for(network, owner, spoke, w->now_ms);
-                if (victim == nullptr && settle_fresh(w)) continue;
+                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                // The owner's go last: not while any taken in and not yet looked at may be silent.
+                if ((victim == nullptr || victim->owner) && settle_fresh(w)) continue;
                 if (victim == nullptr) {
                     log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
                               remote_address_text(sa).c_str());
@@ -645,7 +635,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->address_key = std::move(key);  // moved: nothing to allocate
     c->network_key = std::move(network);
     c->place.who = c;
-    c->place.owner = owner;
+    c->turn.who = c;
+    c->heard_first = heard_first;
     c->handshaking = is_ssl;
     c->loc_port = accepted->local_port;
     c->rem.cls = &io_socket;
@@ -731,8 +722,7 @@ void retire_connection(connection* c) {
     set_watch(w, c->loc_watch, -1, 0);
     if (auto* list = phase_list(w, c->phase)) list->erase(c->phase_pos);
     w->arb.leave(&c->place);
-    if (c->waiting_turn) w->turns.erase(c->turn_pos);
-    c->waiting_turn = false;
+    w->arb.leave_turn(&c->turn);
     c->phase = connection::PHASE_NONE;
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
@@ -786,17 +776,11 @@ connection* memory_victim(connection* asking) {
 
 void owner_proven(connection* c) {
     worker* w = c->owner;
+    // Only this connection proved the owner: others of its address prove nothing by it.
     try {
-        // Every connection of an address newly known as the owner's ranks as the owner's now.
-        if (w->arb.owner_proven(c->address_key, w->now_ms))
-            for (connection* other : w->connections)
-                if (other->address_key == c->address_key) {
-                    w->arb.make_owner(&other->place);
-                    // A handshake of the owner's waits first in the turns from now on.
-                    if (other->waiting_turn) refile_turn(w, other, turn_rank_of(w, other));
-                }
+        w->arb.owner_proven(c->address_key, w->now_ms);
     } catch (const std::bad_alloc&) {
-        // The address is not remembered: its next connections come as anonymous ones.
+        // The address is not remembered: its next connections are only not read first.
     }
     w->arb.make_owner(&c->place);
 }
@@ -855,31 +839,15 @@ void run_connection(worker* w, connection* c) {
 void run_turns(worker* w, int64_t established_us) {
     const int64_t slice = arbiter::handshake_slice_us(established_us);
     int64_t spent = 0;
-    while (!w->turns.empty() && spent < slice) {
-        const auto first = w->turns.begin();
-        connection* next = first->second;
-        // Its network or address may have spent handshake time since it was filed, or become the
-        // owner's: filed again by what it is now, and the first then is looked at.
-        const auto rank = turn_rank_of(w, next);
-        if (rank != first->first.first) {
-            refile_turn(w, next, rank);
-            continue;
-        }
-        // Copied before anything changes (the step may end the connection).
-        const std::string network = next->network_key, address = next->address_key;
-        w->turns.erase(next->turn_pos);
-        next->waiting_turn = false;
+    while (spent < slice) {
+        turn_ticket* t = w->arb.next_turn();
+        if (t == nullptr) break;
+        auto* next = static_cast<connection*>(const_cast<void*>(t->who));
         next->hello_granted = true;
         const int64_t start = monotonic_us();
         next->revents |= READY_REMOTE;
         run_connection(w, next);
-        const int64_t took = monotonic_us() - start;
-        spent += took;
-        try {
-            w->arb.spent_on_handshake(network, address, took, w->now_ms);
-        } catch (const std::bad_alloc&) {
-            // Unrecorded, the step only counts for less in the turns to come.
-        }
+        spent += monotonic_us() - start;
     }
 }
 
@@ -937,6 +905,8 @@ void worker_pass(worker* w, int milliseconds) {
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
         if (w->pending.empty()) w->pending.swap(pending);
     }
+    // New connections of an address the owner proved from are read first; they rank as any other.
+    std::stable_partition(w->run.begin(), w->run.end(), [](const connection* c) { return c->heard_first && !c->shown; });
     // Everything but the costly handshake steps, which cost far more: the work of established
     // connections is timed, and handshakes get as much of the pass after it.
     int64_t established_us = 0;
@@ -952,7 +922,7 @@ void worker_pass(worker* w, int milliseconds) {
             }
             continue;
         }
-        if (c->waiting_turn) {
+        if (c->turn.waiting) {
             // A client gone before its turn costs nothing more.
             if ((c->revents & READY_HANGUP) != 0) {
                 try {

@@ -60,8 +60,8 @@ void shttpd_out_constant(shttpd_request* request, const void* data, size_t lengt
 void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned long* minor);
 
 // The request proved its client the server's owner (a live session, the one-time secret, a login):
-// its connection, and for an hour the client's address, rank above every anonymous client where
-// places, request memory or handshake time are short.
+// its connection, and only it, goes last where places or request memory are short. The client's
+// address proves nothing (a NAT or a LAN shares it); for an hour its new connections are read first.
 void shttpd_owner_proven(shttpd_request* request);
 
 // The pending work of a page that suspends its request while the work is done elsewhere: the page

@@ -1,5 +1,5 @@
-// The arbiter's policy over networks, standings and progress: who gives way to a newcomer at the
-// cap of places, who gives up memory, whose handshake runs next and how much of a pass it gets.
+// The arbiter's policy over age, networks and progress: who gives way to a newcomer at the cap of
+// places, who gives up memory, whose handshake runs next and how much of a pass it gets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ struct Conn {
     int64_t since_ms;
     int64_t shielded_until_ms = 0;
     uint64_t held = 0;
-    bool owner = false;  // proved the owner, or came from its address
+    bool owner = false;  // this connection proved the owner
     bool fresh = false;  // taken in, not yet looked at
 };
 
@@ -37,7 +37,6 @@ struct Case {
     const char* newcomer_network = "";
     bool spoke = false;
     const char* asking = "";
-    bool owner_newcomer = false;
 };
 
 constexpr auto IDLE = claim::IDLE;
@@ -68,12 +67,12 @@ const claim* chosen_for(const Case& c, arbiter& arb, std::list<claim>& claims) {
         if (std::string(k.name) == c.asking) asking = &x;
     }
     return asking != nullptr ? arb.memory_for(asking, kNow)
-                             : arb.place_for(c.newcomer_network, c.owner_newcomer, c.spoke, kNow);
+                             : arb.place_for(c.newcomer_network, c.spoke, kNow);
 }
 
 std::string name_of(const claim* c) { return c == nullptr ? std::string() : static_cast<const char*>(c->who); }
 
-TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
+TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
     const Case cases[] = {
         // A network under its share is never refused: the network holding the most gives way.
         {"a thin crowd of one network: its oldest silent goes, not the owner's six",
@@ -85,13 +84,13 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
                      {"owner body", "owner", SHOWN, 60, kShielded, 0, true}},
                     "crowd", 8, SILENT),
          "crowd", "owner"},
-        {"within the network over its share: an idle kept-alive connection first, the longest idle",
+        {"the one that has done nothing for the longest: an old silent one before younger idle ones",
          {{"owner", "owner", IDLE, 1, 0, 0, true},
           {"crowd silent", "crowd", SILENT, 5},
           {"crowd idle new", "crowd", IDLE, 30},
           {"crowd idle old", "crowd", IDLE, 20},
           {"crowd stalled", "crowd", SHOWN, 2}},
-         "crowd idle old",
+         "crowd silent",
          "owner"},
         {"then one that has shown nothing, the oldest",
          {{"crowd stalled", "crowd", SHOWN, 2},
@@ -122,7 +121,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
          {{"small", "b", SHOWN, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
          "big 1",
          "owner"},
-        {"but a silent one anywhere goes before any that has shown something",
+        {"but a silent one anywhere goes before any that shows something",
          {{"small", "b", SILENT, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
          "small",
          "owner"},
@@ -144,7 +143,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
          "",
          "nat",
          false},
-        {"a silent newcomer still takes an idle kept-alive place",
+        {"a silent newcomer still takes a kept-alive place",
          {{"owner's form", "nat", SHOWN, 10}, {"kept", "nat", IDLE, 20}},
          "kept",
          "nat",
@@ -203,6 +202,61 @@ TEST(Arbiter, ChoosesWhoGivesWayByNetworkShareThenStandingThenProgress) {
     }
 }
 
+TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
+    // Since: a kept-alive connection's last reply, a silent one's arrival, a held ClientHello's
+    // last byte. Each case is asked for a place (a newcomer of another network) and for memory (the
+    // owner's form asking; each holds some).
+    struct Still {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* expected;
+    };
+    const Conn form{"owner form", "home", SHOWN, 99, kShielded, 4096, true};
+    const Still cases[] = {
+        {"a silent crowd member older than an anonymous kept-alive browser goes first",
+         {{"browser", "home", IDLE, 50}, {"silent", "crowd", SILENT, 40}, {"silent 2", "crowd", SILENT, 60}},
+         "silent"},
+        {"its mirror: a browser idle longer than every silent one goes first",
+         {{"browser", "home", IDLE, 30}, {"silent", "crowd", SILENT, 40}, {"silent 2", "crowd", SILENT, 60}},
+         "browser"},
+        {"a held ClientHello older than an idle one goes first",
+         {{"idle", "a", IDLE, 20}, {"hello", "b", SILENT, 10}},
+         "hello"},
+        {"its mirror: an idle one older than a held ClientHello",
+         {{"idle", "a", IDLE, 10}, {"hello", "b", SILENT, 20}},
+         "idle"},
+        {"the oldest of a small network before the youngest of the network holding the most",
+         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT),
+         "crowd"},
+        {"its mirror: the small network's one, when it is the oldest",
+         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT),
+         "small"},
+        {"a still one, however young, before any that shows something, however old",
+         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN),
+         "young still"},
+        {"the owner's still connection, however old, goes after every anonymous one",
+         {form, {"owner idle", "home", IDLE, 1, 0, 4096, true}, {"anon", "far", SILENT, 900}},
+         "anon"},
+    };
+    for (const Still& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool memory : {false, true}) {
+            SCOPED_TRACE(memory ? "memory" : "place");
+            std::vector<Conn> conns = c.conns;
+            if (memory) {
+                for (Conn& k : conns) k.held = 4096;
+                if (std::ranges::none_of(conns, [](const Conn& k) { return std::string(k.name) == "owner form"; }))
+                    conns.push_back(form);
+            }
+            arbiter arb;
+            std::list<claim> claims;
+            const Case asked{c.what, conns, c.expected, "newcomer", false, memory ? "owner form" : ""};
+            EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.expected);
+            for (claim& x : claims) arb.leave(&x);
+        }
+    }
+}
+
 TEST(Arbiter, KeepsItsOrderAndCountsAsConnectionsChange) {
     arbiter arb;
     std::list<claim> claims;
@@ -217,31 +271,34 @@ TEST(Arbiter, KeepsItsOrderAndCountsAsConnectionsChange) {
     claim* a = add("a", "crowd", SILENT, 10);
     claim* b = add("b", "crowd", SILENT, 20);
     EXPECT_EQ(arb.places("crowd"), 2u);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
     // The oldest silent one shows a milestone: the other is now the oldest that has shown nothing.
     arb.update(a, SHOWN, 30, 0);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), b);
-    // A kept-alive connection goes before it.
+    EXPECT_EQ(arb.place_for("owner", false, kNow), b);
+    // Kept alive since after it came, a connection does not go before it: only age counts.
     arb.update(a, IDLE, 50, 0);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), b);
+    // Nor it before a kept-alive one idle since before it came.
+    arb.update(a, IDLE, 15, 0);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
     // Back at work with a milestone, and shielded: the silent one again.
     arb.update(a, SHOWN, 60, kShielded);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), b);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), b);
     // Gone, it is counted no more, and its network's memory with it.
     arb.hold(b, 4096);
     EXPECT_EQ(arb.held("crowd"), 4096u);
     arb.leave(b);
     EXPECT_EQ(arb.places("crowd"), 1u);
     EXPECT_EQ(arb.held("crowd"), 0u);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), a);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
     // Its own network holding one against one, a newcomer takes only from its own.
     claim* o = add("o", "owner", SILENT, 70);
-    EXPECT_EQ(arb.place_for("owner", false, false, kNow), o);
+    EXPECT_EQ(arb.place_for("owner", false, kNow), o);
     // A network whose last connection leaves is forgotten.
     arb.leave(a);
     arb.leave(o);
     EXPECT_EQ(arb.places("crowd"), 0u);
-    EXPECT_EQ(arb.place_for("owner", false, true, kNow), nullptr);
+    EXPECT_EQ(arb.place_for("owner", true, kNow), nullptr);
 }
 
 TEST(Arbiter, GroupsAddressesByNetwork) {
@@ -271,63 +328,88 @@ TEST(Arbiter, GroupsAddressesByNetwork) {
     }
 }
 
-TEST(Arbiter, GivesHandshakeTurnsToTheOwnerThenTheNetworkThenTheAddressWithTheLeastTimeOfLate) {
-    arbiter arb;
-    // A flood network has had much of late; a quiet network nothing. The owner, who connects
-    // every few seconds, has had more of late than any network of a crowd seen once.
-    for (int i = 0; i < 100; ++i) arb.spent_on_handshake("flood", "f1", 1000, kNow);
-    arb.spent_on_handshake("shared", "busy", 5000, kNow);
-    for (int i = 0; i < 50; ++i) arb.spent_on_handshake("home", "owner", 5000, kNow);
-    // Much long ago counts for less than a little just now.
-    arb.spent_on_handshake("long ago", "a", 4000, kNow - 3000);
-    arb.spent_on_handshake("just now", "n", 1000, kNow);
-    struct Turn {
-        bool owner;
-        const char* network;
-        const char* address;
-        int64_t born_ms;
-    };
+TEST(Arbiter, GivesHandshakeTurnsByArrivalOneNetworkAtATime) {
     struct Case {
         const char* what;
-        Turn first, second;  // first runs before second
+        std::vector<const char*> arrivals;  // networks, in the order the ClientHellos came
+        std::vector<int> leave;             // arrivals gone before their turn
+        std::vector<int> granted;           // arrivals in the order their turns come
+        std::vector<uint64_t> born = {};    // the connections' order of arrival, when not as listed
     } cases[] = {
-        {"a quiet network before the flood's, though its connection is younger",
-         {false, "quiet", "q", 90},
-         {false, "flood", "f2", 10}},
-        {"within one network the address with less of late",
-         {false, "shared", "quiet", 90},
-         {false, "shared", "busy", 10}},
-        {"among equals the older connection", {false, "quiet", "q", 10}, {false, "quiet", "q", 20}},
-        {"a network that had much long ago before one that had a little just now",
-         {false, "long ago", "a", 90},
-         {false, "just now", "n", 10}},
-        {"the owner before a fresh network of a crowd, however much it had of late",
-         {true, "home", "owner", 90},
-         {false, "fresh 17", "c17", 10}},
-        {"the owner before its own network's anonymous neighbour",
-         {true, "home", "owner", 90},
-         {false, "home", "n", 10}},
-        {"among the owner's own the older connection", {true, "home", "owner", 10}, {true, "home", "owner", 20}},
+        {"networks each once: by arrival", {"a", "b", "c"}, {}, {0, 1, 2}},
+        {"one network alone: by arrival", {"a", "a", "a"}, {}, {0, 1, 2}},
+        {"a crowd of one network takes one turn at a time: a newcomer waits behind one of it only",
+         {"crowd", "crowd", "crowd", "crowd", "new"},
+         {},
+         {0, 4, 1, 2, 3}},
+        {"a login flow's four connections beside a crowd of many networks waits one round, not behind "
+         "every crowd handshake after it",
+         {"c1", "c2", "home", "home", "home", "home", "c1", "c2", "c3"},
+         {},
+         {0, 1, 2, 8, 6, 7, 3, 4, 5}},
+        {"one gone before its turn: the next of its network takes its place in the order",
+         {"a", "b", "a", "c"},
+         {0},
+         {2, 1, 3}},
+        {"a network whose only waiter left is out of the order", {"a", "b", "c"}, {1}, {0, 2}},
+        {"within a network by the connections' arrival, whichever ClientHello came first",
+         {"a", "a", "a"},
+         {},
+         {1, 2, 0},
+         {30, 10, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_LT(arb.turn_key(c.first.owner, c.first.network, c.first.address, c.first.born_ms, kNow),
-                  arb.turn_key(c.second.owner, c.second.network, c.second.address, c.second.born_ms, kNow));
-        // The order the waiting handshakes are kept in agrees, however long they wait.
-        EXPECT_LT(arb.turn_rank(c.first.owner, c.first.network, c.first.address, c.first.born_ms),
-                  arb.turn_rank(c.second.owner, c.second.network, c.second.address, c.second.born_ms));
+        arbiter arb;
+        std::vector<httpd::turn_ticket> tickets(c.arrivals.size());
+        std::vector<int> ids(c.arrivals.size());
+        for (size_t i = 0; i < c.arrivals.size(); ++i) {
+            ids[i] = static_cast<int>(i);
+            tickets[i].who = &ids[i];
+            tickets[i].arrival = c.born.empty() ? i : c.born[i];
+            arb.wait_turn(&tickets[i], c.arrivals[i]);
+            EXPECT_TRUE(tickets[i].waiting);
+        }
+        for (int gone : c.leave) arb.leave_turn(&tickets[static_cast<size_t>(gone)]);
+        std::vector<int> granted;
+        while (httpd::turn_ticket* t = arb.next_turn()) {
+            EXPECT_FALSE(t->waiting);
+            granted.push_back(*static_cast<const int*>(t->who));
+        }
+        EXPECT_EQ(granted, c.granted);
+        EXPECT_FALSE(arb.turns_waiting());
     }
-    // A crowd of fresh networks, each seen once: the owner's handshakes run before all of them.
-    std::vector<std::tuple<bool, double, double, int64_t>> keys;
-    for (int i = 0; i < 1500; ++i) {
-        const std::string network = "fresh " + std::to_string(i);
-        arb.spent_on_handshake(network, "c" + std::to_string(i), 2000, kNow);
-        keys.push_back(arb.turn_key(false, network, "c" + std::to_string(i), i, kNow));
+}
+
+TEST(Arbiter, KeepsHandshakeTurnsByArrivalAsNewcomersComeBetweenTurns) {
+    // 1,500 held ClientHellos, one network each, are waiting; a client that has not logged in
+    // comes, then more of the crowd: it waits for those before it only, however much of late
+    // its network or the crowd's networks had.
+    arbiter arb;
+    std::list<httpd::turn_ticket> tickets;
+    std::list<std::string> names;
+    const auto arrive = [&](const std::string& network) {
+        httpd::turn_ticket& t = tickets.emplace_back();
+        t.who = names.emplace_back(network).c_str();
+        arb.wait_turn(&t, network);
+    };
+    for (int i = 0; i < 1500; ++i) arrive("crowd " + std::to_string(i));
+    // Half of them have had their turn, and come again.
+    for (int i = 0; i < 750; ++i) {
+        httpd::turn_ticket* t = arb.next_turn();
+        ASSERT_NE(t, nullptr);
+        arrive(static_cast<const char*>(t->who));
     }
-    const auto owner_key = arb.turn_key(true, "home", "owner", kNow, kNow);
-    for (const auto& k : keys) EXPECT_LT(owner_key, k);
-    // What was spent is forgotten in time: seconds later the flood's network is even with the rest.
-    EXPECT_LT(std::get<1>(arb.turn_key(false, "flood", "f1", 0, kNow + 60000)), 1.0);
+    arrive("home");
+    for (int i = 0; i < 500; ++i) arrive("crowd " + std::to_string(i));
+    int before = 0;
+    for (httpd::turn_ticket* t = arb.next_turn(); t != nullptr; t = arb.next_turn()) {
+        if (std::string(static_cast<const char*>(t->who)) == "home") break;
+        ++before;
+    }
+    EXPECT_EQ(before, 750 + 750);
+    // Its mirror: the crowd that came after it waits after it.
+    EXPECT_TRUE(arb.turns_waiting());
 }
 
 // A crowd of many networks holding one connection each (a botnet, or one IPv6 /36 of /48s) beside
@@ -342,7 +424,7 @@ std::vector<Conn> thin_crowd(std::vector<Conn> conns, int count, claim::Standing
     return conns;
 }
 
-// What the owner holds: `count` connections of its address, a reply in flight first, then idle ones.
+// What the owner holds: `count` connections that proved it, a reply in flight first, then idle ones.
 std::vector<Conn> owner_holding(int count, std::vector<Conn> extra = {}) {
     std::vector<Conn> conns;
     for (int i = 0; i < count; ++i)
@@ -352,14 +434,13 @@ std::vector<Conn> owner_holding(int count, std::vector<Conn> extra = {}) {
     return conns;
 }
 
-TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnectionNetworks) {
+TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOneConnectionNetworks) {
     std::vector<Case> cases;
     for (const int held : {1, 2, 6}) {
         const auto crowd = [&](claim::Standing standing, int64_t shielded = 0) {
             return thin_crowd(owner_holding(held), 200, standing, shielded);
         };
-        // Places: an anonymous newcomer (of a network of its own, or the owner's neighbour) and one
-        // of the owner's address.
+        // Places: a newcomer of a network of its own, or of the owner's network, proved nothing.
         for (const char* network : {"fresh", "home"}) {
             cases.push_back({"an idle crowd: its longest idle goes", crowd(IDLE), "thin 0", network});
             cases.push_back({"a silent crowd: its oldest silent goes", crowd(SILENT), "thin 0", network, true});
@@ -368,14 +449,9 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
                  "owner's",
                  crowd(SHOWN, kShielded), "thin 199", network, true});
         }
-        cases.push_back(
-            {"the owner's newcomer takes the crowd's longest idle", crowd(IDLE), "thin 0", "home", true, "", true});
-        cases.push_back(
-            {"the owner's newcomer takes the crowd's oldest silent", crowd(SILENT), "thin 0", "home", false, "", true});
-        cases.push_back({"the owner's newcomer takes its own idle one before a moving one of the crowd",
-                         crowd(SHOWN, kShielded), held > 1 ? "owner idle" : "thin 199", "home", true, "", true});
-        cases.push_back({"with only the owner's connections, an anonymous newcomer is refused", owner_holding(held), "",
-                         "fresh", true});
+        cases.push_back({"with only the owner's connections, a newcomer of a network holding nothing takes its "
+                         "longest idle one",
+                         owner_holding(held), held > 1 ? "owner idle" : "", "fresh", true});
     }
     // A slow download of the owner is stalled, not moving: still no anonymous newcomer takes it.
     const Conn download{"owner download", "home", SHOWN, 5, 0, 0, true};
@@ -392,13 +468,13 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
     // Clients whose requests wait unread in connections taken in by the same pass: none takes
     // another's place as if it were silent; a crowd holding nearly every place gives way.
     const Conn just_in{"just taken in", "fresh", SILENT, kNow, 0, 0, false, true};
-    const Conn owner_just_in{"owner's just taken in", "home", SILENT, kNow, 0, 0, true, true};
+    const Conn home_just_in{"just taken in at home", "home", SILENT, kNow, 0, 0, false, true};
     cases.push_back({"a newcomer beside a moving crowd and one of its network just taken in",
                      with_crowd({just_in}, "big", 100, SHOWN, kShielded), "crowd", "fresh", true});
     cases.push_back({"a newcomer of another network beside a moving thin crowd and one just taken in",
                      thin_crowd({just_in}, 100, SHOWN, kShielded), "thin 99", "other", true});
-    cases.push_back({"the owner's newcomer beside a moving crowd and one of the owner's just taken in",
-                     with_crowd({owner_just_in}, "big", 100, SHOWN, kShielded), "crowd", "home", true, "", true});
+    cases.push_back({"a newcomer of the owner's network beside a moving crowd and one of its own just taken in",
+                     with_crowd({home_just_in}, "big", 100, SHOWN, kShielded), "crowd", "home", true});
     cases.push_back({"one just taken in is passed over for a silent one older than it",
                      thin_crowd({just_in, {"silent", "far", SILENT, 500}}, 10, SHOWN, kShielded), "silent", "other",
                      true});
@@ -411,13 +487,14 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
     cases.push_back({"a stalled holder anywhere gives way before a moving one",
                      thin_crowd({form, {"stalled", "far", SHOWN, 500, 0, 8192}}, 50, SHOWN, kShielded, 16 << 10),
                      "stalled", "", false, "thin 7"});
-    cases.push_back({"an idle holder before a silent one, and that before a stalled one",
-                     thin_crowd({form,
-                                 {"stalled", "a", SHOWN, 1, 0, 8192},
-                                 {"silent", "b", SILENT, 2, 0, 8192},
-                                 {"kept", "c", IDLE, 3, 0, 8192}},
-                                50, SHOWN, kShielded, 16 << 10),
-                     "kept", "", false, "owner form"});
+    for (const bool kept_older : {false, true})
+        cases.push_back({"the holder still for the longest, idle or silent alike, before a stalled one",
+                         thin_crowd({form,
+                                     {"stalled", "a", SHOWN, 1, 0, 8192},
+                                     {"silent", "b", SILENT, 3, 0, 8192},
+                                     {"kept", "c", IDLE, kept_older ? 2 : 4, 0, 8192}},
+                                    50, SHOWN, kShielded, 16 << 10),
+                         kept_older ? "kept" : "silent", "", false, "owner form"});
     cases.push_back(
         {"the owner's own stalled holder before an anonymous moving one",
          thin_crowd({form, {"owner stalled", "home", SHOWN, 3, 0, 8192, true}}, 50, SHOWN, kShielded, 16 << 10),
@@ -442,12 +519,13 @@ TEST(Arbiter, PutsTheOwnerFirstThenTheOldestIdleOfAllNetworksBesideManyOneConnec
         std::list<claim> claims;
         const claim* chosen = chosen_for(c, arb, claims);
         EXPECT_EQ(name_of(chosen), c.expected);
-        if (chosen != nullptr && *c.asking == '\0' && !c.owner_newcomer) EXPECT_FALSE(chosen->owner);
+        if (chosen != nullptr && *c.asking == '\0' && std::string(c.expected) != "owner idle")
+            EXPECT_FALSE(chosen->owner);
         for (claim& x : claims) arb.leave(&x);
     }
 }
 
-TEST(Arbiter, AnOwnerProvenMidwayRanksAsTheOwnersAndItsAddressForAWhile) {
+TEST(Arbiter, AnOwnerIsProvedByItsConnectionNeverByItsAddress) {
     arbiter arb;
     std::list<claim> claims;
     const auto add = [&](const char* name, const char* network, claim::Standing standing, int64_t since) {
@@ -459,25 +537,38 @@ TEST(Arbiter, AnOwnerProvenMidwayRanksAsTheOwnersAndItsAddressForAWhile) {
     };
     claim* browser = add("browser", "home", IDLE, 10);
     claim* crowd = add("crowd", "far", IDLE, 20);
-    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), browser);
-    // Its session is proved: its memory and place leave its network's share.
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), browser);
+    // Its session is proved: its memory and place leave its network's share, and it goes last.
     arb.hold(browser, 4096);
     EXPECT_EQ(arb.held("home"), 4096u);
     EXPECT_TRUE(arb.owner_proven("addr", kNow));
     arb.make_owner(browser);
     EXPECT_EQ(arb.places("home"), 0u);
     EXPECT_EQ(arb.held("home"), 0u);
-    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), crowd);
-    // Proved again: the address is known already.
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), crowd);
+    // Connections of the owner's address and network that proved nothing (a NAT, a LAN) are
+    // anonymous: they go by age like any other, before the owner's, and never hold it up.
+    claim* nat_old = add("nat old", "home", SILENT, 5);
+    claim* nat_new = add("nat new", "home", SILENT, 50);
+    EXPECT_FALSE(nat_old->owner);
+    EXPECT_EQ(arb.places("home"), 2u);
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), nat_old);
+    arb.leave(nat_old);
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), crowd);
+    arb.leave(crowd);
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), nat_new);
+    // Only the owner's and one of a network left: a newcomer of that network is refused, one of a
+    // network holding nothing takes the owner's longest still connection, last of all.
+    arb.update(nat_new, SHOWN, 60, kShielded);
+    EXPECT_EQ(arb.place_for("home", true, kNow), nullptr);
+    EXPECT_EQ(arb.place_for("fresh", true, kNow), nat_new);
+    arb.leave(nat_new);
+    EXPECT_EQ(arb.place_for("fresh", false, kNow), browser);
+    // Proved again: the address is known already; it is remembered for an hour, and never ranks.
     EXPECT_FALSE(arb.owner_proven("addr", kNow + 1000));
     EXPECT_TRUE(arb.owner_address("addr", kNow + 1000));
     EXPECT_FALSE(arb.owner_address("other", kNow + 1000));
-    // An hour without a proof, and the address is anonymous again.
     EXPECT_FALSE(arb.owner_address("addr", kNow + 1000 + 3601 * 1000));
-    // Gone, the crowd leaves only the owner's: an anonymous newcomer is refused.
-    arb.leave(crowd);
-    EXPECT_EQ(arb.place_for("fresh", false, false, kNow), nullptr);
-    EXPECT_EQ(arb.place_for("home", true, false, kNow), browser);
     arb.leave(browser);
     // A crowd of addresses proved each once keeps a few of them at most.
     for (int i = 0; i < 100; ++i) arb.owner_proven("a" + std::to_string(i), kNow + i);

@@ -3,6 +3,7 @@
 // and out of time, silent neighbours on the owner's address, idle crowds at the cap, replies the
 // client does not take, and request bodies held in memory.
 #include <gtest/gtest.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <signal.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -432,9 +434,11 @@ TEST_F(ShttpdCrowd, TwoNetworksHoldingNearlyFinishedBodiesLeaveTheOwnersFormsThe
 TEST_F(ShttpdCrowd, AHandshakeShortOfItsClientHelloHasAShortDeadlineAndAWholeOneIsKept) {
     start(true);
     limits().handshake_timeout_ms = 300;
-    limits().idle_timeout_ms = 600000;
+    limits().idle_timeout_ms = 300;
+    limits().held_hello_timeout_ms = 600000;
     // Its ClientHello whole, the server's answer taken, and then nothing for longer than the
-    // handshake's limit: kept, so that it is not made anew at the cost of another signature.
+    // handshake's limit and the keep-alive one: kept, so that it is not made anew at the cost of
+    // another signature.
     RawClient held(server_->ssl_port(), source(4));
     HandTlsClient client(held, TLS1_3_VERSION);
     ASSERT_TRUE(held.try_send(client.first_message()));
@@ -453,6 +457,13 @@ TEST_F(ShttpdCrowd, AHandshakeShortOfItsClientHelloHasAShortDeadlineAndAWholeOne
     EXPECT_FALSE(held.closed());
     // Its client finishes now and is served.
     EXPECT_EQ(body_of(client.exchange(hello_request(), "hello")), "hello");
+    // Its mirror: a held ClientHello ends at a limit of its own.
+    limits().held_hello_timeout_ms = 300;
+    RawClient later(server_->ssl_port(), source(5));
+    HandTlsClient held_again(later, TLS1_3_VERSION);
+    ASSERT_TRUE(later.try_send(held_again.first_message()));
+    ASSERT_TRUE(held_again.take_answer());
+    EXPECT_TRUE(wait_until([&] { return later.closed(); }));
 }
 
 TEST_F(ShttpdCrowd, ANeighboursSilentConnectionsNeverEndTheOwnersRequestWhoseHeadIsIn) {
@@ -983,6 +994,316 @@ TEST_F(ShttpdCrowd, APageAnswersInThePassItsRequestArrives) {
     EXPECT_TRUE(RawClient::wait_readable(client.fd(), 0));
     gate_.open();
     EXPECT_EQ(body_of(client.read_reply()), "hello");
+}
+
+// A client's kept-alive connection, plain or TLS: a request on it, opened anew when the server
+// has ended it (counted as ended).
+class KeptClient {
+public:
+    KeptClient(int port, std::string from, bool tls) : port_(port), from_(std::move(from)), tls_(tls) {}
+    ~KeptClient() { close(); }
+    KeptClient(const KeptClient&) = delete;
+    KeptClient& operator=(const KeptClient&) = delete;
+    // One request; true when it was answered.
+    bool ask(const std::string& request, int* ended) {
+        if (socket_ != nullptr && socket_->closed()) {
+            ++*ended;
+            close();
+        }
+        if (socket_ == nullptr && !open()) return false;
+        if (!tls_) {
+            if (!socket_->try_send(request)) return false;
+            return socket_->reply_body() == "hello";
+        }
+        if (SSL_write(ssl_, request.data(), static_cast<int>(request.size())) != static_cast<int>(request.size()))
+            return false;
+        std::string reply;
+        char buf[4096];
+        for (int n; reply.find("hello") == std::string::npos && (n = SSL_read(ssl_, buf, sizeof buf)) > 0;)
+            reply.append(buf, static_cast<size_t>(n));
+        return reply.find("hello") != std::string::npos;
+    }
+
+private:
+    bool open() {
+        socket_ = std::make_unique<RawClient>(port_, from_);
+        if (!tls_) return socket_->connected();
+        const timeval bound{20, 0};
+        ::setsockopt(socket_->fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(ctx_);
+        return SSL_set_fd(ssl_, socket_->fd()) == 1 && SSL_connect(ssl_) == 1;
+    }
+    void close() {
+        if (ssl_ != nullptr) SSL_free(ssl_);
+        if (ctx_ != nullptr) SSL_CTX_free(ctx_);
+        ssl_ = nullptr;
+        ctx_ = nullptr;
+        socket_.reset();
+    }
+    int port_;
+    std::string from_;
+    bool tls_;
+    std::unique_ptr<RawClient> socket_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+};
+
+// A crowd that comes back: `size` connections from its sources in turn, each sending nothing or a
+// whole ClientHello, and opened again once the server has ended it.
+class ReturningCrowd {
+public:
+    ReturningCrowd(int port, std::function<std::string(int)> source, int sources, bool hello)
+        : port_(port), source_(std::move(source)), sources_(sources), hello_(hello) {}
+    // Opens `count` more, or again as many of those the server ended.
+    void come(size_t count) {
+        for (auto& m : members_)
+            if (count > 0 && m->closed()) {
+                m = open();
+                --count;
+            }
+        for (; count > 0; --count) members_.push_back(open());
+    }
+
+private:
+    std::unique_ptr<RawClient> open() {
+        auto m = std::make_unique<RawClient>(port_, source_(next_++ % sources_));
+        if (hello_) send_client_hello(*m);
+        return m;
+    }
+    int port_;
+    std::function<std::string(int)> source_;
+    int sources_;
+    bool hello_;
+    int next_ = 0;
+    std::vector<std::unique_ptr<RawClient>> members_;
+};
+
+// Whether the server has taken every client waiting in its listeners' backlogs (and so decided
+// on each): the kernel tells how many wait there.
+bool backlogs_taken(shttpd_ctx* ctx) {
+    return std::ranges::all_of(ctx->listeners, [](const httpd::listener& l) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        return ::getsockopt(l.sock, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_unacked == 0;
+    });
+}
+
+// What each client got in a run of rounds: requests answered, and kept connections ended.
+struct Tally {
+    int answered = 0;
+    int ended = 0;
+};
+
+// The clients beside a crowd, made alike for the baseline run (no crowd) and for the crowd's: in
+// every round the crowd (if any) comes, at first with three times the places and then with a third
+// of them more, and then each client asks once. What each got.
+struct Beside {
+    const char* name;
+    std::function<bool(int* ended)> ask;
+};
+std::vector<Tally> run_rounds(TestServer* server, const std::vector<Beside>& clients, ReturningCrowd* crowd,
+                              size_t places, int rounds) {
+    std::vector<Tally> got(clients.size());
+    for (int r = 0; r < rounds; ++r) {
+        if (crowd != nullptr) {
+            crowd->come(r == 0 ? 3 * places : places / 3);
+            // Taken in and decided on by the server before the clients ask, in a pass that is over.
+            EXPECT_TRUE(wait_until([&] { return backlogs_taken(server->ctx()); }));
+            EXPECT_TRUE(wait_for_turns(server, 2));
+            if (r == 0) EXPECT_GE(server->ctx()->total_connections + 1, places);
+        }
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+    }
+    return got;
+}
+
+// Each client got in the crowd's run what it got in the baseline.
+void expect_as_baseline(const std::vector<Beside>& clients, const std::vector<Tally>& baseline,
+                        const std::vector<Tally>& crowded) {
+    for (size_t i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(clients[i].name);
+        EXPECT_EQ(crowded[i].answered, baseline[i].answered);
+        EXPECT_EQ(crowded[i].ended, baseline[i].ended);
+    }
+}
+
+constexpr size_t kCrowdCap = 24;
+constexpr int kRounds = 6;
+
+// The kernel holds a connection that sends nothing for a second or more before the server may
+// take it (the listeners ask it to): turned off, a silent crowd reaches the server as it comes.
+void take_silent_at_once(shttpd_ctx* ctx) {
+    const int off = 0;
+    for (const httpd::listener& l : ctx->listeners)
+        ASSERT_EQ(::setsockopt(l.sock, IPPROTO_TCP, TCP_DEFER_ACCEPT, &off, sizeof off), 0);
+}
+
+// A NAT (one IPv4 address) or a LAN (the hosts of one IPv6 /64) shares the owner's address: its
+// connections proved nothing, and go by age like any other.
+TEST_F(ShttpdCrowd, ACrowdOnTheOwnersAddressOrSlash64IsAnonymousAndTakesNobodysPlace) {
+    start(false);
+    take_silent_at_once(ctx());
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    for (const bool v6 : {false, true}) {
+        SCOPED_TRACE(v6 ? "the owner's /64" : "the owner's address");
+        const std::string home = v6 ? "2001:db8:ffff:1::2" : "127.0.0.2";
+        const auto neighbour = [v6](int i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "2001:db8:ffff:1::%x", 0x100 + i);
+            return v6 ? std::string(text) : std::string("127.0.0.2");
+        };
+        const std::string other = v6 ? "2001:db8:fffe:1::2" : "127.1.0.2";
+        // The owner proves itself on its kept connection; then the clients each round: that
+        // connection, the owner's second browser (a new connection that logs in), a bystander's new
+        // connection, and an anonymous kept-alive browser of another network.
+        const int port = server_->port();
+        std::vector<Beside> clients;
+        const auto measure = [&](ReturningCrowd* crowd) {
+            KeptClient owner(port, home, false), browser(port, other, false);
+            int ignored = 0;
+            EXPECT_TRUE(owner.ask(owner_request(), &ignored));
+            clients = {
+                {"the owner's kept connection", [&](int* ended) { return owner.ask(hello_request(), ended); }},
+                {"the owner's second browser",
+                 [&](int*) {
+                     RawClient second(port, home);
+                     return second.try_send(owner_request()) && second.reply_body() == "hello";
+                 }},
+                {"a bystander",
+                 [&](int*) {
+                     RawClient bystander(port, other);
+                     return bystander.try_send(hello_request()) && bystander.reply_body() == "hello";
+                 }},
+                {"an anonymous kept-alive browser", [&](int* ended) { return browser.ask(hello_request(), ended); }},
+            };
+            return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
+        };
+        const std::vector<Tally> baseline = measure(nullptr);
+        ReturningCrowd crowd(port, neighbour, 200, false);
+        const std::vector<Tally> crowded = measure(&crowd);
+        expect_as_baseline(clients, baseline, crowded);
+        EXPECT_LE(ctx()->total_connections, kCrowdCap);
+    }
+}
+
+// Idle kept-alive and silent connections go by the time of their last byte alike: a silent crowd
+// of many networks, coming back, ends the crowd's oldest, never a browser that asks more often.
+TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) {
+    start(false);
+    take_silent_at_once(ctx());
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    for (const bool v6 : {false, true}) {
+        const Networks n{v6};
+        SCOPED_TRACE(n.name());
+        const int port = server_->port();
+        std::vector<Beside> clients;
+        const auto measure = [&](ReturningCrowd* crowd) {
+            KeptClient browser(port, n.stranger(), false);
+            clients = {
+                {"an anonymous kept-alive browser", [&](int* ended) { return browser.ask(hello_request(), ended); }},
+                {"a bystander",
+                 [&](int*) {
+                     RawClient bystander(port, n.owner());
+                     return bystander.try_send(hello_request()) && bystander.reply_body() == "hello";
+                 }},
+            };
+            return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
+        };
+        const std::vector<Tally> baseline = measure(nullptr);
+        ReturningCrowd crowd(port, [&n](int i) { return n.member(i); }, 400, false);
+        const std::vector<Tally> crowded = measure(&crowd);
+        expect_as_baseline(clients, baseline, crowded);
+    }
+}
+
+// Over HTTPS a client that has not logged in, beside a crowd of held ClientHellos above the cap
+// (one network each, coming back): its new connections and its kept-alive one are served as in
+// the baseline.
+TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapLeaveAClientThatHasNotLoggedInServedOverHttps) {
+    start(true);
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    std::vector<Beside> clients;
+    const auto measure = [&](ReturningCrowd* crowd) {
+        KeptClient browser(port, "127.1.0.2", true);
+        clients = {
+            {"its kept-alive connection", [&](int* ended) { return browser.ask(hello_request(), ended); }},
+            {"its new connections", [&](int*) { return tls_hello(port, "127.1.0.3") == "hello"; }},
+        };
+        return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
+    };
+    const std::vector<Tally> baseline = measure(nullptr);
+    const Networks n{false};
+    ReturningCrowd crowd(port, [&n](int i) { return n.member(i); }, 400, true);
+    const std::vector<Tally> crowded = measure(&crowd);
+    expect_as_baseline(clients, baseline, crowded);
+}
+
+// The kernel marks when the server's first bytes reached the connection (asked for before any
+// came): an order of the server's answers that no wait of the test can blur. 0 when none came.
+void mark_arrivals(const RawClient& c) {
+    int on = 1;
+    EXPECT_EQ(::setsockopt(c.fd(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on), 0);
+}
+int64_t first_arrival_ns(const RawClient& c) {
+    if (!RawClient::wait_readable(c.fd(), 30000)) return 0;
+    char byte;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    iovec io{&byte, 1};
+    msghdr msg{};
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    if (::recvmsg(c.fd(), &msg, 0) != 1) return 0;
+    for (cmsghdr* h = CMSG_FIRSTHDR(&msg); h != nullptr; h = CMSG_NXTHDR(&msg, h))
+        if (h->cmsg_level == SOL_SOCKET && h->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec ts{};
+            std::memcpy(&ts, CMSG_DATA(h), sizeof ts);
+            return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        }
+    return 0;
+}
+
+// Handshake turns go by arrival, one network at a time: a network's handshakes of late never put
+// its newcomer behind a crowd's that came after it.
+TEST_F(ShttpdCrowd, AHandshakeIsSignedBeforeThoseThatCameAfterItWhateverItsNetworkHadOfLate) {
+    start(true);
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    // A login flow's connections: its network has had handshakes just now.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(tls_hello(port, "127.1.0.2"), "hello");
+    const Networks n{false};
+    // A crowd's ClientHellos, one network each, that keep the turns busy; then the client's; then
+    // more of the crowd's, sent once the server has read the client's.
+    std::vector<std::unique_ptr<RawClient>> before, after;
+    for (int i = 0; i < 120; ++i) before.push_back(std::make_unique<RawClient>(port, n.member(i)));
+    RawClient client(port, "127.1.0.2");
+    mark_arrivals(client);
+    for (int i = 0; i < 60; ++i) {
+        after.push_back(std::make_unique<RawClient>(port, n.member(200 + i)));
+        mark_arrivals(*after.back());
+    }
+    ASSERT_TRUE(wait_for_handshakes(ctx(), 181));
+    for (const auto& c : before) send_client_hello(*c);
+    send_client_hello(client);
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    for (const auto& c : after) send_client_hello(*c);
+    const int64_t answered = first_arrival_ns(client);
+    ASSERT_NE(answered, 0);
+    // Its mirror: each of those after it is answered, and after it.
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int64_t at = first_arrival_ns(*after[i]);
+        EXPECT_NE(at, 0) << i;
+        EXPECT_GT(at, answered) << i;
+    }
 }
 
 }  // namespace

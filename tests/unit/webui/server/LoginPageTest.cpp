@@ -1001,8 +1001,9 @@ TEST_F(LoginPageTest, TheSecretLogsInOnceWithARedirectThatSetsTheCookie) {
     EXPECT_NE(root.find("Location: /summary.html\r\n"), std::string::npos);
 }
 
-TEST_F(LoginPageTest, OnlyAProofOfTheOwnerMakesItsAddressRankAsTheOwners) {
-    // Whether the server ranks the address's connections as the owner's, where it is short.
+TEST_F(LoginPageTest, OnlyAProofOfTheOwnerMarksItsAddressForItsNewConnectionsToBeReadFirst) {
+    // Whether the server remembers the address as one the owner proved from: its new connections
+    // are read first, and rank as the owner's only once they prove it themselves.
     const auto owners = [this](const char* address) {
         std::string key(4, '\0');
         ::inet_pton(AF_INET, address, key.data());
