@@ -46,7 +46,7 @@ struct network_group;
 struct claim {
     enum Standing : unsigned char {
         IDLE,    // kept alive between requests
-        SILENT,  // no milestone since it was accepted
+        SILENT,  // nothing asked: no milestone yet, a ClientHello held, or a handshake done and no request
         SHOWN,   // a milestone came
     };
     const void* who = nullptr;
