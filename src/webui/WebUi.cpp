@@ -2,6 +2,7 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <tinyxml.h>
 
@@ -80,6 +81,19 @@ error internal_text(const std::string& text) {
 }
 
 const char* const JOB_IN_PROGRESS = "background installation task in progress";
+
+// What the package databases look like from outside: a model read earlier still stands as long as
+// this has not changed (a package installed or removed by hand since changes it).
+std::string package_state_mark() {
+    std::string mark;
+    for (const char* path : {"/var/lib/dpkg/status", "/var/lib/rpm/rpmdb.sqlite", "/var/lib/rpm/Packages"}) {
+        struct stat st {};
+        if (::stat(path, &st) != 0) continue;
+        mark += std::string(path) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    }
+    return mark;
+}
 
 std::string quoted_list(const std::vector<std::string>& items) {
     std::string text;
@@ -220,6 +234,7 @@ private:
     // whether that went through.
     bool jobEndTaken = false;
     bool summaryReady = false;
+    std::string summaryMark;
     // The releases the job was started for: its progress names them after the model is read anew.
     std::vector<std::shared_ptr<Release>> jobReleases;
     bool exitRequested = false;
@@ -720,11 +735,11 @@ void WebLoop::startJob() {
     installer.reset(created.release());
     // The settings reach the product's files before its packages are configured.
     params->exportToFiles();
+    // What the admin chose, read before the job changes the model: the words of a stop's outcome.
+    const WebJobCounts counts = web_job_counts(*inventory.get(), *components.get());
     job.reset(nullptr);
     job.reset(
         new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
-    // What the admin chose, read before the job changes the model: the words of a stop's outcome.
-    const WebJobCounts counts = web_job_counts(*inventory.get(), *components.get());
     job->kind = web_job_kind(counts);
     job->removable = counts.removable;
     try {
@@ -762,6 +777,7 @@ void WebLoop::refreshAfterJob() {
     Log::Line(3) << "DEBUG: web_ui: the job has ended; reading the model for the summary";
     // The page stays the run's until OK leads to the summary.
     const std::vector<std::string> reached = pages.pages;
+    summaryMark = package_state_mark();
     dropModel();
     release_repository_readers(repository.get());
     release_inventory_builds(inventory.get());
@@ -1020,7 +1036,8 @@ void WebLoop::cmdGetReleasesList() {
         showList.clear();
         jobReleases.clear();
         reinstallAnswered = reinstallConfirmed = false;
-        if (summaryReady) {
+        // Packages changed by hand since then make the model stale: it is read anew.
+        if (summaryReady && summaryMark == package_state_mark()) {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job; the model read after it stays.";
             job.reset(nullptr);
         } else {
