@@ -25,6 +25,7 @@
 #include "common/auto_configurator.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/md5.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
@@ -235,6 +236,10 @@ private:
     bool jobEndTaken = false;
     bool summaryReady = false;
     std::string summaryMark;
+    std::string summarySource;
+    // What the installed packages and the source's lists (the inventory, the patch lists) looked
+    // like when the model was read: OK's summary reads it anew once either has changed since.
+    std::string summaryState() const;
     // The releases the job was started for: its progress names them after the model is read anew.
     std::vector<std::shared_ptr<Release>> jobReleases;
     bool exitRequested = false;
@@ -758,6 +763,23 @@ void WebLoop::startJob() {
     driver::pages_set_current(pages, "installation");
 }
 
+std::string WebLoop::summaryState() const {
+    std::string state = package_state_mark();
+    if (!fetcher || !inventory) return state;
+    std::vector<std::string> lists{SourceUrl::getFileName(source)};
+    for (const auto& release : inventory->releases)
+        for (const auto& build : release->builds)
+            if (build) lists.insert(lists.end(), build->patchLists.begin(), build->patchLists.end());
+    for (const std::string& list : lists) {
+        try {
+            state += list + ":" + get_file_md5(fetcher->getFile(list, "", "")) + ";";
+        } catch (const error&) {
+            state += list + ":unreadable;";
+        }
+    }
+    return state;
+}
+
 bool WebLoop::jobEnded() const {
     return job->finished.load(std::memory_order_acquire) && (jobEndTaken || stop.stopping() || signals.count() > 0);
 }
@@ -789,6 +811,7 @@ void WebLoop::refreshAfterJob() {
         if (!guarded([this] { loadBuilds(); })) dropModel();
     }
     summaryReady = created && pages.pendingError.empty() && inventory && !selfUpgrade;
+    if (summaryReady) summarySource = summaryState();
     pages.pages = reached;
 }
 
@@ -1036,8 +1059,9 @@ void WebLoop::cmdGetReleasesList() {
         showList.clear();
         jobReleases.clear();
         reinstallAnswered = reinstallConfirmed = false;
-        // Packages changed by hand since then make the model stale: it is read anew.
-        if (summaryReady && summaryMark == package_state_mark()) {
+        // Packages changed by hand since then, or lists the vendor published meanwhile, make the
+        // model stale: it is read anew.
+        if (summaryReady && summaryMark == package_state_mark() && summarySource == summaryState()) {
             Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job; the model read after it stays.";
             job.reset(nullptr);
         } else {
