@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/StoppedRun.h"
 #include "common/error.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
@@ -238,6 +239,20 @@ std::string interrupted_run_summary(const std::string& again, const std::string&
             return catalog_text("stop_after_packages", update);
     }
     return std::string();
+}
+
+StoppedRun stopped_run() {
+    StoppedRun run;
+    std::lock_guard<std::mutex> guard(run_state::stepMutex);
+    run.step = run_state::step;
+    run.repair = run_state::repairCommand;
+    run.repairRun = run_state::repairRun;
+    run.repairFinished = run_state::repairFinished;
+    for (const std::string& name : run_state::patchesApplied)
+        run.patchesApplied += (run.patchesApplied.empty() ? "" : ", ") + name;
+    run.patchStepDone = run_state::patchStepDone;
+    run.openWorkTaken = run_state::openWorkTaken;
+    return run;
 }
 
 PackageTransaction::PackageTransaction(const std::string& repair) {

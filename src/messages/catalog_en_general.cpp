@@ -981,6 +981,57 @@ const CatalogEntry own_texts[] = {
     {"web_stopped_on_signal", "Stopped at your request (%1%). %2%"},
     {"web_stopped_on_cancel", "Stopped at your request. %1%"},
     {"web_installer_stopping", "The installer is stopping and starts nothing new. Follow its progress page."},
+    // How a web job stopped at the admin's request ended, in the web page's words: what the admin
+    // chose, and what to do on the page.
+    {"web_job_again_install", "to install, choose the product under %1%"},
+    {"web_job_again_upgrade", "to upgrade, choose the release under %1%"},
+    {"web_job_again_add", "to add the components, choose them under %1%"},
+    {"web_job_again_remove", "to remove the components, choose them under %1%"},
+    {"web_job_again_change", "to add and remove the components, choose them under %1%"},
+    {"web_job_again_update", "to update the components, choose them under %1%"},
+    {"web_job_nothing_install", "Nothing was installed"},
+    {"web_job_nothing_upgrade", "Nothing was upgraded"},
+    {"web_job_nothing_add", "No component was added"},
+    {"web_job_nothing_remove", "No component was removed"},
+    {"web_job_nothing_change", "No component was added or removed"},
+    {"web_job_nothing_update", "No component was updated"},
+    {"web_job_done_install", "the product was installed"},
+    {"web_job_done_upgrade", "the product was upgraded"},
+    {"web_job_done_add", "the components were added"},
+    {"web_job_done_remove", "the components were removed"},
+    {"web_job_done_change", "the components were added and removed"},
+    {"web_job_done_update", "the components were updated"},
+    {"web_stop_way_cancel", "OK leads to the summary page: %1% there."},
+    {"web_stop_way_signal",
+     "The installer ends now: start it again on the server and open the address it gives; then %1% on its summary "
+     "page."},
+    {"web_stop_patches_way_cancel", "OK leads to the summary page, where %1% applies them."},
+    {"web_stop_patches_way_signal",
+     "the installer ends now: start it again on the server, open the address it gives and choose %1% on its summary "
+     "page to apply them."},
+    {"web_stop_ends", "The installer ends now."},
+    {"web_stop_nothing", "%1%: no package and no patch was changed. %2%"},
+    {"web_stop_after_open_work",
+     "%1% by this run, but first it took these steps that an earlier run had left unfinished: %2%. %3%"},
+    {"web_stop_after_repair_nothing",
+     "%1% and no patch was applied; the repair of the package system (%2%) ran first and finished no package that an "
+     "earlier run had left half-way. %3%"},
+    {"web_stop_after_repair",
+     "%1% and no patch was applied, but the package system was repaired first (%2%): it finished these packages that "
+     "an earlier run had left half-way: %3%. %4%"},
+    {"web_stop_halfway",
+     "The package tool was ended before it had finished: %1% perhaps only in part, and no patch was applied. %2%"},
+    {"web_stop_halfway_repair",
+     "The package tool was ended before it had finished: %1% perhaps only in part, and no patch was applied. To "
+     "finish, run this as root on the server: %2%"},
+    {"web_stop_after_packages",
+     "The stop came after the package step: %1%, with the installation steps that belong with the packages. The "
+     "patches were not applied; %2%"},
+    {"web_stop_patches_part",
+     "The stop came in the patch step: %1%, with the installation steps that belong with the packages, and these "
+     "patches were applied whole: %2%. The patches left were not applied; %3%"},
+    {"web_stop_after_patches",
+     "The stop came at the end of the run: %1%, and the patches are complete; nothing is left to do."},
 };
 }  // namespace
 

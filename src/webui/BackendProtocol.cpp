@@ -446,6 +446,16 @@ TiXmlElement progress_product(const Release& release, int percentage, const char
 
 void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
                                    const BuildManager* inventory, const std::string& stopOutcome) {
+    if (!inventory) throw internal(__LINE__);
+    std::vector<std::shared_ptr<Release>> selected;
+    for (const auto& release : inventory->releases)
+        if (release->selected) selected.push_back(release);
+    sendProgress(console, finished, succeeded, selected, stopOutcome);
+}
+
+void BackendProtocol::sendProgress(const std::string& console, bool finished, bool succeeded,
+                                   const std::vector<std::shared_ptr<Release>>& selected,
+                                   const std::string& stopOutcome) {
     std::vector<ProductsProgress::ReleaseProgress> records;
     const bool live = ProductsProgress::get_current_progress(records);
     // A finished job's back end may be gone with its record; the outcome is still known.
@@ -453,10 +463,8 @@ void BackendProtocol::sendProgress(const std::string& console, bool finished, bo
     const char* outcome = succeeded ? "completed" : "failed";
     TiXmlElement products("products");
     if (records.empty()) {
-        if (!inventory) throw internal(__LINE__);
-        for (const auto& release : inventory->releases)
-            if (release->selected)
-                products.InsertEndChild(progress_product(*release, 0, finished ? outcome : "waiting"));
+        for (const auto& release : selected)
+            products.InsertEndChild(progress_product(*release, 0, finished ? outcome : "waiting"));
     } else {
         for (const auto& record : records) {
             const char* status = nullptr;

@@ -109,6 +109,9 @@ public:
     // stopOutcome: how a job stopped at the admin's request ended (sent once it has finished).
     void sendProgress(const std::string& console, bool finished, bool succeeded, const BuildManager* inventory,
                       const std::string& stopOutcome = std::string());
+    // The same for the releases the job was started for, which outlive the model it used.
+    void sendProgress(const std::string& console, bool finished, bool succeeded,
+                      const std::vector<std::shared_ptr<Release>>& selected, const std::string& stopOutcome);
     void sendExamineResults(const ComponentsExamine* examine);
     void sendComponentsDependenciesInfo(const ComponentManager* components, const ComponentsChangeset& changes);
     template <class Record>

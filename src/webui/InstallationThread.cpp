@@ -116,15 +116,15 @@ void InstallationThread::do_job() {
         const auto* http = dynamic_cast<const http_error*>(&e);
         if (http && http->code == 404 && http->url.rfind(DEFAULT_SOURCE_URL, 0) == 0) e.e_class = 3;
         // What the stop left goes with the error: the progress page shows it, and a signal's end of
-        // web mode reports this error again. A stop says it on the terminal in the run's status:
-        // here the line is for the log and the progress page.
-        driver::add_interruption_outcome(e);
-        if (dynamic_cast<const interruption*>(&e) != nullptr) {
+        // web mode reports this error again. It is said in the web page's words, for what the admin
+        // chose there: the command line of web mode is nobody's to type again.
+        if (auto* stop = dynamic_cast<interruption*>(&e); stop != nullptr && !stop->outcomeAdded) {
             const int signal = interruption_signal();
-            stopOutcome = signal == 0 ? catalog_text("web_stopped_on_cancel", driver::interruption_outcome())
-                                      : catalog_text("web_stopped_on_signal", "SIG" + signal_short_name(signal),
-                                                     driver::interruption_outcome());
+            stopOutcome = web_stop_outcome(
+                kind, removable, signal == 0 ? std::string() : "SIG" + signal_short_name(signal), stopped_run());
             Log::Line(2) << stopOutcome;
+            stop->outcomeAdded = true;
+            e.prepend(0, 0, 0, 0).lines.front() = stopOutcome;
         }
         if (!e.hasFlag(error::FLAG_LOGGED))
             Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();

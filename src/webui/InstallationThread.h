@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "webui/WebJobWords.h"
 
 class BuildManager;
 class ComponentManager;
@@ -49,6 +50,9 @@ public:
     // A job stopped at the admin's request: what happened, what is complete and what is left, in
     // one line. Empty otherwise; written before finished.
     std::string stopOutcome;
+    // What the admin chose the job to do, for the words of its outcome; set before start.
+    WebJobKind kind = WebJobKind::Install;
+    bool removable = false;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
 

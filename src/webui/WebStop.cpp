@@ -3,6 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "common/Log.h"
@@ -27,10 +28,11 @@ namespace {
 
 // The longest wait for a self-upgrade's fetch when web mode ends.
 constexpr int FETCH_END_MS = 10 * 1000;
-// After a stop's job has ended, a browser that asked for the progress within the first time is
-// given up to the second to read the outcome.
-constexpr int FOLLOWING_MS = 10 * 1000;
-constexpr int LINGER_MS = 15 * 1000;
+// After a stop's job has ended, the installer waits for the page that follows the run to have the
+// outcome; a page that has asked nothing for this long since then has gone away (its poll comes a
+// second after the answer before it), and no wait lasts longer than the second bound.
+constexpr int PAGE_SILENCE_MS = 30 * 1000;
+constexpr int LINGER_MS = 120 * 1000;
 
 }  // namespace
 
@@ -237,15 +239,29 @@ void WebStop::waitWhileStopping(int milliseconds) {
     }
 }
 
+void WebStop::progressAsked(bool outcome) {
+    lastProgressRead = std::chrono::steady_clock::now();
+    pageFollows = true;
+    if (outcomeSent) outcomeSeen = true;
+    if (outcome) outcomeSent = true;
+}
+
+// The answer that carries the outcome may still be on its way through the web server when the
+// server is stopped, more so on a busy machine: only the page's next request shows that it has
+// arrived. Until then the page is answered; a further signal ends the wait.
 void WebStop::lingerForBrowser() {
     using Clock = std::chrono::steady_clock;
-    // A browser that polled lately is waiting for the outcome; nobody else is waited for.
-    if (Clock::now() - lastProgressRead > std::chrono::milliseconds(FOLLOWING_MS)) return;
+    if (!pageFollows || outcomeSeen) return;
+    Log::Line(3) << "DEBUG: web_ui: waiting for the progress page to have the outcome";
     const int signals = parts.signals.count();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(LINGER_MS);
-    while (parts.job && !parts.job->final_status_asked.load() && parts.signals.count() == signals &&
-           Clock::now() < deadline)
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(LINGER_MS);
+    // The page's silence counts from its last request, and at the earliest from now: a page held
+    // up while the job ended gets its whole time.
+    while (!outcomeSeen && parts.signals.count() == signals && Clock::now() < deadline &&
+           Clock::now() - std::max(start, lastProgressRead) < std::chrono::milliseconds(PAGE_SILENCE_MS))
         serveOne(200);
+    Log::Line(3) << "DEBUG: web_ui: the progress page " << (outcomeSeen ? "has" : "did not confirm") << " the outcome";
 }
 
 // The job's thread is still in a step of the installer's own (no package tool runs) and uses the

@@ -40,8 +40,10 @@ public:
     void serveWhileStopping(std::function<void(int)> serve) { serveOne = std::move(serve); }
     // A stop waits for the job while the browser is still answered.
     bool stopping() const { return servingStop; }
-    // The browser asked for the job's progress: it follows the run.
-    void progressAsked() { lastProgressRead = std::chrono::steady_clock::now(); }
+    // The browser asked for the job's progress: it follows the run. `outcome`: the answer carries
+    // how the job ended. The page asks again only once an answer has arrived, so a request after
+    // that answer shows that the page has the outcome.
+    void progressAsked(bool outcome);
     WebStop(const WebStop&) = delete;
     WebStop& operator=(const WebStop&) = delete;
 
@@ -84,7 +86,7 @@ private:
     void announceStop();
     // One wait of the stop: the browser's requests are answered meanwhile when they can be.
     void waitWhileStopping(int milliseconds);
-    // The job has ended: a browser that follows the run reads how it ended before the server goes.
+    // The job has ended: a page that follows the run has how it ended before the server goes.
     void lingerForBrowser();
 
     Parts parts;
@@ -94,4 +96,7 @@ private:
     std::function<void(int)> serveOne;
     bool servingStop = false;
     std::chrono::steady_clock::time_point lastProgressRead{};
+    bool pageFollows = false;
+    bool outcomeSent = false;
+    bool outcomeSeen = false;
 };

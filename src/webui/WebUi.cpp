@@ -2,6 +2,7 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <tinyxml.h>
 
@@ -24,6 +25,7 @@
 #include "common/auto_configurator.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
+#include "common/md5.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
@@ -60,6 +62,7 @@
 #include "webui/InstallationThread.h"
 #include "webui/ProtocolUtils.h"
 #include "webui/WebInterface.h"
+#include "webui/WebJobWords.h"
 #include "webui/WebPageHistory.h"
 #include "webui/WebParamLoader.h"
 #include "webui/WebSignals.h"
@@ -79,6 +82,19 @@ error internal_text(const std::string& text) {
 }
 
 const char* const JOB_IN_PROGRESS = "background installation task in progress";
+
+// What the package databases look like from outside: a model read earlier still stands as long as
+// this has not changed (a package installed or removed by hand since changes it).
+std::string package_state_mark() {
+    std::string mark;
+    for (const char* path : {"/var/lib/dpkg/status", "/var/lib/rpm/rpmdb.sqlite", "/var/lib/rpm/Packages"}) {
+        struct stat st {};
+        if (::stat(path, &st) != 0) continue;
+        mark += std::string(path) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    }
+    return mark;
+}
 
 std::string quoted_list(const std::vector<std::string>& items) {
     std::string text;
@@ -125,6 +141,10 @@ private:
     void componentChoice();
     void examination();
     void startJob();
+    void refreshAfterJob();
+    // The job's end as the page is told of it: once the model has been read anew (a stop that
+    // ends web mode reads nothing).
+    bool jobEnded() const;
     void startSelfUpgrade();
     void dropModel();
     void dropAll();
@@ -211,6 +231,17 @@ private:
     bool settingsComplete = false;
     bool reinstallAnswered = false;
     bool reinstallConfirmed = false;
+    // The finished job's end has been taken in: the model was read anew for the summary, and
+    // whether that went through.
+    bool jobEndTaken = false;
+    bool summaryReady = false;
+    std::string summaryMark;
+    std::string summarySource;
+    // What the installed packages and the source's lists (the inventory, the patch lists) looked
+    // like when the model was read: OK's summary reads it anew once either has changed since.
+    std::string summaryState() const;
+    // The releases the job was started for: its progress names them after the model is read anew.
+    std::vector<std::shared_ptr<Release>> jobReleases;
     bool exitRequested = false;
     // The pending error went out as the answer of a releases list.
     bool pendingErrorShown = false;
@@ -709,9 +740,13 @@ void WebLoop::startJob() {
     installer.reset(created.release());
     // The settings reach the product's files before its packages are configured.
     params->exportToFiles();
+    // What the admin chose, read before the job changes the model: the words of a stop's outcome.
+    const WebJobCounts counts = web_job_counts(*inventory.get(), *components.get());
     job.reset(nullptr);
     job.reset(
         new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
+    job->kind = web_job_kind(counts);
+    job->removable = counts.removable;
     try {
         job->start();
     } catch (...) {
@@ -719,14 +754,75 @@ void WebLoop::startJob() {
         job.reset(nullptr);
         throw;
     }
+    jobEndTaken = summaryReady = false;
+    jobReleases.clear();
+    for (const auto& release : inventory->releases)
+        if (release->selected) jobReleases.push_back(release);
     stop.jobStarted();
     Log::Line(0) << "Installation started in background";
     driver::pages_set_current(pages, "installation");
 }
 
+std::string WebLoop::summaryState() const {
+    std::string state = package_state_mark();
+    if (!fetcher || !inventory) return state;
+    std::vector<std::string> lists{SourceUrl::getFileName(source)};
+    for (const auto& release : inventory->releases)
+        for (const auto& build : release->builds)
+            if (build) lists.insert(lists.end(), build->patchLists.begin(), build->patchLists.end());
+    for (const std::string& list : lists) {
+        try {
+            state += list + ":" + get_file_md5(fetcher->getFile(list, "", "")) + ";";
+        } catch (const error&) {
+            state += list + ":unreadable;";
+        }
+    }
+    return state;
+}
+
+bool WebLoop::jobEnded() const {
+    return job->finished.load(std::memory_order_acquire) && (jobEndTaken || stop.stopping() || signals.count() > 0);
+}
+
+// The job changed what is installed, so the summary that the page's OK leads to needs the model
+// read anew, which takes long on a busy machine. It is read now, before the page learns that the
+// job has ended: OK then shows the summary at once, and the web server, which waits for the answer
+// of each page, is never held up by it.
+void WebLoop::refreshAfterJob() {
+    jobEndTaken = true;
+    // A cancel's request has done its work; a signal's never comes here.
+    reset_interruption();
+    // What the reading logs is not the job's: the progress page's console ends with the job.
+    const int captured = Log::messageBufferLevel;
+    Log::messageBufferLevel = -1;
+    Finally<std::function<void()>> restore{[captured] { Log::messageBufferLevel = captured; }};
+    Log::Line(3) << "DEBUG: web_ui: the job has ended; reading the model for the summary";
+    // The page stays the run's until OK leads to the summary.
+    const std::vector<std::string> reached = pages.pages;
+    summaryMark = package_state_mark();
+    dropModel();
+    release_repository_readers(repository.get());
+    release_inventory_builds(inventory.get());
+    inventory.reset(nullptr);
+    fetcher.reset(nullptr);
+    repository.reset(nullptr);
+    const bool created = guarded([this] { recreate(); });
+    if (created && inventory && !inventory->getSelectedReleaseIds().empty() && !selfUpgrade) {
+        if (!guarded([this] { loadBuilds(); })) dropModel();
+    }
+    summaryReady = created && pages.pendingError.empty() && inventory && !selfUpgrade;
+    if (summaryReady) summarySource = summaryState();
+    pages.pages = reached;
+}
+
 void WebLoop::process() {
     answered = false;
     if (selfUpgrade) return;
+    if (jobExists() && !jobEndTaken && job->finished.load(std::memory_order_acquire) && !stop.stopping() &&
+        signals.count() == 0) {
+        refreshAfterJob();
+        return;
+    }
     bool created = true;
     if (!repository || !fetcher || !inventory) created = guarded([this] { recreate(); });
     if (created && pages.pendingError.empty()) {
@@ -953,19 +1049,30 @@ void WebLoop::dispatch(const std::string& command, const tinybind::Element& requ
 
 void WebLoop::cmdGetReleasesList() {
     Log::Line(3) << "DEBUG: web_ui: get_releases_list command arrives.";
-    if (!fetcher || !inventory) pages.throwPendingError();
     if (jobExists()) {
-        if (!job->finished.load(std::memory_order_acquire)) throw bad_page();
+        if (!jobEnded()) throw bad_page();
         if (!job->final_status_asked) {
             job->final_status_asked = true;
             throw bad_page();
         }
-        Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.";
         driver::pages_reset(pages);
         showList.clear();
-        dropAll();
+        jobReleases.clear();
         reinstallAnswered = reinstallConfirmed = false;
-    } else if (!pages.pendingError.empty() && pendingErrorShown) {
+        // Packages changed by hand since then, or lists the vendor published meanwhile, make the
+        // model stale: it is read anew.
+        if (summaryReady && summaryMark == package_state_mark() && summarySource == summaryState()) {
+            Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job; the model read after it stays.";
+            job.reset(nullptr);
+        } else {
+            Log::Line(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.";
+            dropAll();
+        }
+        releasesAnswerPending = true;
+        return;
+    }
+    if (!fetcher || !inventory) pages.throwPendingError();
+    if (!pages.pendingError.empty() && pendingErrorShown) {
         // The summary has shown the failure once; now it starts over, since the cause (an
         // unreachable package index, say) may be gone, and the answer tells what the new attempt
         // found.
@@ -1019,16 +1126,15 @@ void WebLoop::cmdComponentSelection(const tinybind::Element& request) {
 
 void WebLoop::cmdProgress(bool delta) {
     Log::Line(3) << "DEBUG: web_ui: begin of 'get_progress' command processing.";
-    const bool finished = job->finished.load(std::memory_order_acquire);
+    const bool finished = jobEnded();
+    // Read after finished: what the job logged before it ended is all in this text (the delta
+    // hands out every complete line), so the answer that first says finished is complete.
     const std::string text = delta ? js_quote(job->console.getLine()) : nl2br(job->console.getAll());
-    // The whole text comes with every full answer, so a finished job is complete there; the delta
-    // form is complete once no further line is left.
-    const bool completed = finished && (!delta || job->console.getLine().empty());
     const bool succeeded = job->succeeded.load(std::memory_order_acquire);
     // The stop's outcome is written before finished, which the acquire above has seen.
-    protocol.sendProgress(text, completed, succeeded, inventory.get(), finished ? job->stopOutcome : std::string());
+    protocol.sendProgress(text, finished, succeeded, jobReleases, finished ? job->stopOutcome : std::string());
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
-    stop.progressAsked();
+    stop.progressAsked(finished);
     if (finished) {
         // A stop that waited for the job ends the run with its interruption.
         if (!stop.stopping()) reset_interruption();

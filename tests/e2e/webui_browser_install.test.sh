@@ -5,11 +5,12 @@
 # notice, a group, a radio member), an examination finding confirmed on the second try, the
 # settings (refused values with their reasons, Back to the sent form, a check box and its
 # dependant, a list entry and its branch), the progress page to its end and the summary with the
-# product installed; long posts show their wait note and disable their button. Names, descriptions,
-# legends, the finding and the package tool's output carry markup and script, which the pages show
-# as text (a dialog or a script or console error fails the run). Afterwards the packages are
-# installed, the APT sources as found and the installer lock free. Every page is saved as a
-# screenshot under the build folder (SETWRIGHT_OUTPUT_DIR).
+# product installed, which OK shows at once from the model read when the job ended; long posts
+# show their wait note and disable their button. Names, descriptions, legends, the finding and
+# the package tool's output carry markup and script, which the pages show as text (a dialog or a
+# script or console error fails the run). Afterwards the packages are installed, the APT sources
+# as found and the installer lock free. Every page is saved as a screenshot under the build
+# folder (SETWRIGHT_OUTPUT_DIR).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -34,6 +35,13 @@ cp "$LOG" "$shots/installer.log" 2>/dev/null || true
 assert_eq 0 "$rc" "browser installation; web-mode stderr: $(tail -n 20 "$work/err")"
 installed "velmo-altmail 18.0.0-1" "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-dns 18.0.0-1" \
     "velmo-web 18.5.0-1"
+# OK after the run showed the summary from the model read when the job ended: between the command
+# and its answer nothing was read anew, which had held the web server up long enough for a reset.
+awk '/clean-up bg_installation_job; the model read after it stays/ { after = 1; next }
+     after && /create Repository and FileFetcher|load builds from selected releases/ { anew = 1 }
+     after && /send release list/ { answered = 1; exit }
+     END { exit !(answered && !anew) }' "$LOG" ||
+    fail "OK after the run read the model anew before the summary; log: $(grep -n 'bg_installation_job\|release list\|create Repository' "$LOG" | tail -n 20)"
 rm /etc/apt/apt.conf.d/99-hostile
 stop_web
 assert_file_not_contains "$LOG" "$PASSWORD"

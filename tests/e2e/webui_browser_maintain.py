@@ -169,8 +169,8 @@ def add_without_uninstall(b, password, patches):
     wait_for_success(b, "add-progress")
     expect_packages("after the addition", ["velmo-altmail 18.0.0-1", "velmo-common 18.5.0-1", "velmo-core 18.5.0-1",
                                            "velmo-stats 18.5.0-1", "velmo-web 18.5.0-1"])
-    # The vendor publishes a patch. A web run reads the source again once a run's end has been
-    # shown, so the summary that follows offers it.
+    # The vendor publishes a patch after the run's end. The summary that OK leads to finds the
+    # source's patch list changed since then and reads the source again, so it offers the patch.
     publish_patch(patches)
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
 

@@ -15,6 +15,9 @@ waits are explicit waits with a time limit; nothing sleeps.
     webui_browser_outcomes.py gone --mark FILE ...        # the progress page follows a held job, writes
                                                           # FILE, and the caller ends the web server for
                                                           # good: the page says the installer is gone
+    webui_browser_outcomes.py signal --mark FILE ...      # the progress page follows a held job, writes
+                                                          # FILE; the caller stops the installer with
+                                                          # SIGINT: one banner tells how the run ended
 
 Common options: --base URL --state DIR --shots DIR.
 """
@@ -176,10 +179,9 @@ def run_cancel(b, args):
     banner = b.driver.find_element(By.ID, "stop_note")
     check(banner.is_displayed(), "the cancelled run is shown as stopped")
     text = b.driver.find_element(By.ID, "stop_text").text
-    check(text.startswith("Stopped at your request. The stop came after the packages were installed: the packages "
-                          "and the installation steps that belong with them are complete. The patches were not "
-                          "applied; to apply them, run: ") and " update --source " in text and "\n" not in text,
-          "the banner's line: %r" % text)
+    check(text == "Stopped at your request. The stop came after the package step: the product was installed, with "
+                  "the installation steps that belong with the packages. The patches were not applied; OK leads to "
+                  "the summary page, where Update Components applies them.", "the banner's line: %r" % text)
     b.no_script_errors()
 
 
@@ -251,6 +253,49 @@ def run_gone(b, args):
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no other note")
 
 
+def run_signal(b, args):
+    """The progress page follows a job held in its package tool and writes the mark; the caller
+    stops the installer with SIGINT, holds this browser while the job ends, and lets it go on. The
+    page shows how the run ended in one banner, in the page's words, and keeps it once the
+    installer is gone."""
+    b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.wait.until(lambda d: d.find_element(By.ID, "velmo_inprogress").is_displayed() or
+                 d.find_element(By.ID, "velmo_progress").is_displayed())
+    b.shot("held")
+    open(args.mark, "w").close()
+    shown = lambda d: d.find_element(By.ID, "stop_note").is_displayed()
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT,
+                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
+    except TimeoutException:
+        raise Failure("the page never showed how the stopped run ended; the red note is %s"
+                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.shot("stopped")
+    text = b.driver.find_element(By.ID, "stop_text").text
+    check(text == "Stopped at your request (SIGINT). The stop came after the package step: the product was installed, "
+                  "with the installation steps that belong with the packages. The patches were not applied; the "
+                  "installer ends now: start it again on the server, open the address it gives and choose Update "
+                  "Components on its summary page to apply them.", "the banner's line: %r" % text)
+    # The installer ends once the page has the outcome; the page then says so in the same banner.
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-installer") == "gone")
+    except TimeoutException:
+        raise Failure("the page never noticed that the installer has ended")
+    b.shot("installer-ended")
+    banners = [i for i in ("stop_note", "gone_note", "error_note", "msg_success", "poll_note")
+               if b.driver.find_element(By.ID, i).is_displayed()]
+    check(banners == ["stop_note"], "one banner, the stop's: %s" % banners)
+    check(b.driver.find_element(By.ID, "stop_text").text == text, "the banner's line kept")
+    check("The installer is no longer running." in b.driver.find_element(By.ID, "stop_note").text,
+          "the banner says that the installer has ended")
+    check(not b.driver.find_element(By.ID, "successor").is_displayed(), "no OK that leads nowhere")
+    check(not b.driver.find_elements(By.CSS_SELECTOR, "#stop_note a"), "no link that leads nowhere")
+    b.no_script_errors()
+
+
 def run_preferences(b, args):
     b.resume()
     b.get("/preferences.html")
@@ -319,7 +364,7 @@ def run_preferences(b, args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "gone", "preferences"))
+    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "gone", "signal", "preferences"))
     parser.add_argument("--base", required=True)
     parser.add_argument("--state", required=True)
     parser.add_argument("--shots", required=True)
@@ -334,7 +379,7 @@ def main():
     b = Session(args)
     try:
         {"login": run_login, "failed": run_failed, "cancel": run_cancel, "clear": run_clear, "gone": run_gone,
-         "preferences": run_preferences}[args.command](b, args)
+         "signal": run_signal, "preferences": run_preferences}[args.command](b, args)
     except Failure as e:
         print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)
         b.record_failure()

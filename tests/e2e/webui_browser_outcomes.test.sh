@@ -8,7 +8,9 @@
 # nothing, the session's post cancels); Back from the installation types to the release choice and
 # the summary; clear (a GET changes nothing, the page's cancel link asks whether to drop what nothing
 # has used yet, and starts the wizard over); the web server gone for good while a job runs (the page
-# says the installer is gone and what to do, and shows nothing busy). The back end is moved on through its local socket between the browser's
+# says the installer is gone and what to do, and shows nothing busy); Ctrl-C while the package tool installs
+# (the installer waits until the held page has the outcome, which it shows in one banner, in the page's
+# words, and keeps once the installer is gone). The back end is moved on through its local socket between the browser's
 # steps. Afterwards the APT sources are as found and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
@@ -97,4 +99,39 @@ assert_eq 1 "$EXIT_STATUS" "exit code of web mode without its web server"
 unhold_dpkg "$GATE"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 left_as_found "the web server's end"
+
+# --- Ctrl-C while the package tool installs ------------------------------------------------------------
+# The page that follows the run is held (as a busy machine may hold it) from the moment the package
+# tool may go on: the installer waits until the page has the outcome, then ends. The page shows the
+# outcome in one banner, in its own words, and keeps it once the installer is gone.
+dpkg -P velmo-web velmo-core velmo-common >/dev/null
+rm -f /root/.setwright/open-work
+secret=$(new_web_secret)
+start_web WEB_SECRET="$secret"
+wait_until 120 serving
+browse login --secret "$secret"
+hold_dpkg "$GATE" once
+start_job
+rm -f "$work/following"
+/usr/bin/python3 "$E2E_DIR/webui_browser_outcomes.py" signal --base http://127.0.0.1:8447 --state "$work" \
+    --shots "$shots" --mark "$work/following" &
+browser=$!
+wait_until 300 reached "$GATE.held" "$WEB_PID" "the package tool"
+wait_until 300 reached "$work/following" "$browser" "the progress page"
+kill -INT "$WEB_PID"
+wait_until 60 grep -q "The installer was asked to stop (SIGINT). The package tool" "$LOG"
+freeze_tree "$browser"
+echo 1<>"$GATE"
+wait_until 300 grep -q "DEBUG: web_ui: waiting for the progress page to have the outcome" "$LOG"
+kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before the page had the outcome; log: $(tail -n 30 "$LOG")"
+thaw_tree "$browser"
+rc=0
+wait "$browser" || rc=$?
+assert_eq 0 "$rc" "browser: signal; web-mode stderr: $(tail -n 20 "$work/err")"
+wait_gone 300 "$WEB_PID"
+assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped by Ctrl-C"
+assert_file_contains "$LOG" "DEBUG: web_ui: the progress page has the outcome"
+unhold_dpkg "$GATE"
+tool_finished "the Ctrl-C"
+left_as_found "the Ctrl-C"
 echo "browser outcomes ok; screenshots in $shots"

@@ -69,11 +69,13 @@ fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the cancelled run"
 # The stop waited for the package tool and the installation's own steps after it. The progress
-# says in one line that it stopped as asked, what is complete and what is left, for the banner.
-assert_file_contains "$LOG" "The stop came after the packages were installed"
+# says in one line that it stopped as asked, what is complete and what is left, for the banner, in
+# the page's words: no command line, which a web user never typed.
+assert_file_contains "$LOG" "The stop came after the package step: the product was installed"
 stopped=$(xpath 'string(/setwright/stopped)')
-[[ $stopped == "Stopped at your request. The stop came after the packages were installed: "*"to apply them, run: "* ]] ||
+[[ $stopped == "Stopped at your request. The stop came after the package step: "*"OK leads to the summary page, where Update Components applies them." ]] ||
     fail "the stop's line in the progress: $answer"
+[[ $stopped != *"--web-interface"* && $stopped != *"run: "* ]] || fail "a command line in the stop's line: $stopped"
 # The log has it too, for a terminal that follows the run (the web demo's).
 assert_file_contains "$LOG" "$stopped"
 assert_file_not_contains "$LOG" "Bootstrapper::performPkgsFailureActions"

@@ -163,6 +163,8 @@ signals_while_the_package_tool_runs() {
         ask get_progress
         expect_status ok "progress while web mode stops after its package tool"
     done
+    # The page's next request shows that it has the outcome: only then does web mode end.
+    ask get_progress
     wait_gone 300 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped after its package tool"
     assert_file_contains "$LOG" "(signal number 2)"

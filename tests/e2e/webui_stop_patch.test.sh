@@ -60,7 +60,7 @@ fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the job cancelled in its patch"
 assert_file_contains "$LOG" "Error: Interrupted by user"
-assert_file_contains "$LOG" "the packages and the patches are complete, and nothing is left to do"
+assert_file_contains "$LOG" "and the patches are complete; nothing is left to do"
 patch_finished "the cancel"
 stop_web
 

@@ -164,6 +164,69 @@ TEST(WebStopDeathTest, TheBrowserIsAnsweredUntilTheStoppedJobEndsWithItsOwnError
     EXPECT_EXIT(stop_serves_the_browser_until_the_job_ends(), testing::ExitedWithCode(0), "");
 }
 
+// The answer that tells a stopped run's outcome may still be on its way to the page when the web
+// server is stopped, more so on a busy machine: web mode ends only once the page has asked again,
+// which it does only after that answer arrived, and answers it meanwhile. A run that no page
+// follows ends without waiting. Each call of the serving stands for one wait of the request loop;
+// a page that follows asks once in each, until the outcome has come.
+void stop_waits_for_the_page(bool follows) {
+    reset_interruption();
+    Loop loop;
+    const std::string path = "/tmp/web-stop-page-" + std::to_string(::getpid());
+    loop.transport = std::make_unique<WebUiTransport>(1, path);
+    constexpr int SILENT_WAITS = 3;
+    int waitsAfterOutcome = 0;
+    bool outcomeSent = false;
+    std::atomic<int> serves{0};
+    int servesAfterEnd = 0;
+    loop.stop.serveWhileStopping([&](int milliseconds) {
+        ++serves;
+        const bool finished = loop.job->finished.load();
+        // The job may end while a wait begins; nobody is waited for after that.
+        if (finished && !follows && ++servesAfterEnd > 1) std::_Exit(41);
+        if (follows && !outcomeSent) {
+            loop.stop.progressAsked(finished);
+            outcomeSent = finished;
+        } else if (follows && ++waitsAfterOutcome == SILENT_WAITS) {
+            // The page's next request: it has the outcome.
+            loop.stop.progressAsked(true);
+        }
+        loop.signals.waitForSignal(milliseconds);
+    });
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    loop.startJob([gate](InstallationThread&) {
+        gate.wait();
+        error e(2, 2, 2, 1);
+        e << "stopped";
+        throw e;
+    });
+    std::raise(SIGTERM);
+    std::thread opener([&] {
+        if (!polling::wait_until([&] { return serves.load() >= 2; }, std::chrono::seconds(60))) std::_Exit(42);
+        open.set_value();
+    });
+    int code = 43;
+    try {
+        loop.stop.after(nullptr, false);
+    } catch (const error& e) {
+        if (e.getText() != "stopped\n")
+            code = 44;
+        else if (follows && (!outcomeSent || waitsAfterOutcome != SILENT_WAITS))
+            code = 45;
+        else
+            code = 0;
+    }
+    opener.join();
+    std::_Exit(code);
+}
+
+TEST(WebStopDeathTest, AStoppedRunEndsOnceThePageThatFollowsItHasTheOutcome) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stop_waits_for_the_page(true), testing::ExitedWithCode(0), "") << "a page follows";
+    EXPECT_EXIT(stop_waits_for_the_page(false), testing::ExitedWithCode(0), "") << "no page follows";
+}
+
 // A step of the installer's own that does not stop is given up on the second signal: the run ends
 // at once with the interruption, while the step still waits.
 void second_signal_stops_the_installers_own_step() {

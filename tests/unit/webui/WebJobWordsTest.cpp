@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "webui/WebJobWords.h"
+
+namespace {
+
+TEST(WebJobWords, TheKindOfJobIsWhatTheAdminChose) {
+    struct Case {
+        const char* name;
+        WebJobCounts counts;
+        WebJobKind expected;
+    } cases[] = {
+        {"a product not installed", {true, false, 3, 0, 0, false}, WebJobKind::Install},
+        {"a new product beside an add to another", {true, false, 1, 1, 0, true}, WebJobKind::Install},
+        {"another release of an installed product", {false, true, 0, 0, 2, false}, WebJobKind::Upgrade},
+        {"components added", {false, false, 1, 0, 0, false}, WebJobKind::Add},
+        {"components added while others are updated", {false, false, 1, 0, 2, false}, WebJobKind::Add},
+        {"components removed", {false, false, 0, 2, 0, true}, WebJobKind::Remove},
+        {"components added and removed", {false, false, 1, 1, 0, true}, WebJobKind::Change},
+        {"components updated and removed", {false, false, 0, 1, 1, true}, WebJobKind::Change},
+        {"components updated", {false, false, 0, 0, 2, false}, WebJobKind::Update},
+        {"only patches or owed steps", {}, WebJobKind::Update},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expected, web_job_kind(c.counts)) << c.name;
+}
+
+StoppedRun at(PackageStep step) {
+    StoppedRun run;
+    run.step = step;
+    return run;
+}
+
+// Every ending says what the admin chose and how to go on in the page's terms, never a command
+// line of the installer; a signal ends the installer, a cancel leaves the page's way to the summary.
+TEST(WebJobWords, AStoppedJobIsToldInThePagesWordsForWhatWasChosen) {
+    StoppedRun repaired;
+    repaired.repairRun = "dpkg --configure -a";
+    repaired.repairFinished = "velmo-core";
+    StoppedRun repairedNothing;
+    repairedNothing.repairRun = "dpkg --configure -a";
+    StoppedRun owed;
+    owed.openWorkTaken = "post actions";
+    StoppedRun halfway = at(PackageStep::Started);
+    halfway.repair = "dpkg --configure -a";
+    StoppedRun patchesPart = at(PackageStep::Whole);
+    patchesPart.patchesApplied = "p1, p2";
+    StoppedRun allDone = at(PackageStep::Whole);
+    allDone.patchStepDone = true;
+    struct Case {
+        const char* name;
+        WebJobKind kind;
+        bool removable;
+        const char* signal;
+        StoppedRun run;
+        const char* expected;
+    } cases[] = {
+        {"an install cancelled before its packages", WebJobKind::Install, false, "", at(PackageStep::NotStarted),
+         "Stopped at your request. Nothing was installed: no package and no patch was changed. OK leads to the "
+         "summary page: to install, choose the product under Install or Upgrade Product there."},
+        {"an add stopped by a signal before its packages", WebJobKind::Add, false, "SIGINT",
+         at(PackageStep::NotStarted),
+         "Stopped at your request (SIGINT). No component was added: no package and no patch was changed. The "
+         "installer ends now: start it again on the server and open the address it gives; then to add the "
+         "components, choose them under Add Components on its summary page."},
+        {"an add to a product whose components can go", WebJobKind::Add, true, "", at(PackageStep::NotStarted),
+         "Stopped at your request. No component was added: no package and no patch was changed. OK leads to the "
+         "summary page: to add the components, choose them under Add or Remove Components there."},
+        {"a removal after its packages", WebJobKind::Remove, true, "SIGINT", at(PackageStep::Whole),
+         "Stopped at your request (SIGINT). The stop came after the package step: the components were removed, "
+         "with the installation steps that belong with the packages. The patches were not applied; the installer ends "
+         "now: "
+         "start it again on the server, open the address it gives and choose Update Components on its summary page "
+         "to apply them."},
+        {"an update cancelled after its packages", WebJobKind::Update, false, "", at(PackageStep::Whole),
+         "Stopped at your request. The stop came after the package step: the components were updated, with the "
+         "installation steps that belong with the packages. The patches were not applied; OK leads to the summary "
+         "page, where Update Components applies them."},
+        {"an upgrade in its patch step", WebJobKind::Upgrade, false, "", patchesPart,
+         "Stopped at your request. The stop came in the patch step: the product was upgraded, with the installation "
+         "steps that belong with the packages, and these patches were applied whole: p1, p2. The patches left were not "
+         "applied; OK leads to the summary page, where Update Components applies them."},
+        {"a change stopped at its end", WebJobKind::Change, true, "SIGHUP", allDone,
+         "Stopped at your request (SIGHUP). The stop came at the end of the run: the components were added and "
+         "removed, and the patches are complete; nothing is left to do. The installer ends now."},
+        {"an install whose package tool was ended", WebJobKind::Install, false, "SIGINT", halfway,
+         "Stopped at your request (SIGINT). The package tool was ended before it had finished: the product was "
+         "installed perhaps only in part, and no patch was applied. To finish, run this as root on the server: dpkg "
+         "--configure -a"},
+        {"a package tool ended without a repair known", WebJobKind::Add, false, "", at(PackageStep::Started),
+         "Stopped at your request. The package tool was ended before it had finished: the components were added "
+         "perhaps only in part, and no patch was applied. OK leads to the summary page: to add the components, "
+         "choose them under Add Components there."},
+        {"a repair that finished packages first", WebJobKind::Install, false, "", repaired,
+         "Stopped at your request. Nothing was installed and no patch was applied, but the package system was "
+         "repaired first (dpkg --configure -a): it finished these packages that an earlier run had left half-way: "
+         "velmo-core. OK leads to the summary page: to install, choose the product under Install or Upgrade Product "
+         "there."},
+        {"a repair that finished nothing", WebJobKind::Remove, true, "", repairedNothing,
+         "Stopped at your request. No component was removed and no patch was applied; the repair of the package "
+         "system (dpkg --configure -a) ran first and finished no package that an earlier run had left half-way. OK "
+         "leads to the summary page: to remove the components, choose them under Add or Remove Components there."},
+        {"owed steps taken first", WebJobKind::Update, false, "", owed,
+         "Stopped at your request. No component was updated by this run, but first it took these steps that an "
+         "earlier run had left unfinished: post actions. OK leads to the summary page: to update the components, "
+         "choose them under Update Components there."},
+    };
+    for (const auto& c : cases) {
+        const std::string outcome = web_stop_outcome(c.kind, c.removable, c.signal, c.run);
+        EXPECT_EQ(c.expected, outcome) << c.name;
+        EXPECT_EQ(std::string::npos, outcome.find("installer --")) << c.name;
+        EXPECT_EQ(std::string::npos, outcome.find("run the same command")) << c.name;
+    }
+}
+
+}  // namespace
