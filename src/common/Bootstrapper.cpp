@@ -12,11 +12,6 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
-// The command actions are core services by the Layout, yet run on the components and builds of
-// the run: these includes reach up on purpose.
-#include "components/ComponentManager.h"
-#include "components/QzComponent.h"
-#include "inventory/Build.h"
 
 Bootstrapper::Action::~Action() = default;
 
@@ -76,12 +71,13 @@ void Bootstrapper::readActions(std::vector<Action*>& list, const TiXmlElement* e
     }
 }
 
-void Bootstrapper::getComponentActions(const QzComponent& component, SequenceMatch& match, ActionList& out) {
-    if (component.request != QzComponent::REQ_INSTALL || component.actions.empty()) return;
+void Bootstrapper::getComponentActions(const std::string& name, bool toInstall, const std::vector<Action*>& actions,
+                                       SequenceMatch& match, ActionList& out) {
+    if (!toInstall || actions.empty()) return;
     match.operation = "install";
-    Log::Line(3) << component.name << ": get component specific actions for " << match.sequence << "/" << match.stage
-                 << "/" << match.operation;
-    for (const Action* action : component.actions) {
+    Log::Line(3) << name << ": get component specific actions for " << match.sequence << "/" << match.stage << "/"
+                 << match.operation;
+    for (const Action* action : actions) {
         if (action->sequence == match.sequence && action->stage == match.stage &&
             action->operation == match.operation) {
             out.push_back(action);
@@ -89,17 +85,18 @@ void Bootstrapper::getComponentActions(const QzComponent& component, SequenceMat
     }
 }
 
-void Bootstrapper::getActionsSequence(const ComponentManager& components, const SequenceMatch& match, ActionList& out) {
+void Bootstrapper::getActionsSequence(const ActionTree& components, const SequenceMatch& match, ActionList& out) {
     enum { REMOVE = 1, INSTALL = 2 };
-    class SequenceGetter : public ComponentManager::Visitor {
+    class SequenceGetter : public ActionTree::Walker {
     public:
         SequenceGetter(const SequenceMatch& m, ActionList* o) : match(m), out(o) {}
-        void visit(QzComponent* component) override {
-            getComponentActions(*component, match, *out);
-            const std::string product = component->getProductId();
-            if (component->willBeInstalled()) {
+        void component(const std::string& name, bool toInstall, const std::vector<Action*>& actions) override {
+            getComponentActions(name, toInstall, actions, match, *out);
+        }
+        void product(const std::string& product, ActionTree::Change change) override {
+            if (change == ActionTree::INSTALLED) {
                 products[product] = INSTALL;
-            } else if (component->isToRemove()) {
+            } else if (change == ActionTree::REMOVED) {
                 int& state = products[product];
                 if (state != INSTALL) state = REMOVE;
             }
@@ -111,13 +108,12 @@ void Bootstrapper::getActionsSequence(const ComponentManager& components, const 
     };
 
     SequenceGetter getter(match, &out);
-    components.accept(getter);
+    components.walkActions(getter);
     for (const auto& [product, state] : getter.products) {
         getter.match.operation = state == INSTALL ? "install" : "remove";
         Log::Line(3) << product << ": get build specific actions for " << getter.match.sequence << "/"
                      << getter.match.stage << "/" << getter.match.operation;
-        const QzComponent* base = components.getBaseComponent(product);
-        for (const Action* action : base->build->actions) {
+        for (const Action* action : components.productActions(product)) {
             if (action->sequence == getter.match.sequence && action->stage == getter.match.stage &&
                 action->operation == getter.match.operation) {
                 out.push_back(action);
@@ -135,7 +131,7 @@ bool Bootstrapper::runActions(const ActionList& list) {
     return true;
 }
 
-bool Bootstrapper::performStage(const ComponentManager& components, const std::string& sequence) {
+bool Bootstrapper::performStage(const ActionTree& components, const std::string& sequence) {
     SequenceMatch match{sequence, "execute", ""};
     ActionList list;
     getActionsSequence(components, match, list);
@@ -147,7 +143,7 @@ bool Bootstrapper::performStage(const ComponentManager& components, const std::s
     return passed;
 }
 
-bool Bootstrapper::rollbackPackages(const ComponentManager& components) {
+bool Bootstrapper::rollbackPackages(const ActionTree& components) {
     ActionList list;
     getActionsSequence(components, SequenceMatch{"pkgs", "rollback", ""}, list);
     return runActions(list);

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-class ComponentManager;
-class QzComponent;
 class TiXmlElement;
 
 class Bootstrapper {
@@ -54,19 +52,42 @@ public:
 
     using ActionList = std::vector<const Action*>;
 
+    // What the actions of a run are gathered from: the component tree, walked in its order, and
+    // the build of each product's base component. The component model is one.
+    class ActionTree {
+    public:
+        // What a component's change makes of its product: it stays or comes, it goes, or neither.
+        enum Change { UNCHANGED, REMOVED, INSTALLED };
+
+        class Walker {
+        public:
+            virtual ~Walker() = default;
+            // A component's own actions; toInstall when its request is to install it.
+            virtual void component(const std::string& name, bool toInstall, const std::vector<Action*>& actions) = 0;
+            // Called right after component(), for the same component.
+            virtual void product(const std::string& productId, Change change) = 0;
+        };
+
+        virtual ~ActionTree() = default;
+        virtual void walkActions(Walker& walker) const = 0;
+        // The actions of the build of the product's base component.
+        virtual const std::vector<Action*>& productActions(const std::string& productId) const = 0;
+    };
+
     // Appends one action per 'action' child of the element, in document order; the list owns them.
     static void readActions(std::vector<Action*>& list, const TiXmlElement* element, const std::string& parentName);
     // Appends what one run of the match selects over the whole component tree, ordered by
     // sequence-order (stable).
-    static void getActionsSequence(const ComponentManager& components, const SequenceMatch& match, ActionList& out);
+    static void getActionsSequence(const ActionTree& components, const SequenceMatch& match, ActionList& out);
     // Runs "execute", then "commit" or "rollback"; true when "execute" passed.
-    static bool performStage(const ComponentManager& components, const std::string& sequence);
+    static bool performStage(const ActionTree& components, const std::string& sequence);
     // The "rollback" actions of sequence "pkgs", after a failed package step.
-    static bool rollbackPackages(const ComponentManager& components);
+    static bool rollbackPackages(const ActionTree& components);
     // Runs the list in order and stops at the first critical failure.
     static bool runActions(const ActionList& list);
     // A component's own actions, for a component that is to be installed.
-    static void getComponentActions(const QzComponent& component, SequenceMatch& match, ActionList& out);
+    static void getComponentActions(const std::string& name, bool toInstall, const std::vector<Action*>& actions,
+                                    SequenceMatch& match, ActionList& out);
 };
 
 // Builds a shell command from text written by a product's author and values from outside. The

@@ -4,8 +4,7 @@
 
 #include "common/Log.h"
 #include "common/error.h"
-// The per-release progress is a core service by the Layout; it names the inventory's releases.
-#include "inventory/Release.h"
+// Releases are kept by identity: their names come with them from the callers.
 
 namespace {
 // Internal errors of the record keep fixed line numbers, so that reports of every release name
@@ -60,10 +59,11 @@ bool ProductsProgress::get_current_progress(std::vector<ReleaseProgress>& list) 
 
 void ProductsProgress::setStarted() { started = true; }
 
-void ProductsProgress::add_product_package(const std::shared_ptr<Release>& release, const std::string& name) {
+void ProductsProgress::addItem(const std::shared_ptr<Release>& release, const std::string& releaseName,
+                               const std::string& name) {
     if (!release) throw INTERNAL_ERROR;
     // Logged before the lock is taken: the log's mutex is never held while waiting for ours.
-    Log::Line(3) << "ProductsProgress::add_product_package: '" << release->name << "': " << name;
+    Log::Line(3) << "ProductsProgress::add_product_package: '" << releaseName << "': " << name;
     std::lock_guard<std::mutex> guard(mutex);
     items[name] = Item{release, STAGE_REGISTERED};
 }

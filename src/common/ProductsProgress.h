@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,13 @@ public:
     static bool get_current_progress(std::vector<ReleaseProgress>& list);
 
     void setStarted();
-    void add_product_package(const std::shared_ptr<Release>& release, const std::string& name);
+    // The release is kept as an identity only; its name, for the log, is read where the caller
+    // knows the inventory's releases. A null release is an internal error.
+    template <class ReleaseType>
+    void add_product_package(const std::shared_ptr<ReleaseType>& release, const std::string& name) {
+        addItem(release, release ? release->name : std::string(), name);
+    }
+    void add_product_package(std::nullptr_t, const std::string& name) { addItem(nullptr, std::string(), name); }
     void set_progress(int stage, const std::string& name);
     // Updates the entry of each release in the list, appending the missing ones.
     void get_progress(std::vector<ReleaseProgress>& list);
@@ -49,6 +56,7 @@ private:
         int stage = STAGE_REGISTERED;
     };
 
+    void addItem(const std::shared_ptr<Release>& release, const std::string& releaseName, const std::string& name);
     static ProductsProgress* instanceLocked();
     void summarizeLocked(std::vector<ReleaseProgress>& list);
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <sstream>
 
+#include "common/ActionPackage.h"
 #include "common/Bootstrapper.h"
 #include "common/ChildProcess.h"
 #include "common/Log.h"
@@ -15,9 +16,6 @@
 #include "common/error.h"
 #include "common/tinybind.h"
 #include "common/utils.h"
-// The XML-described actions are core services by the Layout; they read the properties of the
-// package that carries them.
-#include "packages/Package.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ const char* const kNoElement = "no element pointer";
 
 // Expands the package's property references in an author's text, each value spliced in as a
 // shell word; references to properties the package lacks stay as written.
-void splice_properties(const Package& package, const std::string& text, ShellSplicer& command) {
+void splice_properties(const ActionPackage& package, const std::string& text, ShellSplicer& command) {
     const std::map<std::string, std::string>& properties = package.getProperties();
     std::string::size_type pos = 0;
     for (;;) {
@@ -65,7 +63,7 @@ std::string failure_text(const std::exception_ptr& failure) {
 
 Action::~Action() = default;
 
-Action* Action::create(const tinybind::Element& element, Package* package) {
+Action* Action::create(const tinybind::Element& element, ActionPackage* package) {
     if (!element.element) throw tinybind::err(0, kNoElement);
     const std::string& name = element.element->ValueStr();
     std::unique_ptr<Action> action;
@@ -80,7 +78,7 @@ Action* Action::create(const tinybind::Element& element, Package* package) {
     return action.release();
 }
 
-int BaseAction::parse(const tinybind::Element& element, Package* p) {
+int BaseAction::parse(const tinybind::Element& element, ActionPackage* p) {
     if (!element.element) throw tinybind::err(0, kNoElement);
     TiXmlPrinter printer;
     printer.SetIndent("");
@@ -89,8 +87,8 @@ int BaseAction::parse(const tinybind::Element& element, Package* p) {
     source = printer.Str();
     critical = tinybind::get_optional_attribute(element, "critical") != "false";
     package = p;
-    displayname =
-        checked_pointer<Package>(package)->evaluateString(tinybind::get_optional_attribute(element, "displayname"));
+    displayname = checked_pointer<ActionPackage>(package)->evaluateString(
+        tinybind::get_optional_attribute(element, "displayname"));
     return 0;
 }
 
@@ -98,7 +96,7 @@ ActionsSequence::~ActionsSequence() {
     for (Action* action : actions) delete action;
 }
 
-int ActionsSequence::parse(const tinybind::Element& element, Package* p) {
+int ActionsSequence::parse(const tinybind::Element& element, ActionPackage* p) {
     BaseAction::parse(element, p);
     sequence = tinybind::get_attribute(element, "sequence");
     for (tinybind::child_iterator it(element, ""); it; ++it) {
@@ -141,7 +139,7 @@ int ActionsSequence::run() {
     return 0;
 }
 
-int Action_Execute::parse(const tinybind::Element& element, Package* p) {
+int Action_Execute::parse(const tinybind::Element& element, ActionPackage* p) {
     BaseAction::parse(element, p);
     program = tinybind::get_attribute(element, "program");
     commandLine = tinybind::get_attribute(element, "command-line");
@@ -152,7 +150,7 @@ int Action_Execute::parse(const tinybind::Element& element, Package* p) {
 }
 
 int Action_Execute::run() {
-    const Package& owner = *checked_pointer<Package>(package);
+    const ActionPackage& owner = *checked_pointer<ActionPackage>(package);
     // The program stands in double quotes of our own; property values go in as quoted words, so
     // a value can never change what the command does.
     ShellSplicer command;
@@ -181,7 +179,7 @@ int Action_Execute::run() {
     std::string text = output.str();
     if (!errors.str().empty()) text += "\nSTDERR:" + errors.str();
     const double seconds = stopwatch.stop();
-    Log::Line(2) << "Package action: Execute, package: " << owner.name << ", exec time: " << seconds
+    Log::Line(2) << "Package action: Execute, package: " << owner.actionPackageName() << ", exec time: " << seconds
                  << " sec. desc: " << description.str() << ", output='" << text << "'";
     if (status != 0) {
         ReportError::makeMessage(0) << (boost::format("%s %s failed with error %d(0x%08x). Output: %s") %

@@ -9,31 +9,31 @@
 
 #include "common/tinybind.h"
 
-class Package;
+class ActionPackage;
 
 class Action {
 public:
     virtual ~Action();
     // Reads the element; 0.
-    virtual int parse(const tinybind::Element& element, Package* package) = 0;
+    virtual int parse(const tinybind::Element& element, ActionPackage* package) = 0;
     // 0 for success, otherwise an error value.
     virtual int run() = 0;
 
     // A parsed ActionsSequence for 'actions', an Action_Execute for 'execute', null for any other
     // name; owned by the caller.
-    static Action* create(const tinybind::Element& element, Package* package);
+    static Action* create(const tinybind::Element& element, ActionPackage* package);
 };
 
 // What every action has.
 class BaseAction : public Action {
 public:
-    int parse(const tinybind::Element& element, Package* package) override;
+    int parse(const tinybind::Element& element, ActionPackage* package) override;
 
     // Shown when the action starts; property references expanded when read.
     std::string displayname;
     // The action's own element as compact XML; names the action in failure messages.
     std::string source;
-    Package* package = nullptr;
+    ActionPackage* package = nullptr;
     bool critical = true;
 };
 
@@ -44,7 +44,7 @@ public:
     ActionsSequence& operator=(const ActionsSequence&) = delete;
     ~ActionsSequence() override;
 
-    int parse(const tinybind::Element& element, Package* package) override;
+    int parse(const tinybind::Element& element, ActionPackage* package) override;
     // Runs the children in order; stops at the first critical failure and returns its status.
     int run() override;
     std::string getSequence() const { return sequence; }
@@ -55,7 +55,7 @@ public:
 
 class Action_Execute : public BaseAction {
 public:
-    int parse(const tinybind::Element& element, Package* package) override;
+    int parse(const tinybind::Element& element, ActionPackage* package) override;
     // Runs "program" with the command line; the raw wait status.
     int run() override;
 

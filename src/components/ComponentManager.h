@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Bootstrapper.h"
 #include "common/checked_pointer.h"
 #include "components/ComponentsChangeset.h"
 #include "components/InstTypes.h"
@@ -24,7 +25,7 @@ class QzSubGroup;
 class Repository;
 class AvailablePackages;
 
-class ComponentManager {
+class ComponentManager : public Bootstrapper::ActionTree {
 public:
     using nodes_t = std::vector<std::shared_ptr<QzCompNode>>;
 
@@ -145,7 +146,11 @@ public:
     ComponentManager();
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
-    ~ComponentManager();
+    ~ComponentManager() override;
+
+    // The bootstrapper actions' view of the tree (components/ComponentManagerActions.cpp).
+    void walkActions(Bootstrapper::ActionTree::Walker& walker) const override;
+    const std::vector<Bootstrapper::Action*>& productActions(const std::string& productId) const override;
 
     // Takes ownership of the node and appends it to the top level; the members of its radio
     // groups are kept alive to the end of the run from then on.

@@ -14,6 +14,7 @@
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
 #include "inventory/Build.h"
+#include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/RPMPackage.h"
 #include "packages/Repository.h"

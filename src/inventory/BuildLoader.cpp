@@ -22,7 +22,7 @@
 #include "sources/SourceManager.h"
 
 // The loader sits in inventory/ by the Layout, yet loads components, their settings and patch
-// lists: these includes reach up on purpose.
+// lists: it is built into the run layer (cmake/layers.txt), whose services these includes name.
 #include "components/ComponentManager.h"
 #include "components/InstTypes.h"
 #include "components/ParamManager.h"

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ActionPackage.h"
 #include "common/Version.h"
 #include "packages/Dependency.h"
 #include "packages/DependencyList.h"
@@ -22,7 +23,7 @@ class ActionsSequence;
 class Source;
 class TiXmlElement;
 
-class Package {
+class Package : public ActionPackage {
 public:
     // One type letter: 'n' none (not classified yet), 's' installed, 'b' product build package,
     // 't' package of a build's thirdparty section, 'u' package of a build's updates section or
@@ -138,11 +139,12 @@ public:
     void setProperty(const std::string& key, const std::string& value) { ownExtras().properties[key] = value; }
     std::string getProperty(const std::string& key) const;
     // Empty when none was set.
-    const std::map<std::string, std::string>& getProperties() const;
+    const std::map<std::string, std::string>& getProperties() const override;
     void setProperties(const std::map<std::string, std::string>& all) { ownExtras().properties = all; }
     // Replaces each "[NAME]" whose NAME is a property by its value; an inserted value is not
     // searched again (but for its last character).
-    std::string evaluateString(const std::string& text) const;
+    std::string evaluateString(const std::string& text) const override;
+    const char* actionPackageName() const override { return name; }
 
     void addActions(ActionsSequence* actions) { ownExtras().actionList.push_back(actions); }
     // Empty when none was added.

@@ -15,10 +15,10 @@
 
 #include "ProgramSupport.h"
 #include "common/Log.h"
-#include "common/auto_configurator.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/auto_configurator.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
 #include "packages/Package.h"

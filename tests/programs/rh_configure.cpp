@@ -15,11 +15,11 @@
 
 #include "ProgramSupport.h"
 #include "common/Log.h"
-#include "common/auto_configurator.h"
 #include "common/error.h"
 #include "driver/Options.h"
 #include "installer/Up2dateConfigurator.h"
 #include "installer/YumConfigurator.h"
+#include "installer/auto_configurator.h"
 #include "inventory/Build.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "SavedEnv.h"
-#include "common/auto_configurator.h"
 #include "common/error.h"
 #include "components/ComponentsTestSupport.h"
 #include "driver/FlowServices.h"
@@ -22,6 +21,7 @@
 #include "installer/InstallRPM.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "installer/auto_configurator.h"
 #include "inventory/BuildManager.h"
 #include "inventory/InventoryTestSupport.h"
 #include "messages/CatalogText.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/auto_configurator.h"
 #include "common/error.h"
 #include "installer/SystemSpecificConfigurator.h"
+#include "installer/auto_configurator.h"
 #include "packages/DebPackage.h"
 #include "packages/PackagesTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "common/auto_configurator.h"
+#include "installer/auto_configurator.h"
 
 #include "common/Log.h"
 #include "common/error.h"

@@ -2,8 +2,6 @@
 // when the configurator is dropped or replaced; holds a do-nothing one when there is none.
 #pragma once
 
-// The configurator holder is a core service by the Layout; it holds, and makes a do-nothing,
-// package-system configurator.
 #include "installer/SystemSpecificConfigurator.h"
 
 class auto_configurator {
