@@ -183,7 +183,7 @@ stop_row() {
     clean_system
     stopped "$step" "$signal"
     assert_eq 1 "$rc" "exit code after SIG$signal in the $step step"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal $signal"
+    assert_file_contains "$work/out" "Stopped at your request (SIG$signal)."
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches

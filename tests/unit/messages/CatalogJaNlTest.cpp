@@ -115,7 +115,10 @@ const Kind kinds[] = {
       "open_work_action_unknown",
       "stop_patches_part",
       "stop_after_patches",
-      "cancel_waits_for_step"}},
+      "cancel_waits_for_step",
+      "run_stopped_on_signal",
+      "run_stopped_on_cancel",
+      "removed_comps_depend_on"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };
