@@ -12,6 +12,7 @@
 #include <iostream>
 #include <locale>
 
+#include "common/RunState.h"
 #include "common/SystemCmd.h"
 #include "common/utils.h"
 #include "messages/Messages.h"
@@ -80,6 +81,11 @@ int Log::collectLevel = 1;
 int Log::messageBufferLevel = 0;
 bool Log::textMode = false;
 bool Log::terminalMode = false;
+
+namespace {
+// The process's count of termination signals when the console was last written to.
+int consoleSignalsSeen = 0;
+}  // namespace
 int Log::nesting = 0;
 bool Log::atLineStart = true;
 int Log::lastProgressLength = 0;
@@ -151,6 +157,7 @@ void Log::resetForTests() {
     messageBufferLevel = 0;
     textMode = false;
     terminalMode = false;
+    consoleSignalsSeen = termination_signal_count();
     nesting = 0;
     atLineStart = true;
     lastProgressLength = 0;
@@ -257,7 +264,14 @@ Log::Line::Line(int lvl, int md)
 
 void Log::Line::writeConsole(std::string_view text) {
     if (mode == QUIET || (mode == 2 && !Log::progressLinesEnabled())) return;
-    if (level <= Log::consoleLevel) std::cerr << text << std::flush;
+    if (level > Log::consoleLevel || text.empty()) return;
+    // A terminal echoes Ctrl-C as "^C" where the cursor stands: what comes after it begins a line.
+    const int signals = termination_signal_count();
+    if (signals != consoleSignalsSeen) {
+        consoleSignalsSeen = signals;
+        if ((Log::textMode || Log::terminalMode) && text.front() != '\n') std::cerr << '\n';
+    }
+    std::cerr << text << std::flush;
 }
 
 void Log::Line::writeLogs(std::string_view text) {

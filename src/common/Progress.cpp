@@ -95,18 +95,28 @@ void Progress::finish() {
     Log::Line(2, 1) << "Progress::finish() was interrupted by exception";
 }
 
-void Progress::fail(const std::string& text) {
+namespace {
+bool end_record(unsigned char outcome, const std::string& text) {
     try {
         ShmStatus status;
         StatusRecord& r = status.record();
         r.finished = 1;
-        r.failed = 1;
+        r.failed = outcome;
         bounded_copy(r.error_text, text);
         status.detach();
-        return;
+        return true;
     } catch (...) {
     }
-    Log::Line(2, 1) << "Progress::fail() was interrupted by exception";
+    return false;
+}
+}  // namespace
+
+void Progress::fail(const std::string& text) {
+    if (!end_record(FAILED_YES, text)) Log::Line(2, 1) << "Progress::fail() was interrupted by exception";
+}
+
+void Progress::stop(const std::string& text) {
+    if (!end_record(FAILED_STOPPED, text)) Log::Line(2, 1) << "Progress::stop() was interrupted by exception";
 }
 
 void Progress::setCookie(const std::string& cookie) {

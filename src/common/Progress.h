@@ -15,6 +15,8 @@ public:
     void step(const std::string& id, const std::string& title);
     void finish();
     void fail(const std::string& text);
+    // The run ended on a stop that was asked for (a signal, a cancel): not a success, not a failure.
+    void stop(const std::string& text);
     // Raises error when the record cannot be reached: the status server relies on the cookie.
     void setCookie(const std::string& cookie);
 

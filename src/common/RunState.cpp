@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/StopReport.h"
 #include "common/StoppedRun.h"
 #include "common/error.h"
 #include "messages/CatalogText.h"
@@ -43,14 +44,17 @@ std::uint64_t make_word(std::uint32_t state, int signal_number) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(signal_number)) << 32) | state;
 }
 
-// The error's text says what stopped the run: the user's cancel, or the signal by name.
-interruption interruption_error(int signal_number) {
+// What stopped the run: the user's cancel, or the signal by name.
+std::string interruption_text(int signal_number) {
     static Messages msgs;
+    if (signal_number == 0) return msgs.getMessage("user_canceled");
+    return format_text(msgs.getMessage("interrupted_by_signal"), signal_short_name(signal_number));
+}
+
+// The error's text says what stopped the run.
+interruption interruption_error(int signal_number) {
     interruption e(2, 2, 2, 1);
-    if (signal_number == 0)
-        e << msgs.getMessage("user_canceled");
-    else
-        e << format_text(msgs.getMessage("interrupted_by_signal"), signal_short_name(signal_number));
+    e << interruption_text(signal_number);
     return e;
 }
 }  // namespace
@@ -279,4 +283,21 @@ void package_tool_starting() {
         repair = run_state::transactionRepair;
     }
     note_package_step(PackageStep::Started, repair);
+}
+
+std::string stop_report(const std::string& report, int signal_number) {
+    static Messages msgs;
+    const std::string words = signal_number == 0 ? msgs.getMessage("run_stopped_on_cancel")
+                                                 : format_text(msgs.getMessage("run_stopped_on_signal"),
+                                                               "SIG" + signal_short_name(signal_number));
+    const std::string own = run_state::interruption_text(signal_number);
+    std::string::size_type at = 0;
+    while ((at = report.find(own, at)) != std::string::npos) {
+        const std::string::size_type end = at + own.size();
+        // Only the whole line: a longer line that begins with the same words is another one.
+        if ((at == 0 || report[at - 1] == '\n') && (end == report.size() || report[end] == '\n'))
+            return report.substr(0, at) + words + report.substr(end);
+        at = end;
+    }
+    return report.empty() ? words : words + "\n" + report;
 }

@@ -25,6 +25,7 @@ struct StatusRecord {
     char step_id[80];
     char step_title[4096];
     std::uint8_t finished;
+    // FAILED_NOT, FAILED_YES, or FAILED_STOPPED: the run was stopped on request, which is no failure.
     std::uint8_t failed;
     char error_text[8096];
     char cookie[4096];
@@ -39,6 +40,8 @@ void bounded_copy(char (&field)[N], const std::string& text) {
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
+
+enum : std::uint8_t { FAILED_NOT = 0, FAILED_YES = 1, FAILED_STOPPED = 2 };
 
 static_assert(sizeof(StatusRecord) == 20564);
 static_assert(offsetof(StatusRecord, stage_n) == 0x0004);

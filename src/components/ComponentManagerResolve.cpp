@@ -170,7 +170,7 @@ void ComponentManager::checkRadioGroupSelection(const ComponentsChangeset& chang
         for (const QzComponent* m : c->radioGroup->members) {
             if (m == c || !m->isDirectlySelected()) continue;
             error e = resolution_error();
-            e << catalog_text("err_radiogroup_multiselect", c->name, m->name);
+            e << catalog_text("err_components_alternatives", c->name, m->name, c->radioGroup->shownName());
             throw e;
         }
     }

@@ -114,7 +114,7 @@ void ParamManager::ParamLoader::visit(std::shared_ptr<Param> param) {
                  << "]=" << shown;
     if (param->setValue(value)) return;
     Log::Line(3) << "DEBUG: ParamLoader: Set param error: " << param->getErrorMessage();
-    errors << options_detail::formatted("err_param_invalid", param->getId(), shown) << " : " << param->getErrorMessage()
+    errors << options_detail::formatted("err_param_invalid", param->getId(), shown) << ": " << param->getErrorMessage()
            << "\n";
 }
 

@@ -19,6 +19,8 @@ public:
     ~QzGroup() override;
 
     std::string getDescription() const override;
+    // The group as the admin knows it: its description, else its name.
+    std::string shownName() const { return description.empty() ? name : description; }
     std::string getProductId() const override;
     // Whether the group has no children or members.
     virtual bool empty() const = 0;

@@ -26,6 +26,7 @@
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
 #include "common/ShmStatus.h"
+#include "common/StopReport.h"
 #include "common/SystemCmd.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
@@ -368,7 +369,13 @@ bool is_missing_on_default_source(const error& e) {
 void driver::run_reported_flow(Progress& progress, void (*flow)()) {
     try {
         flow();
-    } catch (const error& e) {
+    } catch (error& e) {
+        // A stop that was asked for is recorded as a stop, with what it left.
+        if (dynamic_cast<const interruption*>(&e) != nullptr) {
+            if (installs(Options::instance())) add_interruption_outcome(e);
+            progress.stop(stop_report(flow_report(e), interruption_signal()));
+            throw;
+        }
         if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
             ReportError::makeMessage(-1) << "ERROR: "
                                          << "\n"
@@ -422,11 +429,23 @@ std::string driver::listing_report(const error& e) {
         throw;
     } catch (error& e) {
         if (is_missing_on_default_source(e)) e.e_supp = 3;
-        if (installs(Options::instance())) {
-            add_interruption_outcome(e);
-            // A stop that came when all was done left nothing failed: told without the error's
-            // word; the exit code still says that the run was interrupted.
-            if (dynamic_cast<const interruption*>(&e) != nullptr && interrupted_run_complete() && !xmlOutput) {
+        const Options& options = Options::instance();
+        if (installs(options)) add_interruption_outcome(e);
+        if (dynamic_cast<const interruption*>(&e) != nullptr) {
+            // A stop that was asked for is no failure: told in its own words, without the error's
+            // word; the exit code still says that the run did not finish. Web mode tells its stop
+            // on its pages and its terminal itself.
+            if (options.workMode != Options::WM_WEB_UI) {
+                const std::string report = stop_report(flow_report(e), interruption_signal());
+                if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
+                if (xmlOutput)
+                    Reporter(Reporter::CODE_ERROR, report, e.getClassName()).put(std::cout);
+                else
+                    std::cout << "\n" << report << "\n" << std::flush;
+                exit_with_error();
+            }
+            // A stop that came when all was done left nothing failed: told without the error's word.
+            if (interrupted_run_complete() && !xmlOutput) {
                 const std::string report = flow_report(e);
                 if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
                 std::cout << "\n" << report << "\n" << std::flush;

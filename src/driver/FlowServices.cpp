@@ -264,7 +264,7 @@ std::string refused_values(OfferedSettings& offered, const std::set<std::string>
         if (value == section->second.end() || setting == offered.settings.end()) continue;
         Param& param = *setting->second;
         if (param.validate(value->second)) continue;
-        text << catalog_text("err_param_invalid", id, param.shownValue(value->second)) << " : "
+        text << catalog_text("err_param_invalid", id, param.shownValue(value->second)) << ": "
              << param.getErrorMessage() << "\n";
     }
     return text.str();
@@ -288,6 +288,33 @@ void check_component_names(ComponentManager& components, const std::string& prod
     if (!unknown.empty()) refuse_names("err_opt_unknown_components", productId, quoted_names(unknown), offered.names);
 }
 
+// Two components of one radio group asked for in one request: refused before the package tools
+// are set up, as the resolution would refuse them after the sync.
+void check_alternatives(ComponentManager& components, const std::string& productId,
+                        const std::vector<std::string>& requested) {
+    struct Named : ComponentManager::Visitor {
+        const std::string& productId;
+        std::map<std::string, QzComponent*> byName;
+        explicit Named(const std::string& productId) : productId(productId) {}
+        void visit(QzComponent* component) override {
+            if (productId.empty() || component->getProductId() == productId) byName.emplace(component->name, component);
+        }
+    } named(productId);
+    components.accept(named);
+    std::vector<const QzComponent*> chosen;
+    for (const std::string& name : requested) {
+        const auto found = named.byName.find(name);
+        if (found == named.byName.end() || !found->second->radioGroup) continue;
+        for (const QzComponent* other : chosen) {
+            if (other->radioGroup != found->second->radioGroup || other == found->second) continue;
+            error e(2, 1, 1, 1);
+            e << catalog_text("err_components_alternatives", other->name, name, found->second->radioGroup->shownName());
+            throw e;
+        }
+        chosen.push_back(found->second);
+    }
+}
+
 }  // namespace
 
 void check_requested_names(const Options& options, ComponentManager* components, ParamManager* params) {
@@ -295,6 +322,7 @@ void check_requested_names(const Options& options, ComponentManager* components,
     for (const auto& [productId, request] : options.productRequests) {
         check_component_names(manager, productId, request.componentsToInstall);
         check_component_names(manager, productId, request.componentsToRemove);
+        check_alternatives(manager, productId, request.componentsToInstall);
         if (request.action != Options::ProductRequest::INSTALL_TYPE) continue;
         // A product without installation types (an installed one) is refused by the request itself.
         const auto product = manager.instTypes.findProduct(productId);
@@ -315,7 +343,9 @@ void check_requested_names(const Options& options, ComponentManager* components,
             if (offered.known.count(id) == 0) unknown.insert(id);
         if (!unknown.empty()) refuse_names("err_opt_unknown_settings", productId, quoted_names(unknown), offered.ids);
         // A value that its setting refuses is told before the package tools are touched.
-        const std::string refused = refused_values(offered, ids);
+        std::string refused = refused_values(offered, ids);
+        // The error ends its own line: a line end of the text would leave a blank line after it.
+        while (!refused.empty() && refused.back() == '\n') refused.pop_back();
         if (!refused.empty()) throw error(2, 1, 1, 1) << refused;
     }
 }

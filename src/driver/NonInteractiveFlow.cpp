@@ -126,8 +126,60 @@ void debug(const std::string& text) { Log::Line(3) << text; }
     succeed();
 }
 
+// The installed components of a run that only removes which go although the admin did not name
+// them: their key packages are among the packages that the resolution removes, or the component
+// model takes them away with what they require.
+std::vector<QzComponent*> removed_with_asked(ComponentManager& components, const cpkgs_t& resolved,
+                                             const std::set<std::string>& asked) {
+    std::set<std::string> packages;
+    for (const Package* p : resolved)
+        if (p->getType() == 'd' && p->getObsolete(0) != nullptr) packages.insert(p->getObsolete(0)->getName());
+    struct Gone : ComponentManager::Visitor {
+        const std::set<std::string>& packages;
+        const std::set<std::string>& asked;
+        std::vector<QzComponent*> found;
+        Gone(const std::set<std::string>& packages, const std::set<std::string>& asked)
+            : packages(packages), asked(asked) {}
+        void visit(QzComponent* c) override {
+            if (!c->isInstalled() || asked.count(c->name) != 0) return;
+            bool gone = c->request == QzComponent::REQ_REMOVE;
+            for (const auto& set : c->keypackages)
+                for (const std::string& key : set.keypackage) gone = gone || packages.count(key) != 0;
+            if (gone) found.push_back(c);
+        }
+    } gone(packages, asked);
+    components.accept(gone);
+    return gone.found;
+}
+
+// The components that the resolution adds to the run or takes away with what was asked, told before
+// anything changes and in a dry run too. A run that only removes takes away what depends on what
+// it removes: said so, with the names asked for.
+void tell_components_by_dependencies(RunObjects& run, const cpkgs_t& resolved) {
+    const Options& options = Options::instance();
+    const std::vector<std::string> added = run.components->needAlsoInstall(resolved);
+    if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
+    std::set<std::string> asked;
+    bool onlyRemoves = added.empty() && run.changeset->getInstallNames().empty();
+    for (const auto& [productId, request] : options.productRequests) {
+        asked.insert(request.componentsToRemove.begin(), request.componentsToRemove.end());
+        onlyRemoves = onlyRemoves && request.componentsToInstall.empty() &&
+                      (request.action == Options::ProductRequest::EXPLICIT ||
+                       request.action == Options::ProductRequest::REMOVE_ALL);
+    }
+    if (onlyRemoves && !asked.empty()) {
+        const std::vector<QzComponent*> removed = removed_with_asked(*run.components, resolved, asked);
+        if (!removed.empty())
+            Log::Line(0) << catalog_text("removed_comps_depend_on", joined(asked, ", "), components_list(removed));
+        return;
+    }
+    const std::vector<QzComponent*> removed = run.components->needAlsoRemove(resolved, run.repository.get(), nullptr);
+    if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
+}
+
 // The packages listing of a dry run ends saying so: the listing alone reads like what was done.
 [[noreturn]] void list_packages_and_succeed(RunObjects& run) {
+    tell_components_by_dependencies(run, run.installer->getResolvedList());
     PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), xmlOutput).put(std::cout);
     std::cout.flush();
     Log::Line(0) << catalog_text("dry_run_nothing_changed");
@@ -621,11 +673,7 @@ void install_selection(RunObjects& run, const Options& options) {
         return;
     }
     run.installer->checkPackageSet(options.holdPackages);
-
-    const std::vector<std::string> added = run.components->needAlsoInstall(resolved);
-    if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
-    const std::vector<QzComponent*> removed = run.components->needAlsoRemove(resolved, run.repository.get(), nullptr);
-    if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
+    tell_components_by_dependencies(run, resolved);
 
     if (run.installer->hasKernelToInstall() && !options.allowKernelInstall) {
         error e(5, 1, 1, 2);

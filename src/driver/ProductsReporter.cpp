@@ -23,6 +23,13 @@ error upgrade_refusal() {
     return e;
 }
 
+// The version of the product that the state calculation found installed; empty when none.
+std::string installed_version(const std::vector<std::shared_ptr<Release>>& releases, const Product& product) {
+    for (const auto& release : releases)
+        if (release->product.get() == &product && !release->installedVersion.empty()) return release->installedVersion;
+    return std::string();
+}
+
 }  // namespace
 
 std::ostream& ProductsReporter::put(std::ostream& out) const {
@@ -41,6 +48,8 @@ std::ostream& ProductsReporter::put(std::ostream& out) const {
             TiXmlElement element("product");
             element.SetAttribute("id", xml_attribute_text(product.id));
             element.SetAttribute("description", xml_attribute_text(product.name));
+            const std::string installed = installed_version(*releases, product);
+            if (!installed.empty()) element.SetAttribute("installed_version", xml_attribute_text(installed));
             products.InsertEndChild(element);
         }
         return printXml(out, &products);
@@ -51,8 +60,11 @@ std::ostream& ProductsReporter::put(std::ostream& out) const {
     for (const auto& release : *releases) {
         const Product& product = *release->product;
         if (!listed.insert(product.id).second) continue;
-        out << std::setw(12) << product.id << " " << std::setw(40) << "(" + product.name + ")"
-            << "\n";
+        // An installed product says so, with its version: the listing is where an admin looks first.
+        const std::string installed = installed_version(*releases, product);
+        out << std::setw(12) << product.id << " " << std::setw(40) << "(" + product.name + ")";
+        if (!installed.empty()) out << " [installed " << installed << "]";
+        out << "\n";
     }
     out << std::flush;
     if (verb == kUpgradeVerb) throw upgrade_refusal();

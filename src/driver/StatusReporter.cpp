@@ -53,7 +53,9 @@ std::ostream& StatusReporter::putRecord(std::ostream& out, const StatusRecord& r
         if (!record.failed) return out << "The last run of " << name << " finished successfully.\n" << std::flush;
         std::string failure = record_field_text(record.error_text);
         while (!failure.empty() && failure.back() == '\n') failure.pop_back();
-        out << "The last run of " << name << " failed: " << failure << "\n";
+        // A stop that was asked for ended the run: its own words say so, and what it left.
+        out << "The last run of " << name << (record.failed == FAILED_STOPPED ? " ended: " : " failed: ") << failure
+            << "\n";
         if (record.stage != 0) {
             // The step says where the run was; the stage's title would name the stage's first task
             // (stage 4 is titled by the package step, and also holds the post actions and patches).

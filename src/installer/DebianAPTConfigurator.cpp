@@ -286,6 +286,7 @@ void DebianAPTConfigurator::writeSourcesList() {
         std::filesystem::remove(AUTH_FILE, ignored);
     }
     apt_conf_d_used = true;
+    writtenSources = text + auth;
     for (const std::string& line : lines) Log::Line(1) << "add line '" << line << "' to source list";
     // Never written in place: a crash or a full disk leaves the old list or the whole new one.
     bool written = true;
@@ -358,28 +359,32 @@ void DebianAPTConfigurator::updatePackageIndex(bool echo) {
     if (check_exit_status("apt-get update", echo, false) != 0) {
         Log::Line(0) << "Warning: there are errors in 'apt-get update'";
     }
+    syncedSources = writtenSources;
 }
 
 void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
     bool known = false;
     for (const std::string& line : lines_of("/usr/bin/dpkg --print-foreign-architectures 2>/dev/null"))
         known = known || line == arch;
+    // Registered long ago: nothing to do, and nothing to tell.
+    if (known) {
+        Log::Line(3) << "DEBUG: architecture " << arch << " is registered already";
+        return;
+    }
     const OptionValues& options = OptionValues::instance();
     if (options.readOnlyRun()) {
         // A listing or dry run changes nothing; a dry run tells what the installation would add.
-        if (!known)
-            Log::Line(options.command == OptionValues::CMD_PACKAGES ? 0 : 1)
-                << catalog_text("dpkg_arch_registered_by_installation", arch);
+        Log::Line(options.command == OptionValues::CMD_PACKAGES ? 0 : 1)
+            << catalog_text("dpkg_arch_registered_by_installation", arch);
         return;
     }
     if (deferringChanges()) {
         // The wizard's pages change nothing: the installation registers it once confirmed.
-        if (!known) {
-            Log::Line(1) << catalog_text("dpkg_arch_registered_by_installation", arch);
-            architectureDeferred = arch;
-        }
+        Log::Line(1) << catalog_text("dpkg_arch_registered_by_installation", arch);
+        architectureDeferred = arch;
         return;
     }
+    // Told as it is done: the line stands right before dpkg adds it.
     Log::Line(0) << catalog_text("dpkg_register_new_arch", arch);
     std::ostringstream output;
     if (check_exit_status("LC_ALL=C /usr/bin/dpkg --add-architecture " + shell_quote(arch), true, false, &output,
@@ -390,7 +395,7 @@ void DebianAPTConfigurator::registerArchitecture(const std::string& arch) {
         e << catalog_text("err_dpkg_arch_register", arch, arch);
         throw e;
     }
-    if (!known) architectureAdded = arch;
+    architectureAdded = arch;
 }
 
 bool DebianAPTConfigurator::needs_i386(const Opsys& host) {
@@ -431,7 +436,7 @@ void DebianAPTConfigurator::usePrivateLists() {
     config += "Dir::State::Lists \"" + lists + "\";\nDir::Cache::pkgcache \"\";\nDir::Cache::srcpkgcache \"\";\n";
     fileops::replace_file(privateApt + "/apt.conf", config, 0644);
     set_env("APT_CONFIG", privateApt + "/apt.conf");
-    Log::Line(2) << "APT keeps its package lists in " << lists << " until the installation is confirmed";
+    Log::Line(2) << "APT keeps this run's package lists in " << lists;
 }
 
 void DebianAPTConfigurator::dropPrivateLists() {
@@ -450,26 +455,61 @@ void DebianAPTConfigurator::doConfigureSystem() {
     writeSourcesList();
     markConfigured();
     // Once the restore runs: a configuration that fails from here on leaves no private directory.
-    if (deferringChanges() && !OptionValues::instance().readOnlyRun()) usePrivateLists();
+    // A listing or a dry run reads the lists there too: it leaves APT's own as it found them.
+    if (deferringChanges() || OptionValues::instance().readOnlyRun()) usePrivateLists();
     importGpgKeys();
     if (needs_i386(Opsys())) registerArchitecture("i386");
     updatePackageIndex(true);
     checkSourceForCurrentRelease();
 }
 
+bool DebianAPTConfigurator::adoptPrivateLists() {
+    if (privateApt.empty()) return true;
+    const std::string lists = privateApt + "/lists/";
+    std::error_code ec;
+    bool whole = true;
+    for (const auto& entry : std::filesystem::directory_iterator(lists, ec)) {
+        std::error_code fileError;
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(fileError) || name == "lock") continue;
+        // A hard link of APT's own file that the sync left alone is that file already.
+        const std::filesystem::path to = std::string(LISTS_DIR) + "/" + name;
+        if (std::filesystem::equivalent(entry.path(), to, fileError)) continue;
+        // Copied beside it and renamed over it: APT never sees half a list.
+        const std::filesystem::path part = std::string(LISTS_DIR) + "/partial/" + name + ".setwright";
+        std::filesystem::copy_file(entry.path(), part, std::filesystem::copy_options::overwrite_existing, fileError);
+        if (!fileError) std::filesystem::rename(part, to, fileError);
+        if (fileError) {
+            std::filesystem::remove(part, ec);
+            Log::Line(2) << "APT's list " << name << " was not taken over: " << fileError.message();
+            whole = false;
+        }
+    }
+    if (ec) whole = false;
+    return whole;
+}
+
 void DebianAPTConfigurator::doConfirmInstallation() {
     const bool privateLists = !privateApt.empty();
+    // The lists that the run synchronised become APT's own: the sources are the same, so a second
+    // sync would fetch them again for nothing.
+    const bool adopted = privateLists && syncedSources == writtenSources && adoptPrivateLists();
     dropPrivateLists();
     const std::string arch = architectureDeferred;
     architectureDeferred.clear();
     if (!arch.empty()) registerArchitecture(arch);
     // APT's own lists for the sources of the run, and the architecture just registered.
-    if (privateLists || (!arch.empty() && architectureAdded == arch)) updatePackageIndex(true);
+    if ((privateLists && !adopted) || (!arch.empty() && architectureAdded == arch)) updatePackageIndex(true);
 }
 
 void DebianAPTConfigurator::doReconfigureSystem() {
     writeSourcesList();
     importGpgKeys();
+    // The sources are those of the last sync: their lists are current already.
+    if (writtenSources == syncedSources) {
+        Log::Line(2) << "The APT sources are unchanged since their sync: no new sync";
+        return;
+    }
     updatePackageIndex(true);
 }
 

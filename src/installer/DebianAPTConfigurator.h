@@ -122,6 +122,11 @@ private:
     std::string aptConfigBefore;
     void usePrivateLists();
     void dropPrivateLists();
+    // Puts the private lists in place of APT's own; false when one could not be.
+    bool adoptPrivateLists();
+    // The list file's and the credentials' text as last written, and as at the last sync.
+    std::string writtenSources;
+    std::string syncedSources;
     // Written by the installation job (a thread of its own in web mode), read by the restore.
     std::atomic<bool> installStarted{false};
     std::map<std::string, const DebPackage*> availableCache;

@@ -77,6 +77,20 @@ std::string candidates_location(const FileFetcher& fetcher, const std::vector<st
     return mask_url_passwords(location);
 }
 
+// The text with its empty lines and its last line end taken out: one message, not pieces.
+std::string without_blank_lines(const std::string& text) {
+    std::string out;
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) out += (out.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string product_display_name(const std::string& id) {
     static const std::map<std::string, std::string> known = {
         {"velmo", "Velmo"}, {"webmolder", "WebMolder"}, {"kestrin", "KESTRIN"}};
@@ -135,7 +149,9 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
             throw e;
         }
     }
-    std::string failures;
+    // Only the first name's failure is told: the second name is an old one that a source may still
+    // use, and a source that has neither lacks the first.
+    std::string failure;
     std::string localPath;
     bool fetched = false;
     for (const std::string& name : candidates) {
@@ -149,16 +165,19 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
         } catch (const interruption&) {
             throw;
         } catch (const http_error& e) {
-            failures += "Can't process " + name + ": " + e.getText() + "\n";
+            Log::Line(2) << "Can't process " << name << ": " << e.getText();
+            if (failure.empty()) failure = "Can't process " + name + ": " + e.getText();
             // A server that cannot be reached has no other name to offer either.
             if (e.unreachable) break;
         } catch (const error& e) {
-            failures += "Can't process " + name + ": " + e.getText() + "\n";
+            Log::Line(2) << "Can't process " << name << ": " << e.getText();
+            if (failure.empty()) failure = "Can't process " + name + ": " + e.getText();
         }
     }
     if (!fetched || localPath.empty()) {
         error e(1, 1, 1, 2);
-        e << catalog_text("err_read_prodsinfo") << candidates_location(fetcher, candidates) << ": " << failures;
+        e << catalog_text("err_read_prodsinfo") << candidates_location(fetcher, {candidates.front()}) << ": "
+          << without_blank_lines(failure);
         throw e;
     }
 

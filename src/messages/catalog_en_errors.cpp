@@ -617,6 +617,9 @@ const CatalogEntry own_checks[] = {
     {"err_opt_unknown_settings", "The release of the product '%s' has no setting %s. It offers: %s."},
     {"err_opt_unknown_installation_type",
      "The release of the product '%s' has no installation type '%s'. It offers: %s."},
+    // Two components of which only one can be installed (a radio group).
+    {"err_components_alternatives",
+     "The components %s and %s are alternatives (%s): only one of them can be installed. Choose one of them."},
     // Reasons for refused setting values, with the values a setting accepts.
     {"param_integer_not_number", "Specify a whole number."},
     {"param_integer_range", "Specify a whole number from %s to %s."},

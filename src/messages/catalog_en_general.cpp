@@ -836,6 +836,8 @@ const CatalogEntry own_texts[] = {
     {"comps_limit_max", "at most %s"},
     // The settings page's count of one component.
     {"options_page_body1_one", " component selected for installation requires that you specify certain settings.\n"},
+    // A removal takes away what depends on what it removes.
+    {"removed_comps_depend_on", "These components depend on what this run removes (%1%) and are removed too: %2%"},
     // The end of a dry run.
     {"dry_run_nothing_changed", "Dry run: nothing was installed, updated or removed."},
     // What a listing or a dry run leaves to the installation.
@@ -940,6 +942,9 @@ const CatalogEntry own_texts[] = {
      "The record %1% owes a post action that the build %3% of %2% does not hold (%4%); none of them is run."},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
+    // The same stop as a run's last words and its recorded outcome: asked for, so no failure.
+    {"run_stopped_on_signal", "Stopped at your request (%1%)."},
+    {"run_stopped_on_cancel", "Stopped at your request."},
     {"stop_nothing_installed",
      "Nothing was installed: no package and no patch was changed. To install, run the same command again: %1%"},
     {"stop_after_repair",

@@ -299,7 +299,9 @@ TiXmlElement progress_element(const StatusRecord& record) {
     TiXmlElement progress("progress");
     if (record.finished) progress.SetAttribute("finished", "true");
     if (record.failed) {
+        // A stop is not a success either: readers that know only "failed" still see no success.
         progress.SetAttribute("failed", "true");
+        if (record.failed == FAILED_STOPPED) progress.SetAttribute("stopped", "true");
         TiXmlElement error("error");
         error.InsertEndChild(TiXmlText(xml_attribute_text(record_field_text(record.error_text))));
         progress.InsertEndChild(error);

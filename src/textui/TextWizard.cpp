@@ -16,6 +16,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/StopReport.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -160,6 +161,8 @@ private:
     bool finished = false;
     // The last line that tells the outcome has been written.
     bool saidFinished = false;
+    // The admin confirmed the installation (or it only applies patches): the run may change the system.
+    bool changesSystem = false;
 };
 
 Wizard::~Wizard() {
@@ -181,7 +184,9 @@ Wizard::~Wizard() {
     guards.clear();
     // Restores the package tools' configuration while the objects it refers to still exist.
     configurator.reset();
-    if (params) {
+    // Settings are kept for the next run by a run that went on to change the system; a quit before
+    // that leaves the settings file as it found it, as its last line says.
+    if (params && changesSystem) {
         try {
             params->save();
         } catch (const error& e) {
@@ -246,6 +251,7 @@ void Wizard::runStep() {
         case 8:
             return step8();
         case 9:
+            changesSystem = true;
             return step9();
         default:
             throw INTERNAL_ERROR;
@@ -306,6 +312,9 @@ void Wizard::setUpInventory() {
         inventory->selectDefaultProductRelease();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         selfUpgrade();
+    } catch (const interruption&) {
+        // A stop is no unreadable source: no question, the wizard ends as stopped.
+        throw;
     } catch (const error& e) {
         const int answer = ask(maker.makeYesNo(e.getText() + "\n" + catalog_text("question_show_settings")));
         if (answer == Dialog::DLG_YES) {
@@ -489,6 +498,7 @@ void Wizard::step5Work() {
     cpkgs_t& resolved = installer->resolve();
     ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository.get(), false));
     if (resolved.empty()) {
+        changesSystem = true;
         patchOnly();
         return;
     }
@@ -619,7 +629,9 @@ void Wizard::patchOnly() {
 bool Wizard::handle(error& e) {
     // A stop ends the wizard: it asks nothing more.
     if (dynamic_cast<const interruption*>(&e) != nullptr) {
-        progress.fail(e.getReport());
+        // Recorded with what the stop left, as the run's last words tell it.
+        driver::add_interruption_outcome(e);
+        progress.stop(stop_report(e.getText(), interruption_signal()));
         return false;
     }
     if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {

@@ -83,8 +83,16 @@ assert_file_contains "$work/log" "add line 'deb [signed-by=/etc/apt/keyrings/set
 assert_file_contains "$work/log" "add line 'deb [signed-by=/etc/apt/keyrings/setwright-products.gpg] file://$src/forged/1.0/apt bookworm main' to source list"
 assert_no_file "$LIST"
 
-# --- dpkg refusing the i386 architecture stops the configuration as a system error; the list goes -
+# --- i386: registered by a run that found it missing, and said so; a run that finds it registered
+# says nothing and leaves it (the restore takes away only what the run added) ---------------------
 assert_file_contains "$work/log" "Registering i386 architecture support"
+dpkg --add-architecture i386
+run "$src/inventory.inf3" /root/target "${builds[@]}" -- velmo-core || fail "with i386 registered: $(cat "$work/out")"
+assert_file_not_contains "$work/log" "Registering i386"
+dpkg --print-foreign-architectures | grep -qx i386 || fail "the run took away the i386 that it found registered"
+dpkg --remove-architecture i386
+
+# --- dpkg refusing the i386 architecture stops the configuration as a system error; the list goes -
 mv /usr/bin/dpkg /usr/bin/dpkg.real
 printf '#!/bin/sh\n[ "$1" = --add-architecture ] && exit 2\nexec /usr/bin/dpkg.real "$@"\n' >/usr/bin/dpkg
 chmod 755 /usr/bin/dpkg

@@ -42,13 +42,14 @@ trap 'kill "$server" 2>/dev/null || true' EXIT
 wait_until 20 test -s "$work/port"
 
 # The list command without a source reads the default one, which has neither top-level file: the
-# error names where it looked, then each file's failure.
+# error names where it looked and why that failed, in one message of products.inf3 alone (the old
+# second name is tried in silence).
 rc=0
 "$INSTALLER" list >"$work/out" 2>"$work/err" </dev/null || rc=$?
 assert_eq 1 "$rc" "exit code of list on the default source"
-assert_eq "ERROR: Failed to read product information from the file http://autoinstall.velmo.example.com/products.inf3 or versions.inf3: Can't process products.inf3: Failed to download the file http://autoinstall.velmo.example.com/products.inf3:" \
+assert_eq "ERROR: Failed to read product information from the file http://autoinstall.velmo.example.com/products.inf3: Can't process products.inf3: Failed to download the file http://autoinstall.velmo.example.com/products.inf3:" \
     "$(sed -n 2p "$work/out")" "error status of list on the default source"
-assert_file_contains "$work/out" "Can't process versions.inf3: Failed to download the file http://autoinstall.velmo.example.com/versions.inf3:"
+assert_file_not_contains "$work/out" "versions.inf3"
 
 # missing <host>: the report of the first file missing, the package list of the build's APT
 # repository on that host, before its advice (no package step ran: nothing of packages not

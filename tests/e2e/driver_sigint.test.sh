@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SIGINT while a run is busy downloading: the download stops, the run logs that it received the
-# termination signal, reports "Interrupted by signal INT" as its error status, sends the failure
+# termination signal, says that it stopped at the admin's request (a stop, not a failure), sends the
 # notification, ends with code 1 and leaves the installer lock free. The interrupted file never
 # reaches its final name.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -99,15 +99,17 @@ wait "$run_pid" || rc=$?
 
 assert_eq 1 "$rc" "exit code of the interrupted run"
 assert_eq "" "$(head -n1 "$work/out")" "blank line before the status"
-assert_eq "ERROR: Interrupted by signal INT" "$(sed -n 2p "$work/out")" "status of the interrupted run"
+assert_eq "Stopped at your request (SIGINT)." "$(sed -n 2p "$work/out")" "status of the interrupted run"
+assert_file_not_contains "$work/out" "ERROR"
 assert_file_contains "$LOG" "Velmo Installer process has received termination signal and stopped working (signal number 2)."
-assert_eq 1 "$(grep -c "Error: Interrupted by signal INT" "$LOG")" "error lines in the log"
+assert_eq 1 "$(grep -c "Stopped at your request (SIGINT)." "$LOG")" "stop lines in the log"
+assert_file_not_contains "$LOG" "Error: Interrupted by signal INT"
 assert_file_not_contains "$LOG" "Exit with success"
 assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after the interrupted run"
 assert_no_file "$TARGET/velmo/18.0/dist/slow.deb"
 
-# The failure notification carries the interruption.
+# The notification carries the stop.
 assert_eq "Failed to update the Panel at" "$(tr '\0' '\n' <"$MAIL_STANDIN_DIR/args" | sed -n 2p | cut -d' ' -f1-6)" \
     "subject of the notification"
-assert_file_contains "$MAIL_STANDIN_DIR/body" "Error: Interrupted by signal INT"
+assert_file_contains "$MAIL_STANDIN_DIR/body" "Stopped at your request (SIGINT)."
 echo "sigint ok"

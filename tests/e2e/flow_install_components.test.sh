@@ -10,6 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 readonly SECRET=S3cret-hunter2
 flow_setup
+# The sandbox's x86_64 Debian gets i386 from the first installation; it starts without it.
+dpkg --print-foreign-architectures | grep -qx i386 && dpkg --remove-architecture i386
 run() {
     local expected=$1
     shift
@@ -36,6 +38,9 @@ assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index file
 no_velmo_installed
 run 0 install velmo 18.0.0 --components base web --options port=8080 "admin-password=$SECRET"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+# The architecture was registered by this run, and said so; a run that finds it registered is silent.
+dpkg --print-foreign-architectures | grep -qx i386 || fail "the installation did not register i386"
+assert_eq 1 "$(grep -c "Registering i386 architecture support" "$LOG")" "registrations told by the installation"
 assert_file_contains "$LOG" "The changes were applied successfully."
 # apt's plan is shown once, before the download.
 assert_eq 1 "$(cat "$work/out" "$work/err" | grep -c "The following NEW packages will be installed")" \
@@ -115,8 +120,10 @@ installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "v
 run 1 remove --components --dry-run mail
 assert_file_contains "$work/out" "the required argument for option '--components' is missing"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
+: >"$LOG"
 run 0 remove --components mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+assert_file_not_contains "$LOG" "Registering i386"
 
 # --- a package conflict: apt-get refuses, its report is shown, nothing changes -----------------------
 run 0 add --components mail
@@ -147,4 +154,17 @@ grep -qE "^ +1\. \[R\] velmo-mail-18\.0\.0-1\.all$" "$work/out" || fail "removal
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-mail 18.0.0-1" "velmo-web 18.0.0-1"
 run 0 --select-product-id velmo --select-release-current --remove-package velmo-mail
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+
+# --- the products listing says which product is installed, and which version ---------------------------
+run 0 list
+assert_file_contains "$work/out" "velmo        (Velmo Panel)                            [installed 18.0.0]"
+# --- removing base takes away what depends on it: said before it goes, in the dry run too -----------------
+for dry in --dry-run ""; do
+    # shellcheck disable=SC2086
+    run 0 remove --components base $dry
+    assert_file_contains "$work/err" "These components depend on what this run removes (base) and are removed too: Web server (web)"
+done
+no_velmo_installed
+run 0 list
+assert_file_not_contains "$work/out" "[installed"
 echo "flow install components ok"

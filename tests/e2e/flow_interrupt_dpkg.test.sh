@@ -73,7 +73,8 @@ finish
 wait_until 60 bash -c '! pgrep -x dpkg >/dev/null && ! pgrep -x apt-get >/dev/null'
 assert_eq 1 "$rc" "exit code of the run whose tool was ended"
 # The last words: the signal, that the packages are half-way, and the command that finishes them.
-assert_eq "ERROR: Interrupted by signal INT" "$(grep '^ERROR: ' "$work/out")" "status of the run whose tool was ended"
+assert_eq "Stopped at your request (SIGINT)." "$(grep '^Stopped at' "$work/out")" "status of the run whose tool was ended"
+assert_file_not_contains "$work/out" "ERROR"
 assert_file_contains "$work/out" "To finish the installation, run: dpkg --configure -a"
 grep -q "^Packages that dpkg left half-way: .*velmo-core (i[UF])" "$work/out" ||
     fail "the packages left half-way are not named: $(cat "$work/out")"
@@ -116,7 +117,8 @@ two_stops
 release velmo-common
 finish
 assert_eq 1 "$rc" "exit code of the stopped run"
-assert_eq "ERROR: Interrupted by signal INT" "$(grep '^ERROR: ' "$work/out")" "status of the stopped run"
+assert_eq "Stopped at your request (SIGINT)." "$(grep '^Stopped at' "$work/out")" "status of the stopped run"
+assert_file_not_contains "$work/out" "ERROR"
 # The stop took effect once the installation was whole.
 assert_file_contains "$work/out" "The stop came after the packages were installed"
 audit_clean "the stopped run"

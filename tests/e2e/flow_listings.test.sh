@@ -45,6 +45,11 @@ run 0 list velmo 18.0.0 --presets --source "$SAMPLE_URL"
 assert_file_contains "$work/out" "Installation types for Velmo Panel:"
 assert_file_contains "$work/out" "    Web - Web hosting without mail"
 assert_file_contains "$work/out" "    Custom - Custom components selection."
+# A listing changes nothing on the machine: APT's own package lists stay as they were (it reads
+# its lists in a private directory, gone with the run), and it syncs once.
+lists_state() { find /var/lib/apt/lists -maxdepth 1 -type f ! -name lock -printf '%p %s %T@\n' | sort; }
+lists_before=$(lists_state)
+[[ ! -e $LOG ]] || : >"$LOG"
 run 0 list velmo 18.0.0 --components --options --source "$LOCAL"
 for line in "  base              [not installed] - Velmo core" "  web               [not installed] - Web server" \
     "    Option: port - Port of the panel's web server." "      Default: 8880" "  altmail           [not installed]" \
@@ -54,7 +59,10 @@ for line in "  base              [not installed] - Velmo core" "  web           
     assert_file_contains "$work/out" "$line"
 done
 # The listing configured APT for the product's repositories; run() checked they are gone again.
-assert_file_contains "$LOG" "Synchronizing the Debian APT package index files..."
+assert_eq 1 "$(grep -c "Synchronizing the Debian APT package index files..." "$LOG")" "APT syncs of the listing"
+assert_eq "$lists_before" "$(lists_state)" "APT's package lists after the listing"
+assert_eq "" "$(find /var/tmp -maxdepth 1 -name 'setwright-apt.*')" "private APT directories after the listing"
+assert_file_not_contains "$LOG" "Registering i386"
 last_run_status "The last run of Velmo Installer finished successfully."
 no_velmo_installed
 echo "flow listings ok"

@@ -42,7 +42,7 @@ for step in post package; do
     rc=0
     wait "$pid" || rc=$?
     assert_eq 1 "$rc" "exit code after Ctrl-C in the $step step"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+    assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
     assert_eq "remains record patches" "$(grep '^remains' "$RECORD")" "steps owed after Ctrl-C in the $step step"
 
     flow_run 0 "${INSTALL[@]}"

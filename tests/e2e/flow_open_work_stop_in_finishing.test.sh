@@ -46,7 +46,7 @@ rm -f "$HOLDS/post"
 rc=0
 wait "$pid" || rc=$?
 assert_eq 1 "$rc" "exit code after Ctrl-C in the finishing"
-assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
 assert_file_contains "$work/out" "first it took these steps that an earlier run had left unfinished: post actions, extensions."
 assert_file_not_contains "$work/out" "Nothing was installed"
 assert_eq "done" "$(cat "$POST_LOG")" "post action runs"

@@ -42,6 +42,31 @@ assert_file_contains "$work/out" "The release of the product 'velmo' has no comp
 run 1 install velmo --components base --options nosuch=1 --source "$LOCAL"
 assert_file_contains "$work/out" "The release of the product 'velmo' has no setting 'nosuch'. It offers: port,"
 no_velmo_installed
+# Requests that cannot be installed as asked are told in plain words before the package tools are
+# set up: no APT sync, nothing registered. Two alternatives of one group; a value that its setting
+# refuses (the reason after a colon, in one message).
+for request in "install velmo 18.5.0 --components base mail altmail|The components mail and altmail are alternatives (Mail server): only one of them can be installed. Choose one of them." \
+    "install velmo 18.5.0 --components base web --options port=abc admin-password=longsecret1|Unable to apply the setting 'port' because of incorrect value ('abc'): Give a port number."; do
+    [[ ! -e $LOG ]] || : >"$LOG"
+    # shellcheck disable=SC2086  # the words of the command line
+    run 1 ${request%%|*} --source "$LOCAL"
+    assert_file_contains "$work/out" "${request#*|}"
+    assert_eq "" "$(sed -n '3,$p' "$work/out" | grep -v '^$')" "lines after the refusal of '${request%%|*}'"
+    assert_file_not_contains "$work/out" "radiogroup"
+    assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files"
+    assert_file_not_contains "$LOG" "Registering"
+done
+# One of the alternatives alone passes.
+run 0 install velmo 18.5.0 --components base altmail --dry-run --source "$LOCAL"
+assert_file_contains "$work/out" "velmo-altmail"
+no_velmo_installed
+# A source directory without products.inf3: one message of that file, nothing of other names.
+mkdir -p /srv/empty
+run 1 list --source /srv/empty/
+assert_eq "ERROR: Failed to read product information from the file /srv/empty/products.inf3: Can't process products.inf3: The file /srv/empty/products.inf3 was not found." \
+    "$(sed -n 2p "$work/out")" "the refusal of a source without products.inf3"
+assert_eq "Unable to read the installation source /srv/empty/." "$(sed -n 3p "$work/out")" "the source named after it"
+assert_file_not_contains "$work/out" "versions.inf3"
 
 # An unreachable source.
 run 1 list --source http://127.0.0.1:9/products.inf3 --tries 1

@@ -92,10 +92,16 @@ stopped_by_signal() {
     wait "$pid" || rc=$?
     release "$step"
     assert_eq 1 "$rc" "exit code of $what"$'\n'"$(tail -n 20 "$work/out")"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+    assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
     assert_file_contains "$work/out" "Nothing was installed: no package and no patch was changed."
     assert_file_not_contains "$LOG" "Install command successfully completed"
     nothing_left "$what"
+    # A stop that was asked for is no failure, in the run's words and in the status query's.
+    assert_file_not_contains "$work/out" "ERROR"
+    "$INSTALLER" --query-status >"$work/status" 2>/dev/null || fail "status query after $what"
+    assert_file_contains "$work/status" "The last run of Velmo Installer ended: Stopped at your request (SIGINT)."
+    assert_file_contains "$work/status" "Nothing was installed: no package and no patch was changed."
+    assert_file_not_contains "$work/status" "failed"
 }
 # held_or_ended STEP WHAT: true once the step is held; the run's end before that fails the test.
 held_or_ended() {

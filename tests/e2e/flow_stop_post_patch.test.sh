@@ -64,7 +64,8 @@ stopped_at() {
 # the wait for the step told once.
 ended_interrupted() {
     assert_eq 1 "$rc" "exit code of $2"
-    assert_file_contains "$work/out" "Interrupted by signal $1"
+    assert_file_contains "$work/out" "Stopped at your request (SIG$1)."
+    assert_file_not_contains "$work/out" "Interrupted by signal"
     assert_eq 1 "$(grep -c "$WAITING" "$LOG")" "the wait for the step told in $2"
     assert_file_not_contains "$work/out" "An external command was terminated by a signal"
     assert_file_not_contains "$work/out" "contact"
@@ -80,7 +81,8 @@ for signal in INT TERM HUP; do
     echo "--- $signal while the post action runs" >&2
     stopped_at post "$signal"
     ended_interrupted "$signal" "the run stopped in its post action by $signal"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal $signal"
+    # A stop that was asked for is no failure: no error's word.
+    assert_file_not_contains "$work/out" "ERROR"
     assert_eq post-done "$(cat "$GATES/post.log" 2>/dev/null)" "the post action after $signal"
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_file_contains "$work/out" "The patches were not applied; to apply them, run: "

@@ -183,12 +183,13 @@ stop_row() {
     clean_system
     stopped "$step" "$signal"
     assert_eq 1 "$rc" "exit code after SIG$signal in the $step step"
-    assert_file_contains "$work/out" "ERROR: Interrupted by signal $signal"
+    assert_file_contains "$work/out" "Stopped at your request (SIG$signal)."
     assert_file_contains "$work/out" "The stop came after the packages were installed"
     assert_eq "done" "$(cat "$POST_LOG")" "post action of the stopped run"
     owes record patches
     # The stop took effect after the post actions, which the run waited for too.
-    last_run_status "The last run of Velmo Installer failed: "
+    # A stop that was asked for is no failure in the status query either.
+    last_run_status "The last run of Velmo Installer ended: Stopped at your request (SIG$signal)."
     assert_file_contains "$work/status" "${STEP_TITLES[post]}."
     assert_file_not_contains "$work/status" "Installing the packages"
     finished_by "${INSTALL[@]}"

@@ -76,7 +76,7 @@ rc=0
 wait "$run" || rc=$?
 rm -f "$ADMIN_GATE" "$ADMIN_GATE.reached"
 assert_eq 1 "$rc" "exit code of the run stopped in its repair; stdout: $(tail -n 20 "$work/out")"
-assert_file_contains "$work/out" "Interrupted by signal INT"
+assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
 assert_file_contains "$work/out" "the package system was repaired first (dpkg --configure -a): it finished these \
 packages that an earlier run had left half-way: adminpkg."
 assert_file_not_contains "$work/out" "Nothing was installed: no package and no patch was changed."

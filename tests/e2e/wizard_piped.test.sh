@@ -78,9 +78,10 @@ for page in welcome releases insttypes components settings packages; do
     for file in "$work/out" "$work/err" /var/log/velmo/install/setwright3.log; do
         assert_file_not_contains "$file" "Registering i386 architecture support"
     done
-    # A quit says so, and where the log is.
+    # A quit says so, and where the log is; and it is so: no settings file either.
     assert_file_contains "$work/out" \
         "Nothing was installed or changed. The installer's log is /var/log/velmo/install/setwright3.log"
+    [[ ! -e /root/.setwright/options.ini ]] || fail "the quit at the $page page wrote the settings file"
     ! dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core installed after quitting at the $page page"
 done
 
@@ -167,7 +168,7 @@ kill -INT "$pid"
 wait "$pid" || rc=$?
 exec 3>&-
 assert_ne 0 "$rc" "exit status after SIGINT at a prompt"
-assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
 assert_file_not_contains "$work/out" "Select the products to install and their versions"
 # The same at a yes/no question (the host name does not resolve): the interruption, not the end
 # of the input.
@@ -183,7 +184,7 @@ wait "$pid" || rc=$?
 exec 3>&-
 hostname "$real_host"
 assert_ne 0 "$rc" "exit status after SIGINT at a question"
-assert_file_contains "$work/out" "ERROR: Interrupted by signal INT"
+assert_file_contains "$work/out" "Stopped at your request (SIGINT)."
 assert_file_not_contains "$work/out" "Ctrl + D"
 
 # --- an inventory that cannot be read -------------------------------------------------------
@@ -207,6 +208,8 @@ answers[-1]=f
 wizard "$SAMPLE_URL" "${answers[@]}"
 assert_eq 0 "$rc" "exit status after the installation"$'\n'"$(tail -n 12 "$work/out")"$'\n'"$(tail -n 12 "$work/err")"
 dpkg -s velmo-core >/dev/null 2>&1 || fail "velmo-core is not installed"
+# The confirmed installation keeps its settings for the next run.
+[[ -s /root/.setwright/options.ini ]] || fail "the installation kept no settings"
 # The confirmed installation registers what it needs.
 dpkg --print-foreign-architectures | grep -qx i386 || fail "the installation did not register i386"
 assert_eq "Velmo Installer has finished. Its log is /var/log/velmo/install/setwright3.log" \

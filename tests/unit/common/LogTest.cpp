@@ -5,6 +5,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/format.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "Polling.h"
 #include "SavedEnv.h"
 #include "common/Log.h"
+#include "common/RunState.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -201,6 +203,38 @@ TEST_F(LogTest, ConsoleLevelMinusOneSilencesStandardError) {
     Log::Line(0, 0).writeRaw("raw\n", 4);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(withoutStamps(readFile(path)), "hidden\nprogress\nraw\n");
+}
+
+// A terminal echoes Ctrl-C as "^C" where the cursor stands: the console's next text begins a line
+// of its own, once per signal. A console that is no terminal, and text that begins with its own line
+// end, get no extra one.
+TEST_F(LogTest, ConsoleTextAfterATerminationSignalBeginsALine) {
+    openLog();
+    const struct {
+        const char* what;
+        bool terminal;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"terminal", true, "next", "\nnext\nafter\n"},
+        {"terminal, text with its own line end", true, "\nnext", "\nnext\nafter\n"},
+        {"no terminal", false, "next", "next\nafter\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::terminalMode = c.terminal;
+        request_interruption(SIGINT);
+        reset_interruption();
+        testing::internal::CaptureStderr();
+        Log::Line(0) << c.text;
+        Log::Line(0) << "after";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+    }
+    // Without a new signal nothing is added.
+    Log::terminalMode = true;
+    testing::internal::CaptureStderr();
+    Log::Line(0) << "plain";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "plain\n");
 }
 
 TEST_F(LogTest, InsertedValuesAreFormattedAsText) {

@@ -10,6 +10,7 @@
 
 #include "common/Log.h"
 #include "common/RunState.h"
+#include "common/StopReport.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 
@@ -86,6 +87,34 @@ TEST_F(RunStateTest, TheErrorSaysWhichSignalStoppedTheRun) {
         } catch (const interruption& e) {
             EXPECT_EQ(e.getText(), c.text + "\n") << c.signal;
         }
+    }
+}
+
+// A stop that was asked for is told as a stop: the interruption's own line becomes the stop's
+// words, the lines of what it left stay; only the whole line counts.
+TEST_F(RunStateTest, StopReportTellsAStopInItsOwnWords) {
+    static Messages msgs;
+    const std::string cancel = msgs.getMessage("user_canceled");
+    const struct {
+        const char* what;
+        int signal;
+        std::string report;
+        std::string expected;
+    } cases[] = {
+        {"signal with outcome", SIGINT, "Interrupted by signal INT\nNothing was installed.\n",
+         "Stopped at your request (SIGINT).\nNothing was installed.\n"},
+        {"after context lines", SIGTERM, "Downloading failed\nInterrupted by signal TERM\n",
+         "Downloading failed\nStopped at your request (SIGTERM).\n"},
+        {"cancel", 0, cancel + "\nNothing was installed.", "Stopped at your request.\nNothing was installed."},
+        {"another signal's line stays", SIGHUP, "Interrupted by signal INT\n",
+         "Stopped at your request (SIGHUP).\nInterrupted by signal INT\n"},
+        {"a longer line stays", SIGINT, "Interrupted by signal INTX\n",
+         "Stopped at your request (SIGINT).\nInterrupted by signal INTX\n"},
+        {"empty", SIGINT, "", "Stopped at your request (SIGINT)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, stop_report(c.report, c.signal));
     }
 }
 

@@ -250,9 +250,9 @@ TEST_F(Settings, OptionsSetValuesAndEveryRefusalIsReportedAtOnce) {
         EXPECT_EQ((std::vector<int>{e.e_class, e.e_rep, e.e_sys, e.e_supp}), (std::vector<int>{2, 1, 1, 1}));
         ASSERT_EQ(e.lines.size(), 1u);
         EXPECT_EQ(e.lines[0],
-                  "Unable to apply the setting 'count' because of incorrect value ('many') : Not a number. "
+                  "Unable to apply the setting 'count' because of incorrect value ('many'): Not a number. "
                   "Specify a whole number.\n"
-                  "Unable to apply the setting 'host' because of incorrect value ('db:3306') : Not a host. "
+                  "Unable to apply the setting 'host' because of incorrect value ('db:3306'): Not a host. "
                   "Specify a valid host name, for example, host.example.com\n");
     }
     EXPECT_EQ(top("name")->getValue(), "n");

@@ -199,8 +199,10 @@ TEST_F(ResolutionTest, DirectlySelectedRadioSiblingIsRefused) {
     comp("mysql")->markDirectlySelected();
     ComponentsChangeset changeset = requested({{"pgsql", I}});
     const error e = pkgtest::raised([&] { tree->checkRadioGroupSelection(changeset); });
-    EXPECT_EQ("Components pgsql and mysql belong to the same radiogroup and can not be selected simultaneously.\n",
-              e.getText());
+    EXPECT_EQ(
+        "The components pgsql and mysql are alternatives (Engine): only one of them can be installed. Choose "
+        "one of them.\n",
+        e.getText());
     pkgtest::expect_class(e, 5, 1, 1, 2);
     ComponentsChangeset other = requested({{"mysql", I}});
     tree->checkRadioGroupSelection(other);

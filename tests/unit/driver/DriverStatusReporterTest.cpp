@@ -63,26 +63,30 @@ TEST_F(StatusReporterTest, TextShowsStageAndStepOfARunningInstallation) {
 TEST_F(StatusReporterTest, TextTellsHowTheLastRunEnded) {
     struct Case {
         const char* what;
-        bool failed;
+        int failed;
         unsigned step;
         const char* error;
         const char* expected;
     } cases[] = {
-        {"success", false, 2, "",
+        {"success", FAILED_NOT, 2, "",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer finished successfully.\n"},
-        {"failure", true, 2, "dpkg: error\n",
+        {"failure", FAILED_YES, 2, "dpkg: error\n",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: dpkg: error\n"
          "It stopped at stage 3/4, step 2/5: Fetching <libfoo> & co.\n"},
-        {"failure before the first step", true, 0, "no source",
+        {"failure before the first step", FAILED_YES, 0, "no source",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: no source\n"
          "It stopped at stage 3/4: Downloading packages.\n"},
+        // A stop that was asked for is no failure: its own words, then where it stopped.
+        {"stop", FAILED_STOPPED, 2, "Stopped at your request (SIGINT).\nNothing was installed.\n",
+         "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer ended: Stopped at your request "
+         "(SIGINT).\nNothing was installed.\nIt stopped at stage 3/4, step 2/5: Fetching <libfoo> & co.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         running();
         record.step = c.step;
         record.finished = 1;
-        record.failed = c.failed ? 1 : 0;
+        record.failed = static_cast<std::uint8_t>(c.failed);
         std::strcpy(record.error_text, c.error);
         EXPECT_EQ(c.expected, put(0, "Velmo Installer is not running."));
     }
@@ -147,6 +151,20 @@ TEST_F(StatusReporterTest, FailedRunPutsTheErrorFirstInTheProgressElement) {
     EXPECT_STREQ("error", first->Value());
     EXPECT_STREQ("broken <pkg>", first->GetText());
     EXPECT_STREQ("stage", first->NextSiblingElement()->Value());
+    EXPECT_EQ(nullptr, progress.Attribute("stopped"));
+}
+
+// A reader that knows only "failed" still sees no success; one that knows more sees a stop.
+TEST_F(StatusReporterTest, StoppedRunIsMarkedStoppedBesideNotSucceeded) {
+    running();
+    record.finished = 1;
+    record.failed = FAILED_STOPPED;
+    std::strcpy(record.error_text, "Stopped at your request (SIGINT).");
+    TiXmlElement progress = progress_element(record);
+    EXPECT_STREQ("true", progress.Attribute("failed"));
+    EXPECT_STREQ("true", progress.Attribute("stopped"));
+    ASSERT_NE(nullptr, progress.FirstChildElement("error"));
+    EXPECT_STREQ("Stopped at your request (SIGINT).", progress.FirstChildElement("error")->GetText());
 }
 
 }  // namespace

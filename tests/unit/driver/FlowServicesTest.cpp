@@ -427,7 +427,9 @@ protected:
                   "><settings><setting id='port' type='integer'/><setting id='host' type='host-name'/></settings>"
                   "</package>";
         describe(comptest::keyed("base", "1.0-1") + comptest::keyed("web", "1.0-1", element) +
-                 comptest::keyed("mail", "1.0-1"));
+                 comptest::keyed("mail", "1.0-1") + comptest::keyed("altmail", "1.0-1") +
+                 "<component_groups><group name='mailers' type='radio' description='Mail server'>"
+                 "<component name='mail' default='true'/><component name='altmail'/></group></component_groups>");
         describe(comptest::keyed("core", "1.0-1"), "addon");
         InstTypes::product_t types{"velmo", "velmo", {}};
         for (const char* name : {"Web", "Custom"}) {
@@ -481,12 +483,12 @@ TEST_F(RequestedNamesTest, NamesThatMatchNothingAreRefusedWithWhatTheReleaseOffe
          "velmo",
          explicit_request({"web", "nosuch", "other"}, {}),
          {},
-         catalog_text("err_opt_unknown_components", "velmo", "'nosuch', 'other'", "base, web, mail")},
+         catalog_text("err_opt_unknown_components", "velmo", "'nosuch', 'other'", "base, web, mailers, mail, altmail")},
         {"unknown component to remove",
          "velmo",
          explicit_request({}, {"stats"}),
          {},
-         catalog_text("err_opt_unknown_components", "velmo", "'stats'", "base, web, mail")},
+         catalog_text("err_opt_unknown_components", "velmo", "'stats'", "base, web, mailers, mail, altmail")},
         {"a component of another product",
          "addon",
          explicit_request({"web"}, {}),
@@ -503,13 +505,27 @@ TEST_F(RequestedNamesTest, NamesThatMatchNothingAreRefusedWithWhatTheReleaseOffe
          "velmo",
          type_request("Web", {"nosuch"}),
          {},
-         catalog_text("err_opt_unknown_components", "velmo", "'nosuch'", "base, web, mail")},
+         catalog_text("err_opt_unknown_components", "velmo", "'nosuch'", "base, web, mailers, mail, altmail")},
         {"product without types: its request decides", "addon", type_request("Full"), {}, ""},
         {"unknown setting",
          "velmo",
          explicit_request({"web"}, {}),
          {"port=80", "nosuch=1"},
          catalog_text("err_opt_unknown_settings", "velmo", "'nosuch'", "port, host")},
+        // Alternatives of one radio group are refused in plain words before the package tools are set up.
+        {"two alternatives to install",
+         "velmo",
+         explicit_request({"base", "mail", "altmail"}, {}),
+         {},
+         catalog_text("err_components_alternatives", "mail", "altmail", "Mail server")},
+        {"two alternatives added to a type",
+         "velmo",
+         type_request("Web", {"altmail", "mail"}),
+         {},
+         catalog_text("err_components_alternatives", "altmail", "mail", "Mail server")},
+        {"one alternative", "velmo", explicit_request({"altmail", "web"}, {}), {}, ""},
+        {"one alternative for the other", "velmo", explicit_request({"altmail"}, {"mail"}), {}, ""},
+        {"the same alternative twice", "velmo", explicit_request({"mail", "mail"}, {}), {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

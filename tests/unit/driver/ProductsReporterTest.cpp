@@ -53,6 +53,24 @@ TEST_F(ProductsReporterTest, XmlListsEachProductOnce) {
         put());
 }
 
+// An installed product says so with its installed version, whichever of its releases carries it;
+// the others stay as they were.
+TEST_F(ProductsReporterTest, InstalledProductSaysSoWithItsVersion) {
+    inventory.bm.releases[2]->installedVersion = "18.0.1";
+    EXPECT_EQ(
+        "--- prod_id  (description) ---                       \n"
+        "velmo        (Product-velmo)                          [installed 18.0.1]\n"
+        "webmolder    (Product-webmolder)                     \n"
+        "kestrin      (A product name of forty characters, long)\n",
+        put());
+    xmlOutput = true;
+    const std::string xml = put();
+    EXPECT_NE(std::string::npos,
+              xml.find("<product id=\"velmo\" description=\"Product-velmo\" installed_version=\"18.0.1\" />"))
+        << xml;
+    EXPECT_NE(std::string::npos, xml.find("<product id=\"webmolder\" description=\"Product-webmolder\" />")) << xml;
+}
+
 TEST_F(ProductsReporterTest, EmptyListIsAnErrorStatusWithoutHeaderAlsoForUpgrade) {
     inventory.bm.releases.clear();
     Options::instance().commandVerb = 3;

@@ -503,19 +503,21 @@ TEST_P(TopLevelChoiceTest, TheFirstCandidateThatArrivesEndsTheSearch) {
     }
 }
 
-TEST_P(TopLevelChoiceTest, WhenNoCandidateArrivesEachFailureIsCollectedInOrder) {
+TEST_P(TopLevelChoiceTest, WhenNoCandidateArrivesOneMessageTellsOfTheFirstName) {
     const error e = raised([&] { source->load(""); });
     expect_class(e, 1, 1, 1, 2);
     const std::string text = e.getText();
-    // The message names where it looked, then what went wrong with each name.
-    const std::string head = catalog_text("err_read_prodsinfo") + source->directory() +
-                             "products.inf3 or versions.inf3: Can't process products.inf3: ";
+    // Where it looked for the inventory, and why that failed: the old second name is tried in
+    // silence, and the message has no empty line.
+    const std::string head =
+        catalog_text("err_read_prodsinfo") + source->directory() + "products.inf3: Can't process products.inf3: ";
     EXPECT_EQ(0u, text.find(head)) << text;
-    EXPECT_NE(std::string::npos, text.find("\nCan't process versions.inf3: ")) << text;
-    int lines = 0;
-    for (auto pos = text.find("Can't process "); pos != std::string::npos; pos = text.find("Can't process ", pos + 1))
-        ++lines;
-    EXPECT_EQ(2, lines) << text;
+    EXPECT_EQ(std::string::npos, text.find("versions.inf3")) << text;
+    EXPECT_EQ(std::string::npos, text.find("\n\n")) << text;
+    EXPECT_LT(head.size(), text.size() - 1) << text;
+    if (source->tracksRequests()) {
+        EXPECT_EQ((Strings{"products.inf3", "versions.inf3"}), source->requested());
+    }
 }
 
 TEST_P(TopLevelChoiceTest, AGivenNameIsTheOnlyCandidate) {

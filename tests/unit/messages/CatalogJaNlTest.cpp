@@ -147,7 +147,10 @@ const Kind kinds[] = {
       "web_stop_halfway_repair",
       "web_stop_after_packages",
       "web_stop_patches_part",
-      "web_stop_after_patches"}},
+      "web_stop_after_patches",
+      "run_stopped_on_signal",
+      "run_stopped_on_cancel",
+      "removed_comps_depend_on"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };

@@ -902,6 +902,7 @@ const std::map<std::string, int> kArguments = {
     {"err_opt_unknown_components", 3},
     {"err_opt_unknown_settings", 3},
     {"err_opt_unknown_installation_type", 3},
+    {"err_components_alternatives", 3},
     // Reasons for refused setting values.
     {"param_integer_range", 2},
     {"param_integer_min", 1},

@@ -1025,6 +1025,9 @@ TEST(EnglishGeneralCatalog, OwnTextsAreNewKeysWithTheirCallersDirectives) {
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["pkg_system_busy_now"], 2));
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["stop_after_repair"], 3));
     EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["stop_after_repair_nothing"], 2));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["run_stopped_on_signal"], 1));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["run_stopped_on_cancel"], 0));
+    EXPECT_TRUE(catalog_lint::formats_with_arguments(catalog["removed_comps_depend_on"], 2));
 }
 
 TEST(EnglishGeneralCatalog, EveryKeyLooksUpAsEnglishText) {
