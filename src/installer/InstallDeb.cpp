@@ -268,8 +268,10 @@ std::string InstallDeb::apt_download_limits(long silentSeconds) {
 }
 
 bool InstallDeb::worth_another_try(const std::optional<FetchFailure>& failure) {
-    // Without a failed fetch the failure is not the network's: another try changes nothing.
-    return failure && !failure->timedOut && (failure->httpCode == 0 || failure->httpCode >= 500);
+    // Only a server that answered with a passing fault: one that never answered or broke off will
+    // not answer the next try either (as our own downloads judge), and a failure without a failed
+    // fetch is not the network's.
+    return failure && !failure->timedOut && failure->httpCode >= 500;
 }
 
 void InstallDeb::downloadPackages() {

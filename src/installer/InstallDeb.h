@@ -51,8 +51,7 @@ public:
     // The options that bound apt's downloads as the installer bounds its own: a server silent for
     // silentSeconds ends the try, and apt does not ask it again by itself.
     static std::string apt_download_limits(long silentSeconds);
-    // Whether a failed download is worth another try: not a server that stayed silent or gave a
-    // final answer.
+    // Whether a failed download is worth another try: only a server's answer of a passing fault.
     static bool worth_another_try(const std::optional<FetchFailure>& failure);
 
     cpkgs_t& resolve() override;

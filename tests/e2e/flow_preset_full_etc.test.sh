@@ -61,7 +61,7 @@ section [velmo]"
         assert_eq "dpkg --configure -a; apt-get --fix-broken install" "$command" "the repair's command"
         rm /etc/velmo/.filler
         # Pasted into a root shell, with apt's question answered yes.
-        yes | bash -c "$command" >"$work/pasted" 2>&1 || fail "the pasted command failed: $(cat "$work/pasted")"
+        bash -c "$command" < <(yes) >"$work/pasted" 2>&1 || fail "the pasted command failed: $(cat "$work/pasted")"
         audit_clean "the pasted command"
     else
         rm /etc/velmo/.filler
