@@ -114,6 +114,18 @@ bool OptionValues::readOnlyRun() const {
     return workMode == WM_COMMAND_LINE && command >= CMD_CHECK_UPDATES && command <= CMD_PACKAGES;
 }
 
+bool OptionValues::removalRun() const {
+    if (workMode != WM_COMMAND_LINE || command != CMD_CHANGE) return false;
+    if (commandName == "remove") return true;
+    if (!commandName.empty() || productRequests.empty()) return false;
+    return std::all_of(productRequests.begin(), productRequests.end(), [](const auto& entry) {
+        const ProductRequest& request = entry.second;
+        return request.action == ProductRequest::REMOVE_ALL ||
+               (request.action == ProductRequest::EXPLICIT && request.componentsToInstall.empty() &&
+                !request.componentsToRemove.empty());
+    });
+}
+
 bool OptionValues::isProdIDSelected(const std::string& productId) const {
     bool found = std::any_of(selectors.begin(), selectors.end(),
                              [&](const Selector& selector) { return selector.productId == productId; });

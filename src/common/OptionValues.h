@@ -121,6 +121,8 @@ public:
     bool runInBackground() const;
     // A listing or a dry run of the command line: it may read the package system, never change it.
     bool readOnlyRun() const;
+    // A command-line run that only removes components or products.
+    bool removalRun() const;
     bool isProdIDSelected(const std::string& productId) const;
 
     std::map<std::string, std::map<std::string, std::string>> componentSettings;

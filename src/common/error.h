@@ -10,7 +10,8 @@
 
 class error {
 public:
-    enum { FLAG_LOGGED = 0, FLAG_EXPECTED = 1 };
+    // FLAG_NOTHING_CHANGED: the run failed before any package changed, so it owes nothing.
+    enum { FLAG_LOGGED = 0, FLAG_EXPECTED = 1, FLAG_NOTHING_CHANGED = 2 };
 
     error();
     error(int e_class, int e_rep, int e_sys, int e_supp);

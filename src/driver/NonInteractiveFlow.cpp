@@ -584,13 +584,19 @@ void finish_without_packages(RunObjects& run, const Options& options) {
 // changed; each line names the option that gives the value.
 void refuse_settings(const std::vector<std::shared_ptr<Param>>& missing, const Options& options) {
     if (missing.empty()) return;
-    // Of the commands only install takes settings; the others are given them by the extended syntax.
+    // Of the commands only install takes settings, and the extended syntax; the others read them
+    // from the settings file alone, so that is what they name.
+    const bool takesOption = options.commandName == "install" || options.commandName.empty();
     const char* option = options.commandName == "install" ? "--options" : "--set-option";
     std::ostringstream text;
     for (const std::shared_ptr<Param>& param : missing) {
         const std::string& name = param->getName().empty() ? param->getId() : param->getName();
-        text << catalog_text("err_opt_setting_required", param->getId(), name,
-                             param->getComponents().front()->getProductId(), option);
+        const std::string productId = param->getComponents().front()->getProductId();
+        if (takesOption)
+            text << catalog_text("err_opt_setting_required", param->getId(), name, productId, option);
+        else
+            text << catalog_text("err_opt_setting_required_file", param->getId(), name, productId,
+                                 Options::getComponentSettingsPath());
         const std::string limits = setting_limits(*param);
         if (!limits.empty()) text << " " << catalog_text("comps_option_limits", limits);
         text << "\n";

@@ -16,6 +16,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/SystemCmd.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -36,6 +37,7 @@
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
+#include "sources/TransferLimits.h"
 
 const char* const InstallDeb::DPKG_JOURNAL_DIR = "/var/lib/dpkg/updates";
 const char* const InstallDeb::ARCHIVES_DIR = "/var/cache/apt/archives";
@@ -111,6 +113,38 @@ std::vector<std::string> InstallDeb::unfinished_packages(const std::string& stat
     return names;
 }
 
+std::string InstallDeb::repair_apt_arguments(const std::string& statusLines) {
+    std::vector<std::string> reinstall;
+    bool left = false;
+    std::istringstream in(statusLines);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string::size_type bar = line.find('|');
+        if (bar == std::string::npos || bar < 2) continue;
+        const std::string name = trim_copy(line.substr(bar + 1));
+        if (name.empty() || unfinished_packages(line).empty()) continue;
+        left = true;
+        // Half-installed, or flagged for reinstallation: its files are in doubt, only its archive
+        // mends it.
+        if (line[1] == 'H' || (bar > 2 && line[2] == 'R')) reinstall.push_back(name);
+    }
+    if (!left) return std::string();
+    if (reinstall.empty()) return "--fix-broken install";
+    std::string arguments = "--fix-broken --reinstall install --";
+    for (const std::string& name : reinstall) arguments += " " + shell_quote(name);
+    return arguments;
+}
+
+bool InstallDeb::removes_only(const cpkgs_t& list) {
+    bool removes = false;
+    for (const Package* p : list) {
+        if (dynamic_cast<const ExtCatalogPackage*>(p) != nullptr) continue;
+        if (!is_remover(p) || p->getRequire(0) != nullptr) return false;
+        removes = true;
+    }
+    return removes;
+}
+
 namespace {
 
 const char* const CONFIGURE_PENDING = "dpkg --configure -a";
@@ -129,17 +163,26 @@ void InstallDeb::repairPackageSystem() {
     // mend, and nothing may be touched while it works.
     if (const std::optional<package_lock::Holder> holder = package_lock::first_lock_holder(dpkgLocks))
         throw package_lock::busy_error(*holder);
+    // A removal takes a package that dpkg left half-way out as it is, as "dpkg -r" does: a repair
+    // could only fail again on what the removal ends. apt refuses to start while the journal waits.
+    if (removes_only(resolvedList) && !dpkg_journal_pending(journalDir)) {
+        Log::Line(3) << "DEBUG: the run only removes packages: no repair of the package system first";
+        return;
+    }
     // What dpkg left between states now, and what of it the repair finishes.
-    const std::vector<std::string> before = unfinished_packages(output_of(STATUS_QUERY));
+    const std::string beforeStates = output_of(STATUS_QUERY);
+    const std::vector<std::string> before = unfinished_packages(beforeStates);
     if (before.empty() && !dpkg_journal_pending(journalDir)) return;
     Log::Line(0) << catalog_text("pkg_system_repairing", CONFIGURE_PENDING);
-    // The command that the failure names is pasted into a shell as it is: each name quoted once.
+    // The command that the failure names is pasted into a shell as it is: each name quoted once,
+    // and its apt-get part runs also when dpkg fails on a package that only apt can finish.
     std::string command = CONFIGURE_PENDING;
     // Whatever ends the repair, a stop included, the run's last words tell what it finished.
+    std::string afterStates;
     const auto noteRepair = [&](bool stopped) {
         // Once the stop is raised, a command of the run's own would raise it again.
-        const std::vector<std::string> after =
-            unfinished_packages(stopped ? output_while_stopping(STATUS_QUERY) : output_of(STATUS_QUERY));
+        afterStates = stopped ? output_while_stopping(STATUS_QUERY) : output_of(STATUS_QUERY);
+        const std::vector<std::string> after = unfinished_packages(afterStates);
         std::vector<std::string> finished;
         for (const std::string& name : before)
             if (std::find(after.begin(), after.end(), name) == after.end()) finished.push_back(name);
@@ -152,12 +195,11 @@ void InstallDeb::repairPackageSystem() {
         // the installation's settings: no question is asked, a changed configuration file is kept.
         check_exit_status(dpkg_command("--configure -a"), true, false);
         unfinished = noteRepair(false);
-        if (!unfinished.empty()) {
-            std::string reinstall = "--reinstall install --";
-            for (const std::string& name : unfinished) reinstall += " " + shell_quote(name);
-            Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + reinstall);
-            command += " && apt-get " + reinstall;
-            check_exit_status(getAptGetCommand() + " " + reinstall, true, false);
+        const std::string arguments = repair_apt_arguments(afterStates);
+        if (!arguments.empty()) {
+            Log::Line(0) << catalog_text("pkg_system_repairing", "apt-get " + arguments);
+            command += "; apt-get " + arguments;
+            check_exit_status(getAptGetCommand() + " " + arguments, true, false);
             unfinished = noteRepair(false);
         }
     } catch (const interruption&) {
@@ -166,7 +208,13 @@ void InstallDeb::repairPackageSystem() {
     }
     if (unfinished.empty() && !dpkg_journal_pending(journalDir)) return;
     Log::Line(1) << "dpkg still reports an interrupted package system:\n" << trim_copy(output_of("dpkg --audit"));
-    throw error(4, 1, 3, 1) << catalog_text("err_pkg_system_repair_failed", command);
+    error failure(4, 1, 3, 1);
+    failure << catalog_text("err_pkg_system_repair_failed", command);
+    // Printed after the command: the lines of an error come newest first.
+    if (!unfinished.empty())
+        failure.prepend(0, 0, 0, 0).lines.front() =
+            catalog_text("pkg_system_repair_ways_out", joined(unfinished, ", "));
+    throw failure;
 }
 
 InstallDeb::InstallDeb(Repository* repository_, ComponentManager* componentManager_,
@@ -180,7 +228,103 @@ InstallDeb::InstallDeb(Repository* repository_, ComponentManager* componentManag
 
 InstallDeb::~InstallDeb() = default;
 
-void InstallDeb::downloadPackages() {}
+std::optional<InstallDeb::FetchFailure> InstallDeb::fetch_failure(const std::string& aptOutput) {
+    static const std::string marker = "Failed to fetch ";
+    std::istringstream in(aptOutput);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string::size_type at = line.find(marker);
+        if (at == std::string::npos) continue;
+        FetchFailure failure;
+        const std::string rest = line.substr(at + marker.size());
+        const std::string::size_type end = rest.find_first_of(" \t");
+        failure.url = rest.substr(0, end);
+        failure.reason = end == std::string::npos ? std::string() : trim_copy(rest.substr(end));
+        // apt appends the address it reached: " [IP: 127.0.0.1 8080]".
+        const std::string::size_type ip = failure.reason.rfind(" [IP: ");
+        if (ip != std::string::npos && failure.reason.back() == ']')
+            failure.reason = trim_copy(failure.reason.substr(0, ip));
+        const std::string::size_type scheme = failure.url.find("://");
+        failure.host =
+            scheme == std::string::npos ? failure.url : failure.url.substr(0, failure.url.find('/', scheme + 3));
+        std::string lower = failure.reason;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        failure.timedOut = lower.find("timed out") != std::string::npos || lower.find("timeout") != std::string::npos;
+        // "404  Not Found": the server's own status comes first.
+        if (failure.reason.size() > 3 && std::isdigit(static_cast<unsigned char>(failure.reason[0])) &&
+            std::isdigit(static_cast<unsigned char>(failure.reason[1])) &&
+            std::isdigit(static_cast<unsigned char>(failure.reason[2])) && failure.reason[3] == ' ')
+            failure.httpCode = std::stoi(failure.reason.substr(0, 3));
+        return failure;
+    }
+    return std::nullopt;
+}
+
+std::string InstallDeb::apt_download_limits(long silentSeconds) {
+    const std::string seconds = std::to_string(silentSeconds);
+    // apt's own retries would wait for a silent server again, each time as long.
+    return " -o Acquire::Retries=0 -o Acquire::http::Timeout=" + seconds + " -o Acquire::https::Timeout=" + seconds +
+           " -o Acquire::ftp::Timeout=" + seconds + " ";
+}
+
+bool InstallDeb::worth_another_try(const std::optional<FetchFailure>& failure) {
+    // Only a server that answered with a passing fault: one that never answered or broke off will
+    // not answer the next try either (as our own downloads judge), and a failure without a failed
+    // fetch is not the network's.
+    return failure && !failure->timedOut && failure->httpCode >= 500;
+}
+
+void InstallDeb::downloadPackages() {
+    if (resolvedList.empty()) return;
+    const std::string arguments = makePackagesArgs(resolvedList, false);
+    if (arguments.empty()) return;
+    const long silent = transfer_limits().lowSpeedSeconds;
+    const std::string command =
+        getAptGetCommand() + apt_download_limits(silent) + " --download-only install -- " + arguments;
+    const int tries = std::max(1, OptionValues::instance().downloadRetryCount);
+    for (int attempt = 1;; ++attempt) {
+        std::ostringstream output;
+        std::ostringstream errors;
+        int status = -1;
+        try {
+            status = check_exit_status(command, true, false, &output, &errors);
+        } catch (const interruption&) {
+            throw;
+        } catch (error& e) {
+            e.append(4, 1, 2, 2) << catalog_text("err_deb_inst_exec");
+            e.setFlag(error::FLAG_NOTHING_CHANGED);
+            throw;
+        }
+        if (status == 0) return;
+        const std::string said = output.str() + errors.str();
+        if (auto full = disk_space::tool_failure(said, {ARCHIVES_DIR, "/var/cache/apt"}, 0)) {
+            full->setFlag(error::FLAG_NOTHING_CHANGED);
+            throw *full;
+        }
+        const std::optional<FetchFailure> failure = fetch_failure(said);
+        if (attempt < tries && worth_another_try(failure)) {
+            Log::Line(1) << "The download from " << failure->host << " failed (" << failure->reason
+                         << "); trying again";
+            continue;
+        }
+        // Only the download ran: nothing is installed, and the same command starts over.
+        error e(1, 0, 0, 0);
+        std::string why;
+        if (!failure) {
+            why = catalog_text("download_failed_apt", status);
+        } else if (failure->timedOut) {
+            why = catalog_text("download_failed_silent", silent);
+        } else if (failure->httpCode != 0) {
+            why = catalog_text("download_failed_http", failure->reason, failure->url);
+        } else {
+            why = failure->reason + " (" + failure->url + ")";
+        }
+        e << catalog_text("err_download_nothing_changed", failure ? failure->host : std::string("apt-get"), why,
+                          pastable_command_line(saved_argc, saved_argv));
+        e.setFlag(error::FLAG_NOTHING_CHANGED);
+        throw e;
+    }
+}
 
 std::string InstallDeb::apt_get_command(int retryCount, const std::string& releaseName) {
     std::string command =
@@ -420,7 +564,8 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         };
         // The download is a call of its own and no package tool call: a stop while it runs ends the
         // run at once, while the installation that follows is never cut short.
-        apt_get(" --download-only install -- ", 0, {ARCHIVES_DIR, "/var/cache/apt"});
+        apt_get(apt_download_limits(transfer_limits().lowSpeedSeconds) + " --download-only install -- ", 0,
+                {ARCHIVES_DIR, "/var/cache/apt"});
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();
         // The download call has shown apt's plan; this one shows dpkg's work, and apt's errors.

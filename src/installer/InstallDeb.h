@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,10 +35,30 @@ public:
     InstallDeb(Repository* repository, ComponentManager* componentManager, SystemSpecificConfigurator* configurator);
     ~InstallDeb() override;
 
+    // What apt-get said of a download that failed: the first file it could not fetch and why.
+    struct FetchFailure {
+        std::string url;
+        // Scheme, host and port of the URL: the server that failed.
+        std::string host;
+        // apt's own words, without the address it appends.
+        std::string reason;
+        bool timedOut = false;
+        // The HTTP status the server answered with, 0 when it gave none.
+        int httpCode = 0;
+    };
+    // The first "Failed to fetch" of apt-get's output, if any.
+    static std::optional<FetchFailure> fetch_failure(const std::string& aptOutput);
+    // The options that bound apt's downloads as the installer bounds its own: a server silent for
+    // silentSeconds ends the try, and apt does not ask it again by itself.
+    static std::string apt_download_limits(long silentSeconds);
+    // Whether a failed download is worth another try: only a server's answer of a passing fault.
+    static bool worth_another_try(const std::optional<FetchFailure>& failure);
+
     cpkgs_t& resolve() override;
     // Installs the list with one apt-get command and records the result in the repository.
     void installPackages(const cpkgs_t& list, bool skipBuildPackages) override;
-    // apt-get fetches the packages itself.
+    // Fetches every package of the resolved list into apt's archives before anything is
+    // installed: a failure here changed nothing (FLAG_NOTHING_CHANGED).
     void downloadPackages() override;
 
     // The apt-get prefix for the run's retry count and the base component's release name.
@@ -65,6 +86,12 @@ public:
     // The packages of "dpkg-query" lines "<db:Status-Abbrev>|<binary:Package>" that dpkg left
     // half-installed, unpacked or half-configured, or that need a reinstallation.
     static std::vector<std::string> unfinished_packages(const std::string& statusLines);
+    // The apt-get arguments that finish what "dpkg --configure -a" left of the same lines: a
+    // package that needs its archive again is reinstalled, and APT resolves the rest itself (a
+    // package unpacked without what it depends on gets it installed); empty when nothing is left.
+    static std::string repair_apt_arguments(const std::string& statusLines);
+    // Whether the list only takes packages out: dpkg removes a package it left half-way as it is.
+    static bool removes_only(const cpkgs_t& list);
 
     // The prefix for these values; an empty release name leaves out the target release.
     static std::string apt_get_command(int retryCount, const std::string& releaseName);

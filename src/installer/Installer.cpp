@@ -92,7 +92,23 @@ Installer::Installer(Repository* repository_, ComponentManager* componentManager
 Installer::~Installer() = default;
 
 void Installer::install(bool systemOnly) {
-    downloadPackages();
+    // Before any package changed and before the record of owed work is opened: a failed download
+    // owes nothing, and the same command starts over.
+    try {
+        downloadPackages();
+    } catch (const interruption&) {
+        throw;
+    } catch (error& e) {
+        if (!e.hasFlag(error::FLAG_NOTHING_CHANGED)) {
+            e.setFlag(error::FLAG_NOTHING_CHANGED);
+            // The advice is this line's: nothing was changed, so nothing may be inoperable.
+            e.e_sys = 0;
+            e.e_supp = 0;
+            e.prepend(0, 0, 0, 0).lines.front() =
+                catalog_text("download_nothing_changed", pastable_command_line(saved_argc, saved_argv));
+        }
+        throw;
+    }
 
     Progress progress;
     progress.stage(Progress::STAGE_INST, 1);

@@ -855,6 +855,24 @@ const CatalogEntry own_texts[] = {
     {"err_pkg_system_repair_failed",
      "The package system was left interrupted and could not be repaired. Run this command as root, then start the "
      "installation again:\n%1%"},
+    {"pkg_system_repair_ways_out",
+     "dpkg could not finish these packages: %1%. Ways out:\n"
+     "  - mend what the log names as the cause (a package's own script that fails, a full file system), then run "
+     "the command above and the installation again;\n"
+     "  - or remove the product these packages belong to: installer remove --components <its components> removes "
+     "them as they are, without a repair first (as dpkg -r does)."},
+    // A failure before any package was changed.
+    {"err_download_nothing_changed",
+     "The packages could not be downloaded from %1%: %2%. Nothing was installed and no package was changed. To "
+     "install, run the same command again: %3%"},
+    {"download_failed_silent", "the server did not answer: nothing arrived from it for %1% seconds"},
+    {"download_failed_http", "the server answered %1% for %2%"},
+    {"download_failed_apt", "apt-get ended with status %1%"},
+    {"err_opt_setting_required_file",
+     "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it in %4%: a line %1%=<value> in the section "
+     "[%3%] (or give it to the install command with --options %1%=<value>)."},
+    {"download_nothing_changed",
+     "Nothing was installed and no package was changed. To install, run the same command again: %1%"},
     {"pkg_system_repair_pending",
      "The package system was left interrupted by an earlier run. Nothing is changed now; an installation repairs it "
      "first: %1%"},

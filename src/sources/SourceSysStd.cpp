@@ -24,6 +24,7 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
+#include "common/OptionValues.h"
 #include "common/Progress.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
@@ -104,6 +105,9 @@ struct DpkgRecord {
     bool unpacked = false;
     // Anything but not-installed: dpkg keeps a version for it.
     bool described = false;
+    // Wanted for install or held, no error flag, and left between unpacking and configuring:
+    // "dpkg -r" removes it as it is.
+    bool halfway = false;
 };
 
 [[noreturn]] void bad_database(const std::string& file, std::size_t line, const std::string& why) {
@@ -231,6 +235,8 @@ bool parse_status(std::string_view text, DpkgRecord& record) {
     // never configured must not pass for installed. Pending triggers do not undo a configuration.
     record.installed = (words[0] == "install" || words[0] == "hold") && words[1] == "ok" &&
                        (words[2] == "installed" || words[2] == "triggers-pending" || words[2] == "triggers-awaited");
+    record.halfway = (words[0] == "install" || words[0] == "hold") && words[1] == "ok" &&
+                     (words[2] == "half-installed" || words[2] == "unpacked" || words[2] == "half-configured");
     record.unpacked = words[2] != "not-installed" && words[2] != "config-files";
     record.described = words[2] != "not-installed";
     return true;
@@ -284,10 +290,10 @@ public:
     }
 
     // Records of the installed instances, by name and architecture, as dpkg-query lists them.
-    std::string records() const {
+    std::string records(bool halfwayCounts) const {
         std::vector<const DpkgRecord*> kept;
         for (const DpkgRecord& record : all)
-            if (record.installed) kept.push_back(&record);
+            if (record.installed || (halfwayCounts && record.halfway)) kept.push_back(&record);
         std::sort(kept.begin(), kept.end(), [](const DpkgRecord* a, const DpkgRecord* b) {
             return a->name != b->name ? a->name < b->name : a->arch < b->arch;
         });
@@ -438,10 +444,16 @@ std::string dpkg_admin_dir() {
 std::string dpkg_status_records(const std::vector<std::pair<std::string, std::string>>& files) {
     DpkgDatabase database;
     for (const auto& [name, text] : files) database.read(name, text);
-    return database.records();
+    return database.records(false);
 }
 
-std::string dpkg_database_records(const std::string& adminDir) {
+bool dpkg_status_counts_installed(const std::string& status, bool halfwayCounts) {
+    DpkgRecord record;
+    if (!parse_status(status, record)) return false;
+    return record.installed || (halfwayCounts && record.halfway);
+}
+
+std::string dpkg_database_records(const std::string& adminDir, bool halfwayCounts) {
     DpkgDatabase database;
     const std::string status = adminDir + "/status";
     database.read(status, MappedFile(status).text);
@@ -450,7 +462,7 @@ std::string dpkg_database_records(const std::string& adminDir) {
         const std::string path = journal + "/" + name;
         database.read(path, MappedFile(path).text);
     }
-    return database.records();
+    return database.records(halfwayCounts);
 }
 
 namespace {
@@ -552,7 +564,8 @@ void SourceSysDeb::doGetBrief() {
     };
     try {
         // Read in-process: starting dpkg-query cost more than the reading itself.
-        std::string records = dpkg_database_records(admin);
+        // A removal takes what an earlier run left half-way out as it is: it is the product's.
+        std::string records = dpkg_database_records(admin, OptionValues::instance().removalRun());
         if (!records.empty()) {
             FilePtr stream(::fmemopen(records.data(), records.size(), "r"));
             if (!stream) throw error(4, 2, 2, 2) << "Unable to read the dpkg database: " << errno_text(errno);

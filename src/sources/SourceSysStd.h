@@ -54,7 +54,13 @@ std::string dpkg_admin_dir();
 // The package-cache records of the installed packages of the dpkg database in the directory: its
 // status file with the journal of updates (updates/, applied in order) over it. Raises error when
 // the database cannot be read or is one that dpkg would refuse.
-std::string dpkg_database_records(const std::string& adminDir);
+// With halfwayCounts, a package that dpkg left unpacked or half-configured (or half-installed
+// without the reinstallation flag) counts as installed too: a removal takes it out as it is.
+std::string dpkg_database_records(const std::string& adminDir, bool halfwayCounts = false);
+
+// Whether a package of this Status field ("install ok installed") counts as installed; with
+// halfwayCounts also one that dpkg left half-way and removes as it is.
+bool dpkg_status_counts_installed(const std::string& status, bool halfwayCounts);
 
 // The same from the texts of the database's files (name for the messages, text), status first.
 // Installed are the packages wanted for install or held, without an error flag and configured

@@ -14,6 +14,8 @@ Routes (a request through the proxy, with an absolute URL, is routed by its path
     /goto/URL               302 to URL (any scheme)
     /short/N                announces 2N bytes, sends N, then closes
     /stall                  announces 1000 bytes, sends 10, then waits until the client leaves
+    /silent-debs/REL        REL as /files/REL, but a package (a name ending in .deb) gets no answer:
+                            the request is read and nothing is sent until the client leaves
     /auth/REL               REL behind basic authentication with --auth
     /size/N                 N bytes of 'x'
     /empty                  an empty body
@@ -137,6 +139,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.flush()
                 except OSError:
                     break
+            self.close_connection = True
+        elif head == "silent-debs":
+            if not rest.endswith(".deb"):
+                self.serve_file(rest)
+                return
+            # Accepted and never answered: wait until the client gives up and closes.
+            self.connection.settimeout(None)
+            try:
+                while self.connection.recv(4096):
+                    pass
+            except OSError:
+                pass
             self.close_connection = True
         elif head == "auth":
             if credentials_match(auth, ARGS.auth):

@@ -55,7 +55,7 @@ public:
             "{ echo \"DEBIAN_FRONTEND=$DEBIAN_FRONTEND\"; for a in \"$@\"; do echo \"$a\"; done; echo ==end==; } "
             ">>\"$d/apt-get.calls\"\n"
             "echo \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" >>\"$d/apt-get.groups\"\n"
-            "case \" $* \" in *' --reinstall '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\" "
+            "case \" $* \" in *' --fix-broken '*) [ -e \"$d/reinstall.repairs\" ] && rm -f \"$d/dpkg.audit\" "
             "\"$d/dpkg-query.out\";; esac\n"
             "if [ -p \"$d/apt-get.release\" ]; then touch \"$d/apt-get.started\"; read _ <\"$d/apt-get.release\"; fi\n"
             // The download may have an answer of its own (apt-get.download.*).
@@ -741,9 +741,9 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
         std::string states;     // dpkg-query's answer until a repair mends it
         bool journal;           // dpkg's journal holds an entry
         bool configureRepairs;  // "dpkg --configure -a" is enough
-        bool reinstallRepairs;  // the reinstallation from the sources is enough
+        bool reinstallRepairs;  // apt-get's repair from the sources is enough
         Names dpkgCalls;        // dpkg's and dpkg-query's, in order
-        const char* reinstall;  // the reinstallation apt-get is asked for; empty: none
+        const char* reinstall;  // the repair apt-get is asked for; empty: none
         const char* failure;    // the command the error names, to be pasted as it is; empty: none
         const char* finished;   // what the last words of a stop say the repair finished; null: no repair
     } cases[] = {
@@ -786,9 +786,19 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          true,
          {query, configure, query, query},
-         " --reinstall install -- velmo-common velmo-core",
+         " --fix-broken --reinstall install -- velmo-common ==end==",
          "",
          "velmo-common, velmo-core"},
+        {"unpacked without what it depends on: APT installs that",
+         unpacked,
+         "iU |velmo-web\niF |velmo-dns\n",
+         false,
+         false,
+         true,
+         {query, configure, query, query},
+         " --fix-broken install ==end==",
+         "",
+         "velmo-web, velmo-dns"},
         {"beyond repair",
          unpacked,
          "iHR|velmo-common\niU |velmo-core:i386\n",
@@ -796,8 +806,18 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
          false,
          false,
          {query, configure, query, query, "--audit"},
-         " --reinstall install -- velmo-common velmo-core:i386",
-         "dpkg --configure -a && apt-get --reinstall install -- 'velmo-common' 'velmo-core:i386'",
+         " --fix-broken --reinstall install -- velmo-common ==end==",
+         "dpkg --configure -a; apt-get --fix-broken --reinstall install -- 'velmo-common'",
+         ""},
+        {"a package whose own script fails: no repair, removal is the way out",
+         "",
+         "iF |velmo-core\n",
+         false,
+         false,
+         false,
+         {query, configure, query, query, "--audit"},
+         " --fix-broken install ==end==",
+         "dpkg --configure -a; apt-get --fix-broken install",
          ""},
         {"configuration fails and nothing is left to reinstall",
          "",
@@ -850,19 +870,23 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
         const Names aptCalls = fake.calls("apt-get");
         bool reinstalled = false;
         for (const std::string& call : aptCalls) {
-            if (call.find(" --reinstall install -- ") != std::string::npos) {
+            if (call.find(" --fix-broken ") != std::string::npos) {
                 reinstalled = true;
-                EXPECT_NE(call.find(c.reinstall), std::string::npos) << call;
+                EXPECT_NE((call + " ==end==").find(c.reinstall), std::string::npos) << call;
             }
         }
         EXPECT_EQ(reinstalled, *c.reinstall != '\0');
         if (*c.failure == '\0') {
             EXPECT_EQ(failure, "");
         } else {
-            // The command stands on a line of its own, quoted once: pasted as it is, it runs.
-            ASSERT_GT(failure.size(), 1u);
-            const std::string lastLine = failure.substr(failure.rfind('\n', failure.size() - 2) + 1);
-            EXPECT_EQ(lastLine, std::string(c.failure) + "\n") << failure;
+            // The command stands on a line of its own, quoted once: pasted as it is, it runs. What
+            // dpkg could not finish is named after it, with the removal as the other way out.
+            EXPECT_NE(failure.find("\n" + std::string(c.failure) + "\n"), std::string::npos) << failure;
+            const bool left = std::string(c.states).find('|') != std::string::npos && c.journal == false;
+            if (left) {
+                EXPECT_GT(failure.find("dpkg could not finish these packages: "), failure.find(c.failure)) << failure;
+                EXPECT_NE(failure.find("installer remove --components"), std::string::npos) << failure;
+            }
         }
     }
 }
@@ -883,6 +907,181 @@ TEST_F(InstallDebRunTest, TheRepairStepLeavesABusyPackageSystemAlone) {
         EXPECT_EQ(e.getText(), catalog_text("pkg_system_busy", dpkg.pid, insttest::LockHolder::name()) + "\n");
         EXPECT_EQ(fake.file("dpkg.calls"), "") << "dpkg asked while another one works";
         EXPECT_TRUE(fake.calls("apt-get").empty());
+    }
+}
+
+// apt-get's words of a download that failed: which server, a time-out or its HTTP answer.
+TEST(InstallDebDownload, AFailedFetchNamesTheServerAndWhy) {
+    struct Case {
+        const char* what;
+        std::string output;
+        bool found;
+        const char* host;
+        const char* reason;
+        bool timedOut;
+        int httpCode;
+        bool again;  // worth another try
+    } cases[] = {
+        {"a mirror without the file",
+         "Err:1 http://127.0.0.1:8080/files/apt bookworm/main all velmo-core all 18.0.0-1\n  404  Not Found [IP: "
+         "127.0.0.1 8080]\nE: Failed to fetch http://127.0.0.1:8080/files/apt/pool/main/velmo-core_18.0.0-1_all.deb  "
+         "404  Not Found [IP: 127.0.0.1 8080]\nE: Unable to fetch some archives, maybe run apt-get update or try with "
+         "--fix-missing?\n",
+         true, "http://127.0.0.1:8080", "404  Not Found", false, 404, false},
+        {"a server that stays silent",
+         "E: Failed to fetch https://mirror.example/pool/a.deb  Connection timed out [IP: 192.0.2.1 443]\n", true,
+         "https://mirror.example", "Connection timed out", true, 0, false},
+        {"a connection that broke off", "E: Failed to fetch ftp://mirror.example:21/a.deb  Connection failed\n", true,
+         "ftp://mirror.example:21", "Connection failed", false, 0, false},
+        {"a server error", "E: Failed to fetch http://m.example/a.deb  503  Service Unavailable [IP: 192.0.2.1 80]\n",
+         true, "http://m.example", "503  Service Unavailable", false, 503, true},
+        {"no fetch failed", "E: Unable to locate package velmo-core\n", false, "", "", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<InstallDeb::FetchFailure> failure = InstallDeb::fetch_failure(c.output);
+        EXPECT_EQ(InstallDeb::worth_another_try(failure), c.again);
+        ASSERT_EQ(failure.has_value(), c.found);
+        if (!failure) continue;
+        EXPECT_EQ(failure->host, c.host);
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_EQ(failure->timedOut, c.timedOut);
+        EXPECT_EQ(failure->httpCode, c.httpCode);
+    }
+}
+
+// apt waits for a silent server as long as the installer's own downloads do, and once.
+TEST(InstallDebDownload, AptKeepsTheSourcesLowSpeedLimit) {
+    const std::string limits = InstallDeb::apt_download_limits(30);
+    for (const char* option : {" -o Acquire::Retries=0 ", " -o Acquire::http::Timeout=30 ",
+                               " -o Acquire::https::Timeout=30 ", " -o Acquire::ftp::Timeout=30 "})
+        EXPECT_NE(limits.find(option), std::string::npos) << option << " in " << limits;
+}
+
+// The download of the whole list comes before anything is installed: its failure names the server
+// and why, says that nothing changed and gives the same command again; a failure that another try
+// may mend is tried again, as often as the options allow.
+TEST_F(InstallDebRunTest, AFailedDownloadSaysWhatFailedAndThatNothingChanged) {
+    base();
+    installed("up-pkg", "1.0");
+    feed({"Conf up-pkg (2.0 velmo:18/bookworm [all])"});
+    struct Case {
+        const char* what;
+        std::string err;
+        std::vector<std::string> words;
+        std::size_t calls;
+    } cases[] = {
+        {"404",
+         "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  404  Not Found [IP: 127.0.0.1 9]\n",
+         {"http://127.0.0.1:9", "the server answered 404  Not Found for http://127.0.0.1:9/p/up-pkg_2.0_all.deb"},
+         1},
+        {"silent",
+         "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  Connection timed out\n",
+         {"http://127.0.0.1:9", "nothing arrived from it for 30 seconds"},
+         1},
+        {"broken off",
+         "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  Connection failed\n",
+         {"http://127.0.0.1:9", "Connection failed"},
+         1},
+        {"a passing fault, every try",
+         "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  503  Service Unavailable\n",
+         {"http://127.0.0.1:9", "the server answered 503  Service Unavailable"},
+         3},
+        {"no fetch", "E: Something else\n", {"apt-get ended with status 100"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = tools.calls("apt-get").size();
+        tools.dir.file("apt-get.download.err", c.err);
+        tools.dir.file("apt-get.download.status", "100");
+        const error e = raised([&] { deb->downloadPackages(); });
+        EXPECT_TRUE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
+        for (const std::string& word : c.words) EXPECT_NE(e.getText().find(word), std::string::npos) << e.getText();
+        EXPECT_NE(e.getText().find("Nothing was installed and no package was changed. To install, run the same "
+                                   "command again: "),
+                  std::string::npos)
+            << e.getText();
+        EXPECT_EQ(e.getReport().find("inoperable"), std::string::npos) << e.getReport();
+        EXPECT_EQ(e.getReport().find("technical support"), std::string::npos) << e.getReport();
+        const Names calls = tools.calls("apt-get");
+        ASSERT_EQ(calls.size() - before, c.calls);
+        for (std::size_t i = before; i < calls.size(); ++i) {
+            EXPECT_NE(calls[i].find(" -o Acquire::Retries=0 "), std::string::npos) << calls[i];
+            EXPECT_NE(calls[i].find(" --download-only install -- up-pkg"), std::string::npos) << calls[i];
+        }
+    }
+    // The mirror case: a download that succeeds leaves the installation to the package step.
+    tools.dir.file("apt-get.download.status", "0");
+    tools.dir.file("apt-get.download.err", "");
+    const std::size_t before = tools.calls("apt-get").size();
+    deb->downloadPackages();
+    EXPECT_EQ(tools.calls("apt-get").size() - before, 1u);
+}
+
+TEST(InstallDebRepair, TheAptRepairFollowsWhatDpkgLeft) {
+    const struct {
+        const char* what;
+        const char* states;
+        const char* arguments;
+    } cases[] = {
+        {"nothing left", "ii |velmo-core\nrc |gone\n", ""},
+        {"unpacked, its dependency never unpacked", "iU |velmo-web\niU |velmo-dns\n", "--fix-broken install"},
+        {"half-configured", "iF |velmo-core\n", "--fix-broken install"},
+        {"half-installed", "iHR|velmo-common\niU |velmo-core\n", "--fix-broken --reinstall install -- 'velmo-common'"},
+        {"flagged for reinstallation", "iUR|odd'name\n", "--fix-broken --reinstall install -- 'odd'\\''name'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InstallDeb::repair_apt_arguments(c.states), c.arguments) << c.what;
+}
+
+TEST_F(InstallDebTest, OnlyAListThatTakesPackagesOutIsARemoval) {
+    Package* remover = repo.addRemoverFor("old-pkg");
+    auto* requirer = new Package("dummy_requirer", "1.0");
+    requirer->setType('d');
+    requirer->addRequire("needed-pkg");
+    repo.addPackage(requirer, nullptr);
+    auto* extension = new ExtCatalogPackage("ext-one", "1.0");
+    repo.addPackage(extension, nullptr);
+    auto* plain = installed("new-pkg", "1.0");
+    plain->setType('u');
+    EXPECT_TRUE(InstallDeb::removes_only({remover}));
+    EXPECT_TRUE(InstallDeb::removes_only({remover, extension}));
+    EXPECT_FALSE(InstallDeb::removes_only({}));
+    EXPECT_FALSE(InstallDeb::removes_only({extension}));
+    EXPECT_FALSE(InstallDeb::removes_only({remover, plain}));
+    EXPECT_FALSE(InstallDeb::removes_only({remover, requirer}));
+}
+
+// A removal takes what dpkg left half-way out as it is, as "dpkg -r" does: no repair first, unless
+// dpkg's journal waits (apt refuses to start then); an installation repairs first.
+TEST_F(InstallDebRunTest, ARemovalDoesNotRepairFirst) {
+    const struct {
+        const char* what;
+        bool removal;
+        bool journal;
+        bool repairs;
+    } cases[] = {
+        {"a removal", true, false, false},
+        {"a removal while the journal waits", true, true, true},
+        {"an installation", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTools fake;
+        interrupt(fake, "iF |velmo-core\n", c.journal);
+        fake.dir.file("configure.repairs", "");
+        deb.reset();
+        deb = std::make_unique<InstallDeb>(&repo, tree.get(), apt.get());
+        deb->setDpkgJournalDir(fake.dir.path);
+        deb->setDpkgLocks({fake.dir.file("lock-frontend", ""), fake.dir.file("lock", "")});
+        Package* listed = c.removal ? repo.addRemoverFor("velmo-core") : installed("velmo-core", "2.0");
+        deb->getResolvedList() = {listed};
+        reset_interruption();
+        deb->repairPackageSystem();
+        reset_interruption();
+        const Names calls = dpkg_calls(fake);
+        EXPECT_EQ(
+            std::find(calls.begin(), calls.end(), "--force-confdef --force-confold --configure -a") != calls.end(),
+            c.repairs);
     }
 }
 

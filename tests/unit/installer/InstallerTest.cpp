@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -406,6 +407,68 @@ TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWhole
         EXPECT_EQ(c.completed, scenario.log.has("Install command successfully completed"));
     }
     reset_interruption();
+}
+
+// A download that fails changed nothing: no action ran, no package tool started, no record of owed
+// work is left, and the failure says so, without the alarm of a broken system; a failure after the
+// package tool started is not marked so.
+class FailingDownloadInstaller : public JournalInstaller {
+public:
+    using JournalInstaller::JournalInstaller;
+    void downloadPackages() override {
+        if (failure) throw *failure;
+    }
+    std::optional<error> failure;
+};
+
+TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
+    struct Case {
+        const char* what;
+        error failure;
+        bool alreadyTold;  // the back end's own words already say that nothing changed
+    };
+    error flagged(1, 0, 0, 0);
+    flagged << "the back end's own words";
+    flagged.setFlag(error::FLAG_NOTHING_CHANGED);
+    error plain(4, 1, 3, 3);
+    plain << "Failed to download the file http://mirror.example/prod-1.rpm";
+    const Case cases[] = {{"a back end's download", plain, false}, {"a back end's own account", flagged, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Earlier failures of this fixture leave theirs.
+        OpenWork().close();
+        std::remove(journal.c_str());
+        const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+        FailingDownloadInstaller installer(&scenario.repository, &components, journal);
+        installer.failure = c.failure;
+        installer.resolved() = scenario.list({"prod-1.x86_64"});
+        try {
+            installer.install(false);
+            FAIL() << "the failure was not passed on";
+        } catch (const error& e) {
+            EXPECT_TRUE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
+            EXPECT_EQ(e.getReport().find("inoperable"), std::string::npos) << e.getReport();
+            EXPECT_EQ(e.getReport().find("technical support"), std::string::npos) << e.getReport();
+            EXPECT_NE(e.getText().find(c.failure.getText()), std::string::npos) << e.getText();
+            EXPECT_EQ(e.getText().find("Nothing was installed") == std::string::npos, c.alreadyTold) << e.getText();
+        }
+        EXPECT_EQ("", journalText()) << "an action or the package tool ran";
+        EXPECT_FALSE(OpenWork().read(false).has_value()) << "a record of owed work was left";
+        EXPECT_TRUE(installer.commands.empty());
+    }
+    // The mirror case: the package tool failed, which may have changed packages.
+    std::remove(journal.c_str());
+    FailingDownloadInstaller installer(&scenario.repository, &components, journal);
+    installer.codes = {1};
+    installer.resolved() = scenario.list({"prod-1.x86_64"});
+    try {
+        installer.install(false);
+        FAIL() << "the failure was not passed on";
+    } catch (const error& e) {
+        EXPECT_FALSE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
+    }
+    EXPECT_TRUE(OpenWork().read(false).has_value()) << "the failed package step left no record";
+    OpenWork().close();
 }
 
 }  // namespace

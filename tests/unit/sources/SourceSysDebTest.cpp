@@ -90,6 +90,36 @@ TEST(DpkgDatabaseTest, ReadingTheDatabaseGivesWhatDpkgQueryLists) {
     }
 }
 
+// What counts as installed: configured packages always; for a removal also what dpkg left between
+// unpacking and configuring, which "dpkg -r" takes out as it is, but never a package that needs
+// reinstalling first or one that is not there.
+TEST(DpkgDatabaseTest, ARemovalCountsWhatDpkgLeftHalfWayAsInstalled) {
+    const struct {
+        const char* status;
+        bool installed;
+        bool forRemoval;
+    } cases[] = {
+        {"install ok installed", true, true},         {"hold ok installed", true, true},
+        {"install ok triggers-pending", true, true},  {"install ok half-configured", false, true},
+        {"install ok unpacked", false, true},         {"hold ok unpacked", false, true},
+        {"install ok half-installed", false, true},   {"install reinstreq half-installed", false, false},
+        {"install reinstreq unpacked", false, false}, {"deinstall ok half-configured", false, false},
+        {"purge ok not-installed", false, false},     {"deinstall ok config-files", false, false},
+        {"install ok nonsense", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dpkg_status_counts_installed(c.status, false), c.installed) << c.status;
+        EXPECT_EQ(dpkg_status_counts_installed(c.status, true), c.forRemoval) << c.status;
+    }
+    pkgtest::ScratchDir admin;
+    admin.file("status",
+               "Package: velmo-core\nStatus: install ok half-configured\nVersion: 18.0.0-1\nArchitecture: all\n\n"
+               "Package: velmo-common\nStatus: install ok installed\nVersion: 18.0.0-1\nArchitecture: all\n");
+    EXPECT_EQ(dpkg_database_records(admin.path).find("N:velmo-core\n"), std::string::npos);
+    EXPECT_NE(dpkg_database_records(admin.path).find("N:velmo-common\n"), std::string::npos);
+    EXPECT_NE(dpkg_database_records(admin.path, true).find("N:velmo-core\nV:18.0.0-1\n"), std::string::npos);
+}
+
 TEST(DpkgDatabaseTest, TheJournalOverridesTheStatusInItsOrder) {
     const std::string records = dpkg_database_records(FIXTURES + "/sysread/dpkg-journal");
     struct Case {

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A mirror that answers 404 for a package: the run fails before any package changed. It names the
+# server and its answer, says that nothing was installed and to run the same command again, without
+# the alarm of a broken system, and leaves no record of owed work (list shows no unfinished
+# installation). Mirror case: with the package back, the same command installs.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+readonly RECORD=/root/.setwright/open-work
+flow_setup
+sample_source_serve /srv/sample
+INSTALL=(install velmo 18.0.0 --components base --source "$SAMPLE_URL")
+readonly DEB=/srv/sample/velmo/18.0.0/apt/pool/main/velmo-core_18.0.0-1_all.deb
+[[ -f $DEB ]] || fail "no $DEB in the sample source"
+mv "$DEB" "$work/kept.deb"
+
+flow_run 1 "${INSTALL[@]}"
+host=${SAMPLE_BASE_URL%/files/}
+assert_file_contains "$work/out" "The packages could not be downloaded from $host: the server answered 404"
+assert_file_contains "$work/out" "velmo-core_18.0.0-1_all.deb"
+assert_file_contains "$work/out" "Nothing was installed and no package was changed. To install, run the same command \
+again: $INSTALLER ${INSTALL[*]}"
+for alarm in inoperable "technical support" "Not all packages were installed"; do
+    assert_file_not_contains "$work/out" "$alarm"
+    assert_file_not_contains "$work/err" "$alarm"
+done
+assert_no_file "$RECORD"
+no_velmo_installed
+flow_run 0 list --source "$SAMPLE_URL"
+assert_file_not_contains "$work/out" "unfinished"
+assert_file_not_contains "$work/err" "unfinished"
+
+echo "--- mirror case: the package back, the same command installs" >&2
+mv "$work/kept.deb" "$DEB"
+flow_run 0 "${INSTALL[@]}"
+installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1"
+assert_no_file "$RECORD"
+echo "flow download 404 ok"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A mirror that accepts the package downloads and then sends nothing: the run ends after the
+# source's low-speed limit, not after rounds of apt's retries. It names the server and that nothing
+# arrived from it, says that nothing was installed and to run the same command again, without the
+# alarm of a broken system, and owes nothing.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+readonly RECORD=/root/.setwright/open-work
+flow_setup
+sample_source_serve /srv/sample
+# The same files, but a package gets no answer.
+readonly SILENT_BASE=${SAMPLE_BASE_URL%/files/}/silent-debs/
+INSTALL=(install velmo 18.0.0 --components base --source "${SILENT_BASE}products.inf3")
+
+deb_asked() { grep -q '^GET /silent-debs/.*\.deb ' "$SAMPLE_SERVER_LOG"; }
+"$INSTALLER" "${INSTALL[@]}" </dev/null >"$work/out" 2>"$work/err" &
+pid=$!
+wait_until 600 deb_asked || fail "apt never asked for a package: $(cat "$SAMPLE_SERVER_LOG")"
+# One try, of the low-speed limit, and the run ends.
+wait_until 600 bash -c "! kill -0 $pid 2>/dev/null" || fail "the run did not end after the stalled download"
+rc=0
+wait "$pid" || rc=$?
+assert_eq 1 "$rc" "exit code after the stalled download"
+sources_as_found "the stalled download"
+# One apt-get call: apt's http method asks a failed request once more by itself, nothing more.
+requests=$(grep -c '^GET /silent-debs/.*velmo-core.*\.deb ' "$SAMPLE_SERVER_LOG")
+((requests <= 2)) || fail "the stalled package was asked for $requests times"
+assert_file_contains "$work/out" "The packages could not be downloaded from ${SILENT_BASE%/silent-debs/}: "
+assert_file_contains "$work/out" "Nothing was installed and no package was changed. To install, run the same command \
+again: $INSTALLER ${INSTALL[*]}"
+for alarm in inoperable "technical support" "Not all packages were installed"; do
+    assert_file_not_contains "$work/out" "$alarm"
+    assert_file_not_contains "$work/err" "$alarm"
+done
+assert_no_file "$RECORD"
+no_velmo_installed
+echo "flow download stall ok"
