@@ -183,6 +183,7 @@ std::string OpenWork::format(const Record& record) {
     out << "command " << escaped(record.command) << "\n";
     out << "repair " << escaped(record.repair) << "\n";
     for (const auto& [name, version] : record.packages) out << "package " << name << " " << version << "\n";
+    for (const std::string& name : record.removals) out << "removal " << name << "\n";
     for (const std::string& name : record.extensions) out << "extension " << escaped(name) << "\n";
     for (const Action& action : record.postActions)
         out << "action " << action.sequence << " " << action.stage << " " << action.index << " "
@@ -294,6 +295,9 @@ std::optional<OpenWork::Record> OpenWork::parse(const std::string& text) {
             const auto [name, version] = split_key(rest);
             if (!is_word(name) || !is_word(version)) return std::nullopt;
             record.packages.emplace_back(name, version);
+        } else if (key == "removal") {
+            if (!is_word(rest)) return std::nullopt;
+            record.removals.push_back(rest);
         } else if (key == "action") {
             const std::optional<Action> action = parse_action(rest);
             if (!action) return std::nullopt;

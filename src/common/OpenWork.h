@@ -46,6 +46,9 @@ public:
         std::string repair;
         // Name and version of each package the package step installs.
         std::vector<std::pair<std::string, std::string>> packages;
+        // Each package the package step removes: a removal's post actions are owed only once they
+        // are gone.
+        std::vector<std::string> removals;
         // The catalog extensions the extension step installs.
         std::vector<std::string> extensions;
         std::vector<Action> postActions;

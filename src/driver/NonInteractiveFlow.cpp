@@ -38,6 +38,7 @@
 #include "driver/ReleasesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
+#include "engine/Run.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/auto_configurator.h"
@@ -56,7 +57,6 @@
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
 #include "run/StatusServer.h"
-#include "run/TimeReport.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
@@ -107,8 +107,6 @@ struct RunObjects {
     std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
     std::unique_ptr<auto_configurator> configurator;
     std::unique_ptr<ComponentsChangeset> changeset;
-    // This run finished what an earlier one left unfinished.
-    bool finishedOpenWork = false;
 };
 
 void debug(const std::string& text) { Log::Line(3) << text; }
@@ -565,10 +563,8 @@ void report_disk_space(RunObjects& run, const Options& options) {
     (void)options;
 }
 
-// Nothing resolved: pending patches, or nothing to do at all.
-void finish_without_packages(RunObjects& run, const Options& options) {
-    if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
-    if (run.patches->installPatches(run.installer.get(), run.repository.get()) || run.finishedOpenWork) return;
+// Nothing resolved, no patch pending and nothing owed: the product is there already, or there is none.
+void nothing_to_do(RunObjects& run) {
     for (const auto& release : run.inventory->releases) {
         if (release->isInstalled()) {
             Log::Line(0) << catalog_text("components_allready_installed");
@@ -655,75 +651,44 @@ void install_selection(RunObjects& run, const Options& options) {
         e << catalog_text("err_unkn_pkgsys");
         throw e;
     }
-    std::optional<OpenWorkFinisher> finisher;
-    if (options.command == Options::CMD_CHANGE) {
-        finisher.emplace(run.installer.get(), run.repository.get(), run.patches.get(), run.components.get());
-        run.finishedOpenWork = finisher->finish();
-    }
     run.components->checkRadioGroupSelection(*run.changeset);
-    cpkgs_t& resolved = run.installer->resolve();
-    // A new record never replaces an unfinished one that this run does not take over.
-    if (finisher) finisher->checkCovered(resolved);
-    ReportError::set_packages_report(PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
-    if (resolved.empty()) return finish_without_packages(run, options);
 
-    run.patches->setForceReinstall(false);
-    if (!run.patches->needsPatch("") && run.patches->isPatchUnsafe() && !options.reinstallPatch && !options.skipPatch) {
-        const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
-        print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
-                       catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
-    }
-    if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
-    if (options.disableMajorUpdates) {
-        Log::Line(0) << catalog_text("major_updates_skipped");
-        return;
-    }
-    run.installer->checkPackageSet(options.holdPackages);
-    tell_components_by_dependencies(run, resolved);
-
-    if (run.installer->hasKernelToInstall() && !options.allowKernelInstall) {
-        error e(5, 1, 1, 2);
-        e << catalog_text("err_kern_inst");
-        throw e;
-    }
-    if (options.checkDiskSpace) report_disk_space(run, options);
-    run.params->exportToFiles();
-    ReportError::install_report_tool();
-    // From here on the run changes the system: progress queries are answered after its end too.
-    keep_status_server();
-    // Not in a dry run: this run was asked to install, and nothing has refused it.
-    run.installer->repairPackageSystem();
-
-    Stopwatch stopwatch;
-    stopwatch.start();
-    TimeReport installReport;
-    try {
-        run.installer->install(options.installSystemOnly);
-    } catch (...) {
-        installReport.report(run.inventory.get(), run.components.get(), false);
-        throw;
-    }
-    installReport.report(run.inventory.get(), run.components.get(), true);
-    run.inventory->calculateReleasesState(run.repository.get());
-    run.patches->cleanInstalledMUDB(run.inventory.get());
-    TimeReport patchReport;
-    if (run.patches->installPatches(run.installer.get(), run.repository.get()))
-        patchReport.report(run.inventory.get(), nullptr, true);
-    const double seconds = stopwatch.stop();
-    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
-    Log::Line(0) << catalog_text("install_ok");
-}
-
-// A run that leaves work owed (a record this run neither finished nor took over) does not end as a
-// success.
-void refuse_owed_work(const Options& options) {
-    if (options.command != Options::CMD_CHANGE) return;
-    OpenWork work;
-    const std::optional<OpenWork::Record> owed = work.read(false);
-    if (!owed) return;
-    const std::string text = OpenWorkFinisher::refusal(*owed, work.path(), catalog_text("open_work_left_owed"));
-    Log::Line(0) << text;
-    print_and_fail(text);
+    engine::Session session{run.inventory.get(),     run.components.get(), run.repository.get(),
+                            run.configurator->get(), run.installer.get(),  run.patches.get()};
+    engine::FrontEnd frontEnd;
+    frontEnd.finishesOwedWork = options.command == Options::CMD_CHANGE;
+    frontEnd.holdPackages = options.holdPackages;
+    frontEnd.systemOnly = options.installSystemOnly;
+    frontEnd.refuse = [](const std::string& text) { print_and_fail(text); };
+    frontEnd.resolved = [&run, &options](const cpkgs_t& resolved) {
+        ReportError::set_packages_report(
+            PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
+        if (options.command == Options::CMD_PACKAGES && resolved.empty()) list_packages_and_succeed(run);
+        if (resolved.empty()) return true;
+        if (!run.patches->needsPatch("") && run.patches->isPatchUnsafe() && !options.reinstallPatch &&
+            !options.skipPatch) {
+            const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
+            print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
+                           catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
+        }
+        if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
+        if (options.disableMajorUpdates) {
+            Log::Line(0) << catalog_text("major_updates_skipped");
+            return false;
+        }
+        return true;
+    };
+    frontEnd.tellComponents = [&run](const cpkgs_t& resolved) { tell_components_by_dependencies(run, resolved); };
+    frontEnd.beforeChange = [&run, &options](const cpkgs_t&) {
+        if (run.installer->hasKernelToInstall() && !options.allowKernelInstall) {
+            error e(5, 1, 1, 2);
+            e << catalog_text("err_kern_inst");
+            throw e;
+        }
+        if (options.checkDiskSpace) report_disk_space(run, options);
+        run.params->exportToFiles();
+    };
+    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING) nothing_to_do(run);
 }
 
 }  // namespace
@@ -749,5 +714,4 @@ void driver::work_non_interactive() {
     } saveSettings{run};
     prepare_run(run, options);
     install_selection(run, options);
-    refuse_owed_work(options);
 }

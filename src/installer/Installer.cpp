@@ -44,6 +44,10 @@ std::string package_repair_command(const SystemSpecificConfigurator* configurato
     return std::string();
 }
 
+std::string replaced_name(const OpenWork::Record& record) {
+    return record.productId.empty() ? record.command : record.productId + " " + record.version;
+}
+
 bool is_extension(const Package* p) { return dynamic_cast<const ExtCatalogPackage*>(p) != nullptr; }
 
 // The product whose release the run installs: the first that gets a component installed.
@@ -124,7 +128,8 @@ void Installer::install(bool systemOnly) {
     // Only a run that takes an unfinished installation over (the same release) puts its own record
     // in its place; the flows finish, write off or refuse any other first.
     if (const std::optional<OpenWork::Record> earlier = openWork.read(false)) {
-        if (earlier->productId != owed.productId || earlier->version != owed.version)
+        const bool takesOver = earlier->productId == owed.productId && earlier->version == owed.version;
+        if (!takesOver && (!replacedWork || *replacedWork != *earlier))
             throw error(2, 1, 1, 1) << OpenWorkFinisher::refusal(*earlier, openWork.path(),
                                                                  catalog_text("open_work_would_replace"));
     }
@@ -166,6 +171,11 @@ void Installer::install(bool systemOnly) {
         }
         if (!stoppedHalfWay) {
             openWork.writeOff(OpenWork::PACKAGES);
+            if (replacedWork) {
+                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(*replacedWork),
+                                             OpenWork::stepNames(replacedWork->remaining));
+                replacedWork.reset();
+            }
             if (fullRun) installPost();
             openWork.writeOff(OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
@@ -193,7 +203,11 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
     for (const Package* p : resolvedList) {
         if (is_extension(p)) {
             if (extensionStep) record.extensions.emplace_back(p->name);
-        } else if (p->getType() != 'd') {
+        } else if (p->getType() == 'd') {
+            // A remover names what it removes by what it obsoletes.
+            for (std::size_t i = 0; const DependencyPtr removed = p->getObsolete(i); ++i)
+                record.removals.emplace_back(removed->getName());
+        } else {
             record.packages.emplace_back(p->name, p->getVersion()->asString());
         }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // expression searched anywhere in a name.
     virtual void checkPackageSet(const std::vector<std::string>& holdList);
     virtual void install(bool systemOnly);
+    // The record of an earlier run that this run's own work replaces (it removes the product or
+    // installs another release): install() writes it off by its own record, never earlier.
+    void replaceOpenWork(const OpenWork::Record& record) { replacedWork = record; }
     // The rpm step for one install group.
     virtual void installGroup(const cpkgs_t& group);
     virtual void installPrep();
@@ -90,4 +94,5 @@ protected:
     std::unique_ptr<ProductsProgress> productsProgress;
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
+    std::optional<OpenWork::Record> replacedWork;
 };

@@ -21,6 +21,7 @@
 #include "inventory/Build.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
+#include "packages/Dependency.h"
 #include "packages/ExtCatalogPackage.h"
 #include "packages/Repository.h"
 #include "packages/StringPool.h"
@@ -48,6 +49,14 @@ std::vector<std::pair<std::string, std::string>> missing_packages(const OpenWork
         missing.emplace_back(name, version);
     }
     return missing;
+}
+
+// The packages that the record's package step removes and that the package system still holds.
+std::vector<std::string> present_removals(const OpenWork::Record& record, Repository& repository) {
+    std::vector<std::string> present;
+    for (const std::string& name : record.removals)
+        if (!repository.getPkgVersionFromSystemDirectly(name).empty()) present.push_back(name);
+    return present;
 }
 
 std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
@@ -152,6 +161,7 @@ bool OpenWorkFinisher::finish() {
     OpenWork work;
     record = work.read();
     missing.clear();
+    present.clear();
     if (!record) return false;
     const bool abandons = OptionValues::instance().abandonUnfinished;
     RunIntent intent;
@@ -165,7 +175,9 @@ bool OpenWorkFinisher::finish() {
             record.reset();
             return true;
         case Verdict::WRITE_OFF:
-            work.close();
+            // Only the run's own package step replaces the record: a run refused or failing before it
+            // leaves the owed steps owed.
+            checked_pointer(installer)->replaceOpenWork(*record);
             Log::Line(0) << catalog_text(
                 "open_work_written_off", release_name(*record), OpenWork::stepNames(record->remaining),
                 intent.removesProduct ? catalog_text("open_work_written_off_removes")
@@ -212,9 +224,10 @@ bool OpenWorkFinisher::finish() {
         // What the package tool left half-way is its own to finish; then each package must be there.
         checked_pointer(installer)->repairPackageSystem();
         missing = missing_packages(*record, repo);
-        // The later steps need the packages: the run's own package step must bring them, and it
-        // takes the record over (checkCovered).
-        if (!missing.empty()) return true;
+        present = present_removals(*record, repo);
+        // The later steps need the packages (and a removal's actions their absence): the run's own
+        // package step must bring them or remove them, and it takes the record over (checkCovered).
+        if (!missing.empty() || !present.empty()) return true;
         took(OpenWork::PACKAGES);
     }
     {
@@ -262,7 +275,25 @@ bool OpenWorkFinisher::finish() {
 }
 
 void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
-    if (!record || missing.empty()) return;
+    if (!record) return;
+    // A removal's actions run only once its packages are gone: a run that does not remove them
+    // never finishes it.
+    std::vector<std::string> kept;
+    for (const std::string& name : present) {
+        const bool removes = std::any_of(resolved.begin(), resolved.end(), [&name](const Package* p) {
+            if (p->getType() != 'd') return false;
+            for (std::size_t i = 0; const DependencyPtr removed = p->getObsolete(i); ++i)
+                if (removed->getName() == name) return true;
+            return false;
+        });
+        if (!removes) kept.push_back(name);
+    }
+    if (!kept.empty()) {
+        error e(2, 1, 1, 1);
+        e << refusal(*record, OpenWork().path(), catalog_text("open_work_removals_not_covered", joined(kept)));
+        throw e;
+    }
+    if (missing.empty()) return;
     std::vector<std::pair<std::string, std::string>> uncovered;
     for (const auto& owed : missing) {
         const bool installs = std::any_of(resolved.begin(), resolved.end(), [&owed](const Package* p) {

@@ -65,4 +65,6 @@ private:
     // The record being finished and the owed packages the repair did not bring.
     std::optional<OpenWork::Record> record;
     std::vector<std::pair<std::string, std::string>> missing;
+    // The packages the record's removal owes that are still installed.
+    std::vector<std::string> present;
 };

@@ -901,7 +901,12 @@ const CatalogEntry own_texts[] = {
      "unfinished: %1%. To install, run the same command again: %2%"},
     {"open_work_written_off",
      "An earlier run left the installation of %1% unfinished (%2%); this run %3%, so those steps are written off and "
-     "not taken."},
+     "not taken once its own package step has succeeded. Until then they stay owed."},
+    {"open_work_written_off_now",
+     "This run's packages are in: the steps that the earlier run owed for %1% (%2%) are written off."},
+    {"open_work_removals_not_covered",
+     "The packages that it removes are still installed (%1%), and this run does not remove them: its removal actions "
+     "run only once they are gone. Run that earlier command again to remove them."},
     {"open_work_written_off_removes", "removes the product"},
     {"open_work_actions_written_off",
      "The owed post actions of the unfinished installation of %1% that belong to the components this run removes "

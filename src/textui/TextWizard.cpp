@@ -19,7 +19,6 @@
 #include "common/StopReport.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
-#include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/LazyAddonProcessor.h"
@@ -31,8 +30,8 @@
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
+#include "engine/Run.h"
 #include "installer/Installer.h"
-#include "installer/OpenWorkFinisher.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/auto_configurator.h"
 #include "inventory/Addon.h"
@@ -48,7 +47,6 @@
 #include "packages/Source.h"
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
-#include "run/TimeReport.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
@@ -115,6 +113,8 @@ private:
     void step8();
     void step9();
     void patchOnly();
+    // The run's steps once the admin has confirmed (or nothing was there to ask).
+    void runSteps();
     void sayFinished();
     void setUpInventory();
     void loadBuilds();
@@ -571,31 +571,28 @@ void Wizard::step8() {
 
 void Wizard::step9() {
     params->exportToFiles();
-    ReportError::install_report_tool();
-    // Only now that the admin confirmed the installation; the listings before only told of it.
-    (*configurator)->confirmInstallation();
-    OpenWorkFinisher finisher(installer.get(), repository.get(), patches.get(), components.get());
-    finisher.finish();
-    finisher.checkCovered(installer->getResolvedList());
-    installer->repairPackageSystem();
-    Stopwatch stopwatch;
-    stopwatch.start();
-    TimeReport installReport;
-    try {
-        installer->install(options.installSystemOnly);
-    } catch (...) {
-        installReport.report(inventory.get(), components.get(), false);
-        throw;
+    runSteps();
+}
+
+void Wizard::runSteps() {
+    engine::Session session{inventory.get(),     components.get(), repository.get(),
+                            configurator->get(), installer.get(),  patches.get()};
+    engine::FrontEnd frontEnd;
+    // The pages showed the resolved packages, and the admin confirmed them.
+    frontEnd.resolvedAlready = true;
+    frontEnd.holdPackages = options.holdPackages;
+    frontEnd.systemOnly = options.installSystemOnly;
+    switch (engine::run(session, frontEnd)) {
+        case engine::Outcome::FINISHED:
+            Log::Line(0) << catalog_text("install_ok");
+            break;
+        case engine::Outcome::NOTHING:
+            Log::Line(0) << catalog_text("components_allready_installed");
+            break;
+        case engine::Outcome::INSTALLED:
+        case engine::Outcome::STOPPED:
+            break;
     }
-    installReport.report(inventory.get(), components.get(), true);
-    inventory->calculateReleasesState(repository.get());
-    patches->cleanInstalledMUDB(inventory.get());
-    TimeReport patchReport;
-    if (patches->installPatches(installer.get(), repository.get())) patchReport.report(inventory.get(), nullptr, true);
-    const double seconds = stopwatch.stop();
-    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
-    Log::Line(0) << catalog_text("install_ok");
-    fileops::remove("/tmp/setwright_system_packages.cache");
     sayFinished();
     finished = true;
 }
@@ -607,24 +604,7 @@ void Wizard::sayFinished() {
     saidFinished = true;
 }
 
-void Wizard::patchOnly() {
-    TimeReport report;
-    Stopwatch stopwatch;
-    stopwatch.start();
-    OpenWorkFinisher finisher(installer.get(), repository.get(), patches.get(), components.get());
-    const bool finishedOpenWork = finisher.finish();
-    finisher.checkCovered(installer->getResolvedList());
-    if (patches->installPatches(installer.get(), repository.get()) || finishedOpenWork) {
-        report.report(inventory.get(), nullptr, true);
-        Log::Line(0) << catalog_text("install_ok");
-    } else {
-        Log::Line(0) << catalog_text("components_allready_installed");
-    }
-    const double seconds = stopwatch.stop();
-    Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
-    sayFinished();
-    finished = true;
-}
+void Wizard::patchOnly() { runSteps(); }
 
 bool Wizard::handle(error& e) {
     // A stop ends the wizard: it asks nothing more.

@@ -7,19 +7,15 @@
 #include "common/RunState.h"
 #include "common/error.h"
 #include "common/utils.h"
-#include "components/ComponentManager.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
+#include "engine/Run.h"
 #include "installer/Installer.h"
-#include "installer/OpenWorkFinisher.h"
-#include "inventory/BuildManager.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
-#include "run/MicroUpdateManager.h"
-#include "run/TimeReport.h"
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
 
@@ -41,59 +37,22 @@ InstallationThread::~InstallationThread() {
 void InstallationThread::start() { thread = std::make_unique<std::thread>(bg_task{this}); }
 
 void InstallationThread::install() {
-    cpkgs_t& resolved = installer->resolve();
-    ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
-    Stopwatch stopwatch;
-    // What an earlier run left unfinished comes first: the job is the admin's consent.
-    OpenWorkFinisher finisher(installer, repository, patches, components);
-    const bool finishedOpenWork = finisher.finish();
-    finisher.checkCovered(resolved);
-    if (resolved.empty()) {
-        TimeReport report;
-        stopwatch.start();
-        if (!patches->installPatches(installer, repository) && !finishedOpenWork) {
-            error e(2, 1, 1, 1);
-            e << catalog_text("components_allready_installed");
-            e.setFlag(error::FLAG_EXPECTED);
-            throw e;
-        }
-        // A stop that came meanwhile is the outcome, not a success.
-        check_interruption();
-        // The outcome first: a poll that sees finished must see it too.
-        succeeded.store(true, std::memory_order_release);
-        finished.store(true, std::memory_order_release);
-        Log::Line(3) << "DEBUG: InstallationThread: do_job() exit after install patches.";
-        const double seconds = stopwatch.stop();
-        Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
-        report.report(inventory, nullptr, true);
-        return;
+    engine::Session session{inventory, components, repository, nullptr, installer, patches};
+    // The job is the admin's consent, to the finishing of owed work and the repair too.
+    engine::FrontEnd frontEnd;
+    frontEnd.holdPackages = Options::instance().holdPackages;
+    frontEnd.systemOnly = Options::instance().installSystemOnly;
+    frontEnd.resolved = [this](const cpkgs_t&) {
+        ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
+        return true;
+    };
+    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING) {
+        error e(2, 1, 1, 1);
+        e << catalog_text("components_allready_installed");
+        e.setFlag(error::FLAG_EXPECTED);
+        throw e;
     }
-    patches->setForceReinstall(false);
-    installer->checkPackageSet(Options::instance().holdPackages);
-    const std::vector<std::string> added = components->needAlsoInstall(resolved);
-    if (!added.empty()) {
-        Log::Line line(0);
-        line << catalog_text("added_comps_by_deps");
-        for (const std::string& name : added) line << " '" << name << "'";
-    }
-    ReportError::install_report_tool();
-    // The job is the admin's consent; the component pages before only told of the repair.
-    installer->repairPackageSystem();
-    stopwatch.start();
-    TimeReport installReport;
-    try {
-        installer->install(Options::instance().installSystemOnly);
-    } catch (...) {
-        installReport.report(inventory, components, false);
-        throw;
-    }
-    installReport.report(inventory, components, true);
-    inventory->calculateReleasesState(repository);
-    patches->cleanInstalledMUDB(inventory);
-    TimeReport patchReport;
-    if (patches->installPatches(installer, repository)) patchReport.report(inventory, nullptr, true);
-    const double seconds = stopwatch.stop();
-    Log::Line(0) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    // A stop that came meanwhile is the outcome, not a success.
     check_interruption();
     succeeded.store(true, std::memory_order_release);
 }

@@ -29,6 +29,7 @@ OpenWork::Record full_record() {
     record.command = "installer install velmo 18.5.0 --options 'admin-password=<the password>'";
     record.repair = "dpkg --configure -a";
     record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}};
+    record.removals = {"velmo-legacy"};
     record.extensions = {"panel-ext"};
     // Owed build actions, named by where their build holds them: a component and a build location
     // with blanks and backslashes, a build without a description or location.
@@ -75,6 +76,7 @@ protected:
 TEST(OpenWorkFormat, ReadsBackWhatWasWritten) {
     OpenWork::Record noRelease;
     noRelease.command = "installer remove --components dns";
+    noRelease.removals = {"velmo-dns", "velmo-dns-data"};
     noRelease.remaining = OpenWork::PACKAGES | OpenWork::PATCHES;
     OpenWork::Record onlyPatches = full_record();
     onlyPatches.remaining = OpenWork::PATCHES;
@@ -116,6 +118,8 @@ TEST(OpenWorkFormat, DamagedRecordsAreRefused) {
         {"no release", replaced("release velmo 18.5.0\n", "")},
         {"a release without version", replaced("release velmo 18.5.0", "release velmo")},
         {"an unknown key", replaced("end\n", "unknown thing\nend\n")},
+        {"a removal of two names", replaced("removal velmo-legacy", "removal velmo legacy")},
+        {"a removal of no name", replaced("removal velmo-legacy", "removal ")},
         {"text after the end", good + "post execute 1 rm -rf /\n"},
         {"a bad escape", replaced("repair dpkg", "repair \\q dpkg")},
         {"an action of another sequence", replaced("action post commit", "action prep commit")},

@@ -1,0 +1,145 @@
+#include "engine/Run.h"
+
+#include <optional>
+
+#include "common/Log.h"
+#include "common/OpenWork.h"
+#include "common/ReportError.h"
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/utils.h"
+#include "components/ComponentManager.h"
+#include "components/QzComponent.h"
+#include "installer/Installer.h"
+#include "installer/OpenWorkFinisher.h"
+#include "installer/SystemSpecificConfigurator.h"
+#include "inventory/BuildManager.h"
+#include "messages/CatalogText.h"
+#include "run/MicroUpdateManager.h"
+#include "run/StatusServer.h"
+#include "run/TimeReport.h"
+#include "sources/SourceSysStd.h"
+
+namespace engine {
+
+namespace {
+
+// Before the first step that changes the system: the configuration changes that waited for the
+// admin's consent take effect.
+void confirm(Session& session) {
+    if (session.configurator != nullptr) session.configurator->confirmInstallation();
+}
+
+}  // namespace
+
+Outcome run(Session& session, const FrontEnd& frontEnd) {
+    Installer& installer = *checked_pointer(session.installer);
+    MicroUpdateManager& patches = *checked_pointer(session.patches);
+    std::optional<OpenWorkFinisher> finisher;
+    bool finishedOwed = false;
+    bool patched = false;
+    cpkgs_t* resolved = nullptr;
+    Stopwatch stopwatch;
+    stopwatch.start();
+
+    std::map<Step, Transaction::Body> bodies;
+    if (frontEnd.finishesOwedWork) {
+        bodies[Step::FINISH] = [&] {
+            confirm(session);
+            finisher.emplace(session.installer, session.repository, session.patches, session.components);
+            finishedOwed = finisher->finish();
+            return Next::GO_ON;
+        };
+    }
+    bodies[Step::RESOLVE] = [&] {
+        if (frontEnd.resolvedAlready) {
+            resolved = &installer.getResolvedList();
+        } else {
+            resolved = &installer.resolve();
+            patches.setForceReinstall(false);
+        }
+        // A new record never replaces an unfinished one that this run does not take over.
+        if (finisher) finisher->checkCovered(*resolved);
+        if (frontEnd.resolved && !frontEnd.resolved(*resolved)) return Next::STOP;
+        return resolved->empty() ? Next::NO_PACKAGES : Next::GO_ON;
+    };
+    bodies[Step::CHECK] = [&] {
+        installer.checkPackageSet(frontEnd.holdPackages);
+        // What the front end did not show before its resolution, the log tells.
+        if (frontEnd.tellComponents) {
+            frontEnd.tellComponents(*resolved);
+        } else if (!frontEnd.resolvedAlready && session.components != nullptr) {
+            const std::vector<std::string> added = session.components->needAlsoInstall(*resolved);
+            if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
+            const std::vector<QzComponent*> removed =
+                session.components->needAlsoRemove(*resolved, session.repository, nullptr);
+            if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
+        }
+        if (frontEnd.beforeChange) frontEnd.beforeChange(*resolved);
+        ReportError::install_report_tool();
+        return Next::GO_ON;
+    };
+    bodies[Step::REPAIR] = [&] {
+        // From here on the run changes the system: progress queries are answered after its end too.
+        keep_status_server();
+        confirm(session);
+        installer.repairPackageSystem();
+        return Next::GO_ON;
+    };
+    bodies[Step::INSTALL] = [&] {
+        TimeReport report;
+        try {
+            installer.install(frontEnd.systemOnly);
+        } catch (...) {
+            report.report(session.inventory, session.components, false);
+            throw;
+        }
+        report.report(session.inventory, session.components, true);
+        // The details of the installed packages read before the installation are stale now.
+        fileops::remove(SourceSysRPM::CACHE_FILE);
+        return Next::GO_ON;
+    };
+    bodies[Step::RECORD] = [&] {
+        checked_pointer(session.inventory)->calculateReleasesState(session.repository);
+        patches.cleanInstalledMUDB(session.inventory);
+        return Next::GO_ON;
+    };
+    bodies[Step::PATCHES] = [&] {
+        TimeReport report;
+        patched = patches.installPatches(session.installer, session.repository);
+        if (patched) report.report(session.inventory, nullptr, true);
+        return Next::GO_ON;
+    };
+
+    const Transaction::Result result = Transaction::run(bodies);
+    if (!result.taken.empty() && result.taken.back() != Step::RESOLVE) {
+        const double seconds = stopwatch.stop();
+        Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
+    }
+    if (frontEnd.finishesOwedWork) {
+        const std::string refusal = owed_work_refusal(catalog_text("open_work_left_owed"));
+        if (!refusal.empty()) {
+            Log::Line(0) << refusal;
+            if (frontEnd.refuse) frontEnd.refuse(refusal);
+            error e(4, 0, 2, 2);
+            e << refusal;
+            e.setFlag(error::FLAG_LOGGED);
+            throw e;
+        }
+    }
+    if (result.stopped) return Outcome::STOPPED;
+    if (result.installedPackages) {
+        Log::Line(0) << catalog_text("install_ok");
+        return Outcome::INSTALLED;
+    }
+    return patched || finishedOwed ? Outcome::FINISHED : Outcome::NOTHING;
+}
+
+std::string owed_work_refusal(const std::string& why) {
+    OpenWork work;
+    const std::optional<OpenWork::Record> owed = work.read(false);
+    return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why) : std::string();
+}
+
+}  // namespace engine
