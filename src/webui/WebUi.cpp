@@ -148,6 +148,8 @@ private:
     void startSelfUpgrade();
     void dropModel();
     void dropAll();
+    // The model, the inventory and the sources; the job and its outcome stay.
+    void dropLoaded();
 
     // Communication half.
     void communicate();
@@ -324,10 +326,14 @@ void WebLoop::dropModel() {
     components.reset(nullptr);
 }
 
-// The repository's readers go before the packages of the loaded builds, which the repository may
-// still list, as at the end of the run.
 void WebLoop::dropAll() {
     job.reset(nullptr);
+    dropLoaded();
+}
+
+// The repository's readers go before the packages of the loaded builds, which the repository may
+// still list, as at the end of the run.
+void WebLoop::dropLoaded() {
     dropModel();
     release_repository_readers(repository.get());
     release_inventory_builds(inventory.get());
@@ -800,12 +806,7 @@ void WebLoop::refreshAfterJob() {
     // The page stays the run's until OK leads to the summary.
     const std::vector<std::string> reached = pages.pages;
     summaryMark = package_state_mark();
-    dropModel();
-    release_repository_readers(repository.get());
-    release_inventory_builds(inventory.get());
-    inventory.reset(nullptr);
-    fetcher.reset(nullptr);
-    repository.reset(nullptr);
+    dropLoaded();
     const bool created = guarded([this] { recreate(); });
     if (created && inventory && !inventory->getSelectedReleaseIds().empty() && !selfUpgrade) {
         if (!guarded([this] { loadBuilds(); })) dropModel();

@@ -16,20 +16,6 @@ flow_setup
 sample_source_serve /srv/sample
 readonly INSTALL=(install velmo 18.0.0 --components base --options "admin-password=$SECRET" --source "$SAMPLE_URL")
 
-# fill <dir>: a small file system of its own over dir, named full-<last part of dir>, holding what
-# was there, with no room left.
-fill() {
-    local dir=$1 kept kb
-    kept=$(mktemp -d)
-    cp -a "$dir/." "$kept/"
-    kb=$(du -sk "$kept" | cut -f1)
-    mount -t tmpfs -o "size=$((kb + 256))k" "full-${dir##*/}" "$dir"
-    cp -a "$kept/." "$dir/"
-    rm -rf "$kept"
-    dd if=/dev/zero of="$dir/.filler" bs=4k 2>/dev/null || true
-    [[ $(stat -f -c %a "$dir") == 0 ]] || fail "$dir still has room"
-}
-
 # ends_full <dir> <path>: the run's message names the file system over dir and the path on it (or
 # a file below that path that the tool named).
 ends_full() {

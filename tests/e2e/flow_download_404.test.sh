@@ -19,14 +19,7 @@ flow_run 1 "${INSTALL[@]}"
 host=${SAMPLE_BASE_URL%/files/}
 assert_file_contains "$work/out" "The packages could not be downloaded from $host: the server answered 404"
 assert_file_contains "$work/out" "velmo-core_18.0.0-1_all.deb"
-assert_file_contains "$work/out" "Nothing was installed and no package was changed. To install, run the same command \
-again: $INSTALLER ${INSTALL[*]}"
-for alarm in inoperable "technical support" "Not all packages were installed"; do
-    assert_file_not_contains "$work/out" "$alarm"
-    assert_file_not_contains "$work/err" "$alarm"
-done
-assert_no_file "$RECORD"
-no_velmo_installed
+said_nothing_changed "${INSTALL[@]}"
 flow_run 0 list --source "$SAMPLE_URL"
 assert_file_not_contains "$work/out" "unfinished"
 assert_file_not_contains "$work/err" "unfinished"

@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 flow_setup
 sample_source_serve /srv/sample
 # The same files, but a package gets no answer.
@@ -28,12 +27,5 @@ sources_as_found "the stalled download"
 requests=$(grep -c '^GET /silent-debs/.*velmo-core.*\.deb ' "$SAMPLE_SERVER_LOG")
 ((requests <= 2)) || fail "the stalled package was asked for $requests times"
 assert_file_contains "$work/out" "The packages could not be downloaded from ${SILENT_BASE%/silent-debs/}: "
-assert_file_contains "$work/out" "Nothing was installed and no package was changed. To install, run the same command \
-again: $INSTALLER ${INSTALL[*]}"
-for alarm in inoperable "technical support" "Not all packages were installed"; do
-    assert_file_not_contains "$work/out" "$alarm"
-    assert_file_not_contains "$work/err" "$alarm"
-done
-assert_no_file "$RECORD"
-no_velmo_installed
+said_nothing_changed "${INSTALL[@]}"
 echo "flow download stall ok"

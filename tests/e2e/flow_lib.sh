@@ -86,3 +86,31 @@ last_run_status() {
     "$INSTALLER" --query-status >"$work/status" 2>/dev/null || fail "status query failed"
     assert_file_contains "$work/status" "$1"
 }
+
+# fill <dir>: a small file system of its own over dir, named full-<last part of dir>, holding what
+# was there, with no room left.
+fill() {
+    local dir=$1 kept kb
+    kept=$(mktemp -d)
+    cp -a "$dir/." "$kept/"
+    kb=$(du -sk "$kept" | cut -f1)
+    mount -t tmpfs -o "size=$((kb + 256))k" "full-${dir##*/}" "$dir"
+    cp -a "$kept/." "$dir/"
+    rm -rf "$kept"
+    dd if=/dev/zero of="$dir/.filler" bs=4k 2>/dev/null || true
+    [[ $(stat -f -c %a "$dir") == 0 ]] || fail "$dir still has room"
+}
+
+# said_nothing_changed <command...>: the run's words say that nothing was installed and to run the
+# same command again, without the alarm of a broken system, and it left no record of owed work.
+said_nothing_changed() {
+    assert_file_contains "$work/out" "Nothing was installed and no package was changed. To install, run the same command \
+again: $INSTALLER $*"
+    local alarm
+    for alarm in inoperable "technical support" "Not all packages were installed"; do
+        assert_file_not_contains "$work/out" "$alarm"
+        assert_file_not_contains "$work/err" "$alarm"
+    done
+    assert_no_file /root/.setwright/open-work
+    no_velmo_installed
+}

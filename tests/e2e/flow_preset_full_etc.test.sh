@@ -15,19 +15,6 @@ flow_setup
 sample_source_serve /srv/sample
 INSTALL=(install velmo 18.5.0 --preset Web --options port=8080 admin-password=Demo-pass-1 --source "$SAMPLE_URL")
 
-# fill <dir>: a small file system of its own over dir, holding what was there, with no room left.
-fill() {
-    local dir=$1 kept kb
-    kept=$(mktemp -d)
-    cp -a "$dir/." "$kept/"
-    kb=$(du -sk "$kept" | cut -f1)
-    mount -t tmpfs -o "size=$((kb + 256))k" "full-${dir##*/}" "$dir"
-    cp -a "$kept/." "$dir/"
-    rm -rf "$kept"
-    dd if=/dev/zero of="$dir/.filler" bs=4k 2>/dev/null || true
-    [[ $(stat -f -c %a "$dir") == 0 ]] || fail "$dir still has room"
-}
-
 complete() {
     installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-dns 18.0.0-1" "velmo-web 18.5.0-1"
     assert_no_file "$RECORD"
