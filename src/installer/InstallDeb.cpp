@@ -295,7 +295,10 @@ void InstallDeb::downloadPackages() {
             e.setFlag(error::FLAG_NOTHING_CHANGED);
             throw;
         }
-        if (status == 0) return;
+        if (status == 0) {
+            planShown = true;
+            return;
+        }
         const std::string said = output.str() + errors.str();
         if (auto full = disk_space::tool_failure(said, {ARCHIVES_DIR, "/var/cache/apt"}, 0)) {
             full->setFlag(error::FLAG_NOTHING_CHANGED);
@@ -564,7 +567,9 @@ void InstallDeb::installPackages(const cpkgs_t& list, bool skipBuildPackages) {
         };
         // The download is a call of its own and no package tool call: a stop while it runs ends the
         // run at once, while the installation that follows is never cut short.
-        apt_get(apt_download_limits(transfer_limits().lowSpeedSeconds) + " --download-only install -- ", 0,
+        // After the run's own download it only finds the packages there, and says nothing.
+        const std::string quiet = planShown && &list == &resolvedList ? " -qq" : "";
+        apt_get(apt_download_limits(transfer_limits().lowSpeedSeconds) + quiet + " --download-only install -- ", 0,
                 {ARCHIVES_DIR, "/var/cache/apt"});
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         aptConfigurator->noteInstallStarted();

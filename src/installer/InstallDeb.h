@@ -99,6 +99,8 @@ public:
     static bool parse_apt_line(const std::string& line, AptAction& action);
 
 private:
+    // The download of the resolved list has shown apt's plan: its installation does not again.
+    bool planShown = false;
     void setJavaDebconfSelections();
     bool packageSystemInterrupted() const;
     std::string baseReleaseName() const;
