@@ -191,11 +191,6 @@ void forget_patch_step_done() {
     run_state::patchStepDone = false;
 }
 
-bool interrupted_run_complete() {
-    std::lock_guard<std::mutex> guard(run_state::stepMutex);
-    return run_state::patchStepDone;
-}
-
 void forget_patch_step() {
     std::lock_guard<std::mutex> guard(run_state::stepMutex);
     run_state::patchStepDone = false;

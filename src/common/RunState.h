@@ -75,8 +75,6 @@ void note_open_work_taken(const std::string& steps);
 // one command that finishes it. `again` runs the same installation again, `update` applies the
 // patches of an installed product.
 std::string interrupted_run_summary(const std::string& again, const std::string& update);
-// Whether the stopped run had done all it was to do (its patch step ended whole): its stop is no failure.
-bool interrupted_run_complete();
 
 // While one lives (in any thread), a stop waits: checks return and nothing is claimed, so that a
 // step that must not be cut in two (the package tool and the steps that belong with it) ends

@@ -433,24 +433,15 @@ std::string driver::listing_report(const error& e) {
         if (installs(options)) add_interruption_outcome(e);
         if (dynamic_cast<const interruption*>(&e) != nullptr) {
             // A stop that was asked for is no failure: told in its own words, without the error's
-            // word; the exit code still says that the run did not finish. Web mode tells its stop
-            // on its pages and its terminal itself.
-            if (options.workMode != Options::WM_WEB_UI) {
-                const std::string report = stop_report(flow_report(e), interruption_signal());
-                if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
-                if (xmlOutput)
-                    Reporter(Reporter::CODE_ERROR, report, e.getClassName()).put(std::cout);
-                else
-                    std::cout << "\n" << report << "\n" << std::flush;
-                exit_with_error();
-            }
-            // A stop that came when all was done left nothing failed: told without the error's word.
-            if (interrupted_run_complete() && !xmlOutput) {
-                const std::string report = flow_report(e);
-                if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
+            // word, in every mode (web mode's pages tell it in theirs too); the exit code still
+            // says that the run did not finish.
+            const std::string report = stop_report(flow_report(e), interruption_signal());
+            if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << report;
+            if (xmlOutput)
+                Reporter(Reporter::CODE_ERROR, report, e.getClassName()).put(std::cout);
+            else
                 std::cout << "\n" << report << "\n" << std::flush;
-                exit_with_error();
-            }
+            exit_with_error();
         }
         report_error(e, flow_report(e));
     } catch (const tinybind::err& e) {

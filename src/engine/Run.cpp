@@ -53,12 +53,10 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         };
     }
     bodies[Step::RESOLVE] = [&] {
-        if (frontEnd.resolvedAlready) {
-            resolved = &installer.getResolvedList();
-        } else {
-            resolved = &installer.resolve();
-            patches.setForceReinstall(false);
-        }
+        resolved = frontEnd.resolvedAlready ? &installer.getResolvedList() : &installer.resolve();
+        // A run that installs packages applies their patches as they come; one without packages
+        // keeps a reinstallation of patches that was asked for.
+        if (!frontEnd.resolvedAlready && !resolved->empty()) patches.setForceReinstall(false);
         // A new record never replaces an unfinished one that this run does not take over.
         if (finisher) finisher->checkCovered(*resolved);
         if (frontEnd.resolved && !frontEnd.resolved(*resolved)) return Next::STOP;

@@ -5,6 +5,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/StopReport.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "driver/Driver.h"
@@ -85,10 +86,15 @@ void InstallationThread::do_job() {
             stop->outcomeAdded = true;
             e.prepend(0, 0, 0, 0).lines.front() = stopOutcome;
         }
+        const bool stopped = dynamic_cast<const interruption*>(&e) != nullptr;
         if (!e.hasFlag(error::FLAG_LOGGED))
-            Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();
-        // The status query tells how the job ended, as it does for a command-line run.
-        Progress().fail(e.getReport());
+            Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << (stopped ? "" : "Error: ") << e.getReport();
+        // The status query tells how the job ended, as it does for a command-line run: a stop that
+        // was asked for as a stop.
+        if (stopped)
+            Progress().stop(stop_report(e.getReport(), interruption_signal()));
+        else
+            Progress().fail(e.getReport());
         failure = std::current_exception();
     } catch (const PkgManager::unhappy&) {
         Log::Line(1) << "Unexpected 'unhappy' exception caught";

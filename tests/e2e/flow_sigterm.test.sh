@@ -47,7 +47,10 @@ wait "$pid" || rc=$?
 unhold_dpkg "$DPKG_GATE"
 assert_eq 1 "$rc" "exit code of the terminated run"
 assert_file_contains "$LOG" "(signal number 15)"
-grep -q "^ERROR: " "$work/out" || fail "no error status after SIGTERM: $(cat "$work/out")"
+# A stop that was asked for: told as a stop, not as a failure, and the exit code still says the
+# run did not finish.
+grep -q "^Stopped at your request (SIGTERM)\." "$work/out" || fail "no stop status after SIGTERM: $(cat "$work/out")"
+assert_file_not_contains "$work/out" "ERROR: "
 ! pgrep -x apt-get >/dev/null || fail "apt-get outlived the terminated run"
 audit_clean "the terminated run"
 # What apt-get installed before the run stopped.

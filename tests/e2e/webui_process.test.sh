@@ -114,7 +114,7 @@ second_signal_while_the_step_runs() {
     wait_gone 30 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
     assert_file_contains "$LOG" "(signal number 15)"
-    grep -q "^ERROR: " "$work/out" || fail "no error status after the second signal: $(cat "$work/out")"
+    grep -q -E "^Stopped at your request \(SIG(INT|TERM)\)\." "$work/out" || fail "no stop status after the second signal: $(cat "$work/out")"
     pgrep -f "^cat $GATE" >/dev/null || fail "the held step ended with the run"
     left_as_found "the second signal"
     # The step left behind ends once its gate opens.
@@ -168,10 +168,11 @@ signals_while_the_package_tool_runs() {
     wait_gone 300 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped after its package tool"
     assert_file_contains "$LOG" "(signal number 2)"
-    grep -q "^ERROR: .*Interrupted by signal INT" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+    # A stop that was asked for, in the words of a stop and not of a failure.
+    grep -q "^Stopped at your request (SIGINT)\." "$work/out" || fail "no stop status: $(cat "$work/out")"
     local said
-    said=$(cat "$work/out" "$work/err" | grep -c -E "^(ERROR|Error): ")
-    assert_eq 1 "$said" "error lines on the terminal: $(cat "$work/out" "$work/err")"
+    said=$(cat "$work/out" "$work/err" | grep -c -E "^(ERROR|Error): " || true)
+    assert_eq 0 "$said" "error lines on the terminal: $(cat "$work/out" "$work/err")"
     job_completed "the stop"
     left_as_found "the stop after the package tool"
 }

@@ -80,7 +80,7 @@ wait "$WEB_PID" || rc=$?
 assert_eq 1 "$rc" "exit code of web mode stopped in its patch"
 assert_file_contains "$LOG" "(signal number 15)"
 # The stop left nothing undone: told without the error's word.
-grep -q "^Interrupted by signal TERM" "$work/out" || fail "no interruption status: $(cat "$work/out")"
+grep -q "^Stopped at your request (SIGTERM)\." "$work/out" || fail "no stop status: $(cat "$work/out")"
 assert_file_not_contains "$work/out" "ERROR"
 assert_file_contains "$work/out" "nothing is left to do"
 assert_file_not_contains "$LOG" "Stopping at once"

@@ -86,6 +86,8 @@ const Kind kinds[] = {
       "open_work_written_off",
       "open_work_written_off_removes",
       "open_work_written_off_release",
+      "open_work_written_off_now",
+      "open_work_removals_not_covered",
       "open_work_abandoned",
       "open_work_packages_installed_now",
       "open_work_refused",
