@@ -154,6 +154,8 @@ http {
     uwsgi_temp_path $work/nginx;
     scgi_temp_path $work/nginx;
     keepalive_requests 1000000;
+    # Heads as large as this server takes (64 KiB): the default 4 x 8k refuses the 60 KB heads.
+    large_client_header_buffers 4 64k;
     types { text/css css; application/octet-stream bin; application/javascript js; }
     server {
         listen 127.0.0.1:${http[nginx]};
