@@ -59,7 +59,8 @@ if [[ $(status) != ok ]]; then
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the job cancelled in its patch"
-assert_file_contains "$LOG" "Error: Interrupted by user"
+assert_file_contains "$LOG" "Interrupted by user"
+assert_file_not_contains "$LOG" "Error: Interrupted by user"
 assert_file_contains "$LOG" "and the patches are complete; nothing is left to do"
 patch_finished "the cancel"
 stop_web

@@ -183,16 +183,17 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     // and asked for again by its system, and its handshake would wait behind the whole flood.
     Watch flooded;
     int served = 0, retried = 0;
-    long during = 0;
     {
         const Repeating watch(watching(flooded), std::chrono::milliseconds(1));
-        const long before = flood.sent();
         hellos(&served, &retried);
-        during = flood.sent() - before;
     }
-    // Served while the flood went on, not after it, as often as without it; its connections were
-    // taken at once in most cases, and the backlog was taken as it came, not left (nearly) full.
-    EXPECT_GT(during, 0);
+    // Served while the flood went on, not after it: it was under way before and still goes on (its
+    // processes run at the lowest priority, so on a busy machine they may send nothing while the
+    // owner's few connections are made). As often as without it; its connections were taken at once
+    // in most cases, and the backlog was taken as it came, not left (nearly) full.
+    const long after = flood.sent();
+    EXPECT_TRUE(wait_until([&] { return flood.sent() > after; }, std::chrono::seconds(60)))
+        << "the flood had ended before the owner's connections were made";
     EXPECT_EQ(served, calm_served);
     EXPECT_LE(retried - calm_retried, kHellos / 2);
     EXPECT_LT(flooded.full * 2, flooded.samples);
@@ -200,9 +201,9 @@ TEST(ShttpdAcceptQueue, AResetFloodFromTheOwnersNetworkLeavesTheOwnersNewConnect
     // What the flood left in the backlog is taken.
     EXPECT_TRUE(wait_until([&] { return backlog_of(listening) == 0; }, std::chrono::seconds(30)));
     std::printf(
-        "flood: %ld connections, %ld during the owner's; the owner's connections asked for again: %d of %d (%d "
-        "without the flood); backlog of %ld: deepest %ld, nearly full in %ld of %ld samples\n",
-        flood.sent(), during, retried, kHellos, calm_retried, room, flooded.deepest.load(), flooded.full.load(),
+        "flood: %ld connections; the owner's connections asked for again: %d of %d (%d without the flood); "
+        "backlog of %ld: deepest %ld, nearly full in %ld of %ld samples\n",
+        flood.sent(), retried, kHellos, calm_retried, room, flooded.deepest.load(), flooded.full.load(),
         flooded.samples.load());
 }
 
