@@ -73,6 +73,8 @@ assert_file_contains "$LOG" "All patches were applied."
 umount /etc/velmo
 
 # --- the log's file system: the run goes on and says once that its log misses lines --------------
+# Without the earlier log: the free rest of its last page would take the first lines.
+rm -f "$LOG"
 fill /var/log/velmo/install
 flow_run 0 list --source "$SAMPLE_URL"
 assert_eq 1 "$(grep -c "Can't write the log file $LOG: No space left on device." "$work/err")" \
