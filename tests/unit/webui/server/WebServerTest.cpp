@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WorkClock.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/server/WebServer.h"
 
@@ -98,16 +99,17 @@ int free_port() {
 
 // Connects until the child listens (bounded by the attempts).
 std::string get(int port, const std::string& path) {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    // The server may still be starting; a loaded machine makes that take longer, not fail.
+    work_clock::Bound left(std::chrono::seconds(30));
+    for (;;) {
         RawClient client(port);
-        if (!client.connected()) {
-            ::usleep(10 * 1000);
-            continue;
+        if (client.connected()) {
+            client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+            return client.read_all();
         }
-        client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-        return client.read_all();
+        if (left.spent()) return {};
+        ::usleep(10 * 1000);
     }
-    return {};
 }
 
 TEST(WebServer, TheProcessServesUntilItsStopFlag) {
