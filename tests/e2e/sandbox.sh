@@ -94,7 +94,11 @@ watcher=""
 watch_work() {
     local bound
     work_bound_start bound "$1"
-    until work_bound_spent bound; do sleep 1; done
+    # Its input is a pipe that only this script writes to: the script's end closes it and ends the
+    # watch at once; the second between two looks at the bound is only the wait's pause.
+    until work_bound_spent bound; do
+        read -r -t 1 _ || (($? > 128)) || return 0
+    done
     echo "sandbox: the test had $1 s of work time and did not end: it is ended" >&2
     kill -TERM "$2"
 }
@@ -139,7 +143,7 @@ host_main() {
         -- /bin/bash "$self" --inner "$PWD" "$script" "$@" <&0 &
     unshare_pid=$!
     if [[ -n ${SETWRIGHT_SANDBOX_WORK_LIMIT:-} ]]; then
-        watch_work "$SETWRIGHT_SANDBOX_WORK_LIMIT" $$ &
+        exec {watch_fd}> >(watch_work "$SETWRIGHT_SANDBOX_WORK_LIMIT" $$)
         watcher=$!
     fi
     local rc
