@@ -186,6 +186,8 @@ public:
     bool skipPatch = false;
     // What an earlier run left unfinished is given up: its owed steps are never taken.
     bool abandonUnfinished = false;
+    // What an earlier --abandon-unfinished gave up is no longer named: the admin has seen to it.
+    bool clearAbandoned = false;
     std::string feedbackProduct;
     std::string feedbackGroupId;
     std::string statusCookie;

@@ -112,6 +112,8 @@ Options::CommandDescription Options::getCommandDescription(const std::string& co
         }
     } else if (verbosity == 0) {
         if (command == "update") result.options.add(patchOptions(false));
+        // A way out of work an earlier run left owed is part of every changing command's short help.
+        if (command != "list" && command != "list-all") result.options.add(unfinishedOptions());
         result.hint = message("usage_verbose");
     } else {
         const bool listing = command == "list-all" || command == "list";
@@ -120,7 +122,10 @@ Options::CommandDescription Options::getCommandDescription(const std::string& co
         result.options.add(environmentOptions());
         if (!listing && ((command != "upgrade" && command != "install") || full))
             result.options.add(patchOptions(full));
-        if (!listing || full) result.options.add(skipOptions(full));
+        if (!listing || full) {
+            result.options.add(unfinishedOptions());
+            result.options.add(skipOptions(full));
+        }
         result.options.add(generalOptions(full));
         addPositional = verbosity > 99;
     }
@@ -208,12 +213,19 @@ po::options_description Options::patchOptions(bool full) {
     return g;
 }
 
+po::options_description Options::unfinishedOptions() {
+    po::options_description g = group("usage_hdr_unfinished_opts", terminalWidth);
+    g.add_options()("abandon-unfinished", po::bool_switch(&abandonUnfinished)->default_value(abandonUnfinished),
+                    describe("usage_opt_abandon_unfinished"))(
+        "clear-abandoned", po::bool_switch(&clearAbandoned)->default_value(clearAbandoned),
+        describe("usage_opt_clear_abandoned"));
+    return g;
+}
+
 po::options_description Options::skipOptions(bool full) {
     po::options_description g = group("usage_hdr_skip_opts", terminalWidth);
     g.add_options()("skip-components-check", po::bool_switch(&skipExamine)->default_value(skipExamine),
-                    describe("usage_opt_skip_examine"))(
-        "abandon-unfinished", po::bool_switch(&abandonUnfinished)->default_value(abandonUnfinished),
-        describe("usage_opt_abandon_unfinished"));
+                    describe("usage_opt_skip_examine"));
     if (full) {
         g.add_options()("skip-gpg-check", po::bool_switch(&skipGpgCheck)->default_value(skipGpgCheck),
                         describe("usage_opt_skip_gpg"))("skip-cleanup",

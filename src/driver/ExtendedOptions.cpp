@@ -77,6 +77,7 @@ enum Code {
     O_REINSTALL_PATCH,
     O_SKIP_PATCH,
     O_ABANDON_UNFINISHED,
+    O_CLEAR_ABANDONED,
     O_DOWNLOAD_RETRY_COUNT,
     O_SKIP_GPG_CHECK,
     O_NO_CLEAR,
@@ -168,6 +169,7 @@ const struct option LONG_OPTIONS[] = {
     {"reinstall-patch", no_argument, nullptr, O_REINSTALL_PATCH},
     {"skip-patch", no_argument, nullptr, O_SKIP_PATCH},
     {"abandon-unfinished", no_argument, nullptr, O_ABANDON_UNFINISHED},
+    {"clear-abandoned", no_argument, nullptr, O_CLEAR_ABANDONED},
     {"download-retry-count", required_argument, nullptr, O_DOWNLOAD_RETRY_COUNT},
     {"skip-gpg-check", no_argument, nullptr, O_SKIP_GPG_CHECK},
     {"no-clear", no_argument, nullptr, O_NO_CLEAR},
@@ -488,6 +490,9 @@ void Options::parseExtendedOptions(int argc, char** argv) {
                 break;
             case O_ABANDON_UNFINISHED:
                 abandonUnfinished = true;
+                break;
+            case O_CLEAR_ABANDONED:
+                clearAbandoned = true;
                 break;
             case O_DOWNLOAD_RETRY_COUNT:
                 downloadRetryCount = readPositiveInt(arg, user_error() << formatted("err_retry_arg", "--" + name));

@@ -102,6 +102,7 @@ public:
     boost::program_options::options_description proxyOptions();
     boost::program_options::options_description patchOptions(bool full);
     boost::program_options::options_description skipOptions(bool full);
+    boost::program_options::options_description unfinishedOptions();
     boost::program_options::options_description environmentOptions();
     boost::program_options::options_description generalOptions(bool full);
     boost::program_options::options_description basicGeneralOptions(bool full);

@@ -82,7 +82,7 @@ void print_usage(std::ostream& out) {
     for (const char* key : keys) out << text(key);
 }
 
-void print_command_list(std::ostream& out) { out << text("usage_commands"); }
+void print_command_list(std::ostream& out) { out << text("usage_commands") << text("usage_commands_unfinished"); }
 
 void print_command_help(Options& options, std::ostream& out) {
     std::string command = options.commandName;

@@ -925,6 +925,35 @@ const CatalogEntry own_texts[] = {
      "the run writes off the steps of what it removes or replaces;\n"
      "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
      "stays as the earlier run left it."},
+    // The front ends' words for work an earlier run left owed: help, the web page's choice.
+    {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},
+    {"usage_opt_clear_abandoned",
+     "Stop naming the steps that an earlier --abandon-unfinished gave up, once you have taken them by hand or "
+     "know that they are not needed"},
+    {"usage_commands_unfinished",
+     "\n"
+     "Work that an earlier run left unfinished:\n"
+     "    A run that fails or is stopped after it changed packages owes the steps it did\n"
+     "    not take (packages, post actions, extensions, patches, restart); the next\n"
+     "    install, update, add or remove takes them first.\n"
+     "    --abandon-unfinished  Give up the owed steps: they are never taken, and what\n"
+     "                          was given up stays named until --clear-abandoned.\n"
+     "    --clear-abandoned     Stop naming what was given up.\n"
+     "    An owed step runs once in a run, but after a kill an owed post action may run\n"
+     "    again in the next run: post actions must be safe to repeat.\n"},
+    {"web_open_work_way_give_up",
+     "  - give up the owed steps with the button of this page: they are never taken, and the installation stays as "
+     "the earlier run left it."},
+    {"web_give_up_offer", "This installation still owes steps that an earlier run did not take: %1%."},
+    {"web_give_up_button", "Give up the owed steps..."},
+    {"web_give_up_confirm",
+     "Give up the owed steps of %1% (%2%)? They are never taken: the post actions will never run unless you run them "
+     "by hand, and the installation stays as the earlier run left it."},
+    {"web_give_up_yes", "Give them up"},
+    {"web_give_up_started",
+     "As confirmed on the web page, the steps that an earlier run left owed for %1% (%2%) are given up by the run "
+     "that starts now."},
+    {"web_give_up_no", "Keep them owed"},
     {"open_work_step_failed", "The owed %1% failed again: %2%"},
     {"open_work_packages_not_covered",
      "Its packages are not all installed (%1%), and this run does not install them: it would replace the record "

@@ -51,9 +51,10 @@ const Names ENV = {"override-os-name", "override-os-vendor", "override-os-versio
                    "override-environment"};
 const Names PATCH = {"repatch"};
 const Names PATCH_FULL = {"repatch", "skip-patch"};
-const Names SKIP = {"skip-components-check", "abandon-unfinished"};
-const Names SKIP_FULL = {"skip-components-check", "abandon-unfinished", "skip-gpg-check", "skip-cleanup",
-                         "disable-self-upgrade"};
+const Names UNFINISHED = {"abandon-unfinished", "clear-abandoned"};
+const Names SKIP = {"abandon-unfinished", "clear-abandoned", "skip-components-check"};
+const Names SKIP_FULL = {"abandon-unfinished", "clear-abandoned", "skip-components-check",
+                         "skip-gpg-check",     "skip-cleanup",    "disable-self-upgrade"};
 const Names GENERAL = {"help", "xml", "debug", "truncate-log", "separate-logs", "email"};
 const Names GENERAL_FULL = {"help", "xml", "debug", "truncate-log", "separate-logs", "email", "verbose", "completion"};
 
@@ -71,8 +72,12 @@ TEST_F(CommandLineTest, GroupsShownPerCommandAndVerbosity) {
     };
     const Names LIST_OWN = {"presets", "components", "options"};
     const Case cases[] = {
-        {"install", 0, INSTALL_OWN},
-        {"update", 0, {"panel-only", "dry-run", "repatch"}},
+        // The short help of a changing command names the ways out of owed work; a listing's does not.
+        {"install", 0, concat({INSTALL_OWN, UNFINISHED})},
+        {"update", 0, concat({{"panel-only", "dry-run", "repatch"}, UNFINISHED})},
+        {"remove", 0, concat({{"components", "dry-run"}, UNFINISHED})},
+        {"upgrade", 0, concat({{"dry-run"}, UNFINISHED})},
+        {"list", 0, {"presets", "components", "options"}},
         {"list-all", 0, {}},
         {"version", 0, {"help"}},
         {"help", 1, {"help"}},
@@ -227,6 +232,27 @@ TEST_F(CommandLineTest, BoundOptionsReachTheRecord) {
     EXPECT_EQ(osOverrides.vendor, "Ubuntu");
     EXPECT_EQ(o.source.url, "http://mirror.example.net/");
     EXPECT_EQ(o.extCatalogUrl, "https://ext");
+}
+
+TEST_F(CommandLineTest, GivingUpAndClearingWhatWasGivenUpAreParsedApart) {
+    struct Case {
+        std::initializer_list<std::string> args;
+        bool abandon;
+        bool clear;
+    };
+    const Case cases[] = {
+        {{"update", "--abandon-unfinished"}, true, false},
+        {{"update", "--clear-abandoned"}, false, true},
+        {{"remove", "--components", "mail", "--clear-abandoned"}, false, true},
+        {{"install", "--clear-abandoned", "--abandon-unfinished"}, true, true},
+        {{"update"}, false, false},
+    };
+    for (const Case& c : cases) {
+        Options::resetForTests();
+        const Options o = build(c.args);
+        EXPECT_EQ(c.abandon, o.abandonUnfinished) << *c.args.begin();
+        EXPECT_EQ(c.clear, o.clearAbandoned) << *c.args.begin();
+    }
 }
 
 TEST_F(CommandLineTest, SourceIsNormalised) {

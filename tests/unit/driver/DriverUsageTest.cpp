@@ -41,10 +41,11 @@ TEST_F(UsageTest, UsagePageIsTheCatalogTextsInOrder) {
     EXPECT_EQ(expected, out.str());
 }
 
-TEST_F(UsageTest, CommandListIsItsCatalogTextAlone) {
+TEST_F(UsageTest, CommandListIsItsCatalogTextThenTheWaysOutOfUnfinishedWork) {
     std::ostringstream out;
     print_command_list(out);
-    EXPECT_EQ(
+    const std::string printed = out.str();
+    const std::string list =
         "Usage: installer COMMAND [OPTIONS]\n\n"
         "Install, update or upgrade Velmo.\n"
         "If no command is specified, Velmo Installer will start in interactive mode.\n\n"
@@ -59,8 +60,19 @@ TEST_F(UsageTest, CommandListIsItsCatalogTextAlone) {
         "    version   Show Velmo Installer version information\n"
         "    help      Show help for a given command or list all commands\n\n"
         "See 'installer help COMMAND' for more information on a specific command.\n"
-        "See 'installer --help-options' for extended option-based interface.\n",
-        out.str());
+        "See 'installer --help-options' for extended option-based interface.\n";
+    ASSERT_EQ(list, printed.substr(0, list.size()));
+    // The rest names both ways of handling given-up work and warns that an owed post action may run
+    // twice; words wrapped at the terminal's width are read as one line.
+    std::string rest = printed.substr(list.size());
+    for (char& c : rest)
+        if (c == '\n') c = ' ';
+    std::string words;
+    for (char c : rest)
+        if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+    for (const char* expected : {"--abandon-unfinished Give up the owed steps", "--clear-abandoned Stop naming",
+                                 "may run again", "post actions must be safe to repeat"})
+        EXPECT_NE(std::string::npos, words.find(expected)) << expected << " in: " << rest;
 }
 
 TEST_F(UsageTest, HelpPageIsSyntaxDescriptionOptionGroupsAndHint) {
@@ -92,6 +104,16 @@ TEST_F(UsageTest, HelpPageIsSyntaxDescriptionOptionGroupsAndHint) {
         "  --dry-run                 Do not actually perform the operation. Instead show\n"
         "                            packages that will be installed, updated, or \n"
         "                            removed, marked with [I], [U], and [R] respectively\n"
+        "\n"
+        "Options for the work that an earlier run left unfinished:\n"
+        "  --abandon-unfinished      Give up the steps that an earlier run left \n"
+        "                            unfinished (package step, post actions, extensions,\n"
+        "                            record of the release, patches): they are never \n"
+        "                            taken, and the installation stays as that run left \n"
+        "                            it\n"
+        "  --clear-abandoned         Stop naming the steps that an earlier \n"
+        "                            --abandon-unfinished gave up, once you have taken \n"
+        "                            them by hand or know that they are not needed\n"
         "\n"
         "To see the full list of available options, add '--verbose' or '-v' to the command line.\n";
     ASSERT_GE(page.size(), tail.size());
@@ -145,7 +167,9 @@ TEST_F(UsageTest, CompletionListsEachOptionWithItsFlag) {
         "  \"--without\": {\"flag\": false},\n"
         "  \"--components\": {\"flag\": false},\n"
         "  \"--options\": {\"flag\": false},\n"
-        "  \"--dry-run\": {\"flag\": true}\n"
+        "  \"--dry-run\": {\"flag\": true},\n"
+        "  \"--abandon-unfinished\": {\"flag\": true},\n"
+        "  \"--clear-abandoned\": {\"flag\": true}\n"
         "}\n",
         help({"help", "install", "--completion"}));
     EXPECT_EQ("{\n  \"--help\": {\"flag\": true}\n}\n", help({"version", "--help", "--completion"}));

@@ -165,6 +165,9 @@ TEST_F(ExtendedOptionsTest, SwitchesSetTheirFlags) {
         {"--disable-browser", [](const Options& o) { return !o.openBrowser; }},
         {"--reinstall-patch", [](const Options& o) { return o.reinstallPatch; }},
         {"--skip-patch", [](const Options& o) { return o.skipPatch; }},
+        // Giving up and clearing what was given up are opposite ways: neither sets the other.
+        {"--abandon-unfinished", [](const Options& o) { return o.abandonUnfinished && !o.clearAbandoned; }},
+        {"--clear-abandoned", [](const Options& o) { return o.clearAbandoned && !o.abandonUnfinished; }},
         {"--skip-gpg-check", [](const Options& o) { return o.skipGpgCheck; }},
         {"--no-clear", [](const Options&) { return noClearScreen; }},
         {"--enable-xml-output", [](const Options&) { return xmlOutput; }},
