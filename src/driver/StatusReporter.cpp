@@ -16,17 +16,6 @@ void stop_status_server() {
     if (pid > 0) ::kill(pid, SIGTERM);
 }
 
-namespace {
-
-// The run that left the record is gone: it is told as a run that failed where it stopped.
-void settle_abandoned(StatusRecord& record) {
-    record.finished = 1;
-    record.failed = 1;
-    bounded_copy(record.error_text, "it ended before it had finished (killed, or the machine went down).");
-}
-
-}  // namespace
-
 std::ostream& StatusReporter::put(std::ostream& out) const {
     ShmStatus status;
     // A copy, so that the record's lock slot is not held while the stream is written.
@@ -34,8 +23,7 @@ std::ostream& StatusReporter::put(std::ostream& out) const {
     status.detach();
     // A record that was never written (stage_n 0) tells of no run. A run that takes the lock after
     // the first look is the record's writer: it is running.
-    if (noInstallerRunning && !record.finished && record.stage_n != 0 && Lock::holder(Lock::SLOT_INSTALLER) == 0)
-        settle_abandoned(record);
+    if (noInstallerRunning && run_is_gone(record)) settle_gone_run(record);
     if (record.finished) stop_status_server();
     return putRecord(out, record);
 }

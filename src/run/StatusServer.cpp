@@ -273,12 +273,40 @@ std::string answer_status_request(const std::string& request, bool checkCookie, 
     TiXmlDocument doc;
     tinybind::parse_text(doc, request);
     if (doc.Error()) return "<error text=\"error parse request\" />";
-    ShmStatus status;
-    return answer_for_record(doc, status.record(), checkCookie, serverCookie);
+    // A copy: the lock slot is not held while the installer lock is looked at.
+    auto record = std::make_unique<StatusRecord>();
+    {
+        ShmStatus status;
+        *record = status.record();
+    }
+    // A killed run is not at work: it is told as ended. The server stays, and so does the record,
+    // for whoever asks later: nothing else will end it.
+    if (run_is_gone(*record)) {
+        settle_gone_run(*record);
+        return answer_text(doc, *record, checkCookie, serverCookie);
+    }
+    return answer_for_record(doc, *record, checkCookie, serverCookie);
+}
+
+bool run_is_gone(const StatusRecord& record) {
+    return !record.finished && record.stage_n != 0 && Lock::holder(Lock::SLOT_INSTALLER) == 0;
+}
+
+void settle_gone_run(StatusRecord& record) {
+    record.finished = 1;
+    record.failed = FAILED_YES;
+    bounded_copy(record.error_text, "it ended before it had finished (killed, or the machine went down).");
 }
 
 std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
                               const std::string& serverCookie) {
+    std::string answer = answer_text(request, record, checkCookie, serverCookie);
+    if (record.finished && answer.starts_with("<progress")) status_server_stop = 1;
+    return answer;
+}
+
+std::string answer_text(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
+                        const std::string& serverCookie) {
     if (request.Error()) return "<error text=\"error parse request\" />";
     const std::string cookie = serverCookie.empty() ? text(record.cookie) : serverCookie;
     if (checkCookie && !cookie.empty()) {
@@ -288,7 +316,6 @@ std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& 
         if (*given != cookie) return "<error text=\"secure cookie don't match\" />";
     }
     TiXmlElement progress = progress_element(record);
-    if (record.finished) status_server_stop = 1;
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
     progress.Accept(&printer);

@@ -48,9 +48,20 @@ std::string read_status_request(int fd, int limitMs);
 // The answer to one request; with checkCookie the request must give the cookie: the server's own
 // (the one it was started with) when it has one, else the record's when that has one.
 std::string answer_status_request(const std::string& request, bool checkCookie, const std::string& serverCookie = "");
-// The same for a parsed request and a record that has been read already.
+// The same for a parsed request and a record that has been read already; the answer that a run
+// finished ends the server after it.
 std::string answer_for_record(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
                               const std::string& serverCookie = "");
+// The answer alone, ending nothing.
+std::string answer_text(const TiXmlDocument& request, const StatusRecord& record, bool checkCookie,
+                        const std::string& serverCookie = "");
+
+// A record left by a run whose process is gone (killed, or the machine went down): it was written
+// (stage_n not 0) but not finished, and no process holds the installer lock. Look at the lock after
+// the record was read: a run that took the lock since is the record's writer, at work.
+bool run_is_gone(const StatusRecord& record);
+// Tells such a record as a run that failed where it stopped.
+void settle_gone_run(StatusRecord& record);
 
 // The "progress" element of a status record, as the status server answers it.
 TiXmlElement progress_element(const StatusRecord& record);

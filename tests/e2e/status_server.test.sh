@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The status server on port 10108, asked from other processes: the cookie rules, loopback only
 # without a cookie, an idle client that cannot block others, the end after a finished run and an
-# immediate restart, the status segment kept while an installation still holds its lock, and no
-# server left by a run that changed nothing.
+# immediate restart, the status segment kept while an installation still holds its lock, a run
+# killed with SIGKILL told as ended (not at work), and no server left by a run that changed nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly SERVER=$SETWRIGHT_BUILD_DIR/test-programs/status_server
@@ -15,6 +15,10 @@ stopped() { ! port_listening 10108 && [[ $("$LOCK_HOLDER" holder 1) == 0 ]]; }
 ip addr add 10.20.30.40/32 dev lo
 
 # --- without a cookie: answered on loopback only ---------------------------------------------
+# The run at work: a process that holds the installer lock, as the installing process does.
+coproc RUN { "$LOCK_HOLDER" hold 0; }
+run_coproc=$RUN_PID
+read -r _ run_pid <&"${RUN[0]}"
 "$STATUS" stage 2 3 >/dev/null
 "$SERVER" start
 wait_until 10 listening
@@ -41,10 +45,26 @@ assert_eq "<progress>" "${answer:0:10}" "answer after an idle client"
 ((SECONDS - start < 15)) || fail "the idle client held the server for $((SECONDS - start)) s"
 kill "$idle" 2>/dev/null || true
 
+# --- a run killed with SIGKILL: its record stays unfinished, but it is no longer at work ------
+kill -KILL "$run_pid"
+run_gone() { [[ $("$LOCK_HOLDER" holder 0) == 0 ]]; }
+wait_until 10 run_gone
+answer_after_kill=$("$SERVER" ask '<status/>')
+assert_eq '<progress finished="true" failed="true"><error>it ended before it had finished (killed, or the machine went down).</error><stage stage="2" stage_n="4" id="resolv" title="Resolving package" /><step step="0" step_n="3" id="" title="" /></progress>' \
+    "$answer_after_kill" "answer after the run was killed"
+# Nothing else will end the run: the server stays and tells it again.
+assert_eq "$answer_after_kill" "$("$SERVER" ask '<status/>')" "second answer after the kill"
+wait "$run_coproc" 2>/dev/null || true
+kill -TERM "$("$LOCK_HOLDER" holder 1)"
+wait_until 10 stopped
+
 # --- a finished run: the answer says so and the server ends; the segment stays while an -----
 # --- installation holds its lock, and a new server starts on the port at once ---------------
 coproc HOLD { "$LOCK_HOLDER" hold 0; }
 read -r _ <&"${HOLD[0]}"
+"$STATUS" stage 2 3 >/dev/null
+"$SERVER" start
+wait_until 10 listening
 "$STATUS" fail "disk full"
 assert_eq '<progress finished="true" failed="true"><error>disk full</error><stage stage="2" stage_n="4" id="resolv" title="Resolving package" /><step step="0" step_n="3" id="" title="" /></progress>' \
     "$("$SERVER" ask '<status/>')" "answer of a failed run"
@@ -59,6 +79,8 @@ exec {HOLD[1]}>&-
 wait "$HOLD_PID" || true
 
 # --- with a cookie: every request must carry it; any address may ask ------------------------
+coproc HOLD { "$LOCK_HOLDER" hold 0; }
+read -r _ <&"${HOLD[0]}"
 export SETWRIGHT_STATUS_COOKIE="s3cret-$RANDOM"
 "$SERVER" start
 wait_until 10 listening
@@ -79,6 +101,8 @@ assert_eq '<error text="secure cookie don'"'"'t match" />' \
     "$("$SERVER" ask "<status cookie=\"other-x\"/>" 10.20.30.40)" "a later run's cookie"
 answer=$("$SERVER" ask "<status cookie=\"$first_cookie\"/>" 10.20.30.40)
 assert_eq "<progress>" "${answer:0:10}" "the start-time cookie still answers"
+exec {HOLD[1]}>&-
+wait "$HOLD_PID" || true
 "$STATUS" finish
 "$SERVER" ask "<status cookie=\"$SETWRIGHT_STATUS_COOKIE\"/>" >/dev/null
 wait_until 10 stopped

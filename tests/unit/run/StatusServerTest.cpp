@@ -141,4 +141,60 @@ TEST(StatusServerTest, FinishStopsAnUnneededServerAndLeavesTheRecord) {
     EXPECT_EQ(*result, "ok");
 }
 
+// A run killed with SIGKILL leaves its record unfinished: the server tells it as at work while its
+// process lives and as ended once the process is gone. A finished run, and a record no run wrote,
+// are told as they are whether or not a process holds the lock.
+TEST(StatusServerTest, ARunWhoseProcessIsGoneIsToldAsEndedNotAtWork) {
+    auto result = sandbox::run([]() -> std::string {
+        if (::unshare(CLONE_NEWIPC) != 0) sandbox::fail("unshare IPC");
+        int ready[2];
+        if (::pipe(ready) != 0) sandbox::fail("pipe");
+        const pid_t run = ::fork();
+        if (run < 0) sandbox::fail("fork");
+        if (run == 0) {
+            // The installing run: holds the installer lock and publishes a stage, then works on.
+            ::close(ready[0]);
+            Lock lock(Lock::SLOT_INSTALLER, false);
+            {
+                ShmStatus status;
+                status.record().stage = 3;
+                status.record().stage_n = 7;
+                std::strcpy(status.record().step_title, "Installing packages");
+            }
+            if (::write(ready[1], "1", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char mark = 0;
+        if (::read(ready[0], &mark, 1) != 1) return "the run did not reach its work";
+        const std::string atWork = answer_status_request("<status/>", true);
+        ::kill(run, SIGKILL);
+        int status = 0;
+        ::waitpid(run, &status, 0);
+        const std::string afterKill = answer_status_request("<status/>", true);
+        if (atWork.find("finished=") != std::string::npos) return "a running run is told as ended: " + atWork;
+        if (atWork.find("Installing packages") == std::string::npos) return "the step is not told: " + atWork;
+        if (afterKill.find("finished=\"true\" failed=\"true\"") == std::string::npos ||
+            afterKill.find("killed, or the machine went down") == std::string::npos)
+            return "a killed run is told as at work: " + afterKill;
+        if (afterKill.find("stage=\"3\"") == std::string::npos) return "where it stopped is lost: " + afterKill;
+        // A finished run stays a success; a record that no run wrote tells of no failure.
+        {
+            ShmStatus shm;
+            shm.record().finished = 1;
+        }
+        const std::string finished = answer_status_request("<status/>", true);
+        if (finished.find("failed=") != std::string::npos) return "a finished run is told as failed: " + finished;
+        {
+            ShmStatus shm;
+            std::memset(&shm.record(), 0, sizeof(StatusRecord));
+        }
+        const std::string blank = answer_status_request("<status/>", true);
+        if (blank.find("finished=") != std::string::npos) return "a blank record is told as ended: " + blank;
+        return "ok";
+    });
+    if (!result) GTEST_SKIP() << "namespaces are not available";
+    EXPECT_EQ(*result, "ok");
+}
+
 }  // namespace
