@@ -339,7 +339,8 @@ void run_work_mode(const std::time_t* start, const Options& options) {
                 progress.finish();
                 break;
             case Options::WM_WEB_UI:
-                driver::web_ui();
+                // A session whose last job failed ends with that failure: its exit status is not 0.
+                if (const std::exception_ptr failed = driver::web_ui()) std::rethrow_exception(failed);
                 // The session ended: a record that its jobs left unfinished would read as a run
                 // that was killed. A job that ended has recorded its own outcome.
                 if (!ShmStatus().record().finished) progress.finish();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <exception>
 #include <string>
 
 #include "common/BuildStamp.h"
@@ -47,7 +48,8 @@ std::string listing_report(const error& e);
 // The flows of the work modes that the driver dispatches to.
 void work_interactive();
 void work_non_interactive();
-void web_ui();
+// Web mode; gives the failure of its last job when that job did not succeed (null otherwise).
+std::exception_ptr web_ui();
 
 }  // namespace driver
 

@@ -506,6 +506,13 @@ void BackendProtocol::sendProgress(const std::string& console, bool finished, bo
     }
 }
 
+void BackendProtocol::sendOwedWork(const std::string& release, const std::string& steps) {
+    TiXmlElement owed("owed");
+    owed.SetAttribute("release", release);
+    owed.SetAttribute("steps", steps);
+    root()->InsertEndChild(owed);
+}
+
 void BackendProtocol::sendExamineResults(const ComponentsExamine* examine) {
     if (!examine) throw internal(__LINE__);
     TiXmlElement* top = root();

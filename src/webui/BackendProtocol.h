@@ -109,6 +109,8 @@ public:
     // stopOutcome: how a job stopped at the admin's request ended (sent once it has finished).
     void sendProgress(const std::string& console, bool finished, bool succeeded, const BuildManager* inventory,
                       const std::string& stopOutcome = std::string());
+    // After a failed job's progress: the work it left owed, which the page offers to give up.
+    void sendOwedWork(const std::string& release, const std::string& steps);
     // The same for the releases the job was started for, which outlive the model it used.
     void sendProgress(const std::string& console, bool finished, bool succeeded,
                       const std::vector<std::shared_ptr<Release>>& selected, const std::string& stopOutcome);

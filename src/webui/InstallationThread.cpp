@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/OptionValues.h"
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
@@ -47,7 +48,8 @@ void InstallationThread::install() {
         ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
         return true;
     };
-    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING) {
+    // A job that only gives up owed work has done it once the run went through.
+    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING && !abandonUnfinished) {
         error e(2, 1, 1, 1);
         e << catalog_text("components_allready_installed");
         e.setFlag(error::FLAG_EXPECTED);
@@ -61,11 +63,26 @@ void InstallationThread::install() {
 void InstallationThread::do_job() {
     Log::Line(3) << "DEBUG: InstallationThread: do_job() entry.";
     try {
+        // The option is the process's; the choice is this job's alone. Untouched by any other job.
+        struct Restore {
+            OptionValues* values = nullptr;
+            bool before = false;
+            ~Restore() {
+                if (values) values->abandonUnfinished = before;
+            }
+        } restore;
+        if (abandonUnfinished) {
+            restore.values = &OptionValues::instance();
+            restore.before = restore.values->abandonUnfinished;
+            restore.values->abandonUnfinished = true;
+        }
         if (installation)
             installation(*this);
         else
             install();
     } catch (error& e) {
+        // The page offers the ways out itself; a web user adds no flag to a command.
+        for (std::string& line : e.lines) line = web_failure_text(line);
         if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
             ReportError::makeMessage(-1) << "ERROR: "
                                          << "\n"
@@ -89,6 +106,8 @@ void InstallationThread::do_job() {
         const bool stopped = dynamic_cast<const interruption*>(&e) != nullptr;
         if (!e.hasFlag(error::FLAG_LOGGED))
             Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << (stopped ? "" : "Error: ") << e.getReport();
+        // Web mode's end reports it again, on the terminal only.
+        e.setFlag(error::FLAG_LOGGED);
         // The status query tells how the job ended, as it does for a command-line run: a stop that
         // was asked for as a stop.
         if (stopped)
@@ -108,6 +127,13 @@ void InstallationThread::do_job() {
         Progress().finish();
     else if (!failure)
         Progress().fail("An unknown internal error has occurred.");
+    if (!succeeded.load(std::memory_order_acquire)) {
+        try {
+            owed = web_owed_work(ledger);
+        } catch (const error& e) {
+            Log::Line(2) << "Error: " << e.getText();
+        }
+    }
     finished.store(true, std::memory_order_release);
 }
 

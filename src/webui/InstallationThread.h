@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,14 @@ public:
     // What the admin chose the job to do, for the words of its outcome; set before start.
     WebJobKind kind = WebJobKind::Install;
     bool removable = false;
+    // The admin confirmed on the failure page to give up what an earlier run left owed: the run
+    // goes as a command line with --abandon-unfinished goes. Set before start.
+    bool abandonUnfinished = false;
+    // What a job that did not succeed left owed, for the page to offer giving it up; written
+    // before finished.
+    std::optional<WebOwedWork> owed;
+    // The ledger that owed is read from; the installer's own when empty (tests name another).
+    std::string ledger;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/OpenWork.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "inventory/Build.h"
@@ -126,4 +127,30 @@ std::string web_stop_outcome(WebJobKind kind, bool removable, const std::string&
     }
     return ends ? catalog_text("web_stopped_on_signal", signal, outcome)
                 : catalog_text("web_stopped_on_cancel", outcome);
+}
+
+std::optional<WebOwedWork> web_owed_work(const std::string& ledger) {
+    OpenWork work = ledger.empty() ? OpenWork() : OpenWork(ledger);
+    // Only looked at: a record that cannot be trusted is the run's to set aside, not the page's.
+    const std::optional<OpenWork::Record> record = work.read(false);
+    if (!record || record->remaining == 0) return std::nullopt;
+    WebOwedWork owed;
+    owed.release = record->productId.empty() ? record->command : record->productId + " " + record->version;
+    owed.steps = OpenWork::stepNames(record->remaining);
+    return owed;
+}
+
+std::string web_failure_text(const std::string& text) {
+    static const std::string flag = "--abandon-unfinished";
+    std::string result;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = text.find('\n', from);
+        const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        result += line.find(flag) == std::string::npos ? line : catalog_text("web_open_work_way_give_up");
+        if (end == std::string::npos) break;
+        result += '\n';
+        from = end + 1;
+    }
+    return result;
 }

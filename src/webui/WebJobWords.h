@@ -3,6 +3,7 @@
 // command line that a web user did not type.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/StoppedRun.h"
@@ -31,3 +32,19 @@ WebJobKind web_job_kind(const WebJobCounts& counts);
 // signal's name ("SIGINT") when a signal stopped it (the installer then ends), empty for the page's
 // own cancel (the installer stays).
 std::string web_stop_outcome(WebJobKind kind, bool removable, const std::string& signal, const StoppedRun& run);
+
+// Work that an earlier job left owed, as the failure page offers to give it up.
+struct WebOwedWork {
+    // "velmo 18.5.0"
+    std::string release;
+    // "post actions, patches"
+    std::string steps;
+    bool operator==(const WebOwedWork&) const = default;
+};
+
+// What the ledger at the path (the installer's own when empty) still owes; none when nothing.
+std::optional<WebOwedWork> web_owed_work(const std::string& ledger = std::string());
+
+// A failure's text as a web user reads it: the way out that a command line takes (a flag to add)
+// becomes the page's own choice.
+std::string web_failure_text(const std::string& text);

@@ -140,8 +140,18 @@ private:
     void presetsAndAnswers();
     void componentChoice();
     void examination();
-    void startJob();
+    void startJob(bool abandonUnfinished = false);
     void refreshAfterJob();
+    // The finished job's outcome becomes the one that web mode ends with.
+    void takeJobOutcome();
+    // The failed job left work owed, and the model that a job giving it up runs on is read.
+    bool canGiveUp() const;
+    void cmdGiveUpUnfinished();
+
+public:
+    std::exception_ptr jobFailure() const { return lastJobFailure; }
+
+private:
     // The job's end as the page is told of it: once the model has been read anew (a stop that
     // ends web mode reads nothing).
     bool jobEnded() const;
@@ -245,6 +255,8 @@ private:
     // The releases the job was started for: its progress names them after the model is read anew.
     std::vector<std::shared_ptr<Release>> jobReleases;
     bool exitRequested = false;
+    // How the last job ended: web mode's exit status says it. Null after a success or without a job.
+    std::exception_ptr lastJobFailure;
     // The pending error went out as the answer of a releases list.
     bool pendingErrorShown = false;
     bool answered = false;
@@ -717,7 +729,7 @@ void WebLoop::examination() {
     }
 }
 
-void WebLoop::startJob() {
+void WebLoop::startJob(bool abandonUnfinished) {
     Log::Line(3) << "DEBUG: web_ui: start background installation job here.";
     // A start that fails is not tried again by every later pass; the user chooses again.
     settingsComplete = false;
@@ -753,6 +765,7 @@ void WebLoop::startJob() {
         new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
     job->kind = web_job_kind(counts);
     job->removable = counts.removable;
+    job->abandonUnfinished = abandonUnfinished;
     try {
         job->start();
     } catch (...) {
@@ -796,6 +809,7 @@ bool WebLoop::jobEnded() const {
 // of each page, is never held up by it.
 void WebLoop::refreshAfterJob() {
     jobEndTaken = true;
+    takeJobOutcome();
     // A cancel's request has done its work; a signal's never comes here.
     reset_interruption();
     // What the reading logs is not the job's: the progress page's console ends with the job.
@@ -1035,6 +1049,8 @@ void WebLoop::dispatch(const std::string& command, const tinybind::Element& requ
     } else if (command == "clear") {
         if (jobExists()) throw bad_page();
         cmdClear();
+    } else if (command == "give_up_unfinished") {
+        cmdGiveUpUnfinished();
     } else if (command == "exit") {
         if (jobRunning()) {
             protocol.sendError("Unable to exit now. Background job is active", "user");
@@ -1134,6 +1150,10 @@ void WebLoop::cmdProgress(bool delta) {
     const bool succeeded = job->succeeded.load(std::memory_order_acquire);
     // The stop's outcome is written before finished, which the acquire above has seen.
     protocol.sendProgress(text, finished, succeeded, jobReleases, finished ? job->stopOutcome : std::string());
+    // A failure (not a stop as asked) that left work owed: the page offers to give it up. Only once
+    // the model is read anew, which the job that gives it up runs on.
+    if (finished && !succeeded && job->stopOutcome.empty() && canGiveUp())
+        protocol.sendOwedWork(job->owed->release, job->owed->steps);
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
     stop.progressAsked(finished);
     if (finished) {
@@ -1151,6 +1171,35 @@ void WebLoop::cmdCancel() {
     if (job->finished.load(std::memory_order_acquire)) return;
     // The cancel stands: a step that is not cut short (the package tool, a patch) ends first.
     protocol.sendError(catalog_text(interruption_deferred() ? "cancel_waits_for_step" : "not_canceled_yet"), "user");
+}
+
+// The failure page's confirmed choice: the run starts again on the model read after the failed
+// job, giving up what was owed, as a command line with --abandon-unfinished does.
+void WebLoop::cmdGiveUpUnfinished() {
+    if (!jobExists() || !jobEnded()) throw bad_page();
+    if (job->succeeded.load(std::memory_order_acquire) || !canGiveUp()) throw bad_page();
+    Log::Line(0) << catalog_text("web_give_up_started", job->owed->release, job->owed->steps);
+    driver::pages_reset(pages);
+    startJob(true);
+}
+
+bool WebLoop::canGiveUp() const {
+    return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed && jobEndTaken && summaryReady &&
+           components && params && !selfUpgrade;
+}
+
+void WebLoop::takeJobOutcome() {
+    if (job->succeeded.load(std::memory_order_acquire)) {
+        lastJobFailure = nullptr;
+        return;
+    }
+    lastJobFailure = job->failure;
+    if (!lastJobFailure) {
+        error e(3, 1, 1, 2);
+        e << "An unknown internal error has occurred.";
+        e.setFlag(error::FLAG_LOGGED);
+        lastJobFailure = std::make_exception_ptr(e);
+    }
 }
 
 void WebLoop::cmdClear() {
@@ -1278,14 +1327,16 @@ void WebLoop::run() {
     sendAnswer();
     sleep_seconds(1);
     stop.finishBackground();
+    if (jobExists() && job->finished.load(std::memory_order_acquire) && !jobEndTaken) takeJobOutcome();
 }
 
 }  // namespace
 
-void driver::web_ui() {
+std::exception_ptr driver::web_ui() {
     try {
         WebLoop loop;
         loop.run();
+        return loop.jobFailure();
     } catch (const WebUiTransport::timeout&) {
         Log::consoleLevel = 0;
         Log::Line(0) << catalog_text("webinterface_exit_by_timeout");

@@ -86,3 +86,26 @@ void clear_page(shttpd_request* request) {
     send_html_header(request);
     send_refresh_to_summary(request);
 }
+
+void give_up_page(shttpd_request* request) {
+    if (!admit_command(request)) return;
+    PageState page;
+    std::string failure;
+    try {
+        run_page_frame(request, page.document, command_request("give_up_unfinished"), page.status, page.warnings);
+    } catch (const error& e) {
+        failure = e.getText();
+    }
+    if (page.status == "redirect" || page.status == "bad_page") return;
+    if (failure.empty() && page.status != "ok" && page.status != "warning")
+        failure = "The installer answered with the status '" + page.status + "'.";
+    // Started: the browser follows the run that gives the work up on the progress page.
+    if (failure.empty()) {
+        redirect_to_current_page(request);
+        return;
+    }
+    const std::string session_id = current_session ? current_session->cookies["sessionID"] : std::string();
+    pages::leave_summary_note(session_id, failure);
+    send_html_header(request);
+    send_refresh_to_summary(request);
+}

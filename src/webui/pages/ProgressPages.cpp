@@ -110,9 +110,18 @@ std::string console_line_literal(const std::string& literal) {
     return json_quote(html_escape(literal));
 }
 
+// The offer to give up what a failed run left owed, and the confirmation that says what that means.
+static void owed_texts(const TiXmlElement* owed, std::string& offer, std::string& confirm) {
+    const char* release = owed->Attribute("release");
+    const char* steps = owed->Attribute("steps");
+    if (!release || !steps) return;
+    offer = catalog_text("web_give_up_offer", steps);
+    confirm = catalog_text("web_give_up_confirm", release, steps);
+}
+
 std::string progress_delta_json(const TiXmlElement* first) {
     // Products first, then the console, whatever order the answer has: the script reads them by place.
-    std::string products, console, stopped;
+    std::string products, console, stopped, owed;
     bool have_products = false, have_console = false;
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "products" && !have_products) {
@@ -142,12 +151,18 @@ std::string progress_delta_json(const TiXmlElement* first) {
             // How a run stopped at the admin's request ended: the page's banner, as plain text.
             if (const TiXmlText* text = first_text_child(element))
                 stopped = "{ \"stopped\": " + json_quote(text->ValueStr()) + " }";
+        } else if (element->ValueStr() == "owed" && owed.empty()) {
+            std::string offer, confirm;
+            owed_texts(element, offer, confirm);
+            if (!offer.empty())
+                owed = "{ \"owed\": " + json_quote(offer) + ", \"confirm\": " + json_quote(confirm) + " }";
         }
     }
     if (!have_products && !have_console) return "[]";
     std::string body = "[[" + products + "]";
-    if (have_console || !stopped.empty()) body += ", [" + console + "]";
-    if (!stopped.empty()) body += ", [" + stopped + "]";
+    if (have_console || !stopped.empty() || !owed.empty()) body += ", [" + console + "]";
+    if (!stopped.empty() || !owed.empty()) body += ", [" + stopped + "]";
+    if (!owed.empty()) body += ", [" + owed + "]";
     return body + "]";
 }
 
@@ -176,12 +191,18 @@ void progress_page(shttpd_request* request) {
                 if (const TiXmlText* text = first_text_child(e)) console += console_html(text->ValueStr());
             } else if (e->ValueStr() == "stopped") {
                 if (const TiXmlText* text = first_text_child(e)) page.vars.set("stop_outcome", text->ValueStr());
+            } else if (e->ValueStr() == "owed") {
+                std::string offer, confirm;
+                owed_texts(e, offer, confirm);
+                page.vars.set("give_up_offer", offer);
+                page.vars.set("give_up_confirm", confirm);
             }
         }
         page.vars.set_html("products_status", rows);
         page.vars.set_html("console_content", console);
         if (still_running) page.vars.set_html("successor_visibility", "style=\"display:none\"");
     }
+    page.vars.set_attribute("csrf_token", get_csrf_token());
     build_message_blocks(page.vars, page.warnings, page.error_text);
     send_template_page(request, "install-progress.html", page.vars);
 }

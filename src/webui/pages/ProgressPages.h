@@ -20,8 +20,9 @@ std::string render_progress_row(const TiXmlElement* product, bool& still_running
 std::string console_html(const std::string& nl2br_text);
 
 // The poll answer for the elements of a get_progress_delta answer (the first one and its following
-// siblings): an array of the product objects, then the console object. Every value is a JSON
-// string, so the script can read the document with JSON.parse.
+// siblings): an array of the product objects, then the console object, then how a stop ended and
+// the offer to give up what a failed run left owed, each where there is one. Every value is a
+// JSON string, so the script can read the document with JSON.parse.
 std::string progress_delta_json(const TiXmlElement* first);
 // The poll answer when the back end could not be asked or refused: the script keeps polling and
 // shows the text.

@@ -60,6 +60,7 @@ const std::vector<PageEntry>& page_table() {
         {"/percentage.html", progress_delta_page},
         {"/clear.html", clear_page},
         {"/cancel.html", cancel_page},
+        {"/give_up.html", give_up_page},
         {"/log.html", log_page},
         {"/get_enabled_product_icon", enabled_product_icon_page},
         {"/get_disabled_product_icon", disabled_product_icon_page},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,11 +10,14 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "driver/ReportersTestSupport.h"
 #include "installer/Installer.h"
+#include "messages/CatalogText.h"
 #include "packages/Repository.h"
 #include "run/MUPatch.h"
 #include "run/MicroUpdateManager.h"
@@ -145,6 +149,99 @@ TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
             ASSERT_TRUE(job.succeeded.load()) << "round " << round;
         }
         EXPECT_EQ(0, seenFailed) << "polls that saw the finished job without its success";
+    });
+}
+
+// The failure page's choice to give up owed work is one job's: the option holds while that job runs
+// and is back as it was afterwards, and a job without the choice does not see it.
+TEST(InstallationThread, TheChoiceToGiveUpHoldsForItsOwnJobAlone) {
+    for (const bool abandon : {true, false}) {
+        bool seen = !abandon;
+        checked_autoclean_pointer<InstallationThread> job(
+            scripted([&seen](InstallationThread&) { seen = OptionValues::instance().abandonUnfinished; }));
+        job->abandonUnfinished = abandon;
+        job->start();
+        job->thread->join();
+        EXPECT_EQ(abandon, seen) << "abandon " << abandon;
+        EXPECT_FALSE(OptionValues::instance().abandonUnfinished) << "after a job, abandon " << abandon;
+    }
+}
+
+// A failed job that leaves work owed offers giving it up in the page's words; a failure that leaves
+// nothing owed, and a success, offer nothing.
+TEST(InstallationThread, AFailedJobThatLeftWorkOwedOffersToGiveItUp) {
+    pkgtest::ScratchDir state;
+    const std::string ledger = state.path + "/open-work";
+    OpenWork::Record record;
+    record.productId = "velmo";
+    record.version = "18.5.0";
+    record.command = "installer install velmo";
+    record.remaining = OpenWork::POST | OpenWork::PATCHES;
+    const std::string refusal =
+        "An earlier run left the installation of velmo 18.5.0 unfinished.\nWays out:\n"
+        "  - run 'installer update';\n"
+        "  - add --abandon-unfinished to a command: the owed steps are given up.";
+    struct Case {
+        const char* what;
+        bool recordOpen;
+        bool fails;
+        bool offered;
+    } cases[] = {
+        {"failed with work owed", true, true, true},
+        {"failed with nothing owed", false, true, false},
+        {"succeeded while the ledger still names work", true, false, false},
+    };
+    const int console = Log::consoleLevel;
+    Log::consoleLevel = -1;
+    for (const Case& c : cases) {
+        ::unlink(ledger.c_str());
+        if (c.recordOpen) OpenWork(ledger).open(record);
+        checked_autoclean_pointer<InstallationThread> job(scripted([&](InstallationThread& self) {
+            if (c.fails) throw error(2, 1, 1, 1) << refusal;
+            self.succeeded = true;
+        }));
+        job->ledger = ledger;
+        job->start();
+        job->thread->join();
+        ASSERT_TRUE(job->finished) << c.what;
+        EXPECT_EQ(c.offered, job->owed.has_value()) << c.what;
+        if (job->owed) {
+            EXPECT_EQ("velmo 18.5.0", job->owed->release);
+            EXPECT_EQ(OpenWork::stepNames(OpenWork::POST | OpenWork::PATCHES), job->owed->steps);
+        }
+        if (!c.fails) continue;
+        // What the page and its log show: the page's own way, no flag for a command line.
+        const std::string shown = job->console.getAll();
+        EXPECT_EQ(std::string::npos, shown.find("--abandon-unfinished")) << c.what << ": " << shown;
+        EXPECT_NE(std::string::npos, shown.find(catalog_text("web_open_work_way_give_up"))) << c.what << ": " << shown;
+        EXPECT_NE(std::string::npos, shown.find("  - run 'installer update';")) << "the other ways stay";
+    }
+    Log::consoleLevel = console;
+}
+
+// The job that gives up owed work succeeds when the run had nothing else to do; without the choice
+// the same run is the refusal that there is nothing to install.
+TEST(InstallationThread, AGiveUpJobWithNothingElseToDoSucceeds) {
+    runtest::isolated([] {
+        for (const bool abandon : {true, false}) {
+            reptest::Tree tree;
+            const std::shared_ptr<Release> velmo =
+                tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
+            velmo->selected = true;
+            tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
+            pkgtest::ScratchDir source;
+            pkgtest::ScratchDir target;
+            std::ofstream(source.path + "/inventory.inf3") << "";
+            FileFetcher fetcher(source.path + "/inventory.inf3", target.path);
+            MicroUpdateManager patches(&fetcher, &tree.components);
+            Repository repository;
+            NothingToInstall installer(&tree.components);
+            InstallationThread job(&installer, &tree.components, &patches, &tree.inventory.bm, &repository);
+            job.abandonUnfinished = abandon;
+            job.start();
+            job.thread->join();
+            EXPECT_EQ(abandon, job.succeeded.load()) << "abandon " << abandon;
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 
+#include "messages/CatalogText.h"
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ProgressPages.h"
 #include "webui/server/Escape.h"
@@ -104,6 +105,32 @@ TEST(ProgressPoll, ConsoleBeforeProductsAndEmptyAnswersStillParse) {
     EXPECT_EQ(progress_delta_json(empty_console.root()->FirstChildElement()), "[[], []]");
     const std::string error = progress_delta_error_json("Can't connect to backend: \"refused\" <b>");
     EXPECT_EQ(page_test::parse_json(error).get<std::string>("error"), "Can't connect to backend: \"refused\" <b>");
+}
+
+// The offer to give up owed work comes fourth, after the console and the stop (empty where there is
+// none), so that the script finds each at its place; names from the ledger stay text.
+TEST(ProgressPoll, OwedWorkComesAsTheOfferAndItsConfirmation) {
+    Answer answer("<setwright><products>" + product("failed") +
+                  "</products><console>\"x\"</console><owed release=\"velmo &lt;b&gt;18.5.0\" "
+                  "steps=\"post actions\" /></setwright>");
+    const std::string body = progress_delta_json(answer.root()->FirstChildElement());
+    const auto tree = page_test::parse_json(body);
+    ASSERT_EQ(tree.size(), 4u) << body;
+    auto part = tree.begin();
+    std::advance(part, 2);
+    EXPECT_TRUE(part->second.empty()) << "no stop: " << body;
+    ++part;
+    ASSERT_EQ(part->second.size(), 1u) << body;
+    const auto& owed = part->second.front().second;
+    EXPECT_EQ(owed.get<std::string>("owed"), catalog_text("web_give_up_offer", "post actions"));
+    const std::string confirm = owed.get<std::string>("confirm");
+    EXPECT_EQ(confirm, catalog_text("web_give_up_confirm", "velmo <b>18.5.0", "post actions"));
+    // The confirmation says what is given up and that the post actions never run unless by hand.
+    EXPECT_TRUE(contains(confirm, "post actions will never run unless you run them by hand")) << confirm;
+
+    // Without a release or steps there is nothing to offer; without the element neither.
+    Answer incomplete("<setwright><products /><console /><owed steps=\"post actions\" /></setwright>");
+    EXPECT_EQ(progress_delta_json(incomplete.root()->FirstChildElement()), "[[], []]");
 }
 
 TEST(ProgressPoll, ConsoleLineThatIsNotTheBackEndsQuotingIsQuotedAsText) {
