@@ -15,6 +15,7 @@
 #include "common/ProductsProgress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -290,6 +291,33 @@ cpkgs_t& InstallYum::resolve() {
     return resolvedList;
 }
 
+void InstallYum::downloadPackages() {
+    if (resolvedList.empty()) return;
+    const Request request = collectPackageNames(resolvedList);
+    if (request.installNames.empty()) return;
+    const std::string command = makeYumInstallCommand("-p -d", request.installNames, request.removeNames);
+    std::ostringstream output;
+    std::ostringstream errors;
+    int status = -1;
+    try {
+        status = check_exit_status(command, true, false, &output, &errors);
+    } catch (const interruption&) {
+        throw;
+    } catch (error& e) {
+        e.append(4, 1, 1, 2) << catalog_text("err_pkginst_yum_exec");
+        e.setFlag(error::FLAG_NOTHING_CHANGED);
+        throw;
+    }
+    if (status == 0) return;
+    // Only the download ran: nothing is installed, and the same command starts over.
+    std::string said = trim_copy(errors.str());
+    if (said.empty()) said = catalog_text("download_failed_yum", status);
+    error e(1, 0, 0, 0);
+    e << catalog_text("err_download_nothing_changed", "yum", said, pastable_command_line(saved_argc, saved_argv));
+    e.setFlag(error::FLAG_NOTHING_CHANGED);
+    throw e;
+}
+
 void InstallYum::installPackages(const cpkgs_t& list, bool) {
     std::string command;
     std::ostringstream output;
@@ -300,9 +328,15 @@ void InstallYum::installPackages(const cpkgs_t& list, bool) {
         command = makeYumInstallCommand("-p", request.installNames, request.removeNames);
         if (ProductsProgress* progress = ProductsProgress::instance()) progress->setStarted();
         std::ostringstream errors;
-        if (check_exit_status(command, true, false, &output, &errors) != 0) {
-            throw error(6, 1, 3, 3) << catalog_text("err_pkginst_yum");
+        const int status = check_exit_status(command, true, false, &output, &errors);
+        if (status == NOTHING_CHANGED_STATUS) {
+            // yum gave up before its transaction began: no package changed.
+            error e(6, 1, 1, 1);
+            e << catalog_text("err_pkginst_yum");
+            e.setFlag(error::FLAG_NOTHING_CHANGED);
+            throw e;
         }
+        if (status != 0) throw error(6, 1, 3, 3) << catalog_text("err_pkginst_yum");
     } catch (const interruption&) {
         throw;
     } catch (error& e) {

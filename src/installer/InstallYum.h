@@ -24,8 +24,11 @@ public:
 
     cpkgs_t& resolve() override;
     void installPackages(const cpkgs_t& list, bool skipBuildPackages) override;
-    // yum downloads inside its transaction.
-    void downloadPackages() override {}
+    // Fetches the packages of the resolved list with yum before anything is installed: a failure
+    // here changed nothing (FLAG_NOTHING_CHANGED).
+    void downloadPackages() override;
+    // The helper's exit status for a request that failed before yum's transaction began.
+    static constexpr int NOTHING_CHANGED_STATUS = 3;
 
     // Extension packages are left to the base; a remover names what it obsoletes first; every
     // other package is installed by name (and architecture when it has one).

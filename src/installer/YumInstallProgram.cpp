@@ -11,7 +11,7 @@ import traceback
 
 sys.path.insert(0, "/usr/share/yum-cli")
 
-USAGE = ("yum_install [-i name]... [-r name]... [-e repo]... [-s | -p] [-t tries] [-o file] [-l file] [-v] "
+USAGE = ("yum_install [-i name]... [-r name]... [-e repo]... [-s | -p [-d]] [-t tries] [-o file] [-l file] [-v] "
          "[name]...")
 CONFLICT = " conflicts with "
 REPAIR_PASSES = 5
@@ -66,6 +66,11 @@ class NoRepositories(Exception):
     pass
 
 
+class NothingChanged(Failure):
+    # the request failed before yum's transaction began (resolving, downloading): no package changed
+    pass
+
+
 # Only these end a name as its architecture: names themselves hold dots (java-1.8.0-openjdk).
 ARCHES = ("noarch", "x86_64", "i386", "i486", "i586", "i686", "athlon", "ia32e", "ia64", "aarch64", "armv7hl",
           "armv7hnl", "ppc", "ppc64", "ppc64le", "s390", "s390x", "src")
@@ -80,10 +85,11 @@ def split_name(text):
 
 
 def parse(argv):
-    opts, args = getopt.gnu_getopt(argv, "i:r:e:spt:o:l:v", ["install=", "remove=", "enablerepo=", "solve", "perform",
-                                                         "tries=", "output=", "logfile=", "verbose"])
+    opts, args = getopt.gnu_getopt(argv, "i:r:e:spdt:o:l:v", ["install=", "remove=", "enablerepo=", "solve",
+                                                          "perform", "download-only", "tries=", "output=",
+                                                          "logfile=", "verbose"])
     request = {"install": list(), "remove": list(), "enable": list(), "solve": False, "perform": False,
-               "tries": 3, "output": None, "logfile": None, "verbose": False}
+               "download_only": False, "tries": 3, "output": None, "logfile": None, "verbose": False}
     for opt, value in opts:
         if opt in ("-i", "--install"):
             request["install"].append(value)
@@ -95,6 +101,8 @@ def parse(argv):
             request["solve"] = True
         elif opt in ("-p", "--perform"):
             request["perform"] = True
+        elif opt in ("-d", "--download-only"):
+            request["download_only"] = True
         elif opt in ("-t", "--tries"):
             request["tries"] = max(1, int(value))
         elif opt in ("-o", "--output"):
@@ -271,12 +279,15 @@ def perform(yum, request, log):
                 return
             code, messages = base.buildTransaction()
             if code not in (0, 2):
-                raise Failure("Yum could not resolve the request:\n" + "\n".join(str(m) for m in messages))
+                raise NothingChanged("Yum could not resolve the request:\n" + "\n".join(str(m) for m in messages))
             # yum answers a failed download with the problems it met, not with an error
             problems = base.downloadPkgs([m.po for m in base.tsInfo.getMembers() if m.ts_state in ("i", "u")])
             if problems:
                 raise yum.Errors.YumBaseError(download_problems(problems))
             downloaded = True
+            if request["download_only"]:
+                log.message("The packages of the request are downloaded")
+                return
             result = base.processTransaction(rpmDisplay=ActionDisplay())
             if return_code(result):
                 raise Failure("Yum transaction finished with errors (return code %s)" % return_code(result))
@@ -288,7 +299,7 @@ def perform(yum, request, log):
                 raise
             if attempt >= request["tries"]:
                 log.message("Yum error: %s; the number of retries is exceeded" % error)
-                raise
+                raise NothingChanged(str(error))
             log.message("Yum error: %s; trying again" % error)
 
 
@@ -312,6 +323,9 @@ def main(argv):
         return 0
     except NoRepositories:
         return 2
+    except NothingChanged:
+        log.failure(str(sys.exc_info()[1]), traceback.format_exc())
+        return 3
     except Exception:
         log.failure(str(sys.exc_info()[1]), traceback.format_exc())
         return 1

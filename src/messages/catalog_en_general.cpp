@@ -950,6 +950,7 @@ const CatalogEntry own_texts[] = {
      "Give up the owed steps of %1% (%2%)? They are never taken: the post actions will never run unless you run them "
      "by hand, and the installation stays as the earlier run left it."},
     {"web_give_up_yes", "Give them up"},
+    {"download_failed_yum", "yum ended with status %1%"},
     {"web_give_up_started",
      "As confirmed on the web page, the steps that an earlier run left owed for %1% (%2%) are given up by the run "
      "that starts now."},

@@ -256,6 +256,53 @@ TEST_F(InstallYumTest, FailedTransactionIsReportedWithTheRunLineOnTop) {
     }
 }
 
+// The packages are fetched before anything is installed, with the transaction's own names; a
+// failure then, or yum giving up before its transaction began, changed nothing. A failed
+// transaction did change packages.
+TEST_F(InstallYumTest, DownloadComesFirstAndAFailureBeforeTheTransactionChangedNothing) {
+    packages(pkg("old-mta", "1-1"), 's');
+    packages(pkg("velmo-core", "18.0-1"), 'b');
+    describe("<component name='core' description='Core'>" + pkg_element("velmo-core", "18.0-1") +
+             "</component><component name='mta' description='Mta'>" + pkg_element("old-mta", "1-1") + "</component>");
+    check();
+    comp("core")->markForInstall();
+    comp("mta")->markForRemove();
+    const struct {
+        const char* exit;
+        bool downloadFails;
+        bool transactionNothingChanged;
+    } cases[] = {{"0", false, false}, {"3", true, true}, {"1", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        RUN_ISOLATED(
+            [&] {
+                ::setenv("YUM_OUTPUT", "+ velmo-core\n- old-mta\n", 1);
+                InstallYum installer(&repo, tree.get(), &yum);
+                installer.resolve();
+                ::unlink("/tmp/yum_install.calls");
+                ::setenv("YUM_EXIT", c.exit, 1);
+                if (c.downloadFails) {
+                    const error e = pkgtest::raised([&] { installer.downloadPackages(); });
+                    EXPECT_TRUE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
+                    EXPECT_EQ(e.getText().rfind("The packages could not be downloaded from yum: a yum warning.", 0), 0u)
+                        << e.getText();
+                    EXPECT_NE(e.getText().find("Nothing was installed"), std::string::npos) << e.getText();
+                } else {
+                    installer.downloadPackages();
+                }
+                EXPECT_EQ(read_file("/tmp/yum_install.calls"),
+                          "-p -d -l " + Log::getFileName() + " -i velmo-core.x86_64 -r old-mta --tries=3\n");
+                if (c.exit == std::string("0")) return;
+                Package* core = nullptr;
+                for (Package* p : repo.findByName(StringPool::intern("velmo-core")))
+                    if (p->getType() == 'b') core = p;
+                const error e = pkgtest::raised([&] { installer.installPackages({core}, false); });
+                EXPECT_EQ(c.transactionNothingChanged, e.hasFlag(error::FLAG_NOTHING_CHANGED)) << e.getText();
+            },
+            put_yum_install_stand_in);
+    }
+}
+
 // ---- what an interrupted yum transaction left
 
 using Names = std::vector<std::string>;

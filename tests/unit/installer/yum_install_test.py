@@ -93,10 +93,12 @@ class YumInstallTest(unittest.TestCase):
 
     def test_perform(self):
         base = {"enabled": ["base"], "available": ["velmo-core"], "installed": ["old-mta"]}
+        # A failure before yum's transaction began changed nothing: status 3; one in it: status 1.
         cases = [
             ("installed", {}, ["-i", "velmo-core", "-r", "old-mta"], 0),
             ("download retried", {"download_failures": 1}, ["-i", "velmo-core", "-t", "2"], 0),
-            ("download retries exceeded", {"download_failures": 2}, ["-i", "velmo-core", "-t", "2"], 1),
+            ("download retries exceeded", {"download_failures": 2}, ["-i", "velmo-core", "-t", "2"], 3),
+            ("unresolvable", {"conflicts": [["velmo-core", "old-mta"]]}, ["-i", "velmo-core"], 3),
             ("transaction errors", {"transaction_rc": 1}, ["-i", "velmo-core"], 1),
             ("nothing to mark", {}, ["-i", "not-there"], 0),
         ]
@@ -112,6 +114,27 @@ class YumInstallTest(unittest.TestCase):
                     self.assertNotIn("Installing:", result.stdout, name)
         result, _ = self.run_program(base, "-p", "-i", "velmo-core", "-r", "old-mta")
         self.assertEqual(result.stdout, "Installing: velmo-core [1/2]\nErasing: old-mta [2/2]\n")
+
+    def test_download_only(self):
+        # The packages are fetched and nothing is installed; a failed download is a failure before
+        # any package changed.
+        base = {"enabled": ["base"], "available": ["velmo-core"], "installed": ["old-mta"]}
+        cases = [
+            ("downloaded", {}, 0),
+            ("download retried", {"download_failures": 1}, 0),
+            ("download retries exceeded", {"download_failures": 2}, 3),
+        ]
+        for name, extra, status in cases:
+            with tempfile.TemporaryDirectory() as libdir:
+                result, log = self.run_program(dict(base, **extra), "-p", "-d", "-i", "velmo-core", "-r", "old-mta",
+                                               "-t", "2", YUM_STANDIN_LIBDIR=libdir)
+                self.assertEqual(result.returncode, status, (name, result.stderr))
+                self.assertEqual(result.stdout, "", name)
+                self.assertEqual(os.listdir(libdir), [], "no transaction began: " + name)
+                if status:
+                    self.assertIn("Error downloading packages:", log, name)
+                else:
+                    self.assertIn("The packages of the request are downloaded", log, name)
 
 
 if __name__ == "__main__":
