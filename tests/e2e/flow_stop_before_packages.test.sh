@@ -170,7 +170,8 @@ for step in download sender resolve; do
     assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
     assert_file_not_contains "$LOG" "Install command successfully completed"
     [[ $step != download ]] || resolutions=$(wc -l <"$HOLDS/resolve.calls")
-    stop_web
+    # Its last job stopped: web mode ends non-zero, as the command line's stopped run does.
+    stop_web 1
     nothing_left "the job cancelled in $step"
 done
 echo "stop before packages ok"

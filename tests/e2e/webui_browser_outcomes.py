@@ -6,7 +6,11 @@ waits are explicit waits with a time limit; nothing sleeps.
 
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
     webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
-    webui_browser_outcomes.py failed ...                  # a failed run shown as failed
+    webui_browser_outcomes.py failed ...                  # a failed run shown as failed; nothing owed,
+                                                          # nothing offered to give up
+    webui_browser_outcomes.py give_up ...                 # a run failed in its post action: giving up
+                                                          # the owed work is offered, asked first, and
+                                                          # runs to its success
     webui_browser_outcomes.py cancel --gate FIFO --log F --socket S  # failed polls (the back end's
                                                           # socket moved away, an ended session),
                                                           # then cancel during the package step
@@ -108,6 +112,43 @@ def run_failed(b, args):
         " return r.text().then(function (t) { done([r.status, r.headers.get('Content-Disposition'), t.length]); });"
         "}).catch(function (e) { done(['error: ' + e]); });")
     check(log[0] == 200 and "attachment" in (log[1] or "") and log[2] > 0, "the log download: %s" % log)
+    check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing owed, nothing to give up")
+    b.no_script_errors()
+
+
+def run_give_up(b, args):
+    b.resume()
+    b.get("/install_progress.html")
+    b.wait_for_path("/install_progress.html")
+    b.progress_to_end("give-up-failed")
+    b.shot("give-up-failed")
+    check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the run is shown as failed")
+    offer = b.driver.find_element(By.ID, "give_up_offer")
+    check(b.driver.find_element(By.ID, "give_up").is_displayed() and "post actions" in offer.text,
+          "giving up the owed post actions is offered: %r" % offer.text)
+    console = b.driver.find_element(By.ID, "console_content").text
+    check("--abandon-unfinished" not in console, "the page asks for no command-line flag: %s" % console)
+    confirm = b.driver.find_element(By.ID, "give_up_confirm")
+    ask = b.driver.find_element(By.ID, "give_up_ask")
+    check(not confirm.is_displayed(), "nothing is given up before it is confirmed")
+    ask.click()
+    WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
+    said = b.driver.find_element(By.ID, "give_up_confirm_text").text
+    check("post actions" in said and "will never run unless you run them by hand" in said,
+          "the confirmation says what is given up and what that means: %r" % said)
+    b.shot("give-up-confirm")
+    # Keeping them owed posts nothing: the page stays as it was.
+    b.driver.find_element(By.ID, "give_up_no").click()
+    WebDriverWait(b.driver, WAIT).until(lambda d: not confirm.is_displayed() and ask.is_displayed())
+    check(b.path() == "/install_progress.html", "kept owed, still on the failed run's page")
+    ask.click()
+    WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
+    b.submit(b.driver.find_element(By.ID, "give_up_yes"))
+    b.wait_for_path("/install_progress.html")
+    b.progress_to_end("give-up-run")
+    b.shot("give-up-done")
+    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "the run that gives the work up succeeds")
+    check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing left to give up")
     b.no_script_errors()
 
 
@@ -364,7 +405,8 @@ def run_preferences(b, args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("command", choices=("login", "failed", "cancel", "clear", "gone", "signal", "preferences"))
+    parser.add_argument("command",
+                        choices=("login", "failed", "give_up", "cancel", "clear", "gone", "signal", "preferences"))
     parser.add_argument("--base", required=True)
     parser.add_argument("--state", required=True)
     parser.add_argument("--shots", required=True)
@@ -378,8 +420,8 @@ def main():
     os.makedirs(args.shots, exist_ok=True)
     b = Session(args)
     try:
-        {"login": run_login, "failed": run_failed, "cancel": run_cancel, "clear": run_clear, "gone": run_gone,
-         "signal": run_signal, "preferences": run_preferences}[args.command](b, args)
+        {"login": run_login, "failed": run_failed, "give_up": run_give_up, "cancel": run_cancel, "clear": run_clear,
+         "gone": run_gone, "signal": run_signal, "preferences": run_preferences}[args.command](b, args)
     except Failure as e:
         print("FAIL (browser, %s): %s" % (args.command, e), file=sys.stderr)
         b.record_failure()

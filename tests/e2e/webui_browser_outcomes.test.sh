@@ -3,7 +3,8 @@
 # sample source, where a run does not simply succeed, and the preferences: the source (from the
 # vendor's server to the sample), a proxy with its password and the language changed, the password
 # never sent back and kept when untouched, an unknown language leaving the language as it is; a failed installation
-# shown as failed with its log to download; polls that fail while a job runs (the back end out of
+# shown as failed with its log to download; a failed post action, whose owed work the page offers
+# to give up (asked first; kept, nothing happens) and the run that gives it up succeeds; polls that fail while a job runs (the back end out of
 # reach, an ended session) end with a note and a way back; a cancel during the package step (a link changes
 # nothing, the session's post cancels); Back from the installation types to the release choice and
 # the summary; clear (a GET changes nothing, the page's cancel link asks whether to drop what nothing
@@ -51,6 +52,31 @@ start_job
 browse failed
 rm /etc/apt/apt.conf.d/99-fail
 installed
+
+# --- a failed post action: giving up the owed work from the page -------------------------------
+# The build's post action fails while the mark lies there, after the packages are in: the post
+# actions are owed. The page offers to give them up, asks first, and the run that gives them up
+# succeeds without running the failing action again.
+readonly POST_FAILS=/run/velmo-post-fails POST_LOG=/var/lib/velmo-post.log
+cat >/usr/local/sbin/velmo-post <<EOF
+#!/bin/sh
+echo ran >>$POST_LOG
+[ ! -e $POST_FAILS ]
+EOF
+chmod +x /usr/local/sbin/velmo-post
+sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
+    /srv/sample/velmo/18.5.0/build.inf3
+grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
+touch "$POST_FAILS"
+start_job
+browse give_up
+assert_eq 1 "$(wc -l <"$POST_LOG")" "runs of the failing post action"
+assert_file_contains "$LOG" "are given up by the run that starts now"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
+rm -f "$POST_FAILS"
+# The next case installs afresh.
+dpkg -P velmo-web velmo-core velmo-common >/dev/null
+rm -rf /root/.setwright/open-work /root/.setwright/open-work.d
 
 # --- a cancel during the package step ----------------------------------------------------------------
 # Held once: a stop lets the package tool finish, and apt may call dpkg again after the gate.

@@ -3,8 +3,9 @@
 # whose progress ends as failed and is cleaned up by the next releases list, and a job held in the
 # package step, during which exit, the releases list, clear and the locale are refused, and which
 # the user cancels once it is held there (the installation ends whole, then stops); and a job
-# cancelled before its package step, which installs nothing. Afterwards the APT sources are as found
-# and the installer lock free.
+# cancelled before its package step, which installs nothing. Web mode whose last job did not
+# succeed ends with a non-zero exit. Afterwards the APT sources are as found and the installer lock
+# free.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 source "$E2E_DIR/webui_lib.sh"
@@ -22,7 +23,8 @@ expect_status ok "releases list after the final status"
 assert_eq VELMO_18_5_0 "$(xpath 'string(//release[@id="VELMO_18_5_0"]/@id)')" "releases after the clean-up"
 ask get_progress
 expect_status bad_page "progress once the job is gone"
-stop_web
+# The session's last job failed: web mode ends as that job did.
+stop_web 1
 installed
 
 # --- a job held in the package step: what is refused meanwhile, and its cancellation -----------------
@@ -81,7 +83,8 @@ assert_file_contains "$LOG" "$stopped"
 assert_file_not_contains "$LOG" "Bootstrapper::performPkgsFailureActions"
 unhold_dpkg "$GATE"
 after_cancelled_install
-stop_web
+# A job stopped at the admin's request did not finish either.
+stop_web 1
 
 # --- a job cancelled before the package step: it stops there and installs nothing ------------------
 echo "--- a job cancelled before the package step: it stops there and installs nothing ------------------" >&2
@@ -107,5 +110,5 @@ assert_eq failed "$(progress_status)" "final status of the job cancelled before 
 assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
 assert_file_not_contains "$LOG" "Install command successfully completed"
 ! dpkg-query -W 'velmo*' >/dev/null 2>&1 || fail "packages were installed: $(dpkg-query -W 'velmo*')"
-stop_web
+stop_web 1
 echo "web mode job outcomes ok"

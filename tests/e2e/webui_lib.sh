@@ -61,13 +61,14 @@ expect_status() { [[ $(status) == "$1" ]] || fail "${2:-answer}: status '$(statu
 request() { echo "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?><request>$1</request>"; }
 cmd() { echo "<command value=\"$1\"/>"; }
 
-# stop_web: exit, the installer ends with success, and leaves the system as found.
+# stop_web [CODE]: exit, the installer ends with CODE (0: success; 1 when the session's last job
+# failed), and leaves the system as found.
 stop_web() {
     ask exit
     expect_status ok "exit"
     local rc=0
     wait "$WEB_PID" || rc=$?
-    assert_eq 0 "$rc" "exit code of web mode; stderr: $(tail -n 20 "$work/err")"
+    assert_eq "${1:-0}" "$rc" "exit code of web mode; stderr: $(tail -n 20 "$work/err")"
     assert_eq "$(cat "$work/sources.list")" "$(cat /etc/apt/sources.list)" "APT sources"
     assert_eq "" "$(ls /etc/apt/sources.list.d)" "APT source lists"
     assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "installer lock"

@@ -63,7 +63,8 @@ assert_file_contains "$LOG" "Interrupted by user"
 assert_file_not_contains "$LOG" "Error: Interrupted by user"
 assert_file_contains "$LOG" "and the patches are complete; nothing is left to do"
 patch_finished "the cancel"
-stop_web
+# The job was stopped, even though what it stopped in completed: web mode ends non-zero.
+stop_web 1
 
 # --- SIGTERM ------------------------------------------------------------------------------------------
 echo "--- SIGTERM while the patch is applied" >&2
