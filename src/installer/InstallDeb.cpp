@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/regex.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -286,6 +287,7 @@ void InstallDeb::downloadPackages() {
         std::ostringstream output;
         std::ostringstream errors;
         int status = -1;
+        const auto started = std::chrono::steady_clock::now();
         try {
             status = check_exit_status(command, true, false, &output, &errors);
         } catch (const interruption&) {
@@ -304,7 +306,12 @@ void InstallDeb::downloadPackages() {
             full->setFlag(error::FLAG_NOTHING_CHANGED);
             throw *full;
         }
-        const std::optional<FetchFailure> failure = fetch_failure(said);
+        std::optional<FetchFailure> failure = fetch_failure(said);
+        // apt tells a server that went silent as a failed connection: a try that lasted the whole
+        // silence limit without an answer of the server's own timed out.
+        if (failure && failure->httpCode == 0 && silent > 0 &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(silent))
+            failure->timedOut = true;
         if (attempt < tries && worth_another_try(failure)) {
             Log::Line(1) << "The download from " << failure->host << " failed (" << failure->reason
                          << "); trying again";

@@ -865,7 +865,7 @@ const CatalogEntry own_texts[] = {
     {"err_download_nothing_changed",
      "The packages could not be downloaded from %1%: %2%. Nothing was installed and no package was changed. To "
      "install, run the same command again: %3%"},
-    {"download_failed_silent", "the server did not answer: nothing arrived from it for %1% seconds"},
+    {"download_failed_silent", "the download timed out: nothing arrived from the server for %1% seconds"},
     {"download_failed_http", "the server answered %1% for %2%"},
     {"download_failed_apt", "apt-get ended with status %1%"},
     {"err_opt_setting_required_file",
@@ -944,11 +944,11 @@ const CatalogEntry own_texts[] = {
     {"web_open_work_way_give_up",
      "  - give up the owed steps with the button of this page: they are never taken, and the installation stays as "
      "the earlier run left it."},
-    {"web_give_up_offer", "This installation still owes steps that an earlier run did not take: %1%."},
+    {"web_give_up_offer", "This installation still owes steps that were not taken: %1%."},
     {"web_give_up_button", "Give up the owed steps..."},
     {"web_give_up_confirm",
      "Give up the owed steps of %1% (%2%)? They are never taken: the post actions will never run unless you run them "
-     "by hand, and the installation stays as the earlier run left it."},
+     "by hand, and the installation stays as it is now."},
     {"web_give_up_yes", "Give them up"},
     {"download_failed_yum", "yum ended with status %1%"},
     {"web_give_up_started",

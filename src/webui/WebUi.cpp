@@ -124,7 +124,8 @@ Finally(T) -> Finally<T>;
 
 class WebLoop {
 public:
-    WebLoop();
+    // outcome: the failure of the last job once it did not succeed, null otherwise.
+    explicit WebLoop(std::exception_ptr& outcome);
     void run();
 
 private:
@@ -148,10 +149,6 @@ private:
     bool canGiveUp() const;
     void cmdGiveUpUnfinished();
 
-public:
-    std::exception_ptr jobFailure() const { return lastJobFailure; }
-
-private:
     // The job's end as the page is told of it: once the model has been read anew (a stop that
     // ends web mode reads nothing).
     bool jobEnded() const;
@@ -191,6 +188,8 @@ private:
     void cmdSetPreferences(const tinybind::Element& request);
     void cmdGetProductIcon(const tinybind::Element& request);
 
+    // How the last job ended: web mode's exit status says it. Null after a success or without a job.
+    std::exception_ptr& lastJobFailure;
     // First in, last out: the handlers stay for the whole tear-down.
     WebSignals signals;
     const Options& options;
@@ -255,8 +254,6 @@ private:
     // The releases the job was started for: its progress names them after the model is read anew.
     std::vector<std::shared_ptr<Release>> jobReleases;
     bool exitRequested = false;
-    // How the last job ended: web mode's exit status says it. Null after a success or without a job.
-    std::exception_ptr lastJobFailure;
     // The pending error went out as the answer of a releases list.
     bool pendingErrorShown = false;
     bool answered = false;
@@ -267,7 +264,8 @@ private:
     bool configurationProblemReported = false;
 };
 
-WebLoop::WebLoop() : options(Options::instance()), startSource(Options::instance().source.getUrl()) {
+WebLoop::WebLoop(std::exception_ptr& outcome)
+    : lastJobFailure(outcome), options(Options::instance()), startSource(Options::instance().source.getUrl()) {
     configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
     transport =
         std::make_unique<WebUiTransport>(1, WebUiTransport::Waiting{{}, signals.interruptionCheck(), signals.wakeFd()});
@@ -1333,13 +1331,15 @@ void WebLoop::run() {
 }  // namespace
 
 std::exception_ptr driver::web_ui() {
+    std::exception_ptr failed;
     try {
-        WebLoop loop;
+        WebLoop loop(failed);
         loop.run();
-        return loop.jobFailure();
     } catch (const WebUiTransport::timeout&) {
         Log::consoleLevel = 0;
         Log::Line(0) << catalog_text("webinterface_exit_by_timeout");
-        throw driver::SystemExit(0);
+        // Idle after a failed job, web mode still ends as that job did.
+        if (!failed) throw driver::SystemExit(0);
     }
+    return failed;
 }

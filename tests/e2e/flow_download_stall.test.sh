@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A mirror that accepts the package downloads and then sends nothing: the run ends after the
-# source's low-speed limit, not after rounds of apt's retries. It names the server and that nothing
-# arrived from it, says that nothing was installed and to run the same command again, without the
-# alarm of a broken system, and owes nothing.
+# source's low-speed limit, not after rounds of apt's retries. It names the server and that the
+# download timed out (not a failed connection), says that nothing was installed and to run the same
+# command again, without the alarm of a broken system, and owes nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -26,6 +26,7 @@ sources_as_found "the stalled download"
 # One apt-get call: apt's http method asks a failed request once more by itself, nothing more.
 requests=$(grep -c '^GET /silent-debs/.*velmo-core.*\.deb ' "$SAMPLE_SERVER_LOG")
 ((requests <= 2)) || fail "the stalled package was asked for $requests times"
-assert_file_contains "$work/out" "The packages could not be downloaded from ${SILENT_BASE%/silent-debs/}: "
+assert_file_contains "$work/out" "The packages could not be downloaded from ${SILENT_BASE%/silent-debs/}: the download timed out"
+assert_file_not_contains "$work/out" "Connection failed"
 said_nothing_changed "${INSTALL[@]}"
 echo "flow download stall ok"

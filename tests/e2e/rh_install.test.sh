@@ -70,8 +70,10 @@ head=" -e VELMO_18_0_1-dist -e VELMO_18_0_1-thirdparty"
 names="-i velmo-core.x86_64 -i vmz-updates-velmo.x86_64"
 assert_eq "/opt/vmz/bin/yum_install$head -s -l  $names -r old-mta --tries=3" "$(calls_of -s | grep -- ' -i ')" \
     "the solve"
-assert_eq "/opt/vmz/bin/yum_install$head -p -l  $names -r old-lib -r old-mta --tries=3" "$(calls_of -p)" \
-    "the transaction"
+# The download first, with the transaction's names, before anything is installed; then the transaction.
+assert_eq "/opt/vmz/bin/yum_install$head -p -d -l  $names -r old-lib -r old-mta --tries=3
+/opt/vmz/bin/yum_install$head -p -l  $names -r old-lib -r old-mta --tries=3" "$(calls_of -p)" \
+    "the download, then the transaction"
 # yum's removal of the conflicting library joins the resolved list, the requested one is there once
 assert_file_contains "$work/out" "resolved dummy_obsoleter_old-lib-0.0"
 assert_eq 1 "$(grep -c "resolved dummy_obsoleter_old-mta" "$work/out")" "removers of old-mta"
@@ -83,7 +85,8 @@ assert_file_not_contains "$work/out" "installed old-mta"
 assert_file_not_contains "$work/out" "installed old-lib"
 assert_no_file /etc/yum.repos.d/setwright-sources.repo
 
-# failures: no repository, a conflict with what was asked for, a failing transaction
+# failures: no repository, a conflict with what was asked for, a failing transaction, a download
+# that fails every try (before anything is installed: no transaction runs)
 failing() { # scenario expected-error expected-report-head
     echo "$1" >"$work/scenario.json"
     assert_status 1 run yum CentOS 7 "$work/installed.cache" +core +channel
@@ -100,6 +103,9 @@ assert_eq "" "$(calls_of -p)" "a transaction after a failed solve"
 failing '{"enabled": ["base"], "available": ["velmo-core", "vmz-updates-velmo"], "transaction_rc": 1}' \
     "Failed to run the Yum utility." "report=Yum failed to install packages:"
 assert_file_contains "$work/out" "The Yum utility failed to install the required packages."
+failing '{"enabled": ["base"], "available": ["velmo-core", "vmz-updates-velmo"], "download_failures": 9}' \
+    "The packages could not be downloaded from yum: " "Nothing was installed and no package was changed."
+assert_eq "" "$(calls_of -p | grep -v -- ' -p -d ')" "a transaction after a failed download"
 
 # --- up2date -------------------------------------------------------------------------------------
 cat >"$work/old-mta.spec" <<'EOF'

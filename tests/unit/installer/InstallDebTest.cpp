@@ -977,8 +977,9 @@ TEST_F(InstallDebRunTest, AFailedDownloadSaysWhatFailedAndThatNothingChanged) {
          1},
         {"silent",
          "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  Connection timed out\n",
-         {"http://127.0.0.1:9", "nothing arrived from it for 30 seconds"},
+         {"http://127.0.0.1:9", "the download timed out: nothing arrived from the server for 30 seconds"},
          1},
+        // At once, not after the silence limit: no time-out.
         {"broken off",
          "E: Failed to fetch http://127.0.0.1:9/p/up-pkg_2.0_all.deb  Connection failed\n",
          {"http://127.0.0.1:9", "Connection failed"},
