@@ -289,7 +289,13 @@ std::string answer_status_request(const std::string& request, bool checkCookie, 
 }
 
 bool run_is_gone(const StatusRecord& record) {
-    return !record.finished && record.stage_n != 0 && Lock::holder(Lock::SLOT_INSTALLER) == 0;
+    if (record.finished || record.stage_n == 0) return false;
+    try {
+        return Lock::holder(Lock::SLOT_INSTALLER) == 0;
+    } catch (const error&) {
+        // The lock cannot be looked at: the record is told as it stands.
+        return false;
+    }
 }
 
 void settle_gone_run(StatusRecord& record) {

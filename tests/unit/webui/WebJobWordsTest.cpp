@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "messages/CatalogText.h"
 #include "webui/WebJobWords.h"
 
 namespace {
@@ -112,6 +113,25 @@ TEST(WebJobWords, AStoppedJobIsToldInThePagesWordsForWhatWasChosen) {
         EXPECT_EQ(std::string::npos, outcome.find("installer --")) << c.name;
         EXPECT_EQ(std::string::npos, outcome.find("run the same command")) << c.name;
     }
+}
+
+// A failure's way out through a command-line flag becomes the page's own choice; every other line,
+// and where the lines end, stays as it was.
+TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
+    const std::string way = catalog_text("web_open_work_way_give_up");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"the flag's line among others",
+         "Ways out:\n  - run 'installer update';\n  - add --abandon-unfinished to a command: given up.\n",
+         "Ways out:\n  - run 'installer update';\n" + way + "\n"},
+        {"the flag on the last line without its end", "refused\n  - add --abandon-unfinished", "refused\n" + way},
+        {"no flag", "Not all packages were installed.\n", "Not all packages were installed.\n"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, web_failure_text(c.text)) << c.what;
 }
 
 }  // namespace
