@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A one-component removal that is refused (a hold on its package) keeps that component's owed post
-# action owed (the refused run takes the product's other owed steps), and the next update runs it. The
-# mirror: once its package step has removed the component, the removal writes the action off.
+# action owed (the refused run takes the product's other owed steps), and the next update runs it. A
+# removal that fails in its package step (an APT hook refuses dpkg) keeps it owed too; once its
+# package step has removed the component, the removal writes the action off without running it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -9,6 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 readonly RECORD=/root/.setwright/open-work
 readonly MAIL_LOG=/var/lib/velmo-mail-post.log
 readonly MAIL_FAILS=/var/lib/velmo-mail-post-fails
+readonly HOOK=/etc/apt/apt.conf.d/99-refuse-dpkg
 flow_setup
 
 # The mail component's own post action counts its runs and fails while the mark is there.
@@ -46,13 +48,18 @@ assert_eq 2 "$(runs)" "runs of mail's post action after the update"
 assert_no_file "$RECORD"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-mail 18.0.0-1"
 
-echo "--- the mirror: a removal that removed mail writes its owed action off" >&2
+echo "--- a removal failing in its package step keeps the action owed; one that removed mail writes it off" >&2
 flow_run 0 remove --components mail --source "$LOCAL"
 rm -f "$MAIL_LOG"
 touch "$MAIL_FAILS"
 flow_run 1 add --components mail --source "$LOCAL"
 rm "$MAIL_FAILS"
-assert_file_contains "$RECORD" "component:mail"
+grep '^action .* component:mail ' "$RECORD" >"$work/owed" || fail "mail's action is not owed: $(cat "$RECORD")"
+echo 'DPkg::Pre-Invoke {"echo the hook refuses dpkg >&2; exit 1";};' >"$HOOK"
+flow_run 1 remove --components mail --source "$LOCAL"
+rm "$HOOK"
+grep -qxF "$(cat "$work/owed")" "$RECORD" || fail "the failed removal dropped mail's action:"$'\n'"$(cat "$RECORD")"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-mail 18.0.0-1"
 flow_run 0 remove --components mail --source "$LOCAL"
 assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
 assert_no_file "$RECORD"
