@@ -128,9 +128,9 @@ TEST_F(KeptBuildsTest, ACopyThatIsNotOfItsDigestIsNotUsed) {
     EXPECT_EQ(DESCRIPTION, kept.load(sha256(DESCRIPTION)));
 }
 
-// A copy is used only where root alone could have written it, as the record itself: what is not is
-// told of with its reason and never opened in a way that could wait. The same copy, put back as
-// root's alone, is used again.
+// A copy is used only where root alone could have written it, as the record itself: the good copy
+// is used, and the same copy made untrusted is not, told of with its reason and never opened in a
+// way that could wait.
 TEST_F(KeptBuildsTest, CopiesThatCannotBeTrustedAreNotUsed) {
     const std::string digest = sha256(DESCRIPTION);
     struct Case {

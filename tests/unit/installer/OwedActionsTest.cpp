@@ -354,3 +354,28 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         OpenWork().close();
     }
 }
+
+// A carried action that is found nowhere refuses the run that would take the record over, before
+// its package tool starts: the record stays as it was.
+TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing) {
+    load(description(), "base mail");
+    std::vector<OpenWork::Action> record = owed({componentAction("mail")});
+    record[0].index = 4;
+    owed_actions::keep(*tree, record, KeptBuilds());
+    const OpenWork::Record earlier = recordOf(record, OpenWork::PACKAGES | OpenWork::POST);
+    OpenWork().open(earlier);
+    comp("stats")->markForInstall();
+    auto run = installer();
+    try {
+        run->install(false);
+        ADD_FAILURE() << "the run took the record over";
+    } catch (const error& e) {
+        EXPECT_EQ(catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3",
+                               "post/execute #4 of component mail") +
+                      "\n",
+                  e.getText());
+    }
+    EXPECT_EQ(Strings{}, run->commands);
+    EXPECT_EQ(Strings{}, ran());
+    EXPECT_EQ(earlier, OpenWork().read(false));
+}
