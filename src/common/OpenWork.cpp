@@ -12,6 +12,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/KeptBuilds.h"
 #include "common/Log.h"
 #include "common/SystemCmd.h"
 #include "common/UniqueFd.h"
@@ -166,6 +167,14 @@ void tell_untrusted(const std::string& file, const struct stat& st, const std::s
         return;
     }
     Log::Line(0) << catalog_text("open_work_unreadable", file, keptAs, reason);
+}
+
+// The kept build descriptions that the record's owed actions are taken from.
+std::set<std::string> kept_digests(const OpenWork::Record& record) {
+    std::set<std::string> digests;
+    for (const OpenWork::Action& action : record.postActions)
+        if (!action.digest.empty()) digests.insert(action.digest);
+    return digests;
 }
 
 }  // namespace
@@ -347,6 +356,7 @@ void OpenWork::open(const Record& record) {
         throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", file, directory.untrusted, dir);
     }
     fileops::replace_file(file, format(record), 0600);
+    KeptBuilds(KeptBuilds::besideRecord(file)).prune(kept_digests(record));
     Log::Line(3) << "DEBUG: open work recorded in " << file << ": " << stepNames(record.remaining);
 }
 
@@ -420,5 +430,6 @@ void OpenWork::close() {
         throw error(4, 1, 2, 2) << catalog_text("err_filewrite2", file, errno_text(err));
     }
     ::fsync(directory.fd());
+    KeptBuilds(KeptBuilds::besideRecord(file)).prune({});
     Log::Line(3) << "DEBUG: no open work is left; " << file << " removed";
 }

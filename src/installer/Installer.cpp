@@ -1,6 +1,10 @@
 #include "installer/Installer.h"
 
+#include <algorithm>
+#include <set>
+
 #include "common/Bootstrapper.h"
+#include "common/KeptBuilds.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -12,6 +16,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
+#include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
@@ -67,16 +72,56 @@ void record_release(const ComponentManager& components, OpenWork::Record& record
     record.version = std::string(release->version.version());
 }
 
-// Each action by where its build holds it, never its command: a later run takes the command from
-// the build it loads.
-void record_post_actions(const ComponentManager& components, OpenWork::Record& record) {
+// The post actions of the run's own post step, each phase in its order.
+std::vector<const Bootstrapper::Action*> own_post_actions(const ComponentManager& components) {
+    std::vector<const Bootstrapper::Action*> all;
     for (const char* phase : {"execute", "commit", "rollback"}) {
         Bootstrapper::ActionList list;
         Bootstrapper::getActionsSequence(components, Bootstrapper::SequenceMatch{"post", phase, ""}, list);
         for (const Bootstrapper::Action* action : list)
-            if (dynamic_cast<const Bootstrapper::Action_ExecCmd*>(action) != nullptr)
-                record.postActions.push_back(owed_actions::name(components, *action));
+            if (dynamic_cast<const Bootstrapper::Action_ExecCmd*>(action) != nullptr) all.push_back(action);
     }
+    return all;
+}
+
+// Each action by where its build holds it, never its command: a later run takes the command from
+// the copy of the build description kept beside the record. What this run took already is not owed.
+void record_post_actions(const ComponentManager& components, const std::set<owed_actions::StepKey>& taken,
+                         OpenWork::Record& record) {
+    for (const Bootstrapper::Action* action : own_post_actions(components)) {
+        const OpenWork::Action named = owed_actions::name(components, *action);
+        if (taken.count(owed_actions::key_of(named, *action)) == 0) record.postActions.push_back(named);
+    }
+}
+
+// The installed components of the product that the run removes.
+std::set<std::string> removed_components(const ComponentManager& components, const std::string& productId) {
+    struct Walk : ComponentManager::Visitor {
+        explicit Walk(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() == product && component->installMode != QzComponent::NOT_CHECKED &&
+                component->isToRemove())
+                removed.insert(component->name);
+        }
+        const std::string& product;
+        std::set<std::string> removed;
+    } walk(productId);
+    components.accept(walk);
+    return walk.removed;
+}
+
+// The first words of a post step that failed: its packages are in, and the refusal that every later
+// run shows names the ways out.
+error post_step_failure() {
+    const std::string failed = catalog_text("err_post_actions_failed");
+    OpenWork work;
+    const std::optional<OpenWork::Record> owed = work.read(false);
+    error e(4, 0, 0, 0);
+    if (owed)
+        e << OpenWorkFinisher::refusal(*owed, work.path(), catalog_text("open_work_post_failed", failed));
+    else
+        e << failed;
+    return e;
 }
 
 bool checks_downgrades(const SystemSpecificConfigurator* configurator) {
@@ -124,15 +169,22 @@ void Installer::install(bool systemOnly) {
     const bool fullRun = !systemOnly || ignoreSystemOnly;
     // Owed from before the first package tool call until each step is done.
     OpenWork openWork;
-    const OpenWork::Record owed = openWorkRecord(fullRun, !systemOnly);
+    OpenWork::Record owed = openWorkRecord(fullRun, !systemOnly);
     // Only a run that takes an unfinished installation over (the same release) puts its own record
     // in its place; the flows finish, write off or refuse any other first.
-    if (const std::optional<OpenWork::Record> earlier = openWork.read(false)) {
+    std::optional<OpenWork::Record> takenOver;
+    if (std::optional<OpenWork::Record> earlier = openWork.read(false)) {
         const bool takesOver = earlier->productId == owed.productId && earlier->version == owed.version;
         if (!takesOver && (!replacedWork || *replacedWork != *earlier))
             throw error(2, 1, 1, 1) << OpenWorkFinisher::refusal(*earlier, openWork.path(),
                                                                  catalog_text("open_work_would_replace"));
+        if (takesOver) takenOver = std::move(earlier);
     }
+    const std::vector<OpenWork::Action> removedWithComponents =
+        takenOver ? carryOwedActions(*takenOver, fullRun, openWork.path(), owed) : std::vector<OpenWork::Action>();
+    // The descriptions that the owed actions come from are kept before the record names them.
+    owed_actions::keep(*checked_pointer(componentManager), owed.postActions,
+                       KeptBuilds(KeptBuilds::besideRecord(openWork.path())));
     openWork.open(owed);
     bool stoppedHalfWay = false;
     {
@@ -176,8 +228,11 @@ void Installer::install(bool systemOnly) {
                                              OpenWork::stepNames(replacedWork->remaining));
                 replacedWork.reset();
             }
+            if (!removedWithComponents.empty())
+                writeOffRemovedActions(openWork, *takenOver, removedWithComponents, fullRun);
             if (fullRun) installPost();
-            openWork.writeOff(OpenWork::POST);
+            // A run that takes no post step leaves the carried actions owed.
+            if (fullRun || carriedActions.empty()) openWork.writeOff(OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
             openWork.writeOff(OpenWork::EXTENSIONS);
         }
@@ -213,7 +268,7 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
     }
     if (postStep) {
         record.remaining |= OpenWork::POST;
-        record_post_actions(components, record);
+        record_post_actions(components, takenSteps, record);
     }
     if (extensionStep) record.remaining |= OpenWork::EXTENSIONS;
     return record;
@@ -227,13 +282,85 @@ void Installer::installPrep() {
     }
 }
 
+std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record& earlier, bool postStep,
+                                                          const std::string& recordPath, OpenWork::Record& owed) {
+    carriedActions.clear();
+    if ((earlier.remaining & OpenWork::POST) == 0 || earlier.postActions.empty()) return {};
+    const ComponentManager& components = *checked_pointer(componentManager);
+    const std::set<std::string> removed = removed_components(components, earlier.productId);
+    std::vector<OpenWork::Action> carried;
+    std::vector<OpenWork::Action> removedWith;
+    for (const OpenWork::Action& action : earlier.postActions)
+        (!action.component.empty() && removed.count(action.component) != 0 ? removedWith : carried).push_back(action);
+    // Once per run: what its own post step takes, or what it has taken already, is not taken again.
+    std::set<owed_actions::StepKey> own = takenSteps;
+    std::vector<OpenWork::Action> ownNames;
+    if (postStep)
+        for (const Bootstrapper::Action* action : own_post_actions(components)) {
+            ownNames.push_back(owed_actions::name(components, *action));
+            own.insert(owed_actions::key_of(ownNames.back(), *action));
+        }
+    // The same place of the same description is the same step, whatever else is known of it.
+    carried.erase(std::remove_if(carried.begin(), carried.end(),
+                                 [&ownNames](const OpenWork::Action& action) {
+                                     return std::find(ownNames.begin(), ownNames.end(), action) != ownNames.end();
+                                 }),
+                  carried.end());
+    // Every carried action is found before anything changes.
+    for (owed_actions::Found& found :
+         owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)))) {
+        if (own.count(found.key()) != 0) continue;
+        owed.postActions.push_back(found.owed);
+        carriedActions.push_back(std::move(found));
+    }
+    // Until its package step has removed them, the actions of the components it removes stay owed.
+    owed.postActions.insert(owed.postActions.end(), removedWith.begin(), removedWith.end());
+    if (!carriedActions.empty() || !removedWith.empty()) owed.remaining |= OpenWork::POST;
+    return removedWith;
+}
+
+void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier,
+                                       const std::vector<OpenWork::Action>& actions, bool postStep) {
+    std::optional<OpenWork::Record> record = openWork.read(false);
+    if (!record) return;
+    std::set<std::string> components;
+    for (const OpenWork::Action& action : actions) {
+        components.insert(action.component);
+        record->postActions.erase(std::remove(record->postActions.begin(), record->postActions.end(), action),
+                                  record->postActions.end());
+    }
+    if (record->postActions.empty() && !postStep) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
+    if (record->remaining == 0)
+        openWork.close();
+    else
+        openWork.open(*record);
+    Log::Line(0) << catalog_text("open_work_actions_written_off", replaced_name(earlier), joined(components));
+}
+
 void Installer::installPost() {
     Log::Line(3) << "installPost: Perform POST actions";
     // Where a stopped run ended is the post step, not the package step before it.
     Progress().step("install_post", "Running the post-installation actions");
-    if (!Bootstrapper::performStage(*checked_pointer(componentManager), "post")) {
-        throw error(4, 0, 2, 2) << catalog_text("err_post_actions_failed");
-    }
+    const ComponentManager& components = *checked_pointer(componentManager);
+    // The owed actions carried over, then the run's own; a step this run has taken is not taken again.
+    const auto phase = [this, &components](const char* stage) {
+        Bootstrapper::ActionList list;
+        for (const owed_actions::Found& found : carriedActions)
+            if (found.owed.stage == stage) list.push_back(found.command.get());
+        Bootstrapper::ActionList own;
+        Bootstrapper::getActionsSequence(components, Bootstrapper::SequenceMatch{"post", stage, ""}, own);
+        for (const Bootstrapper::Action* action : own) {
+            if (!takenSteps.empty() && takenSteps.count(owed_actions::key_of(components, *action)) != 0) {
+                Log::Line(3) << "DEBUG: post action already taken in this run: " << action->parent_name;
+                continue;
+            }
+            list.push_back(action);
+        }
+        return Bootstrapper::runActions(list);
+    };
+    const bool passed = phase("execute");
+    phase(passed ? "commit" : "rollback");
+    if (!passed) throw post_step_failure();
 }
 
 void Installer::downloadPackages() { checked_pointer(repository)->downloadPackages(resolvedList); }

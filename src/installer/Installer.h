@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/OpenWork.h"
+#include "installer/OwedActions.h"
 #include "packages/Package.h"
 
 class ComponentManager;
@@ -39,6 +41,9 @@ public:
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
     void replaceOpenWork(const OpenWork::Record& record) { replacedWork = record; }
+    // A post action of an earlier run that this run has taken already: once per run, its own post
+    // step does not take the same step again.
+    void noteTaken(const owed_actions::StepKey& step) { takenSteps.insert(step); }
     // The rpm step for one install group.
     virtual void installGroup(const cpkgs_t& group);
     virtual void installPrep();
@@ -81,6 +86,14 @@ protected:
     // What the installation owes once its package tool may start: the steps it will take and
     // what a later run needs to take them in its place.
     OpenWork::Record openWorkRecord(bool postStep, bool extensionStep) const;
+    // Takes the earlier record over: its owed post actions that this run does not take itself go into
+    // the run's own record and its post step; those of the components the run removes stay owed
+    // until its package step has removed them, and are returned.
+    std::vector<OpenWork::Action> carryOwedActions(const OpenWork::Record& earlier, bool postStep,
+                                                   const std::string& recordPath, OpenWork::Record& owed);
+    // Once the package step has removed their components: their owed actions are written off.
+    void writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier,
+                                const std::vector<OpenWork::Action>& actions, bool postStep);
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
     static std::string reportedErrorText(const error& failure);
@@ -95,4 +108,8 @@ protected:
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
     std::optional<OpenWork::Record> replacedWork;
+    std::set<owed_actions::StepKey> takenSteps;
+    // The owed post actions of the record this run takes over that it does not run itself: its
+    // post step takes them too.
+    std::vector<owed_actions::Found> carriedActions;
 };

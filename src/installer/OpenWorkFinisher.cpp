@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Bootstrapper.h"
+#include "common/KeptBuilds.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -66,20 +67,32 @@ std::string package_names(const std::vector<std::pair<std::string, std::string>>
 }
 
 // The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
-// command taken from the build loaded now. Every action is found before the first one runs.
-bool run_post_actions(const OpenWork::Record& record, Installer& installer, const std::string& recordPath) {
-    const std::vector<const Bootstrapper::Action_ExecCmd*> actions =
-        owed_actions::find(*checked_pointer(installer.getComponentManager()), record.postActions, recordPath);
-    const auto run_phase = [&record, &actions](const char* phase) {
-        for (std::size_t i = 0; i < actions.size(); ++i) {
-            if (record.postActions[i].stage != phase) continue;
-            if (!actions[i]->execute() && actions[i]->critical) return false;
+// command taken from the build description kept beside the record. Every action is found before the
+// first one runs; the run notes each step it took, so that its own post step does not take it again.
+bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& installer, const std::string& recordPath) {
+    const std::vector<owed_actions::Found> actions = owed_actions::find(
+        installer.getComponentManager(), owed, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
+    const auto run_phase = [&actions](const char* phase) {
+        for (const owed_actions::Found& action : actions) {
+            if (action.owed.stage != phase) continue;
+            if (!action.command->execute() && action.command->critical) return false;
         }
         return true;
     };
     const bool passed = run_phase("execute");
     run_phase(passed ? "commit" : "rollback");
+    if (passed)
+        for (const owed_actions::Found& action : actions) installer.noteTaken(action.key());
     return passed;
+}
+
+// A failure of the owed post actions: the refusal that names the ways out; all packages are in.
+error post_actions_failed(const OpenWork::Record& record, const std::string& recordPath) {
+    error e(4, 0, 0, 0);
+    e << OpenWorkFinisher::refusal(record, recordPath,
+                                   catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST),
+                                                catalog_text("err_post_actions_failed")));
+    return e;
 }
 
 void install_extensions(const OpenWork::Record& record, Repository& repository) {
@@ -187,30 +200,6 @@ bool OpenWorkFinisher::finish() {
         case Verdict::FINISH:
             break;
     }
-    // The owed actions of a component that the run removes go with it.
-    if ((record->remaining & OpenWork::POST) && !intent.removedComponents.empty()) {
-        std::vector<OpenWork::Action> kept;
-        std::set<std::string> dropped;
-        for (const OpenWork::Action& action : record->postActions) {
-            if (!action.component.empty() && intent.removedComponents.count(action.component) != 0)
-                dropped.insert(action.component);
-            else
-                kept.push_back(action);
-        }
-        if (!dropped.empty()) {
-            Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), joined(dropped));
-            record->postActions = kept;
-            if (kept.empty()) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
-            if (record->remaining == 0)
-                work.close();
-            else
-                work.open(*record);
-        }
-        if (record->remaining == 0) {
-            record.reset();
-            return true;
-        }
-    }
     Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
     Repository& repo = *checked_pointer(repository);
     // What is taken is told by a stop of this run before its own package step.
@@ -235,13 +224,21 @@ bool OpenWorkFinisher::finish() {
         InterruptionDeferral deferral;
         if (record->remaining & OpenWork::POST) {
             Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-            if (!run_post_actions(*record, *checked_pointer(installer), work.path())) {
-                const std::string failed = catalog_text("err_post_actions_failed");
-                throw error(4, 0, 2, 2) << refusal(
-                    *record, work.path(),
-                    catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), failed));
+            // The actions of a component that the run removes are not taken; they stay owed until the
+            // run's own package step has removed it, and are written off then.
+            std::vector<OpenWork::Action> taking;
+            std::vector<OpenWork::Action> leaving;
+            for (const OpenWork::Action& action : record->postActions)
+                (!action.component.empty() && intent.removedComponents.count(action.component) != 0 ? leaving : taking)
+                    .push_back(action);
+            if (!taking.empty() && !run_post_actions(taking, *checked_pointer(installer), work.path()))
+                throw post_actions_failed(*record, work.path());
+            if (leaving.empty()) {
+                took(OpenWork::POST);
+            } else if (!taking.empty()) {
+                record->postActions = leaving;
+                work.open(*record);
             }
-            took(OpenWork::POST);
         }
         if (record->remaining & OpenWork::EXTENSIONS) {
             install_extensions(*record, repo);
@@ -304,6 +301,18 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
     }
     if (uncovered.empty()) {
         Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(missing));
+        // The run takes the record over and carries its owed post actions (but those of the components
+        // it removes): each is found before anything changes.
+        if ((record->remaining & OpenWork::POST) != 0) {
+            const std::set<std::string> removed =
+                components != nullptr ? intentOf(*components, record->productId, false).removedComponents
+                                      : std::set<std::string>();
+            std::vector<OpenWork::Action> carried;
+            for (const OpenWork::Action& action : record->postActions)
+                if (action.component.empty() || removed.count(action.component) == 0) carried.push_back(action);
+            const std::string path = OpenWork().path();
+            owed_actions::find(components, carried, path, KeptBuilds(KeptBuilds::besideRecord(path)));
+        }
         return;
     }
     error e(2, 1, 1, 1);

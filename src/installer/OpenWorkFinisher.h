@@ -48,7 +48,8 @@ public:
     // A step that fails again ends the run with the refusal that names the ways out.
     bool finish();
     // Once the run's own packages are resolved: the owed packages that are still missing must be
-    // among them (the run's own package step takes the record over), or the run is refused.
+    // among them (the run's own package step takes the record over, with the owed post actions it
+    // carries, each of which must be found), or the run is refused.
     void checkCovered(const cpkgs_t& resolved) const;
     // For a run that changes nothing: says in one line that the next installation finishes what an
     // earlier run left; changes nothing.

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -603,7 +605,13 @@ void parse(const std::string& path, BuildInfFile& info) {
 BuildInfFile::BuildInfFile(const std::string& path, const std::string& location) : config_location(location) {
     try {
         parse(path, *this);
-        digest = digest::of_file(digest::Algorithm::sha256, path).value_or("");
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        if (in.is_open()) text << in.rdbuf();
+        if (in.is_open() && !in.bad()) {
+            bytes = text.str();
+            digest = digest::of_text(digest::Algorithm::sha256, bytes);
+        }
     } catch (...) {
         // Nobody takes over what a failed reading made.
         deleteOwnedObjects();

@@ -143,6 +143,8 @@ public:
     std::string config_location;
     // SHA-256 of the description's bytes as read: what a record of owed build actions is bound to.
     std::string digest;
+    // Those bytes, which a record of owed build actions keeps beside it.
+    std::string bytes;
     product_t product;
     config_t config;
     string_pair build;

@@ -993,6 +993,12 @@ const CatalogEntry own_texts[] = {
      "written; none of them is run."},
     {"open_work_action_unknown",
      "The record %1% owes a post action that the build %3% of %2% does not hold (%4%); none of them is run."},
+    // The build descriptions kept beside the record, which owed actions are taken from.
+    {"open_work_kept_untrusted", "The kept copy %1% of a build description cannot be trusted (%2%) and is not used."},
+    {"open_work_kept_damaged",
+     "The kept copy %1% of a build description does not hold the bytes its name stands for and is not used."},
+    // The first words of a run whose own post actions failed after its packages were installed.
+    {"open_work_post_failed", "The packages are installed, but their post actions failed: %1%"},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     // The same stop as a run's last words and its recorded outcome: asked for, so no failure.

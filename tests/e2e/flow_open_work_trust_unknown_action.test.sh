@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A record that is root's own and well formed, but names what no loaded build holds as it was
 # recorded, runs nothing: a record of the older form, which named its commands; a record owing an
-# action beyond the build's list; a record whose build description has changed on the source since
-# (a command now in the recorded place). Once the description is back, the record is finished.
+# action beyond the build's list; a record without the kept copy of its build description (as an
+# earlier version wrote it) whose description has changed on the source since (a command now in the
+# recorded place). Once the description is back, the record is finished from the build loaded then.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -44,8 +45,9 @@ assert_ne 0 "$rc" "exit code beside a record owing an action no build holds"
 assert_file_contains "$work/out" "does not hold (post/execute #5 of the build); none of them is run."
 nothing_ran
 
-echo "--- a record whose build description has changed since" >&2
+echo "--- a record without a kept description, whose build description has changed since" >&2
 cp "$work/genuine" "$RECORD"
+rm -rf "$STATE/open-work.d"
 cp "$DESCRIPTION" "$work/description"
 sed -i "s|exec-cmd=\"/usr/local/sbin/velmo-post\"|exec-cmd=\"touch $MARKER\"|" "$DESCRIPTION"
 grep -q "touch $MARKER" "$DESCRIPTION" || fail "the build description was not changed"

@@ -21,6 +21,7 @@
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/OpenWorkFinisher.h"
 #include "installer/YumConfigurator.h"
 #include "installer/auto_configurator.h"
 #include "inventory/Build.h"
@@ -270,8 +271,8 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         {"rpm fails", "0", "0", 1, "prep\nrpm -U 'prod-1.rpm' \npkgs-rollback\n",
          catalog_text("err_inst_rpms_cmd") + "\nCommand (rpm) exited with non-zero status (1).\n"},
         {"prep fails", "1", "0", 0, "prep\n", catalog_text("err_prep_actions_failed") + "\n"},
-        {"post fails", "0", "1", 0, "prep\nrpm -U 'prod-1.rpm' \npost\n",
-         catalog_text("err_post_actions_failed") + "\n"},
+        // Its packages are in: the refusal that every later run shows, with the ways out.
+        {"post fails", "0", "1", 0, "prep\nrpm -U 'prod-1.rpm' \npost\n", ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -286,8 +287,19 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
             installer.install(false);
             FAIL() << "the failure was not passed on";
         } catch (const error& e) {
-            EXPECT_EQ(c.text, e.getText());
+            std::string text = c.text;
+            if (text.empty()) {
+                const std::optional<OpenWork::Record> owed = OpenWork().read(false);
+                ASSERT_TRUE(owed.has_value());
+                text = OpenWorkFinisher::refusal(
+                           *owed, OpenWork().path(),
+                           catalog_text("open_work_post_failed", catalog_text("err_post_actions_failed"))) +
+                       "\n";
+                EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
+            }
+            EXPECT_EQ(text, e.getText());
         }
+        OpenWork().close();
         EXPECT_EQ(c.journal, journalText());
     }
 }

@@ -1,27 +1,33 @@
+// The post actions a record of open work owes: named by where their build holds them, taken from the
+// build description kept beside the record, carried by a run that takes the record over, taken once
+// per run, and written off with a removed component only once its packages are gone.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "InstallerTestSupport.h"
 #include "common/Bootstrapper.h"
 #include "common/Digest.h"
+#include "common/KeptBuilds.h"
 #include "common/OpenWork.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
+#include "components/ComponentsTestSupport.h"
 #include "components/QzComponent.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
-#include "inventory/Product.h"
-#include "inventory/Release.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManagerScenario.h"
 
@@ -29,191 +35,347 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const LOCATION = "velmo/18.5.0/build.inf3";
+using comptest::keyed;
+using Strings = std::vector<std::string>;
 
-// The model a run loads from one build description: velmo 18.5.0 with the build's own actions
-// (post execute, prep, post commit) and the base component's (post execute). Each post command
-// leaves a mark of its own in the directory.
-struct LoadedModel {
-    LoadedModel(const std::string& description, const std::string& marks) {
-        auto product = std::make_shared<Product>();
-        product->id = "velmo";
-        release = std::make_shared<Release>();
-        release->product = product;
-        release->id = "VELMO_18_5_0";
-        release->version = Version("18.5.0");
-        build = std::make_shared<Build>();
-        build->parent = release;
-        build->config = LOCATION;
-        build->infFile = std::make_shared<BuildInfFile>(description, LOCATION);
-        TiXmlDocument own;
-        own.Parse(("<bootstrapper>"
-                   "<action sequence='post' exec-cmd='touch " +
-                   marks +
-                   "/build-post'/>"
-                   "<action sequence='prep' exec-cmd='touch " +
-                   marks +
-                   "/build-prep'/>"
-                   "<action sequence='post' stage='commit' exec-cmd='touch " +
-                   marks +
-                   "/build-commit'/>"
-                   "</bootstrapper>")
-                      .c_str());
-        Bootstrapper::readActions(build->actions, own.RootElement(), release->id);
-        auto* base = new QzComponent(build, "base", "Velmo core");
-        TiXmlDocument baseActions;
-        baseActions.Parse(
-            ("<bootstrapper><action sequence='post' exec-cmd='touch " + marks + "/base-post'/></bootstrapper>")
-                .c_str());
-        Bootstrapper::readActions(base->actions, baseActions.RootElement(), "base");
-        base->request = QzComponent::REQ_INSTALL;
-        base->installMode = QzComponent::INSTALL;
-        components.addNode(base);
-    }
+// Each action writes its name to the journal of the test when it runs.
+std::string action(const std::string& name, const std::string& attributes = "sequence='post'") {
+    return "<action " + attributes + " exec-cmd='echo " + name + " >>\"$ACTIONS_LOG\"'/>";
+}
 
-    const Bootstrapper::Action* buildAction(std::size_t i) const { return build->actions.at(i); }
-    const Bootstrapper::Action* baseAction() const { return components.getBaseComponent("velmo")->actions.at(0); }
+std::string bootstrapper(const std::string& actions) { return "<bootstrapper>" + actions + "</bootstrapper>"; }
 
-    std::shared_ptr<Release> release;
-    std::shared_ptr<Build> build;
-    ComponentManager components;
-};
+// velmo 1.0: the build's own actions (post, prep, post commit) and a post action of each component.
+std::string description(const std::string& buildPost = "build-post") {
+    return bootstrapper(action(buildPost) + action("build-prep", "sequence='prep'") +
+                        action("build-commit", "sequence='post' stage='commit'")) +
+           keyed("base", "1.0-1", bootstrapper(action("base-post"))) +
+           keyed("mail", "1.0-1", bootstrapper(action("mail-post"))) +
+           keyed("stats", "1.0-1", bootstrapper(action("stats-post")));
+}
 
-const std::string DESCRIPTION =
-    "<build os_name='Linux' os_vendor='Debian' os_version='12' os_arch='x86_64' environment='' build_dir='apt'>\n"
-    "  <product id='velmo'><release id='VELMO_18_5_0' version='18.5.0'/></product>\n"
-    "  <component name='base' description='Velmo core'><keypackages><keypackage name='velmo-core'/></keypackages>"
-    "</component>\n"
-    "</build>\n";
-
-class OwedActionsTest : public ::testing::Test {
+class OwedActionsTest : public comptest::ComponentTree {
 protected:
-    OwedActionsTest()
-        : description(scratch.file("build.inf3", DESCRIPTION)),
-          marks(scratch.path + "/marks"),
-          written(description, marks),
-          later(description, marks) {
-        fs::create_directories(marks);
+    OwedActionsTest() {
+        journal = scratch.path + "/journal";
+        ::setenv("ACTIONS_LOG", journal.c_str(), 1);
+        OpenWork().close();
+        KeptBuilds().prune({});
+        scenario.load("#@ b\n" + resolvertest::record("prod", "1", "F:prod-1.rpm\n"));
+    }
+    ~OwedActionsTest() override {
+        OpenWork().close();
+        KeptBuilds().prune({});
+        ::unsetenv("ACTIONS_LOG");
     }
 
-    // What a record owes for these actions of the run that wrote it.
+    // Loads the description as a run does, into a tree of its own; the components whose names are
+    // given are installed.
+    void load(const std::string& body, const std::string& installed = "base") {
+        restart();
+        const std::shared_ptr<Build> build = describe(body);
+        // The build's own list, as the loader reads it.
+        Bootstrapper::readActions(build->actions, build->infFile->config.bootstrapper, "R");
+        for (const char* name : {"base", "mail", "stats"})
+            packages(comptest::pkg(std::string(name) + "-pkg", "1.0-1"),
+                     installed.find(name) != std::string::npos ? 's' : 'b');
+        check();
+    }
+
+    const Bootstrapper::Action* buildAction(std::size_t i) const { return builds.back()->actions.at(i); }
+    const Bootstrapper::Action* componentAction(const std::string& name) { return comp(name)->actions.at(0); }
+
+    // What a record owes for these actions of the tree loaded now.
     std::vector<OpenWork::Action> owed(std::initializer_list<const Bootstrapper::Action*> actions) const {
         std::vector<OpenWork::Action> named;
-        for (const Bootstrapper::Action* action : actions)
-            named.push_back(owed_actions::name(written.components, *action));
+        for (const Bootstrapper::Action* a : actions) named.push_back(owed_actions::name(*tree, *a));
         return named;
     }
 
-    std::vector<std::string> marksLeft() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(marks)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
+    OpenWork::Record recordOf(std::vector<OpenWork::Action> actions, unsigned remaining = OpenWork::POST) const {
+        OpenWork::Record record;
+        record.productId = "velmo";
+        record.version = "1.0";
+        record.command = "installer add --components mail stats";
+        record.postActions = std::move(actions);
+        record.remaining = remaining;
+        return record;
     }
 
-    pkgtest::ScratchDir scratch;
-    std::string description;
-    std::string marks;
-    LoadedModel written;
-    // The same build description loaded again by a later run.
-    LoadedModel later;
+    Strings ran() const {
+        std::ifstream in(journal);
+        Strings lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::remove(journal.c_str());
+        return lines;
+    }
+
+    static Strings commandsOf(const std::vector<owed_actions::Found>& found) {
+        Strings commands;
+        for (const owed_actions::Found& f : found) commands.push_back(f.command->exec_cmd);
+        return commands;
+    }
+
+    std::unique_ptr<insttest::RecordingInstaller> installer() {
+        auto made = std::make_unique<insttest::RecordingInstaller>(&scenario.repository, tree.get(), nullptr);
+        const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+        made->resolved() = scenario.list({"prod-1.x86_64"});
+        return made;
+    }
+
+    resolvertest::Scenario scenario;
+    std::string journal;
+    const std::string path = OpenWork().path();
 };
 
 }  // namespace
 
-// An action is named by its build, its list and its place there, bound to the description's
-// digest; a later run that loads the same description finds its own copy of the same action.
-TEST_F(OwedActionsTest, NamedActionsAreFoundAgainInTheBuildsALaterRunLoads) {
-    const std::string digest = *digest::of_file(digest::Algorithm::sha256, description);
-    const OpenWork::Action buildPost = owed_actions::name(written.components, *written.buildAction(0));
-    EXPECT_EQ((OpenWork::Action{"post", "execute", "velmo", "18.5.0", LOCATION, digest, "", 0}), buildPost);
-    const OpenWork::Action commit = owed_actions::name(written.components, *written.buildAction(2));
-    EXPECT_EQ((OpenWork::Action{"post", "commit", "velmo", "18.5.0", LOCATION, digest, "", 2}), commit);
-    const OpenWork::Action basePost = owed_actions::name(written.components, *written.baseAction());
-    EXPECT_EQ((OpenWork::Action{"post", "execute", "velmo", "18.5.0", LOCATION, digest, "base", 0}), basePost);
+// An action is named by its build, its list and its place there, bound to the description's digest.
+// Kept when the record is opened, the description gives the same commands to a later run that loads
+// what the source republished since, or loads no build at all.
+TEST_F(OwedActionsTest, OwedActionsAreTakenFromTheDescriptionKeptWhenTheWorkWasOpened) {
+    load(description());
+    const std::string digest = builds.back()->infFile->digest;
+    ASSERT_EQ(digest, digest::of_text(digest::Algorithm::sha256, builds.back()->infFile->bytes));
+    const std::vector<OpenWork::Action> record = owed({buildAction(0), componentAction("base"), buildAction(2)});
+    EXPECT_EQ((OpenWork::Action{"post", "execute", "velmo", "1.0", "build.inf3", digest, "", 0}), record[0]);
+    EXPECT_EQ((OpenWork::Action{"post", "execute", "velmo", "1.0", "build.inf3", digest, "base", 0}), record[1]);
+    EXPECT_EQ((OpenWork::Action{"post", "commit", "velmo", "1.0", "build.inf3", digest, "", 2}), record[2]);
+    const Strings commands = {"echo build-post >>\"$ACTIONS_LOG\"", "echo base-post >>\"$ACTIONS_LOG\"",
+                              "echo build-commit >>\"$ACTIONS_LOG\""};
+    owed_actions::keep(*tree, record, KeptBuilds());
 
-    const auto found = owed_actions::find(later.components, {buildPost, basePost, commit}, "/r");
-    ASSERT_EQ(3u, found.size());
-    EXPECT_EQ(later.buildAction(0), found[0]);
-    EXPECT_EQ(later.baseAction(), found[1]);
-    EXPECT_EQ(later.buildAction(2), found[2]);
+    // One comment line, and a command changed in the owed place.
+    load("<!-- republished -->" + description("republished"));
+    ASSERT_NE(digest, builds.back()->infFile->digest);
+    EXPECT_EQ(commands, commandsOf(owed_actions::find(tree.get(), record, path, KeptBuilds())));
+    EXPECT_EQ(commands, commandsOf(owed_actions::find(nullptr, record, path, KeptBuilds())));
+
+    // Without the kept copy (a record of an earlier version) only the loaded build can serve, and only
+    // while its description is the one the record was written from.
+    KeptBuilds().prune({});
+    EXPECT_THROW(owed_actions::find(tree.get(), record, path, KeptBuilds()), error);
+    load(description());
+    EXPECT_EQ(commands, commandsOf(owed_actions::find(tree.get(), record, path, KeptBuilds())));
 }
 
-// A record that names what the loaded builds do not hold as it was is refused with a line that
-// names the record, the release and the build, whatever else it owes.
-TEST_F(OwedActionsTest, ActionsNoLoadedBuildHoldsAsRecordedAreRefused) {
-    const std::string path = "/root/.setwright/open-work";
+// A record that names what neither the kept copy nor a loaded build holds as it was is refused with
+// a line that names the record, the release and the build, whatever else it owes.
+TEST_F(OwedActionsTest, ActionsFoundNowhereAsRecordedAreRefused) {
+    load(description());
     const auto notLoaded = [&](const std::string& release, const std::string& build) {
         return catalog_text("open_work_build_not_loaded", path, release, build);
     };
-    const std::string changed = catalog_text("open_work_build_changed", path, "velmo 18.5.0", LOCATION);
+    const std::string changed = catalog_text("open_work_build_changed", path, "velmo 1.0", "build.inf3");
     const auto unknown = [&](const std::string& where) {
-        return catalog_text("open_work_action_unknown", path, "velmo 18.5.0", LOCATION, where);
+        return catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3", where);
     };
     const struct {
         const char* what;
+        bool kept;
         std::function<void(OpenWork::Action&)> change;
         std::string text;
     } cases[] = {
-        {"another release", [](OpenWork::Action& a) { a.version = "18.0.0"; }, notLoaded("velmo 18.0.0", LOCATION)},
-        {"another product", [](OpenWork::Action& a) { a.productId = "backup"; }, notLoaded("backup 18.5.0", LOCATION)},
-        {"another build of the release", [](OpenWork::Action& a) { a.build = "velmo/18.5.0/build-rh.inf3"; },
-         notLoaded("velmo 18.5.0", "velmo/18.5.0/build-rh.inf3")},
-        {"a description that changed", [](OpenWork::Action& a) { a.digest = std::string(64, '0'); }, changed},
-        {"a record without digest", [](OpenWork::Action& a) { a.digest.clear(); }, changed},
-        {"a place beyond the list", [](OpenWork::Action& a) { a.index = 3; }, unknown("post/execute #3 of the build")},
-        {"an action of another stage there", [](OpenWork::Action& a) { a.stage = "rollback"; },
+        {"another release", false, [](OpenWork::Action& a) { a.version = "18.0.0"; },
+         notLoaded("velmo 18.0.0", "build.inf3")},
+        {"another product", false, [](OpenWork::Action& a) { a.productId = "backup"; },
+         notLoaded("backup 1.0", "build.inf3")},
+        {"another build of the release", false, [](OpenWork::Action& a) { a.build = "build-rh.inf3"; },
+         notLoaded("velmo 1.0", "build-rh.inf3")},
+        {"a description that changed, not kept", false, [](OpenWork::Action& a) { a.digest = std::string(64, '0'); },
+         changed},
+        {"a record without digest", false, [](OpenWork::Action& a) { a.digest.clear(); }, changed},
+        {"a place beyond the list", false, [](OpenWork::Action& a) { a.index = 3; },
+         unknown("post/execute #3 of the build")},
+        {"a place beyond the kept list", true, [](OpenWork::Action& a) { a.index = 3; },
+         unknown("post/execute #3 of the build")},
+        {"an action of another stage there", true, [](OpenWork::Action& a) { a.stage = "rollback"; },
          unknown("post/rollback #0 of the build")},
-        {"an action of another step there", [](OpenWork::Action& a) { a.index = 1; },
+        {"an action of another step there", false, [](OpenWork::Action& a) { a.index = 1; },
          unknown("post/execute #1 of the build")},
-        {"a component that is not loaded", [](OpenWork::Action& a) { a.component = "mail"; },
-         unknown("post/execute #0 of component mail")},
+        {"an action of another step in the kept copy", true, [](OpenWork::Action& a) { a.index = 1; },
+         unknown("post/execute #1 of the build")},
+        {"a component the kept copy does not hold", true, [](OpenWork::Action& a) { a.component = "dns"; },
+         unknown("post/execute #0 of component dns")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<OpenWork::Action> record = owed({written.buildAction(0), written.baseAction()});
+        std::vector<OpenWork::Action> record = owed({buildAction(0), componentAction("base")});
+        KeptBuilds().prune({});
+        if (c.kept) owed_actions::keep(*tree, record, KeptBuilds());
         c.change(record[0]);
         for (const auto& order : {record, std::vector<OpenWork::Action>{record[1], record[0]}}) {
             try {
-                owed_actions::find(later.components, order, path);
+                owed_actions::find(tree.get(), order, path, KeptBuilds());
                 ADD_FAILURE() << "the record was taken";
             } catch (const error& e) {
                 EXPECT_EQ(c.text + "\n", e.getText());
             }
         }
     }
-    // A loaded build whose description could not be digested binds no record.
-    later.build->infFile->digest.clear();
-    EXPECT_THROW(owed_actions::find(later.components, owed({written.buildAction(0)}), path), error);
 }
 
-// The finishing run runs the owed post actions with the commands of the build it has loaded; a
-// record that owes one action no loaded build holds runs none of them.
-TEST_F(OwedActionsTest, TheFinishingRunRunsOnlyCommandsOfTheLoadedBuild) {
-    resolvertest::Scenario scenario;
-    insttest::RecordingInstaller installer(&scenario.repository, &later.components, nullptr);
-    const auto record_of = [](std::vector<OpenWork::Action> actions) {
-        OpenWork::Record record;
-        record.productId = "velmo";
-        record.version = "18.5.0";
-        record.command = "installer install velmo 18.5.0";
-        record.postActions = std::move(actions);
-        record.remaining = OpenWork::POST;
-        return record;
-    };
-    OpenWork::Action unknown = owed_actions::name(written.components, *written.baseAction());
+// The finishing run runs the owed post actions with the commands kept for them; a record that owes
+// one action found nowhere runs none of them, and a failing one ends in the refusal with the ways
+// out, without the alarm of packages missing.
+TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
+    load(description());
+    auto run = installer();
+    OpenWork::Action unknown = owed({componentAction("base")})[0];
     unknown.index = 1;
-    OpenWork::Action changed = owed_actions::name(written.components, *written.buildAction(0));
-    changed.digest = std::string(64, 'f');
+    const std::vector<OpenWork::Action> good = owed({componentAction("base"), buildAction(0), buildAction(2)});
+    owed_actions::keep(*tree, good, KeptBuilds());
 
-    OpenWork().open(record_of({unknown, owed({written.buildAction(0)})[0]}));
-    EXPECT_THROW(OpenWorkFinisher(&installer, &scenario.repository, nullptr).finish(), error);
-    OpenWork().open(record_of({changed, owed({written.baseAction()})[0]}));
-    EXPECT_THROW(OpenWorkFinisher(&installer, &scenario.repository, nullptr).finish(), error);
-    EXPECT_EQ(std::vector<std::string>{}, marksLeft());
+    std::vector<OpenWork::Action> withUnknown = {unknown, good[1]};
+    OpenWork().open(recordOf(withUnknown));
+    EXPECT_THROW(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish(), error);
+    EXPECT_EQ(Strings{}, ran());
 
-    OpenWork().open(record_of(owed({written.baseAction(), written.buildAction(0), written.buildAction(2)})));
-    EXPECT_TRUE(OpenWorkFinisher(&installer, &scenario.repository, nullptr).finish());
-    EXPECT_EQ((std::vector<std::string>{"base-post", "build-commit", "build-post"}), marksLeft());
+    OpenWork().open(recordOf(good));
+    EXPECT_TRUE(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish());
+    EXPECT_EQ((Strings{"base-post", "build-post", "build-commit"}), ran());
     EXPECT_EQ(0u, OpenWork().remaining());
+    EXPECT_FALSE(fs::exists(KeptBuilds().directory() + "/" + good[0].digest)) << "a copy nothing names";
+
+    ::setenv("ACTIONS_LOG", "/nonexistent/journal", 1);
+    owed_actions::keep(*tree, good, KeptBuilds());
+    OpenWork().open(recordOf(good));
+    try {
+        OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish();
+        ADD_FAILURE() << "the failing post action passed";
+    } catch (const error& e) {
+        const std::string report = e.getReport();
+        for (const std::string& part :
+             {catalog_text("err_post_actions_failed"), path, std::string("--abandon-unfinished")})
+            EXPECT_NE(std::string::npos, report.find(part)) << part << " missing in:\n" << report;
+        EXPECT_EQ(std::string::npos, report.find("Not all packages were installed")) << report;
+    }
+    ::setenv("ACTIONS_LOG", journal.c_str(), 1);
+    EXPECT_EQ(OpenWork::POST, OpenWork().remaining());
+}
+
+// Once per run: an owed step that the finishing run took is not taken again by the run's own post
+// step, which takes the rest of its own; a later run takes its own steps again.
+TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
+    load(description());
+    const std::vector<OpenWork::Action> record = owed({buildAction(0), buildAction(2)});
+    owed_actions::keep(*tree, record, KeptBuilds());
+    OpenWork().open(recordOf(record));
+    comp("stats")->markForInstall();
+    auto run = installer();
+    OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
+    EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
+    run->install(false);
+    EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
+    // The owed steps it took are not owed by the record it opened either.
+    const std::optional<OpenWork::Record> opened = OpenWork().read(false);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(owed({componentAction("stats")}), opened->postActions);
+    OpenWork().close();
+
+    run.reset();
+    installer()->install(false);
+    EXPECT_EQ((Strings{"build-prep", "stats-post", "build-post", "build-commit"}), ran());
+}
+
+// A run that takes the record over (its own package step installs the owed packages) carries every
+// owed post action it does not take itself: its post step takes them, and until it has, its record
+// owes them. What its own step takes is taken once.
+TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTakeItself) {
+    // An earlier `add --components mail stats` failed in its package step once mail was in.
+    load(description(), "base mail");
+    const std::vector<OpenWork::Action> record =
+        owed({componentAction("mail"), componentAction("stats"), buildAction(0), buildAction(2)});
+    owed_actions::keep(*tree, record, KeptBuilds());
+    const unsigned steps = OpenWork::PACKAGES | OpenWork::POST | OpenWork::RECORD;
+    comp("stats")->markForInstall();
+    for (const bool packagesFail : {true, false}) {
+        SCOPED_TRACE(packagesFail ? "its package step fails" : "its package step passes");
+        OpenWork().open(recordOf(record, steps));
+        auto run = installer();
+        if (packagesFail) {
+            run->codes = {1};
+            EXPECT_THROW(run->install(false), error);
+            EXPECT_EQ((Strings{"build-prep"}), ran());
+            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            ASSERT_TRUE(left.has_value());
+            EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), record[0]))
+                << "mail's post action is no longer owed";
+            EXPECT_NE(0u, left->remaining & OpenWork::POST);
+        } else {
+            run->install(false);
+            EXPECT_EQ((Strings{"build-prep", "mail-post", "stats-post", "build-post", "build-commit"}), ran());
+            EXPECT_EQ(0u, OpenWork().remaining() & (OpenWork::PACKAGES | OpenWork::POST));
+        }
+    }
+}
+
+// The owed actions of a component that the run removes are not taken, and stay owed until the run's
+// own package step has removed it: a refused or failing removal leaves them owed, a removal that
+// passed writes them off. The other owed actions are taken.
+TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGone) {
+    load(description(), "base mail");
+    const std::vector<OpenWork::Action> record = owed({componentAction("mail"), componentAction("base")});
+    owed_actions::keep(*tree, record, KeptBuilds());
+    comp("mail")->markForRemove();
+    const OpenWork::Action mailPost = record[0];
+    for (const bool packagesFail : {true, false}) {
+        SCOPED_TRACE(packagesFail ? "the removal's package step fails" : "the removal passes");
+        OpenWork().open(recordOf(record));
+        auto run = installer();
+        OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
+        EXPECT_EQ((Strings{"base-post"}), ran());
+        const std::optional<OpenWork::Record> refused = OpenWork().read(false);
+        ASSERT_TRUE(refused.has_value()) << "a removal refused here would have lost mail's post action";
+        EXPECT_EQ(std::vector<OpenWork::Action>{mailPost}, refused->postActions);
+        EXPECT_NE(0u, refused->remaining & OpenWork::POST);
+
+        log.clear();
+        run->codes = {packagesFail ? 1 : 0};
+        if (packagesFail) {
+            EXPECT_THROW(run->install(false), error);
+            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            ASSERT_TRUE(left.has_value());
+            EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), mailPost));
+        } else {
+            run->install(false);
+            const std::optional<OpenWork::Record> left = OpenWork().read(false);
+            if (left)
+                EXPECT_EQ(left->postActions.end(),
+                          std::find(left->postActions.begin(), left->postActions.end(), mailPost));
+            EXPECT_TRUE(log.has(catalog_text("open_work_actions_written_off", "velmo 1.0", "mail"))) << [&] {
+                std::string all;
+                for (const std::string& line : log.lines()) all += line + "\n";
+                return all;
+            }();
+        }
+        const Strings after = ran();
+        EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), "mail-post")) << "mail's post action ran";
+        OpenWork().close();
+    }
+}
+
+// A carried action that is found nowhere refuses the run that would take the record over, before
+// its package tool starts: the record stays as it was.
+TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing) {
+    load(description(), "base mail");
+    std::vector<OpenWork::Action> record = owed({componentAction("mail")});
+    record[0].index = 4;
+    owed_actions::keep(*tree, record, KeptBuilds());
+    const OpenWork::Record earlier = recordOf(record, OpenWork::PACKAGES | OpenWork::POST);
+    OpenWork().open(earlier);
+    comp("stats")->markForInstall();
+    auto run = installer();
+    try {
+        run->install(false);
+        ADD_FAILURE() << "the run took the record over";
+    } catch (const error& e) {
+        EXPECT_EQ(catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3",
+                               "post/execute #4 of component mail") +
+                      "\n",
+                  e.getText());
+    }
+    EXPECT_EQ(Strings{}, run->commands);
+    EXPECT_EQ(Strings{}, ran());
+    EXPECT_EQ(earlier, OpenWork().read(false));
 }

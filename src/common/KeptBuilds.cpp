@@ -1,0 +1,180 @@
+#include "common/KeptBuilds.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/Digest.h"
+#include "common/Log.h"
+#include "common/OpenWork.h"
+#include "common/SystemCmd.h"
+#include "common/UniqueFd.h"
+#include "common/error.h"
+#include "common/fileops.h"
+#include "messages/CatalogText.h"
+
+namespace {
+
+// A name of the store: a SHA-256 digest in lower-case hexadecimal, never a path of its own.
+bool is_digest(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A directory opened without following a link; fd -1 when it is not there (missing) or cannot be
+// opened. untrusted says why it is not root's alone, else is empty.
+struct TrustedDir {
+    UniqueFd fd;
+    bool missing = false;
+    std::string untrusted;
+};
+
+TrustedDir open_dir(int at, const std::string& path) {
+    TrustedDir dir;
+    dir.fd.reset(::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.fd.get() < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            dir.missing = true;
+        else if (err == ELOOP || err == ENOTDIR)
+            dir.untrusted = catalog_text("open_work_dir_link");
+        else
+            dir.untrusted = catalog_text("open_work_dir_unusable", errno_text(err));
+        return dir;
+    }
+    struct stat st {};
+    if (::fstat(dir.fd.get(), &st) != 0)
+        dir.untrusted = catalog_text("open_work_dir_unusable", errno_text(errno));
+    else if (st.st_uid != ::geteuid())
+        dir.untrusted = catalog_text("open_work_dir_foreign");
+    else if ((st.st_mode & 022) != 0)
+        dir.untrusted = catalog_text("open_work_dir_writable");
+    if (!dir.untrusted.empty()) dir.fd.reset();
+    return dir;
+}
+
+// The store's directory, below its parent, both root's alone; fd -1 otherwise.
+TrustedDir open_store(const std::string& path) {
+    TrustedDir parent = open_dir(AT_FDCWD, fileops::file_dirname(path));
+    if (parent.fd.get() < 0) return parent;
+    return open_dir(parent.fd.get(), fileops::file_basename(path));
+}
+
+// The bytes of the copy at name, unless what lies there (not followed) is no file that root alone
+// could have written; then the reason. A missing copy gives neither.
+std::string read_copy(int dirFd, const std::string& name, std::optional<std::string>& bytes) {
+    struct stat seen {};
+    if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string() : catalog_text("open_work_file_unusable", errno_text(errno));
+    if (S_ISLNK(seen.st_mode)) return catalog_text("open_work_file_link");
+    if (!S_ISREG(seen.st_mode)) return catalog_text("open_work_file_special");
+    if (seen.st_nlink != 1) return catalog_text("open_work_file_links");
+    if (seen.st_uid != ::geteuid()) return catalog_text("open_work_file_foreign");
+    if ((seen.st_mode & 022) != 0) return catalog_text("open_work_file_writable");
+    if (static_cast<std::size_t>(seen.st_size) > KeptBuilds::MAX_SIZE) return catalog_text("open_work_file_large");
+    // Without waiting, whatever was put there since it was looked at.
+    const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+    if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+        return catalog_text("open_work_file_changed");
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > KeptBuilds::MAX_SIZE) return catalog_text("open_work_file_large");
+    }
+    bytes = std::move(text);
+    return std::string();
+}
+
+}  // namespace
+
+KeptBuilds::KeptBuilds() : dir(besideRecord(OpenWork().path())) {}
+
+KeptBuilds::KeptBuilds(std::string directory) : dir(std::move(directory)) {}
+
+void KeptBuilds::keep(const std::string& digest, const std::string& bytes) const {
+    if (!is_digest(digest) || digest::of_text(digest::Algorithm::sha256, bytes) != digest) throw INTERNAL_ERROR;
+    const std::string parentPath = fileops::file_dirname(dir);
+    TrustedDir parent = open_dir(AT_FDCWD, parentPath);
+    if (parent.missing) {
+        fileops::create_directory(parentPath);
+        ::chmod(parentPath.c_str(), 0700);
+        parent = open_dir(AT_FDCWD, parentPath);
+    }
+    if (parent.fd.get() < 0) {
+        const std::string why = parent.untrusted.empty() ? catalog_text("open_work_dir_link") : parent.untrusted;
+        throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", dir, why, parentPath);
+    }
+    const std::string name = fileops::file_basename(dir);
+    if (::mkdirat(parent.fd.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int err = errno;
+        throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", dir,
+                                                catalog_text("open_work_dir_unusable", errno_text(err)), dir);
+    }
+    const TrustedDir store = open_dir(parent.fd.get(), name);
+    if (store.fd.get() < 0) {
+        const std::string why = store.untrusted.empty() ? catalog_text("open_work_dir_link") : store.untrusted;
+        throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", dir, why, dir);
+    }
+    std::optional<std::string> kept;
+    if (read_copy(store.fd.get(), digest, kept).empty() && kept && *kept == bytes) return;
+    // Anything else there (a damaged copy, a link, a FIFO) is replaced, never written through.
+    fileops::replace_file(dir + "/" + digest, bytes, 0600);
+    Log::Line(3) << "DEBUG: build description kept as " << dir << "/" << digest;
+}
+
+std::optional<std::string> KeptBuilds::load(const std::string& digest) const {
+    if (!is_digest(digest)) return std::nullopt;
+    const std::string path = dir + "/" + digest;
+    const TrustedDir store = open_store(dir);
+    if (store.missing) return std::nullopt;
+    if (store.fd.get() < 0) {
+        Log::Line(0) << catalog_text("open_work_kept_untrusted", path, store.untrusted);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    const std::string reason = read_copy(store.fd.get(), digest, bytes);
+    if (!reason.empty()) {
+        Log::Line(0) << catalog_text("open_work_kept_untrusted", path, reason);
+        return std::nullopt;
+    }
+    if (bytes && digest::of_text(digest::Algorithm::sha256, *bytes) != digest) {
+        Log::Line(0) << catalog_text("open_work_kept_damaged", path);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void KeptBuilds::prune(const std::set<std::string>& named) const {
+    const TrustedDir store = open_store(dir);
+    if (store.fd.get() < 0) {
+        if (!store.missing) Log::Line(3) << "DEBUG: kept build descriptions not pruned: " << store.untrusted;
+        return;
+    }
+    // The listing gets a descriptor of its own: closedir closes it.
+    DIR* listing = ::fdopendir(::dup(store.fd.get()));
+    if (listing == nullptr) return;
+    bool removed = false;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || named.count(name) != 0) continue;
+        struct stat st {};
+        if (::fstatat(store.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (::unlinkat(store.fd.get(), name.c_str(), 0) == 0) {
+            removed = true;
+            Log::Line(3) << "DEBUG: kept build description " << dir << "/" << name << " removed: no owed work names it";
+        }
+    }
+    ::closedir(listing);
+    if (removed) ::fsync(store.fd.get());
+}
