@@ -94,6 +94,7 @@ void OptionValues::setDefaults() {
     reinstallPatch = false;
     skipPatch = false;
     abandonUnfinished = false;
+    clearAbandoned = false;
     skipGpgCheck = false;
     target = get_home_dir() + "/quorvatel";
     tiers = {"stable", "release", "current"};

@@ -186,6 +186,8 @@ public:
     bool skipPatch = false;
     // What an earlier run left unfinished is given up: its owed steps are never taken.
     bool abandonUnfinished = false;
+    // What an earlier run gave up is forgotten: no run names it any more.
+    bool clearAbandoned = false;
     std::string feedbackProduct;
     std::string feedbackGroupId;
     std::string statusCookie;

@@ -122,17 +122,10 @@ void Installer::install(bool systemOnly) {
 
     ExtensionPackagesManager extensions(repository);
     const bool fullRun = !systemOnly || ignoreSystemOnly;
-    // Owed from before the first package tool call until each step is done.
+    // Owed from before the first package tool call until each step is done. The ledger keeps the
+    // entries of other releases beside this one; the same release's entry is this run's now.
     OpenWork openWork;
     const OpenWork::Record owed = openWorkRecord(fullRun, !systemOnly);
-    // Only a run that takes an unfinished installation over (the same release) puts its own record
-    // in its place; the flows finish, write off or refuse any other first.
-    if (const std::optional<OpenWork::Record> earlier = openWork.read(false)) {
-        const bool takesOver = earlier->productId == owed.productId && earlier->version == owed.version;
-        if (!takesOver && (!replacedWork || *replacedWork != *earlier))
-            throw error(2, 1, 1, 1) << OpenWorkFinisher::refusal(*earlier, openWork.path(),
-                                                                 catalog_text("open_work_would_replace"));
-    }
     openWork.open(owed);
     bool stoppedHalfWay = false;
     {
@@ -145,7 +138,7 @@ void Installer::install(bool systemOnly) {
             if (fullRun) installPrep();
         } catch (const interruption&) {
             // Stopped before the bootstrapper packages started: nothing owed.
-            if (!transaction.toolStarted()) openWork.close();
+            if (!transaction.toolStarted()) openWork.close(owed);
             throw;
         } catch (const error&) {
             // Its packages ended half-way by whoever stopped the run, as below.
@@ -157,7 +150,7 @@ void Installer::install(bool systemOnly) {
             if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
             // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted()) openWork.close();
+            if (!transaction.toolStarted()) openWork.close(owed);
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its
@@ -170,16 +163,18 @@ void Installer::install(bool systemOnly) {
             }
         }
         if (!stoppedHalfWay) {
-            openWork.writeOff(OpenWork::PACKAGES);
-            if (replacedWork) {
-                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(*replacedWork),
-                                             OpenWork::stepNames(replacedWork->remaining));
-                replacedWork.reset();
+            openWork.writeOff(owed, OpenWork::PACKAGES);
+            for (const OpenWork::Record& replaced : replacedWork) {
+                // Written off once this run's own package step has happened, never before.
+                if (!OpenWork::sameEntry(replaced, owed)) openWork.close(replaced);
+                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
+                                             OpenWork::stepNames(replaced.remaining));
             }
+            replacedWork.clear();
             if (fullRun) installPost();
-            openWork.writeOff(OpenWork::POST);
+            openWork.writeOff(owed, OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
-            openWork.writeOff(OpenWork::EXTENSIONS);
+            openWork.writeOff(owed, OpenWork::EXTENSIONS);
         }
     }
     if (stoppedHalfWay) {
@@ -216,6 +211,9 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
         record_post_actions(components, record);
     }
     if (extensionStep) record.remaining |= OpenWork::EXTENSIONS;
+    // A run that only removes packages installs no release: its entry is a removal's.
+    if (record.productId.empty() && record.packages.empty() && !record.removals.empty())
+        record.kind = OpenWork::Kind::REMOVAL;
     return record;
 }
 

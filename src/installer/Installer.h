@@ -38,7 +38,7 @@ public:
     virtual void install(bool systemOnly);
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
-    void replaceOpenWork(const OpenWork::Record& record) { replacedWork = record; }
+    void replaceOpenWork(const OpenWork::Record& record) { replacedWork.push_back(record); }
     // The rpm step for one install group.
     virtual void installGroup(const cpkgs_t& group);
     virtual void installPrep();
@@ -94,5 +94,5 @@ protected:
     std::unique_ptr<ProductsProgress> productsProgress;
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
-    std::optional<OpenWork::Record> replacedWork;
+    std::vector<OpenWork::Record> replacedWork;
 };
