@@ -46,7 +46,7 @@ const struct {
     {OpenWork::PATCHES, "patches", "patches"},
     {OpenWork::POST_PATCH, "post-patch", "post-patch actions"},
     {OpenWork::RESTART, "restart", "restart of the control panel"},
-    {OpenWork::UNREAD, "unread", "whatever the unreadable record owed"},
+    {OpenWork::UNREAD, "unread", "work of the unreadable record"},
 };
 
 const struct {
@@ -244,7 +244,7 @@ void format_entry(std::ostream& out, const OpenWork::Record& record) {
 // The removal of packages that installs no release.
 OpenWork::Kind inferred_kind(const OpenWork::Record& record) {
     return record.productId.empty() && record.packages.empty() && !record.removals.empty() ? OpenWork::Kind::REMOVAL
-                                                                                          : OpenWork::Kind::INSTALL;
+                                                                                           : OpenWork::Kind::INSTALL;
 }
 
 }  // namespace
@@ -648,7 +648,8 @@ unsigned OpenWork::remaining() {
 }
 
 void OpenWork::change(const Change& change) {
-    if ((change.what == Change::OPEN && change.entry.remaining == 0) || (change.what == Change::OWED && change.steps == 0))
+    if ((change.what == Change::OPEN && change.entry.remaining == 0) ||
+        (change.what == Change::OWED && change.steps == 0))
         throw INTERNAL_ERROR;
     // Read, changed and written whole: the web mode's job and its request loop never interleave.
     std::lock_guard<std::recursive_mutex> guard(recordMutex);
@@ -685,16 +686,17 @@ void OpenWork::change(const Change& change) {
 
 std::string read_owed_work_file(const std::string& path, std::string& text) {
     text.clear();
-    const Directory directory(fileops::file_dirname(path));
-    if (directory.missing()) return std::string();
-    if (directory.fd() < 0 || !directory.untrusted.empty()) return directory.untrusted;
+    // The directory is the ledger's: the ledger tells of it, and refuses to be written there.
+    const UniqueFd directory(::open(fileops::file_dirname(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return errno == ENOENT ? std::string() : catalog_text("open_work_dir_unusable", errno_text(errno));
     const std::string name = fileops::file_basename(path);
     struct stat st {};
-    if (::fstatat(directory.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? std::string() : catalog_text("open_work_file_unusable", errno_text(errno));
     std::string reason = untrusted_file(st);
     bool untrusted = false;
-    if (reason.empty()) reason = read_record_file(directory.fd(), name, st, text, untrusted);
+    if (reason.empty()) reason = read_record_file(directory.get(), name, st, text, untrusted);
     if (!reason.empty()) text.clear();
     return reason;
 }

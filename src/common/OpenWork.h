@@ -155,8 +155,7 @@ private:
     std::string file;
 };
 
-// Reads a file that holds owed work under the ledger's trust rules (root's own, no symbolic link,
-// one link, not writable by others, in a directory that is root's alone, never waited on): the
-// reason it cannot be trusted or read, empty when it was read into text. A missing file reads as
-// no text.
+// Reads a file beside the ledger that holds owed work, under the ledger's trust rules for a file
+// (root's own, no symbolic link, one link, not writable by others, never waited on): the reason it
+// cannot be trusted or read, empty when it was read into text. A missing file reads as no text.
 std::string read_owed_work_file(const std::string& path, std::string& text);

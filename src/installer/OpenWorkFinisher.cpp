@@ -230,8 +230,9 @@ bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work
             Log::Line(0) << catalog_text("open_work_actions_written_off", release_name(*record), joined(dropped));
             record->postActions = kept;
             if (kept.empty()) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
+            // What the entry gave up earlier stays named.
             if (record->remaining == 0)
-                work.close(*record);
+                work.writeOff(*record, OpenWork::POST);
             else
                 work.open(*record);
         }
@@ -321,16 +322,38 @@ error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
     return failure;
 }
 
-void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file) {
+namespace {
+
+std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const std::string& file) {
+    std::vector<std::string> lines;
     for (const OpenWork::Record& entry : ledger) {
         if (entry.givenUp == 0) continue;
         std::vector<std::string> actions;
         for (const OpenWork::Action& action : entry.givenUpActions)
-            actions.push_back(action.component.empty() ? action.build + " #" + std::to_string(action.index)
-                                                       : action.component + " #" + std::to_string(action.index));
-        Log::Line(0) << catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(entry.givenUp),
-                                     file, actions.empty() ? std::string("-") : joined(actions));
+            actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
+                              std::to_string(action.index));
+        lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(entry.givenUp),
+                                     file, actions.empty() ? std::string("none") : joined(actions)));
     }
+    return lines;
+}
+
+}  // namespace
+
+void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file) {
+    for (const std::string& line : given_up_lines(ledger, file)) Log::Line(0) << line;
+}
+
+std::vector<std::string> OpenWorkFinisher::ledgerWords() {
+    OpenWork work;
+    const OpenWork::Ledger ledger = work.entries(false);
+    std::vector<std::string> lines;
+    for (const OpenWork::Record& entry : ledger)
+        if (entry.remaining != 0)
+            lines.push_back(
+                catalog_text("open_work_pending", release_name(entry), OpenWork::stepNames(entry.remaining)));
+    for (std::string& line : given_up_lines(ledger, work.path())) lines.push_back(std::move(line));
+    return lines;
 }
 
 void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
@@ -371,10 +394,5 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
 }
 
 void OpenWorkFinisher::tellPending() {
-    OpenWork work;
-    const OpenWork::Ledger ledger = work.entries(false);
-    for (const OpenWork::Record& entry : ledger)
-        if (entry.remaining != 0)
-            Log::Line(0) << catalog_text("open_work_pending", release_name(entry), OpenWork::stepNames(entry.remaining));
-    tellGivenUp(ledger, work.path());
+    for (const std::string& line : ledgerWords()) Log::Line(0) << line;
 }

@@ -59,6 +59,9 @@ public:
     static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why);
     // One line for each entry with steps given up: named by every run until the admin clears them.
     static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file);
+    // A line for each entry that owes work and each that gave some up: what a listing or a status
+    // query shows.
+    static std::vector<std::string> ledgerWords();
     // The steps this run gave up (--abandon-unfinished): it takes none of them itself.
     unsigned gaveUp() const { return givenUpNow; }
     // A failing patch follow-up, as the refusal of the entry that owes it.

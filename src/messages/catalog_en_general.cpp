@@ -925,6 +925,9 @@ const CatalogEntry own_texts[] = {
      "%1% may hold work the installer still owes, but it cannot be trusted (%2%); nothing is changed now. Make it a "
      "regular file of root's own that only root can write, or move it away if root did not put it there, then run "
      "the command again."},
+    {"open_work_older_release",
+     "It installs release %1%, older than the installed release %2%, and an update never goes back to it. Give it "
+     "up: installer update --abandon-unfinished"},
     {"open_work_kept_unknown", "What it owed cannot be known, so this run changes nothing."},
     {"open_work_kept_refused",
      "The record of open work %2% could not be read and is kept as %1%.\n%3%\n"

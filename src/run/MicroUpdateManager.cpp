@@ -255,12 +255,12 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
             const std::shared_ptr<MUPatch> patch = weak.lock();
             {
                 InterruptionDeferral whole;
-                patch->apply();
-                // Recorded at once, with what the patch still owes: a run cut short from here on
-                // leaves the product's follow-up and the restart to the next run, not the patch.
-                // The ledger first: a kill before the patch is recorded applies it again.
+                // Owed before the patch changes anything (where no ledger can be kept, nothing is
+                // changed): a run cut short from here on leaves the product's follow-up and the
+                // restart to the next run, and the patch too until it is recorded.
                 OpenWork().owe(release_entry(patch->getProductId(), patch->getProductVersion()),
                                OpenWork::PATCH_FOLLOW_UPS);
+                patch->apply();
                 MUInstalledDB::instance().flush();
             }
             note_patch_applied(patch->getName());
@@ -287,8 +287,8 @@ void MicroUpdateManager::foldOwedMarks() {
         if (product.owed & MUInstalledDB::OWED_RESTART) steps |= OpenWork::RESTART;
         if (steps == 0) continue;
         Log::Line(1) << "The patch follow-ups owed for " << product.id << " " << product.version << " by "
-                     << MUInstalledDB::path() << " are kept in " << ledger.path() << " now: "
-                     << OpenWork::stepNames(steps);
+                     << MUInstalledDB::path() << " are kept in " << ledger.path()
+                     << " now: " << OpenWork::stepNames(steps);
         ledger.owe(release_entry(product.id, product.version), steps);
     }
     db.clearOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);

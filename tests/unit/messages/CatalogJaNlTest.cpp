@@ -100,6 +100,7 @@ const Kind kinds[] = {
       "open_work_given_up_cleared",
       "open_work_kept_unknown",
       "open_work_kept_refused",
+      "open_work_older_release",
       "err_owed_work_file_untrusted",
       "open_work_actions_written_off",
       "open_work_dir_link",
