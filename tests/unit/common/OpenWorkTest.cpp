@@ -71,7 +71,6 @@ protected:
     std::string path;
 };
 
-
 OpenWork::Record release(const std::string& id, const std::string& version, unsigned remaining) {
     OpenWork::Record record;
     record.productId = id;
@@ -271,26 +270,37 @@ TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
     } cases[] = {
         {"an entry opened in an empty ledger", {}, {Change::OPEN, a}, {a}},
         {"another release's entry opened beside", {a}, {Change::OPEN, b}, {a, b}},
-        {"the same release's entry opened in its place", {a, b},
+        {"the same release's entry opened in its place",
+         {a, b},
          {Change::OPEN, with(a, [](auto& r) { r.command = "again"; })},
          {with(a, [](auto& r) { r.command = "again"; }), b}},
         {"the same release opened again keeps its follow-ups owed and what it gave up",
          {with(followUps, [](auto& r) { r.givenUp = OpenWork::POST; })},
          {Change::OPEN, a},
-         {with(a, [](auto& r) {
-             r.remaining |= OpenWork::PATCH_FOLLOW_UPS;
-             r.givenUp = OpenWork::POST;
-         })}},
-        {"a removal beside a release without one", {noRelease}, {Change::OPEN, removal_only()},
+         {with(a,
+               [](auto& r) {
+                   r.remaining |= OpenWork::PATCH_FOLLOW_UPS;
+                   r.givenUp = OpenWork::POST;
+               })}},
+        {"a removal beside a release without one",
+         {noRelease},
+         {Change::OPEN, removal_only()},
          {noRelease, removal_only()}},
-        {"a step happened in one entry", {a, b}, {Change::HAPPENED, b, OpenWork::RECORD},
+        {"a step happened in one entry",
+         {a, b},
+         {Change::HAPPENED, b, OpenWork::RECORD},
          {a, with(b, [](auto& r) { r.remaining = OpenWork::PATCHES; })}},
-        {"the post step happened: its actions go with it", {full}, {Change::HAPPENED, full, OpenWork::POST},
-         {with(full, [](auto& r) {
-             r.remaining &= ~static_cast<unsigned>(OpenWork::POST);
-             r.postActions.clear();
-         })}},
-        {"a step of every entry, only where it is the next one", {a, b}, {Change::HAPPENED, {}, OpenWork::RECORD, true},
+        {"the post step happened: its actions go with it",
+         {full},
+         {Change::HAPPENED, full, OpenWork::POST},
+         {with(full,
+               [](auto& r) {
+                   r.remaining &= ~static_cast<unsigned>(OpenWork::POST);
+                   r.postActions.clear();
+               })}},
+        {"a step of every entry, only where it is the next one",
+         {a, b},
+         {Change::HAPPENED, {}, OpenWork::RECORD, true},
          {a, with(b, [](auto& r) { r.remaining = OpenWork::PATCHES; })}},
         {"the restart happened: not where the post-patch actions are still owed",
          {followUps, with(b, [](auto& r) { r.remaining = OpenWork::RESTART; })},
@@ -300,24 +310,31 @@ TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
         {"a step the entry does not owe", {b}, {Change::HAPPENED, b, OpenWork::POST}, {b}},
         {"a step of an entry that is not there", {b}, {Change::HAPPENED, a, OpenWork::RECORD}, {b}},
         {"given up: named, owing nothing", {full, b}, {Change::GIVE_UP, full}, {fullGivenUp, b}},
-        {"every entry given up", {a, kept}, {Change::GIVE_UP, {}, 0, true},
-         {with(a, [](auto& r) {
-              r.givenUp = r.remaining;
-              r.remaining = 0;
-          }),
-          with(kept, [](auto& r) {
-              r.givenUp = OpenWork::UNREAD;
-              r.remaining = 0;
-          })}},
+        {"every entry given up",
+         {a, kept},
+         {Change::GIVE_UP, {}, 0, true},
+         {with(a,
+               [](auto& r) {
+                   r.givenUp = r.remaining;
+                   r.remaining = 0;
+               }),
+          with(kept,
+               [](auto& r) {
+                   r.givenUp = OpenWork::UNREAD;
+                   r.remaining = 0;
+               })}},
         {"cleared: what only gave up goes, what owes stays",
          {fullGivenUp, with(b, [](auto& r) { r.givenUp = OpenWork::POST; })},
          {Change::CLEAR_GIVEN_UP, {}},
          {b}},
         {"dropped: only the named entry", {a, b}, {Change::DROP, a}, {b}},
-        {"follow-ups owed open the release's entry", {b}, {Change::OWED, release("velmo", "18.5.0", 0),
-                                                           OpenWork::PATCH_FOLLOW_UPS},
+        {"follow-ups owed open the release's entry",
+         {b},
+         {Change::OWED, release("velmo", "18.5.0", 0), OpenWork::PATCH_FOLLOW_UPS},
          {b, followUps}},
-        {"follow-ups owed join the release's entry", {a}, {Change::OWED, followUps, OpenWork::PATCH_FOLLOW_UPS},
+        {"follow-ups owed join the release's entry",
+         {a},
+         {Change::OWED, followUps, OpenWork::PATCH_FOLLOW_UPS},
          {with(a, [](auto& r) { r.remaining |= OpenWork::PATCH_FOLLOW_UPS; })}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.after, OpenWork::applied(c.before, c.change)) << c.what;

@@ -345,7 +345,8 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             const std::string db = MUInstalledDB::path();
             OpenWork ledger;
             const std::string owedNow = "sed -n 's/^remains //p' " + ledger.path();
-            spit("/etc/init.d/vmz", "#!/bin/sh\n" + owedNow + " >>/tmp/owed-at-restart\necho \"$*\" >>/tmp/restarts\nexit " +
+            spit("/etc/init.d/vmz", "#!/bin/sh\n" + owedNow +
+                                        " >>/tmp/owed-at-restart\necho \"$*\" >>/tmp/restarts\nexit " +
                                         std::to_string(c.restartExit) + "\n");
             fs::permissions("/etc/init.d/vmz", fs::perms(0755));
             const bool marks = c.owedBefore != "-" && !c.owedBefore.empty() && !c.inLedger;
@@ -385,7 +386,7 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             const unsigned owed = ledger.remaining();
             EXPECT_EQ(c.owedAfter, OpenWork::stepNames(owed) == "restart of the control panel" ? "restart"
                                    : owed == 0                                                 ? ""
-                                                                                               : OpenWork::stepNames(owed));
+                                               : OpenWork::stepNames(owed));
             const std::string after = slurp(db);
             EXPECT_EQ(std::string::npos, after.find("owed=")) << after;
             EXPECT_NE(std::string::npos, after.find("patch version=")) << after;
