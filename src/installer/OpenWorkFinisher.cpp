@@ -314,9 +314,10 @@ error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
     for (const OpenWork::Record& entry : work.entries(false)) {
         const unsigned owed = entry.remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
         if (owed == 0) continue;
-        error e(failure.e_class, failure.e_rep, failure.e_sys, failure.e_supp);
-        e << refusal(entry, work.path(),
-                     catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText()));
+        // Its class and flags stay the failure's; its words are the refusal's.
+        error e(failure);
+        e.lines.assign(1, refusal(entry, work.path(),
+                                  catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText())));
         return e;
     }
     return failure;
