@@ -1,5 +1,6 @@
 #include "common/OpenWork.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,13 +23,16 @@
 
 namespace {
 
-// The web mode's installation job and its request loop share the record.
-std::mutex recordMutex;
+// The web mode's installation job and its request loop share the ledger.
+std::recursive_mutex recordMutex;
 
-const char* const HEADER = "setwright open work 2";
+const char* const HEADER = "setwright open work 3";
+// One record of one installation: read once as one entry.
+const char* const PREVIOUS_HEADER = "setwright open work 2";
 // The format that kept the post actions' commands themselves: never acted on.
 const char* const OLDER_HEADER = "setwright open work 1";
-// Far above any record; a larger file is no record of this program.
+const char* const LEDGER_END = "ledger end";
+// Far above any ledger; a larger file is no ledger of this program.
 constexpr std::size_t MAX_RECORD_SIZE = 1 << 20;
 
 const struct {
@@ -36,9 +40,23 @@ const struct {
     const char* word;
     const char* shown;
 } STEPS[] = {
-    {OpenWork::PACKAGES, "packages", "packages"},       {OpenWork::POST, "post", "post actions"},
-    {OpenWork::EXTENSIONS, "extensions", "extensions"}, {OpenWork::RECORD, "record", "record of what is installed"},
+    {OpenWork::PACKAGES, "packages", "packages"},
+    {OpenWork::POST, "post", "post actions"},
+    {OpenWork::EXTENSIONS, "extensions", "extensions"},
+    {OpenWork::RECORD, "record", "record of what is installed"},
     {OpenWork::PATCHES, "patches", "patches"},
+    {OpenWork::POST_PATCH, "post-patch", "post-patch actions"},
+    {OpenWork::RESTART, "restart", "restart of the control panel"},
+    {OpenWork::UNREAD, "unread", "work of the unreadable record"},
+};
+
+const struct {
+    OpenWork::Kind kind;
+    const char* word;
+} KINDS[] = {
+    {OpenWork::Kind::INSTALL, "install"},
+    {OpenWork::Kind::REMOVAL, "removal"},
+    {OpenWork::Kind::ASIDE, "aside"},
 };
 
 // Each character that a line (or a field of a line) cannot hold, and the letter of its escape.
@@ -169,11 +187,12 @@ void tell_untrusted(const std::string& file, const struct stat& st, const std::s
     Log::Line(0) << catalog_text("open_work_unreadable", file, keptAs, reason);
 }
 
-// The kept build descriptions that the record's owed actions are taken from.
-std::set<std::string> kept_digests(const OpenWork::Record& record) {
+// The kept build descriptions that the ledger's owed actions are taken from.
+std::set<std::string> kept_digests(const OpenWork::Ledger& ledger) {
     std::set<std::string> digests;
-    for (const OpenWork::Action& action : record.postActions)
-        if (!action.digest.empty()) digests.insert(action.digest);
+    for (const OpenWork::Record& entry : ledger)
+        for (const OpenWork::Action& action : entry.postActions)
+            if (!action.digest.empty()) digests.insert(action.digest);
     return digests;
 }
 
@@ -183,9 +202,38 @@ OpenWork::OpenWork() : file(fileops::get_home_dir() + "/.setwright/open-work") {
 
 OpenWork::OpenWork(std::string path) : file(std::move(path)) {}
 
-std::string OpenWork::format(const Record& record) {
+namespace {
+
+std::string action_line(const OpenWork::Action& action) {
     std::ostringstream out;
-    out << HEADER << "\n";
+    out << action.sequence << " " << action.stage << " " << action.index << " "
+        << (action.component.empty() ? std::string("build") : "component:" + field(action.component)) << " "
+        << action.productId << " " << action.version << " " << (action.digest.empty() ? "-" : action.digest) << " "
+        << field(action.build);
+    return out.str();
+}
+
+std::string step_words(unsigned steps) {
+    std::string words;
+    for (const auto& step : STEPS)
+        if ((steps & step.step) != 0) words += std::string(" ") + step.word;
+    return words;
+}
+
+std::optional<unsigned> steps_of(const std::string& rest) {
+    std::istringstream words(rest);
+    std::string word;
+    unsigned steps = 0;
+    while (words >> word) {
+        const auto* found =
+            std::find_if(std::begin(STEPS), std::end(STEPS), [&word](const auto& s) { return word == s.word; });
+        if (found == std::end(STEPS)) return std::nullopt;
+        steps |= found->step;
+    }
+    return steps;
+}
+
+void format_entry(std::ostream& out, const OpenWork::Record& record) {
     // A run that installs no release of a product (only removals) records none.
     out << "release " << (record.productId.empty() ? "-" : record.productId) << " "
         << (record.version.empty() ? "-" : record.version) << "\n";
@@ -194,21 +242,39 @@ std::string OpenWork::format(const Record& record) {
     for (const auto& [name, version] : record.packages) out << "package " << name << " " << version << "\n";
     for (const std::string& name : record.removals) out << "removal " << name << "\n";
     for (const std::string& name : record.extensions) out << "extension " << escaped(name) << "\n";
-    for (const Action& action : record.postActions)
-        out << "action " << action.sequence << " " << action.stage << " " << action.index << " "
-            << (action.component.empty() ? std::string("build") : "component:" + field(action.component)) << " "
-            << action.productId << " " << action.version << " " << (action.digest.empty() ? "-" : action.digest) << " "
-            << field(action.build) << "\n";
-    out << "remains";
-    for (const auto& step : STEPS)
-        if ((record.remaining & step.step) != 0) out << " " << step.word;
-    out << "\nend\n";
+    for (const OpenWork::Action& action : record.postActions) out << "action " << action_line(action) << "\n";
+    if (!record.kept.empty()) out << "kept " << escaped(record.kept) << "\n";
+    out << "remains" << step_words(record.remaining) << "\n";
+    if (record.givenUp != 0) out << "given-up" << step_words(record.givenUp) << "\n";
+    for (const OpenWork::Action& action : record.givenUpActions)
+        out << "given-up-action " << action_line(action) << "\n";
+    out << "end\n";
+}
+
+// The removal of packages that installs no release.
+OpenWork::Kind inferred_kind(const OpenWork::Record& record) {
+    return record.productId.empty() && record.packages.empty() && !record.removals.empty() ? OpenWork::Kind::REMOVAL
+                                                                                           : OpenWork::Kind::INSTALL;
+}
+
+}  // namespace
+
+std::string OpenWork::format(const Ledger& ledger) {
+    std::ostringstream out;
+    out << HEADER << "\n";
+    for (const Record& record : ledger) {
+        const auto* kind = std::find_if(std::begin(KINDS), std::end(KINDS),
+                                        [&record](const auto& k) { return k.kind == record.kind; });
+        out << "entry " << kind->word << "\n";
+        format_entry(out, record);
+    }
+    out << LEDGER_END << "\n";
     return out.str();
 }
 
 namespace {
 
-// "action post STAGE INDEX OWNER PRODUCT VERSION DIGEST BUILD"
+// "post STAGE INDEX OWNER PRODUCT VERSION DIGEST BUILD"
 std::optional<OpenWork::Action> parse_action(const std::string& rest) {
     const std::optional<std::vector<std::string>> words = fields(rest, 8);
     if (!words) return std::nullopt;
@@ -235,25 +301,222 @@ std::optional<OpenWork::Action> parse_action(const std::string& rest) {
     return action;
 }
 
-// Reads the record at name in the directory into text, unless what was seen there (not followed)
-// is no record that root alone could have written; then the reason.
-std::string read_record_file(int dirFd, const std::string& name, const struct stat& seen, std::string& text) {
+// The lines of one entry up to its "end"; none unless they make a whole, valid entry.
+std::optional<OpenWork::Record> parse_entry(std::istream& in, OpenWork::Kind kind) {
+    OpenWork::Record record;
+    record.kind = kind;
+    bool haveRelease = false, haveRemains = false, haveGivenUp = false, ended = false;
+    std::string line;
+    while (!ended && std::getline(in, line)) {
+        const auto [key, rest] = split_key(line);
+        if (key == "end" && line == "end") {
+            ended = true;
+        } else if (key == "release") {
+            const auto [id, version] = split_key(rest);
+            if (!is_word(id) || !is_word(version) || haveRelease) return std::nullopt;
+            record.productId = id == "-" ? std::string() : id;
+            record.version = version == "-" ? std::string() : version;
+            haveRelease = true;
+        } else if (key == "command" || key == "repair" || key == "extension" || key == "kept") {
+            const std::optional<std::string> value = unescaped(rest);
+            if (!value) return std::nullopt;
+            if (key == "command")
+                record.command = *value;
+            else if (key == "repair")
+                record.repair = *value;
+            else if (value->empty())
+                return std::nullopt;
+            else if (key == "kept")
+                record.kept = *value;
+            else
+                record.extensions.push_back(*value);
+        } else if (key == "package") {
+            const auto [name, version] = split_key(rest);
+            if (!is_word(name) || !is_word(version)) return std::nullopt;
+            record.packages.emplace_back(name, version);
+        } else if (key == "removal") {
+            if (!is_word(rest)) return std::nullopt;
+            record.removals.push_back(rest);
+        } else if (key == "action" || key == "given-up-action") {
+            const std::optional<OpenWork::Action> action = parse_action(rest);
+            if (!action) return std::nullopt;
+            (key == "action" ? record.postActions : record.givenUpActions).push_back(*action);
+        } else if (key == "remains" || key == "given-up") {
+            bool& seen = key == "remains" ? haveRemains : haveGivenUp;
+            const std::optional<unsigned> steps = steps_of(rest);
+            if (seen || !steps) return std::nullopt;
+            (key == "remains" ? record.remaining : record.givenUp) = *steps;
+            seen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!ended || !haveRelease || !haveRemains || (record.remaining | record.givenUp) == 0) return std::nullopt;
+    if ((kind == OpenWork::Kind::ASIDE) != !record.kept.empty()) return std::nullopt;
+    return record;
+}
+
+}  // namespace
+
+std::optional<OpenWork::Ledger> OpenWork::parse(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (line == PREVIOUS_HEADER) {
+        // One record, read as the one entry of its installation (or removal).
+        std::optional<Record> record = parse_entry(in, Kind::INSTALL);
+        // Nothing may follow the end: a record written whole ends there.
+        if (!record || record->givenUp != 0 || !record->kept.empty() || std::getline(in, line)) return std::nullopt;
+        record->kind = inferred_kind(*record);
+        return Ledger{*record};
+    }
+    if (line != HEADER) return std::nullopt;
+    Ledger ledger;
+    while (std::getline(in, line)) {
+        if (line == LEDGER_END) {
+            // Nothing may follow the end: a ledger written whole ends there.
+            if (std::getline(in, line)) return std::nullopt;
+            return ledger;
+        }
+        const auto [key, rest] = split_key(line);
+        const auto* kind =
+            std::find_if(std::begin(KINDS), std::end(KINDS), [&rest = rest](const auto& k) { return rest == k.word; });
+        if (key != "entry" || kind == std::end(KINDS)) return std::nullopt;
+        std::optional<Record> record = parse_entry(in, kind->kind);
+        if (!record) return std::nullopt;
+        for (const Record& earlier : ledger)
+            if (sameEntry(earlier, *record)) return std::nullopt;
+        ledger.push_back(std::move(*record));
+    }
+    return std::nullopt;
+}
+
+std::string OpenWork::stepNames(unsigned steps) {
+    std::string names;
+    for (const auto& step : STEPS) {
+        if ((steps & step.step) == 0) continue;
+        if (!names.empty()) names += ", ";
+        names += step.shown;
+    }
+    return names;
+}
+
+bool OpenWork::sameEntry(const Record& a, const Record& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case Kind::INSTALL:
+            return a.productId == b.productId && a.version == b.version;
+        case Kind::REMOVAL:
+            return a.productId == b.productId && a.version == b.version && a.removals == b.removals;
+        case Kind::ASIDE:
+            return a.kept == b.kept;
+    }
+    return false;
+}
+
+OpenWork::Ledger OpenWork::applied(Ledger ledger, const Change& change) {
+    const auto matches = [&change](const Record& entry) { return change.everyEntry || sameEntry(entry, change.entry); };
+    switch (change.what) {
+        case Change::OPEN: {
+            const auto same = std::find_if(ledger.begin(), ledger.end(),
+                                           [&change](const Record& e) { return sameEntry(e, change.entry); });
+            if (same == ledger.end()) {
+                ledger.push_back(change.entry);
+                break;
+            }
+            Record opened = change.entry;
+            // The same release's entry: what it gave up stays named, and its patch follow-ups stay
+            // owed, until each has happened.
+            opened.remaining |= same->remaining & PATCH_FOLLOW_UPS;
+            opened.givenUp |= same->givenUp;
+            for (const Action& action : same->givenUpActions)
+                if (std::find(opened.givenUpActions.begin(), opened.givenUpActions.end(), action) ==
+                    opened.givenUpActions.end())
+                    opened.givenUpActions.push_back(action);
+            *same = std::move(opened);
+            break;
+        }
+        case Change::OWED: {
+            const auto same = std::find_if(ledger.begin(), ledger.end(),
+                                           [&change](const Record& e) { return sameEntry(e, change.entry); });
+            if (same == ledger.end()) {
+                Record opened = change.entry;
+                opened.remaining = change.steps;
+                ledger.push_back(std::move(opened));
+            } else {
+                same->remaining |= change.steps;
+            }
+            break;
+        }
+        case Change::HAPPENED:
+            for (Record& entry : ledger) {
+                if (!matches(entry) || (entry.remaining & change.steps) == 0) continue;
+                // A step of every entry is written off only where it was that entry's next one.
+                const unsigned first = change.steps & (~change.steps + 1);
+                if (change.everyEntry && (entry.remaining & (first - 1)) != 0) continue;
+                entry.remaining &= ~change.steps;
+                if ((entry.remaining & POST) == 0) entry.postActions.clear();
+            }
+            break;
+        case Change::GIVE_UP:
+            for (Record& entry : ledger) {
+                if (!matches(entry)) continue;
+                entry.givenUp |= entry.remaining;
+                if ((entry.remaining & POST) != 0)
+                    entry.givenUpActions.insert(entry.givenUpActions.end(), entry.postActions.begin(),
+                                                entry.postActions.end());
+                entry.remaining = 0;
+                entry.postActions.clear();
+            }
+            break;
+        case Change::CLEAR_GIVEN_UP:
+            for (Record& entry : ledger) {
+                entry.givenUp = 0;
+                entry.givenUpActions.clear();
+            }
+            break;
+        case Change::DROP:
+            ledger.erase(std::remove_if(ledger.begin(), ledger.end(), matches), ledger.end());
+            break;
+    }
+    ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
+                                [](const Record& entry) { return entry.remaining == 0 && entry.givenUp == 0; }),
+                 ledger.end());
+    return ledger;
+}
+
+namespace {
+
+// Whether what was seen at the path (not followed) is a file that root alone could have written;
+// else the reason it is not.
+std::string untrusted_file(const struct stat& seen) {
     if (S_ISLNK(seen.st_mode)) return catalog_text("open_work_file_link");
     if (!S_ISREG(seen.st_mode)) return catalog_text("open_work_file_special");
     if (seen.st_nlink != 1) return catalog_text("open_work_file_links");
     if (seen.st_uid != ::geteuid()) return catalog_text("open_work_file_foreign");
     if ((seen.st_mode & 022) != 0) return catalog_text("open_work_file_writable");
+    return std::string();
+}
+
+// Reads the trusted file at name in the directory into text; else why it could not. untrusted is
+// set when what was opened is not what was looked at.
+std::string read_record_file(int dirFd, const std::string& name, const struct stat& seen, std::string& text,
+                             bool& untrusted) {
     if (static_cast<std::size_t>(seen.st_size) > MAX_RECORD_SIZE) return catalog_text("open_work_file_large");
     // Without waiting, whatever was put there since it was looked at.
     const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
+    if (fd.get() < 0) {
+        untrusted = errno == ELOOP;
+        return catalog_text("open_work_file_unusable", errno_text(errno));
+    }
     struct stat st {};
     std::string reason;
-    if (::fstat(fd.get(), &st) != 0)
+    if (::fstat(fd.get(), &st) != 0) {
         reason = catalog_text("open_work_file_unusable", errno_text(errno));
-    else if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-             st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+    } else if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !untrusted_file(st).empty()) {
+        untrusted = true;
         reason = catalog_text("open_work_file_changed");
+    }
     char buffer[4096];
     while (reason.empty()) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -269,167 +532,183 @@ std::string read_record_file(int dirFd, const std::string& name, const struct st
     return reason;
 }
 
+// A name of its own in the directory for a file moved aside: an earlier one is never overwritten.
+std::string aside_name(int dirFd, const std::string& name) {
+    const std::string base = name + ".unreadable";
+    for (unsigned n = 0; n < 1000; ++n) {
+        const std::string candidate = n == 0 ? base : base + "." + std::to_string(n);
+        struct stat st {};
+        if (::fstatat(dirFd, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return candidate;
+    }
+    return base;
+}
+
+// The temporaries of a write that was killed before its rename ("open-work.XXXXXX"): no reader
+// ever takes them, so the next write removes them.
+void remove_stale_temporaries(int dirFd, const std::string& name) {
+    const int copy = ::dup(dirFd);
+    if (copy < 0) return;
+    DIR* dir = ::fdopendir(copy);
+    if (dir == nullptr) {
+        ::close(copy);
+        return;
+    }
+    const std::string prefix = name + ".";
+    while (const struct dirent* found = ::readdir(dir)) {
+        const std::string candidate = found->d_name;
+        if (candidate.size() != prefix.size() + 6 || candidate.compare(0, prefix.size(), prefix) != 0) continue;
+        if (candidate.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                                        prefix.size()) != std::string::npos)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dirFd, candidate.c_str(), 0) == 0)
+            Log::Line(3) << "DEBUG: removed " << candidate << ", left by a write of the ledger that was cut";
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
-std::optional<OpenWork::Record> OpenWork::parse(const std::string& text) {
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != HEADER) return std::nullopt;
-    Record record;
-    bool haveRelease = false, haveRemains = false, ended = false;
-    while (std::getline(in, line)) {
-        // Nothing may follow the end: a record written whole ends there.
-        if (ended) return std::nullopt;
-        const auto [key, rest] = split_key(line);
-        if (key == "end" && rest.empty() && line == "end") {
-            ended = true;
-        } else if (key == "release") {
-            const auto [id, version] = split_key(rest);
-            if (!is_word(id) || !is_word(version) || haveRelease) return std::nullopt;
-            record.productId = id == "-" ? std::string() : id;
-            record.version = version == "-" ? std::string() : version;
-            haveRelease = true;
-        } else if (key == "command" || key == "repair" || key == "extension") {
-            const std::optional<std::string> value = unescaped(rest);
-            if (!value) return std::nullopt;
-            if (key == "command")
-                record.command = *value;
-            else if (key == "repair")
-                record.repair = *value;
-            else if (value->empty())
-                return std::nullopt;
-            else
-                record.extensions.push_back(*value);
-        } else if (key == "package") {
-            const auto [name, version] = split_key(rest);
-            if (!is_word(name) || !is_word(version)) return std::nullopt;
-            record.packages.emplace_back(name, version);
-        } else if (key == "removal") {
-            if (!is_word(rest)) return std::nullopt;
-            record.removals.push_back(rest);
-        } else if (key == "action") {
-            const std::optional<Action> action = parse_action(rest);
-            if (!action) return std::nullopt;
-            record.postActions.push_back(*action);
-        } else if (key == "remains") {
-            if (haveRemains) return std::nullopt;
-            std::istringstream words(rest);
-            std::string word;
-            while (words >> word) {
-                bool known = false;
-                for (const auto& step : STEPS) {
-                    if (word != step.word) continue;
-                    record.remaining |= step.step;
-                    known = true;
-                }
-                if (!known) return std::nullopt;
-            }
-            haveRemains = true;
-        } else {
-            return std::nullopt;
+OpenWork::Ledger OpenWork::load(bool setAside, int dirFd, bool dirTrusted) {
+    const std::string name = fileops::file_basename(file);
+    struct stat st {};
+    // What lies at the path is looked at before it is opened: a FIFO or a device is never opened.
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return {};
+        const int err = errno;
+        tell_untrusted(file, st, catalog_text("open_work_file_unusable", errno_text(err)), file);
+        return {};
+    }
+    std::string reason = untrusted_file(st);
+    bool untrusted = !reason.empty();
+    std::string text;
+    if (reason.empty()) reason = read_record_file(dirFd, name, st, text, untrusted);
+    if (reason.empty()) {
+        if (std::optional<Ledger> ledger = parse(text)) return *ledger;
+        reason = catalog_text(text.rfind(std::string(OLDER_HEADER) + "\n", 0) == 0 ? "open_work_older_format"
+                                                                                   : "open_work_damaged");
+    }
+    // Nothing of it is acted on; it stays beside for whoever looks into the run. A directory that is
+    // not root's alone is left as it is.
+    std::string keptAs = file;
+    if (setAside && dirTrusted) {
+        const std::string aside = aside_name(dirFd, name);
+        if (::renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) {
+            ::fsync(dirFd);
+            keptAs = fileops::file_dirname(file) + "/" + aside;
         }
     }
-    if (!ended || !haveRelease || !haveRemains || record.remaining == 0) return std::nullopt;
-    return record;
+    tell_untrusted(file, st, reason, keptAs);
+    // What no one but root wrote, yet cannot be read, owed something unknown: the admin decides.
+    if (untrusted) return {};
+    Record kept;
+    kept.kind = Kind::ASIDE;
+    kept.kept = keptAs;
+    kept.remaining = UNREAD;
+    return {kept};
 }
 
-std::string OpenWork::stepNames(unsigned steps) {
-    std::string names;
-    for (const auto& step : STEPS) {
-        if ((steps & step.step) == 0) continue;
-        if (!names.empty()) names += ", ";
-        names += step.shown;
+OpenWork::Ledger OpenWork::entries(bool setAside) {
+    std::lock_guard<std::recursive_mutex> guard(recordMutex);
+    Directory directory(fileops::file_dirname(file));
+    if (directory.missing()) return {};
+    if (directory.fd() < 0) {
+        // A directory that is a link: whether a ledger lies behind it is not this run's business.
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0) return {};
+        tell_untrusted(file, st, directory.untrusted, file);
+        return {};
     }
-    return names;
+    if (!directory.untrusted.empty()) {
+        struct stat st {};
+        if (::fstatat(directory.fd(), fileops::file_basename(file).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        tell_untrusted(file, st, directory.untrusted, file);
+        return {};
+    }
+    Ledger ledger = load(setAside, directory.fd(), true);
+    // A ledger set aside stands in the ledger from now on, until the admin gives it up.
+    if (setAside && ledger.size() == 1 && ledger.front().kind == Kind::ASIDE && ledger.front().kept != file) {
+        struct stat st {};
+        if (::fstatat(directory.fd(), fileops::file_basename(file).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            fileops::replace_file(file, format(ledger), 0600);
+    }
+    return ledger;
 }
 
-void OpenWork::open(const Record& record) {
-    if (record.remaining == 0) throw INTERNAL_ERROR;
-    std::lock_guard<std::mutex> guard(recordMutex);
-    // Root's alone: a later run trusts the record only there.
+std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
+    for (Record& entry : entries(setAside))
+        if (entry.remaining != 0) return std::move(entry);
+    return std::nullopt;
+}
+
+OpenWork::Ledger OpenWork::givenUp() {
+    Ledger found;
+    for (Record& entry : entries(false))
+        if (entry.givenUp != 0) found.push_back(std::move(entry));
+    return found;
+}
+
+unsigned OpenWork::remaining() {
+    unsigned steps = 0;
+    for (const Record& entry : entries(false)) steps |= entry.remaining;
+    return steps;
+}
+
+void OpenWork::change(const Change& change) {
+    if ((change.what == Change::OPEN && change.entry.remaining == 0) ||
+        (change.what == Change::OWED && change.steps == 0))
+        throw INTERNAL_ERROR;
+    // Read, changed and written whole: the web mode's job and its request loop never interleave.
+    std::lock_guard<std::recursive_mutex> guard(recordMutex);
+    const Ledger before = entries(true);
+    const Ledger after = applied(before, change);
+    if (after == before) return;
+    // Root's alone: a later run trusts the ledger only there.
     const std::string dir = fileops::file_dirname(file);
     Directory directory(dir);
     if (directory.missing()) {
         fileops::create_directory(dir);
         ::chmod(dir.c_str(), 0700);
+        directory = Directory(dir);
     } else if (!directory.untrusted.empty()) {
         throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", file, directory.untrusted, dir);
     }
-    fileops::replace_file(file, format(record), 0600);
-    KeptBuilds(KeptBuilds::besideRecord(file)).prune(kept_digests(record));
-    Log::Line(3) << "DEBUG: open work recorded in " << file << ": " << stepNames(record.remaining);
-}
-
-std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
-    std::lock_guard<std::mutex> guard(recordMutex);
-    const std::string name = fileops::file_basename(file);
-    Directory directory(fileops::file_dirname(file));
-    if (directory.missing()) return std::nullopt;
-    struct stat st {};
-    if (directory.fd() < 0) {
-        // A directory that is a link: whether a record lies behind it is not this run's business.
-        if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
-        tell_untrusted(file, st, directory.untrusted, file);
-        return std::nullopt;
-    }
-    // What lies at the path is looked at before it is opened: a FIFO or a device is never opened.
-    if (::fstatat(directory.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        const int err = errno;
-        tell_untrusted(file, st, catalog_text("open_work_file_unusable", errno_text(err)), file);
-        return std::nullopt;
-    }
-    std::string reason = directory.untrusted;
-    std::string text;
-    if (reason.empty()) reason = read_record_file(directory.fd(), name, st, text);
-    std::optional<Record> record;
-    if (reason.empty()) {
-        record = parse(text);
-        if (!record)
-            reason = catalog_text(text.rfind(std::string(OLDER_HEADER) + "\n", 0) == 0 ? "open_work_older_format"
-                                                                                       : "open_work_damaged");
-    }
-    if (record) return record;
-    // Nothing of it is acted on; it stays beside for whoever looks into the run. A directory that is
-    // not root's alone is left as it is.
-    const std::string aside = file + ".unreadable";
-    if (setAside && directory.untrusted.empty() &&
-        ::renameat(directory.fd(), name.c_str(), directory.fd(), fileops::file_basename(aside).c_str()) == 0) {
+    if (directory.fd() >= 0) remove_stale_temporaries(directory.fd(), fileops::file_basename(file));
+    if (after.empty()) {
+        // Only in the ledger's own directory: never through a link to another one.
+        if (directory.fd() < 0) return;
+        if (::unlinkat(directory.fd(), fileops::file_basename(file).c_str(), 0) != 0 && errno != ENOENT) {
+            const int err = errno;
+            throw error(4, 1, 2, 2) << catalog_text("err_filewrite2", file, errno_text(err));
+        }
         ::fsync(directory.fd());
-        tell_untrusted(file, st, reason, aside);
-    } else {
-        tell_untrusted(file, st, reason, file);
-    }
-    return std::nullopt;
-}
-
-void OpenWork::writeOff(Step step) {
-    std::optional<Record> record = read();
-    if (!record || (record->remaining & step) == 0) return;
-    record->remaining &= ~static_cast<unsigned>(step);
-    Log::Line(3) << "DEBUG: open work written off: " << stepNames(step);
-    if (record->remaining == 0) {
-        close();
+        KeptBuilds(KeptBuilds::besideRecord(file)).prune({});
+        Log::Line(3) << "DEBUG: no open work is left; " << file << " removed";
         return;
     }
-    open(*record);
+    fileops::replace_file(file, format(after), 0600);
+    KeptBuilds(KeptBuilds::besideRecord(file)).prune(kept_digests(after));
+    unsigned owed = 0;
+    for (const Record& entry : after) owed |= entry.remaining;
+    Log::Line(3) << "DEBUG: open work recorded in " << file << ": " << stepNames(owed);
 }
 
-unsigned OpenWork::remaining() {
-    const std::optional<Record> record = read(false);
-    return record ? record->remaining : 0;
-}
-
-void OpenWork::close() {
-    std::lock_guard<std::mutex> guard(recordMutex);
-    // Only in the record's own directory: never through a link to another one.
-    Directory directory(fileops::file_dirname(file));
-    if (directory.fd() < 0) return;
-    if (::unlinkat(directory.fd(), fileops::file_basename(file).c_str(), 0) != 0 && errno != ENOENT) {
-        const int err = errno;
-        throw error(4, 1, 2, 2) << catalog_text("err_filewrite2", file, errno_text(err));
-    }
-    ::fsync(directory.fd());
-    KeptBuilds(KeptBuilds::besideRecord(file)).prune({});
-    Log::Line(3) << "DEBUG: no open work is left; " << file << " removed";
+std::string read_owed_work_file(const std::string& path, std::string& text) {
+    text.clear();
+    // The directory is the ledger's: the ledger tells of it, and refuses to be written there.
+    const UniqueFd directory(::open(fileops::file_dirname(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return errno == ENOENT ? std::string() : catalog_text("open_work_dir_unusable", errno_text(errno));
+    const std::string name = fileops::file_basename(path);
+    struct stat st {};
+    if (::fstatat(directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string() : catalog_text("open_work_file_unusable", errno_text(errno));
+    std::string reason = untrusted_file(st);
+    bool untrusted = false;
+    if (reason.empty()) reason = read_record_file(directory.get(), name, st, text, untrusted);
+    if (!reason.empty()) text.clear();
+    return reason;
 }

@@ -1,6 +1,8 @@
-// The durable record of what an installation still owes: written before its first package tool
-// call, each step written off when done, removed when nothing is left. A run that was stopped,
-// killed or cut by a power loss leaves it behind, and the next installation finishes from it.
+// The ledger of what installations still owe: one file holding one entry per product release (a
+// removal is its own entry), as dpkg's status file holds one stanza per package. An entry is opened
+// before its first package tool call, each step written off once it happened, and dropped when
+// nothing is owed and nothing given up is left to name. A run that was stopped, killed or cut by a
+// power loss leaves its entry behind, and the next installation finishes from it.
 #pragma once
 
 #include <optional>
@@ -10,9 +12,21 @@
 
 class OpenWork {
 public:
-    // The installation's own steps after the download, in the order they run.
-    enum Step : unsigned { PACKAGES = 1, POST = 2, EXTENSIONS = 4, RECORD = 8, PATCHES = 16 };
+    // The steps an entry owes, in the order they run: the installation's own steps after the
+    // download, then the follow-ups of its patches.
+    enum Step : unsigned {
+        PACKAGES = 1,
+        POST = 2,
+        EXTENSIONS = 4,
+        RECORD = 8,
+        PATCHES = 16,
+        POST_PATCH = 32,
+        RESTART = 64,
+        // What a ledger that could not be read owed: unknown, so the admin decides.
+        UNREAD = 128,
+    };
     static constexpr unsigned ALL_STEPS = PACKAGES | POST | EXTENSIONS | RECORD | PATCHES;
+    static constexpr unsigned PATCH_FOLLOW_UPS = POST_PATCH | RESTART;
 
     // An action of the "post" step that the run still owes, named by where its build holds it.
     // The record keeps no command: the finishing run takes it from the build it has loaded, and
@@ -36,7 +50,11 @@ public:
         bool operator==(const Action&) const = default;
     };
 
+    // What an entry is of: a release installed, packages removed, or a ledger set aside unread.
+    enum class Kind { INSTALL, REMOVAL, ASIDE };
+
     struct Record {
+        Kind kind = Kind::INSTALL;
         // The release the transaction installs.
         std::string productId;
         std::string version;
@@ -53,41 +71,91 @@ public:
         std::vector<std::string> extensions;
         std::vector<Action> postActions;
         unsigned remaining = 0;
+        // The steps the admin gave up, and the post actions among them, named until cleared.
+        unsigned givenUp = 0;
+        std::vector<Action> givenUpActions;
+        // Of a ledger set aside: where it was kept.
+        std::string kept;
         bool operator==(const Record&) const = default;
     };
+    using Ledger = std::vector<Record>;
 
-    // The installer's own record, in root's state directory.
+    // A transition of the ledger, as data.
+    struct Change {
+        enum What {
+            // The entry is put in place of the same entry, or added.
+            OPEN,
+            // The steps become owed by the entry, which is opened as given when there is none.
+            OWED,
+            // The steps happened: written off the entry (or every entry that owes them and no
+            // step before them).
+            HAPPENED,
+            // Everything the entry (or every entry) owes becomes given up.
+            GIVE_UP,
+            // What was given up is forgotten, in every entry.
+            CLEAR_GIVEN_UP,
+            // The entry is dropped whole (stopped before it changed anything, or written off as
+            // replaced by the run's own work).
+            DROP,
+        };
+        What what;
+        Record entry;
+        unsigned steps = 0;
+        bool everyEntry = false;
+    };
+    // The ledger after the change; entries that owe nothing and gave up nothing go.
+    static Ledger applied(Ledger ledger, const Change& change);
+    // Whether two entries are of the same thing: the same release (or removal, or kept ledger).
+    static bool sameEntry(const Record& a, const Record& b);
+
+    // The installer's own ledger, in root's state directory.
     OpenWork();
-    // A record at another path.
+    // A ledger at another path.
     explicit OpenWork(std::string path);
 
     const std::string& path() const { return file; }
 
-    // Writes the record (at least one step remaining) in place of any earlier one: a reader sees
-    // the old record or the whole new one, also after a crash. Raises error, writing nothing, when
-    // the directory is there but not root's alone: a record there could not be trusted later.
-    void open(const Record& record);
-    // The open record; none when there is none. A record that cannot be trusted counts as none,
-    // with one line saying so (once per record in a process): unreadable, damaged, of an older
-    // format, not a regular file of one link, not root's own or writable by others, or in a
-    // directory that is a symbolic link, not root's own or writable by others. Unless the run
-    // changes nothing, it is moved aside in its directory, when that directory is root's alone.
-    // Never waits on what lies at the path.
+    // Every entry. A ledger that cannot be trusted counts as none, with one line saying so (once
+    // per file in a process): not a regular file of one link, not root's own or writable by others,
+    // or in a directory that is a symbolic link, not root's own or writable by others. One that is
+    // root's own but unreadable, damaged, too large or of the oldest format is kept aside under a
+    // name of its own and stands as one entry of kind ASIDE owing UNREAD, until the admin gives it
+    // up. Moving aside happens only with setAside, in a directory that is root's alone. A ledger of
+    // the previous format is read as one entry. Never waits on what lies at the path.
+    Ledger entries(bool setAside = true);
+    // The first entry that still owes a step; none when there is none.
     std::optional<Record> read(bool setAside = true);
-    // Writes the step off; the last step done removes the record. Nothing without an open record.
-    void writeOff(Step step);
-    // Removes the record: the run owes nothing (it was stopped before it changed anything). Only in
-    // the record's own directory, never through a link to another one.
-    void close();
-    // The steps the open record still owes; 0 without one. Changes nothing.
+    // The entries with steps given up.
+    Ledger givenUp();
+
+    // Applies the change to the ledger on the disk: a reader sees the old ledger or the whole new
+    // one, also after a crash; temporaries a killed write left are removed. Raises error, writing
+    // nothing, when the directory is there but not root's alone: a ledger there could not be
+    // trusted later. A ledger left with no entry is removed.
+    void change(const Change& change);
+    // Shorthands of change().
+    void open(const Record& record) { change({Change::OPEN, record}); }
+    void writeOff(const Record& entry, unsigned steps) { change({Change::HAPPENED, entry, steps}); }
+    // Of every entry that owes the step and no step before it.
+    void writeOff(Step step) { change({Change::HAPPENED, {}, step, true}); }
+    void close(const Record& entry) { change({Change::DROP, entry}); }
+    void owe(const Record& entry, unsigned steps) { change({Change::OWED, entry, steps}); }
+    // The steps the entries still owe together; 0 without any. Changes nothing.
     unsigned remaining();
 
-    // The record as stored, and back; parse gives none for anything but a whole, valid record.
-    static std::string format(const Record& record);
-    static std::optional<Record> parse(const std::string& text);
+    // The ledger as stored, and back; parse gives none for anything but a whole, valid ledger (of
+    // this format or, as one entry, of the previous one).
+    static std::string format(const Ledger& ledger);
+    static std::optional<Ledger> parse(const std::string& text);
     // "packages, post actions, patches": the steps named for the words of a run.
     static std::string stepNames(unsigned steps);
 
 private:
+    Ledger load(bool setAside, int dirFd, bool dirTrusted);
     std::string file;
 };
+
+// Reads a file beside the ledger that holds owed work, under the ledger's trust rules for a file
+// (root's own, no symbolic link, one link, not writable by others, never waited on): the reason it
+// cannot be trusted or read, empty when it was read into text. A missing file reads as no text.
+std::string read_owed_work_file(const std::string& path, std::string& text);

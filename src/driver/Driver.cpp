@@ -40,6 +40,7 @@
 #include "driver/StatusReporter.h"
 #include "driver/Usage.h"
 #include "installer/DebianAPTConfigurator.h"
+#include "installer/OpenWorkFinisher.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
@@ -190,7 +191,11 @@ void serve_status_query() {
         const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, false);
         StatusReporter(Reporter::CODE_BUSY, message, "").put(std::cout);
     } else {
-        StatusReporter reporter(Reporter::CODE_OK, text("status_not_locked"), "");
+        std::string message = text("status_not_locked");
+        // What earlier runs left owed or gave up is the state of the installation too.
+        if (!xmlOutput)
+            for (const std::string& line : OpenWorkFinisher::ledgerWords()) message += "\n" + line;
+        StatusReporter reporter(Reporter::CODE_OK, message, "");
         reporter.noInstallerRunning = true;
         reporter.put(std::cout);
     }

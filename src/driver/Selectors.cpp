@@ -8,13 +8,16 @@
 
 #include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
 #include "common/Version.h"
 #include "common/utils.h"
 #include "components/OptionErrors.h"
 #include "driver/Options.h"
+#include "installer/OpenWorkFinisher.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
+#include "messages/CatalogText.h"
 
 using namespace options_detail;
 
@@ -241,8 +244,14 @@ void Options::interpretUpdate(const BuildManager& inventory) {
     std::shared_ptr<Release> owedRelease;
     if (owed && !owed->productId.empty() && (selectedProductId.empty() || selectedProductId == owed->productId)) {
         const std::string installed = inventory.getInstalledVersion(owed->productId);
-        if (installed.empty() || !(Version(installed) == Version(owed->version)))
+        // An update never goes back to an older release: its entry is the admin's to give up.
+        if (!installed.empty() && Version(owed->version) < Version(installed)) {
+            if (!OptionValues::instance().abandonUnfinished)
+                throw user_error() << OpenWorkFinisher::refusal(
+                    *owed, OpenWork().path(), catalog_text("open_work_older_release", owed->version, installed));
+        } else if (installed.empty() || !(Version(installed) == Version(owed->version))) {
             owedRelease = inventory.findReleaseByVersion(owed->productId, owed->version);
+        }
     }
 
     std::vector<std::string> products;

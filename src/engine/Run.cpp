@@ -5,6 +5,7 @@
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/ReportError.h"
+#include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -47,6 +48,8 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
     if (frontEnd.finishesOwedWork) {
         bodies[Step::FINISH] = [&] {
             confirm(session);
+            // What microupdates.xml of an earlier version still owes is finished from the ledger.
+            patches.foldOwedMarks();
             finisher.emplace(session.installer, session.repository, session.patches, session.components);
             finishedOwed = finisher->finish();
             return Next::GO_ON;
@@ -104,8 +107,19 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         return Next::GO_ON;
     };
     bodies[Step::PATCHES] = [&] {
+        // The run that gives the patches up does not apply them.
+        if (finisher && (finisher->gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
         TimeReport report;
-        patched = patches.installPatches(session.installer, session.repository);
+        try {
+            patched = patches.installPatches(session.installer, session.repository);
+        } catch (const interruption&) {
+            throw;
+        } catch (const error& e) {
+            // A failing patch follow-up is owed work: the one refusal names it and the ways out.
+            if (e.hasFlag(error::FLAG_LOGGED)) throw;
+            OpenWork work;
+            throw OpenWorkFinisher::followUpRefusal(e, work);
+        }
         if (patched) report.report(session.inventory, nullptr, true);
         return Next::GO_ON;
     };

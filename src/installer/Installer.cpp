@@ -167,22 +167,18 @@ void Installer::install(bool systemOnly) {
 
     ExtensionPackagesManager extensions(repository);
     const bool fullRun = !systemOnly || ignoreSystemOnly;
-    // Owed from before the first package tool call until each step is done.
+    // Owed from before the first package tool call until each step is done. The ledger keeps the
+    // entries of other releases beside this one; the same release's entry is this run's now.
     OpenWork openWork;
     OpenWork::Record owed = openWorkRecord(fullRun, !systemOnly);
-    // Only a run that takes an unfinished installation over (the same release) puts its own record
-    // in its place; the flows finish, write off or refuse any other first.
+    // A run that takes the same release's unfinished entry over carries the owed actions it does
+    // not run itself; the entries of other releases stay beside it.
     std::optional<OpenWork::Record> takenOver;
-    if (std::optional<OpenWork::Record> earlier = openWork.read(false)) {
-        const bool takesOver = earlier->productId == owed.productId && earlier->version == owed.version;
-        if (!takesOver && (!replacedWork || *replacedWork != *earlier))
-            throw error(2, 1, 1, 1) << OpenWorkFinisher::refusal(*earlier, openWork.path(),
-                                                                 catalog_text("open_work_would_replace"));
-        if (takesOver) takenOver = std::move(earlier);
-    }
+    for (OpenWork::Record& earlier : openWork.entries(false))
+        if (earlier.remaining != 0 && OpenWork::sameEntry(earlier, owed)) takenOver = std::move(earlier);
     const std::vector<OpenWork::Action> removedWithComponents =
         takenOver ? carryOwedActions(*takenOver, fullRun, openWork.path(), owed) : std::vector<OpenWork::Action>();
-    // The descriptions that the owed actions come from are kept before the record names them.
+    // The descriptions that the owed actions come from are kept before the ledger names them.
     owed_actions::keep(*checked_pointer(componentManager), owed.postActions,
                        KeptBuilds(KeptBuilds::besideRecord(openWork.path())));
     openWork.open(owed);
@@ -197,7 +193,7 @@ void Installer::install(bool systemOnly) {
             if (fullRun) installPrep();
         } catch (const interruption&) {
             // Stopped before the bootstrapper packages started: nothing owed.
-            if (!transaction.toolStarted()) openWork.close();
+            if (!transaction.toolStarted()) openWork.close(owed);
             throw;
         } catch (const error&) {
             // Its packages ended half-way by whoever stopped the run, as below.
@@ -209,7 +205,7 @@ void Installer::install(bool systemOnly) {
             if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
             // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted()) openWork.close();
+            if (!transaction.toolStarted()) openWork.close(owed);
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its
@@ -222,19 +218,21 @@ void Installer::install(bool systemOnly) {
             }
         }
         if (!stoppedHalfWay) {
-            openWork.writeOff(OpenWork::PACKAGES);
-            if (replacedWork) {
-                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(*replacedWork),
-                                             OpenWork::stepNames(replacedWork->remaining));
-                replacedWork.reset();
+            openWork.writeOff(owed, OpenWork::PACKAGES);
+            for (const OpenWork::Record& replaced : replacedWork) {
+                // Written off once this run's own package step has happened, never before.
+                if (!OpenWork::sameEntry(replaced, owed)) openWork.close(replaced);
+                Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
+                                             OpenWork::stepNames(replaced.remaining));
             }
+            replacedWork.clear();
             if (!removedWithComponents.empty())
-                writeOffRemovedActions(openWork, *takenOver, removedWithComponents, fullRun);
+                writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun);
             if (fullRun) installPost();
             // A run that takes no post step leaves the carried actions owed.
-            if (fullRun || carriedActions.empty()) openWork.writeOff(OpenWork::POST);
+            if (fullRun || carriedActions.empty()) openWork.writeOff(owed, OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
-            openWork.writeOff(OpenWork::EXTENSIONS);
+            openWork.writeOff(owed, OpenWork::EXTENSIONS);
         }
     }
     if (stoppedHalfWay) {
@@ -271,6 +269,9 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
         record_post_actions(components, takenSteps, record);
     }
     if (extensionStep) record.remaining |= OpenWork::EXTENSIONS;
+    // A run that only removes packages installs no release: its entry is a removal's.
+    if (record.productId.empty() && record.packages.empty() && !record.removals.empty())
+        record.kind = OpenWork::Kind::REMOVAL;
     return record;
 }
 
@@ -320,8 +321,11 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
 }
 
 void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier,
-                                       const std::vector<OpenWork::Action>& actions, bool postStep) {
-    std::optional<OpenWork::Record> record = openWork.read(false);
+                                       const OpenWork::Record& owed, const std::vector<OpenWork::Action>& actions,
+                                       bool postStep) {
+    std::optional<OpenWork::Record> record;
+    for (OpenWork::Record& entry : openWork.entries(false))
+        if (OpenWork::sameEntry(entry, owed)) record = std::move(entry);
     if (!record) return;
     std::set<std::string> components;
     for (const OpenWork::Action& action : actions) {
@@ -331,7 +335,7 @@ void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Recor
     }
     if (record->postActions.empty() && !postStep) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
     if (record->remaining == 0)
-        openWork.close();
+        openWork.close(*record);
     else
         openWork.open(*record);
     Log::Line(0) << catalog_text("open_work_actions_written_off", replaced_name(earlier), joined(components));

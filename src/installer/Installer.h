@@ -40,7 +40,7 @@ public:
     virtual void install(bool systemOnly);
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
-    void replaceOpenWork(const OpenWork::Record& record) { replacedWork = record; }
+    void replaceOpenWork(const OpenWork::Record& record) { replacedWork.push_back(record); }
     // A post action of an earlier run that this run has taken already: once per run, its own post
     // step does not take the same step again.
     void noteTaken(const owed_actions::StepKey& step) { takenSteps.insert(step); }
@@ -92,7 +92,7 @@ protected:
     std::vector<OpenWork::Action> carryOwedActions(const OpenWork::Record& earlier, bool postStep,
                                                    const std::string& recordPath, OpenWork::Record& owed);
     // Once the package step has removed their components: their owed actions are written off.
-    void writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier,
+    void writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier, const OpenWork::Record& owed,
                                 const std::vector<OpenWork::Action>& actions, bool postStep);
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<ProductsProgress> productsProgress;
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
-    std::optional<OpenWork::Record> replacedWork;
+    std::vector<OpenWork::Record> replacedWork;
     std::set<owed_actions::StepKey> takenSteps;
     // The owed post actions of the record this run takes over that it does not run itself: its
     // post step takes them too.

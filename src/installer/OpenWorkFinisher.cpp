@@ -33,6 +33,7 @@
 namespace {
 
 std::string release_name(const OpenWork::Record& record) {
+    if (record.kind == OpenWork::Kind::ASIDE) return record.kept;
     return record.productId.empty() ? record.command : record.productId + " " + record.version;
 }
 
@@ -162,6 +163,7 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
 }
 
 std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why) {
+    if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_kept_refused", record.kept, file, why);
     return catalog_text("open_work_refused", record.command, release_name(record),
                         OpenWork::stepNames(record.remaining), file, why);
 }
@@ -172,23 +174,50 @@ OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository
 
 bool OpenWorkFinisher::finish() {
     OpenWork work;
-    record = work.read();
+    record.reset();
     missing.clear();
     present.clear();
-    if (!record) return false;
-    const bool abandons = OptionValues::instance().abandonUnfinished;
+    givenUpNow = 0;
+    const OptionValues& options = OptionValues::instance();
+    if (options.clearAbandoned) {
+        const OpenWork::Ledger given = work.givenUp();
+        if (!given.empty()) {
+            work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+            for (const OpenWork::Record& entry : given)
+                Log::Line(0) << catalog_text("open_work_given_up_cleared", release_name(entry),
+                                             OpenWork::stepNames(entry.givenUp), work.path());
+        }
+    }
+    const OpenWork::Ledger ledger = work.entries();
+    tellGivenUp(ledger, work.path());
+    bool any = false;
+    for (const OpenWork::Record& entry : ledger) {
+        if (entry.remaining == 0) continue;
+        any = true;
+        if (options.abandonUnfinished) {
+            // Given up is a state: named until the admin clears it.
+            work.change({OpenWork::Change::GIVE_UP, entry});
+            givenUpNow |= entry.remaining;
+            Log::Line(0) << catalog_text("open_work_abandoned", release_name(entry),
+                                         OpenWork::stepNames(entry.remaining), work.path());
+            continue;
+        }
+        if (entry.kind == OpenWork::Kind::ASIDE)
+            throw error(2, 1, 1, 1) << refusal(entry, work.path(), catalog_text("open_work_kept_unknown"));
+        if (finishEntry(entry, work)) return true;
+    }
+    return any;
+}
+
+bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work) {
+    record = entry;
     RunIntent intent;
-    intent.abandons = abandons;
-    if (components != nullptr) intent = intentOf(*components, record->productId, abandons);
+    if (components != nullptr) intent = intentOf(*components, record->productId, false);
     switch (judge(*record, intent)) {
         case Verdict::ABANDON:
-            work.close();
-            Log::Line(0) << catalog_text("open_work_abandoned", release_name(*record),
-                                         OpenWork::stepNames(record->remaining), work.path());
-            record.reset();
-            return true;
+            break;
         case Verdict::WRITE_OFF:
-            // Only the run's own package step replaces the record: a run refused or failing before it
+            // Only the run's own package step replaces the entry: a run refused or failing before it
             // leaves the owed steps owed.
             checked_pointer(installer)->replaceOpenWork(*record);
             Log::Line(0) << catalog_text(
@@ -196,7 +225,7 @@ bool OpenWorkFinisher::finish() {
                 intent.removesProduct ? catalog_text("open_work_written_off_removes")
                                       : catalog_text("open_work_written_off_release", intent.installsVersion));
             record.reset();
-            return true;
+            return false;
         case Verdict::FINISH:
             break;
     }
@@ -204,8 +233,8 @@ bool OpenWorkFinisher::finish() {
     Repository& repo = *checked_pointer(repository);
     // What is taken is told by a stop of this run before its own package step.
     unsigned taken = 0;
-    const auto took = [&work, &taken](OpenWork::Step step) {
-        work.writeOff(step);
+    const auto took = [this, &work, &taken](OpenWork::Step step) {
+        work.writeOff(*record, step);
         taken |= step;
         note_open_work_taken(OpenWork::stepNames(taken));
     };
@@ -215,7 +244,7 @@ bool OpenWorkFinisher::finish() {
         missing = missing_packages(*record, repo);
         present = present_removals(*record, repo);
         // The later steps need the packages (and a removal's actions their absence): the run's own
-        // package step must bring them or remove them, and it takes the record over (checkCovered).
+        // package step must bring them or remove them, and it takes the entry over (checkCovered).
         if (!missing.empty() || !present.empty()) return true;
         took(OpenWork::PACKAGES);
     }
@@ -251,15 +280,19 @@ bool OpenWorkFinisher::finish() {
         MUInstalledDB::instance().flush();
         took(OpenWork::RECORD);
     }
-    // The patch step writes itself off. It is the earlier run's: a stop of this run before its own
-    // package step must not be told that the run's packages and patches are complete.
-    if ((record->remaining & OpenWork::PATCHES) && patches != nullptr) {
+    // The patch step writes itself off, and so do the patch follow-ups. It is the earlier run's: a
+    // stop of this run before its own package step must not be told that the run's packages and
+    // patches are complete.
+    if ((record->remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS)) && patches != nullptr) {
         try {
             patches->installPatches(installer, repository);
-        } catch (...) {
+        } catch (const interruption&) {
             // Stopped in it: the patches it applied are told.
             forget_patch_step_done();
             throw;
+        } catch (error& e) {
+            forget_patch_step_done();
+            throw followUpRefusal(e, work);
         }
         forget_patch_step();
         if ((work.remaining() & OpenWork::PATCHES) == 0) {
@@ -268,7 +301,56 @@ bool OpenWorkFinisher::finish() {
         }
     }
     if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
-    return true;
+    record.reset();
+    return false;
+}
+
+error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
+    // The entry that owes the follow-up that failed names it; the failure's own words are its why.
+    for (const OpenWork::Record& entry : work.entries(false)) {
+        const unsigned owed = entry.remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
+        if (owed == 0) continue;
+        // Its class and flags stay the failure's; its words are the refusal's.
+        error e(failure);
+        e.lines.assign(1, refusal(entry, work.path(),
+                                  catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText())));
+        return e;
+    }
+    return failure;
+}
+
+namespace {
+
+std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const std::string& file) {
+    std::vector<std::string> lines;
+    for (const OpenWork::Record& entry : ledger) {
+        if (entry.givenUp == 0) continue;
+        std::vector<std::string> actions;
+        for (const OpenWork::Action& action : entry.givenUpActions)
+            actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
+                              std::to_string(action.index));
+        lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(entry.givenUp),
+                                     file, actions.empty() ? std::string("none") : joined(actions)));
+    }
+    return lines;
+}
+
+}  // namespace
+
+void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file) {
+    for (const std::string& line : given_up_lines(ledger, file)) Log::Line(0) << line;
+}
+
+std::vector<std::string> OpenWorkFinisher::ledgerWords() {
+    OpenWork work;
+    const OpenWork::Ledger ledger = work.entries(false);
+    std::vector<std::string> lines;
+    for (const OpenWork::Record& entry : ledger)
+        if (entry.remaining != 0)
+            lines.push_back(
+                catalog_text("open_work_pending", release_name(entry), OpenWork::stepNames(entry.remaining)));
+    for (std::string& line : given_up_lines(ledger, work.path())) lines.push_back(std::move(line));
+    return lines;
 }
 
 void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
@@ -321,7 +403,5 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
 }
 
 void OpenWorkFinisher::tellPending() {
-    const std::optional<OpenWork::Record> record = OpenWork().read(false);
-    if (!record) return;
-    Log::Line(0) << catalog_text("open_work_pending", release_name(*record), OpenWork::stepNames(record->remaining));
+    for (const std::string& line : ledgerWords()) Log::Line(0) << line;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/OpenWork.h"
+#include "common/error.h"
 #include "packages/Package.h"
 
 class ComponentManager;
@@ -57,8 +58,21 @@ public:
     // The refusal of a run because of the open record: what was left, why this run cannot go on
     // (`why`, one line) and the ways out.
     static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why);
+    // One line for each entry with steps given up: named by every run until the admin clears them.
+    static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file);
+    // A line for each entry that owes work and each that gave some up: what a listing or a status
+    // query shows.
+    static std::vector<std::string> ledgerWords();
+    // The steps this run gave up (--abandon-unfinished): it takes none of them itself.
+    unsigned gaveUp() const { return givenUpNow; }
+    // A failing patch follow-up, as the refusal of the entry that owes it.
+    static error followUpRefusal(const error& failure, OpenWork& work);
 
 private:
+    // Finishes the entry, or writes it off; true when its packages wait for the run's own package
+    // step (checkCovered).
+    bool finishEntry(const OpenWork::Record& entry, OpenWork& work);
+
     Installer* installer;
     Repository* repository;
     MicroUpdateManager* patches;
@@ -68,4 +82,5 @@ private:
     std::vector<std::pair<std::string, std::string>> missing;
     // The packages the record's removal owes that are still installed.
     std::vector<std::string> present;
+    unsigned givenUpNow = 0;
 };

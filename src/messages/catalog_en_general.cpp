@@ -914,7 +914,26 @@ const CatalogEntry own_texts[] = {
     {"open_work_written_off_release", "installs release %1% in its place"},
     {"open_work_abandoned",
      "An earlier run left the installation of %1% unfinished (%2%); as --abandon-unfinished asks, those steps are "
-     "given up and never taken (record %3% removed). The installation stays as that run left it."},
+     "given up and never taken. %3% names them as given up until a run with --clear-abandoned. The installation "
+     "stays as that run left it."},
+    {"open_work_given_up",
+     "Given up by --abandon-unfinished and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), "
+     "recorded in %3%. Once they are done by hand, forget them: installer update --clear-abandoned"},
+    {"open_work_given_up_cleared",
+     "What was given up for %1% (%2%) is forgotten, as --clear-abandoned asks; %3% no longer names it."},
+    {"err_owed_work_file_untrusted",
+     "%1% may hold work the installer still owes, but it cannot be trusted (%2%); nothing is changed now. Make it a "
+     "regular file of root's own that only root can write, or move it away if root did not put it there, then run "
+     "the command again."},
+    {"open_work_older_release",
+     "It installs release %1%, older than the installed release %2%, and an update never goes back to it. Give it "
+     "up: installer update --abandon-unfinished"},
+    {"open_work_kept_unknown", "What it owed cannot be known, so this run changes nothing."},
+    {"open_work_kept_refused",
+     "The record of open work %2% could not be read and is kept as %1%.\n%3%\n"
+     "Ways out:\n"
+     "  - look into %1%, finish by hand what it names, then run the same command with --abandon-unfinished: the "
+     "kept record is given up, named until a run with --clear-abandoned, and the run goes on."},
     {"open_work_packages_installed_now",
      "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
     {"open_work_refused",

@@ -10,10 +10,12 @@
 #include <map>
 
 #include "common/Log.h"
+#include "common/OpenWork.h"
 #include "common/SystemCmd.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
+#include "messages/CatalogText.h"
 #include "run/MUPatch.h"
 
 namespace pt = boost::posix_time;
@@ -119,8 +121,7 @@ unsigned owed_from_text(const std::string& text) {
 MUInstalledDB& MUInstalledDB::instance() {
     if (!the_db) {
         auto db = std::make_unique<MUInstalledDB>();
-        const std::string file = path();
-        if (fileops::exists(file)) db->load_db_from_file(file);
+        db->load_db_from_file(path());
         the_db = std::move(db);
     }
     return *the_db;
@@ -129,8 +130,17 @@ MUInstalledDB& MUInstalledDB::instance() {
 std::string MUInstalledDB::path() { return get_home_dir() + "/.setwright/microupdates.xml"; }
 
 void MUInstalledDB::load_db_from_file(const std::string& file) {
-    tinybind::Document doc(file);
-    tinybind::Element root(doc.root("patches"));
+    // It may hold owed marks of an earlier version: trusted as the ledger is, or not used at all.
+    std::string text;
+    const std::string reason = read_owed_work_file(file, text);
+    if (!reason.empty()) throw error(4, 1, 1, 1) << catalog_text("err_owed_work_file_untrusted", file, reason);
+    if (text.empty()) return;
+    TiXmlDocument doc;
+    tinybind::parse_text(doc, text);
+    TiXmlElement* top = doc.RootElement();
+    if (top == nullptr) throw tinybind::err(doc.ErrorId(), doc.ErrorDesc());
+    if (top->ValueStr() != "patches") throw tinybind::err(1, "Root element name not match");
+    tinybind::Element root(top);
     for (tinybind::child_iterator p(root, "product"); p; ++p) {
         tinybind::Element product(*p);
         pt::ptime at;

@@ -9,6 +9,7 @@
 #include "common/Progress.h"
 #include "common/ProgressValueRender.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -73,6 +74,25 @@ bool release_removed(const ComponentManager& components, const Release* release)
         removing = removing || component->isToRemove();
     }
     return removing;
+}
+
+// The ledger's entry of a product release, as the patch step opens it when it has none.
+OpenWork::Record release_entry(const std::string& productId, const std::string& version) {
+    OpenWork::Record entry;
+    entry.productId = productId;
+    entry.version = version;
+    entry.command = pastable_command_line(saved_argc, saved_argv);
+    return entry;
+}
+
+// The patch follow-ups the ledger holds owed for the release (for every release with an empty id).
+unsigned owed_follow_ups(const std::string& productId, const std::string& version) {
+    unsigned owed = 0;
+    for (const OpenWork::Record& entry : OpenWork().entries(false))
+        if (entry.kind == OpenWork::Kind::INSTALL &&
+            (productId.empty() || (entry.productId == productId && entry.version == version)))
+            owed |= entry.remaining & OpenWork::PATCH_FOLLOW_UPS;
+    return owed;
 }
 
 // The status record names the step a run is in, and where a stopped run ended.
@@ -235,13 +255,13 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
             const std::shared_ptr<MUPatch> patch = weak.lock();
             {
                 InterruptionDeferral whole;
+                // Owed before the patch changes anything (where no ledger can be kept, nothing is
+                // changed): a run cut short from here on leaves the product's follow-up and the
+                // restart to the next run, and the patch too until it is recorded.
+                OpenWork().owe(release_entry(patch->getProductId(), patch->getProductVersion()),
+                               OpenWork::PATCH_FOLLOW_UPS);
                 patch->apply();
-                // Recorded at once, with what the patch still owes: a run cut short from here on
-                // leaves the product's follow-up and the restart to the next run, not the patch.
-                MUInstalledDB& db = MUInstalledDB::instance();
-                db.setOwed(patch->getProductId(), patch->getProductVersion(),
-                           MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
-                db.flush();
+                MUInstalledDB::instance().flush();
             }
             note_patch_applied(patch->getName());
             if (progress) progress->set_progress(3, package);
@@ -256,8 +276,29 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     renderer->finish();
 }
 
+void MicroUpdateManager::foldOwedMarks() {
+    MUInstalledDB& db = MUInstalledDB::instance();
+    if (!db.anyOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART)) return;
+    // The ledger first, then the marks go: a kill in between folds them in again, to the same.
+    OpenWork ledger;
+    for (const MUInstalledDB::product_t& product : db.products) {
+        unsigned steps = 0;
+        if (product.owed & MUInstalledDB::OWED_POST_PATCH) steps |= OpenWork::POST_PATCH;
+        if (product.owed & MUInstalledDB::OWED_RESTART) steps |= OpenWork::RESTART;
+        if (steps == 0) continue;
+        Log::Line(1) << "The patch follow-ups owed for " << product.id << " " << product.version << " by "
+                     << MUInstalledDB::path() << " are kept in " << ledger.path()
+                     << " now: " << OpenWork::stepNames(steps);
+        ledger.owe(release_entry(product.id, product.version), steps);
+    }
+    db.clearOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
+    db.flush();
+}
+
 bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository) {
+    foldOwedMarks();
     if (OptionValues::instance().skipPatch) {
+        // The follow-ups of patches applied earlier stay owed: the run is refused for them.
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
         OpenWork().writeOff(OpenWork::PATCHES);
         return false;
@@ -286,14 +327,13 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         Log::Line(3) << "DEBUG: " << base->name << " v." << installed << " was installed, and we "
                      << (upgrading ? "did" : "did not") << " upgrade to v." << available;
         const std::string head = "Patch for " + entry.productId + " " + entry.version;
-        MUInstalledDB& db = MUInstalledDB::instance();
         if (!release->isInstalled() || release_removed(*componentManager, release.get())) {
             Log::Line(1) << head << " will not be installed since the product is not installed.";
         } else if (!upgrading && installed != available) {
             Log::Line(1) << head << " will not be installed since the product is not up-to-date.";
         } else if (!needsPatch(entry.productId)) {
             Log::Line(1) << head << " will not be installed since it is already applied.";
-            if (db.owed(entry.productId, entry.version) & MUInstalledDB::OWED_POST_PATCH) {
+            if (owed_follow_ups(entry.productId, entry.version) & OpenWork::POST_PATCH) {
                 // An earlier run recorded the patch and ended before the product's follow-up.
                 Log::Line(1) << "The post-patch actions of " << entry.productId << " " << entry.version
                              << " were left by an earlier run; running them now.";
@@ -318,23 +358,22 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
             patched = true;
         }
     }
+    // The patches are in: what is left of the step is the follow-ups, each owed on its own.
+    OpenWork().writeOff(OpenWork::PATCHES);
     // A restart that an earlier run owes is done here too, once, even when nothing is patched now.
-    if (patched || MUInstalledDB::instance().anyOwed(MUInstalledDB::OWED_RESTART)) {
+    if (patched || (owed_follow_ups("", "") & OpenWork::RESTART) != 0) {
         InterruptionDeferral whole;
-        MUInstalledDB& db = MUInstalledDB::instance();
-        db.flush();
+        MUInstalledDB::instance().flush();
         if (!patched) {
             Log::Line(1) << "The control panel's restart after patching was left by an earlier run; restarting it now.";
             keep_status_server();
             followedUp = true;
         }
         restartPanelService();
-        db.clearOwed(MUInstalledDB::OWED_RESTART);
-        db.flush();
+        // Of every entry whose post-patch actions are done: one restart serves them all.
+        OpenWork().writeOff(OpenWork::RESTART);
     }
     note_patch_step_done();
-    // The step is whole even when a stop waited for it: nothing of it is owed any more.
-    OpenWork().writeOff(OpenWork::PATCHES);
     // A stop that waited for the step takes effect before the run says it succeeded.
     check_interruption();
     if (patched) Log::Line(0) << "\n" << catalog_text("process_patches_installed");
@@ -344,9 +383,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
 void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build) {
     applyPostMuActions(entry.productId, build);
     // Written off once they ran; the restart stays owed until it has run.
-    MUInstalledDB& db = MUInstalledDB::instance();
-    db.setOwed(entry.productId, entry.version, MUInstalledDB::OWED_RESTART);
-    db.flush();
+    OpenWork().writeOff(release_entry(entry.productId, entry.version), OpenWork::POST_PATCH);
 }
 
 void MicroUpdateManager::applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build) {

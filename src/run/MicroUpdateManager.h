@@ -74,6 +74,8 @@ public:
     void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build);
     void restartPanelService();
     void cleanInstalledMUDB(const BuildManager* buildManager);
+    // The owed marks that microupdates.xml of an earlier version holds move into the ledger, once.
+    void foldOwedMarks();
     std::shared_ptr<MUPatch> getLatestPatch(const std::string& productId, const std::string& version) const;
     PatchSet getPatches(const std::string& productId, const std::string& version) const;
 

@@ -2,7 +2,8 @@
 # A post action that always fails leaves the record of the unfinished installation open, as dpkg
 # keeps a half-configured package, but no command is locked out by it: an update tries the owed step
 # again and, failing, says which earlier run left what, which step failed, the record's file and the
-# ways out, with a non-zero exit; --abandon-unfinished gives the owed work up on purpose; removing
+# ways out, with a non-zero exit; --abandon-unfinished gives the owed work up on purpose, and the
+# ledger, later runs and a listing name it as given up; removing
 # the product that the post action belongs to goes ahead and writes the record off without running
 # the failing action again, and removing the one component whose own post action fails writes off
 # that action and takes the rest.
@@ -71,12 +72,20 @@ no_velmo_installed
 flow_run 1 "${INSTALL[@]}"
 flow_run 0 "${UPDATE[@]}" --abandon-unfinished
 assert_file_contains "$work/err" "as --abandon-unfinished asks, those steps are given up and never taken"
-assert_no_file "$RECORD"
+# Given up is a state: the ledger names it, owing nothing.
+assert_eq "remains" "$(grep '^remains' "$RECORD")" "steps owed after they were given up"
+assert_file_contains "$RECORD" "given-up post extensions record patches"
+assert_file_contains "$RECORD" "given-up-action post execute 0 build velmo 18.5.0"
 assert_eq 4 "$(post_runs)" "post action runs after the owed work was given up"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
-# Nothing is owed any more: a further update succeeds without the failing step.
+# Nothing is owed any more: a further update succeeds without the failing step, and says what was
+# given up.
 flow_run 0 "${UPDATE[@]}"
 assert_eq 4 "$(post_runs)" "post action runs after a further update"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
+assert_file_contains "$work/err" "that an earlier run owed for velmo 18.5.0 (post actions: velmo/18.5.0/build.inf3 #0)"
+flow_run 0 list --source "$LOCAL"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
 echo "--- a failing post action of one component goes with the removal of that component" >&2
 # The build's own action passes from now on; the mail component gets one of its own that fails.
 printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post
@@ -90,7 +99,9 @@ assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post act
 assert_file_contains "$RECORD" "remains post"
 flow_run 0 remove --components mail --source "$LOCAL"
 assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
-assert_no_file "$RECORD"
+# Nothing is owed; what was given up earlier is still named.
+assert_eq "remains" "$(grep '^remains' "$RECORD")" "steps owed after the removal of the component"
+assert_file_contains "$RECORD" "given-up post"
 assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action after its removal"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 audit_clean "the removal of the component"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A record that is root's own and well formed, but names what no loaded build holds as it was
-# recorded, runs nothing: a record of the older form, which named its commands; a record owing an
-# action beyond the build's list; a record without the kept copy of its build description (as an
-# earlier version wrote it) whose description has changed on the source since (a command now in the
-# recorded place). Once the description is back, the record is finished from the build loaded then.
+# recorded, runs nothing: a record of the older form, which named its commands (kept aside, and
+# refused until the admin gives it up); a record owing an action beyond the build's list; a record
+# without the kept copy of its build description (as an earlier version wrote it) whose description
+# has changed on the source since (a command now in the recorded place). Once the description is
+# back, the record is finished from the build loaded then.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -31,9 +32,27 @@ end
 EOF
 chmod 0600 "$RECORD"
 run_bounded "${UPDATE[@]}"
-assert_eq 0 "$rc" "exit code beside a record of the older form"
+assert_ne 0 "$rc" "exit code beside a record of the older form"
 untrusted_once "it was written by an earlier version of the installer"
 assert_file_contains "$RECORD.unreadable" "touch $MARKER"
+# What it owed is unknown: the run is refused naming the kept file and the way out.
+kept_refusal() {
+    cat "$work/out" "$work/err" >"$work/words"
+    assert_file_contains "$work/words" "could not be read and is kept as $RECORD.unreadable"
+    assert_file_contains "$work/words" "--abandon-unfinished"
+}
+kept_refusal
+nothing_ran
+# And again by the next run: the kept file stands in the ledger until it is given up.
+run_bounded "${UPDATE[@]}"
+assert_ne 0 "$rc" "exit code of the next update beside the kept record"
+kept_refusal
+run_bounded "${UPDATE[@]}" --abandon-unfinished
+assert_eq 0 "$rc" "exit code of the update that gives the kept record up"
+run_bounded list --source "$LOCAL"
+assert_eq 0 "$rc" "exit code of the listing after the kept record was given up"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the work of the unreadable record"
+assert_file_contains "$work/err" "$RECORD.unreadable"
 nothing_ran
 
 echo "--- a record owing an action beyond the build's list" >&2

@@ -156,9 +156,10 @@ kill_row() {
     assert_file_contains "$work/status" "${STEP_TITLES[$step]}."
     assert_file_not_contains "$work/status" "Overall progress"
     if [[ $step == restart ]]; then
-        # The patch and the product's post-patch follow-up are done and written off; the restart is not.
+        # The patch and the product's post-patch follow-up are done and written off; the restart is
+        # owed in the ledger, never in the record of installed patches.
         assert_file_contains "$MUDB" '<patch version="1"'
-        assert_file_contains "$MUDB" 'owed="restart"'
+        assert_file_not_contains "$MUDB" 'owed='
         assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands of the killed run"
         assert_no_file "$RESTART_LOG"
     fi

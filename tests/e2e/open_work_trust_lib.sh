@@ -68,16 +68,21 @@ finished_once() {
 
 # directory_row <reason>: with the record's directory made untrusted by the caller's plant (which
 # leaves the directory where the record lies in $planted_dir), an update never acts on the record
-# and says so once; nothing there is moved or written for it. Once the caller's restore has made
-# the directory root's own again, the next update finishes the record.
+# and says so once; nothing there is moved or written for it, and the patch it would apply, which
+# owes its follow-ups in a ledger there, is not applied: the run is refused naming the directory.
+# Once the caller's restore has made the directory root's own again, the next update finishes the
+# record.
 directory_row() {
     trust_setup
     killed_in_post
     plant
     cp "$planted_dir/open-work" "$work/record"
     run_bounded "${UPDATE[@]}"
-    assert_eq 0 "$rc" "exit code of the update beside the untrusted record"
+    assert_ne 0 "$rc" "exit code of the update beside the untrusted record"
     untrusted_once "$1"
+    cat "$work/out" "$work/err" >"$work/words"
+    assert_file_contains "$work/words" "The record of what this installation owes cannot be kept at $RECORD"
+    [[ ! -e /var/lib/velmo/patches.log ]] || fail "the patch was applied: $(cat /var/lib/velmo/patches.log)"
     assert_no_file "$POST_LOG"
     cmp -s "$work/record" "$planted_dir/open-work" || fail "the untrusted record was changed"
     assert_no_file "$planted_dir/open-work.unreadable"

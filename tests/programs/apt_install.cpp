@@ -12,6 +12,7 @@
 // then "repo NAME VERSION|none" for each NAME after the second "--" as the repository of
 // installed packages now sees it, and "done"; an error prints "error=" with its text and the
 // program exits with 1.
+#include <cstdio>
 #include <signal.h>
 
 #include <iostream>
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
             installer->repairPackageSystem();
             // This program drives the package back end alone: what an earlier case left owed is no
             // installation of its own to finish (the flows finish it first).
-            OpenWork().close();
+            std::remove(OpenWork().path().c_str());
             installer->install(false);
             std::cout << "installed\n";
         }

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         installer->repairPackageSystem();
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         installer->install(false);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         installer.plan(repo, installs, removals);
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         installer.install(false);
     } catch (const error& e) {
         std::istringstream text(e.getText());

@@ -42,6 +42,8 @@ OpenWork::Record full_record() {
     return record;
 }
 
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -69,61 +71,140 @@ protected:
     std::string path;
 };
 
+OpenWork::Record release(const std::string& id, const std::string& version, unsigned remaining) {
+    OpenWork::Record record;
+    record.productId = id;
+    record.version = version;
+    record.command = "installer install " + id + " " + version;
+    record.remaining = remaining;
+    return record;
+}
+
+OpenWork::Record removal_only() {
+    OpenWork::Record record;
+    record.kind = OpenWork::Kind::REMOVAL;
+    record.command = "installer remove --components dns";
+    record.removals = {"velmo-dns", "velmo-dns-data"};
+    record.remaining = OpenWork::PACKAGES | OpenWork::PATCHES;
+    return record;
+}
+
+OpenWork::Record kept_aside(const std::string& where) {
+    OpenWork::Record record;
+    record.kind = OpenWork::Kind::ASIDE;
+    record.kept = where;
+    record.remaining = OpenWork::UNREAD;
+    return record;
+}
+
+// A ledger of every kind of entry: a release that owes every step, a removal, a release that owes
+// only its patch follow-ups and gave post actions up, and a ledger kept aside.
+OpenWork::Ledger full_ledger() {
+    OpenWork::Record followUps = release("velmo", "18.4.0", OpenWork::POST_PATCH | OpenWork::RESTART);
+    followUps.givenUp = OpenWork::POST;
+    followUps.givenUpActions = {full_record().postActions[1]};
+    OpenWork::Record givenUpOnly = release("backup", "1.0.0", 0);
+    givenUpOnly.givenUp = OpenWork::PACKAGES | OpenWork::PATCHES;
+    return {full_record(), removal_only(), followUps, givenUpOnly, kept_aside("/root/.setwright/open-work.unreadable")};
+}
+
 }  // namespace
 
-// What is written is read back as it was, whatever the commands hold, and a run that installs no
-// release of a product keeps that.
+// What is written is read back as it was, whatever the commands hold.
 TEST(OpenWorkFormat, ReadsBackWhatWasWritten) {
-    OpenWork::Record noRelease;
-    noRelease.command = "installer remove --components dns";
-    noRelease.removals = {"velmo-dns", "velmo-dns-data"};
-    noRelease.remaining = OpenWork::PACKAGES | OpenWork::PATCHES;
-    OpenWork::Record onlyPatches = full_record();
-    onlyPatches.remaining = OpenWork::PATCHES;
-    for (const OpenWork::Record& record : {full_record(), noRelease, onlyPatches}) {
-        const std::string text = OpenWork::format(record);
-        const std::optional<OpenWork::Record> back = OpenWork::parse(text);
+    for (const OpenWork::Ledger& ledger : {full_ledger(), OpenWork::Ledger{}, OpenWork::Ledger{removal_only()}}) {
+        const std::string text = OpenWork::format(ledger);
+        const std::optional<OpenWork::Ledger> back = OpenWork::parse(text);
         ASSERT_TRUE(back.has_value()) << text;
-        EXPECT_EQ(record, *back) << text;
+        EXPECT_EQ(ledger, *back) << text;
     }
 }
 
-// A record cut anywhere (a torn write on a file system that does not keep the rename's order) is
-// never taken for a record that owes less.
-TEST(OpenWorkFormat, EveryCutRecordIsRefused) {
-    const std::string text = OpenWork::format(full_record());
+// The one record of the previous format is read as the one entry of what it was of: nothing owed
+// on a machine before is lost.
+TEST(OpenWorkFormat, APreviousRecordIsReadAsOneEntry) {
+    const std::string digest(64, 'b');
+    const struct {
+        const char* what;
+        std::string text;
+        OpenWork::Record expected;
+    } cases[] = {
+        {"an installation",
+         "setwright open work 2\nrelease velmo 18.5.0\ncommand installer install velmo\nrepair dpkg --configure -a\n"
+         "package velmo-core 18.5.0-1\naction post execute 0 build velmo 18.5.0 " +
+             digest + " velmo/build.inf3\nremains post record patches\nend\n",
+         [&digest] {
+             OpenWork::Record r = release("velmo", "18.5.0", OpenWork::POST | OpenWork::RECORD | OpenWork::PATCHES);
+             r.command = "installer install velmo";
+             r.repair = "dpkg --configure -a";
+             r.packages = {{"velmo-core", "18.5.0-1"}};
+             r.postActions = {{"post", "execute", "velmo", "18.5.0", "velmo/build.inf3", digest, "", 0}};
+             return r;
+         }()},
+        {"a removal",
+         "setwright open work 2\nrelease - -\ncommand installer remove --components dns\nrepair \n"
+         "removal velmo-dns\nremoval velmo-dns-data\nremains packages patches\nend\n",
+         [] {
+             OpenWork::Record r = removal_only();
+             r.repair.clear();
+             return r;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const std::optional<OpenWork::Ledger> ledger = OpenWork::parse(c.text);
+        ASSERT_TRUE(ledger.has_value()) << c.what;
+        EXPECT_EQ(OpenWork::Ledger{c.expected}, *ledger) << c.what;
+    }
+    // Cut, it is no record either.
+    EXPECT_FALSE(OpenWork::parse(cases[0].text.substr(0, cases[0].text.size() - 4)).has_value());
+}
+
+// A ledger cut anywhere (a torn write on a file system that does not keep the rename's order) is
+// never taken for a ledger that owes less.
+TEST(OpenWorkFormat, EveryCutLedgerIsRefused) {
+    const std::string text = OpenWork::format(full_ledger());
     for (std::size_t length = 0; length + 1 < text.size(); ++length)
         EXPECT_FALSE(OpenWork::parse(text.substr(0, length)).has_value()) << "cut at " << length;
     EXPECT_TRUE(OpenWork::parse(text).has_value());
 }
 
-TEST(OpenWorkFormat, DamagedRecordsAreRefused) {
-    const std::string good = OpenWork::format(full_record());
+TEST(OpenWorkFormat, DamagedLedgersAreRefused) {
+    const std::string good = OpenWork::format({full_record()});
     const auto replaced = [&good](const std::string& from, const std::string& to) {
         std::string text = good;
         const std::string::size_type at = text.find(from);
         EXPECT_NE(std::string::npos, at) << from;
         return text.replace(at, from.size(), to);
     };
+    const std::string twice = OpenWork::format({full_record(), full_record()});
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
         {"empty", ""},
-        {"another format", replaced("setwright open work 2", "setwright open work 3")},
+        {"another format", replaced("setwright open work 3", "setwright open work 4")},
         {"an unknown step", replaced("remains packages", "remains packages unpacking")},
-        {"nothing remaining", replaced("remains packages post extensions record patches", "remains")},
+        {"nothing remaining nor given up", replaced("remains packages post extensions record patches", "remains")},
+        {"an unknown step given up", replaced("end\n", "given-up packages unpacking\nend\n")},
+        {"two given-up lines", replaced("end\n", "given-up post\ngiven-up patches\nend\n")},
         {"no remains line", replaced("remains packages post extensions record patches\n", "")},
         {"two remains lines", replaced("end\n", "remains patches\nend\n")},
         {"no release", replaced("release velmo 18.5.0\n", "")},
         {"a release without version", replaced("release velmo 18.5.0", "release velmo")},
         {"an unknown key", replaced("end\n", "unknown thing\nend\n")},
+        {"an entry of an unknown kind", replaced("entry install", "entry upgrade")},
+        {"no entry line", replaced("entry install\n", "")},
+        {"a kept ledger without its place", replaced("entry install", "entry aside")},
+        {"an installation with a kept place", replaced("end\n", "kept /root/x\nend\n")},
+        {"the same release twice", twice},
+        {"no end of the ledger", replaced("ledger end\n", "")},
         {"a removal of two names", replaced("removal velmo-legacy", "removal velmo legacy")},
         {"a removal of no name", replaced("removal velmo-legacy", "removal ")},
         {"text after the end", good + "post execute 1 rm -rf /\n"},
         {"a bad escape", replaced("repair dpkg", "repair \\q dpkg")},
         {"an action of another sequence", replaced("action post commit", "action prep commit")},
         {"an action of no stage", replaced("action post commit", "action post finally")},
+        {"a given-up action of no stage", replaced("end\n", "given-up post\ngiven-up-action post x 1\nend\n")},
         {"an index that is no number", replaced("commit 12 build", "commit x12 build")},
         {"an index with a leading zero", replaced("commit 12 build", "commit 012 build")},
         {"an unknown kind of action list", replaced("commit 12 build", "commit 12 addon")},
@@ -134,6 +215,10 @@ TEST(OpenWorkFormat, DamagedRecordsAreRefused) {
         {"an empty field written as an escape in a field", replaced("- \\e", "- x\\e")},
         {"an action with an empty field", replaced("rollback 1", "rollback  1")},
         {"an action without a release", replaced("build backup 1.0.0", "build - 1.0.0")},
+        {"a previous record with what only a ledger holds",
+         "setwright open work 2\nrelease velmo 18.5.0\ncommand x\nrepair \nremains post\ngiven-up patches\nend\n"},
+        {"a previous record with text after its end",
+         "setwright open work 2\nrelease velmo 18.5.0\ncommand x\nrepair \nremains post\nend\nend\n"},
         {"the older format, which named commands",
          "setwright open work 1\nrelease velmo 18.5.0\ncommand installer\nrepair \npost execute 1 touch "
          "/tmp/marker\nremains post\nend\n"},
@@ -146,7 +231,113 @@ TEST(OpenWorkFormat, NamesTheStepsInTheirOrder) {
     EXPECT_EQ("packages, post actions, extensions, record of what is installed, patches",
               OpenWork::stepNames(OpenWork::ALL_STEPS));
     EXPECT_EQ("post actions, patches", OpenWork::stepNames(OpenWork::PATCHES | OpenWork::POST));
+    EXPECT_EQ("post-patch actions, restart of the control panel", OpenWork::stepNames(OpenWork::PATCH_FOLLOW_UPS));
     EXPECT_EQ("", OpenWork::stepNames(0));
+}
+
+namespace {
+
+using Change = OpenWork::Change;
+
+OpenWork::Record with(OpenWork::Record record, const std::function<void(OpenWork::Record&)>& edit) {
+    edit(record);
+    return record;
+}
+
+}  // namespace
+
+// Each transition of the ledger, as data: what it does to the entry it names and what it leaves of
+// the others.
+TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
+    const OpenWork::Record a = release("velmo", "18.5.0", OpenWork::ALL_STEPS);
+    const OpenWork::Record b = release("velmo", "18.6.0", OpenWork::RECORD | OpenWork::PATCHES);
+    const OpenWork::Record followUps = release("velmo", "18.5.0", OpenWork::PATCH_FOLLOW_UPS);
+    const OpenWork::Record full = full_record();
+    const OpenWork::Record fullGivenUp = with(full, [](auto& r) {
+        r.givenUp = r.remaining;
+        r.givenUpActions = r.postActions;
+        r.postActions.clear();
+        r.remaining = 0;
+    });
+    // A removal names no release: it is not the entry of a release without one.
+    const OpenWork::Record noRelease = release("", "", OpenWork::PACKAGES);
+    const OpenWork::Record kept = kept_aside("/state/open-work.unreadable");
+    const struct {
+        const char* what;
+        OpenWork::Ledger before;
+        Change change;
+        OpenWork::Ledger after;
+    } cases[] = {
+        {"an entry opened in an empty ledger", {}, {Change::OPEN, a}, {a}},
+        {"another release's entry opened beside", {a}, {Change::OPEN, b}, {a, b}},
+        {"the same release's entry opened in its place",
+         {a, b},
+         {Change::OPEN, with(a, [](auto& r) { r.command = "again"; })},
+         {with(a, [](auto& r) { r.command = "again"; }), b}},
+        {"the same release opened again keeps its follow-ups owed and what it gave up",
+         {with(followUps, [](auto& r) { r.givenUp = OpenWork::POST; })},
+         {Change::OPEN, a},
+         {with(a,
+               [](auto& r) {
+                   r.remaining |= OpenWork::PATCH_FOLLOW_UPS;
+                   r.givenUp = OpenWork::POST;
+               })}},
+        {"a removal beside a release without one",
+         {noRelease},
+         {Change::OPEN, removal_only()},
+         {noRelease, removal_only()}},
+        {"a step happened in one entry",
+         {a, b},
+         {Change::HAPPENED, b, OpenWork::RECORD},
+         {a, with(b, [](auto& r) { r.remaining = OpenWork::PATCHES; })}},
+        {"the post step happened: its actions go with it",
+         {full},
+         {Change::HAPPENED, full, OpenWork::POST},
+         {with(full,
+               [](auto& r) {
+                   r.remaining &= ~static_cast<unsigned>(OpenWork::POST);
+                   r.postActions.clear();
+               })}},
+        {"a step of every entry, only where it is the next one",
+         {a, b},
+         {Change::HAPPENED, {}, OpenWork::RECORD, true},
+         {a, with(b, [](auto& r) { r.remaining = OpenWork::PATCHES; })}},
+        {"the restart happened: not where the post-patch actions are still owed",
+         {followUps, with(b, [](auto& r) { r.remaining = OpenWork::RESTART; })},
+         {Change::HAPPENED, {}, OpenWork::RESTART, true},
+         {followUps}},
+        {"the last step happened: the entry goes", {a, b}, {Change::HAPPENED, b, b.remaining}, {a}},
+        {"a step the entry does not owe", {b}, {Change::HAPPENED, b, OpenWork::POST}, {b}},
+        {"a step of an entry that is not there", {b}, {Change::HAPPENED, a, OpenWork::RECORD}, {b}},
+        {"given up: named, owing nothing", {full, b}, {Change::GIVE_UP, full}, {fullGivenUp, b}},
+        {"every entry given up",
+         {a, kept},
+         {Change::GIVE_UP, {}, 0, true},
+         {with(a,
+               [](auto& r) {
+                   r.givenUp = r.remaining;
+                   r.remaining = 0;
+               }),
+          with(kept,
+               [](auto& r) {
+                   r.givenUp = OpenWork::UNREAD;
+                   r.remaining = 0;
+               })}},
+        {"cleared: what only gave up goes, what owes stays",
+         {fullGivenUp, with(b, [](auto& r) { r.givenUp = OpenWork::POST; })},
+         {Change::CLEAR_GIVEN_UP, {}},
+         {b}},
+        {"dropped: only the named entry", {a, b}, {Change::DROP, a}, {b}},
+        {"follow-ups owed open the release's entry",
+         {b},
+         {Change::OWED, release("velmo", "18.5.0", 0), OpenWork::PATCH_FOLLOW_UPS},
+         {b, followUps}},
+        {"follow-ups owed join the release's entry",
+         {a},
+         {Change::OWED, followUps, OpenWork::PATCH_FOLLOW_UPS},
+         {with(a, [](auto& r) { r.remaining |= OpenWork::PATCH_FOLLOW_UPS; })}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.after, OpenWork::applied(c.before, c.change)) << c.what;
 }
 
 // Each step written off leaves a record of the rest; the last one removes it. A run that opened
@@ -170,9 +361,10 @@ TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
         work.writeOff(step);
         owed &= ~static_cast<unsigned>(step);
         EXPECT_EQ(owed, work.remaining());
-        // The rest of the record is kept for the steps still owed.
+        // The rest of the entry is kept for the steps still owed; the owed actions go with theirs.
         OpenWork::Record expected = full_record();
         expected.remaining = owed;
+        if ((owed & OpenWork::POST) == 0) expected.postActions.clear();
         EXPECT_EQ(expected, *OpenWork(path).read());
     }
     // A step already done changes nothing.
@@ -183,17 +375,29 @@ TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
     EXPECT_EQ(std::vector<std::string>{}, names());
 }
 
-// A new record replaces the old one whole: no temporary file stays beside it, and a link planted
-// at the path is replaced, never written through.
-TEST_F(OpenWorkFile, ANewRecordReplacesTheOldOneWhole) {
+// Another release's entry is kept beside; the same release's entry is put in its place whole: no
+// temporary file stays beside it, one that a killed write left is removed by the next write, and a
+// link planted at the path is replaced, never written through.
+TEST_F(OpenWorkFile, EntriesAreWrittenWhole) {
     OpenWork work(path);
     work.open(full_record());
     OpenWork::Record second = full_record();
     second.productId = "other";
     second.remaining = OpenWork::POST | OpenWork::PATCHES;
     work.open(second);
-    EXPECT_EQ(second, *work.read());
+    EXPECT_EQ((OpenWork::Ledger{full_record(), second}), work.entries());
+    OpenWork::Record again = full_record();
+    again.remaining = OpenWork::PATCHES;
+    work.open(again);
+    EXPECT_EQ((OpenWork::Ledger{again, second}), work.entries());
     EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
+
+    // What a write killed before its rename leaves, beside what is not its own.
+    for (const char* name : {"open-work.Ab12cZ", "open-work.unreadable", "open-work.d", "open-work.Ab12c"})
+        write_text((dir / "state" / name).string(), "left");
+    work.writeOff(second, OpenWork::POST);
+    EXPECT_EQ((std::vector<std::string>{"open-work", "open-work.Ab12c", "open-work.d", "open-work.unreadable"}),
+              names());
 
     const fs::path target = dir / "target";
     std::ofstream(target) << "untouched";
@@ -203,6 +407,48 @@ TEST_F(OpenWorkFile, ANewRecordReplacesTheOldOneWhole) {
     EXPECT_EQ("untouched", read_file(target));
     EXPECT_FALSE(fs::is_symlink(path));
     EXPECT_EQ(full_record(), *work.read());
+}
+
+// A record of the previous format is taken as the one entry of the ledger and written in the new
+// format by the next change; it is never set aside.
+TEST_F(OpenWorkFile, APreviousRecordBecomesTheLedger) {
+    fs::create_directories(dir / "state");
+    ASSERT_EQ(0, ::chmod((dir / "state").c_str(), 0700));
+    write_text(path,
+               "setwright open work 2\nrelease velmo 18.5.0\ncommand installer install velmo\nrepair \n"
+               "package velmo-core 18.5.0-1\nremains packages record\nend\n");
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0600));
+    OpenWork work(path);
+    OpenWork::Record expected = release("velmo", "18.5.0", OpenWork::PACKAGES | OpenWork::RECORD);
+    expected.command = "installer install velmo";
+    expected.packages = {{"velmo-core", "18.5.0-1"}};
+    EXPECT_EQ(OpenWork::Ledger{expected}, work.entries());
+    work.writeOff(expected, OpenWork::PACKAGES);
+    expected.remaining = OpenWork::RECORD;
+    EXPECT_EQ(OpenWork::format({expected}), read_file(path));
+    EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
+}
+
+// Given up is a state: the entry owes nothing and is still named, until it is cleared; a ledger
+// that only names what was given up is removed then.
+TEST_F(OpenWorkFile, GivenUpIsNamedUntilCleared) {
+    OpenWork work(path);
+    work.open(full_record());
+    work.change({OpenWork::Change::GIVE_UP, full_record()});
+    EXPECT_EQ(0u, work.remaining());
+    EXPECT_FALSE(work.read().has_value());
+    const OpenWork::Ledger given = work.givenUp();
+    ASSERT_EQ(1u, given.size());
+    EXPECT_EQ(OpenWork::ALL_STEPS, given.front().givenUp);
+    EXPECT_EQ(full_record().postActions, given.front().givenUpActions);
+    // A later run of the same release does not forget it.
+    work.open(release("velmo", "18.5.0", OpenWork::PATCHES));
+    EXPECT_EQ(OpenWork::ALL_STEPS, work.givenUp().front().givenUp);
+    work.writeOff(OpenWork::PATCHES);
+    EXPECT_TRUE(fs::exists(path));
+    work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+    EXPECT_TRUE(work.givenUp().empty());
+    EXPECT_FALSE(fs::exists(path));
 }
 
 namespace {
@@ -218,9 +464,9 @@ struct Untrusted {
     // Whether the directory is root's alone, so that a run that changes the system moves the
     // record aside there; elsewhere nothing is touched.
     bool setAside;
+    // Whether root wrote it yet it cannot be read: it stands in the ledger as what is owed unknown.
+    bool kept = false;
 };
-
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
 
 struct stat lstat_of(const std::string& path) {
     struct stat st {};
@@ -250,20 +496,19 @@ const std::string OLDER_RECORD =
 // system moves it aside, where its directory is root's alone, and goes on as without one; a run
 // that changes nothing leaves it where it is. Nothing at the path makes a read wait.
 TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
-    const std::string whole = OpenWork::format(full_record());
     const std::vector<Untrusted> cases = {
-        {"torn", [](auto&, auto& p) { write_text(p, OpenWork::format(full_record()).substr(0, 40)); },
-         catalog_text("open_work_damaged"), true},
+        {"torn", [](auto&, auto& p) { write_text(p, OpenWork::format({full_record()}).substr(0, 40)); },
+         catalog_text("open_work_damaged"), true, true},
         {"garbage",
          [](auto&, auto& p) {
              write_text(p,
                         "\x7f"
                         "ELF\x01\x02");
          },
-         catalog_text("open_work_damaged"), true},
-        {"empty", [](auto&, auto& p) { write_text(p, ""); }, catalog_text("open_work_damaged"), true},
+         catalog_text("open_work_damaged"), true, true},
+        {"empty", [](auto&, auto& p) { write_text(p, ""); }, catalog_text("open_work_damaged"), true, true},
         {"of the older format, which named commands", [](auto&, auto& p) { write_text(p, OLDER_RECORD); },
-         catalog_text("open_work_older_format"), true},
+         catalog_text("open_work_older_format"), true, true},
         {"writable by others", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0666)); },
          catalog_text("open_work_file_writable"), true},
         {"writable by the group", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0620)); },
@@ -312,19 +557,41 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
         Log::consoleLevel = -1;
         Log::fileLevel = 3;
 
-        EXPECT_FALSE(bounded_read(work, false, path).has_value());
+        const std::optional<OpenWork::Record> seen = bounded_read(work, false, path);
         EXPECT_EQ(planted.st_ino, lstat_of(path).st_ino) << "left where it was by a run that changes nothing";
-        EXPECT_EQ(0u, work.remaining());
+        if (c.kept) {
+            // Named for what it is, where it lies.
+            EXPECT_EQ(kept_aside(path), seen);
+            EXPECT_EQ(OpenWork::UNREAD, work.remaining());
+        } else {
+            EXPECT_FALSE(seen.has_value());
+            EXPECT_EQ(0u, work.remaining());
+        }
 
-        EXPECT_FALSE(bounded_read(work, true, path).has_value());
+        const std::optional<OpenWork::Record> changing = bounded_read(work, true, path);
         const std::string aside = path + ".unreadable";
         const std::string kept = c.setAside ? aside : path;
         EXPECT_EQ(planted.st_ino, lstat_of(kept).st_ino);
         if (S_ISREG(planted.st_mode)) EXPECT_EQ(text, read_file(kept));
-        if (c.setAside) EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
-        // Nothing is written off or owed after it.
-        work.writeOff(OpenWork::PATCHES);
-        EXPECT_EQ(0u, work.remaining());
+        if (c.kept) {
+            // The ledger names the kept file from now on: the owed work is unknown, never nothing.
+            EXPECT_EQ(kept_aside(aside), changing);
+            EXPECT_EQ(OpenWork::Ledger{kept_aside(aside)}, OpenWork(path).entries());
+            work.writeOff(OpenWork::PATCHES);
+            EXPECT_EQ(OpenWork::UNREAD, work.remaining());
+            // Until the admin gives it up; then it is named as given up until cleared.
+            work.change({OpenWork::Change::GIVE_UP, *changing});
+            EXPECT_EQ(0u, work.remaining());
+            EXPECT_EQ(OpenWork::UNREAD, work.givenUp().at(0).givenUp);
+            work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        } else {
+            EXPECT_FALSE(changing.has_value());
+            if (c.setAside) EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+            // Nothing is written off or owed after it.
+            work.writeOff(OpenWork::PATCHES);
+            EXPECT_EQ(0u, work.remaining());
+        }
         EXPECT_EQ(planted.st_ino, lstat_of(kept).st_ino);
 
         // One line, with the reason, for the three reads of one record.

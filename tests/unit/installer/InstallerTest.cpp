@@ -299,7 +299,7 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
             }
             EXPECT_EQ(text, e.getText());
         }
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         EXPECT_EQ(c.journal, journalText());
     }
 }
@@ -324,12 +324,12 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     const std::optional<OpenWork::Record> left = OpenWork().read(false);
     ASSERT_TRUE(left.has_value()) << "the failed run left no record";
     EXPECT_EQ("installer install p 1 --proxy-password <the password> --source '/srv/a b'", left->command);
-    OpenWork().close();
+    std::remove(OpenWork().path().c_str());
 }
 
-// An unfinished installation of another release is never replaced by this run's record: the run
-// is refused before anything runs, and the record stays as it was.
-TEST_F(InstallSequenceTest, AnUnfinishedRecordOfAnotherReleaseIsNotReplaced) {
+// The entry of another release that an earlier run left stays beside this run's own, as it was:
+// this run neither refuses for it nor writes it off.
+TEST_F(InstallSequenceTest, AnEntryOfAnotherReleaseStaysBeside) {
     OpenWork::Record earlier;
     earlier.productId = "other";
     earlier.version = "9.0";
@@ -341,18 +341,14 @@ TEST_F(InstallSequenceTest, AnUnfinishedRecordOfAnotherReleaseIsNotReplaced) {
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.resolved() = scenario.list({"prod-1.x86_64"});
-    try {
-        installer.install(false);
-        FAIL() << "the run replaced the unfinished record";
-    } catch (const error& e) {
-        EXPECT_NE(std::string::npos, e.getText().find("installer upgrade other 9.0")) << e.getText();
-        EXPECT_NE(std::string::npos, e.getText().find("--abandon-unfinished")) << e.getText();
-    }
-    EXPECT_EQ("", journalText());
-    const std::optional<OpenWork::Record> left = OpenWork().read(false);
-    ASSERT_TRUE(left.has_value());
-    EXPECT_EQ(earlier, *left);
-    OpenWork().close();
+    installer.install(false);
+    EXPECT_NE("", journalText());
+    const OpenWork::Ledger ledger = OpenWork().entries(false);
+    ASSERT_EQ(2u, ledger.size());
+    EXPECT_EQ(earlier, ledger[0]);
+    // This run's own entry owes what comes after its package step.
+    EXPECT_EQ(OpenWork::RECORD | OpenWork::PATCHES, ledger[1].remaining);
+    std::remove(OpenWork().path().c_str());
 }
 
 // A stop asked for while the package tool runs (a signal during the rpm call).
@@ -448,7 +444,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Earlier failures of this fixture leave theirs.
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         std::remove(journal.c_str());
         const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
         FailingDownloadInstaller installer(&scenario.repository, &components, journal);
@@ -480,7 +476,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
         EXPECT_FALSE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
     }
     EXPECT_TRUE(OpenWork().read(false).has_value()) << "the failed package step left no record";
-    OpenWork().close();
+    std::remove(OpenWork().path().c_str());
 }
 
 }  // namespace

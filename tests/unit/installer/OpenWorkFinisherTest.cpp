@@ -2,11 +2,15 @@
 // replaced by the run's own work, or give it up; and what the run's component requests say about it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 
+#include "common/Log.h"
 #include "common/OpenWork.h"
+#include "common/OptionValues.h"
+#include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsTestSupport.h"
 #include "components/QzComponent.h"
@@ -134,3 +138,115 @@ TEST_F(OpenWorkFinisherIntent, TheRunsRequestsTellWhetherItRemovesOrReplacesTheP
 }
 
 }  // namespace
+
+namespace {
+
+// The run's options for one case, put back afterwards.
+struct GivingUpOptions {
+    GivingUpOptions(bool abandons, bool clears) {
+        OptionValues::instance().abandonUnfinished = abandons;
+        OptionValues::instance().clearAbandoned = clears;
+    }
+    ~GivingUpOptions() {
+        OptionValues::instance().abandonUnfinished = false;
+        OptionValues::instance().clearAbandoned = false;
+    }
+};
+
+OpenWork::Record given_up(OpenWork::Record record) {
+    record.givenUp = record.remaining;
+    record.remaining = 0;
+    return record;
+}
+
+}  // namespace
+
+// Giving up and clearing are states of the ledger, not deletions: --abandon-unfinished moves what
+// every entry owes to given up (a kept unreadable ledger included) and takes none of it; given up
+// is named by each later run until --clear-abandoned; a kept ledger refuses a run that does not
+// give it up, naming the kept file and the way out.
+TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
+    const OpenWork::Record owing = record_of("velmo", "18.5.0");
+    OpenWork::Record kept;
+    kept.kind = OpenWork::Kind::ASIDE;
+    kept.kept = "/root/.setwright/open-work.unreadable";
+    kept.remaining = OpenWork::UNREAD;
+    const OpenWork::Record givenUp = given_up(record_of("backup", "1.0.0"));
+    const struct {
+        const char* what;
+        OpenWork::Ledger before;
+        bool abandons, clears;
+        OpenWork::Ledger after;
+        // Words the run says (or its refusal, when refused).
+        std::string says;
+        bool refused;
+    } cases[] = {
+        {"everything owed given up",
+         {owing, kept},
+         true,
+         false,
+         {given_up(owing), given_up(kept)},
+         "as --abandon-unfinished asks, those steps are given up and never taken",
+         false},
+        {"a kept ledger refuses the run",
+         {kept},
+         false,
+         false,
+         {kept},
+         "could not be read and is kept as /root/.setwright/open-work.unreadable",
+         true},
+        {"given up named by the next run",
+         {givenUp},
+         false,
+         false,
+         {givenUp},
+         "Given up by --abandon-unfinished and never taken: the post actions, record of what is installed, patches "
+         "that an earlier run owed for backup 1.0.0",
+         false},
+        {"given up forgotten when cleared",
+         {givenUp},
+         false,
+         true,
+         {},
+         "is forgotten, as --clear-abandoned asks",
+         false},
+        {"cleared, then what is owed given up",
+         {givenUp, kept},
+         true,
+         true,
+         {given_up(kept)},
+         "is forgotten, as --clear-abandoned asks",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWork work;
+        std::remove(work.path().c_str());
+        // An entry that only gave up is written by giving up what it owed.
+        for (const OpenWork::Record& entry : c.before) {
+            OpenWork::Record owed = entry;
+            if (entry.remaining == 0) std::swap(owed.remaining, owed.givenUp);
+            work.open(owed);
+            if (entry.remaining == 0) work.change({OpenWork::Change::GIVE_UP, owed});
+        }
+        Log::resetForTests();
+        Log::consoleLevel = -1;
+        Log::fileLevel = 3;
+        GivingUpOptions options(c.abandons, c.clears);
+        OpenWorkFinisher finisher(nullptr, nullptr, nullptr);
+        std::string said;
+        try {
+            finisher.finish();
+            EXPECT_FALSE(c.refused) << "the run was not refused";
+            said = Log::pending.str();
+        } catch (const error& e) {
+            EXPECT_TRUE(c.refused) << e.getText();
+            said = e.getText();
+            EXPECT_NE(std::string::npos, said.find("--abandon-unfinished")) << said;
+        }
+        EXPECT_NE(std::string::npos, said.find(c.says)) << said;
+        EXPECT_EQ(c.after, work.entries(false));
+        Log::resetForTests();
+        std::remove(work.path().c_str());
+    }
+}

@@ -1,6 +1,7 @@
 // The post actions a record of open work owes: named by where their build holds them, taken from the
 // build description kept beside the record, carried by a run that takes the record over, taken once
 // per run, and written off with a removed component only once its packages are gone.
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <tinyxml.h>
@@ -59,12 +60,12 @@ protected:
     OwedActionsTest() {
         journal = scratch.path + "/journal";
         ::setenv("ACTIONS_LOG", journal.c_str(), 1);
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         KeptBuilds().prune({});
         scenario.load("#@ b\n" + resolvertest::record("prod", "1", "F:prod-1.rpm\n"));
     }
     ~OwedActionsTest() override {
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
         KeptBuilds().prune({});
         ::unsetenv("ACTIONS_LOG");
     }
@@ -271,7 +272,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     const std::optional<OpenWork::Record> opened = OpenWork().read(false);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(owed({componentAction("stats")}), opened->postActions);
-    OpenWork().close();
+    std::remove(OpenWork().path().c_str());
 
     run.reset();
     installer()->install(false);
@@ -351,7 +352,7 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         }
         const Strings after = ran();
         EXPECT_EQ(after.end(), std::find(after.begin(), after.end(), "mail-post")) << "mail's post action ran";
-        OpenWork().close();
+        std::remove(OpenWork().path().c_str());
     }
 }
 

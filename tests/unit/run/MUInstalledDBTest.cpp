@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/OpenWork.h"
 #include "common/md5.h"
 #include "inventory/BuildManager.h"
 #include "run/MUEntityCmd.h"
@@ -311,46 +312,60 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
 }
 
 // The patch, the product's post-patch actions and the panel's restart are each written off in the
-// installed-patch database once they ran, so that a run cut short (killed) leaves exactly what it
-// had not done to the next one: the file as such a run left it is the start of a case. Each file
-// is read by the action and by the restart as they run.
+// ledger once they ran, so that a run cut short (killed) leaves exactly what it had not done to the
+// next one: the owed steps as such a run left them (in the ledger, or as the marks of
+// microupdates.xml that an earlier version kept) are the start of a case. The ledger is read by the
+// action and by the restart as they run; the marks are folded into it and never written again.
 TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
     struct Case {
         const char* what;
-        std::string owedBefore;  // the file's owed words for recorded patch 7; "-": nothing recorded
+        std::string owedBefore;  // the owed words for recorded patch 7; "-": nothing recorded
+        bool inLedger;           // owed in the ledger, else as marks of microupdates.xml
         int restartExit;
         bool didWork;               // the step's result: something was patched or followed up
         std::string postRuns;       // $MICROUPDATE_VERSION of each post-patch action run
-        std::string owedAtPost;     // the file's owed attributes while the action runs
+        std::string owedAtPost;     // the ledger's owed steps while the action runs
         std::string owedAtRestart;  // ... and while the restart runs
         std::string owedAfter;      // after the step
     } cases[] = {
-        {"a whole run", "-", 0, true, "7\n", "post-patch restart\n", "restart\n", ""},
-        {"killed in the restart", "restart", 0, true, "", "", "restart\n", ""},
-        {"killed before the post-patch action", "post-patch restart", 0, true, "7\n", "post-patch restart\n",
+        {"a whole run", "-", true, 0, true, "7\n", "post-patch restart\n", "restart\n", ""},
+        {"killed in the restart", "restart", true, 0, true, "", "", "restart\n", ""},
+        {"killed in the restart by an earlier version", "restart", false, 0, true, "", "", "restart\n", ""},
+        {"killed before the post-patch action", "post-patch restart", true, 0, true, "7\n", "post-patch restart\n",
          "restart\n", ""},
-        {"a restart that fails", "-", 1, false, "7\n", "post-patch restart\n", "restart\n", "owed=\"restart\""},
-        {"nothing owed", "", 0, false, "", "", "", ""},
+        {"killed before the post-patch action by an earlier version", "post-patch restart", false, 0, true, "7\n",
+         "post-patch restart\n", "restart\n", ""},
+        {"a restart that fails", "-", true, 1, false, "7\n", "post-patch restart\n", "restart\n", "restart"},
+        {"nothing owed", "", true, 0, false, "", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         runtest::isolated([&] {
             pkgtest::LogCapture log;
             const std::string db = MUInstalledDB::path();
-            spit("/etc/init.d/vmz", "#!/bin/sh\nsed -n \"s/.*owed=.\\([^'\\\"]*\\).*/\\1/p\" " + db +
+            OpenWork ledger;
+            const std::string owedNow = "sed -n 's/^remains //p' " + ledger.path();
+            spit("/etc/init.d/vmz", "#!/bin/sh\n" + owedNow +
                                         " >>/tmp/owed-at-restart\necho \"$*\" >>/tmp/restarts\nexit " +
                                         std::to_string(c.restartExit) + "\n");
             fs::permissions("/etc/init.d/vmz", fs::perms(0755));
+            const bool marks = c.owedBefore != "-" && !c.owedBefore.empty() && !c.inLedger;
             if (c.owedBefore != "-")
                 spit(db, "<patches><product id='velmo' version='17.5.3' installed-at='20260101T101010'" +
-                             (c.owedBefore.empty() ? "" : " owed='" + c.owedBefore + "'") +
+                             (marks ? " owed='" + c.owedBefore + "'" : std::string()) +
                              "><patch version='7' installed-at='20260101T101010'/></product></patches>\n");
+            if (c.inLedger && c.owedBefore != "-" && !c.owedBefore.empty()) {
+                OpenWork::Record entry;
+                entry.productId = "velmo";
+                entry.version = "17.5.3";
+                entry.command = "installer update";
+                ledger.owe(entry, c.owedBefore == "restart" ? OpenWork::RESTART : OpenWork::PATCH_FOLLOW_UPS);
+            }
             ProductFixture fx;
             installed_for_patches(fx);
             auto* action = new Bootstrapper::Action_ExecCmd;
             action->stage = "post-patch";
-            action->exec_cmd = "echo $MICROUPDATE_VERSION >>/tmp/post; sed -n \"s/.*owed=.\\([^'\\\"]*\\).*/\\1/p\" " +
-                               db + " >>/tmp/owed-at-post; true";
+            action->exec_cmd = "echo $MICROUPDATE_VERSION >>/tmp/post; " + owedNow + " >>/tmp/owed-at-post; true";
             fx.build->actions.push_back(action);
             fx.patchList("<patch version='7'><package><shell cmd='echo 7 >>/tmp/applied'/></package></patch>");
             {
@@ -368,11 +383,12 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             EXPECT_EQ(c.owedAtRestart, slurp("/tmp/owed-at-restart"));
             const bool restarted = !c.owedAtRestart.empty();
             EXPECT_EQ(restarted ? "restart\n" : "", slurp("/tmp/restarts"));
+            const unsigned owed = ledger.remaining();
+            EXPECT_EQ(c.owedAfter, OpenWork::stepNames(owed) == "restart of the control panel" ? "restart"
+                                   : owed == 0                                                 ? ""
+                                               : OpenWork::stepNames(owed));
             const std::string after = slurp(db);
-            if (c.owedAfter.empty())
-                EXPECT_EQ(std::string::npos, after.find("owed=")) << after;
-            else
-                EXPECT_NE(std::string::npos, after.find(c.owedAfter)) << after;
+            EXPECT_EQ(std::string::npos, after.find("owed=")) << after;
             EXPECT_NE(std::string::npos, after.find("patch version=")) << after;
 
             // The next run does what is still owed, once; then nothing is left for a third.
@@ -387,7 +403,7 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             for (int i = 0; i < restarts; ++i) expected += "restart\n";
             EXPECT_EQ(expected, slurp("/tmp/restarts"));
             EXPECT_EQ(c.postRuns, slurp("/tmp/post"));
-            EXPECT_EQ(std::string::npos, slurp(db).find("owed=")) << slurp(db);
+            EXPECT_EQ(0u, ledger.remaining());
         });
     }
 }

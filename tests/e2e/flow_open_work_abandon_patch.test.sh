@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The run that gives up an owed patch step does not apply the patch it says it gives up: an
+# installation killed in the patch's first item, then `update --abandon-unfinished` exits 0 with no
+# patch command run and no restart, and the ledger names the patch and its follow-ups as given up.
+# The mirror case: a later plain update applies the patch that is due, as any update does, and
+# names what was given up.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/open_work_lib.sh"
+
+clean_system
+stopped patch KILL
+assert_eq 137 "$rc" "exit code after SIGKILL in the patch step"
+owes patches post-patch restart
+assert_no_file "$PATCH_LOG"
+
+flow_run 0 "${UPDATE[@]}" --abandon-unfinished
+assert_file_contains "$work/err" "as --abandon-unfinished asks, those steps are given up and never taken"
+assert_no_file "$PATCH_LOG"
+assert_no_file "$RESTART_LOG"
+assert_eq "remains" "$(grep '^remains' "$RECORD")" "steps owed after they were given up"
+assert_file_contains "$RECORD" "given-up patches post-patch restart"
+
+flow_run 0 "${UPDATE[@]}"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the patches, post-patch actions"
+assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands of the later update"
+assert_eq "restart" "$(cat "$RESTART_LOG")" "restarts of the later update"
+echo "flow open work abandon patch ok"
