@@ -28,6 +28,21 @@ add_post_action() {
     grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
 }
 
+# add_mail_post_action: the script on standard input becomes /usr/local/sbin/velmo-mail-post, which
+# the build of 18.5.0 runs as the post action of its mail component.
+add_mail_post_action() {
+    cat >/usr/local/sbin/velmo-mail-post
+    chmod +x /usr/local/sbin/velmo-mail-post
+    sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
+        /srv/sample/velmo/18.5.0/build.inf3
+    grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
+}
+
+# counting_script LOG FAILS: a post action that adds a line to LOG each time it runs, and fails while
+# a file lies at FAILS. runs LOG: how often it ran.
+counting_script() { printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$1" "$2"; }
+runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
+
 # add_held_post_action FIFO LOG: the post action, while a FIFO lies at FIFO, marks that it waits
 # (its pid in FIFO.pid) and waits for a line on it; unarmed it goes on. Each run adds "done" to LOG.
 add_held_post_action() {

@@ -89,11 +89,7 @@ assert_file_contains "$work/err" "Given up by --abandon-unfinished and never tak
 echo "--- a failing post action of one component goes with the removal of that component" >&2
 # The build's own action passes from now on; the mail component gets one of its own that fails.
 printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post
-printf '#!/bin/sh\necho ran >>%s\nexit 1\n' "$POST_LOG.mail" >/usr/local/sbin/velmo-mail-post
-chmod +x /usr/local/sbin/velmo-mail-post
-sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
+printf '#!/bin/sh\necho ran >>%s\nexit 1\n' "$POST_LOG.mail" | add_mail_post_action
 flow_run 1 add --components mail --source "$LOCAL"
 assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action"
 assert_file_contains "$RECORD" "remains post"

@@ -13,13 +13,12 @@ readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 
 # The build's post action counts its runs and fails while the mark is there.
-printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$POST_LOG" "$POST_FAILS" | add_post_action
-runs() { [[ -e $POST_LOG ]] && wc -l <"$POST_LOG" || echo 0; }
+counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 
 echo "--- the installation fails in its post action" >&2
 touch "$POST_FAILS"
 flow_run 1 install velmo 18.5.0 --components base --source "$LOCAL"
-assert_eq 1 "$(runs)" "post action runs of the failed installation"
+assert_eq 1 "$(runs "$POST_LOG")" "post action runs of the failed installation"
 assert_file_contains "$RECORD" "remains post"
 assert_file_contains "$work/out" "The packages are installed, but their post actions failed"
 assert_file_contains "$work/out" "An error occurred during performing of installation POST actions"
@@ -30,12 +29,12 @@ assert_file_not_contains "$work/out" "Not all packages were installed"
 echo "--- an add finishes the owed action and takes it once" >&2
 rm "$POST_FAILS"
 flow_run 0 add --components mail --source "$LOCAL"
-assert_eq 2 "$(runs)" "post action runs after the add"
+assert_eq 2 "$(runs "$POST_LOG")" "post action runs after the add"
 assert_no_file "$RECORD"
 
 echo "--- a later add, with nothing owed, takes it in its own post step" >&2
 flow_run 0 add --components stats --source "$LOCAL"
-assert_eq 3 "$(runs)" "post action runs after a later add"
+assert_eq 3 "$(runs "$POST_LOG")" "post action runs after a later add"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-mail 18.0.0-1" "velmo-stats 18.5.0-1"
 audit_clean "the adds"
 echo "flow open work once per run ok"

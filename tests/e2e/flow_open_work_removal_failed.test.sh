@@ -21,7 +21,6 @@ chmod +x /usr/local/sbin/velmo-remove
 sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
-runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
 UPDATE=(update --source "$LOCAL")
 REMOVE=(remove --components base --source "$LOCAL")
 

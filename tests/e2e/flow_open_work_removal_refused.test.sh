@@ -14,12 +14,7 @@ readonly HOOK=/etc/apt/apt.conf.d/99-refuse-dpkg
 flow_setup
 
 # The mail component's own post action counts its runs and fails while the mark is there.
-printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$MAIL_LOG" "$MAIL_FAILS" >/usr/local/sbin/velmo-mail-post
-chmod +x /usr/local/sbin/velmo-mail-post
-sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
-runs() { [[ -e $MAIL_LOG ]] && wc -l <"$MAIL_LOG" || echo 0; }
+counting_script "$MAIL_LOG" "$MAIL_FAILS" | add_mail_post_action
 # fails_in_mail_post: base installed, then mail added, whose post action fails.
 fails_in_mail_post() {
     flow_run 0 install velmo 18.5.0 --components base --source "$LOCAL"
@@ -32,7 +27,7 @@ fails_in_mail_post() {
 
 echo "--- mail's post action fails; its removal is refused by a hold" >&2
 fails_in_mail_post
-assert_eq 1 "$(runs)" "runs of mail's post action"
+assert_eq 1 "$(runs "$MAIL_LOG")" "runs of mail's post action"
 grep '^action .* component:mail ' "$RECORD" >"$work/owed"
 printf 'HOLD_PACKAGES="velmo-mail"\n' >/root/.setwrightrc
 flow_run 1 remove --components mail --source "$LOCAL"
@@ -40,11 +35,11 @@ rm /root/.setwrightrc
 # The owed steps it took (those of the whole product) are written off; mail's action stays owed.
 assert_file_contains "$RECORD" "remains post"
 grep -qxF "$(cat "$work/owed")" "$RECORD" || fail "the refused removal dropped mail's action:"$'\n'"$(cat "$RECORD")"
-assert_eq 1 "$(runs)" "runs of mail's post action after the refused removal"
+assert_eq 1 "$(runs "$MAIL_LOG")" "runs of mail's post action after the refused removal"
 
 echo "--- the next update runs the owed action" >&2
 flow_run 0 update --source "$LOCAL"
-assert_eq 2 "$(runs)" "runs of mail's post action after the update"
+assert_eq 2 "$(runs "$MAIL_LOG")" "runs of mail's post action after the update"
 assert_no_file "$RECORD"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-mail 18.0.0-1"
 
@@ -63,7 +58,7 @@ installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-mail 18.0.0-1"
 flow_run 0 remove --components mail --source "$LOCAL"
 assert_file_contains "$work/err" "that belong to the components this run removes (mail) are written off and not taken"
 assert_no_file "$RECORD"
-assert_eq 1 "$(runs)" "runs of mail's post action after its removal"
+assert_eq 1 "$(runs "$MAIL_LOG")" "runs of mail's post action after its removal"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 audit_clean "the removal"
 echo "flow open work removal refused ok"

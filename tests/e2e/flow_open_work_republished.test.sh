@@ -15,13 +15,12 @@ readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 
 # The build's post action counts its runs and fails while the mark is there.
-printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$POST_LOG" "$POST_FAILS" | add_post_action
-runs() { [[ -e $POST_LOG ]] && wc -l <"$POST_LOG" || echo 0; }
+counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 
 echo "--- the installation fails in its post action: the description is kept by its digest" >&2
 touch "$POST_FAILS"
 flow_run 1 install velmo 18.5.0 --components base --source "$LOCAL"
-assert_eq 1 "$(runs)" "post action runs of the failed installation"
+assert_eq 1 "$(runs "$POST_LOG")" "post action runs of the failed installation"
 assert_file_contains "$RECORD" "remains post"
 digest=$(sha256sum "$DESCRIPTION" | cut -d' ' -f1)
 assert_file_contains "$RECORD" " $digest "
@@ -36,7 +35,7 @@ sed -i '1a <!-- republished: the same build -->' "$DESCRIPTION"
 rm "$POST_FAILS"
 flow_run 0 update --source "$LOCAL"
 assert_file_not_contains "$work/out" "has changed since the record was written"
-assert_eq 2 "$(runs)" "post action runs after the update"
+assert_eq 2 "$(runs "$POST_LOG")" "post action runs after the update"
 assert_no_file "$RECORD"
 assert_eq "" "$(ls "$KEPT" 2>/dev/null)" "kept descriptions once nothing is owed"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"

@@ -14,13 +14,8 @@ readonly STATS_FAILS=/run/velmo-gate/velmo-stats.preinst.exit
 flow_setup
 
 # The mail component's own post action counts its runs.
-printf '#!/bin/sh\necho ran >>%s\n' "$MAIL_LOG" >/usr/local/sbin/velmo-mail-post
-chmod +x /usr/local/sbin/velmo-mail-post
-sed -i 's|^\(  <component name="mail".*\)$|\1\n    <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-mail-post"/></bootstrapper>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-mail-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the mail component's post action was not added"
+printf '#!/bin/sh\necho ran >>%s\n' "$MAIL_LOG" | add_mail_post_action
 mkdir -p /run/velmo-gate
-runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
 dpkg_state() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null || echo "none"; }
 
 # Each way on: a name and the command that takes the record over.

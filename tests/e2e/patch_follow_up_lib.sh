@@ -37,7 +37,6 @@ sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="pos
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q velmo-post-patch /srv/sample/velmo/18.5.0/build.inf3 || fail "the post-patch action was not added"
 
-runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
 words() { cat "$work/out" "$work/err" >"$work/words"; }
 
 refused_for() {
