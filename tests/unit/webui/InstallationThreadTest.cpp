@@ -115,6 +115,26 @@ public:
     cpkgs_t& resolve() override { return resolvedList; }
 };
 
+// velmo 18.5.0 installed and up to date: a job for it has nothing to install, and its patch
+// inventory is empty until a test gives it patches.
+struct UpToDateVelmo {
+    UpToDateVelmo() {
+        velmo->selected = true;
+        tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
+        std::ofstream(source.path + "/inventory.inf3") << "";
+        fetcher = std::make_unique<FileFetcher>(source.path + "/inventory.inf3", target.path);
+        patches = std::make_unique<MicroUpdateManager>(fetcher.get(), &tree.components);
+    }
+    reptest::Tree tree;
+    const std::shared_ptr<Release> velmo = tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
+    pkgtest::ScratchDir source;
+    pkgtest::ScratchDir target;
+    std::unique_ptr<FileFetcher> fetcher;
+    std::unique_ptr<MicroUpdateManager> patches;
+    Repository repository;
+    NothingToInstall installer{&tree.components};
+};
+
 // The real job body on the patches-only path, polled as the request loop polls it: whoever sees
 // the job finished sees its outcome, every time.
 // The two stores are next to each other, so a poll falls between them (and sees the wrong order)
@@ -122,25 +142,15 @@ public:
 // atomics, so ThreadSanitizer has no data race to report for a wrong order either.
 TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
     runtest::isolated([] {
-        reptest::Tree tree;
-        const std::shared_ptr<Release> velmo =
-            tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
-        velmo->selected = true;
-        tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
-        pkgtest::ScratchDir source;
-        pkgtest::ScratchDir target;
-        std::ofstream(source.path + "/inventory.inf3") << "";
-        FileFetcher fetcher(source.path + "/inventory.inf3", target.path);
-        MicroUpdateManager patches(&fetcher, &tree.components);
-        patches.getProductPatches("velmo", "18.5.0")
+        UpToDateVelmo v;
+        v.patches->getProductPatches("velmo", "18.5.0")
             .patches.insert(std::make_shared<MUPatch>("velmo", "18.5.0", "1", "", false, false, ""));
-        Repository repository;
-        NothingToInstall installer(&tree.components);
         int seenFailed = 0;
         for (int round = 0; round < 200; ++round) {
             // The patch applied in the last round is applied again.
-            patches.setForceReinstall(round > 0);
-            InstallationThread job(&installer, &tree.components, &patches, &tree.inventory.bm, &repository);
+            v.patches->setForceReinstall(round > 0);
+            InstallationThread job(&v.installer, &v.tree.components, v.patches.get(), &v.tree.inventory.bm,
+                                   &v.repository);
             job.start();
             while (!job.finished.load(std::memory_order_acquire)) {
             }
@@ -224,19 +234,9 @@ TEST(InstallationThread, AFailedJobThatLeftWorkOwedOffersToGiveItUp) {
 TEST(InstallationThread, AGiveUpJobWithNothingElseToDoSucceeds) {
     runtest::isolated([] {
         for (const bool abandon : {true, false}) {
-            reptest::Tree tree;
-            const std::shared_ptr<Release> velmo =
-                tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
-            velmo->selected = true;
-            tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
-            pkgtest::ScratchDir source;
-            pkgtest::ScratchDir target;
-            std::ofstream(source.path + "/inventory.inf3") << "";
-            FileFetcher fetcher(source.path + "/inventory.inf3", target.path);
-            MicroUpdateManager patches(&fetcher, &tree.components);
-            Repository repository;
-            NothingToInstall installer(&tree.components);
-            InstallationThread job(&installer, &tree.components, &patches, &tree.inventory.bm, &repository);
+            UpToDateVelmo v;
+            InstallationThread job(&v.installer, &v.tree.components, v.patches.get(), &v.tree.inventory.bm,
+                                   &v.repository);
             job.abandonUnfinished = abandon;
             job.start();
             job.thread->join();
