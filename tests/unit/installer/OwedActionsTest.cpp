@@ -1,12 +1,12 @@
 // The post actions a record of open work owes: named by where their build holds them, taken from the
 // build description kept beside the record, carried by a run that takes the record over, taken once
 // per run, and written off with a removed component only once its packages are gone.
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -263,15 +263,25 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     owed_actions::keep(*tree, record, KeptBuilds());
     OpenWork().open(recordOf(record));
     comp("stats")->markForInstall();
-    auto run = installer();
+    // The ledger as the run's own post step finds it: once that step is done, its actions go.
+    struct LedgerAtPost : insttest::RecordingInstaller {
+        using RecordingInstaller::RecordingInstaller;
+        void installPost() override {
+            seen = OpenWork().read(false);
+            RecordingInstaller::installPost();
+        }
+        std::optional<OpenWork::Record> seen;
+    };
+    auto run = std::make_unique<LedgerAtPost>(&scenario.repository, tree.get(), nullptr);
+    const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
+    run->resolved() = scenario.list({"prod-1.x86_64"});
     OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
     EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
     run->install(false);
     EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
-    // The owed steps it took are not owed by the record it opened either.
-    const std::optional<OpenWork::Record> opened = OpenWork().read(false);
-    ASSERT_TRUE(opened.has_value());
-    EXPECT_EQ(owed({componentAction("stats")}), opened->postActions);
+    // The owed steps it took are not owed by the entry it opened either.
+    ASSERT_TRUE(run->seen.has_value());
+    EXPECT_EQ(owed({componentAction("stats")}), run->seen->postActions);
     std::remove(OpenWork().path().c_str());
 
     run.reset();
