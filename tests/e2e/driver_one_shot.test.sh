@@ -32,7 +32,9 @@ expected='{
   "--without": {"flag": false},
   "--components": {"flag": false},
   "--options": {"flag": false},
-  "--dry-run": {"flag": true}
+  "--dry-run": {"flag": true},
+  "--abandon-unfinished": {"flag": true},
+  "--clear-abandoned": {"flag": true}
 }'
 assert_eq "$expected" "$(cat "$work/completion.out")" "completion listing of install"
 assert_no_file "$LOG_DIR"
