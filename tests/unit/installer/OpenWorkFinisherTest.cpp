@@ -126,7 +126,8 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
         {"the first failure", OpenWork::Ledger{}, "This run (", "but the patch step failed: "},
         {"another product's entry owed", OpenWork::Ledger{record_of("backup", "2.1")}, "This run (",
          "but the patch step failed: "},
-        {"owed as the run began", OpenWork::Ledger{velmo}, "An earlier run (", "restart of the control panel failed again: "},
+        {"owed as the run began", OpenWork::Ledger{velmo}, "An earlier run (",
+         "restart of the control panel failed again: "},
         {"no run start known", std::nullopt, "An earlier run (", "failed again: "},
     };
     for (const Case& c : cases) {
@@ -135,7 +136,8 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
         const std::string report = told.getReport();
         EXPECT_EQ(0u, report.rfind(c.head, 0)) << c.what << ":\n" << report;
         EXPECT_NE(std::string::npos, report.find(std::string(c.why) + failure.getText())) << c.what << ":\n" << report;
-        for (const std::string& part : {work.path(), std::string("installer update"), std::string("--abandon-unfinished")})
+        for (const std::string& part :
+             {work.path(), std::string("installer update"), std::string("--abandon-unfinished")})
             EXPECT_NE(std::string::npos, report.find(part)) << c.what << ": " << part;
         EXPECT_EQ(std::string::npos, report.find("Not all packages were installed")) << c.what << ":\n" << report;
         EXPECT_EQ(4, told.e_class) << c.what;
