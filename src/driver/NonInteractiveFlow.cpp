@@ -33,6 +33,7 @@
 #include "driver/InstallationTypesReporter.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
+#include "driver/OwedEntry.h"
 #include "driver/PackagesReporter.h"
 #include "driver/ProductsReporter.h"
 #include "driver/ReleasesReporter.h"
@@ -386,8 +387,7 @@ void prepare_run(RunObjects& run, const Options& options) {
 
 void check_product_request(const BuildManager& inventory, const std::string& productId, int verb) {
     // An installation that an earlier run left unfinished is not installed yet: this run finishes it.
-    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
-    if (owed && owed->productId == productId) return;
+    if (driver::owed_installation(productId)) return;
     const std::string installed = inventory.getInstalledVersion(productId);
     if (verb == 1 && !installed.empty())
         throw request_error(catalog_text("err_prod_ver_already_installed", installed, productId), 1);
@@ -400,10 +400,7 @@ void check_product_request(const BuildManager& inventory, const std::string& pro
 
 // An installation that an earlier run left unfinished is not installed yet: this run finishes it,
 // whatever form selected its components.
-bool owes_installation_of(const std::string& productId) {
-    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
-    return owed && owed->productId == productId;
-}
+bool owes_installation_of(const std::string& productId) { return driver::owed_installation(productId).has_value(); }
 
 void check_product_requests(const BuildManager& inventory, const Options& options) {
     for (const auto& [productId, request] : options.productRequests) {
@@ -421,8 +418,8 @@ void mark_names(ComponentManager& components, const std::string& productId, cons
 // The components of the release that an earlier run was installing and left without its packages:
 // an update installs them, as that run would have.
 void mark_owed_components(ComponentManager& components, const BuildManager& inventory, const std::string& productId) {
-    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
-    if (!owed || owed->productId != productId || (owed->remaining & OpenWork::PACKAGES) == 0) return;
+    const std::optional<OpenWork::Record> owed = driver::owed_installation(productId);
+    if (!owed || (owed->remaining & OpenWork::PACKAGES) == 0) return;
     if (inventory.getSelectedVersion(productId) != owed->version) return;
     struct Owed : ComponentManager::Visitor {
         Owed(const std::string& id, const OpenWork::Record& r) : product(id), record(r) {}

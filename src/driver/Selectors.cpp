@@ -13,6 +13,7 @@
 #include "common/utils.h"
 #include "components/OptionErrors.h"
 #include "driver/Options.h"
+#include "driver/OwedEntry.h"
 #include "installer/OpenWorkFinisher.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -239,10 +240,15 @@ void Options::interpretUpdate(const BuildManager& inventory) {
         throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
 
     // An installation or upgrade that an earlier run left unfinished is the update of its product:
-    // to the release it was installing, also when nothing of the product is installed yet.
-    const std::optional<OpenWork::Record> owed = OpenWork().read(false);
-    std::shared_ptr<Release> owedRelease;
-    if (owed && !owed->productId.empty() && (selectedProductId.empty() || selectedProductId == owed->productId)) {
+    // to the release it was installing, also when nothing of the product is installed yet. Each
+    // product has its own entry: an update looks at the entry of each product it updates.
+    const OpenWork::Ledger ledger = OpenWork().entries(false);
+    std::map<std::string, std::shared_ptr<Release>> owedReleases;
+    for (const OpenWork::Record& entry : ledger) {
+        if (entry.productId.empty() || owedReleases.count(entry.productId) != 0) continue;
+        if (!selectedProductId.empty() && selectedProductId != entry.productId) continue;
+        const std::optional<OpenWork::Record> owed = driver::owed_installation(ledger, entry.productId);
+        if (!owed) continue;
         const std::string installed = inventory.getInstalledVersion(owed->productId);
         // An update never goes back to an older release: its entry is the admin's to give up.
         if (!installed.empty() && Version(owed->version) < Version(installed)) {
@@ -250,7 +256,8 @@ void Options::interpretUpdate(const BuildManager& inventory) {
                 throw user_error() << OpenWorkFinisher::refusal(
                     *owed, OpenWork().path(), catalog_text("open_work_older_release", owed->version, installed));
         } else if (installed.empty() || !(Version(installed) == Version(owed->version))) {
-            owedRelease = inventory.findReleaseByVersion(owed->productId, owed->version);
+            if (auto release = inventory.findReleaseByVersion(owed->productId, owed->version))
+                owedReleases[owed->productId] = release;
         }
     }
 
@@ -259,18 +266,20 @@ void Options::interpretUpdate(const BuildManager& inventory) {
         products.push_back(selectedProductId);
     } else {
         products = installed_products(inventory);
-        if (owedRelease && std::find(products.begin(), products.end(), owed->productId) == products.end())
-            products.push_back(owed->productId);
+        for (const auto& [product, release] : owedReleases) {
+            if (std::find(products.begin(), products.end(), product) == products.end()) products.push_back(product);
+        }
         if (products.empty()) throw user_error() << message("err_opt_no_installed_prods");
         if (products.size() == 1) selectedProductId = products.front();
     }
     for (const std::string& product : products) {
         setProductAction(product, commandName, ProductRequest::UPGRADE_INSTALLED);
-        if (owedRelease && product == owed->productId) {
+        const auto owedRelease = owedReleases.find(product);
+        if (owedRelease != owedReleases.end()) {
             Log::Line(3) << DEBUG_PREFIX + std::string("the unfinished installation selects release ") +
-                                owedRelease->id;
-            addSelector(Selector::BY_ID, product, owedRelease->id);
-            releaseIds.push_back(owedRelease->id);
+                                owedRelease->second->id;
+            addSelector(Selector::BY_ID, product, owedRelease->second->id);
+            releaseIds.push_back(owedRelease->second->id);
         } else {
             addSelector(Selector::INSTALLED, product, "");
         }

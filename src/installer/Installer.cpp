@@ -115,7 +115,13 @@ std::set<std::string> removed_components(const ComponentManager& components, con
 error post_step_failure() {
     const std::string failed = catalog_text("err_post_actions_failed");
     OpenWork work;
-    const std::optional<OpenWork::Record> owed = work.read(false);
+    // The entry that owes the post step, not the first entry of another product.
+    std::optional<OpenWork::Record> owed;
+    for (const OpenWork::Record& entry : work.entries(false)) {
+        if ((entry.remaining & OpenWork::POST) == 0) continue;
+        owed = entry;
+        break;
+    }
     error e(4, 0, 0, 0);
     if (owed)
         e << OpenWorkFinisher::refusal(*owed, work.path(), catalog_text("open_work_post_failed", failed));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,10 +164,35 @@ OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& c
     return intent;
 }
 
+namespace {
+
+// The ledger as the running run found it (web mode runs one job after another in one process).
+std::mutex runStartMutex;
+std::optional<OpenWork::Ledger> runStart;
+
+// The steps the entry owed as the run began; every step when the start of no run is known.
+unsigned owed_at_run_start(const OpenWork::Record& record) {
+    std::lock_guard<std::mutex> guard(runStartMutex);
+    if (!runStart) return ~0u;
+    unsigned steps = 0;
+    for (const OpenWork::Record& entry : *runStart)
+        if (OpenWork::sameEntry(entry, record)) steps |= entry.remaining;
+    return steps;
+}
+
+bool left_by_earlier_run(const OpenWork::Record& record) { return owed_at_run_start(record) != 0; }
+
+}  // namespace
+
+void OpenWorkFinisher::noteRunStart(std::optional<OpenWork::Ledger> ledger) {
+    std::lock_guard<std::mutex> guard(runStartMutex);
+    runStart = std::move(ledger);
+}
+
 std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why) {
     if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_kept_refused", record.kept, file, why);
-    return catalog_text("open_work_refused", record.command, release_name(record),
-                        OpenWork::stepNames(record.remaining), file, why);
+    return catalog_text(left_by_earlier_run(record) ? "open_work_refused" : "open_work_refused_own", record.command,
+                        release_name(record), OpenWork::stepNames(record.remaining), file, why);
 }
 
 OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
@@ -189,6 +216,7 @@ bool OpenWorkFinisher::finish() {
         }
     }
     const OpenWork::Ledger ledger = work.entries();
+    noteRunStart(ledger);
     tellGivenUp(ledger, work.path());
     bool any = false;
     for (const OpenWork::Record& entry : ledger) {
@@ -310,10 +338,15 @@ error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
     for (const OpenWork::Record& entry : work.entries(false)) {
         const unsigned owed = entry.remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
         if (owed == 0) continue;
-        // Its class and flags stay the failure's; its words are the refusal's.
+        // Its class and flags stay the failure's; its words are the refusal's, which names the ways
+        // out: no words about packages not installed, as the package step is over.
         error e(failure);
-        e.lines.assign(1, refusal(entry, work.path(),
-                                  catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText())));
+        e.e_rep = e.e_sys = e.e_supp = 0;
+        const std::string why =
+            (owed_at_run_start(entry) & owed) != 0
+                ? catalog_text("open_work_step_failed", OpenWork::stepNames(owed), failure.getText())
+                : catalog_text("open_work_follow_up_failed", failure.getText());
+        e.lines.assign(1, refusal(entry, work.path(), why));
         return e;
     }
     return failure;

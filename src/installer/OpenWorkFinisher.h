@@ -57,7 +57,12 @@ public:
     static void tellPending();
     // The refusal of a run because of the open record: what was left, why this run cannot go on
     // (`why`, one line) and the ways out.
+    // An entry that owed nothing when this run began was left by this run: the refusal says so,
+    // and not that an earlier run left it.
     static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why);
+    // What the ledger owed when this run began; none (the start of no run known) makes every entry
+    // an earlier run's.
+    static void noteRunStart(std::optional<OpenWork::Ledger> ledger);
     // One line for each entry with steps given up: named by every run until the admin clears them.
     static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file);
     // A line for each entry that owes work and each that gave some up: what a listing or a status

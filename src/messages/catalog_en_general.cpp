@@ -944,6 +944,14 @@ const CatalogEntry own_texts[] = {
      "the run writes off the steps of what it removes or replaces;\n"
      "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
      "stays as the earlier run left it."},
+    {"open_work_refused_own",
+     "This run (%1%) left the installation of %2% unfinished: %3% are owed, recorded in %4%.\n%5%\n"
+     "Ways out:\n"
+     "  - remove the cause and run 'installer update' (or this command again): it takes the owed steps first;\n"
+     "  - remove the product (installer remove --components <its components>) or install another release of it: "
+     "the run writes off the steps of what it removes or replaces;\n"
+     "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
+     "stays as this run left it."},
     // The front ends' words for work an earlier run left owed: help, the web page's choice.
     {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},
     {"usage_opt_clear_abandoned",
@@ -975,6 +983,7 @@ const CatalogEntry own_texts[] = {
      "that starts now."},
     {"web_give_up_no", "Keep them owed"},
     {"open_work_step_failed", "The owed %1% failed again: %2%"},
+    {"open_work_follow_up_failed", "The packages are installed, but the patch step failed: %1%"},
     {"open_work_packages_not_covered",
      "Its packages are not all installed (%1%), and this run does not install them: it would replace the record "
      "with its own."},

@@ -131,12 +131,18 @@ std::string web_stop_outcome(WebJobKind kind, bool removable, const std::string&
 
 std::optional<WebOwedWork> web_owed_work(const std::string& ledger) {
     OpenWork work = ledger.empty() ? OpenWork() : OpenWork(ledger);
-    // Only looked at: a record that cannot be trusted is the run's to set aside, not the page's.
-    const std::optional<OpenWork::Record> record = work.read(false);
-    if (!record || record->remaining == 0) return std::nullopt;
-    WebOwedWork owed;
-    owed.release = record->productId.empty() ? record->command : record->productId + " " + record->version;
-    owed.steps = OpenWork::stepNames(record->remaining);
+    // Only looked at: a ledger that cannot be trusted is the run's to set aside, not the page's.
+    // Giving up takes every entry that owes a step, so the page names each of them.
+    std::optional<WebOwedWork> owed;
+    unsigned steps = 0;
+    for (const OpenWork::Record& entry : work.entries(false)) {
+        if (entry.remaining == 0) continue;
+        if (!owed) owed.emplace();
+        if (!owed->release.empty()) owed->release += ", ";
+        owed->release += entry.productId.empty() ? entry.command : entry.productId + " " + entry.version;
+        steps |= entry.remaining;
+    }
+    if (owed) owed->steps = OpenWork::stepNames(steps);
     return owed;
 }
 

@@ -35,14 +35,15 @@ std::string web_stop_outcome(WebJobKind kind, bool removable, const std::string&
 
 // Work that an earlier job left owed, as the failure page offers to give it up.
 struct WebOwedWork {
-    // "velmo 18.5.0"
+    // "velmo 18.5.0", or each release that owes a step: "velmo 18.5.0, backup 1.0"
     std::string release;
     // "post actions, patches"
     std::string steps;
     bool operator==(const WebOwedWork&) const = default;
 };
 
-// What the ledger at the path (the installer's own when empty) still owes; none when nothing.
+// What the ledger at the path (the installer's own when empty) still owes, every entry of it; none
+// when nothing.
 std::optional<WebOwedWork> web_owed_work(const std::string& ledger = std::string());
 
 // A failure's text as a web user reads it: the way out that a command line takes (a flag to add)

@@ -41,6 +41,10 @@ refused_with_ways_out() {
 echo "--- the installation fails in its post action" >&2
 flow_run 1 "${INSTALL[@]}"
 assert_file_contains "$work/out" "An error occurred during performing of installation POST actions"
+# Its own failure: this run left the entry, and its packages are all in.
+assert_file_contains "$work/out" "This run ("
+assert_file_not_contains "$work/out" "earlier run ("
+assert_file_not_contains "$work/out" "Not all packages were installed"
 assert_eq 1 "$(post_runs)" "post action runs of the failed installation"
 assert_eq "remains post extensions record patches" "$(grep '^remains' "$RECORD")" "steps owed"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"

@@ -12,7 +12,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/patch_follow_up_lib.sh"
 echo "--- the installation's post-patch action fails" >&2
 touch "$POST_PATCH_FAILS"
 flow_run 1 "${INSTALL[@]}"
-refused_for "failed again: Post-patch action of velmo failed after its patches were applied"
+refused_for "The packages are installed, but the patch step failed: Post-patch action of velmo failed after its patches were applied"
+# The first failure is this run's own, and its packages are all in.
+assert_file_contains "$work/words" "This run ("
+assert_file_not_contains "$work/words" "earlier run ("
+assert_file_not_contains "$work/words" "Not all packages were installed"
 assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands"
 assert_eq 1 "$(runs "$POST_PATCH_LOG")" "post-patch action runs"
 assert_eq 0 "$(runs "$RESTART_LOG")" "restarts"

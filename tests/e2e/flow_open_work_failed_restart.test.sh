@@ -13,7 +13,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/patch_follow_up_lib.sh"
 echo "--- the restart after the installation's patch fails" >&2
 touch "$RESTART_FAILS"
 flow_run 1 "${INSTALL[@]}"
-refused_for "failed again: The control panel service could not be restarted after patching"
+refused_for "The packages are installed, but the patch step failed: The control panel service could not be restarted after patching"
+# The first failure is this run's own, and its packages are all in.
+assert_file_contains "$work/words" "This run ("
+assert_file_not_contains "$work/words" "earlier run ("
+assert_file_not_contains "$work/words" "Not all packages were installed"
 assert_eq 1 "$(runs "$POST_PATCH_LOG")" "post-patch action runs"
 assert_eq 1 "$(runs "$RESTART_LOG")" "restarts"
 assert_eq "remains restart" "$(grep '^remains' "$RECORD")" "steps owed"

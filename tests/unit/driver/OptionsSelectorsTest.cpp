@@ -1,8 +1,10 @@
 // The selector stage of the command syntax: free arguments classified against the inventory and
 // turned into selectors, product requests and the command of the run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "OptionsTestSupport.h"
+#include "common/OpenWork.h"
 #include "inventory/InventoryTestSupport.h"
 #include "packages/PackagesTestSupport.h"
 
@@ -265,6 +267,46 @@ TEST_F(OptionsSelectorsTest, UpdateOnlyInstalledProductBecomesTheSelectedOne) {
     Options::resetForTests();
     inventory.bm.releases[0]->installedVersion.clear();
     EXPECT_EQ(msg("err_opt_no_installed_prods") + "\n", failure({"update"}));
+}
+
+// Each product's unfinished installation has its own ledger entry: an update takes each product
+// to the release of its own entry, whichever entry stands first, and another product's entry
+// changes nothing for it.
+TEST_F(OptionsSelectorsTest, UpdateTakesEachProductToTheReleaseOfItsOwnEntry) {
+    OpenWork ledger;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { ::unlink(path.c_str()); }
+    } cleanup{ledger.path()};
+    OpenWork::Record velmo;
+    velmo.productId = "velmo";
+    velmo.version = "18.1";
+    velmo.remaining = OpenWork::PACKAGES | OpenWork::POST;
+    OpenWork::Record webmolder = velmo;
+    webmolder.productId = "webmolder";
+    webmolder.version = "2.0";
+    struct Case {
+        const char* what;
+        std::vector<OpenWork::Record> entries;
+        std::initializer_list<std::string> args;
+        std::string selectors;
+    } cases[] = {
+        {"velmo's entry alone", {velmo}, {"update"}, "2:velmo:VELMO_18_1 "},
+        {"another product's entry first", {webmolder, velmo}, {"update"}, "2:velmo:VELMO_18_1 2:webmolder:WM_2_0 "},
+        {"another product's entry after", {velmo, webmolder}, {"update"}, "2:velmo:VELMO_18_1 2:webmolder:WM_2_0 "},
+        {"the named product's entry after another's",
+         {velmo, webmolder},
+         {"update", "webmolder"},
+         "2:webmolder:WM_2_0 "},
+        {"the named product without an entry", {webmolder}, {"update", "velmo"}, "1:velmo: "},
+        {"only another product's entry", {webmolder}, {"update"}, "1:velmo: 2:webmolder:WM_2_0 "},
+    };
+    for (const Case& c : cases) {
+        ::unlink(ledger.path().c_str());
+        for (const OpenWork::Record& entry : c.entries) ledger.open(entry);
+        Options::resetForTests();
+        EXPECT_EQ(c.selectors, selectorsOf(interpret(c.args))) << c.what;
+    }
 }
 
 TEST_F(OptionsSelectorsTest, AddAndRemoveActOnTheOnlyInstalledProductOrTheNamedOne) {

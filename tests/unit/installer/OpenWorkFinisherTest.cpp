@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "components/QzComponent.h"
 #include "installer/OpenWorkFinisher.h"
 #include "inventory/Release.h"
+#include "packages/PackagesTestSupport.h"
 
 namespace {
 
@@ -68,6 +70,84 @@ TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut)
                              "The owed post actions failed again: boom", "installer update", "remove the product",
                              "install another release", "--abandon-unfinished"})
         EXPECT_NE(std::string::npos, text.find(part)) << part << " missing in:\n" << text;
+}
+
+// The refusal says an earlier run left the entry only when the entry owed work as this run began;
+// one that this run opened (its own post action or patch follow-up failing) is told as this run's.
+TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheEntry) {
+    const OpenWork::Record velmo = record_of("velmo", "18.5.0");
+    OpenWork::Record gaveUp = velmo;
+    gaveUp.remaining = 0;
+    gaveUp.givenUp = OpenWork::POST;
+    struct Case {
+        const char* what;
+        std::optional<OpenWork::Ledger> atStart;
+        bool earlier;
+    } cases[] = {
+        {"no run start known", std::nullopt, true},
+        {"the entry owed as the run began", OpenWork::Ledger{record_of("backup", "2.1"), velmo}, true},
+        {"the ledger was empty as the run began", OpenWork::Ledger{}, false},
+        {"only another product's entry owed", OpenWork::Ledger{record_of("backup", "2.1")}, false},
+        {"another release of the product owed", OpenWork::Ledger{record_of("velmo", "18.4.0")}, false},
+        {"the entry had only given-up steps", OpenWork::Ledger{gaveUp}, false},
+    };
+    const std::string earlier = "An earlier run (" + velmo.command + ")";
+    const std::string own = "This run (" + velmo.command + ")";
+    for (const Case& c : cases) {
+        OpenWorkFinisher::noteRunStart(c.atStart);
+        const std::string text = OpenWorkFinisher::refusal(velmo, "/root/.setwright/open-work", "boom");
+        EXPECT_EQ(c.earlier, text.rfind(earlier, 0) == 0) << c.what << ":\n" << text;
+        EXPECT_EQ(!c.earlier, text.rfind(own, 0) == 0) << c.what << ":\n" << text;
+        EXPECT_EQ(c.earlier, text.find("earlier") != std::string::npos) << c.what << ":\n" << text;
+        for (const char* part : {"/root/.setwright/open-work", "boom", "installer update", "--abandon-unfinished"})
+            EXPECT_NE(std::string::npos, text.find(part)) << c.what << ": " << part;
+    }
+    OpenWorkFinisher::noteRunStart(std::nullopt);
+}
+
+// A patch follow-up that fails is told as the refusal of the entry that owes it: the first time as
+// this run's failure, when the entry owed it as the run began as a failure again; never with words
+// about packages not installed, as the package step is over.
+TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) {
+    pkgtest::ScratchDir state;
+    OpenWork work(state.path + "/open-work");
+    OpenWork::Record velmo = record_of("velmo", "18.5.0");
+    velmo.remaining = OpenWork::POST_PATCH | OpenWork::RESTART;
+    work.open(velmo);
+    error failure(4, 2, 2, 2);
+    failure << "The control panel service could not be restarted after patching";
+    failure.setFlag(error::FLAG_EXPECTED);
+    struct Case {
+        const char* what;
+        std::optional<OpenWork::Ledger> atStart;
+        const char* head;
+        const char* why;
+    } cases[] = {
+        {"the first failure", OpenWork::Ledger{}, "This run (", "but the patch step failed: "},
+        {"another product's entry owed", OpenWork::Ledger{record_of("backup", "2.1")}, "This run (",
+         "but the patch step failed: "},
+        {"owed as the run began", OpenWork::Ledger{velmo}, "An earlier run (",
+         "restart of the control panel failed again: "},
+        {"no run start known", std::nullopt, "An earlier run (", "failed again: "},
+    };
+    for (const Case& c : cases) {
+        OpenWorkFinisher::noteRunStart(c.atStart);
+        const error told = OpenWorkFinisher::followUpRefusal(failure, work);
+        const std::string report = told.getReport();
+        EXPECT_EQ(0u, report.rfind(c.head, 0)) << c.what << ":\n" << report;
+        EXPECT_NE(std::string::npos, report.find(std::string(c.why) + failure.getText())) << c.what << ":\n" << report;
+        for (const std::string& part :
+             {work.path(), std::string("installer update"), std::string("--abandon-unfinished")})
+            EXPECT_NE(std::string::npos, report.find(part)) << c.what << ": " << part;
+        EXPECT_EQ(std::string::npos, report.find("Not all packages were installed")) << c.what << ":\n" << report;
+        EXPECT_EQ(4, told.e_class) << c.what;
+        EXPECT_TRUE(told.hasFlag(error::FLAG_EXPECTED)) << c.what;
+    }
+    OpenWorkFinisher::noteRunStart(std::nullopt);
+
+    // Without an entry that owes a patch step the failure stays as it is.
+    work.close(velmo);
+    EXPECT_EQ(failure.getReport(), OpenWorkFinisher::followUpRefusal(failure, work).getReport());
 }
 
 class OpenWorkFinisherIntent : public comptest::ComponentTree {};

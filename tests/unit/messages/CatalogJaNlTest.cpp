@@ -91,6 +91,8 @@ const Kind kinds[] = {
       "open_work_abandoned",
       "open_work_packages_installed_now",
       "open_work_refused",
+      "open_work_refused_own",
+      "open_work_follow_up_failed",
       "open_work_step_failed",
       "open_work_packages_not_covered",
       "open_work_left_owed",

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "common/OpenWork.h"
 #include "messages/CatalogText.h"
+#include "packages/PackagesTestSupport.h"
 #include "webui/WebJobWords.h"
 
 namespace {
@@ -132,6 +137,56 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, web_failure_text(c.text)) << c.what;
+}
+
+// Giving up on the page takes every entry that owes a step: the page names each, not only the
+// first; an entry that owes nothing (only given-up steps left) is not named.
+TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
+    pkgtest::ScratchDir state;
+    const std::string ledger = state.path + "/open-work";
+    OpenWork::Record velmo;
+    velmo.productId = "velmo";
+    velmo.version = "18.5.0";
+    velmo.remaining = OpenWork::POST;
+    OpenWork::Record backup = velmo;
+    backup.productId = "backup";
+    backup.version = "2.1";
+    backup.remaining = OpenWork::PACKAGES;
+    OpenWork::Record gaveUp = velmo;
+    gaveUp.productId = "mailer";
+    gaveUp.remaining = 0;
+    gaveUp.givenUp = OpenWork::RESTART;
+    struct Case {
+        const char* what;
+        std::vector<OpenWork::Record> entries;
+        std::optional<WebOwedWork> expected;
+    } cases[] = {
+        {"one entry", {velmo}, WebOwedWork{"velmo 18.5.0", OpenWork::stepNames(OpenWork::POST)}},
+        {"two entries",
+         {velmo, backup},
+         WebOwedWork{"velmo 18.5.0, backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES | OpenWork::POST)}},
+        {"an entry with only steps given up",
+         {gaveUp, backup},
+         WebOwedWork{"backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES)}},
+        {"nothing owed", {gaveUp}, std::nullopt},
+        {"no ledger", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ::unlink(ledger.c_str());
+        for (const OpenWork::Record& entry : c.entries) {
+            if (entry.givenUp == 0) {
+                OpenWork(ledger).open(entry);
+                continue;
+            }
+            // Only a step owed can be given up.
+            OpenWork::Record owing = entry;
+            owing.remaining = entry.givenUp;
+            owing.givenUp = 0;
+            OpenWork(ledger).open(owing);
+            OpenWork(ledger).change({OpenWork::Change::GIVE_UP, owing});
+        }
+        EXPECT_EQ(c.expected, web_owed_work(ledger)) << c.what;
+    }
 }
 
 }  // namespace
