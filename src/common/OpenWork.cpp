@@ -657,7 +657,7 @@ unsigned OpenWork::remaining() {
     return steps;
 }
 
-void OpenWork::change(const Change& change) {
+void OpenWork::change(const Change& change, LedgerKey) {
     if ((change.what == Change::OPEN && change.entry.remaining == 0) ||
         (change.what == Change::OWED && change.steps == 0))
         throw INTERNAL_ERROR;

@@ -10,6 +10,20 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class LedgerWriter;
+}
+struct LedgerTestKey;
+
+// The right to write the ledger. Only the run's step runner holds it: lower layers report that a
+// step happened (common/StepReport.h) and the runner writes the transition, so no layer writes a
+// step before it happened or behind the run's back. Tests get it from their own friend.
+class LedgerKey {
+    friend class engine::LedgerWriter;
+    friend struct LedgerTestKey;
+    LedgerKey() = default;
+};
+
 class OpenWork {
 public:
     // The steps an entry owes, in the order they run: the installation's own steps after the
@@ -132,14 +146,14 @@ public:
     // one, also after a crash; temporaries a killed write left are removed. Raises error, writing
     // nothing, when the directory is there but not root's alone: a ledger there could not be
     // trusted later. A ledger left with no entry is removed.
-    void change(const Change& change);
+    void change(const Change& change, LedgerKey key);
     // Shorthands of change().
-    void open(const Record& record) { change({Change::OPEN, record}); }
-    void writeOff(const Record& entry, unsigned steps) { change({Change::HAPPENED, entry, steps}); }
+    void open(const Record& record, LedgerKey key) { change({Change::OPEN, record}, key); }
+    void writeOff(const Record& entry, unsigned steps, LedgerKey key) { change({Change::HAPPENED, entry, steps}, key); }
     // Of every entry that owes the step and no step before it.
-    void writeOff(Step step) { change({Change::HAPPENED, {}, step, true}); }
-    void close(const Record& entry) { change({Change::DROP, entry}); }
-    void owe(const Record& entry, unsigned steps) { change({Change::OWED, entry, steps}); }
+    void writeOff(Step step, LedgerKey key) { change({Change::HAPPENED, {}, step, true}, key); }
+    void close(const Record& entry, LedgerKey key) { change({Change::DROP, entry}, key); }
+    void owe(const Record& entry, unsigned steps, LedgerKey key) { change({Change::OWED, entry, steps}, key); }
     // The steps the entries still owe together; 0 without any. Changes nothing.
     unsigned remaining();
 

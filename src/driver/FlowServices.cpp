@@ -21,6 +21,7 @@
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
+#include "engine/LedgerWriter.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallRPM.h"
 #include "installer/Installer.h"
@@ -442,6 +443,9 @@ SystemSpecificConfigurator* create_system_configurator(Repository* repository, F
     if (!inputs.nativePackageManagers) Log::Line(2) << catalog_text("system_native_pkg_managers_disabled");
     if (choice == ConfiguratorChoice::YUM) {
         auto yum = std::make_unique<YumConfigurator>(source, sources, repository);
+        // Installing yum itself is a package step before the run: its steps are written as a run's.
+        engine::LedgerWriter ledgerWriter;
+        const StepReport::Registration writes(&ledgerWriter);
         yum->ensureYumReady();
         return yum.release();
     }

@@ -12,6 +12,7 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
+#include "engine/LedgerWriter.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -35,6 +36,9 @@ void confirm(Session& session) {
 }  // namespace
 
 Outcome run(Session& session, const FrontEnd& frontEnd) {
+    // The steps the lower layers report as happened are written by this run alone.
+    LedgerWriter ledgerWriter;
+    const StepReport::Registration writes(&ledgerWriter);
     Installer& installer = *checked_pointer(session.installer);
     MicroUpdateManager& patches = *checked_pointer(session.patches);
     std::optional<OpenWorkFinisher> finisher;

@@ -13,6 +13,7 @@
 #include "common/Regexp.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
+#include "common/StepReport.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -187,7 +188,7 @@ void Installer::install(bool systemOnly) {
     // The descriptions that the owed actions come from are kept before the ledger names them.
     owed_actions::keep(*checked_pointer(componentManager), owed.postActions,
                        KeptBuilds(KeptBuilds::besideRecord(openWork.path())));
-    openWork.open(owed);
+    StepReport::opened(owed);
     bool stoppedHalfWay = false;
     {
         // The package tool and the steps that belong with it (post actions, extensions, the record
@@ -199,7 +200,7 @@ void Installer::install(bool systemOnly) {
             if (fullRun) installPrep();
         } catch (const interruption&) {
             // Stopped before the bootstrapper packages started: nothing owed.
-            if (!transaction.toolStarted()) openWork.close(owed);
+            if (!transaction.toolStarted()) StepReport::dropped(owed);
             throw;
         } catch (const error&) {
             // Its packages ended half-way by whoever stopped the run, as below.
@@ -211,7 +212,7 @@ void Installer::install(bool systemOnly) {
             if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
             // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted()) openWork.close(owed);
+            if (!transaction.toolStarted()) StepReport::dropped(owed);
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its
@@ -224,10 +225,10 @@ void Installer::install(bool systemOnly) {
             }
         }
         if (!stoppedHalfWay) {
-            openWork.writeOff(owed, OpenWork::PACKAGES);
+            StepReport::happened(owed, OpenWork::PACKAGES);
             for (const OpenWork::Record& replaced : replacedWork) {
                 // Written off once this run's own package step has happened, never before.
-                if (!OpenWork::sameEntry(replaced, owed)) openWork.close(replaced);
+                if (!OpenWork::sameEntry(replaced, owed)) StepReport::dropped(replaced);
                 Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
                                              OpenWork::stepNames(replaced.remaining));
             }
@@ -236,9 +237,9 @@ void Installer::install(bool systemOnly) {
                 writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun);
             if (fullRun) installPost();
             // A run that takes no post step leaves the carried actions owed.
-            if (fullRun || carriedActions.empty()) openWork.writeOff(owed, OpenWork::POST);
+            if (fullRun || carriedActions.empty()) StepReport::happened(owed, OpenWork::POST);
             if (!systemOnly) extensions.install(resolvedList);
-            openWork.writeOff(owed, OpenWork::EXTENSIONS);
+            StepReport::happened(owed, OpenWork::EXTENSIONS);
         }
     }
     if (stoppedHalfWay) {
@@ -341,9 +342,9 @@ void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Recor
     }
     if (record->postActions.empty() && !postStep) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
     if (record->remaining == 0)
-        openWork.close(*record);
+        StepReport::dropped(*record);
     else
-        openWork.open(*record);
+        StepReport::opened(*record);
     Log::Line(0) << catalog_text("open_work_actions_written_off", replaced_name(earlier), joined(components));
 }
 

@@ -13,6 +13,7 @@
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/RunState.h"
+#include "common/StepReport.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -209,7 +210,7 @@ bool OpenWorkFinisher::finish() {
     if (options.clearAbandoned) {
         const OpenWork::Ledger given = work.givenUp();
         if (!given.empty()) {
-            work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+            StepReport::cleared();
             for (const OpenWork::Record& entry : given)
                 Log::Line(0) << catalog_text("open_work_given_up_cleared", release_name(entry),
                                              OpenWork::stepNames(entry.givenUp), work.path());
@@ -224,7 +225,7 @@ bool OpenWorkFinisher::finish() {
         any = true;
         if (options.abandonUnfinished) {
             // Given up is a state: named until the admin clears it.
-            work.change({OpenWork::Change::GIVE_UP, entry});
+            StepReport::givenUp(entry);
             givenUpNow |= entry.remaining;
             Log::Line(0) << catalog_text("open_work_abandoned", release_name(entry),
                                          OpenWork::stepNames(entry.remaining), work.path());
@@ -261,8 +262,8 @@ bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work
     Repository& repo = *checked_pointer(repository);
     // What is taken is told by a stop of this run before its own package step.
     unsigned taken = 0;
-    const auto took = [this, &work, &taken](OpenWork::Step step) {
-        work.writeOff(*record, step);
+    const auto took = [this, &taken](OpenWork::Step step) {
+        StepReport::happened(*record, step);
         taken |= step;
         note_open_work_taken(OpenWork::stepNames(taken));
     };
@@ -294,7 +295,7 @@ bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work
                 took(OpenWork::POST);
             } else if (!taking.empty()) {
                 record->postActions = leaving;
-                work.open(*record);
+                StepReport::opened(*record);
             }
         }
         if (record->remaining & OpenWork::EXTENSIONS) {

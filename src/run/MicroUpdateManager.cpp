@@ -10,6 +10,7 @@
 #include "common/ProgressValueRender.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
+#include "common/StepReport.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -258,8 +259,8 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
                 // Owed before the patch changes anything (where no ledger can be kept, nothing is
                 // changed): a run cut short from here on leaves the product's follow-up and the
                 // restart to the next run, and the patch too until it is recorded.
-                OpenWork().owe(release_entry(patch->getProductId(), patch->getProductVersion()),
-                               OpenWork::PATCH_FOLLOW_UPS);
+                StepReport::owed(release_entry(patch->getProductId(), patch->getProductVersion()),
+                                 OpenWork::PATCH_FOLLOW_UPS);
                 patch->apply();
                 MUInstalledDB::instance().flush();
             }
@@ -289,7 +290,7 @@ void MicroUpdateManager::foldOwedMarks() {
         Log::Line(1) << "The patch follow-ups owed for " << product.id << " " << product.version << " by "
                      << MUInstalledDB::path() << " are kept in " << ledger.path()
                      << " now: " << OpenWork::stepNames(steps);
-        ledger.owe(release_entry(product.id, product.version), steps);
+        StepReport::owed(release_entry(product.id, product.version), steps);
     }
     db.clearOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
     db.flush();
@@ -300,7 +301,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
     if (OptionValues::instance().skipPatch) {
         // The follow-ups of patches applied earlier stay owed: the run is refused for them.
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
-        OpenWork().writeOff(OpenWork::PATCHES);
+        StepReport::happened(OpenWork::PATCHES);
         return false;
     }
     struct Restore {
@@ -359,7 +360,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         }
     }
     // The patches are in: what is left of the step is the follow-ups, each owed on its own.
-    OpenWork().writeOff(OpenWork::PATCHES);
+    StepReport::happened(OpenWork::PATCHES);
     // A restart that an earlier run owes is done here too, once, even when nothing is patched now.
     if (patched || (owed_follow_ups("", "") & OpenWork::RESTART) != 0) {
         InterruptionDeferral whole;
@@ -371,7 +372,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         }
         restartPanelService();
         // Of every entry whose post-patch actions are done: one restart serves them all.
-        OpenWork().writeOff(OpenWork::RESTART);
+        StepReport::happened(OpenWork::RESTART);
     }
     note_patch_step_done();
     // A stop that waited for the step takes effect before the run says it succeeded.
@@ -383,7 +384,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
 void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build) {
     applyPostMuActions(entry.productId, build);
     // Written off once they ran; the restart stays owed until it has run.
-    OpenWork().writeOff(release_entry(entry.productId, entry.version), OpenWork::POST_PATCH);
+    StepReport::happened(release_entry(entry.productId, entry.version), OpenWork::POST_PATCH);
 }
 
 void MicroUpdateManager::applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build) {
@@ -444,7 +445,7 @@ void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     } v(*componentManager);
     buildManager->accept(v);
     MUInstalledDB::instance().flush();
-    OpenWork().writeOff(OpenWork::RECORD);
+    StepReport::happened(OpenWork::RECORD);
 }
 
 std::shared_ptr<MUPatch> MicroUpdateManager::getLatestPatch(const std::string& productId,

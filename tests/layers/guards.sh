@@ -32,6 +32,24 @@ printf '#include "installer/Installer.h"\n#include "inventory/BuildLoader.h"\n#i
 "$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer installer) "$work/top.cpp" ||
     fail "an installer-layer source cannot include the installer's and a lower layer's headers"
 
+# One writer of the ledger: the key that OpenWork's writes take is made by the engine's writer alone.
+# A call from any other layer does not compile; the same call in the engine's writer does.
+printf '#include "common/OpenWork.h"\nvoid f() { OpenWork("/x").writeOff(OpenWork::POST, LedgerKey()); }\n' > "$work/key.cpp"
+if "$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer installer) "$work/key.cpp" 2> "$work/key.err"; then
+    fail "an installer-layer source writes the ledger"
+fi
+grep -q "LedgerKey" "$work/key.err" || fail "the ledger's write failed for another reason: $(cat "$work/key.err")"
+printf '#include "common/OpenWork.h"\nnamespace engine {\nclass LedgerWriter {\n    void f() { OpenWork("/x").writeOff(OpenWork::POST, LedgerKey()); }\n};\n}\n' > "$work/writer.cpp"
+"$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer engine) "$work/writer.cpp" ||
+    fail "the engine's writer cannot write the ledger"
+# And no source outside the engine and the ledger's own files names the key, or calls the ledger's
+# write on whatever key it got hold of.
+ledger_writes() {
+    grep -rnE 'LedgerKey|[.>]change\([^)]*,[^)]*\)|OpenWork::change' "$1/src" --include='*.cpp' --include='*.h' |
+        grep -vE "^$1/src/(engine/|common/OpenWork\.(h|cpp):)" || true
+}
+[ -z "$(ledger_writes "$source")" ] || fail "the ledger is written outside the engine: $(ledger_writes "$source")"
+
 mkdir "$work/tree"
 cp -R "$source/src" "$source/cmake" "$work/tree/"
 "$source/tools/upward-includes.py" "$work/tree" > "$work/clean.out" 2>&1 || fail "the copy of the tree: $(cat "$work/clean.out")"
@@ -44,6 +62,15 @@ printf '#include "inventory/BuildLoader.h"\n' >> "$work/tree/src/components/QzGr
 if "$source/tools/upward-includes.py" "$work/tree" > "$work/placed.out" 2>&1; then fail "the build loader's header passed"; fi
 grep -q "^components/QzGroup.cpp:[0-9]*: inventory/BuildLoader.h$" "$work/placed.out" || fail "not listed: $(cat "$work/placed.out")"
 sed -i '$d' "$work/tree/src/components/QzGroup.cpp"
+printf 'void f(OpenWork& w, LedgerKey k) { w.writeOff(OpenWork::POST, k); }\n' >> "$work/tree/src/run/MicroUpdateManager.cpp"
+ledger_writes "$work/tree" | grep -q "^$work/tree/src/run/MicroUpdateManager.cpp:" ||
+    fail "a ledger write planted in the run layer passed: $(ledger_writes "$work/tree")"
+sed -i '$d' "$work/tree/src/run/MicroUpdateManager.cpp"
+printf 'void f(OpenWork& w) { w.change({}, {}); }\n' >> "$work/tree/src/installer/Installer.cpp"
+ledger_writes "$work/tree" | grep -q "^$work/tree/src/installer/Installer.cpp:" ||
+    fail "a ledger write with a key made in place passed: $(ledger_writes "$work/tree")"
+sed -i '$d' "$work/tree/src/installer/Installer.cpp"
+[ -z "$(ledger_writes "$work/tree")" ] || fail "the copy of the tree writes the ledger outside the engine"
 mkdir "$work/tree/src/elsewhere"
 if "$source/tools/upward-includes.py" "$work/tree" > "$work/folder.out" 2>&1; then fail "a folder without a layer passed"; fi
 grep -q "^src/elsewhere:" "$work/folder.out" || fail "not listed: $(cat "$work/folder.out")"

@@ -24,10 +24,12 @@
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/RunState.h"
+#include "common/StepReport.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
+#include "engine/LedgerWriter.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/Installer.h"
 #include "installer/auto_configurator.h"
@@ -172,6 +174,9 @@ int main(int argc, char** argv) {
             // This program drives the package back end alone: what an earlier case left owed is no
             // installation of its own to finish (the flows finish it first).
             std::remove(OpenWork().path().c_str());
+            // Written as the run writes the steps the installer reports.
+            engine::LedgerWriter ledgerWriter;
+            const StepReport::Registration writes(&ledgerWriter);
             installer->install(false);
             std::cout << "installed\n";
         }

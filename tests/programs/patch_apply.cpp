@@ -9,9 +9,11 @@
 #include <string>
 
 #include "common/Log.h"
+#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
+#include "engine/LedgerWriter.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
         MicroUpdateManager manager(&fetcher, &components);
         manager.loadReleasePatches(build);
         manager.setForceReinstall(false);
+        // Written as the run writes the steps the patch manager reports.
+        engine::LedgerWriter ledgerWriter;
+        const StepReport::Registration writes(&ledgerWriter);
         manager.cleanInstalledMUDB(&inventory);
         TimeReport report;
         const bool patched = manager.installPatches(nullptr, nullptr);

@@ -20,11 +20,13 @@
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/ReportError.h"
+#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "driver/Options.h"
+#include "engine/LedgerWriter.h"
 #include "installer/Installer.h"
 #include "installer/Up2dateConfigurator.h"
 #include "installer/YumConfigurator.h"
@@ -131,6 +133,9 @@ int main(int argc, char** argv) {
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
         std::remove(OpenWork().path().c_str());
+        // Written as the run writes the steps the installer reports.
+        engine::LedgerWriter ledgerWriter;
+        const StepReport::Registration writes(&ledgerWriter);
         installer->install(false);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)

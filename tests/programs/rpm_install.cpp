@@ -21,9 +21,11 @@
 #include "common/OpenWork.h"
 #include "common/Opsys.h"
 #include "common/ReportError.h"
+#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "driver/Options.h"
+#include "engine/LedgerWriter.h"
 #include "installer/InstallRPM.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
         std::remove(OpenWork().path().c_str());
+        // Written as the run writes the steps the installer reports.
+        engine::LedgerWriter ledgerWriter;
+        const StepReport::Registration writes(&ledgerWriter);
         installer.install(false);
     } catch (const error& e) {
         std::istringstream text(e.getText());

@@ -12,8 +12,10 @@
 
 #include "common/Log.h"
 #include "common/ReportError.h"
+#include "common/StepReport.h"
 #include "common/error.h"
 #include "driver/Options.h"
+#include "engine/LedgerWriter.h"
 #include "installer/YumConfigurator.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
         if (argc == 6) sources->setYumSource(argv[4], argv[5]);
         std::cout << "before " << installed_yum(*repository) << "\n";
         YumConfigurator yum("", sources, repository);
+        // Written as the run writes the steps the installer reports.
+        engine::LedgerWriter ledgerWriter;
+        const StepReport::Registration writes(&ledgerWriter);
         yum.ensureYumReady();
         std::cout << "after " << installed_yum(*repository) << "\n";
     } catch (const error& e) {

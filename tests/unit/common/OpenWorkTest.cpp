@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/error.h"
@@ -344,11 +345,11 @@ TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
 // none writes nothing off and leaves no file.
 TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
     OpenWork work(path);
-    work.writeOff(OpenWork::PATCHES);
+    work.writeOff(OpenWork::PATCHES, test_ledger_key());
     EXPECT_FALSE(fs::exists(dir / "state"));
     EXPECT_EQ(0u, work.remaining());
 
-    work.open(full_record());
+    work.open(full_record(), test_ledger_key());
     struct stat st {};
     ASSERT_EQ(0, ::stat(path.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 07777);
@@ -358,7 +359,7 @@ TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
 
     unsigned owed = OpenWork::ALL_STEPS;
     for (OpenWork::Step step : {OpenWork::PACKAGES, OpenWork::POST, OpenWork::EXTENSIONS, OpenWork::RECORD}) {
-        work.writeOff(step);
+        work.writeOff(step, test_ledger_key());
         owed &= ~static_cast<unsigned>(step);
         EXPECT_EQ(owed, work.remaining());
         // The rest of the entry is kept for the steps still owed; the owed actions go with theirs.
@@ -368,9 +369,9 @@ TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
         EXPECT_EQ(expected, *OpenWork(path).read());
     }
     // A step already done changes nothing.
-    work.writeOff(OpenWork::POST);
+    work.writeOff(OpenWork::POST, test_ledger_key());
     EXPECT_EQ(OpenWork::PATCHES, work.remaining());
-    work.writeOff(OpenWork::PATCHES);
+    work.writeOff(OpenWork::PATCHES, test_ledger_key());
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(std::vector<std::string>{}, names());
 }
@@ -380,22 +381,22 @@ TEST_F(OpenWorkFile, StepsAreWrittenOffUntilNothingIsLeft) {
 // link planted at the path is replaced, never written through.
 TEST_F(OpenWorkFile, EntriesAreWrittenWhole) {
     OpenWork work(path);
-    work.open(full_record());
+    work.open(full_record(), test_ledger_key());
     OpenWork::Record second = full_record();
     second.productId = "other";
     second.remaining = OpenWork::POST | OpenWork::PATCHES;
-    work.open(second);
+    work.open(second, test_ledger_key());
     EXPECT_EQ((OpenWork::Ledger{full_record(), second}), work.entries());
     OpenWork::Record again = full_record();
     again.remaining = OpenWork::PATCHES;
-    work.open(again);
+    work.open(again, test_ledger_key());
     EXPECT_EQ((OpenWork::Ledger{again, second}), work.entries());
     EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
 
     // What a write killed before its rename leaves, beside what is not its own.
     for (const char* name : {"open-work.Ab12cZ", "open-work.unreadable", "open-work.d", "open-work.Ab12c"})
         write_text((dir / "state" / name).string(), "left");
-    work.writeOff(second, OpenWork::POST);
+    work.writeOff(second, OpenWork::POST, test_ledger_key());
     EXPECT_EQ((std::vector<std::string>{"open-work", "open-work.Ab12c", "open-work.d", "open-work.unreadable"}),
               names());
 
@@ -403,7 +404,7 @@ TEST_F(OpenWorkFile, EntriesAreWrittenWhole) {
     std::ofstream(target) << "untouched";
     fs::remove(path);
     fs::create_symlink(target, path);
-    work.open(full_record());
+    work.open(full_record(), test_ledger_key());
     EXPECT_EQ("untouched", read_file(target));
     EXPECT_FALSE(fs::is_symlink(path));
     EXPECT_EQ(full_record(), *work.read());
@@ -423,7 +424,7 @@ TEST_F(OpenWorkFile, APreviousRecordBecomesTheLedger) {
     expected.command = "installer install velmo";
     expected.packages = {{"velmo-core", "18.5.0-1"}};
     EXPECT_EQ(OpenWork::Ledger{expected}, work.entries());
-    work.writeOff(expected, OpenWork::PACKAGES);
+    work.writeOff(expected, OpenWork::PACKAGES, test_ledger_key());
     expected.remaining = OpenWork::RECORD;
     EXPECT_EQ(OpenWork::format({expected}), read_file(path));
     EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
@@ -433,8 +434,8 @@ TEST_F(OpenWorkFile, APreviousRecordBecomesTheLedger) {
 // that only names what was given up is removed then.
 TEST_F(OpenWorkFile, GivenUpIsNamedUntilCleared) {
     OpenWork work(path);
-    work.open(full_record());
-    work.change({OpenWork::Change::GIVE_UP, full_record()});
+    work.open(full_record(), test_ledger_key());
+    work.change({OpenWork::Change::GIVE_UP, full_record()}, test_ledger_key());
     EXPECT_EQ(0u, work.remaining());
     EXPECT_FALSE(work.read().has_value());
     const OpenWork::Ledger given = work.givenUp();
@@ -442,11 +443,11 @@ TEST_F(OpenWorkFile, GivenUpIsNamedUntilCleared) {
     EXPECT_EQ(OpenWork::ALL_STEPS, given.front().givenUp);
     EXPECT_EQ(full_record().postActions, given.front().givenUpActions);
     // A later run of the same release does not forget it.
-    work.open(release("velmo", "18.5.0", OpenWork::PATCHES));
+    work.open(release("velmo", "18.5.0", OpenWork::PATCHES), test_ledger_key());
     EXPECT_EQ(OpenWork::ALL_STEPS, work.givenUp().front().givenUp);
-    work.writeOff(OpenWork::PATCHES);
+    work.writeOff(OpenWork::PATCHES, test_ledger_key());
     EXPECT_TRUE(fs::exists(path));
-    work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+    work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}}, test_ledger_key());
     EXPECT_TRUE(work.givenUp().empty());
     EXPECT_FALSE(fs::exists(path));
 }
@@ -549,7 +550,7 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         OpenWork work(path);
-        work.open(full_record());
+        work.open(full_record(), test_ledger_key());
         c.plant(dir / "state", path);
         const struct stat planted = lstat_of(path);
         const std::string text = S_ISREG(planted.st_mode) ? read_file(path) : "";
@@ -577,19 +578,19 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
             // The ledger names the kept file from now on: the owed work is unknown, never nothing.
             EXPECT_EQ(kept_aside(aside), changing);
             EXPECT_EQ(OpenWork::Ledger{kept_aside(aside)}, OpenWork(path).entries());
-            work.writeOff(OpenWork::PATCHES);
+            work.writeOff(OpenWork::PATCHES, test_ledger_key());
             EXPECT_EQ(OpenWork::UNREAD, work.remaining());
             // Until the admin gives it up; then it is named as given up until cleared.
-            work.change({OpenWork::Change::GIVE_UP, *changing});
+            work.change({OpenWork::Change::GIVE_UP, *changing}, test_ledger_key());
             EXPECT_EQ(0u, work.remaining());
             EXPECT_EQ(OpenWork::UNREAD, work.givenUp().at(0).givenUp);
-            work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}});
+            work.change({OpenWork::Change::CLEAR_GIVEN_UP, {}}, test_ledger_key());
             EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
         } else {
             EXPECT_FALSE(changing.has_value());
             if (c.setAside) EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
             // Nothing is written off or owed after it.
-            work.writeOff(OpenWork::PATCHES);
+            work.writeOff(OpenWork::PATCHES, test_ledger_key());
             EXPECT_EQ(0u, work.remaining());
         }
         EXPECT_EQ(planted.st_ino, lstat_of(kept).st_ino);
@@ -637,7 +638,7 @@ TEST_F(OpenWorkFile, NoRecordIsWrittenWhereItWouldNotBeTrusted) {
         EXPECT_EQ(std::string::npos, Log::pending.str().find("cannot be trusted")) << Log::pending.str();
         Log::resetForTests();
         try {
-            work.open(full_record());
+            work.open(full_record(), test_ledger_key());
             ADD_FAILURE() << "a record was written";
         } catch (const error& e) {
             EXPECT_NE(std::string::npos, e.getText().find(path)) << e.getText();

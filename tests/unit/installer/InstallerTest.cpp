@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "LedgerTestKey.h"
 #include "common/Bootstrapper.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -336,7 +337,7 @@ TEST_F(InstallSequenceTest, AnEntryOfAnotherReleaseStaysBeside) {
     earlier.command = "installer upgrade other 9.0";
     earlier.remaining = OpenWork::PACKAGES | OpenWork::RECORD | OpenWork::PATCHES;
     earlier.packages = {{"other-core", "9.0-1"}};
-    OpenWork().open(earlier);
+    OpenWork().open(earlier, test_ledger_key());
     std::remove(journal.c_str());
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -306,8 +307,8 @@ TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
         for (const OpenWork::Record& entry : c.before) {
             OpenWork::Record owed = entry;
             if (entry.remaining == 0) std::swap(owed.remaining, owed.givenUp);
-            work.open(owed);
-            if (entry.remaining == 0) work.change({OpenWork::Change::GIVE_UP, owed});
+            work.open(owed, test_ledger_key());
+            if (entry.remaining == 0) work.change({OpenWork::Change::GIVE_UP, owed}, test_ledger_key());
         }
         Log::resetForTests();
         Log::consoleLevel = -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "InstallerTestSupport.h"
+#include "LedgerTestKey.h"
 #include "common/Bootstrapper.h"
 #include "common/Digest.h"
 #include "common/KeptBuilds.h"
@@ -228,11 +229,11 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
     owed_actions::keep(*tree, good, KeptBuilds());
 
     std::vector<OpenWork::Action> withUnknown = {unknown, good[1]};
-    OpenWork().open(recordOf(withUnknown));
+    OpenWork().open(recordOf(withUnknown), test_ledger_key());
     EXPECT_THROW(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish(), error);
     EXPECT_EQ(Strings{}, ran());
 
-    OpenWork().open(recordOf(good));
+    OpenWork().open(recordOf(good), test_ledger_key());
     EXPECT_TRUE(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish());
     EXPECT_EQ((Strings{"base-post", "build-post", "build-commit"}), ran());
     EXPECT_EQ(0u, OpenWork().remaining());
@@ -240,7 +241,7 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
 
     ::setenv("ACTIONS_LOG", "/nonexistent/journal", 1);
     owed_actions::keep(*tree, good, KeptBuilds());
-    OpenWork().open(recordOf(good));
+    OpenWork().open(recordOf(good), test_ledger_key());
     try {
         OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish();
         ADD_FAILURE() << "the failing post action passed";
@@ -261,7 +262,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     load(description());
     const std::vector<OpenWork::Action> record = owed({buildAction(0), buildAction(2)});
     owed_actions::keep(*tree, record, KeptBuilds());
-    OpenWork().open(recordOf(record));
+    OpenWork().open(recordOf(record), test_ledger_key());
     comp("stats")->markForInstall();
     // The ledger as the run's own post step finds it: once that step is done, its actions go.
     struct LedgerAtPost : insttest::RecordingInstaller {
@@ -302,7 +303,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
     comp("stats")->markForInstall();
     for (const bool packagesFail : {true, false}) {
         SCOPED_TRACE(packagesFail ? "its package step fails" : "its package step passes");
-        OpenWork().open(recordOf(record, steps));
+        OpenWork().open(recordOf(record, steps), test_ledger_key());
         auto run = installer();
         if (packagesFail) {
             run->codes = {1};
@@ -332,7 +333,7 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
     const OpenWork::Action mailPost = record[0];
     for (const bool packagesFail : {true, false}) {
         SCOPED_TRACE(packagesFail ? "the removal's package step fails" : "the removal passes");
-        OpenWork().open(recordOf(record));
+        OpenWork().open(recordOf(record), test_ledger_key());
         auto run = installer();
         OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
         EXPECT_EQ((Strings{"base-post"}), ran());
@@ -374,7 +375,7 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     record[0].index = 4;
     owed_actions::keep(*tree, record, KeptBuilds());
     const OpenWork::Record earlier = recordOf(record, OpenWork::PACKAGES | OpenWork::POST);
-    OpenWork().open(earlier);
+    OpenWork().open(earlier, test_ledger_key());
     comp("stats")->markForInstall();
     auto run = installer();
     try {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "LedgerTestKey.h"
 #include "common/OpenWork.h"
 #include "common/md5.h"
 #include "inventory/BuildManager.h"
@@ -359,7 +360,8 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
                 entry.productId = "velmo";
                 entry.version = "17.5.3";
                 entry.command = "installer update";
-                ledger.owe(entry, c.owedBefore == "restart" ? OpenWork::RESTART : OpenWork::PATCH_FOLLOW_UPS);
+                ledger.owe(entry, c.owedBefore == "restart" ? OpenWork::RESTART : OpenWork::PATCH_FOLLOW_UPS,
+                           test_ledger_key());
             }
             ProductFixture fx;
             installed_for_patches(fx);

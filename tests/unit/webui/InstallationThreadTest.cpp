@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -205,7 +206,7 @@ TEST(InstallationThread, AFailedJobThatLeftWorkOwedOffersToGiveItUp) {
     Log::consoleLevel = -1;
     for (const Case& c : cases) {
         ::unlink(ledger.c_str());
-        if (c.recordOpen) OpenWork(ledger).open(record);
+        if (c.recordOpen) OpenWork(ledger).open(record, test_ledger_key());
         checked_autoclean_pointer<InstallationThread> job(scripted([&](InstallationThread& self) {
             if (c.fails) throw error(2, 1, 1, 1) << refusal;
             self.succeeded = true;
