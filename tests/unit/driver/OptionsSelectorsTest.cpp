@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "LedgerTestKey.h"
 #include "OptionsTestSupport.h"
 #include "common/OpenWork.h"
 #include "inventory/InventoryTestSupport.h"
@@ -303,7 +304,7 @@ TEST_F(OptionsSelectorsTest, UpdateTakesEachProductToTheReleaseOfItsOwnEntry) {
     };
     for (const Case& c : cases) {
         ::unlink(ledger.path().c_str());
-        for (const OpenWork::Record& entry : c.entries) ledger.open(entry);
+        for (const OpenWork::Record& entry : c.entries) ledger.open(entry, test_ledger_key());
         Options::resetForTests();
         EXPECT_EQ(c.selectors, selectorsOf(interpret(c.args))) << c.what;
     }

@@ -114,7 +114,7 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
     OpenWork work(state.path + "/open-work");
     OpenWork::Record velmo = record_of("velmo", "18.5.0");
     velmo.remaining = OpenWork::POST_PATCH | OpenWork::RESTART;
-    work.open(velmo);
+    work.open(velmo, test_ledger_key());
     error failure(4, 2, 2, 2);
     failure << "The control panel service could not be restarted after patching";
     failure.setFlag(error::FLAG_EXPECTED);
@@ -147,7 +147,7 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
     OpenWorkFinisher::noteRunStart(std::nullopt);
 
     // Without an entry that owes a patch step the failure stays as it is.
-    work.close(velmo);
+    work.close(velmo, test_ledger_key());
     EXPECT_EQ(failure.getReport(), OpenWorkFinisher::followUpRefusal(failure, work).getReport());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LedgerTestKey.h"
 #include "common/OpenWork.h"
 #include "messages/CatalogText.h"
 #include "packages/PackagesTestSupport.h"
@@ -175,15 +176,15 @@ TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
         ::unlink(ledger.c_str());
         for (const OpenWork::Record& entry : c.entries) {
             if (entry.givenUp == 0) {
-                OpenWork(ledger).open(entry);
+                OpenWork(ledger).open(entry, test_ledger_key());
                 continue;
             }
             // Only a step owed can be given up.
             OpenWork::Record owing = entry;
             owing.remaining = entry.givenUp;
             owing.givenUp = 0;
-            OpenWork(ledger).open(owing);
-            OpenWork(ledger).change({OpenWork::Change::GIVE_UP, owing});
+            OpenWork(ledger).open(owing, test_ledger_key());
+            OpenWork(ledger).change({OpenWork::Change::GIVE_UP, owing}, test_ledger_key());
         }
         EXPECT_EQ(c.expected, web_owed_work(ledger)) << c.what;
     }
