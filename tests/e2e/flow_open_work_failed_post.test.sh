@@ -3,7 +3,8 @@
 # keeps a half-configured package, but no command is locked out by it: an update tries the owed step
 # again and, failing, says which earlier run left what, which step failed, the record's file and the
 # ways out, with a non-zero exit; --abandon-unfinished gives the owed work up on purpose, and the
-# ledger, later runs and a listing name it as given up; removing
+# ledger, later runs, a listing and a status query name it as given up until --clear-abandoned
+# forgets it, and then none of them does; removing
 # the product that the post action belongs to goes ahead and writes the record off without running
 # the failing action again, and removing the one component whose own post action fails writes off
 # that action and takes the rest.
@@ -105,4 +106,20 @@ assert_file_contains "$RECORD" "given-up post"
 assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action after its removal"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 audit_clean "the removal of the component"
+
+echo "--- what was given up is named until the admin clears it, and then by nothing" >&2
+"$INSTALLER" --query-status >"$work/status" 2>&1 || fail "status query failed: $(cat "$work/status")"
+assert_file_contains "$work/status" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
+flow_run 0 "${UPDATE[@]}" --clear-abandoned
+assert_file_contains "$work/err" "What was given up for velmo 18.5.0 (post actions, extensions"
+assert_file_contains "$work/err" "is forgotten, as --clear-abandoned asks"
+assert_no_file "$RECORD"
+assert_eq "ran" "$(cat "$POST_LOG.mail")" "runs of the mail component's post action after the clearing"
+flow_run 0 list --source "$LOCAL"
+assert_file_not_contains "$work/err" "Given up"
+assert_file_not_contains "$work/out" "Given up"
+"$INSTALLER" --query-status >"$work/status" 2>&1 || fail "status query failed: $(cat "$work/status")"
+assert_file_not_contains "$work/status" "Given up"
+flow_run 0 "${UPDATE[@]}"
+assert_file_not_contains "$work/err" "Given up"
 echo "flow open work failed post ok"
