@@ -9,11 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "WorkClock.h"
+#include "Polling.h"
 #include "webui/httpd/TestServer.h"
 #include "webui/server/WebServer.h"
 
@@ -97,19 +98,17 @@ int free_port() {
     return ntohs(sa.sin_port);
 }
 
-// Connects until the child listens (bounded by the attempts).
+// Connects once the child listens: a child that opens the port reports no readiness of its own, and
+// a connect that succeeds is the event itself. A loaded machine makes that take longer, not fail.
 std::string get(int port, const std::string& path) {
-    // The server may still be starting; a loaded machine makes that take longer, not fail.
-    work_clock::Bound left(std::chrono::seconds(30));
-    for (;;) {
-        RawClient client(port);
-        if (client.connected()) {
-            client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-            return client.read_all();
-        }
-        if (left.spent()) return {};
-        ::usleep(10 * 1000);
-    }
+    std::unique_ptr<RawClient> client;
+    if (!polling::wait_until([&] {
+            client = std::make_unique<RawClient>(port);
+            return client->connected();
+        }))
+        return {};
+    client->send("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    return client->read_all();
 }
 
 TEST(WebServer, TheProcessServesUntilItsStopFlag) {
