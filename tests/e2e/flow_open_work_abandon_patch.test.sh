@@ -9,10 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/open_work_lib.sh"
 
-clean_system
-stopped patch KILL
-assert_eq 137 "$rc" "exit code after SIGKILL in the patch step"
-owes patches post-patch restart
+killed_in_patch
 assert_no_file "$PATCH_LOG"
 
 flow_run 0 "${UPDATE[@]}" --abandon-unfinished

@@ -7,10 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/open_work_lib.sh"
 
-clean_system
-stopped patch KILL
-assert_eq 137 "$rc" "exit code after SIGKILL in the patch step"
-owes patches post-patch restart
+killed_in_patch
 flow_run 0 remove --components base --source "$LOCAL"
 no_velmo_installed
 [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'id="velmo"'

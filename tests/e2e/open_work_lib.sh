@@ -121,6 +121,15 @@ owes() {
     assert_eq "600 root" "$(stat -c '%a %U' "$RECORD")" "mode and owner of the record"
 }
 
+# killed_in_patch: on a clean system, an installation killed in its patch step's first item owes the
+# patch and its follow-ups.
+killed_in_patch() {
+    clean_system
+    stopped patch KILL
+    assert_eq 137 "$rc" "exit code after SIGKILL in the patch step"
+    owes patches post-patch restart
+}
+
 # finished_by NEXT...: the next run says what it finishes and leaves the installation whole.
 finished_by() {
     flow_run 0 "$@"
