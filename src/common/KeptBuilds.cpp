@@ -62,40 +62,6 @@ TrustedDir open_store(const std::string& path) {
     return open_dir(parent.fd.get(), fileops::file_basename(path));
 }
 
-// The bytes of the copy at name, unless what lies there (not followed) is no file that root alone
-// could have written; then the reason. A missing copy gives neither.
-std::string read_copy(int dirFd, const std::string& name, std::optional<std::string>& bytes) {
-    struct stat seen {};
-    if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::string() : catalog_text("open_work_file_unusable", errno_text(errno));
-    if (S_ISLNK(seen.st_mode)) return catalog_text("open_work_file_link");
-    if (!S_ISREG(seen.st_mode)) return catalog_text("open_work_file_special");
-    if (seen.st_nlink != 1) return catalog_text("open_work_file_links");
-    if (seen.st_uid != ::geteuid()) return catalog_text("open_work_file_foreign");
-    if ((seen.st_mode & 022) != 0) return catalog_text("open_work_file_writable");
-    if (static_cast<std::size_t>(seen.st_size) > KeptBuilds::MAX_SIZE) return catalog_text("open_work_file_large");
-    // Without waiting, whatever was put there since it was looked at.
-    const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return catalog_text("open_work_file_unusable", errno_text(errno));
-    if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-        st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
-        return catalog_text("open_work_file_changed");
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return catalog_text("open_work_file_unusable", errno_text(errno));
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > KeptBuilds::MAX_SIZE) return catalog_text("open_work_file_large");
-    }
-    bytes = std::move(text);
-    return std::string();
-}
-
 }  // namespace
 
 KeptBuilds::KeptBuilds() : dir(besideRecord(OpenWork().path())) {}
@@ -127,7 +93,8 @@ void KeptBuilds::keep(const std::string& digest, const std::string& bytes) const
         throw error(4, 1, 1, 1) << catalog_text("err_open_work_directory", dir, why, dir);
     }
     std::optional<std::string> kept;
-    if (read_copy(store.fd.get(), digest, kept).empty() && kept && *kept == bytes) return;
+    if (read_owed_work_file_at(store.fd.get(), digest, KeptBuilds::MAX_SIZE, kept).empty() && kept && *kept == bytes)
+        return;
     // Anything else there (a damaged copy, a link, a FIFO) is replaced, never written through.
     fileops::replace_file(dir + "/" + digest, bytes, 0600);
     Log::Line(3) << "DEBUG: build description kept as " << dir << "/" << digest;
@@ -143,7 +110,7 @@ std::optional<std::string> KeptBuilds::load(const std::string& digest) const {
         return std::nullopt;
     }
     std::optional<std::string> bytes;
-    const std::string reason = read_copy(store.fd.get(), digest, bytes);
+    const std::string reason = read_owed_work_file_at(store.fd.get(), digest, KeptBuilds::MAX_SIZE, bytes);
     if (!reason.empty()) {
         Log::Line(0) << catalog_text("open_work_kept_untrusted", path, reason);
         return std::nullopt;

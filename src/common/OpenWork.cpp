@@ -501,8 +501,8 @@ std::string untrusted_file(const struct stat& seen) {
 // Reads the trusted file at name in the directory into text; else why it could not. untrusted is
 // set when what was opened is not what was looked at.
 std::string read_record_file(int dirFd, const std::string& name, const struct stat& seen, std::string& text,
-                             bool& untrusted) {
-    if (static_cast<std::size_t>(seen.st_size) > MAX_RECORD_SIZE) return catalog_text("open_work_file_large");
+                             bool& untrusted, std::size_t maxSize = MAX_RECORD_SIZE) {
+    if (static_cast<std::size_t>(seen.st_size) > maxSize) return catalog_text("open_work_file_large");
     // Without waiting, whatever was put there since it was looked at.
     const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -526,7 +526,7 @@ std::string read_record_file(int dirFd, const std::string& name, const struct st
             reason = catalog_text("open_work_file_unusable", errno_text(errno));
         } else {
             text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > MAX_RECORD_SIZE) reason = catalog_text("open_work_file_large");
+            if (text.size() > maxSize) reason = catalog_text("open_work_file_large");
         }
     }
     return reason;
@@ -702,13 +702,23 @@ std::string read_owed_work_file(const std::string& path, std::string& text) {
     const UniqueFd directory(::open(fileops::file_dirname(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         return errno == ENOENT ? std::string() : catalog_text("open_work_dir_unusable", errno_text(errno));
-    const std::string name = fileops::file_basename(path);
+    std::optional<std::string> read;
+    const std::string reason =
+        read_owed_work_file_at(directory.get(), fileops::file_basename(path), MAX_RECORD_SIZE, read);
+    if (read) text = std::move(*read);
+    return reason;
+}
+
+std::string read_owed_work_file_at(int dirFd, const std::string& name, std::size_t maxSize,
+                                   std::optional<std::string>& text) {
+    text.reset();
     struct stat st {};
-    if (::fstatat(directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? std::string() : catalog_text("open_work_file_unusable", errno_text(errno));
     std::string reason = untrusted_file(st);
+    std::string read;
     bool untrusted = false;
-    if (reason.empty()) reason = read_record_file(directory.get(), name, st, text, untrusted);
-    if (!reason.empty()) text.clear();
+    if (reason.empty()) reason = read_record_file(dirFd, name, st, read, untrusted, maxSize);
+    if (reason.empty()) text = std::move(read);
     return reason;
 }

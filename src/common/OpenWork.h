@@ -5,6 +5,7 @@
 // power loss leaves its entry behind, and the next installation finishes from it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -173,3 +174,7 @@ private:
 // (root's own, no symbolic link, one link, not writable by others, never waited on): the reason it
 // cannot be trusted or read, empty when it was read into text. A missing file reads as no text.
 std::string read_owed_work_file(const std::string& path, std::string& text);
+// The same for the file at name in an open directory, of at most maxSize bytes: text is set only when
+// the file was there and was read.
+std::string read_owed_work_file_at(int dirFd, const std::string& name, std::size_t maxSize,
+                                   std::optional<std::string>& text);
