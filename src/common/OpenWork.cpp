@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "common/DiskFull.h"
 #include "common/KeptBuilds.h"
 #include "common/Log.h"
 #include "common/SystemCmd.h"
@@ -187,6 +189,15 @@ void tell_untrusted(const std::string& file, const struct stat& st, const std::s
     Log::Line(0) << catalog_text("open_work_unreadable", file, keptAs, reason);
 }
 
+// The entry that stands for a ledger kept where it could not be read: it owes what is unknown.
+OpenWork::Record kept_entry(const std::string& keptAs) {
+    OpenWork::Record kept;
+    kept.kind = OpenWork::Kind::ASIDE;
+    kept.kept = keptAs;
+    kept.remaining = OpenWork::UNREAD;
+    return kept;
+}
+
 // The kept build descriptions that the ledger's owed actions are taken from.
 std::set<std::string> kept_digests(const OpenWork::Ledger& ledger) {
     std::set<std::string> digests;
@@ -249,12 +260,6 @@ void format_entry(std::ostream& out, const OpenWork::Record& record) {
     for (const OpenWork::Action& action : record.givenUpActions)
         out << "given-up-action " << action_line(action) << "\n";
     out << "end\n";
-}
-
-// The removal of packages that installs no release.
-OpenWork::Kind inferred_kind(const OpenWork::Record& record) {
-    return record.productId.empty() && record.packages.empty() && !record.removals.empty() ? OpenWork::Kind::REMOVAL
-                                                                                           : OpenWork::Kind::INSTALL;
 }
 
 }  // namespace
@@ -356,20 +361,37 @@ std::optional<OpenWork::Record> parse_entry(std::istream& in, OpenWork::Kind kin
     return record;
 }
 
+// The one record of a whole, valid file of the previous format; none for anything else.
+std::optional<OpenWork::Record> previous_record(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != PREVIOUS_HEADER) return std::nullopt;
+    std::optional<OpenWork::Record> record = parse_entry(in, OpenWork::Kind::INSTALL);
+    // Nothing may follow the end: a record written whole ends there.
+    if (!record || record->givenUp != 0 || !record->kept.empty() || std::getline(in, line)) return std::nullopt;
+    return record;
+}
+
+// A record of the previous format that names no release: that version wrote it for a removal too,
+// with nothing that tells which packages go; read as an installation, its owed actions would run
+// on the product it removed. What it owed is unknown.
+bool previous_without_release(const std::string& text) {
+    const std::optional<OpenWork::Record> record = previous_record(text);
+    return record && (record->productId.empty() || record->version.empty());
+}
+
 }  // namespace
 
 std::optional<OpenWork::Ledger> OpenWork::parse(const std::string& text) {
+    if (text.rfind(std::string(PREVIOUS_HEADER) + "\n", 0) == 0) {
+        // One record, read as the one entry of its installation.
+        std::optional<Record> record = previous_record(text);
+        if (!record || previous_without_release(text)) return std::nullopt;
+        return Ledger{*record};
+    }
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line)) return std::nullopt;
-    if (line == PREVIOUS_HEADER) {
-        // One record, read as the one entry of its installation (or removal).
-        std::optional<Record> record = parse_entry(in, Kind::INSTALL);
-        // Nothing may follow the end: a record written whole ends there.
-        if (!record || record->givenUp != 0 || !record->kept.empty() || std::getline(in, line)) return std::nullopt;
-        record->kind = inferred_kind(*record);
-        return Ledger{*record};
-    }
     if (line != HEADER) return std::nullopt;
     Ledger ledger;
     while (std::getline(in, line)) {
@@ -479,6 +501,12 @@ OpenWork::Ledger OpenWork::applied(Ledger ledger, const Change& change) {
             ledger.erase(std::remove_if(ledger.begin(), ledger.end(), matches), ledger.end());
             break;
     }
+    for (const Record& replaced : change.writtenOff)
+        ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
+                                    [&](const Record& entry) {
+                                        return sameEntry(entry, replaced) && !sameEntry(entry, change.entry);
+                                    }),
+                     ledger.end());
     ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
                                 [](const Record& entry) { return entry.remaining == 0 && entry.givenUp == 0; }),
                  ledger.end());
@@ -543,6 +571,28 @@ std::string aside_name(int dirFd, const std::string& name) {
     return base;
 }
 
+// Writes the text whole to a new file at name in the directory, on the disk when it returns; raises
+// error naming the path (disk_full on a full file system) and leaves nothing when it cannot.
+void write_new_file_at(int dirFd, const std::string& name, const std::string& text, const std::string& path) {
+    const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        if (disk_space::is_full_errno(err)) throw disk_full(path, 1);
+        throw error(4, 1, 1, 2) << catalog_text("err_filewrite1", path, errno_text(err));
+    }
+    bool written = fileops::write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    int err = errno;
+    // Delayed write errors (a full disk, NFS) surface at close.
+    if (::close(fd) != 0 && written) {
+        written = false;
+        err = errno;
+    }
+    if (written) return;
+    ::unlinkat(dirFd, name.c_str(), 0);
+    if (disk_space::is_full_errno(err)) throw disk_full(path, 1);
+    throw error(4, 1, 1, 2) << catalog_text("err_filewrite2", path, errno_text(err));
+}
+
 // The temporaries of a write that was killed before its rename ("open-work.XXXXXX"): no reader
 // ever takes them, so the next write removes them.
 void remove_stale_temporaries(int dirFd, const std::string& name) {
@@ -588,27 +638,65 @@ OpenWork::Ledger OpenWork::load(bool setAside, int dirFd, bool dirTrusted) {
     if (reason.empty()) reason = read_record_file(dirFd, name, st, text, untrusted);
     if (reason.empty()) {
         if (std::optional<Ledger> ledger = parse(text)) return *ledger;
-        reason = catalog_text(text.rfind(std::string(OLDER_HEADER) + "\n", 0) == 0 ? "open_work_older_format"
-                                                                                   : "open_work_damaged");
+        if (text.rfind(std::string(OLDER_HEADER) + "\n", 0) == 0)
+            reason = catalog_text("open_work_older_format");
+        else if (previous_without_release(text))
+            reason = catalog_text("open_work_previous_no_release");
+        else
+            reason = catalog_text("open_work_damaged");
     }
     // Nothing of it is acted on; it stays beside for whoever looks into the run. A directory that is
     // not root's alone is left as it is.
     std::string keptAs = file;
     if (setAside && dirTrusted) {
-        const std::string aside = aside_name(dirFd, name);
-        if (::renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) {
-            ::fsync(dirFd);
-            keptAs = fileops::file_dirname(file) + "/" + aside;
+        if (untrusted) {
+            // Not root's work: nothing stands for it.
+            const std::string aside = aside_name(dirFd, name);
+            if (::renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) {
+                ::fsync(dirFd);
+                keptAs = fileops::file_dirname(file) + "/" + aside;
+            }
+        } else {
+            keptAs = setAsideWithStandIn(dirFd, name);
         }
     }
     tell_untrusted(file, st, reason, keptAs);
     // What no one but root wrote, yet cannot be read, owed something unknown: the admin decides.
     if (untrusted) return {};
-    Record kept;
-    kept.kind = Kind::ASIDE;
-    kept.kept = keptAs;
-    kept.remaining = UNREAD;
-    return {kept};
+    return {kept_entry(keptAs)};
+}
+
+std::string OpenWork::setAsideWithStandIn(int dirFd, const std::string& name) {
+    const std::string aside = aside_name(dirFd, name);
+    const std::string keptAs = fileops::file_dirname(file) + "/" + aside;
+    // The stand-in is written whole, under the name the ledger is kept by, before anything moves: a
+    // full disk leaves the ledger as it was, and the next run, with space freed, sets it aside then.
+    write_new_file_at(dirFd, aside, format({kept_entry(keptAs)}), file);
+    // Where the file system can, the two trade places in one step: no kill finds a state between.
+    if (::renameat2(dirFd, aside.c_str(), dirFd, name.c_str(), RENAME_EXCHANGE) == 0) {
+        ::fsync(dirFd);
+        return keptAs;
+    }
+    // Elsewhere in three moves, the second undone when the third fails.
+    const std::string standIn = name + ".stand-in";
+    if (::renameat(dirFd, aside.c_str(), dirFd, standIn.c_str()) != 0) {
+        ::unlinkat(dirFd, aside.c_str(), 0);
+        return file;
+    }
+    if (::renameat(dirFd, name.c_str(), dirFd, aside.c_str()) != 0) {
+        // Where it cannot be moved it stays, and stands for itself.
+        ::unlinkat(dirFd, standIn.c_str(), 0);
+        return file;
+    }
+    if (::renameat(dirFd, standIn.c_str(), dirFd, name.c_str()) != 0) {
+        const int err = errno;
+        ::renameat(dirFd, aside.c_str(), dirFd, name.c_str());
+        ::unlinkat(dirFd, standIn.c_str(), 0);
+        ::fsync(dirFd);
+        throw error(4, 1, 1, 2) << catalog_text("err_filewrite2", file, errno_text(err));
+    }
+    ::fsync(dirFd);
+    return keptAs;
 }
 
 OpenWork::Ledger OpenWork::entries(bool setAside) {
@@ -628,14 +716,7 @@ OpenWork::Ledger OpenWork::entries(bool setAside) {
         tell_untrusted(file, st, directory.untrusted, file);
         return {};
     }
-    Ledger ledger = load(setAside, directory.fd(), true);
-    // A ledger set aside stands in the ledger from now on, until the admin gives it up.
-    if (setAside && ledger.size() == 1 && ledger.front().kind == Kind::ASIDE && ledger.front().kept != file) {
-        struct stat st {};
-        if (::fstatat(directory.fd(), fileops::file_basename(file).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            fileops::replace_file(file, format(ledger), 0600);
-    }
-    return ledger;
+    return load(setAside, directory.fd(), true);
 }
 
 std::optional<OpenWork::Record> OpenWork::read(bool setAside) {

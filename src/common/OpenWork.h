@@ -117,6 +117,10 @@ public:
         Record entry;
         unsigned steps = 0;
         bool everyEntry = false;
+        // Entries written off in the same write, whatever the change is (never the entry it names):
+        // the release an upgrade replaces goes with the upgrade's own package step, so that no
+        // state of the ledger owes both.
+        std::vector<Record> writtenOff = {};
     };
     // The ledger after the change; entries that owe nothing and gave up nothing go.
     static Ledger applied(Ledger ledger, const Change& change);
@@ -133,10 +137,13 @@ public:
     // Every entry. A ledger that cannot be trusted counts as none, with one line saying so (once
     // per file in a process): not a regular file of one link, not root's own or writable by others,
     // or in a directory that is a symbolic link, not root's own or writable by others. One that is
-    // root's own but unreadable, damaged, too large or of the oldest format is kept aside under a
-    // name of its own and stands as one entry of kind ASIDE owing UNREAD, until the admin gives it
-    // up. Moving aside happens only with setAside, in a directory that is root's alone. A ledger of
-    // the previous format is read as one entry. Never waits on what lies at the path.
+    // root's own but unreadable, damaged, too large, of the oldest format or a record of the previous
+    // format that names no release is kept aside under a name of its own and stands as one entry of
+    // kind ASIDE owing UNREAD, until the admin gives it up. Moving aside happens only with setAside,
+    // in a directory that is root's alone: the entry that stands for it is on the disk before the
+    // ledger is moved, and raises error (the ledger left where it was) when it cannot be written. A
+    // ledger of the previous format that names its release is read as one entry. Never waits on what
+    // lies at the path.
     Ledger entries(bool setAside = true);
     // The first entry that still owes a step; none when there is none.
     std::optional<Record> read(bool setAside = true);
@@ -159,7 +166,7 @@ public:
     unsigned remaining();
 
     // The ledger as stored, and back; parse gives none for anything but a whole, valid ledger (of
-    // this format or, as one entry, of the previous one).
+    // this format or, as one entry, a record of the previous one that names its release).
     static std::string format(const Ledger& ledger);
     static std::optional<Ledger> parse(const std::string& text);
     // "packages, post actions, patches": the steps named for the words of a run.
@@ -167,6 +174,9 @@ public:
 
 private:
     Ledger load(bool setAside, int dirFd, bool dirTrusted);
+    // Moves the unreadable ledger aside, with the ledger that stands for it in its place; where it
+    // was kept. Raises error, the ledger left where it was, when the stand-in cannot be written.
+    std::string setAsideWithStandIn(int dirFd, const std::string& name);
     std::string file;
 };
 

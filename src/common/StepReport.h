@@ -3,6 +3,9 @@
 // with no run to hear it is a fault of the program: it is raised, never lost.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "common/OpenWork.h"
 
 class StepReport {
@@ -16,6 +19,10 @@ public:
     static void opened(const OpenWork::Record& entry) { tell({OpenWork::Change::OPEN, entry}); }
     static void happened(const OpenWork::Record& entry, unsigned steps) {
         tell({OpenWork::Change::HAPPENED, entry, steps});
+    }
+    // The steps happened and the entries that they replace are written off, in one write.
+    static void happened(const OpenWork::Record& entry, unsigned steps, std::vector<OpenWork::Record> writtenOff) {
+        tell({OpenWork::Change::HAPPENED, entry, steps, false, std::move(writtenOff)});
     }
     // Of every entry that owes the step and no step before it.
     static void happened(OpenWork::Step step) { tell({OpenWork::Change::HAPPENED, {}, step, true}); }

@@ -225,13 +225,15 @@ void Installer::install(bool systemOnly) {
             }
         }
         if (!stoppedHalfWay) {
-            StepReport::happened(owed, OpenWork::PACKAGES);
-            for (const OpenWork::Record& replaced : replacedWork) {
-                // Written off once this run's own package step has happened, never before.
-                if (!OpenWork::sameEntry(replaced, owed)) StepReport::dropped(replaced);
+            // What this run's packages replace is written off with its own package step, in the same
+            // write, never before: no kill leaves both owed.
+            std::vector<OpenWork::Record> writtenOff;
+            for (const OpenWork::Record& replaced : replacedWork)
+                if (!OpenWork::sameEntry(replaced, owed)) writtenOff.push_back(replaced);
+            StepReport::happened(owed, OpenWork::PACKAGES, std::move(writtenOff));
+            for (const OpenWork::Record& replaced : replacedWork)
                 Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
                                              OpenWork::stepNames(replaced.remaining));
-            }
             replacedWork.clear();
             if (!removedWithComponents.empty())
                 writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun);

@@ -1009,6 +1009,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_older_format",
      "it was written by an earlier version of the installer and names commands, which are never run from a record"},
     {"open_work_damaged", "it is damaged or incomplete"},
+    {"open_work_previous_no_release",
+     "it was written by the previous version of the installer for work of no release (a removal, for one), and "
+     "what that work owed cannot be told from it"},
     {"err_open_work_directory",
      "The record of what this installation owes cannot be kept at %1%: %2%. Nothing is changed now; make %3% a "
      "directory of root's own that only root can write (for example: chmod 700 %3%), then run the command again."},
@@ -1025,6 +1028,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_kept_untrusted", "The kept copy %1% of a build description cannot be trusted (%2%) and is not used."},
     {"open_work_kept_damaged",
      "The kept copy %1% of a build description does not hold the bytes its name stands for and is not used."},
+    {"open_work_kept_other_build",
+     "The kept copy %1% of a build description was not kept for the build %4% of %2% %3% that the record names, "
+     "and is not used."},
     // The first words of a run whose own post actions failed after its packages were installed.
     {"open_work_post_failed", "The packages are installed, but their post actions failed: %1%"},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,8 +123,8 @@ TEST(OpenWorkFormat, ReadsBackWhatWasWritten) {
     }
 }
 
-// The one record of the previous format is read as the one entry of what it was of: nothing owed
-// on a machine before is lost.
+// The one record of the previous format that names its release is read as the one entry of that
+// release: nothing owed on a machine before is lost. One that names none is refused (see below).
 TEST(OpenWorkFormat, APreviousRecordIsReadAsOneEntry) {
     const std::string digest(64, 'b');
     const struct {
@@ -142,12 +144,13 @@ TEST(OpenWorkFormat, APreviousRecordIsReadAsOneEntry) {
              r.postActions = {{"post", "execute", "velmo", "18.5.0", "velmo/build.inf3", digest, "", 0}};
              return r;
          }()},
-        {"a removal",
-         "setwright open work 2\nrelease - -\ncommand installer remove --components dns\nrepair \n"
-         "removal velmo-dns\nremoval velmo-dns-data\nremains packages patches\nend\n",
+        {"an installation of packages only",
+         "setwright open work 2\nrelease velmo 18.5.0\ncommand installer add\nrepair \n"
+         "removal velmo-legacy\nremains packages\nend\n",
          [] {
-             OpenWork::Record r = removal_only();
-             r.repair.clear();
+             OpenWork::Record r = release("velmo", "18.5.0", OpenWork::PACKAGES);
+             r.command = "installer add";
+             r.removals = {"velmo-legacy"};
              return r;
          }()},
     };
@@ -216,6 +219,16 @@ TEST(OpenWorkFormat, DamagedLedgersAreRefused) {
         {"an empty field written as an escape in a field", replaced("- \\e", "- x\\e")},
         {"an action with an empty field", replaced("rollback 1", "rollback  1")},
         {"an action without a release", replaced("build backup 1.0.0", "build - 1.0.0")},
+        // What the previous version wrote for a removal: read as an installation, its owed actions
+        // would run on the product it removed.
+        {"a previous record of no release, as a failed removal left it",
+         "setwright open work 2\nrelease - -\ncommand installer remove --components base\nrepair \n"
+         "action post execute 0 build velmo 18.5.0 - velmo/build.inf3\nremains packages post record patches\nend\n"},
+        {"a previous record of no release with the packages it removes",
+         "setwright open work 2\nrelease - -\ncommand installer remove --components dns\nrepair \n"
+         "removal velmo-dns\nremoval velmo-dns-data\nremains packages patches\nend\n"},
+        {"a previous record of a product without a release",
+         "setwright open work 2\nrelease velmo -\ncommand installer\nrepair \nremains record\nend\n"},
         {"a previous record with what only a ledger holds",
          "setwright open work 2\nrelease velmo 18.5.0\ncommand x\nrepair \nremains post\ngiven-up patches\nend\n"},
         {"a previous record with text after its end",
@@ -333,6 +346,29 @@ TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
          {b},
          {Change::OWED, release("velmo", "18.5.0", 0), OpenWork::PATCH_FOLLOW_UPS},
          {b, followUps}},
+        // An upgrade's package step and the write-off of the release it replaces are one write;
+        // without the write-off the replaced release stays owed.
+        {"packages happened, the replaced release written off with them",
+         {b, a},
+         {Change::HAPPENED, a, OpenWork::PACKAGES, false, {b}},
+         {with(a, [](auto& r) { r.remaining &= ~static_cast<unsigned>(OpenWork::PACKAGES); })}},
+        {"packages happened, nothing written off",
+         {b, a},
+         {Change::HAPPENED, a, OpenWork::PACKAGES},
+         {b, with(a, [](auto& r) { r.remaining &= ~static_cast<unsigned>(OpenWork::PACKAGES); })}},
+        {"a write-off never drops the entry the change names",
+         {a},
+         {Change::HAPPENED, a, OpenWork::PACKAGES, false, {a}},
+         {with(a, [](auto& r) { r.remaining &= ~static_cast<unsigned>(OpenWork::PACKAGES); })}},
+        {"a write-off leaves the entries it does not name",
+         {b, removal_only(), kept, a},
+         {Change::HAPPENED, a, OpenWork::PACKAGES, false, {b}},
+         {removal_only(), kept, with(a, [](auto& r) { r.remaining &= ~static_cast<unsigned>(OpenWork::PACKAGES); })}},
+        {"a write-off goes with a step that was not owed too",
+         {b, with(a, [](auto& r) { r.remaining = OpenWork::RECORD; })},
+         {Change::HAPPENED, a, OpenWork::PACKAGES, false, {b}},
+         {with(a, [](auto& r) { r.remaining = OpenWork::RECORD; })}},
+        {"a write-off of what is not there changes nothing", {a}, {Change::HAPPENED, a, 0, false, {b}}, {a}},
         {"follow-ups owed join the release's entry",
          {a},
          {Change::OWED, followUps, OpenWork::PATCH_FOLLOW_UPS},
@@ -491,6 +527,11 @@ const std::string OLDER_RECORD =
     "setwright open work 1\nrelease velmo 18.5.0\ncommand installer install velmo\nrepair \n"
     "post execute 1 touch /tmp/marker\nremains post record patches\nend\n";
 
+// What the previous version wrote for a removal whose post action failed.
+const std::string PREVIOUS_REMOVAL =
+    "setwright open work 2\nrelease - -\ncommand installer remove --components base\nrepair \n"
+    "remains post record patches\nend\n";
+
 }  // namespace
 
 // A record that cannot be trusted is never acted on and is told of once: a run that changes the
@@ -510,6 +551,8 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
         {"empty", [](auto&, auto& p) { write_text(p, ""); }, catalog_text("open_work_damaged"), true, true},
         {"of the older format, which named commands", [](auto&, auto& p) { write_text(p, OLDER_RECORD); },
          catalog_text("open_work_older_format"), true, true},
+        {"of the previous format, naming no release", [](auto&, auto& p) { write_text(p, PREVIOUS_REMOVAL); },
+         catalog_text("open_work_previous_no_release"), true, true},
         {"writable by others", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0666)); },
          catalog_text("open_work_file_writable"), true},
         {"writable by the group", [](auto&, auto& p) { ASSERT_EQ(0, ::chmod(p.c_str(), 0620)); },
@@ -606,6 +649,48 @@ TEST_F(OpenWorkFile, UntrustedRecordsAreNotActedOn) {
         Log::resetForTests();
     }
     EXPECT_FALSE(fs::exists("/tmp/marker"));
+}
+
+// The entry that stands for an unreadable ledger is on the disk before the ledger is moved aside:
+// where it cannot be written (a write that fails, as on a full disk) the run stops and the ledger
+// stays where every run looks for it; once it can, the ledger is kept aside and named in its place.
+TEST_F(OpenWorkFile, AnUnreadableLedgerIsMovedOnlyWithItsStandIn) {
+    OpenWork work(path);
+    work.open(full_record(), test_ledger_key());
+    const std::string damaged = OpenWork::format({full_record()}).substr(0, 60);
+    write_text(path, damaged);
+    Log::resetForTests();
+    Log::consoleLevel = -1;
+    Log::fileLevel = 3;
+
+    // Any file this process writes stops at a few bytes: the stand-in cannot be written.
+    struct rlimit before {};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &before));
+    void (*handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 8;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+    bool refused = false;
+    std::string text;
+    try {
+        work.entries(true);
+    } catch (const error& e) {
+        refused = true;
+        text = e.getText();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, handler);
+    EXPECT_TRUE(refused) << "the ledger was set aside without the entry that stands for it";
+    EXPECT_NE(std::string::npos, text.find(path)) << text;
+    EXPECT_EQ(damaged, read_file(path));
+    EXPECT_EQ(std::vector<std::string>{"open-work"}, names());
+
+    // The mirror: the stand-in written, the ledger kept aside and named from then on.
+    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, work.entries(true));
+    EXPECT_EQ(damaged, read_file(path + ".unreadable"));
+    EXPECT_EQ(OpenWork::Ledger{kept_aside(path + ".unreadable")}, OpenWork(path).entries(false));
+    EXPECT_EQ((std::vector<std::string>{"open-work", "open-work.unreadable"}), names());
+    Log::resetForTests();
 }
 
 // Where a record would not be trusted, none is written: the run stops before it changes anything.
