@@ -172,7 +172,9 @@ void owed_actions::keep(const ComponentManager& components, const std::vector<Op
     for (const QzComponent* component : components_of(&components)) {
         const Build* build = component->build.get();
         if (build == nullptr || !build->infFile || digests.erase(build->infFile->digest) == 0) continue;
-        kept.keep(build->infFile->digest, build->infFile->bytes);
+        OpenWork::Action named;
+        name_build(*build, named);
+        kept.keep(build->infFile->digest, build->infFile->bytes, {named.productId, named.version, named.build});
     }
 }
 
@@ -180,17 +182,20 @@ std::vector<owed_actions::Found> owed_actions::find(const ComponentManager* comp
                                                     const std::vector<OpenWork::Action>& owed,
                                                     const std::string& recordPath, const KeptBuilds& kept) {
     const std::vector<const QzComponent*> all = components_of(components);
-    // Each kept description is read once, and only when an action needs it.
+    // Each kept description is read once for each build it is claimed for, and only when an action
+    // needs it.
     std::map<std::string, std::optional<KeptDescription>> descriptions;
     std::vector<Found> found;
     for (const OpenWork::Action& action : owed) {
         const std::string release = action.productId + " " + action.version;
         std::optional<KeptDescription>* copy = nullptr;
         if (!action.digest.empty()) {
-            auto [it, fresh] = descriptions.try_emplace(action.digest);
-            if (fresh)
-                if (const std::optional<std::string> bytes = kept.load(action.digest))
-                    it->second = parse_kept(*bytes, action);
+            const KeptBuilds::Claim claim{action.productId, action.version, action.build};
+            auto [it, fresh] = descriptions.try_emplace(action.digest + "\n" + release + "\n" + action.build);
+            if (fresh) {
+                const KeptBuilds::Copy bytes = kept.load(action.digest, claim);
+                if (bytes.usable()) it->second = parse_kept(bytes.bytes, action);
+            }
             copy = &it->second;
         }
         const Bootstrapper::Action_ExecCmd* command = nullptr;

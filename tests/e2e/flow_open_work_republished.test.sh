@@ -24,7 +24,11 @@ assert_eq 1 "$(runs "$POST_LOG")" "post action runs of the failed installation"
 assert_file_contains "$RECORD" "remains post"
 digest=$(sha256sum "$DESCRIPTION" | cut -d' ' -f1)
 assert_file_contains "$RECORD" " $digest "
-assert_eq "$digest" "$(ls "$KEPT")" "the kept descriptions"
+# Each copy beside the file that binds it to the build it was kept for.
+binding='[0-9a-f]\{64\}\.[0-9a-f]\{64\}'
+assert_eq "$digest" "$(ls "$KEPT" | grep -vx "$binding")" "the kept descriptions"
+assert_eq 1 "$(ls "$KEPT" | grep -cx "$digest\.[0-9a-f]\{64\}")" "the builds the copy is kept for"
+assert_file_contains "$KEPT/$(ls "$KEPT" | grep -x "$binding")" "for velmo 18.5.0 velmo/18.5.0/build.inf3"
 cmp -s "$DESCRIPTION" "$KEPT/$digest" || fail "the kept copy is not the description that was read"
 assert_eq "600 root 1" "$(stat -c '%a %U %h' "$KEPT/$digest")" "mode, owner and links of the kept copy"
 assert_eq "700 root" "$(stat -c '%a %U' "$KEPT")" "mode and owner of the kept copies' directory"

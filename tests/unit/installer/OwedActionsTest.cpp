@@ -184,6 +184,13 @@ TEST_F(OwedActionsTest, ActionsFoundNowhereAsRecordedAreRefused) {
          notLoaded("backup 1.0", "build.inf3")},
         {"another build of the release", false, [](OpenWork::Action& a) { a.build = "build-rh.inf3"; },
          notLoaded("velmo 1.0", "build-rh.inf3")},
+        // A kept copy serves only the build it was kept for: an entry edited to name another gets none.
+        {"another release, its copy kept", true, [](OpenWork::Action& a) { a.version = "18.0.0"; },
+         notLoaded("velmo 18.0.0", "build.inf3")},
+        {"another product, its copy kept", true, [](OpenWork::Action& a) { a.productId = "backup"; },
+         notLoaded("backup 1.0", "build.inf3")},
+        {"another build of the release, its copy kept", true, [](OpenWork::Action& a) { a.build = "build-rh.inf3"; },
+         notLoaded("velmo 1.0", "build-rh.inf3")},
         {"a description that changed, not kept", false, [](OpenWork::Action& a) { a.digest = std::string(64, '0'); },
          changed},
         {"a record without digest", false, [](OpenWork::Action& a) { a.digest.clear(); }, changed},
