@@ -31,9 +31,14 @@ const unsigned lastStage = 4;
 // The latest stage this process has begun, above the record's reach: kept also when publishing fails.
 std::atomic<int> latestStage{-1};
 
+// The record belongs to the run that holds the installer lock, not to this one.
+std::atomic<bool> holderOwnsRecord{false};
+
 }  // namespace
 
 bool Progress::reached(unsigned stage) { return latestStage.load() >= static_cast<int>(stage); }
+
+void Progress::leaveRecordToHolder() { holderOwnsRecord.store(true); }
 
 void Progress::forgetStagesForTests() { latestStage.store(-1); }
 
@@ -41,6 +46,7 @@ void Progress::stage(unsigned stage, unsigned steps) {
     int before = latestStage.load();
     while (before < static_cast<int>(stage) && !latestStage.compare_exchange_weak(before, static_cast<int>(stage))) {
     }
+    if (holderOwnsRecord.load()) return;
     try {
         static Messages msgs;
         ShmStatus status;
@@ -67,6 +73,7 @@ void Progress::stage(unsigned stage, unsigned steps) {
 }
 
 void Progress::step(const std::string& id, const std::string& title) {
+    if (holderOwnsRecord.load()) return;
     try {
         ShmStatus status;
         StatusRecord& r = status.record();
@@ -83,6 +90,7 @@ void Progress::step(const std::string& id, const std::string& title) {
 }
 
 void Progress::finish() {
+    if (holderOwnsRecord.load()) return;
     try {
         ShmStatus status;
         StatusRecord& r = status.record();
@@ -97,6 +105,7 @@ void Progress::finish() {
 
 namespace {
 bool end_record(unsigned char outcome, const std::string& text) {
+    if (holderOwnsRecord.load()) return true;
     try {
         ShmStatus status;
         StatusRecord& r = status.record();
@@ -120,6 +129,7 @@ void Progress::stop(const std::string& text) {
 }
 
 void Progress::setCookie(const std::string& cookie) {
+    if (holderOwnsRecord.load()) return;
     ShmStatus status;
     bounded_copy(status.record().cookie, cookie);
     status.detach();

@@ -20,6 +20,10 @@ public:
     // Raises error when the record cannot be reached: the status server relies on the cookie.
     void setCookie(const std::string& cookie);
 
+    // From now on the record is another run's: a listing that reads beside the run that holds the
+    // installer lock publishes nothing in it (stage, step, finish, fail and stop only log).
+    static void leaveRecordToHolder();
+
     // Whether this process has begun a stage at or after the given one (the record may be
     // another process's by now): a run that never began installing changed no package.
     static bool reached(unsigned stage);

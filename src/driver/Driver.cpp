@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "common/utils.h"
 #include "driver/AddSourceReporters.h"
 #include "driver/FlowServices.h"
+#include "driver/LockedListing.h"
 #include "driver/LogSetup.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
@@ -52,22 +54,6 @@ namespace {
 const std::string& text(const char* key) {
     static Messages msgs;
     return msgs.getMessage(key);
-}
-
-// Who holds the installer lock and what it is doing, as far as its published progress tells; the
-// advice says what to do about it.
-std::string busy_text(int holder, bool advice) {
-    std::string doing;
-    {
-        ShmStatus status;
-        const StatusRecord record = status.record();
-        status.detach();
-        if (!record.finished && record.stage != 0) doing = record_field_text(record.stage_title);
-    }
-    std::string line = doing.empty() ? format_text(text("status_locked_pid"), holder)
-                                     : format_text(text("status_locked_pid_doing"), holder, doing);
-    if (advice) line += " " + text("status_locked_advice");
-    return line;
 }
 
 // Ends the run at once with an error status; for failures that no flow is left to report.
@@ -188,7 +174,8 @@ void serve_service_mode() {
 void serve_status_query() {
     if (const int holder = Lock::holder(Lock::SLOT_INSTALLER)) {
         // Programs read the XML form's fixed message; people get the process and its stage.
-        const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, false);
+        const std::string message =
+            xmlOutput ? text("status_locked_by_another") : locked_listing::busy_text(holder, false);
         StatusReporter(Reporter::CODE_BUSY, message, "").put(std::cout);
     } else {
         std::string message = text("status_not_locked");
@@ -289,18 +276,17 @@ void start_up(const std::time_t* start, int argc, char** argv) {
     exit_with_error();
 }
 
-// Another running installer ends this run before it changes anything.
-void test_installer_lock(const Options& options) {
+// Another running installer ends this run before it changes anything; a listing that only reads
+// goes on beside it.
+void test_installer_lock(Options& options) {
     try {
         const int holder = Lock::holder(Lock::SLOT_INSTALLER);
         if (holder == 0) return;
-        if (options.command == Options::CMD_RELEASES) {
-            Reporter(Reporter::CODE_ERROR, "Installer is busy.", "").put(std::cout);
-        } else {
-            const std::string message = xmlOutput ? text("status_locked_by_another") : busy_text(holder, true);
-            Reporter(Reporter::CODE_BUSY, message, "").put(std::cout);
+        if (locked_listing::may_read_beside(options)) {
+            locked_listing::read_beside(holder, options);
+            return;
         }
-        exit_with_error();
+        locked_listing::refuse(holder, options);
     } catch (error& e) {
         e.append(4, 1, 1, 2) << text("err_chk_exclusive");
         if (!e.hasFlag(error::FLAG_LOGGED)) Log::Line(1) << "Error: " << e.getReport();
@@ -324,14 +310,17 @@ void continue_in_background() {
 
 void run_work_mode(const std::time_t* start, const Options& options) {
     try {
-        // Released when this block is left, before a failure is printed.
-        Lock lock(Lock::SLOT_INSTALLER, false);
+        // Released when this block is left, before a failure is printed. A listing beside the run
+        // that holds it takes none.
+        const bool beside = locked_listing::holder_read_beside() != 0;
+        std::optional<Lock> lock;
+        if (!beside) lock.emplace(Lock::SLOT_INSTALLER, false);
         setup_log_file(start);
         apply_proxy_settings(options.proxy);
         Progress progress;
         install_termination_handlers();
         // With the lock held no other run is using them: these are from a run that was killed.
-        DebianAPTConfigurator::removeLeftovers();
+        if (!beside) DebianAPTConfigurator::removeLeftovers();
         switch (options.workMode) {
             case Options::WM_TEXT_UI:
                 Log::textMode = true;
@@ -507,7 +496,7 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
     if (::getuid() != 0 || ::geteuid() != 0) refuse_non_root();
 
     start_up(&start, argc, argv);
-    const Options& options = Options::instance();
+    Options& options = Options::instance();
     test_installer_lock(options);
     if (options.runInBackground()) continue_in_background();
     detach_from_cgroups();

@@ -21,6 +21,7 @@
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
+#include "driver/LockedListing.h"
 #include "engine/LedgerWriter.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/InstallRPM.h"
@@ -432,6 +433,8 @@ std::string configurator_key(const ConfiguratorInputs& in, bool baseIsDeb) {
 
 SystemSpecificConfigurator* create_system_configurator(Repository* repository, FileFetcher*, const std::string& source,
                                                        ComponentManager* components, SourceManager* sources) {
+    // The package tools' configuration is the lock holder's while it runs.
+    locked_listing::refuse_if_beside();
     const ConfiguratorInputs inputs = host_inputs(sources);
     const std::string key = configurator_key(inputs, base_holds(components, PackageKind::deb));
     if (key != configuratorKey) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 
+#include "common/Lock.h"
 #include "common/Log.h"
 #include "common/UniqueFd.h"
 #include "common/error.h"
@@ -103,7 +104,10 @@ void setup_log_file(const std::time_t* start) {
     if (!Log::getFileName().empty()) return;
     Options& options = Options::instance();
     if (is_completion_run(options)) return;
-    setup_log_file_in(LOG_DIRECTORY, COMPAT_LOG_DIRECTORY, *start, options.truncateLog, options.separateLogs);
+    // The log of a run that holds the lock is that run's: one refused as busy, or a listing beside
+    // it, adds its lines and never empties it.
+    const bool truncate = options.truncateLog && Lock::holder(Lock::SLOT_INSTALLER) == 0;
+    setup_log_file_in(LOG_DIRECTORY, COMPAT_LOG_DIRECTORY, *start, truncate, options.separateLogs);
 }
 
 void setup_log_file_in(const std::string& logDirectory, const std::string& compatDirectory, std::time_t start,
