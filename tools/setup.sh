@@ -18,6 +18,8 @@ packages=(
     chromium chromium-driver python3-selenium libpam-wrapper
     # the web-mode tests read the back end's XML answers with xmllint
     libxml2-utils
+    # the kill tests stop the installer under gdb right after a chosen change of its ledger
+    gdb
     # a peer of the resolver benchmark (tools/bench.sh), which CI does not run
     dnf
 )
