@@ -1,4 +1,4 @@
-# Builds the web interface's files into the front ends' layer as byte arrays (webui/server/Resources.h):
+# Builds the web interface's files into its layer as byte arrays (webui/server/Resources.h):
 # every file under src/webui/interface_sources (images drawn from their sources, css/, js/ and the
 # page templates *.html at its top) and Debian's prototype.js. Each file has its own generated
 # source, so a changed image or template rebuilds only that one; the index of names is rewritten
@@ -85,4 +85,4 @@ ${iface_entries}};
 extern const std::size_t resource_count = sizeof resource_table / sizeof resource_table[0];
 }  // namespace webui::embedded
 " @ONLY)
-target_sources(setwright_front PRIVATE ${iface_generated} ${IFACE_OUT}/resource_index.cpp)
+target_sources(setwright_webui PRIVATE ${iface_generated} ${IFACE_OUT}/resource_index.cpp)

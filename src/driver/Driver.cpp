@@ -35,6 +35,7 @@
 #include "common/utils.h"
 #include "driver/AddSourceReporters.h"
 #include "driver/FlowServices.h"
+#include "driver/FrontEndRegistry.h"
 #include "driver/LockedListing.h"
 #include "driver/LogSetup.h"
 #include "driver/Options.h"
@@ -226,6 +227,8 @@ void serve_one_shot_mode(Options& options) {
 void start_up(const std::time_t* start, int argc, char** argv) {
     try {
         Options& options = Options::instance();
+        const driver::FrontEndCalls* frontEnd = driver::registered_front_end(options.workMode);
+        if (frontEnd != nullptr && frontEnd->prepare != nullptr) frontEnd->prepare(options);
         if (options.workMode == Options::WM_BINARY_VERSION) {
             std::cout << PROGRAM_VERSION << std::endl;
             exit_with_success();
@@ -321,30 +324,14 @@ void run_work_mode(const std::time_t* start, const Options& options) {
         install_termination_handlers();
         // With the lock held no other run is using them: these are from a run that was killed.
         if (!beside) DebianAPTConfigurator::removeLeftovers();
-        switch (options.workMode) {
-            case Options::WM_TEXT_UI:
-                Log::textMode = true;
-                driver::work_interactive();
-                progress.finish();
-                break;
-            case Options::WM_COMMAND_LINE:
-                Log::terminalMode = ::isatty(STDERR_FILENO) == 1;
-                driver::run_reported_flow(progress, driver::work_non_interactive);
-                progress.finish();
-                break;
-            case Options::WM_WEB_UI:
-                // A session whose last job failed ends with that failure: its exit status is not 0.
-                if (const std::exception_ptr failed = driver::web_ui()) std::rethrow_exception(failed);
-                // The session ended: a record that its jobs left unfinished would read as a run
-                // that was killed. A job that ended has recorded its own outcome.
-                if (!ShmStatus().record().finished) progress.finish();
-                break;
-            case Options::WM_MIRROR:
-                Log::Line(0) << text("mirroring_mode_is_deprecated");
-                run_mirror_mode();
-                break;
-            default:
-                throw error(3, 1, 1, 3) << text("err_undef_wmode");
+        if (options.workMode == Options::WM_MIRROR) {
+            Log::Line(0) << text("mirroring_mode_is_deprecated");
+            run_mirror_mode();
+        } else if (const driver::FrontEndCalls* frontEnd = driver::registered_front_end(options.workMode);
+                   frontEnd != nullptr && frontEnd->run != nullptr) {
+            frontEnd->run(progress);
+        } else {
+            throw error(3, 1, 1, 3) << text("err_undef_wmode");
         }
         Reporter(Reporter::CODE_OK, "", "").put(std::cout);
         exit_with_success();
@@ -476,6 +463,9 @@ std::string start_banner(std::time_t start, int argc, char** argv) {
 }
 
 [[noreturn]] void driver::run(int argc, char** argv) {
+    for (const auto& [mode, frontEnd] : registered_front_ends()) {
+        if (frontEnd.takeOver != nullptr) frontEnd.takeOver(argc, argv);
+    }
     // A detached service-mode copy finds its arguments in the environment.
     static std::vector<std::string> arguments = take_handed_arguments(argc, argv);
     static std::vector<char*> pointers;

@@ -1,10 +1,9 @@
 // The spine of the program: the start-up sequence, the one-shot modes, the installer lock, the
-// switch into the background, the dispatch to the flow of the work mode and the top-level
+// switch into the background, the dispatch to the front end of the work mode and the top-level
 // handling of failures; and the two ways every run ends, with the exit notification.
 #pragma once
 
 #include <ctime>
-#include <exception>
 #include <string>
 
 #include "common/BuildStamp.h"
@@ -20,7 +19,8 @@ struct SystemExit {
     int code;
 };
 
-// The start-up sequence; ends by throwing SystemExit or another exception, never returns.
+// The start-up sequence; ends by throwing SystemExit or another exception, never returns. The
+// flow of the run's work mode is that of the front end registered for it (driver/FrontEndRegistry.h).
 [[noreturn]] void run(int argc, char** argv);
 
 // What main does with an exception that left run unhandled: logs and prints it; the exit code.
@@ -44,12 +44,6 @@ std::string interruption_outcome();
 // the call for support when it needs that, without the report's lines on packages not installed
 // and on installing them again, which would be untrue there. A user's error reads as always.
 std::string listing_report(const error& e);
-
-// The flows of the work modes that the driver dispatches to.
-void work_interactive();
-void work_non_interactive();
-// Web mode; gives the failure of its last job when that job did not succeed (null otherwise).
-std::exception_ptr web_ui();
 
 }  // namespace driver
 

@@ -1,5 +1,7 @@
 // The flow of the command line: the run's objects, the inventory and the release selection, the
 // listings, and the selection of components and their installation.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -30,6 +32,7 @@
 #include "driver/ComponentsReporter.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
+#include "driver/FrontEndRegistry.h"
 #include "driver/InstallationTypesReporter.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
@@ -688,9 +691,7 @@ void install_selection(RunObjects& run, const Options& options) {
     if (engine::run(session, frontEnd) == engine::Outcome::NOTHING) nothing_to_do(run);
 }
 
-}  // namespace
-
-void driver::work_non_interactive() {
+void work_non_interactive() {
     const Options& options = Options::instance();
     RunObjects run;
     // Every run that may change the system and made the settings owner keeps the values it was
@@ -712,3 +713,14 @@ void driver::work_non_interactive() {
     prepare_run(run, options);
     install_selection(run, options);
 }
+
+// The command line's front end: its failures are filed in the error report.
+void run_command_line(Progress& progress) {
+    Log::terminalMode = ::isatty(STDERR_FILENO) == 1;
+    driver::run_reported_flow(progress, work_non_interactive);
+    progress.finish();
+}
+
+const driver::FrontEndRegistration commandLine(Options::WM_COMMAND_LINE, {.run = run_command_line});
+
+}  // namespace

@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "common/Log.h"
-#include "common/MissingLibrary.h"
 #include "common/SecretArguments.h"
 #include "common/fileops.h"
 #include "common/utils.h"
@@ -18,8 +17,6 @@
 #include "inventory/BuildManager.h"
 #include "inventory/Release.h"
 #include "inventory/SplitQuotedList.h"
-#include "webui/SelfSignedCertificate.h"
-#include "webui/httpd/SslLibrary.h"
 
 using namespace options_detail;
 
@@ -117,16 +114,9 @@ void Options::checkConsistency() {
     if (showOptions && command != CMD_COMPONENTS) {
         throw user_error() << message("err_opt_show_options_wo_components");
     }
+    // Web mode's TLS is readied by web mode itself, once the options are read.
     if (workMode == WM_WEB_UI && !sslCertFile.empty() && !fileops::exists(sslCertFile)) {
         throw error(2, 2, 1, 2) << formatted("err_misfile", sslCertFile);
-    }
-    // The web server's TLS needs libssl: a missing one is named here, before anything starts.
-    if (workMode == WM_WEB_UI && (!sslCertFile.empty() || !withoutSsl) && !ssl_library().available()) {
-        throw missing_library(ssl_library().name(), ssl_library().packageName());
-    }
-    if (workMode == WM_WEB_UI && sslCertFile.empty() && !withoutSsl) {
-        SelfSignedCertificate certificate;
-        sslCertFile = certificate.getFile();
     }
     if (reinstallPatch && skipPatch) {
         throw user_error() << message("err_opt_repatch_skip_patch_conflict");

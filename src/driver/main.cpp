@@ -1,10 +1,8 @@
-// The installer's entry: runs the driver and turns its end into the process exit code.
+// The installer's entry: runs the driver and turns its end into the process exit code. The front
+// ends are linked in whole and have registered themselves with the driver before this runs.
 #include "driver/Driver.h"
-#include "webui/WebInterface.h"
 
 int main(int argc, char** argv) {
-    // Web mode's server process: this program run anew by the web interface.
-    if (WebInterface::isChild(argc, argv)) WebInterface::runChild(argc, argv, web_server_entry);
     try {
         driver::run(argc, argv);
     } catch (const driver::SystemExit& exit) {

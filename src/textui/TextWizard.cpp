@@ -26,6 +26,7 @@
 #include "components/QzComponent.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
+#include "driver/FrontEndRegistry.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
@@ -674,9 +675,14 @@ void Wizard::run() {
         std::cout << "\n" << catalog_text("wizard_quit_nothing_installed", Log::getFileName()) << std::endl;
 }
 
-}  // namespace
-
-void driver::work_interactive() {
+// The text wizard's front end: the log may overwrite its progress lines on the console.
+void run_text_wizard(Progress& progress) {
+    Log::textMode = true;
     Wizard wizard;
     wizard.run();
+    progress.finish();
 }
+
+const driver::FrontEndRegistration textWizard(Options::WM_TEXT_UI, {.run = run_text_wizard});
+
+}  // namespace

@@ -2,6 +2,8 @@
 // brings the run's objects up to date with what the last commands asked for, a communication half
 // sends the answer of the previous request, waits for the next one on the local socket and
 // dispatches its command. The installation runs on a background thread.
+#include "webui/WebUi.h"
+
 #include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <tinyxml.h>
@@ -1330,7 +1332,7 @@ void WebLoop::run() {
 
 }  // namespace
 
-std::exception_ptr driver::web_ui() {
+std::exception_ptr web_ui() {
     std::exception_ptr failed;
     try {
         WebLoop loop(failed);

@@ -1,5 +1,7 @@
-// Stand-in for the panel's error-report sender, which cannot be had here: instead of delivering
-// the report it receives on standard input, it files it in a spool directory.
+// The error-report sender: a program of its own that ships inside the installer, which carries it
+// as a byte image, writes it out to /opt/vmz/admin/bin/send-error-report and starts it detached
+// with a report on its standard input (common/ReportError.h). It files the report in a spool
+// directory.
 //
 //   send-error-report install [--version <product version>]
 //
