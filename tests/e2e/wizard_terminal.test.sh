@@ -7,6 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
 
 work=$(mktemp -d)
+# What this run writes is newer than this mark: the password check reads only that, not the whole
+# of the machine's /root.
+touch "$work/mark"
 sample_source_make /srv/sample
 sample_host_repo
 sample_source_serve
@@ -192,7 +195,9 @@ assert_file_contains "$work/screen" "The administrator password is not valid."
 assert_file_not_contains "$work/screen" "$PASSWORD"
 assert_file_not_contains "$work/screen" "Sh0rt"
 # Nor in the log or the saved options.
-! grep -rqF -- "$PASSWORD" /var/log/velmo /root || fail "the password is stored in the clear: $(grep -rlF -- "$PASSWORD" /var/log/velmo /root)"
+written=$(find /var/log/velmo /root -type f -newer "$work/mark" -print0 | xargs -0 -r grep -lF -- "$PASSWORD" || true)
+[[ -z $written ]] || fail "the password is stored in the clear: $written"
+find /var/log/velmo /root -type f -newer "$work/mark" | grep -q . || fail "the run wrote no file to look at"
 for package in velmo-core velmo-common velmo-web velmo-dns velmo-altmail velmo-stats; do
     dpkg -s "$package" >/dev/null 2>&1 || fail "$package is not installed"
 done
