@@ -60,6 +60,8 @@ public:
     // What a job that did not succeed left owed, for the page to offer giving it up; written
     // before finished.
     std::optional<WebOwedWork> owed;
+    // What the ledger names as given up after a job that gave up owed work; written before finished.
+    std::optional<WebOwedWork> givenUp;
     // The ledger that owed is read from; the installer's own when empty (tests name another).
     std::string ledger;
     // What the job does: the installation below unless a test puts in a body of its own.
