@@ -1152,6 +1152,7 @@ const CatalogEntry own_texts[] = {
      "update --clear-abandoned"},
     // The failure page's banner: what failed, what is owed or given up, and how to go on.
     {"web_failed_owed", "The run did not complete the %1% of %2%."},
+    {"web_step_packages", "package step"},
     {"web_failed_state_owed", "Owed now, and not lost, for %1%: %2%."},
     {"web_failed_way_owed_give_up",
      "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "

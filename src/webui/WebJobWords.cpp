@@ -189,7 +189,9 @@ std::optional<WebOwedWork> gathered(const OpenWork::Ledger& ledger, unsigned Ope
         if (mine == 0) continue;
         if (!work) {
             work.emplace();
-            work->firstStep = OpenWork::stepNames(first_step(mine));
+            const unsigned first = first_step(mine);
+            work->firstStep =
+                first == OpenWork::PACKAGES ? catalog_text("web_step_packages") : OpenWork::stepNames(first);
             work->firstOf = work_of(entry);
         }
         if (!work->release.empty()) work->release += ", ";

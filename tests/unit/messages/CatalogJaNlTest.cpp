@@ -195,6 +195,7 @@ const Kind kinds[] = {
       "web_summary_given_up",
       "web_summary_given_up_actions",
       "web_failed_owed",
+      "web_step_packages",
       "web_failed_state_owed",
       "web_failed_way_owed_give_up",
       "web_failed_way_owed",

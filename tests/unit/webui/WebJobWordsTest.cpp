@@ -315,7 +315,9 @@ TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
          {velmo, backup},
          WebOwedWork{"velmo 18.5.0, backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES | OpenWork::POST),
                      "post actions", "velmo 18.5.0"}},
-        {"an entry with only steps given up", {gaveUp, backup}, WebOwedWork{"backup 2.1", "packages", "packages", "backup 2.1"}},
+        {"an entry with only steps given up",
+         {gaveUp, backup},
+         WebOwedWork{"backup 2.1", "packages", "package step", "backup 2.1"}},
         {"nothing owed", {gaveUp}, std::nullopt},
         {"no ledger", {}, std::nullopt},
     };
