@@ -100,6 +100,7 @@ void InstallationThread::do_job() {
         // chose there: the command line of web mode is nobody's to type again.
         if (auto* stop = dynamic_cast<interruption*>(&e); stop != nullptr && !stop->outcomeAdded) {
             const int signal = interruption_signal();
+            stopSignal = signal;
             stopOutcome = web_stop_outcome(
                 kind, removable, signal == 0 ? std::string() : "SIG" + signal_short_name(signal), stopped_run());
             stop->outcomeAdded = true;

@@ -51,6 +51,8 @@ public:
     // A job stopped at the admin's request: what happened, what is complete and what is left, in
     // one line. Empty otherwise; written before finished.
     std::string stopOutcome;
+    // The signal that stopped it (0: the page's cancel, or no stop); written before finished.
+    int stopSignal = 0;
     // What the admin chose the job to do, for the words of its outcome; set before start.
     WebJobKind kind = WebJobKind::Install;
     bool removable = false;

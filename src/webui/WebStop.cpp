@@ -207,9 +207,10 @@ void WebStop::stopOnSignal() {
     parts.web.reset();
     parts.transport.reset();
     finishBackground();
-    // What a job that the stop found running ended with says best what the stop left; the job has
-    // logged it. A job that had ended before is the page's to tell: the stop changed nothing.
-    if (parts.job && parts.job->failure && (jobAtSignal || !parts.job->stopOutcome.empty())) {
+    // What a job that the stop found running ended with says best what the stop left (also one that
+    // took the signal as it ended); the job has logged it. A job that had ended before is the page's
+    // to tell: the stop changed nothing.
+    if (parts.job && parts.job->failure && (jobAtSignal || parts.job->stopSignal != 0)) {
         try {
             std::rethrow_exception(parts.job->failure);
         } catch (error& e) {

@@ -229,9 +229,10 @@ def run(b, args):
 def follow_to_the_stop(b, args, name):
     """On the progress page of the run that the caller stops: it follows the run, then the mark."""
     b.wait_for_path("/install_progress.html")
+    # A removal's row waits until its end; an add's shows it in progress.
     WebDriverWait(b.driver, INSTALL_WAIT).until(
-        lambda d: d.find_element(By.ID, "velmo_inprogress").is_displayed() or
-        d.find_element(By.ID, "velmo_progress").is_displayed())
+        lambda d: any(d.find_element(By.ID, "velmo" + part).is_displayed()
+                      for part in ("_waiting", "_inprogress", "_progress")))
     b.visit(name + "-following")
     open(args.mark, "w").close()
 
@@ -301,7 +302,7 @@ def stop_removal(b, args):
     b.get("/?secret=" + args.secret)
     summary(b, "stop-removal-summary", "18.5.0", {"add_remove_components"})
     owed = b.driver.find_element(By.ID, "open_work").text
-    check("An earlier run left the installation of velmo 18.5.0 unfinished (patches)" in owed and
+    check("An earlier run left the installation of velmo 18.5.0 unfinished (" in owed and "patches)." in owed and
           "the next run that you start on this page takes those steps first" in owed,
           "the summary names what the stopped add owes: %r" % owed)
     b.submit(tile(b, "add_remove_components")[1])

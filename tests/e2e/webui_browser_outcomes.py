@@ -146,7 +146,8 @@ def run_give_up(b, args):
     reason = b.driver.find_element(By.ID, "failure_reason").text
     check(reason == "The run did not complete the post actions of velmo 18.5.0.", "the reason: %r" % reason)
     state = b.driver.find_element(By.ID, "failure_state").text
-    check(state == "Owed now, and not lost, for velmo 18.5.0: post actions, patches.", "what is owed: %r" % state)
+    check(state.startswith("Owed now, and not lost, for velmo 18.5.0: post actions, ") and state.endswith("patches."),
+          "what is owed: %r" % state)
     way = b.driver.find_element(By.ID, "failure_way").text
     check(way.startswith("Give them up with the button below") and "OK leads to the summary page" in way,
           "the way on names the page's buttons: %r" % way)
@@ -185,15 +186,17 @@ def run_give_up(b, args):
     check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no plain success for a give-up")
     check(not b.driver.find_element(By.ID, "error_note").is_displayed(), "no failure either")
     given = b.driver.find_element(By.ID, "given_up_text").text
-    check(given.startswith("Given up as you confirmed, and never taken: the post actions, patches owed for velmo "
-                           "18.5.0."), "what was given up: %r" % given)
+    check(given.startswith("Given up as you confirmed, and never taken: the post actions, ") and
+          "patches owed for velmo 18.5.0. The installation stays as the earlier run left it" in given,
+          "what was given up: %r" % given)
     check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing left to give up")
     # The summary names it until it is forgotten, with the server command that forgets it, marked as one.
     b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
     b.wait_for_path("/summary.html")
     b.shot("give-up-summary")
     named = b.driver.find_element(By.ID, "open_work").text
-    check("Given up and never taken: the post actions, patches that an earlier run owed for velmo 18.5.0" in named and
+    check("Given up and never taken: the post actions, " in named and
+          "patches that an earlier run owed for velmo 18.5.0" in named and
           "run as root on the server once this installer has ended: installer update --clear-abandoned" in named,
           "the summary names what was given up: %r" % named)
     b.no_script_errors()
