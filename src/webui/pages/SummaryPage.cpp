@@ -148,7 +148,8 @@ std::string render_open_work(const TiXmlElement* open_work) {
         paragraphs += "<p class=\"open-work-" + state + "\">" + html_escape(text->ValueStr()) + "</p>";
     }
     if (paragraphs.empty()) return {};
-    return "<div id=\"open_work\" class=\"msg-warning\">" + paragraphs + "</div>\n";
+    // The page's message block puts it in a warning box.
+    return "<div id=\"open_work\" class=\"open-work\">" + paragraphs + "</div>\n";
 }
 
 std::map<std::string, std::string> summary_tile_variables(unsigned flags) {

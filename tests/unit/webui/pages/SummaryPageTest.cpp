@@ -232,7 +232,7 @@ TEST(SummaryPage, OwedAndGivenUpWorkStandsAsANotice) {
                   "<entry state=\"given_up\">Given up: post actions.</entry><entry state=\"owed\"/>"
                   "<entry>No state.</entry></open_work>");
     EXPECT_EQ(render_open_work(answer.root()),
-              "<div id=\"open_work\" class=\"msg-warning\"><p class=\"open-work-owed\">An earlier run left "
+              "<div id=\"open_work\" class=\"open-work\"><p class=\"open-work-owed\">An earlier run left "
               "&lt;b&gt;velmo unfinished.</p><p class=\"open-work-given_up\">Given up: post actions.</p>"
               "<p class=\"open-work-owed\">No state.</p></div>\n");
     Answer empty("<open_work><entry state=\"owed\"/></open_work>");
