@@ -1157,8 +1157,7 @@ const CatalogEntry own_texts[] = {
     {"web_failed_way_owed_give_up",
      "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
      "page, and the next run that you start there takes them first."},
-    {"web_failed_way_owed",
-     "OK leads to the summary page: the next run that you start there takes them first."},
+    {"web_failed_way_owed", "OK leads to the summary page: the next run that you start there takes them first."},
     {"web_failed_state_given_up", "Given up as you confirmed, and never taken: the %2% owed for %1%."},
     {"web_failed_state_unchanged", "Nothing was changed: no package and no patch, and nothing is owed."},
     {"web_failed_state_nothing", "Nothing is owed: no step of this run waits to be taken."},

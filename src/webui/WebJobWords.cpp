@@ -230,8 +230,8 @@ std::vector<WebLedgerLine> web_ledger_lines(const std::string& ledger) {
     std::vector<WebLedgerLine> lines;
     for (const OpenWork::Record& entry : entries)
         if (entry.remaining != 0)
-            lines.push_back({"owed", catalog_text("web_summary_owed", unfinished_of(entry),
-                                                  OpenWork::stepNames(entry.remaining))});
+            lines.push_back(
+                {"owed", catalog_text("web_summary_owed", unfinished_of(entry), OpenWork::stepNames(entry.remaining))});
     for (const OpenWork::Record& entry : entries) {
         if (entry.givenUp == 0) continue;
         std::vector<std::string> actions;
@@ -281,8 +281,8 @@ std::string web_failure_text(const std::string& text, const std::string& own) {
     while (from <= text.size()) {
         const size_t end = text.find('\n', from);
         const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        const std::string shown =
-            line.find(flag) == std::string::npos ? without_own_command(line, own) : catalog_text("web_open_work_way_give_up");
+        const std::string shown = line.find(flag) == std::string::npos ? without_own_command(line, own)
+                                                                       : catalog_text("web_open_work_way_give_up");
         // A line that named nothing but the command goes whole.
         if (!(shown.empty() && !line.empty())) {
             result += shown;

@@ -21,8 +21,8 @@
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
 #include "webui/InstallationThread.h"
-#include "webui/WebJobWords.h"
 #include "webui/WebInterface.h"
+#include "webui/WebJobWords.h"
 #include "webui/WebSignals.h"
 #include "webui/WebUiTransport.h"
 

@@ -138,8 +138,8 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
         {"the command in parentheses", "This run (" + own + ") left velmo unfinished: post actions are owed.",
          "This run left velmo unfinished: post actions are owed."},
         {"a line of the command alone", "Stopped.\n" + own + "\nThe rest.\n", "Stopped.\nThe rest.\n"},
-        {"the command in a sentence before another",
-         "Run the same command again: " + own + ". Or give up.", "Or give up."},
+        {"the command in a sentence before another", "Run the same command again: " + own + ". Or give up.",
+         "Or give up."},
         {"another installer's command stays", "Run: installer update --source http://h/p.inf3",
          "Run: installer update --source http://h/p.inf3"},
         {"the flag's line among others",
@@ -185,26 +185,32 @@ TEST(WebJobWords, AFailureIsToldInThePagesWords) {
         WebFailure failure;
         WebFailureWords expected;
     } cases[] = {
-        {"owed work, the button shown", owing,
+        {"owed work, the button shown",
+         owing,
          {"The run did not complete the post actions of velmo 18.5.0.",
           "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
           "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
           "page, and the next run that you start there takes them first."}},
-        {"owed work, no button", owingNoButton,
+        {"owed work, no button",
+         owingNoButton,
          {"The run did not complete the post actions of velmo 18.5.0.",
           "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
           "OK leads to the summary page: the next run that you start there takes them first."}},
-        {"a failure after giving up", gaveUp,
+        {"a failure after giving up",
+         gaveUp,
          {"The package tool failed: dpkg returned 1",
           "Given up as you confirmed, and never taken: the post actions owed for velmo 18.5.0.", addWay}},
-        {"nothing changed", unchanged,
+        {"nothing changed",
+         unchanged,
          {"The installation source could not be used: The packages could not be downloaded.",
           "Nothing was changed: no package and no patch, and nothing is owed.", addWay}},
-        {"a user's choice speaks for itself", removal,
+        {"a user's choice speaks for itself",
+         removal,
          {"The component dns is needed by web.", "Nothing is owed: no step of this run waits to be taken.",
           "OK leads to the summary page: to remove the components, choose them under Add or Remove Components "
           "there."}},
-        {"no error of the installer's", failure("", ""),
+        {"no error of the installer's",
+         failure("", ""),
          {"The run ended with an error that the installer could not name; its log tells more.",
           "Nothing is owed: no step of this run waits to be taken.", addWay}},
     };
@@ -279,10 +285,11 @@ TEST(WebJobWords, TheSummaryNamesOwedAndGivenUpWork) {
     const std::optional<WebOwedWork> gone = web_given_up_work(ledger);
     ASSERT_TRUE(gone.has_value());
     EXPECT_EQ("backup 2.1", gone->release);
-    EXPECT_EQ("Given up as you confirmed, and never taken: the restart of the control panel owed for backup 2.1. The "
-              "installation stays as the earlier run left it: what those steps do was not done. The summary page "
-              "names them until they are forgotten.",
-              web_given_up_words(*gone));
+    EXPECT_EQ(
+        "Given up as you confirmed, and never taken: the restart of the control panel owed for backup 2.1. The "
+        "installation stays as the earlier run left it: what those steps do was not done. The summary page "
+        "names them until they are forgotten.",
+        web_given_up_words(*gone));
     ::unlink(ledger.c_str());
     EXPECT_TRUE(web_ledger_lines(ledger).empty()) << "no ledger, nothing named";
     EXPECT_FALSE(web_given_up_work(ledger).has_value());

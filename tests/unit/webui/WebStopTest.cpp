@@ -100,7 +100,9 @@ void stop_waits_for_the_package_tool() {
     try {
         loop.stop.after(nullptr, false);
     } catch (const error& e) {
-        code = *toolDone && loop.job->finished && e.getText().find("Interrupted by signal INT\n") != std::string::npos ? 0 : 13;
+        code = *toolDone && loop.job->finished && e.getText().find("Interrupted by signal INT\n") != std::string::npos
+                   ? 0
+                   : 13;
     }
     opener.join();
     // The package sources are restored as web mode ends, after the tool, not by the stop under it.
@@ -265,7 +267,8 @@ TEST(WebStopDeathTest, ASecondSignalWhileTheInstallersOwnStepRunsStopsAtOnce) {
 // failure, which the page tells. Before, the removal whose page still followed it ended at once,
 // its page lost the ending, and web mode said "Stopped at your request (SIGINT)." and a command line.
 TEST(WebStop, AStopAfterTheJobHasEndedSaysThatItChangedNothing) {
-    const std::string idle = "Stopped at your request (SIGTERM). No installation was running: the stop changed nothing.\n";
+    const std::string idle =
+        "Stopped at your request (SIGTERM). No installation was running: the stop changed nothing.\n";
     const struct {
         const char* what;
         bool succeeds;

@@ -253,8 +253,9 @@ TEST(ProgressPage, TheEndedRunsPageCarriesItsOwnWords) {
 
     answer = failed;
     std::string page = site.send("GET", "/install_progress.html");
-    EXPECT_TRUE(contains(page, "<p id=\"failure_reason\" class=\"failure-text\">The package tool "
-                               "&lt;script&gt;failed</p>"))
+    EXPECT_TRUE(contains(page,
+                         "<p id=\"failure_reason\" class=\"failure-text\">The package tool "
+                         "&lt;script&gt;failed</p>"))
         << page;
     EXPECT_TRUE(contains(page, ">Owed now: post actions.</p>")) << page;
     EXPECT_TRUE(contains(page, ">Give them up with the button below.</p>")) << page;

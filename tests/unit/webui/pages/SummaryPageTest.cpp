@@ -228,9 +228,10 @@ TEST(SummaryPageHandler, ARefusedClearSendsTheBrowserToTheSummaryWhichSaysWhyOnc
 // What earlier runs left owed or gave up stands on the summary, one paragraph an entry, as text, until
 // it is finished or forgotten; an answer without it shows no notice.
 TEST(SummaryPage, OwedAndGivenUpWorkStandsAsANotice) {
-    Answer answer("<open_work><entry state=\"owed\">An earlier run left &lt;b&gt;velmo unfinished.</entry>"
-                  "<entry state=\"given_up\">Given up: post actions.</entry><entry state=\"owed\"/>"
-                  "<entry>No state.</entry></open_work>");
+    Answer answer(
+        "<open_work><entry state=\"owed\">An earlier run left &lt;b&gt;velmo unfinished.</entry>"
+        "<entry state=\"given_up\">Given up: post actions.</entry><entry state=\"owed\"/>"
+        "<entry>No state.</entry></open_work>");
     EXPECT_EQ(render_open_work(answer.root()),
               "<div id=\"open_work\" class=\"open-work\"><p class=\"open-work-owed\">An earlier run left "
               "&lt;b&gt;velmo unfinished.</p><p class=\"open-work-given_up\">Given up: post actions.</p>"
