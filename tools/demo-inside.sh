@@ -110,9 +110,11 @@ case $mode in
         trap 'interrupted=1' INT
         while running "$installer_pid"; do sleep 0.5; done
         ((interrupted == 0)) || {
-            # The same one line as the progress page's banner; a stop with no installation running
-            # changed nothing.
-            outcome=$(tail -c "+$((log_start + 1))" "$log" 2>/dev/null | grep -o 'Stopped at your request.*' | tail -n 1)
+            # The same one line as the progress page's banner, or, with no installation running, that
+            # the stop changed nothing: the installer logs it once, as a line of its own (a debug log
+            # also quotes it inside the answers to the page).
+            outcome=$(tail -c "+$((log_start + 1))" "$log" 2>/dev/null |
+                sed -n 's/^\[[^]]*\] #*\(Stopped at your request.*\)$/\1/p' | tail -n 1)
             echo
             echo "${outcome:-Stopped at your request. No installation was running: the stop changed nothing.}"
             exit 130

@@ -286,13 +286,18 @@ std::string stop_report(const std::string& report, int signal_number) {
                                                  : format_text(msgs.getMessage("run_stopped_on_signal"),
                                                                "SIG" + signal_short_name(signal_number));
     const std::string own = run_state::interruption_text(signal_number);
+    // A front end that told the stop in its own line, which begins with the same words, has said them.
+    const bool said = report.rfind(words, 0) == 0 || report.find("\n" + words) != std::string::npos;
     std::string::size_type at = 0;
     while ((at = report.find(own, at)) != std::string::npos) {
         const std::string::size_type end = at + own.size();
         // Only the whole line: a longer line that begins with the same words is another one.
-        if ((at == 0 || report[at - 1] == '\n') && (end == report.size() || report[end] == '\n'))
-            return report.substr(0, at) + words + report.substr(end);
+        if ((at == 0 || report[at - 1] == '\n') && (end == report.size() || report[end] == '\n')) {
+            if (!said) return report.substr(0, at) + words + report.substr(end);
+            return report.substr(0, at) + report.substr(end < report.size() ? end + 1 : end);
+        }
         at = end;
     }
+    if (said) return report;
     return report.empty() ? words : words + "\n" + report;
 }

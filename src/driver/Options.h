@@ -139,6 +139,9 @@ public:
 
     // Read by the driver and the other front ends alone.
     SourceUrl source;
+    // The source that the rc file names (its SOURCE), empty when none: the web preferences say
+    // where a source that they may not change came from.
+    std::string rcFileSource;
     boost::program_options::variables_map commandOptions;
 
 private:

@@ -225,7 +225,11 @@ void Options::readRcFile(const std::string& path) {
     using Apply = std::function<void(const std::string&, const std::string&)>;
     const std::map<std::string, Apply> settings = {
         {"SOURCE_TYPE", ignored},
-        {"SOURCE", [this](const std::string&, const std::string& v) { source = SourceUrl(v); }},
+        {"SOURCE",
+         [this](const std::string&, const std::string& v) {
+             source = SourceUrl(v);
+             rcFileSource = source.getUrl();
+         }},
         {"USE_VELMO_UPDATES", flag(useVelmoUpdates)},
         {"ADDITIONAL_SOURCE", [this](const std::string&, const std::string& v) { addSource(v, false); }},
         {"FREEBSD_PORTS_URL", text(freebsdPortsUrl)},

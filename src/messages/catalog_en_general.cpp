@@ -1130,6 +1130,57 @@ const CatalogEntry own_texts[] = {
      "patches were applied whole: %2%. The patches left were not applied; %3%"},
     {"web_stop_after_patches",
      "The stop came at the end of the run: %1%, and the patches are complete; nothing is left to do."},
+    // A stop that came while no job ran: web mode ends, and says what the stop did.
+    {"web_stop_idle", "No installation was running: the stop changed nothing."},
+    {"web_stop_after_end_done", "The run had already ended when the stop came: %1%. The stop changed nothing."},
+    {"web_stop_after_end_failed",
+     "The run had already ended when the stop came, and it had failed; the stop changed nothing."},
+    {"web_stopping_after_end",
+     "The installer was asked to stop (%1%). The run has already ended: the installer ends once the progress page "
+     "has shown how it ended."},
+    // For the terminal only: a web page has no way to signal again.
+    {"web_stop_signal_again", "Signal again to stop at once."},
+    // Work that the ledger owes or names as given up, in the web pages' words.
+    {"web_open_work_unnamed", "an earlier installation"},
+    {"web_open_work_installation", "the installation of %1%"},
+    {"web_open_work_removal", "the removal from %1%"},
+    {"web_open_work_aside", "the work of a record that could not be read (kept as %1%)"},
+    {"web_summary_owed",
+     "An earlier run left %1% unfinished (%2%). Nothing is changed now; the next run that you start on this page "
+     "takes those steps first."},
+    {"web_summary_given_up",
+     "Given up and never taken: the %2% that an earlier run owed for %1%. Once they are done by hand, forget them "
+     "with this command, run as root on the server once this installer has ended: installer update "
+     "--clear-abandoned"},
+    {"web_summary_given_up_actions",
+     "Given up and never taken: the %2% that an earlier run owed for %1% (post actions: %3%). Once they are done by "
+     "hand, forget them with this command, run as root on the server once this installer has ended: installer "
+     "update --clear-abandoned"},
+    // The failure page's banner: what failed, what is owed or given up, and how to go on.
+    {"web_failed_owed", "The run did not complete the %1% of %2%."},
+    {"web_step_packages", "package step"},
+    {"web_failed_state_owed", "Owed now, and not lost, for %1%: %2%."},
+    {"web_failed_way_owed_give_up",
+     "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
+     "page, and the next run that you start there takes them first."},
+    {"web_failed_way_owed", "OK leads to the summary page: the next run that you start there takes them first."},
+    {"web_failed_state_given_up", "Given up as you confirmed, and never taken: the %2% owed for %1%."},
+    {"web_failed_state_unchanged", "Nothing was changed: no package and no patch, and nothing is owed."},
+    {"web_failed_state_nothing", "Nothing is owed: no step of this run waits to be taken."},
+    {"web_failed_unknown", "The run ended with an error that the installer could not name; its log tells more."},
+    {"web_failed_class_repository", "The installation source could not be used:"},
+    {"web_failed_class_internal", "The installer failed on an error of its own:"},
+    {"web_failed_class_system", "An operation on the server failed:"},
+    {"web_failed_class_dependencies", "The packages' dependencies could not be met:"},
+    {"web_failed_class_packages", "The package tool failed:"},
+    {"web_given_up_done",
+     "Given up as you confirmed, and never taken: the %2% owed for %1%. The installation stays as the earlier run "
+     "left it: what those steps do was not done. The summary page names them until they are forgotten."},
+    // Where a source that the preferences may not change came from.
+    {"web_field_set_by_command_line", "Set by the --source option of the installer's start."},
+    {"web_source_locked_by_command_line",
+     "This field was set by the --source option with which the installer was started. To use another source, "
+     "start the installer again on the server without that option, or with another source."},
 };
 }  // namespace
 

@@ -300,12 +300,15 @@ bool BackendProtocol::parsePreferences(driver::WebPreferences& preferences, cons
 // --- answers ---------------------------------------------------------------------------------------
 
 void BackendProtocol::sendPreferences(const std::string& source, bool locked, const std::string& target,
-                                      const ProxySettings& proxy) {
+                                      const ProxySettings& proxy, const std::string& lockedBy) {
     TiXmlElement preferences("preferences");
     TiXmlElement sourceElement("source");
     const std::string type = source == DEFAULT_SOURCE_URL ? "velmo" : (SourceUrl::isLocal(source) ? "local" : "mirror");
     sourceElement.SetAttribute("type", type);
-    if (locked) sourceElement.SetAttribute("locked", "true");
+    if (locked) {
+        sourceElement.SetAttribute("locked", "true");
+        sourceElement.SetAttribute("locked_by", lockedBy);
+    }
     if (type == "mirror") {
         TiXmlElement mirror("mirror");
         mirror.SetAttribute("src", source);
@@ -511,6 +514,40 @@ void BackendProtocol::sendOwedWork(const std::string& release, const std::string
     owed.SetAttribute("release", release);
     owed.SetAttribute("steps", steps);
     root()->InsertEndChild(owed);
+}
+
+namespace {
+void add_text_child(TiXmlElement& parent, const char* name, const std::string& text) {
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text));
+    parent.InsertEndChild(child);
+}
+}  // namespace
+
+void BackendProtocol::sendFailure(const std::string& reason, const std::string& state, const std::string& way) {
+    TiXmlElement failure("failure");
+    add_text_child(failure, "reason", reason);
+    add_text_child(failure, "state", state);
+    add_text_child(failure, "way", way);
+    root()->InsertEndChild(failure);
+}
+
+void BackendProtocol::sendGivenUp(const std::string& text) {
+    TiXmlElement givenUp("given_up");
+    givenUp.InsertEndChild(TiXmlText(text));
+    root()->InsertEndChild(givenUp);
+}
+
+void BackendProtocol::sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (entries.empty()) return;
+    TiXmlElement work("open_work");
+    for (const auto& [state, text] : entries) {
+        TiXmlElement entry("entry");
+        entry.SetAttribute("state", state);
+        entry.InsertEndChild(TiXmlText(text));
+        work.InsertEndChild(entry);
+    }
+    root()->InsertEndChild(work);
 }
 
 void BackendProtocol::sendExamineResults(const ComponentsExamine* examine) {

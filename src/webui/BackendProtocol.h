@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/tinybind.h"
@@ -101,7 +102,9 @@ public:
     bool parsePreExamine(const tinybind::Element& request, ComponentsExamine* examine);
 
     // Answers.
-    void sendPreferences(const std::string& source, bool locked, const std::string& target, const ProxySettings& proxy);
+    // lockedBy: where a locked source came from, "command_line" or "configuration".
+    void sendPreferences(const std::string& source, bool locked, const std::string& target, const ProxySettings& proxy,
+                         const std::string& lockedBy = "configuration");
     void sendReleasesList(const BuildManager* inventory, const InstTypes* types);
     void appendReleaseInstallTypes(TiXmlElement* release, const Release* data, const InstTypes* types);
     void sendCurrentPage(const std::string& page);
@@ -111,6 +114,14 @@ public:
                       const std::string& stopOutcome = std::string());
     // After a failed job's progress: the work it left owed, which the page offers to give up.
     void sendOwedWork(const std::string& release, const std::string& steps);
+    // After a failed job's progress (not a stop as asked): the banner's words, what failed, what is
+    // owed or was given up, and how to go on.
+    void sendFailure(const std::string& reason, const std::string& state, const std::string& way);
+    // After the progress of a job that gave up owed work: what it gave up, said instead of a success.
+    void sendGivenUp(const std::string& text);
+    // With the releases list: what the ledger owes and names as given up, each entry's state
+    // ("owed", "given_up") and its words.
+    void sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries);
     // The same for the releases the job was started for, which outlive the model it used.
     void sendProgress(const std::string& console, bool finished, bool succeeded,
                       const std::vector<std::shared_ptr<Release>>& selected, const std::string& stopOutcome);

@@ -6,6 +6,7 @@
 #include "common/Progress.h"
 #include "common/ReportError.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/StopReport.h"
 #include "common/error.h"
 #include "common/utils.h"
@@ -81,8 +82,10 @@ void InstallationThread::do_job() {
         else
             install();
     } catch (error& e) {
-        // The page offers the ways out itself; a web user adds no flag to a command.
-        for (std::string& line : e.lines) line = web_failure_text(line);
+        // The page offers the ways out itself; a web user adds no flag to a command and never typed
+        // web mode's own command line.
+        const std::string own = pastable_command_line(saved_argc, saved_argv);
+        for (std::string& line : e.lines) line = web_failure_text(line, own);
         if (!is_interrupted() && !e.hasFlag(error::FLAG_EXPECTED)) {
             ReportError::makeMessage(-1) << "ERROR: "
                                          << "\n"
@@ -97,15 +100,20 @@ void InstallationThread::do_job() {
         // chose there: the command line of web mode is nobody's to type again.
         if (auto* stop = dynamic_cast<interruption*>(&e); stop != nullptr && !stop->outcomeAdded) {
             const int signal = interruption_signal();
+            stopSignal = signal;
             stopOutcome = web_stop_outcome(
                 kind, removable, signal == 0 ? std::string() : "SIG" + signal_short_name(signal), stopped_run());
-            Log::Line(2) << stopOutcome;
             stop->outcomeAdded = true;
             e.prepend(0, 0, 0, 0).lines.front() = stopOutcome;
         }
         const bool stopped = dynamic_cast<const interruption*>(&e) != nullptr;
-        if (!e.hasFlag(error::FLAG_LOGGED))
-            Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << (stopped ? "" : "Error: ") << e.getReport();
+        // A stop is told once, in its own words: its outcome line says that it was asked for.
+        if (!e.hasFlag(error::FLAG_LOGGED)) {
+            if (stopped)
+                Log::Line(0, Log::Line::QUIET) << stop_report(e.getReport(), interruption_signal());
+            else
+                Log::Line(0, is_interrupted() ? Log::Line::QUIET : 1) << "Error: " << e.getReport();
+        }
         // Web mode's end reports it again, on the terminal only.
         e.setFlag(error::FLAG_LOGGED);
         // The status query tells how the job ended, as it does for a command-line run: a stop that
@@ -127,12 +135,12 @@ void InstallationThread::do_job() {
         Progress().finish();
     else if (!failure)
         Progress().fail("An unknown internal error has occurred.");
-    if (!succeeded.load(std::memory_order_acquire)) {
-        try {
-            owed = web_owed_work(ledger);
-        } catch (const error& e) {
-            Log::Line(2) << "Error: " << e.getText();
-        }
+    try {
+        if (!succeeded.load(std::memory_order_acquire)) owed = web_owed_work(ledger);
+        // What the job gave up, for the page to name in place of a plain success.
+        if (abandonUnfinished) givenUp = web_given_up_work(ledger);
+    } catch (const error& e) {
+        Log::Line(2) << "Error: " << e.getText();
     }
     finished.store(true, std::memory_order_release);
 }

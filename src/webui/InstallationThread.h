@@ -51,6 +51,8 @@ public:
     // A job stopped at the admin's request: what happened, what is complete and what is left, in
     // one line. Empty otherwise; written before finished.
     std::string stopOutcome;
+    // The signal that stopped it (0: the page's cancel, or no stop); written before finished.
+    int stopSignal = 0;
     // What the admin chose the job to do, for the words of its outcome; set before start.
     WebJobKind kind = WebJobKind::Install;
     bool removable = false;
@@ -60,6 +62,8 @@ public:
     // What a job that did not succeed left owed, for the page to offer giving it up; written
     // before finished.
     std::optional<WebOwedWork> owed;
+    // What the ledger names as given up after a job that gave up owed work; written before finished.
+    std::optional<WebOwedWork> givenUp;
     // The ledger that owed is read from; the installer's own when empty (tests name another).
     std::string ledger;
     // What the job does: the installation below unless a test puts in a body of its own.

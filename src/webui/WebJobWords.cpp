@@ -129,34 +129,217 @@ std::string web_stop_outcome(WebJobKind kind, bool removable, const std::string&
                 : catalog_text("web_stopped_on_cancel", outcome);
 }
 
-std::optional<WebOwedWork> web_owed_work(const std::string& ledger) {
-    OpenWork work = ledger.empty() ? OpenWork() : OpenWork(ledger);
-    // Only looked at: a ledger that cannot be trusted is the run's to set aside, not the page's.
-    // Giving up takes every entry that owes a step, so the page names each of them.
-    std::optional<WebOwedWork> owed;
-    unsigned steps = 0;
-    for (const OpenWork::Record& entry : work.entries(false)) {
-        if (entry.remaining == 0) continue;
-        if (!owed) owed.emplace();
-        if (!owed->release.empty()) owed->release += ", ";
-        owed->release += entry.productId.empty() ? entry.command : entry.productId + " " + entry.version;
-        steps |= entry.remaining;
-    }
-    if (owed) owed->steps = OpenWork::stepNames(steps);
-    return owed;
+std::string web_stop_without_job(const std::string& signal, const std::optional<WebJobEnd>& ended) {
+    std::string outcome;
+    if (!ended)
+        outcome = catalog_text("web_stop_idle");
+    else if (ended->succeeded)
+        outcome = catalog_text("web_stop_after_end_done", catalog_text(words_of(ended->kind).done));
+    else
+        outcome = catalog_text("web_stop_after_end_failed");
+    return signal.empty() ? catalog_text("web_stopped_on_cancel", outcome)
+                          : catalog_text("web_stopped_on_signal", signal, outcome);
 }
 
-std::string web_failure_text(const std::string& text) {
+namespace {
+
+// The entry as the pages name its release: a release installed or removed from, or where an
+// unreadable record was kept.
+std::string release_of(const OpenWork::Record& entry) {
+    if (entry.kind == OpenWork::Kind::ASIDE) return entry.kept;
+    // A record of the previous format names only its command, which a web user never typed.
+    if (entry.productId.empty()) return catalog_text("web_open_work_unnamed");
+    return entry.productId + " " + entry.version;
+}
+
+// What the entry's steps are of, in a sentence: "velmo 18.5.0", "the removal from velmo 18.0.0".
+std::string work_of(const OpenWork::Record& entry) {
+    switch (entry.kind) {
+        case OpenWork::Kind::INSTALL:
+            return release_of(entry);
+        case OpenWork::Kind::REMOVAL:
+            return catalog_text("web_open_work_removal", release_of(entry));
+        case OpenWork::Kind::ASIDE:
+            break;
+    }
+    return catalog_text("web_open_work_aside", release_of(entry));
+}
+
+// The unfinished work itself: "the installation of velmo 18.5.0".
+std::string unfinished_of(const OpenWork::Record& entry) {
+    switch (entry.kind) {
+        case OpenWork::Kind::INSTALL:
+            return catalog_text("web_open_work_installation", release_of(entry));
+        case OpenWork::Kind::REMOVAL:
+            return catalog_text("web_open_work_removal", release_of(entry));
+        case OpenWork::Kind::ASIDE:
+            break;
+    }
+    return catalog_text("web_open_work_aside", release_of(entry));
+}
+
+unsigned first_step(unsigned steps) { return steps & (~steps + 1); }
+
+// The entries that name the chosen steps (those owed, or those given up), gathered.
+std::optional<WebOwedWork> gathered(const OpenWork::Ledger& ledger, unsigned OpenWork::Record::*field) {
+    std::optional<WebOwedWork> work;
+    unsigned steps = 0;
+    for (const OpenWork::Record& entry : ledger) {
+        const unsigned mine = entry.*field;
+        if (mine == 0) continue;
+        if (!work) {
+            work.emplace();
+            const unsigned first = first_step(mine);
+            work->firstStep =
+                first == OpenWork::PACKAGES ? catalog_text("web_step_packages") : OpenWork::stepNames(first);
+            work->firstOf = work_of(entry);
+        }
+        if (!work->release.empty()) work->release += ", ";
+        work->release += release_of(entry);
+        steps |= mine;
+    }
+    if (work) work->steps = OpenWork::stepNames(steps);
+    return work;
+}
+
+OpenWork::Ledger ledger_at(const std::string& path) {
+    // Only looked at: a ledger that cannot be trusted is the run's to set aside, not the page's.
+    OpenWork work = path.empty() ? OpenWork() : OpenWork(path);
+    return work.entries(false);
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+}  // namespace
+
+std::optional<WebOwedWork> web_owed_work(const std::string& ledger) {
+    // Giving up takes every entry that owes a step, so the page names each of them.
+    return gathered(ledger_at(ledger), &OpenWork::Record::remaining);
+}
+
+std::optional<WebOwedWork> web_given_up_work(const std::string& ledger) {
+    return gathered(ledger_at(ledger), &OpenWork::Record::givenUp);
+}
+
+std::vector<WebLedgerLine> web_ledger_lines(const std::string& ledger) {
+    const OpenWork::Ledger entries = ledger_at(ledger);
+    std::vector<WebLedgerLine> lines;
+    for (const OpenWork::Record& entry : entries)
+        if (entry.remaining != 0)
+            lines.push_back(
+                {"owed", catalog_text("web_summary_owed", unfinished_of(entry), OpenWork::stepNames(entry.remaining))});
+    for (const OpenWork::Record& entry : entries) {
+        if (entry.givenUp == 0) continue;
+        std::vector<std::string> actions;
+        for (const OpenWork::Action& action : entry.givenUpActions)
+            actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
+                              std::to_string(action.index));
+        const std::string what = OpenWork::stepNames(entry.givenUp);
+        lines.push_back({"given_up", actions.empty() ? catalog_text("web_summary_given_up", work_of(entry), what)
+                                                     : catalog_text("web_summary_given_up_actions", work_of(entry),
+                                                                    what, joined(actions))});
+    }
+    return lines;
+}
+
+namespace {
+
+// Cuts the installer's own command line out of one line of a failure's text.
+std::string without_own_command(std::string line, const std::string& own) {
+    if (own.empty()) return line;
+    for (std::string::size_type at; (at = line.find(own)) != std::string::npos;) {
+        const std::string::size_type end = at + own.size();
+        if (at > 0 && line[at - 1] == '(' && end < line.size() && line[end] == ')') {
+            // "This run (the command) left ...": the words stand without it.
+            std::string::size_type from = at - 1;
+            if (from > 0 && line[from - 1] == ' ') --from;
+            line.erase(from, end + 1 - from);
+            continue;
+        }
+        // "... To install, run the same command again: the command": the sentence goes.
+        const std::string::size_type stop = line.rfind(". ", at);
+        std::string::size_type from = stop == std::string::npos ? 0 : stop + 2;
+        std::string::size_type to = end;
+        if (to < line.size() && (line[to] == '.' || line[to] == ';')) ++to;
+        while (to < line.size() && line[to] == ' ') ++to;
+        line.erase(from, to - from);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string web_failure_text(const std::string& text, const std::string& own) {
     static const std::string flag = "--abandon-unfinished";
     std::string result;
     size_t from = 0;
     while (from <= text.size()) {
         const size_t end = text.find('\n', from);
         const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        result += line.find(flag) == std::string::npos ? line : catalog_text("web_open_work_way_give_up");
+        const std::string shown = line.find(flag) == std::string::npos ? without_own_command(line, own)
+                                                                       : catalog_text("web_open_work_way_give_up");
+        // A line that named nothing but the command goes whole.
+        if (!(shown.empty() && !line.empty())) {
+            result += shown;
+            if (end != std::string::npos) result += '\n';
+        }
         if (end == std::string::npos) break;
-        result += '\n';
         from = end + 1;
     }
     return result;
+}
+
+namespace {
+
+// The words that lead a failure's text, by the error's class: what kind of thing failed. A user's
+// error (a choice that cannot be carried out) speaks for itself.
+const char* failure_lead(const std::string& errorClass) {
+    static const struct {
+        const char* name;
+        const char* key;
+    } leads[] = {
+        {"repository", "web_failed_class_repository"}, {"internal", "web_failed_class_internal"},
+        {"system", "web_failed_class_system"},         {"dependencies", "web_failed_class_dependencies"},
+        {"packages", "web_failed_class_packages"},
+    };
+    for (const auto& lead : leads)
+        if (errorClass == lead.name) return lead.key;
+    return nullptr;
+}
+
+}  // namespace
+
+WebFailureWords web_failure_words(const WebFailure& failure) {
+    WebFailureWords words;
+    if (failure.owed) {
+        words.reason = catalog_text("web_failed_owed", failure.owed->firstStep, failure.owed->firstOf);
+        words.state = catalog_text("web_failed_state_owed", failure.owed->release, failure.owed->steps);
+        words.way = catalog_text(failure.offersGiveUp ? "web_failed_way_owed_give_up" : "web_failed_way_owed");
+        return words;
+    }
+    // The class says what kind of thing failed; the text says what, in the page's words.
+    std::string text = failure.errorText;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    const char* key = failure_lead(failure.errorClass);
+    const std::string lead = key ? catalog_text(key) : std::string();
+    if (text.empty())
+        words.reason = lead.empty() ? catalog_text("web_failed_unknown") : lead;
+    else
+        words.reason = lead.empty() ? text : lead + " " + text;
+    if (failure.givenUp)
+        words.state = catalog_text("web_failed_state_given_up", failure.givenUp->release, failure.givenUp->steps);
+    else
+        words.state = catalog_text(failure.nothingChanged ? "web_failed_state_unchanged" : "web_failed_state_nothing");
+    const KindWords kind = words_of(failure.kind);
+    words.way = catalog_text("web_stop_way_cancel", catalog_text(kind.again, tile_of(failure.kind, failure.removable)));
+    return words;
+}
+
+std::string web_given_up_words(const WebOwedWork& givenUp) {
+    return catalog_text("web_given_up_done", givenUp.release, givenUp.steps);
 }

@@ -9,6 +9,7 @@
 #include "common/Log.h"
 #include "common/PackageToolCall.h"
 #include "common/RunState.h"
+#include "common/StoppedRun.h"
 #include "common/error.h"
 #include "common/utils.h"
 #include "driver/Driver.h"
@@ -21,6 +22,7 @@
 #include "sources/SourceUrl.h"
 #include "webui/InstallationThread.h"
 #include "webui/WebInterface.h"
+#include "webui/WebJobWords.h"
 #include "webui/WebSignals.h"
 #include "webui/WebUiTransport.h"
 
@@ -38,7 +40,12 @@ constexpr int LINGER_MS = 120 * 1000;
 
 bool WebStop::jobRunning() const { return parts.job && !parts.job->finished.load(std::memory_order_acquire); }
 
-void WebStop::jobStarted() { parts.signals.openConsoleOnSignal(); }
+void WebStop::jobStarted() {
+    parts.signals.openConsoleOnSignal();
+    // What the page saw of an earlier job says nothing of this one's: its stop waits for the page again.
+    pageFollows = outcomeSent = outcomeSeen = false;
+    lastProgressRead = {};
+}
 
 WebStopRules::Verdict WebStop::decide(const std::exception_ptr& failure, bool exitRequested) {
     const int signals = parts.signals.count();
@@ -167,14 +174,18 @@ void WebStop::finishBackground() {
 // what it waits for and how it ended.
 void WebStop::stopOnSignal() {
     Log::Line(3) << "DEBUG: web_ui: termination signal " << parts.signals.lastSignal() << ", ending web mode";
-    if (jobRunning()) {
+    const bool jobAtSignal = jobRunning();
+    // A job that ended by itself just before, whose page has not yet shown how: the page is answered
+    // until it has, as after a stopped job.
+    const bool endUnseen = !jobAtSignal && parts.job && pageFollows && !outcomeSeen;
+    if (jobAtSignal || endUnseen) {
         servingStop = serveOne && parts.transport;
         if (!servingStop) {
             // Nothing is answered any more: the browser's port and the socket close now, not after the step.
             parts.web.reset();
             parts.transport.reset();
         }
-        announceStop();
+        announceStop(jobAtSignal);
     }
     int seenSignals = parts.signals.count();
     for (;;) {
@@ -196,8 +207,10 @@ void WebStop::stopOnSignal() {
     parts.web.reset();
     parts.transport.reset();
     finishBackground();
-    // What the job ended with says best what the stop left; the job has logged it.
-    if (parts.job && parts.job->failure) {
+    // What a job that the stop found running ended with says best what the stop left (also one that
+    // took the signal as it ended); the job has logged it. A job that had ended before is the page's
+    // to tell: the stop changed nothing.
+    if (parts.job && parts.job->failure && (jobAtSignal || parts.job->stopSignal != 0)) {
         try {
             std::rethrow_exception(parts.job->failure);
         } catch (error& e) {
@@ -205,11 +218,33 @@ void WebStop::stopOnSignal() {
             throw;
         }
     }
-    check_interruption();
-    throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+    std::optional<WebJobEnd> ended;
+    if (parts.job && parts.job->finished.load(std::memory_order_acquire) && (jobAtSignal || endUnseen))
+        ended = WebJobEnd{parts.job->kind, parts.job->succeeded.load(std::memory_order_acquire)};
+    throw stopError(web_stop_without_job(signalName(), ended));
 }
 
-void WebStop::announceStop() {
+std::string WebStop::signalName() const {
+    const int number = interruption_signal() != 0 ? interruption_signal() : parts.signals.lastSignal();
+    return number == 0 ? std::string() : "SIG" + signal_short_name(number);
+}
+
+interruption WebStop::stopError(const std::string& outcome) const {
+    try {
+        check_interruption();
+    } catch (interruption& e) {
+        // Said in web mode's words; the command line's way again would be web mode's own command.
+        e.outcomeAdded = true;
+        e.prepend(0, 0, 0, 0).lines.front() = outcome;
+        return e;
+    }
+    interruption e(2, 2, 2, 1);
+    e << outcome;
+    e.outcomeAdded = true;
+    return e;
+}
+
+void WebStop::announceStop(bool jobAtSignal) {
     // The console has been quiet since the address was announced; this the user must see. A
     // package tool's call says itself that it is waited for, and on each further signal which
     // process it is.
@@ -217,9 +252,13 @@ void WebStop::announceStop() {
     const int number = parts.signals.lastSignal();
     const char* name = number > 0 ? ::sigabbrev_np(number) : nullptr;
     const std::string signal = name ? std::string("SIG") + name : "signal " + std::to_string(number);
-    const auto tool = running_package_tool();
     // The job's output, which the progress page shows, takes this line too. On its own line: a
     // terminal has just echoed the Ctrl-C.
+    if (!jobAtSignal) {
+        Log::Line(0) << "\n" << catalog_text("web_stopping_after_end", signal);
+        return;
+    }
+    const auto tool = running_package_tool();
     if (tool)
         Log::Line(0) << "\n" << catalog_text("web_stopping_for_tool", signal, tool->tool);
     else
@@ -227,8 +266,11 @@ void WebStop::announceStop() {
     // Inside the package transaction (or a patch) no signal cuts the step short, as on the command line.
     if (!tool && interruption_deferred())
         Log::Line(0) << "Waiting for the current installation step to finish; it is not cut short.";
-    else if (!tool)
-        Log::Line(0) << "Waiting for the current installation step to stop. Signal again to stop at once.";
+    else if (!tool) {
+        Log::Line(0) << "Waiting for the current installation step to stop.";
+        // The terminal's user can signal again; the page's cannot, so its log does not say so.
+        std::cerr << catalog_text("web_stop_signal_again") << std::endl;
+    }
 }
 
 void WebStop::waitWhileStopping(int milliseconds) {
@@ -282,11 +324,14 @@ void WebStop::stopAtOnce() {
             Log::Line(0) << "Error: the package sources could not be restored";
         }
     }
+    // What the stop left, in the page's words: the step that went on is the job's.
+    const std::string outcome =
+        parts.job ? web_stop_outcome(parts.job->kind, parts.job->removable, signalName(), stopped_run())
+                  : web_stop_without_job(signalName(), std::nullopt);
     int code = 1;
     try {
         try {
-            check_interruption();
-            throw error(2, 2, 2, 1) << catalog_text("user_canceled");
+            throw stopError(outcome);
         } catch (...) {
             driver::report_flow_failure();
         }

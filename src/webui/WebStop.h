@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/RunState.h"
 #include "common/checked_pointer.h"
 #include "webui/WebStopRules.h"
 
@@ -82,8 +83,13 @@ private:
     Next enact(WebStopRules::Verdict verdict, const std::exception_ptr& failure);
     [[noreturn]] void stopOnSignal();
     [[noreturn]] void stopAtOnce();
-    // Says on the terminal and on the progress page why the run stops and what it waits for.
-    void announceStop();
+    // Says on the terminal and on the progress page why the run stops and what it waits for;
+    // `jobAtSignal`: the job was running, else it had ended and only its page is waited for.
+    void announceStop(bool jobAtSignal);
+    // The stop's error: the run's interruption, with web mode's words for what the stop left.
+    interruption stopError(const std::string& outcome) const;
+    // "SIGINT" for the stop's signal; empty for none.
+    std::string signalName() const;
     // One wait of the stop: the browser's requests are answered meanwhile when they can be.
     void waitWhileStopping(int milliseconds);
     // The job has ended: a page that follows the run has how it ended before the server goes.

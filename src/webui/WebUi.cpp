@@ -141,6 +141,7 @@ private:
     void requestedReleases();
     void loadBuilds();
     void presetsAndAnswers();
+    void sendOpenWork();
     void componentChoice();
     void examination();
     void startJob(bool abandonUnfinished = false);
@@ -149,6 +150,7 @@ private:
     void takeJobOutcome();
     // The failed job left work owed, and the model that a job giving it up runs on is read.
     bool canGiveUp() const;
+    static WebFailure failureOf(const InstallationThread& ended, bool offersGiveUp);
     void cmdGiveUpUnfinished();
 
     // The job's end as the page is told of it: once the model has been read anew (a stop that
@@ -545,6 +547,18 @@ void WebLoop::loadBuilds() {
     }
 }
 
+// What earlier runs left owed or gave up is the installation's state: the summary names it, as the
+// command line's listing does, until it is finished or forgotten.
+void WebLoop::sendOpenWork() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    try {
+        for (const WebLedgerLine& line : web_ledger_lines()) entries.emplace_back(line.state, line.text);
+    } catch (const error& e) {
+        Log::Line(2) << "Error: " << e.getText();
+    }
+    protocol.sendOpenWork(entries);
+}
+
 void WebLoop::answerComponents() {
     needModel();
     protocol.sendComponents(components.get(), showList);
@@ -597,6 +611,7 @@ void WebLoop::presetsAndAnswers() {
         if (!inventory) throw INTERNAL_ERROR;
         protocol.sendReleasesList(inventory.get(), components ? &components->instTypes : nullptr);
         for (const std::string& warning : inventory->getWarnings()) protocol.addWarning(warning);
+        sendOpenWork();
         releasesAnswerPending = false;
         answered = true;
     }
@@ -1150,15 +1165,22 @@ void WebLoop::cmdProgress(bool delta) {
     const bool succeeded = job->succeeded.load(std::memory_order_acquire);
     // The stop's outcome is written before finished, which the acquire above has seen.
     protocol.sendProgress(text, finished, succeeded, jobReleases, finished ? job->stopOutcome : std::string());
-    // A failure (not a stop as asked) that left work owed: the page offers to give it up. Only once
-    // the model is read anew, which the job that gives it up runs on.
-    if (finished && !succeeded && job->stopOutcome.empty() && canGiveUp())
-        protocol.sendOwedWork(job->owed->release, job->owed->steps);
+    if (finished && !succeeded && job->stopOutcome.empty()) {
+        // A failure (not a stop as asked) that left work owed: the page offers to give it up. Only
+        // once the model is read anew, which the job that gives it up runs on.
+        const bool offersGiveUp = canGiveUp();
+        if (offersGiveUp) protocol.sendOwedWork(job->owed->release, job->owed->steps);
+        const WebFailureWords words = web_failure_words(failureOf(*job.get(), offersGiveUp));
+        protocol.sendFailure(words.reason, words.state, words.way);
+    }
+    // A job that gave owed work up did not do that work: the page names it instead of a success.
+    if (finished && succeeded && job->givenUp) protocol.sendGivenUp(web_given_up_words(*job->givenUp));
     Log::Line(3) << "DEBUG: web_ui: bg_installation_job: finished = " << finished;
     stop.progressAsked(finished);
     if (finished) {
-        // A stop that waited for the job ends the run with its interruption.
-        if (!stop.stopping()) reset_interruption();
+        // A stop that waited for the job ends the run with its interruption, and so does a signal
+        // that came while the page asked.
+        if (!stop.stopping() && signals.count() == 0) reset_interruption();
         job->final_status_asked = true;
         Log::Line(3) << "DEBUG: web_ui: bg_installation_job->final_status_asked = true in get_progress.";
     }
@@ -1181,6 +1203,27 @@ void WebLoop::cmdGiveUpUnfinished() {
     Log::Line(0) << catalog_text("web_give_up_started", job->owed->release, job->owed->steps);
     driver::pages_reset(pages);
     startJob(true);
+}
+
+// What the failure page says comes from what the job ended with and from the ledger, not from the
+// words of the error, which are the command line's.
+WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp) {
+    WebFailure failure;
+    failure.kind = ended.kind;
+    failure.removable = ended.removable;
+    failure.owed = ended.owed;
+    failure.givenUp = ended.givenUp;
+    failure.offersGiveUp = offersGiveUp && ended.owed;
+    if (!ended.failure) return failure;
+    try {
+        std::rethrow_exception(ended.failure);
+    } catch (const error& e) {
+        failure.errorClass = e.getClassName();
+        failure.errorText = e.getText();
+        failure.nothingChanged = e.hasFlag(error::FLAG_NOTHING_CHANGED);
+    } catch (...) {
+    }
+    return failure;
 }
 
 bool WebLoop::canGiveUp() const {
@@ -1212,7 +1255,10 @@ void WebLoop::cmdClear() {
 
 void WebLoop::cmdGetPreferences() {
     const bool locked = source == startSource && source != DEFAULT_SOURCE_URL;
-    protocol.sendPreferences(source, locked, target, Downloader::getProxy());
+    // The page says where the source came from, and so how to change it.
+    const bool fromRcFile = !options.rcFileSource.empty() && options.rcFileSource == startSource;
+    protocol.sendPreferences(source, locked, target, Downloader::getProxy(),
+                             fromRcFile ? "configuration" : "command_line");
 }
 
 void WebLoop::cmdSetPreferences(const tinybind::Element& request) {

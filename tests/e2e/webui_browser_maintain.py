@@ -3,25 +3,35 @@
 the add-and-remove page, upgrades to a release without uninstall support, adds a component there
 (the tree starts with the installed components hidden) and applies an update that the vendor
 published after the upgrade. After each run the summary and the system's package database must agree with
-what was chosen. A script dialog, a script error or an error in the console fails the run; every
-page is saved as a screenshot; waits are explicit waits with a time limit.
+what was chosen. Then the installer is stopped with Ctrl-C (the caller sends SIGINT) during an add,
+and after a removal that has ended before its page showed it: each page ends in one banner that
+says how the run ended, and keeps it once the installer is gone. A script dialog, a script error or
+an error in the console fails the run; every page is saved as a screenshot; waits are explicit
+waits with a time limit.
 
-    webui_browser_maintain.py run --base URL --secret S --password P --patches FILE --shots DIR
+    webui_browser_maintain.py run --base URL --secret S --password P --patches FILE --shots DIR --state DIR
+    webui_browser_maintain.py stop_add --base URL --password P --shots DIR --state DIR --mark FILE
+    webui_browser_maintain.py stop_removal --base URL --secret S --password P --shots DIR --state DIR --mark FILE
 
-FILE is the patch list of the release upgraded to: the update step adds a patch to it.
+FILE is the patch list of the release upgraded to: the update step adds a patch to it. The run keeps
+its session in the state folder, where the stop of the add takes it up. The stops write the mark
+once their progress page follows the run; the caller then holds the browser, stops the installer
+and lets the browser go on.
 """
 import argparse
+import json
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webui_browser import Failure, Wizard, check  # noqa: E402
+from webui_browser import INSTALL_WAIT, Failure, Wizard, check  # noqa: E402
 from webui_browser_install import wait_for_success  # noqa: E402
 
-from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
+from selenium.common.exceptions import (  # noqa: E402
+    NoSuchElementException, StaleElementReferenceException, TimeoutException, UnexpectedAlertPresentException)
 from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.support.ui import Select  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 # The update's patch command leaves this line in the sample's patch log.
 PATCH_LINE = "velmo-18.5.0-patch-2"
@@ -201,36 +211,144 @@ def update(b, password):
     summary(b, "summary-updated", "18.5.0", {"add_remove_components"})
 
 
-def run(args):
+def session_file(args):
+    return os.path.join(args.state, "session.json")
+
+
+def run(b, args):
+    b.get("/?secret=" + args.secret)
+    add_and_remove(b, args.password)
+    upgrade(b)
+    add_without_uninstall(b, args.password, args.patches)
+    update(b, args.password)
+    # The stop of an add goes on in this session, after the runs whose ends its page has shown.
+    with open(session_file(args), "w") as out:
+        json.dump({"cookie": b.session_cookie()["value"]}, out)
+
+
+def follow_to_the_stop(b, args, name):
+    """On the progress page of the run that the caller stops: it follows the run, then the mark."""
+    b.wait_for_path("/install_progress.html")
+    # A removal's row waits until its end; an add's shows it in progress.
+    WebDriverWait(b.driver, INSTALL_WAIT).until(
+        lambda d: any(d.find_element(By.ID, "velmo" + part).is_displayed()
+                      for part in ("_waiting", "_inprogress", "_progress")))
+    b.visit(name + "-following")
+    open(args.mark, "w").close()
+
+
+def one_banner_once_gone(b, name, banner):
+    """The installer ends once the page has how the run ended: the page keeps that one banner, which
+    says that the installer has gone too, and offers nothing that leads nowhere."""
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-installer") == "gone")
+    except TimeoutException:
+        raise Failure("%s: the page never noticed that the installer has ended" % name)
+    b.shot(name + "-installer-ended")
+    banners = [i for i in ("stop_note", "gone_note", "error_note", "msg_success", "given_up_note", "poll_note")
+               if b.driver.find_element(By.ID, i).is_displayed()]
+    check(banners == [banner], "%s: one banner, %s: %s" % (name, banner, banners))
+    check("The installer is no longer running." in b.driver.find_element(By.ID, banner).text,
+          "%s: the banner says that the installer has ended" % name)
+    check(not b.driver.find_element(By.ID, "successor").is_displayed(), "%s: no OK that leads nowhere" % name)
+
+
+def stop_add(b, args):
+    """The stopped add comes after the session's runs, whose ends its page showed: the installer waits
+    for this page too, which shows that the run stops, then how it ended, in one banner, with the
+    stop's own mark on the product's row."""
+    with open(session_file(args)) as f:
+        cookie = json.load(f)["cookie"]
+    b.get("/css/style.css")
+    b.driver.add_cookie({"name": "sessionID", "value": cookie, "path": "/"})
+    b.get("/summary.html")
+    summary(b, "stop-add-summary", "18.5.0", {"add_remove_components"})
+    b.submit(tile(b, "add_remove_components")[1])
+    b.wait_for_path("/add_components.html")
+    b.wait.until(lambda d: b.field("product_list") == "velmo")
+    b.expand("Hosting services")
+    b.item("DNS server").find_element(By.CSS_SELECTOR, "input.chbox").click()
+    check(b.field("velmo_dns") == "install", "the DNS server chosen: %s" % b.field("velmo_dns"))
+    continue_to_progress(b, args.password)
+    follow_to_the_stop(b, args, "stop-add")
+    shown = lambda d: d.find_element(By.ID, "stop_note").is_displayed()
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT,
+                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
+    except TimeoutException:
+        raise Failure("the page never showed how the stopped add ended; the red note is %s"
+                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.shot("stop-add-stopped")
+    text = b.driver.find_element(By.ID, "stop_text").text
+    check(text == "Stopped at your request (SIGINT). The stop came after the package step: the components were added, "
+                  "with the installation steps that belong with the packages. The patches were not applied; the "
+                  "installer ends now: start it again on the server, open the address it gives and choose Update "
+                  "Components on its summary page to apply them.", "the banner's line: %r" % text)
+    # The log box kept the lines to the end, the stop's note among them, in the page's terms.
+    console = b.driver.find_element(By.ID, "console_content").get_attribute("textContent")
+    check("The installer was asked to stop (SIGINT)." in console, "the log says that the run stops: %s" % console)
+    for leak in ("~empty", "Signal again", "--web-interface"):
+        check(leak not in console, "the log box shows %r: %s" % (leak, console))
+    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
+          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
+    one_banner_once_gone(b, "stop-add", "stop_note")
+    check(b.driver.find_element(By.ID, "stop_text").text == text, "the banner's line kept")
+
+
+def stop_removal(b, args):
+    """A removal that has ended while its page, held, has not yet shown it: the stop waits for the page,
+    which shows the removal's end in one banner. Its summary first names what the stopped add left owed."""
+    b.get("/?secret=" + args.secret)
+    summary(b, "stop-removal-summary", "18.5.0", {"add_remove_components"})
+    owed = b.driver.find_element(By.ID, "open_work").text
+    check("An earlier run left the installation of velmo 18.5.0 unfinished (" in owed and "patches)." in owed and
+          "the next run that you start on this page takes those steps first" in owed,
+          "the summary names what the stopped add owes: %r" % owed)
+    b.submit(tile(b, "add_remove_components")[1])
+    b.wait_for_path("/add_components.html")
+    b.wait.until(lambda d: b.field("product_list") == "velmo")
+    b.expand("Hosting services")
+    b.choose("DNS server", "Remove")
+    check(b.field("velmo_dns") == "remove", "the DNS server marked for removal: %s" % b.field("velmo_dns"))
+    continue_to_progress(b, args.password)
+    follow_to_the_stop(b, args, "stop-removal")
+    shown = lambda d: d.find_element(By.ID, "msg_success").is_displayed()
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT,
+                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
+    except TimeoutException:
+        raise Failure("the page never showed how the removal ended; the red note is %s"
+                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.shot("stop-removal-ended")
+    check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the row shows the removal done")
+    one_banner_once_gone(b, "stop-removal", "msg_success")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("command", choices=("run", "stop_add", "stop_removal"))
+    for option in ("--base", "--password", "--shots", "--state"):
+        parser.add_argument(option, required=True)
+    for option in ("--secret", "--patches", "--mark"):
+        parser.add_argument(option, default="")
+    args = parser.parse_args()
+    os.makedirs(args.shots, exist_ok=True)
     b = Wizard(args.base, args.shots)
     try:
-        b.get("/?secret=" + args.secret)
-        add_and_remove(b, args.password)
-        upgrade(b)
-        add_without_uninstall(b, args.password, args.patches)
-        update(b, args.password)
+        {"run": run, "stop_add": stop_add, "stop_removal": stop_removal}[args.command](b, args)
     except UnexpectedAlertPresentException as e:
-        raise Failure("a dialog opened: %s" % e.alert_text)
+        print("FAIL (browser, %s): a dialog opened: %s" % (args.command, e.alert_text), file=sys.stderr)
+        return 1
+    except Failure as failure:
+        print("FAIL (browser, %s): %s" % (args.command, failure), file=sys.stderr)
+        b.record_failure()
+        return 1
     except Exception:
         b.record_failure()
         raise
     finally:
         b.quit()
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    sub = parser.add_subparsers(dest="command", required=True)
-    browse = sub.add_parser("run")
-    for option in ("--base", "--secret", "--password", "--patches", "--shots"):
-        browse.add_argument(option, required=True)
-    args = parser.parse_args()
-    os.makedirs(args.shots, exist_ok=True)
-    try:
-        run(args)
-    except Failure as failure:
-        print("FAIL (browser): %s" % failure, file=sys.stderr)
-        return 1
     return 0
 
 

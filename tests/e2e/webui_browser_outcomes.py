@@ -6,7 +6,8 @@ waits are explicit waits with a time limit; nothing sleeps.
 
     webui_browser_outcomes.py login --secret S ...        # the session, kept in the state folder
     webui_browser_outcomes.py preferences --source PATH   # source, proxy and its password, language
-    webui_browser_outcomes.py failed ...                  # a failed run shown as failed; nothing owed,
+    webui_browser_outcomes.py failed ...                  # a failed run shown as failed, with what failed,
+                                                          # what is owed and the way on; nothing installed,
                                                           # nothing offered to give up
     webui_browser_outcomes.py give_up ...                 # a run failed in its post action: giving up
                                                           # the owed work is offered, asked first, and
@@ -105,6 +106,16 @@ def run_failed(b, args):
     check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
     check(b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the product's row shows the failure")
     check(not b.driver.find_element(By.ID, "poll_note").is_displayed(), "no failed poll is shown")
+    # The banner says what failed, what the ledger owes, and how the page goes on, in its own terms:
+    # nothing is installed, so there is no model to give the owed steps up on, only OK.
+    reason = b.driver.find_element(By.ID, "failure_reason").text
+    check(reason == "The run did not complete the package step of velmo 18.5.0.", "what failed: %r" % reason)
+    state = b.driver.find_element(By.ID, "failure_state").text
+    check(state.startswith("Owed now, and not lost, for velmo 18.5.0: packages, post actions"), "owed: %r" % state)
+    way = b.driver.find_element(By.ID, "failure_way").text
+    check(way == "OK leads to the summary page: the next run that you start there takes them first.",
+          "the page's own way on: %r" % way)
+    no_command_line(b)
     # The log that the page offers comes as a text attachment.
     log = b.driver.execute_async_script(
         "var done = arguments[arguments.length - 1];"
@@ -112,8 +123,16 @@ def run_failed(b, args):
         " return r.text().then(function (t) { done([r.status, r.headers.get('Content-Disposition'), t.length]); });"
         "}).catch(function (e) { done(['error: ' + e]); });")
     check(log[0] == 200 and "attachment" in (log[1] or "") and log[2] > 0, "the log download: %s" % log)
-    check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing owed, nothing to give up")
+    check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing installed, nothing to give up on")
     b.no_script_errors()
+
+
+def no_command_line(b):
+    """Neither the banner nor the log box names web mode's own command line, which nobody typed."""
+    for part in ("error_note", "console_content"):
+        text = b.driver.find_element(By.ID, part).get_attribute("textContent")
+        for word in ("--web-interface", "--service-mode", "--abandon-unfinished"):
+            check(word not in text, "%s names %s: %s" % (part, word, text))
 
 
 def run_give_up(b, args):
@@ -123,6 +142,16 @@ def run_give_up(b, args):
     b.progress_to_end("give-up-failed")
     b.shot("give-up-failed")
     check(b.driver.find_element(By.ID, "error_note").is_displayed(), "the run is shown as failed")
+    # What failed, what is owed and which of the page's buttons goes on, from the ledger.
+    reason = b.driver.find_element(By.ID, "failure_reason").text
+    check(reason == "The run did not complete the post actions of velmo 18.5.0.", "the reason: %r" % reason)
+    state = b.driver.find_element(By.ID, "failure_state").text
+    check(state.startswith("Owed now, and not lost, for velmo 18.5.0: post actions, ") and state.endswith("patches."),
+          "what is owed: %r" % state)
+    way = b.driver.find_element(By.ID, "failure_way").text
+    check(way.startswith("Give them up with the button below") and "OK leads to the summary page" in way,
+          "the way on names the page's buttons: %r" % way)
+    no_command_line(b)
     offer = b.driver.find_element(By.ID, "give_up_offer")
     check(b.driver.find_element(By.ID, "give_up").is_displayed() and "post actions" in offer.text,
           "giving up the owed post actions is offered: %r" % offer.text)
@@ -145,10 +174,31 @@ def run_give_up(b, args):
     WebDriverWait(b.driver, WAIT).until(lambda d: confirm.is_displayed())
     b.submit(b.driver.find_element(By.ID, "give_up_yes"))
     b.wait_for_path("/install_progress.html")
-    b.progress_to_end("give-up-run")
+    try:
+        WebDriverWait(b.driver, INSTALL_WAIT).until(
+            lambda d: d.find_element(By.ID, "successor").is_displayed() and
+            d.find_element(By.ID, "given_up_note").is_displayed())
+    except TimeoutException:
+        b.shot("give-up-run-timeout")
+        raise Failure("the run that gives the work up never said what it gave up")
     b.shot("give-up-done")
-    check(b.driver.find_element(By.ID, "msg_success").is_displayed(), "the run that gives the work up succeeds")
+    # It succeeded, yet its post actions never ran: no success is claimed, what was given up is named.
+    check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no plain success for a give-up")
+    check(not b.driver.find_element(By.ID, "error_note").is_displayed(), "no failure either")
+    given = b.driver.find_element(By.ID, "given_up_text").text
+    check(given.startswith("Given up as you confirmed, and never taken: the post actions, ") and
+          "patches owed for velmo 18.5.0. The installation stays as the earlier run left it" in given,
+          "what was given up: %r" % given)
     check(not b.driver.find_element(By.ID, "give_up").is_displayed(), "nothing left to give up")
+    # The summary names it until it is forgotten, with the server command that forgets it, marked as one.
+    b.submit(b.driver.find_element(By.CSS_SELECTOR, "#successor input[type=submit]"))
+    b.wait_for_path("/summary.html")
+    b.shot("give-up-summary")
+    named = b.driver.find_element(By.ID, "open_work").text
+    check("Given up and never taken: the post actions, " in named and
+          "patches that an earlier run owed for velmo 18.5.0" in named and
+          "run as root on the server once this installer has ended: installer update --clear-abandoned" in named,
+          "the summary names what was given up: %r" % named)
     b.no_script_errors()
 
 
@@ -219,6 +269,8 @@ def run_cancel(b, args):
     check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
     banner = b.driver.find_element(By.ID, "stop_note")
     check(banner.is_displayed(), "the cancelled run is shown as stopped")
+    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
+          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
     text = b.driver.find_element(By.ID, "stop_text").text
     check(text == "Stopped at your request. The stop came after the package step: the product was installed, with "
                   "the installation steps that belong with the packages. The patches were not applied; OK leads to "
@@ -314,6 +366,8 @@ def run_signal(b, args):
         raise Failure("the page never showed how the stopped run ended; the red note is %s"
                       % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
     b.shot("stopped")
+    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
+          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
     text = b.driver.find_element(By.ID, "stop_text").text
     check(text == "Stopped at your request (SIGINT). The stop came after the package step: the product was installed, "
                   "with the installation steps that belong with the packages. The patches were not applied; the "

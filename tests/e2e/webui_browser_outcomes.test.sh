@@ -3,15 +3,19 @@
 # sample source, where a run does not simply succeed, and the preferences: the source (from the
 # vendor's server to the sample), a proxy with its password and the language changed, the password
 # never sent back and kept when untouched, an unknown language leaving the language as it is; a failed installation
-# shown as failed with its log to download; a failed post action, whose owed work the page offers
-# to give up (asked first; kept, nothing happens) and the run that gives it up succeeds; polls that fail while a job runs (the back end out of
+# shown as failed, with what failed, what the ledger owes and the page's way on, and its log to
+# download; a failed post action, whose page says what did not complete, what is owed and which of
+# its buttons goes on, and offers to give the owed work up (asked first; kept, nothing happens); the
+# run that gives it up names what it gave up instead of a success, and so does the summary, with the
+# server command that forgets it; neither page nor log box names web mode's own command line; polls
+# that fail while a job runs (the back end out of
 # reach, an ended session) end with a note and a way back; a cancel during the package step (a link changes
 # nothing, the session's post cancels); Back from the installation types to the release choice and
 # the summary; clear (a GET changes nothing, the page's cancel link asks whether to drop what nothing
 # has used yet, and starts the wizard over); the web server gone for good while a job runs (the page
 # says the installer is gone and what to do, and shows nothing busy); Ctrl-C while the package tool installs
 # (the installer waits until the held page has the outcome, which it shows in one banner, in the page's
-# words, and keeps once the installer is gone). The back end is moved on through its local socket between the browser's
+# words, with the stop's own mark on the product's row, and keeps once the installer is gone). The back end is moved on through its local socket between the browser's
 # steps. Afterwards the APT sources are as found and the installer lock free. Screenshots go under the build folder (SETWRIGHT_OUTPUT_DIR).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$E2E_DIR/sample_source.sh"
@@ -74,9 +78,12 @@ assert_eq 1 "$(wc -l <"$POST_LOG")" "runs of the failing post action"
 assert_file_contains "$LOG" "are given up by the run that starts now"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1" "velmo-web 18.5.0-1"
 rm -f "$POST_FAILS"
-# The next case installs afresh.
+# The next case installs afresh. The summary that the page went on to read the model before the
+# packages were taken away by hand: it is dropped, so that the next choice reads them anew.
 dpkg -P velmo-web velmo-core velmo-common >/dev/null
 rm -rf /root/.setwright/open-work /root/.setwright/open-work.d
+ask clear
+expect_status ok "clear after the given-up run"
 
 # --- a cancel during the package step ----------------------------------------------------------------
 # Held once: a stop lets the package tool finish, and apt may call dpkg again after the gate.

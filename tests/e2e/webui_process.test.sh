@@ -58,7 +58,9 @@ interrupt_during_index_update() {
     rm /etc/apt/apt.conf.d/99-hold-update
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode interrupted by Ctrl-C"
     assert_file_contains "$LOG" "(signal number 2)"
-    assert_file_contains "$LOG" "Interrupted by signal INT"
+    # No job ran: the stop says so in web mode's words, and names no command line to run again.
+    assert_file_contains "$LOG" "Stopped at your request (SIGINT). No installation was running: the stop changed nothing."
+    assert_file_not_contains "$work/out" "--web-interface"
     left_as_found "Ctrl-C during the index update"
     wait_until 30 bash -c '! pgrep -f "^sleep 60$" >/dev/null'
 }
@@ -71,12 +73,14 @@ terminate_while_idle() {
     wait_gone 30 "$WEB_PID"
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode ended by SIGTERM"
     assert_file_contains "$LOG" "(signal number 15)"
+    assert_eq "Stopped at your request (SIGTERM). No installation was running: the stop changed nothing." \
+        "$(grep '^Stopped at' "$work/out")" "the terminal's words of an idle stop"
     left_as_found "SIGTERM"
 }
 
 # SIGTERM while the job's first step, the resolution of its packages, does not end: web mode says
 # that it waits for the step, on its terminal and on the progress page, which it still serves while
-# it starts nothing new; a second signal (Ctrl-C) restores APT's sources, frees the lock and ends
+# it starts nothing new (only the terminal says that a further signal stops at once); a second signal (Ctrl-C) restores APT's sources, frees the lock and ends
 # the run at once, with the step still running.
 second_signal_while_the_step_runs() {
     # Once the job is asked for, apt-get's resolution is held at the gate; its other calls are apt-get's.
@@ -105,6 +109,9 @@ second_signal_while_the_step_runs() {
     ask get_progress
     expect_status ok "progress while web mode stops"
     grep -q "asked to stop (SIGTERM)" <<<"$answer" || fail "the progress page does not say that the run stops: $answer"
+    # Signalling again is the terminal's way, not the page's.
+    wait_until 60 grep -q "Signal again to stop at once." "$work/err"
+    ! grep -q "Signal again" <<<"$answer" || fail "the progress page offers to signal again: $answer"
     ask get_releases_list
     expect_status error "a new pass while web mode stops"
     grep -q "The installer is stopping and starts nothing new" <<<"$answer" || fail "refusal while stopping: $answer"

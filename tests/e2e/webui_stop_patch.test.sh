@@ -59,8 +59,9 @@ if [[ $(status) != ok ]]; then
 fi
 wait_until 120 job_done
 assert_eq failed "$(progress_status)" "final status of the job cancelled in its patch"
-assert_file_contains "$LOG" "Interrupted by user"
-assert_file_not_contains "$LOG" "Error: Interrupted by user"
+# Told once, in the stop's own words: neither as an error nor beside "Interrupted by user".
+assert_file_contains "$LOG" "Stopped at your request. The stop came at the end of the run"
+assert_file_not_contains "$LOG" "Interrupted by user"
 assert_file_contains "$LOG" "and the patches are complete; nothing is left to do"
 patch_finished "the cancel"
 # The job was stopped, even though what it stopped in completed: web mode ends non-zero.

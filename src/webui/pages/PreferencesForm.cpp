@@ -72,6 +72,8 @@ void read_preferences_element(const TiXmlElement* preferences, preferences_form&
             else if (std::string(type) == "local")
                 form.source_type = 2;
             form.source_locked = string_to_bool(e->Attribute("locked"));
+            if (const char* by = e->Attribute("locked_by"))
+                form.source_locked_by = std::string(by) == "command_line" ? "command_line" : "configuration";
             for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
                 if (c->ValueStr() == "mirror") {
                     take(c, "src", form.mirror_url);
@@ -223,7 +225,10 @@ std::string refused_preferences_answer(const preferences_form& form, const std::
     preferences_form shown = form;
     if (shown.proxy_password != BackendProtocol::SECRET_PLACEHOLDER) shown.proxy_password.clear();
     TiXmlElement preferences = preferences_element(shown);
-    if (form.source_locked) preferences.FirstChildElement("source")->SetAttribute("locked", "true");
+    if (form.source_locked) {
+        preferences.FirstChildElement("source")->SetAttribute("locked", "true");
+        preferences.FirstChildElement("source")->SetAttribute("locked_by", form.source_locked_by);
+    }
     if (TiXmlElement* ports = preferences.FirstChildElement("ports"))
         ports->FirstChildElement("target")->SetAttribute("readonly", form.ports_dir_readonly ? "true" : "false");
     for (const RefusedField& field : refused) {
@@ -269,6 +274,7 @@ PreferencesPost read_preferences_post(const FormFields& fields) {
         refused.push_back({"srctype", "The form names no installation source. Nothing was changed."});
     }
     form.source_locked = text("source_locked") == "true";
+    if (text("source_locked_by") == "command_line") form.source_locked_by = "command_line";
     form.mirror_url = text("mirror_url");
     form.source_path = text("source_path");
     form.target_path = text("target_path");

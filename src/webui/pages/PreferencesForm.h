@@ -13,6 +13,8 @@ struct preferences_form {
     bool all_valid = true;
     int source_type = 0;  // 0 the official server, 1 a mirror, 2 a local directory
     bool source_locked = false;
+    // Where a locked source came from: "configuration" (the rc file) or "command_line" (--source).
+    std::string source_locked_by = "configuration";
     std::string mirror_url;
     bool mirror_url_valid = true;
     std::string mirror_url_error;

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "webui/pages/FormFields.h"
 #include "webui/pages/PageText.h"
@@ -48,6 +49,14 @@ void fill_preferences_variables(TemplateVars& vars, const TiXmlElement* answer) 
     build_language_selector(selector, false);
     vars.set_html("language_selector", selector);
     vars.set_html("source_controls_disabled", form.source_locked ? "disabled" : "");
+    // A locked source says where it came from, and so how to change it.
+    const bool by_command_line = form.source_locked_by == "command_line";
+    vars.set("source_lock_note", by_command_line ? catalog_text("web_source_locked_by_command_line")
+                                                 : catalog_text("web_field_locked_by_vendor") + " " +
+                                                       catalog_text("web_enable_source_edit_hint"));
+    vars.set("source_lock_field_note",
+             catalog_text(by_command_line ? "web_field_set_by_command_line" : "web_field_locked_by_vendor"));
+    vars.set_attribute("source_locked_by", form.source_locked_by);
     vars.set_html("source_type_official_selected", form.source_type == 0 ? "selected" : "");
     vars.set_html("source_type_mirror_selected", form.source_type == 1 ? "selected" : "");
     vars.set_html("source_type_local_selected", form.source_type == 2 ? "selected" : "");

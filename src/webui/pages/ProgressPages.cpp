@@ -1,5 +1,7 @@
 #include "webui/pages/ProgressPages.h"
 
+#include <vector>
+
 #include "common/error.h"
 #include "messages/CatalogText.h"
 #include "webui/pages/PageText.h"
@@ -25,7 +27,7 @@ std::string element_id(const std::string& id, const char* suffix) { return attri
 
 }  // namespace
 
-std::string render_progress_row(const TiXmlElement* product, bool& still_running) {
+std::string render_progress_row(const TiXmlElement* product, bool& still_running, bool stopped) {
     const char* id_attr = attribute_or_null(product, "id");
     const char* name = attribute_or_null(product, "name");
     const char* action = attribute_or_null(product, "action");
@@ -49,7 +51,9 @@ std::string render_progress_row(const TiXmlElement* product, bool& still_running
                       html_escape(version) + "</span></div></th>\n                <td>";
     row += state_span("note-wait", id, "_waiting", status == "waiting", catalog_text("web_progress_waiting"));
     row += state_span("note-ok", id, "_ok", status == "completed", "&nbsp;") + "\n";
-    row += state_span("note-error", id, "_error", status == "failed", "&nbsp;") + "\n";
+    // A run stopped at the admin's request ended as asked: its own mark, not the failure's.
+    row += state_span("note-error", id, "_error", status == "failed" && !stopped, "&nbsp;") + "\n";
+    row += state_span("note-stopped", id, "_stopped", status == "failed" && stopped, "&nbsp;") + "\n";
     row += state_span("note-wait", id, "_inprogress", status == "started", catalog_text("web_inprogress")) + "\n";
     row += "          <table width=\"100%\" cellspacing=\"0\" class=\"gauge\" id=\"" + element_id(id, "_progress") +
            "\"" + (status == "in_progress" ? "" : " style=\"display: none\"") + "><tbody><tr>\n";
@@ -119,9 +123,28 @@ static void owed_texts(const TiXmlElement* owed, std::string& offer, std::string
     confirm = catalog_text("web_give_up_confirm", release, steps);
 }
 
+// The failure page's banner or the words of a job that gave up owed work, as one JSON object.
+static std::string ending_json(const TiXmlElement* failure, const TiXmlElement* given_up) {
+    std::string members;
+    const auto add = [&members](const char* name, const TiXmlElement* element) {
+        const TiXmlText* text = element ? first_text_child(element) : nullptr;
+        if (!text) return;
+        members += std::string(members.empty() ? "" : ", ") + "\"" + name + "\": " + json_quote(text->ValueStr());
+    };
+    if (failure) {
+        add("reason", failure->FirstChildElement("reason"));
+        add("state", failure->FirstChildElement("state"));
+        add("way", failure->FirstChildElement("way"));
+    }
+    add("given_up", given_up);
+    return members.empty() ? std::string() : "{ " + members + " }";
+}
+
 std::string progress_delta_json(const TiXmlElement* first) {
     // Products first, then the console, whatever order the answer has: the script reads them by place.
     std::string products, console, stopped, owed;
+    const TiXmlElement* failure = nullptr;
+    const TiXmlElement* given_up = nullptr;
     bool have_products = false, have_console = false;
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement()) {
         if (element->ValueStr() == "products" && !have_products) {
@@ -156,13 +179,21 @@ std::string progress_delta_json(const TiXmlElement* first) {
             owed_texts(element, offer, confirm);
             if (!offer.empty())
                 owed = "{ \"owed\": " + json_quote(offer) + ", \"confirm\": " + json_quote(confirm) + " }";
+        } else if (element->ValueStr() == "failure" && !failure) {
+            failure = element;
+        } else if (element->ValueStr() == "given_up" && !given_up) {
+            given_up = element;
         }
     }
     if (!have_products && !have_console) return "[]";
-    std::string body = "[[" + products + "]";
-    if (have_console || !stopped.empty() || !owed.empty()) body += ", [" + console + "]";
-    if (!stopped.empty() || !owed.empty()) body += ", [" + stopped + "]";
-    if (!owed.empty()) body += ", [" + owed + "]";
+    // Each part at its place: the products, the console, the stop, the owed work, how the run ended;
+    // the parts after the last one there are left out.
+    const std::vector<std::string> parts{products, console, stopped, owed, ending_json(failure, given_up)};
+    size_t count = have_console ? 2 : 1;
+    for (size_t i = 2; i < parts.size(); ++i)
+        if (!parts[i].empty()) count = i + 1;
+    std::string body = "[";
+    for (size_t i = 0; i < count; ++i) body += std::string(i == 0 ? "" : ", ") + "[" + parts[i] + "]";
     return body + "]";
 }
 
@@ -183,10 +214,22 @@ void progress_page(shttpd_request* request) {
         page.vars.set_html("progress_caption", catalog_text("web_progress_caption"));
         std::string rows, console;
         bool still_running = false;
+        // The rows of a run that stopped as asked get the stop's mark.
+        bool stopped = false;
+        for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())
+            if (e->ValueStr() == "stopped" && first_text_child(e)) stopped = true;
         for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
             if (e->ValueStr() == "products") {
                 for (const TiXmlElement* p = e->FirstChildElement("product"); p; p = p->NextSiblingElement("product"))
-                    rows += render_progress_row(p, still_running);
+                    rows += render_progress_row(p, still_running, stopped);
+            } else if (e->ValueStr() == "failure") {
+                for (const char* part : {"reason", "state", "way"}) {
+                    const TiXmlElement* child = e->FirstChildElement(part);
+                    if (const TiXmlText* text = child ? first_text_child(child) : nullptr)
+                        page.vars.set(std::string("failure_") + part, text->ValueStr());
+                }
+            } else if (e->ValueStr() == "given_up") {
+                if (const TiXmlText* text = first_text_child(e)) page.vars.set("given_up_text", text->ValueStr());
             } else if (e->ValueStr() == "console") {
                 if (const TiXmlText* text = first_text_child(e)) console += console_html(text->ValueStr());
             } else if (e->ValueStr() == "stopped") {

@@ -137,6 +137,21 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
     }
 }
 
+std::string render_open_work(const TiXmlElement* open_work) {
+    if (!open_work) return {};
+    std::string paragraphs;
+    for (const TiXmlElement* entry = open_work->FirstChildElement("entry"); entry;
+         entry = entry->NextSiblingElement("entry")) {
+        const TiXmlText* text = first_text_child(entry);
+        if (!text) continue;
+        const std::string state = attribute_text(entry, "state") == "given_up" ? "given_up" : "owed";
+        paragraphs += "<p class=\"open-work-" + state + "\">" + html_escape(text->ValueStr()) + "</p>";
+    }
+    if (paragraphs.empty()) return {};
+    // The page's message block puts it in a warning box.
+    return "<div id=\"open_work\" class=\"open-work\">" + paragraphs + "</div>\n";
+}
+
 std::map<std::string, std::string> summary_tile_variables(unsigned flags) {
     std::map<std::string, std::string> vars;
     if (flags & OP_INSTALL_OR_UPGRADE) {
@@ -241,6 +256,13 @@ void summary_page(shttpd_request* request) {
                 render_products_summary(e, rows, flags);
                 break;
             }
+        }
+        // What earlier runs left owed or gave up, until it is finished or forgotten.
+        for (const TiXmlElement* e = element; e; e = e->NextSiblingElement()) {
+            if (e->ValueStr() != "open_work") continue;
+            const std::string notice = render_open_work(e);
+            if (!notice.empty()) page.own_notices_html.push_back(notice);
+            break;
         }
         if (rows.empty()) {
             // The catalog text is the page's own HTML (a line break and a link to the preferences);

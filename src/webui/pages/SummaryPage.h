@@ -26,6 +26,10 @@ void render_products_summary(const TiXmlElement* products, std::string& html, un
 // answer is escaped; links are made only to http and https addresses.
 void render_product_row(const TiXmlElement* product, std::string& html, unsigned& flags);
 
+// The notice of what the installation owes or gave up, one paragraph an entry of the back end's
+// "open_work" element, as text, for a warning box; empty when it names nothing.
+std::string render_open_work(const TiXmlElement* open_work);
+
 // The tiles' variables for the flags: each value is HTML by construction.
 std::map<std::string, std::string> summary_tile_variables(unsigned flags);
 

@@ -111,6 +111,17 @@ TEST_F(RunStateTest, StopReportTellsAStopInItsOwnWords) {
         {"a longer line stays", SIGINT, "Interrupted by signal INTX\n",
          "Stopped at your request (SIGINT).\nInterrupted by signal INTX\n"},
         {"empty", SIGINT, "", "Stopped at your request (SIGINT)."},
+        // A front end's outcome line that says it already: the interruption's own line goes.
+        {"outcome said after the line", SIGINT, "Interrupted by signal INT\nStopped at your request (SIGINT). Done.\n",
+         "Stopped at your request (SIGINT). Done.\n"},
+        {"outcome said first", SIGINT, "Stopped at your request (SIGINT). Done.\nInterrupted by signal INT",
+         "Stopped at your request (SIGINT). Done.\n"},
+        {"outcome said without the line", SIGTERM, "Stopped at your request (SIGTERM). Done.\n",
+         "Stopped at your request (SIGTERM). Done.\n"},
+        {"cancel's outcome said", 0, cancel + "\nStopped at your request. Done.\n", "Stopped at your request. Done.\n"},
+        // Another stop's words are not these.
+        {"a signal's outcome for a cancel", 0, cancel + "\nStopped at your request (SIGINT). Done.\n",
+         "Stopped at your request.\nStopped at your request (SIGINT). Done.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

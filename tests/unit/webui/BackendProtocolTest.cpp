@@ -208,11 +208,12 @@ TEST(BackendProtocolSecrets, ProxyPasswordNeverGoesOut) {
     proxy.port = 3128;
     proxy.user = "bob";
     proxy.password = "hunter2";
-    protocol.sendPreferences("/srv/p.inf3", true, "/root/t", proxy);
+    protocol.sendPreferences("/srv/p.inf3", true, "/root/t", proxy, "command_line");
     EXPECT_EQ(
-        "<setwright status=\"ok\"><preferences><source type=\"local\" locked=\"true\"><source path=\"/srv/p.inf3\" />"
-        "<target path=\"/root/t\" /></source><proxy use=\"true\" host=\"proxy.example\" port=\"3128\">"
-        "<auth user=\"bob\" password=\"__setwright_unchanged_secret__\" /></proxy></preferences></setwright>",
+        "<setwright status=\"ok\"><preferences><source type=\"local\" locked=\"true\" locked_by=\"command_line\">"
+        "<source path=\"/srv/p.inf3\" /><target path=\"/root/t\" /></source><proxy use=\"true\" "
+        "host=\"proxy.example\" port=\"3128\"><auth user=\"bob\" password=\"__setwright_unchanged_secret__\" />"
+        "</proxy></preferences></setwright>",
         printed(protocol.getAnswer()));
 
     // The placeholder posted back keeps the stored password, also an empty one (it is never a

@@ -230,6 +230,56 @@ TEST(InstallationThread, AFailedJobThatLeftWorkOwedOffersToGiveItUp) {
     Log::consoleLevel = console;
 }
 
+// A job stopped at the admin's request tells its outcome once, in the stop's own words, in the log
+// that the page shows: no "Interrupted by user" beside it, and no placeholder of an empty text.
+// Before, the page's log box showed "~emptyInterrupted by ..." and the outcome after it.
+TEST(InstallationThread, AStoppedJobTellsItsOutcomeOnceInTheStopsWords) {
+    reset_interruption();
+    checked_autoclean_pointer<InstallationThread> job(scripted([](InstallationThread&) {
+        request_interruption(0);
+        check_interruption();
+    }));
+    job->kind = WebJobKind::Add;
+    job->start();
+    job->thread->join();
+    const std::string shown = job->console.getAll();
+    EXPECT_EQ(std::string::npos, shown.find("~empty")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find(catalog_text("user_canceled"))) << shown;
+    ASSERT_FALSE(job->stopOutcome.empty());
+    EXPECT_EQ(0u, job->stopOutcome.rfind("Stopped at your request. No component was added", 0)) << job->stopOutcome;
+    const size_t first = shown.find(job->stopOutcome);
+    EXPECT_NE(std::string::npos, first) << shown;
+    EXPECT_EQ(std::string::npos, shown.find(job->stopOutcome, first + 1)) << "said twice: " << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Stopped at your request.\n")) << "the bare stop line: " << shown;
+    reset_interruption();
+}
+
+// A job that gave owed work up names what the ledger now names as given up, for the page to say
+// instead of a plain success; a job without that choice names nothing.
+TEST(InstallationThread, AJobThatGaveWorkUpNamesWhatItGaveUp) {
+    pkgtest::ScratchDir state;
+    const std::string ledger = state.path + "/open-work";
+    OpenWork::Record record;
+    record.productId = "velmo";
+    record.version = "18.5.0";
+    record.remaining = OpenWork::POST;
+    OpenWork(ledger).open(record, test_ledger_key());
+    OpenWork(ledger).change({OpenWork::Change::GIVE_UP, record}, test_ledger_key());
+    for (const bool abandon : {true, false}) {
+        checked_autoclean_pointer<InstallationThread> job(
+            scripted([](InstallationThread& self) { self.succeeded = true; }));
+        job->ledger = ledger;
+        job->abandonUnfinished = abandon;
+        job->start();
+        job->thread->join();
+        ASSERT_EQ(abandon, job->givenUp.has_value()) << "abandon " << abandon;
+        if (abandon) {
+            EXPECT_EQ("velmo 18.5.0", job->givenUp->release);
+            EXPECT_EQ("post actions", job->givenUp->steps);
+        }
+    }
+}
+
 // The job that gives up owed work succeeds when the run had nothing else to do; without the choice
 // the same run is the refusal that there is nothing to install.
 TEST(InstallationThread, AGiveUpJobWithNothingElseToDoSucceeds) {

@@ -121,15 +121,27 @@ TEST(WebJobWords, AStoppedJobIsToldInThePagesWordsForWhatWasChosen) {
     }
 }
 
-// A failure's way out through a command-line flag becomes the page's own choice; every other line,
-// and where the lines end, stays as it was.
+// A failure's way out through a command-line flag becomes the page's own choice, and web mode's own
+// command line, which nobody typed, goes: where it stands in parentheses alone, elsewhere with the
+// sentence that tells to run it. Every other line, and where the lines end, stays as it was.
 TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
     const std::string way = catalog_text("web_open_work_way_give_up");
+    const std::string own = "/opt/x/installer --service-mode --source http://h/p.inf3 --web-interface";
     struct Case {
         const char* what;
         std::string text;
         std::string expected;
     } cases[] = {
+        {"a sentence that runs the command",
+         "Not downloaded: 404. Nothing was installed. To install, run the same command again: " + own + "\n",
+         "Not downloaded: 404. Nothing was installed.\n"},
+        {"the command in parentheses", "This run (" + own + ") left velmo unfinished: post actions are owed.",
+         "This run left velmo unfinished: post actions are owed."},
+        {"a line of the command alone", "Stopped.\n" + own + "\nThe rest.\n", "Stopped.\nThe rest.\n"},
+        {"the command in a sentence before another", "Run the same command again: " + own + ". Or give up.",
+         "Or give up."},
+        {"another installer's command stays", "Run: installer update --source http://h/p.inf3",
+         "Run: installer update --source http://h/p.inf3"},
         {"the flag's line among others",
          "Ways out:\n  - run 'installer update';\n  - add --abandon-unfinished to a command: given up.\n",
          "Ways out:\n  - run 'installer update';\n" + way + "\n"},
@@ -137,7 +149,150 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
         {"no flag", "Not all packages were installed.\n", "Not all packages were installed.\n"},
         {"empty", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, web_failure_text(c.text)) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.expected, web_failure_text(c.text, own)) << c.what;
+    // Without a command line of its own, only the flag's line changes.
+    EXPECT_EQ("run " + own, web_failure_text("run " + own));
+}
+
+// The failure page says what failed, what is owed or was given up, and how to go on from the page,
+// from the job's error class and the ledger; never the command line's ways.
+TEST(WebJobWords, AFailureIsToldInThePagesWords) {
+    const WebOwedWork owed{"velmo 18.5.0", "post actions, patches", "post actions", "velmo 18.5.0"};
+    const WebOwedWork givenUp{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0"};
+    const auto failure = [](const std::string& cls, const std::string& text) {
+        WebFailure f;
+        f.kind = WebJobKind::Add;
+        f.errorClass = cls;
+        f.errorText = text;
+        return f;
+    };
+    WebFailure owing = failure("system", "An earlier run (installer ...) left: ways out:\n - add a flag\n");
+    owing.owed = owed;
+    owing.offersGiveUp = true;
+    WebFailure owingNoButton = owing;
+    owingNoButton.offersGiveUp = false;
+    WebFailure gaveUp = failure("packages", "dpkg returned 1\n");
+    gaveUp.givenUp = givenUp;
+    WebFailure unchanged = failure("repository", "The packages could not be downloaded.\n");
+    unchanged.nothingChanged = true;
+    WebFailure removal = failure("user", "The component dns is needed by web.\n");
+    removal.kind = WebJobKind::Remove;
+    removal.removable = true;
+    const std::string addWay =
+        "OK leads to the summary page: to add the components, choose them under Add Components there.";
+    struct Case {
+        const char* what;
+        WebFailure failure;
+        WebFailureWords expected;
+    } cases[] = {
+        {"owed work, the button shown",
+         owing,
+         {"The run did not complete the post actions of velmo 18.5.0.",
+          "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
+          "Give them up with the button below: they are then never taken. Or keep them owed: OK leads to the summary "
+          "page, and the next run that you start there takes them first."}},
+        {"owed work, no button",
+         owingNoButton,
+         {"The run did not complete the post actions of velmo 18.5.0.",
+          "Owed now, and not lost, for velmo 18.5.0: post actions, patches.",
+          "OK leads to the summary page: the next run that you start there takes them first."}},
+        {"a failure after giving up",
+         gaveUp,
+         {"The package tool failed: dpkg returned 1",
+          "Given up as you confirmed, and never taken: the post actions owed for velmo 18.5.0.", addWay}},
+        {"nothing changed",
+         unchanged,
+         {"The installation source could not be used: The packages could not be downloaded.",
+          "Nothing was changed: no package and no patch, and nothing is owed.", addWay}},
+        {"a user's choice speaks for itself",
+         removal,
+         {"The component dns is needed by web.", "Nothing is owed: no step of this run waits to be taken.",
+          "OK leads to the summary page: to remove the components, choose them under Add or Remove Components "
+          "there."}},
+        {"no error of the installer's",
+         failure("", ""),
+         {"The run ended with an error that the installer could not name; its log tells more.",
+          "Nothing is owed: no step of this run waits to be taken.", addWay}},
+    };
+    for (const Case& c : cases) {
+        const WebFailureWords words = web_failure_words(c.failure);
+        EXPECT_EQ(c.expected.reason, words.reason) << c.what;
+        EXPECT_EQ(c.expected.state, words.state) << c.what;
+        EXPECT_EQ(c.expected.way, words.way) << c.what;
+        for (const std::string& said : {words.reason, words.state, words.way})
+            EXPECT_EQ(std::string::npos, said.find("ways out")) << c.what << ": the refusal's words";
+    }
+}
+
+// A stop that found no job running says so, the same after a success as after a failure; one that
+// came after the job ended by itself says that it changed nothing and how the run had ended.
+TEST(WebJobWords, AStopWithoutAJobSaysThatItChangedNothing) {
+    const struct {
+        const char* what;
+        std::string signal;
+        std::optional<WebJobEnd> ended;
+        const char* expected;
+    } cases[] = {
+        {"idle", "SIGINT", std::nullopt,
+         "Stopped at your request (SIGINT). No installation was running: the stop changed nothing."},
+        {"after an add that succeeded", "SIGTERM", WebJobEnd{WebJobKind::Add, true},
+         "Stopped at your request (SIGTERM). The run had already ended when the stop came: the components were "
+         "added. The stop changed nothing."},
+        {"after a removal that failed", "SIGINT", WebJobEnd{WebJobKind::Remove, false},
+         "Stopped at your request (SIGINT). The run had already ended when the stop came, and it had failed; the "
+         "stop changed nothing."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expected, web_stop_without_job(c.signal, c.ended)) << c.what;
+}
+
+// The summary names what the ledger owes and gives up, as the command line's listing does, in the
+// page's words: what goes on from the page, and the one server command, marked as one, that
+// forgets what was given up.
+TEST(WebJobWords, TheSummaryNamesOwedAndGivenUpWork) {
+    pkgtest::ScratchDir state;
+    const std::string ledger = state.path + "/open-work";
+    OpenWork::Record install;
+    install.productId = "velmo";
+    install.version = "18.5.0";
+    install.remaining = OpenWork::POST | OpenWork::PATCHES;
+    OpenWork::Record removal;
+    removal.kind = OpenWork::Kind::REMOVAL;
+    removal.productId = "velmo";
+    removal.version = "18.0.0";
+    removal.removals = {"velmo-dns"};
+    removal.remaining = OpenWork::POST;
+    OpenWork::Record given = install;
+    given.productId = "backup";
+    given.version = "2.1";
+    given.remaining = OpenWork::RESTART;
+    OpenWork(ledger).open(install, test_ledger_key());
+    OpenWork(ledger).open(removal, test_ledger_key());
+    OpenWork(ledger).open(given, test_ledger_key());
+    OpenWork(ledger).change({OpenWork::Change::GIVE_UP, given}, test_ledger_key());
+    const std::vector<WebLedgerLine> expected{
+        {"owed",
+         "An earlier run left the installation of velmo 18.5.0 unfinished (post actions, patches). Nothing is changed "
+         "now; the next run that you start on this page takes those steps first."},
+        {"owed",
+         "An earlier run left the removal from velmo 18.0.0 unfinished (post actions). Nothing is changed now; the "
+         "next run that you start on this page takes those steps first."},
+        {"given_up",
+         "Given up and never taken: the restart of the control panel that an earlier run owed for backup 2.1. Once "
+         "they are done by hand, forget them with this command, run as root on the server once this installer has "
+         "ended: installer update --clear-abandoned"},
+    };
+    EXPECT_EQ(expected, web_ledger_lines(ledger));
+    const std::optional<WebOwedWork> gone = web_given_up_work(ledger);
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ("backup 2.1", gone->release);
+    EXPECT_EQ(
+        "Given up as you confirmed, and never taken: the restart of the control panel owed for backup 2.1. The "
+        "installation stays as the earlier run left it: what those steps do was not done. The summary page "
+        "names them until they are forgotten.",
+        web_given_up_words(*gone));
+    ::unlink(ledger.c_str());
+    EXPECT_TRUE(web_ledger_lines(ledger).empty()) << "no ledger, nothing named";
+    EXPECT_FALSE(web_given_up_work(ledger).has_value());
 }
 
 // Giving up on the page takes every entry that owes a step: the page names each, not only the
@@ -162,13 +317,14 @@ TEST(WebJobWords, TheOwedWorkOfferedIsEveryEntryThatOwes) {
         std::vector<OpenWork::Record> entries;
         std::optional<WebOwedWork> expected;
     } cases[] = {
-        {"one entry", {velmo}, WebOwedWork{"velmo 18.5.0", OpenWork::stepNames(OpenWork::POST)}},
+        {"one entry", {velmo}, WebOwedWork{"velmo 18.5.0", "post actions", "post actions", "velmo 18.5.0"}},
         {"two entries",
          {velmo, backup},
-         WebOwedWork{"velmo 18.5.0, backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES | OpenWork::POST)}},
+         WebOwedWork{"velmo 18.5.0, backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES | OpenWork::POST),
+                     "post actions", "velmo 18.5.0"}},
         {"an entry with only steps given up",
          {gaveUp, backup},
-         WebOwedWork{"backup 2.1", OpenWork::stepNames(OpenWork::PACKAGES)}},
+         WebOwedWork{"backup 2.1", "packages", "package step", "backup 2.1"}},
         {"nothing owed", {gaveUp}, std::nullopt},
         {"no ledger", {}, std::nullopt},
     };

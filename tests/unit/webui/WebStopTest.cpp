@@ -14,6 +14,7 @@
 #include "common/PackageToolCall.h"
 #include "common/PackageToolRecord.h"
 #include "common/RunState.h"
+#include "common/StopReport.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "installer/auto_configurator.h"
@@ -99,7 +100,9 @@ void stop_waits_for_the_package_tool() {
     try {
         loop.stop.after(nullptr, false);
     } catch (const error& e) {
-        code = *toolDone && loop.job->finished && e.getText().find("Interrupted by signal INT\n") != std::string::npos ? 0 : 13;
+        code = *toolDone && loop.job->finished && e.getText().find("Interrupted by signal INT\n") != std::string::npos
+                   ? 0
+                   : 13;
     }
     opener.join();
     // The package sources are restored as web mode ends, after the tool, not by the stop under it.
@@ -169,9 +172,14 @@ TEST(WebStopDeathTest, TheBrowserIsAnsweredUntilTheStoppedJobEndsWithItsOwnError
 // which it does only after that answer arrived, and answers it meanwhile. A run that no page
 // follows ends without waiting. Each call of the serving stands for one wait of the request loop;
 // a page that follows asks once in each, until the outcome has come.
-void stop_waits_for_the_page(bool follows) {
+void stop_waits_for_the_page(bool follows, bool earlierJobShown = false) {
     reset_interruption();
     Loop loop;
+    if (earlierJobShown) {
+        // The page showed an earlier job's end: it asked, had the outcome and asked again.
+        loop.stop.progressAsked(true);
+        loop.stop.progressAsked(true);
+    }
     const std::string path = "/tmp/web-stop-page-" + std::to_string(::getpid());
     loop.transport = std::make_unique<WebUiTransport>(1, path);
     constexpr int SILENT_WAITS = 3;
@@ -225,6 +233,10 @@ TEST(WebStopDeathTest, AStoppedRunEndsOnceThePageThatFollowsItHasTheOutcome) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(stop_waits_for_the_page(true), testing::ExitedWithCode(0), "") << "a page follows";
     EXPECT_EXIT(stop_waits_for_the_page(false), testing::ExitedWithCode(0), "") << "no page follows";
+    // The page of an add after an installation: what it saw of the installation's end says nothing
+    // of the add's. Before, the add's stop ended at once and its page lost the ending.
+    EXPECT_EXIT(stop_waits_for_the_page(true, true), testing::ExitedWithCode(0), "") << "a page follows a later job";
+    EXPECT_EXIT(stop_waits_for_the_page(false, true), testing::ExitedWithCode(0), "") << "only an earlier job's page";
 }
 
 // A step of the installer's own that does not stop is given up on the second signal: the run ends
@@ -250,6 +262,74 @@ TEST(WebStopDeathTest, ASecondSignalWhileTheInstallersOwnStepRunsStopsAtOnce) {
                 "Stopping at once without waiting for the current installation step");
 }
 
+// A signal after the job has ended by itself: a page that has not yet shown how it ended is answered
+// until it has, and web mode ends saying that the stop changed nothing, never with the job's own
+// failure, which the page tells. Before, the removal whose page still followed it ended at once,
+// its page lost the ending, and web mode said "Stopped at your request (SIGINT)." and a command line.
+TEST(WebStop, AStopAfterTheJobHasEndedSaysThatItChangedNothing) {
+    const std::string idle =
+        "Stopped at your request (SIGTERM). No installation was running: the stop changed nothing.\n";
+    const struct {
+        const char* what;
+        bool succeeds;
+        bool pageAsked;
+        bool endShown;
+        std::string expected;
+        bool waitsForPage;
+    } cases[] = {
+        {"a success whose page has not shown its end", true, true, false,
+         "Stopped at your request (SIGTERM). The run had already ended when the stop came: the components were "
+         "removed. The stop changed nothing.\n",
+         true},
+        {"a failure whose page has not shown its end", false, true, false,
+         "Stopped at your request (SIGTERM). The run had already ended when the stop came, and it had failed; the "
+         "stop changed nothing.\n",
+         true},
+        {"a success whose page has shown its end", true, true, true, idle, false},
+        {"a failure whose page has shown its end", false, true, true, idle, false},
+        {"a job that no page follows", false, false, false, idle, false},
+    };
+    const int console = Log::consoleLevel;
+    const std::string path = "/tmp/web-stop-ended-" + std::to_string(::getpid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_interruption();
+        Loop loop;
+        loop.transport = std::make_unique<WebUiTransport>(1, path);
+        int serves = 0;
+        // Each wait of the loop answers the page's next request.
+        loop.stop.serveWhileStopping([&](int) {
+            ++serves;
+            loop.stop.progressAsked(true);
+        });
+        loop.job.reset(new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr));
+        loop.job->kind = WebJobKind::Remove;
+        loop.job->installation = [&c](InstallationThread& self) {
+            if (!c.succeeds) throw error(4, 1, 1, 2) << "the post actions failed";
+            self.succeeded = true;
+        };
+        loop.job->start();
+        loop.stop.jobStarted();
+        loop.job->thread->join();
+        if (c.pageAsked) loop.stop.progressAsked(false);
+        if (c.endShown) {
+            loop.stop.progressAsked(true);
+            loop.stop.progressAsked(true);
+        }
+        ASSERT_EQ(0, std::raise(SIGTERM));
+        try {
+            loop.stop.after(nullptr, false);
+            ADD_FAILURE() << "web mode went on after the signal";
+        } catch (const error& e) {
+            EXPECT_EQ(c.expected, stop_report(e.getReport(), SIGTERM));
+        }
+        EXPECT_EQ(c.waitsForPage, serves > 0) << serves;
+        EXPECT_FALSE(loop.transport) << "the socket closes as web mode ends";
+        reset_interruption();
+    }
+    Log::consoleLevel = console;
+}
+
 // A signal between requests, with no job, ends web mode with the interruption; without a signal
 // the loop is left to go on or to leave.
 TEST(WebStop, WithoutAJobASignalEndsWebModeAtOnce) {
@@ -263,7 +343,9 @@ TEST(WebStop, WithoutAJobASignalEndsWebModeAtOnce) {
         loop.stop.after(nullptr, true);
         ADD_FAILURE() << "web mode went on after the signal";
     } catch (const error& e) {
-        EXPECT_EQ("Interrupted by signal TERM\n", e.getText());
+        // Told once, in web mode's words: no command line to run again, which nobody typed.
+        EXPECT_EQ("Stopped at your request (SIGTERM). No installation was running: the stop changed nothing.\n",
+                  stop_report(e.getReport(), SIGTERM));
     }
     reset_interruption();
 }

@@ -114,6 +114,38 @@ TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
     EXPECT_NE(html.find("<option value=\"mirror\" selected>"), std::string::npos);
 }
 
+// A source that the page may not change says where it came from and so how to change it: from the
+// configuration file, or from the --source option of the installer's start, whose way is not the
+// file's. An unlocked source says neither.
+TEST(PageRendering, ALockedSourceSaysWhereItCameFrom) {
+    const std::string fileHint = "removing the SOURCE option from the Velmo Installer configuration file";
+    const std::string optionHint = "set by the --source option with which the installer was started";
+    const struct {
+        const char* what;
+        const char* attributes;
+        bool file;
+        bool option;
+    } cases[] = {
+        {"the configuration file", " locked=\"true\" locked_by=\"configuration\"", true, false},
+        {"the command line", " locked=\"true\" locked_by=\"command_line\"", false, true},
+        {"an older back end that names no origin", " locked=\"true\"", true, false},
+        {"not locked", " locked_by=\"command_line\"", false, false},
+    };
+    for (const auto& c : cases) {
+        page_test::Answer answer(ok(std::string("<preferences><source type=\"local\"") + c.attributes +
+                                    "><source path=\"/srv/p.inf3\"/><target path=\"/d\"/></source>"
+                                    "<proxy use=\"false\"/></preferences>"));
+        TemplateVars vars;
+        fill_preferences_variables(vars, first(answer));
+        const std::string html = expand("preferences.html", vars);
+        EXPECT_EQ(c.file, html.find(fileHint) != std::string::npos) << c.what;
+        EXPECT_EQ(c.option, html.find(optionHint) != std::string::npos) << c.what;
+        // The origin goes back with the hidden fields of a locked source.
+        EXPECT_EQ(c.option, html.find("name=\"source_locked_by\" value=\"command_line\"") != std::string::npos)
+            << c.what;
+    }
+}
+
 namespace {
 
 // The text that the script of a page gives to confirm(): the variable is a JSON string inside a

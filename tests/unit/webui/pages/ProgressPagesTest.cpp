@@ -4,6 +4,7 @@
 #include <set>
 
 #include "messages/CatalogText.h"
+#include "webui/pages/PageServer.h"
 #include "webui/pages/PageTestSupport.h"
 #include "webui/pages/ProgressPages.h"
 #include "webui/server/Escape.h"
@@ -48,6 +49,25 @@ TEST(ProgressPage, EachStateShowsItsOwnPartOfTheRow) {
         // A freshly rendered gauge starts empty whatever the percentage.
         EXPECT_TRUE(contains(row, "width=\"0%\" class=\"bar-filled\"")) << row;
     }
+}
+
+// A run stopped at the admin's request did not fail: its rows show the stop's own mark, not the
+// failure's cross; a failed run without a stop keeps the cross.
+TEST(ProgressPage, AStoppedRunsRowsShowTheStopsMark) {
+    for (const bool stopped : {true, false}) {
+        Answer answer(product("failed"));
+        bool running = false;
+        const std::string row = render_progress_row(answer.root(), running, stopped);
+        EXPECT_EQ(stopped, shown(row, "p1_stopped")) << stopped;
+        EXPECT_EQ(!stopped, shown(row, "p1_error")) << stopped;
+        EXPECT_TRUE(contains(row, "class=\"note-stopped\" id=\"p1_stopped\"")) << row;
+    }
+    // A completed row is completed, stop or not.
+    Answer done(product("completed"));
+    bool running = false;
+    const std::string row = render_progress_row(done.root(), running, true);
+    EXPECT_TRUE(shown(row, "p1_ok"));
+    EXPECT_FALSE(shown(row, "p1_stopped"));
 }
 
 TEST(ProgressPage, LastProgressCountsAndIncompleteProductsGetNoRow) {
@@ -133,6 +153,39 @@ TEST(ProgressPoll, OwedWorkComesAsTheOfferAndItsConfirmation) {
     EXPECT_EQ(progress_delta_json(incomplete.root()->FirstChildElement()), "[[], []]");
 }
 
+// How the run ended comes fifth: a failure's reason, what is owed and the way on, or what a job that
+// gave owed work up gave up; the parts before it stand empty where there are none, and texts stay text.
+TEST(ProgressPoll, HowTheRunEndedComesFifthInThePagesWords) {
+    Answer failed("<setwright><products>" + product("failed") +
+                  "</products><console>\"x\"</console><failure><reason>The package tool &lt;b&gt;failed</reason>"
+                  "<state>Nothing is owed.</state><way>OK leads to the summary page.</way></failure></setwright>");
+    std::string body = progress_delta_json(failed.root()->FirstChildElement());
+    auto tree = page_test::parse_json(body);
+    ASSERT_EQ(tree.size(), 5u) << body;
+    auto part = tree.begin();
+    std::advance(part, 2);
+    EXPECT_TRUE(part->second.empty()) << "no stop: " << body;
+    EXPECT_TRUE((++part)->second.empty()) << "nothing to give up: " << body;
+    ++part;
+    ASSERT_EQ(part->second.size(), 1u) << body;
+    const auto& ending = part->second.front().second;
+    EXPECT_EQ(ending.get<std::string>("reason"), "The package tool <b>failed");
+    EXPECT_EQ(ending.get<std::string>("state"), "Nothing is owed.");
+    EXPECT_EQ(ending.get<std::string>("way"), "OK leads to the summary page.");
+    EXPECT_FALSE(ending.get_optional<std::string>("given_up"));
+
+    Answer gaveUp("<setwright><products>" + product("completed") +
+                  "</products><console>\"x\"</console><given_up>Given up: post actions.</given_up></setwright>");
+    body = progress_delta_json(gaveUp.root()->FirstChildElement());
+    tree = page_test::parse_json(body);
+    ASSERT_EQ(tree.size(), 5u) << body;
+    EXPECT_EQ(tree.back().second.front().second.get<std::string>("given_up"), "Given up: post actions.");
+
+    // Without any of it the answer ends with the console, as before.
+    Answer plain("<setwright><products>" + product("completed") + "</products><console>\"x\"</console></setwright>");
+    EXPECT_EQ(page_test::parse_json(progress_delta_json(plain.root()->FirstChildElement())).size(), 2u);
+}
+
 TEST(ProgressPoll, ConsoleLineThatIsNotTheBackEndsQuotingIsQuotedAsText) {
     const struct {
         const char* literal;
@@ -176,4 +229,46 @@ TEST(ProgressPage, EveryPictureOfARowIsServed) {
         EXPECT_EQ(reply.written().rfind("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\n", 0), 0u);
         EXPECT_TRUE(contains(reply.written(), "\r\n\r\nGIF89a"));
     }
+}
+
+// The page of a run that has ended, rendered whole: a failure's banner holds the installer's words
+// of what failed, what is owed and the way on, as text; a stopped run's rows have the stop's mark; a
+// run that gave owed work up names it instead of claiming a success.
+TEST(ProgressPage, TheEndedRunsPageCarriesItsOwnWords) {
+    const std::string failed = "<setwright status=\"ok\"><products>" + product("failed") +
+                               "</products><console>done</console><failure><reason>The package tool "
+                               "&lt;script&gt;failed</reason><state>Owed now: post actions.</state><way>Give them "
+                               "up with the button below.</way></failure></setwright>";
+    const std::string stopped = "<setwright status=\"ok\"><products>" + product("failed") +
+                                "</products><console>done</console><stopped>Stopped at your request.</stopped>"
+                                "</setwright>";
+    const std::string gaveUp = "<setwright status=\"ok\"><products>" + product("completed") +
+                               "</products><console>done</console><given_up>Given up: post actions.</given_up>"
+                               "</setwright>";
+    std::string answer;
+    page_test::PageServer site{{{"/install_progress.html", progress_page}},
+                               [&answer](const std::string&) { return answer; }};
+    site.log_in();
+    site.current_page = "installation";
+
+    answer = failed;
+    std::string page = site.send("GET", "/install_progress.html");
+    EXPECT_TRUE(contains(page,
+                         "<p id=\"failure_reason\" class=\"failure-text\">The package tool "
+                         "&lt;script&gt;failed</p>"))
+        << page;
+    EXPECT_TRUE(contains(page, ">Owed now: post actions.</p>")) << page;
+    EXPECT_TRUE(contains(page, ">Give them up with the button below.</p>")) << page;
+    EXPECT_TRUE(shown(page, "p1_error"));
+    EXPECT_FALSE(shown(page, "p1_stopped"));
+
+    answer = stopped;
+    page = site.send("GET", "/install_progress.html");
+    EXPECT_TRUE(shown(page, "p1_stopped")) << page;
+    EXPECT_FALSE(shown(page, "p1_error")) << page;
+    EXPECT_TRUE(contains(page, "<p id=\"stop_text\">Stopped at your request.</p>")) << page;
+
+    answer = gaveUp;
+    page = site.send("GET", "/install_progress.html");
+    EXPECT_TRUE(contains(page, "<p id=\"given_up_text\">Given up: post actions.</p>")) << page;
 }

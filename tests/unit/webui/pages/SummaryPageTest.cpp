@@ -224,3 +224,31 @@ TEST(SummaryPageHandler, ARefusedClearSendsTheBrowserToTheSummaryWhichSaysWhyOnc
     s.server.post("/clear.html", "");
     EXPECT_FALSE(contains(s.get(), "Cannot clear"));
 }
+
+// What earlier runs left owed or gave up stands on the summary, one paragraph an entry, as text, until
+// it is finished or forgotten; an answer without it shows no notice.
+TEST(SummaryPage, OwedAndGivenUpWorkStandsAsANotice) {
+    Answer answer(
+        "<open_work><entry state=\"owed\">An earlier run left &lt;b&gt;velmo unfinished.</entry>"
+        "<entry state=\"given_up\">Given up: post actions.</entry><entry state=\"owed\"/>"
+        "<entry>No state.</entry></open_work>");
+    EXPECT_EQ(render_open_work(answer.root()),
+              "<div id=\"open_work\" class=\"open-work\"><p class=\"open-work-owed\">An earlier run left "
+              "&lt;b&gt;velmo unfinished.</p><p class=\"open-work-given_up\">Given up: post actions.</p>"
+              "<p class=\"open-work-owed\">No state.</p></div>\n");
+    Answer empty("<open_work><entry state=\"owed\"/></open_work>");
+    EXPECT_EQ(render_open_work(empty.root()), "");
+    EXPECT_EQ(render_open_work(nullptr), "");
+
+    page_test::PageServer site{{{"/summary.html", summary_page}}, [](const std::string&) {
+                                   return std::string(
+                                       "<setwright status=\"ok\"><products><product id=\"p\" name=\"Panel\" "
+                                       "current_version=\"1.0\"><releases/></product></products><open_work>"
+                                       "<entry state=\"given_up\">Given up: post actions.</entry></open_work>"
+                                       "</setwright>");
+                               }};
+    site.log_in();
+    const std::string page = site.send("GET", "/summary.html");
+    EXPECT_TRUE(contains(page, "<p class=\"open-work-given_up\">Given up: post actions.</p>")) << page;
+    EXPECT_TRUE(contains(page, "Panel")) << "the products still shown";
+}
