@@ -868,6 +868,11 @@ const CatalogEntry own_texts[] = {
     {"download_failed_silent", "the download timed out: nothing arrived from the server for %1% seconds"},
     {"download_failed_http", "the server answered %1% for %2%"},
     {"download_failed_apt", "apt-get ended with status %1%"},
+    // While apt-get, whose output is no terminal, says nothing of a download that goes on or stalls.
+    {"download_waiting",
+     "Waiting for the package download: nothing has arrived for %1% seconds. apt-get ends each try at a server "
+     "that sends nothing for %2% seconds."},
+    {"download_going_on", "The package download goes on: %1% kB so far."},
     {"err_opt_setting_required_file",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it in %4%: a line %1%=<value> in the section "
      "[%3%] (or give it to the install command with --options %1%=<value>)."},

@@ -181,7 +181,11 @@ const Kind kinds[] = {
       "web_give_up_yes",
       "web_give_up_no",
       "download_failed_yum",
-      "web_give_up_started"}},
+      "web_give_up_started",
+      "download_waiting",
+      "download_going_on",
+      "post_actions_failed_log",
+      "open_work_given_up_taken_now"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };
