@@ -924,6 +924,8 @@ const CatalogEntry own_texts[] = {
     {"open_work_given_up",
      "Given up by --abandon-unfinished and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), "
      "recorded in %3%. Once they are done by hand, forget them: installer update --clear-abandoned"},
+    {"open_work_given_up_taken_now",
+     "The %2% given up for %1% are not left to you: this run's own patch step applies what the release lacks."},
     {"open_work_given_up_cleared",
      "What was given up for %1% (%2%) is forgotten, as --clear-abandoned asks; %3% no longer names it."},
     {"err_owed_work_file_untrusted",
@@ -1032,6 +1034,10 @@ const CatalogEntry own_texts[] = {
      "The kept copy %1% of a build description does not hold the bytes its name stands for and is not used."},
     // The first words of a run whose own post actions failed after its packages were installed.
     {"open_work_post_failed", "The packages are installed, but their post actions failed: %1%"},
+    // The command line's words of failed post actions: where to look, as the wizard says.
+    {"post_actions_failed_log",
+     "An error occurred during performing of installation POST actions: the log %1% says which action failed and "
+     "why."},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     // The same stop as a run's last words and its recorded outcome: asked for, so no failure.
