@@ -49,6 +49,10 @@ def load_words(total, usable, others):
     return words
 
 
+def at_once(width):
+    return "1 runs at a time" if width == 1 else f"up to {width} run at once"
+
+
 def minutes(seconds):
     return f"{int(seconds // 60)} min" if seconds >= 60 else f"{int(seconds)} s"
 
@@ -98,7 +102,9 @@ class Runner:
         self.last_said = None
         self.last_look = None
         self.held_back = False
-        self.last_waiting = None
+        # The width the runner said last, and when.
+        self.told_width = None
+        self.told_at = None
 
     def say(self, text):
         self.out(text)
@@ -119,12 +125,9 @@ class Runner:
             self.sleep(LOOK_EVERY / LOOKS_KEPT)
         others = self.others()
         width = slots(self.total, self.usable, others)
-        self.say(f"Running {self.count} tests: {load_words(self.total, self.usable, others)}, so they run "
-                 f"{'1 at a time' if width == 1 else f'up to {width} at once'} (twice the free cores; fewer "
-                 f"while other work grows, never none).")
-        # That line has said why fewer run than an idle machine would take.
-        self.held_back = width < slots(self.total, self.usable, 0)
-        self.last_waiting = self.last_said
+        self.say(f"Running {self.count} tests: {load_words(self.total, self.usable, others)}, so {at_once(width)} "
+                 f"(twice the free cores; fewer while other work grows, never none).")
+        self.told_width, self.told_at = width, self.last_said
         while self.pending or self.running:
             self.reap()
             self.start_more()
@@ -140,30 +143,32 @@ class Runner:
             test = self.pending.pop(0)
             self.running.append({"test": test, "handle": self.start(test), "started": self.clock(),
                                  "stopping": None})
+        idle = slots(self.total, self.usable, 0)
         # Held back by the load, not by the run's own width on an idle machine.
-        held = bool(self.pending) and len(self.running) < slots(self.total, self.usable, 0)
-        # Said as the wait begins; a load that goes up and down around the limit is told at most
-        # twice a quiet limit, the rest by the line after a quiet limit.
-        if held and not self.held_back and (self.last_waiting is None or
-                                            self.clock() - self.last_waiting >= self.quiet_limit / 2):
-            self.say_waiting()
-        self.held_back = held
+        self.held_back = bool(self.pending) and limit < idle
+        # A new width is said as it comes, while tests wait to start; a load that goes up and down
+        # around a limit is told at most twice a quiet limit.
+        if self.pending and limit != self.told_width and self.clock() - self.told_at >= self.quiet_limit / 2:
+            if limit < idle:
+                self.say_waiting(limit)
+            else:
+                self.say(f"Other work has left the cores: {load_words(self.total, self.usable, self.others())}, "
+                         f"so {at_once(limit)}.")
+            self.told_width, self.told_at = limit, self.last_said
 
     def running_words(self):
         now = self.clock()
         return ", ".join(f"{r['test'].name} ({minutes(now - r['started'])})" for r in self.running)
 
-    def say_waiting(self):
-        runs = "1 runs" if len(self.running) == 1 else f"{len(self.running)} run"
+    def say_waiting(self, width):
         self.say(f"Waiting to start {len(self.pending)} more: {load_words(self.total, self.usable, self.others())}, "
-                 f"so {runs} now: {self.running_words()}.")
-        self.last_waiting = self.last_said
+                 f"so {at_once(width)}; running now: {self.running_words()}.")
 
     def tell(self):
         if self.clock() - self.last_said < self.quiet_limit:
             return
         if self.held_back:
-            self.say_waiting()
+            self.say_waiting(slots(self.total, self.usable, self.others()))
             return
         waiting = f"; {len(self.pending)} more wait for them to end" if self.pending else ""
         self.say(f"Still running: {self.running_words()}{waiting}.")

@@ -120,14 +120,15 @@ class ScheduleTest(unittest.TestCase):
         self.assertEqual(0, world.runner.run())
         self.assertEqual(0, world.idle_moments, "a moment with tests left and none running")
         first = world.lines[0][1]
-        self.assertIn("Running 10 tests: other work keeps none of the 2 cores busy, so they run up to 4 at once", first)
+        self.assertIn("Running 10 tests: other work keeps none of the 2 cores busy, so up to 4 run at once", first)
         waits = world.said("Waiting to start")
         self.assertTrue(waits, world.lines)
         at, text = waits[0]
-        # Said as the wait begins: when the first tests end after the hog came, and only one starts.
-        ends = sorted(h.ends for h in world.handles if h.ends >= 40)
-        self.assertAlmostEqual(ends[0], at, delta=0.5)
-        self.assertIn("other work keeps all 2 cores busy, so 1 runs now: e2e.t", text)
+        # Said as the wait begins: the load is looked at every second, its median over five looks.
+        self.assertGreaterEqual(at, 40)
+        self.assertLess(at, 40 + run_tests.LOOKS_KEPT + 1)
+        self.assertIn("Waiting to start 2 more: other work keeps all 2 cores busy, so 1 runs at a time; "
+                      "running now: e2e.t", text)
         # Every test ran, costliest first, one at a time once the hog came.
         starts = [h.test.name for h in world.handles]
         self.assertEqual([f"e2e.t{i:02}" for i in reversed(range(10))], starts)
@@ -146,7 +147,10 @@ class ScheduleTest(unittest.TestCase):
     def test_the_run_widens_again_when_the_other_work_ends(self):
         world = FakeWorld(suite(12, 30), lambda now: 2 if now < 100 else 0)
         self.assertEqual(0, world.runner.run())
-        self.assertIn("so they run 1 at a time", world.lines[0][1])
+        self.assertIn("so 1 runs at a time", world.lines[0][1])
+        widened = world.said("Other work has left the cores: other work keeps none of the 2 cores busy, "
+                             "so up to 4 run at once.")
+        self.assertTrue(widened and 100 <= widened[0][0] < 100 + run_tests.LOOKS_KEPT + 1, world.lines)
         after = [h.started for h in world.handles if h.started >= 100]
         self.assertTrue(any(b == a for a, b in zip(after, after[1:])), "no two tests started together after the load fell")
         self.assertEqual(0, world.idle_moments)
@@ -156,7 +160,7 @@ class ScheduleTest(unittest.TestCase):
         world = FakeWorld(plans, lambda now: 5)
         self.assertEqual(0, world.runner.run())
         # The first line tells why one runs; later lines repeat it while the others wait.
-        self.assertIn("so they run 1 at a time", world.lines[0][1])
+        self.assertIn("so 1 runs at a time", world.lines[0][1])
         self.assertGreaterEqual(len(world.said("Waiting to start 2 more")), 3)
         self.assertTrue(world.said("Still running: e2e.t00 ("), world.lines)
         self.assertLessEqual(world.longest_silence(), world.runner.quiet_limit + 1)
