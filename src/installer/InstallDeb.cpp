@@ -340,8 +340,8 @@ void InstallDeb::downloadPackages() {
             AptOutputLines errorLines(&errors);
             std::ostream outputStream(&outputLines);
             std::ostream errorStream(&errorLines);
-            status = check_exit_status(command, false, false, &outputStream, &errorStream,
-                                       download_silence_notice(silent));
+            status =
+                check_exit_status(command, false, false, &outputStream, &errorStream, download_silence_notice(silent));
         } catch (const interruption&) {
             throw;
         } catch (error& e) {

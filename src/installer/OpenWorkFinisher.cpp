@@ -93,9 +93,9 @@ bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& inst
 // A failure of the owed post actions: the refusal that names the ways out; all packages are in.
 error post_actions_failed(const OpenWork::Record& record, const std::string& recordPath) {
     error e(4, 0, 0, 0);
-    e << OpenWorkFinisher::refusal(record, recordPath,
-                                   catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST),
-                                                owed_actions::failure_text()));
+    e << OpenWorkFinisher::refusal(
+        record, recordPath,
+        catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), owed_actions::failure_text()));
     return e;
 }
 

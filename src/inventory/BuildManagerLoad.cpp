@@ -2,9 +2,9 @@
 // descriptions and the add-on descriptions it refers to.
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>

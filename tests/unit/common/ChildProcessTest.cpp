@@ -621,20 +621,20 @@ TEST_F(ChildProcessTest, SilenceIsToldOnceItLastsCountedFromTheLastWord) {
     std::ostringstream out;
     int notices = 0, firstSilence = -1, afterWord = -1, sinceWord = -1;
     Clock::time_point spoke;
-    const SilenceNotice silence{std::chrono::milliseconds(1000), std::chrono::milliseconds(300), [&](int seconds) {
-                                    ++notices;
-                                    if (firstSilence < 0) {
-                                        firstSilence = seconds;
-                                        spoke = Clock::now();
-                                        EXPECT_TRUE(fifo_gate::let_reader_go(first, "go\n"));
-                                    } else if (afterWord < 0 && out.str().find("two") != std::string::npos) {
-                                        afterWord = seconds;
-                                        sinceWord = static_cast<int>(
-                                            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - spoke)
-                                                .count());
-                                        EXPECT_TRUE(fifo_gate::let_reader_go(second, "go\n"));
-                                    }
-                                }};
+    const SilenceNotice silence{
+        std::chrono::milliseconds(1000), std::chrono::milliseconds(300), [&](int seconds) {
+            ++notices;
+            if (firstSilence < 0) {
+                firstSilence = seconds;
+                spoke = Clock::now();
+                EXPECT_TRUE(fifo_gate::let_reader_go(first, "go\n"));
+            } else if (afterWord < 0 && out.str().find("two") != std::string::npos) {
+                afterWord = seconds;
+                sinceWord =
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - spoke).count());
+                EXPECT_TRUE(fifo_gate::let_reader_go(second, "go\n"));
+            }
+        }};
     EXPECT_EQ(check_exit_status("echo one; read -r _ < " + first + "; echo two; read -r _ < " + second + "; echo three",
                                 false, true, &out, nullptr, silence),
               0);

@@ -248,8 +248,7 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
         ADD_FAILURE() << "the failing post action passed";
     } catch (const error& e) {
         const std::string report = e.getReport();
-        for (const std::string& part :
-             {owed_actions::failure_text(), path, std::string("--abandon-unfinished")})
+        for (const std::string& part : {owed_actions::failure_text(), path, std::string("--abandon-unfinished")})
             EXPECT_NE(std::string::npos, report.find(part)) << part << " missing in:\n" << report;
         EXPECT_EQ(std::string::npos, report.find("Not all packages were installed")) << report;
     }
