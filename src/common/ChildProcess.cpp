@@ -111,6 +111,11 @@ public:
     // Seconds a Bounded command may run; -1 for no limit.
     const int limitSeconds;
     bool timedOut = false;
+    using Clock = std::chrono::steady_clock;
+    SilenceNotice silence;
+    // When the command last said something, and when its silence is told next.
+    Clock::time_point heard = Clock::now();
+    Clock::time_point noticeAt{};
 
 private:
     // The output files of a command whose output goes to files: their private directory, and the
@@ -278,6 +283,8 @@ bool ChildProcess::Impl::pump(int fd, std::ostream* stream, bool echo) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (n <= 0) return false;
+    heard = Clock::now();
+    noticeAt = heard + silence.after;
     if (stream) stream->write(buffer, n);
     if (echo) log_child_output(buffer, static_cast<std::size_t>(n));
     return true;
@@ -347,7 +354,8 @@ int ChildProcess::Impl::run(bool echo) {
     } record(policy.packageTool, toolName, pid);
     bool announced = false;
     int seenRequests = 0;
-    using Clock = std::chrono::steady_clock;
+    heard = Clock::now();
+    noticeAt = heard + silence.after;
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(limitSeconds < 0 ? 0 : limitSeconds);
     Clock::time_point killAt{};
     bool killed = false;
@@ -371,6 +379,10 @@ int ChildProcess::Impl::run(bool echo) {
         if (limitSeconds >= 0 && !killed) {
             const Clock::time_point next = timedOut ? killAt : limit;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            at_most(static_cast<int>(std::max<long long>(0, left) + 1));
+        }
+        if (silence.notice) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(noticeAt - Clock::now()).count();
             at_most(static_cast<int>(std::max<long long>(0, left) + 1));
         }
         ::poll(set, 5, waitMs);
@@ -419,6 +431,12 @@ int ChildProcess::Impl::run(bool echo) {
         } else if (terminateOnCancel && take_interruption_request()) {
             Log::Line(3) << "DEBUG: send SIGTERM to child process because Quorvatel Installer was canceled by user.";
             signal_process_tree(pid, SIGTERM);
+        }
+
+        if (silence.notice && Clock::now() >= noticeAt) {
+            const Clock::time_point now = Clock::now();
+            noticeAt = now + std::max(silence.every, std::chrono::milliseconds(1));
+            silence.notice(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now - heard).count()));
         }
 
         if (limitSeconds >= 0 && !killed) {
@@ -478,12 +496,14 @@ bool ChildProcess::timedOut() const { return impl->timedOut; }
 
 void ChildProcess::setTerminateOnCancel(bool terminate) { impl->terminateOnCancel = terminate; }
 
+void ChildProcess::setSilenceNotice(const SilenceNotice& notice) { impl->silence = notice; }
+
 int ChildProcess::run(bool echo) { return impl->run(echo); }
 
 namespace {
 
 int judged_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
-                       std::ostream* errors, const CommandPolicy& policy) {
+                       std::ostream* errors, const CommandPolicy& policy, const SilenceNotice& silence = {}) {
     std::istringstream input;
     std::ostringstream local;
     int status;
@@ -491,6 +511,7 @@ int judged_exit_status(const std::string& command, bool echo, bool throwOnError,
         std::ostream* out = output ? output : &local;
         std::ostream* err = errors ? errors : &local;
         ChildProcess child(policy, command, &input, out, err);
+        child.setSilenceNotice(silence);
         status = child.run(echo);
     }
     check_interruption();
@@ -511,8 +532,8 @@ int judged_exit_status(const std::string& command, bool echo, bool throwOnError,
 }  // namespace
 
 int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,
-                      std::ostream* errors) {
-    return judged_exit_status(command, echo, throwOnError, output, errors, command_policy(command));
+                      std::ostream* errors, const SilenceNotice& silence) {
+    return judged_exit_status(command, echo, throwOnError, output, errors, command_policy(command), silence);
 }
 
 int check_package_tool_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output,

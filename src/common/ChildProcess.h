@@ -3,7 +3,9 @@
 // helpers run a command through popen, start one detached, or leave the service's cgroups.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -12,6 +14,15 @@
 
 #include "common/PackageToolCall.h"
 #include "common/SystemCmd.h"
+
+// What the pump says while a command is silent: once no byte of its output or errors has come for
+// `after`, and again after each further `every` of silence, it calls `notice` with the whole
+// seconds of silence so far. Without a notice nothing is looked at.
+struct SilenceNotice {
+    std::chrono::milliseconds after{0};
+    std::chrono::milliseconds every{0};
+    std::function<void(int seconds)> notice;
+};
 
 class ChildProcess {
 public:
@@ -47,6 +58,8 @@ public:
 
     // Whether run() sends the child SIGTERM once when the user cancels the run.
     void setTerminateOnCancel(bool terminate);
+    // What run() says while the command is silent.
+    void setSilenceNotice(const SilenceNotice& notice);
     // Pumps the streams until the child ends and returns its raw wait status. With echo, input
     // goes to standard error and output and errors to the log as well.
     int run(bool echo);
@@ -61,7 +74,7 @@ private:
 // code; raises the interruption error after a cancel, and errors for a signal, exit code 255, and
 // (with throwOnError) 127 and any other code but 0.
 int check_exit_status(const std::string& command, bool echo, bool throwOnError, std::ostream* output = nullptr,
-                      std::ostream* errors = nullptr);
+                      std::ostream* errors = nullptr, const SilenceNotice& silence = {});
 
 // check_exit_status with package_tool_policy() whatever the command is (a script that drives a
 // package tool): a stop requested before the call raises at once and the tool never starts; one

@@ -49,11 +49,10 @@ std::ostream& StatusReporter::putRecord(std::ostream& out, const StatusRecord& r
             // (stage 4 is titled by the package step, and also holds the post actions and patches).
             const std::string step = record_field_text(record.step_title);
             out << "It stopped at stage " << record.stage << "/" << record.stage_n;
-            if (record.step != 0 && !step.empty())
-                out << ", step " << record.step << "/" << record.step_n << ": " << step;
-            else
-                out << ": " << record_field_text(record.stage_title);
-            out << ".\n";
+            const std::string where = record.step != 0 && !step.empty() ? step : record_field_text(record.stage_title);
+            if (record.step != 0 && !step.empty()) out << ", step " << record.step << "/" << record.step_n;
+            // A title that is a sentence of its own keeps its one full stop.
+            out << ": " << where << (where.empty() || where.back() != '.' ? ".\n" : "\n");
         }
         return out << std::flush;
     }

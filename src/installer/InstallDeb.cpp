@@ -25,6 +25,7 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
+#include "installer/AptOutputLines.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/DiagnosticOutput.h"
 #include "installer/PackageSystemLock.h"
@@ -73,6 +74,47 @@ std::string apt_name(const Package& package) {
 bool is_remover(const Package* package) { return package->getType() == 'd' && package->getObsolete(0) != nullptr; }
 
 std::string output_of(const std::string& command) { return diagnostic_output(command); }
+
+// The bytes of the packages in apt's archives, those it is still receiving included.
+std::uintmax_t archive_bytes() {
+    std::uintmax_t total = 0;
+    for (const std::string& directory :
+         {std::string(InstallDeb::ARCHIVES_DIR), std::string(InstallDeb::ARCHIVES_DIR) + "/partial"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+            std::error_code sizeError;
+            if (!entry.is_regular_file(sizeError)) continue;
+            const std::uintmax_t size = entry.file_size(sizeError);
+            if (!sizeError) total += size;
+        }
+    }
+    return total;
+}
+
+// apt-get, its output no terminal, says nothing while a package arrives or while a server is silent:
+// after 10 seconds of its silence, and every 30 seconds after, the run says which, by what has
+// arrived in apt's archives, and when a silent server is given up.
+SilenceNotice download_silence_notice(long silentSeconds) {
+    using Clock = std::chrono::steady_clock;
+    struct Watch {
+        std::uintmax_t before = archive_bytes();
+        std::uintmax_t seen = before;
+        Clock::time_point grew = Clock::now();
+    };
+    auto watch = std::make_shared<Watch>();
+    return {std::chrono::seconds(10), std::chrono::seconds(30), [watch, silentSeconds](int) {
+                const std::uintmax_t now = archive_bytes();
+                if (now != watch->seen) {
+                    watch->seen = now;
+                    watch->grew = Clock::now();
+                    const std::uintmax_t arrived = now > watch->before ? now - watch->before : 0;
+                    Log::Line(0) << catalog_text("download_going_on", (arrived + 1023) / 1024);
+                    return;
+                }
+                const auto quiet = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - watch->grew).count();
+                Log::Line(0) << catalog_text("download_waiting", quiet, silentSeconds);
+            }};
+}
 
 // The same, run while a stop is in force; nothing when it cannot be run.
 std::string output_while_stopping(const std::string& command) {
@@ -279,6 +321,9 @@ void InstallDeb::downloadPackages() {
     if (resolvedList.empty()) return;
     const std::string arguments = makePackagesArgs(resolvedList, false);
     if (arguments.empty()) return;
+    // A status query during the download, or after a run that ended in it, names the download.
+    Progress().stage(Progress::STAGE_DOWNLOAD, 1);
+    Progress().step("download", catalog_text("progress_stage_download"));
     const long silent = transfer_limits().lowSpeedSeconds;
     const std::string command =
         getAptGetCommand() + apt_download_limits(silent) + " --download-only install -- " + arguments;
@@ -289,7 +334,14 @@ void InstallDeb::downloadPackages() {
         int status = -1;
         const auto started = std::chrono::steady_clock::now();
         try {
-            status = check_exit_status(command, true, false, &output, &errors);
+            // apt's lines as they come, its notes for the log file only; while it is silent, what
+            // the download waits for.
+            AptOutputLines outputLines(&output);
+            AptOutputLines errorLines(&errors);
+            std::ostream outputStream(&outputLines);
+            std::ostream errorStream(&errorLines);
+            status =
+                check_exit_status(command, false, false, &outputStream, &errorStream, download_silence_notice(silent));
         } catch (const interruption&) {
             throw;
         } catch (error& e) {
@@ -340,6 +392,9 @@ std::string InstallDeb::apt_get_command(int retryCount, const std::string& relea
     std::string command =
         "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
         "-o APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold ";
+    // dpkg on a terminal of apt's own would redraw its progress in place ("(Reading database ... 5%"),
+    // which a log and a piped console show run together; on apt's output it says each line once.
+    command += "-o Dpkg::Use-Pty=0 ";
     // Never switched on: a product source without a key is trusted on its own line of the list
     // file, so the operating system's repositories keep their authentication.
     command += " -o APT::Get::AllowUnauthenticated=false";

@@ -114,7 +114,7 @@ std::set<std::string> removed_components(const ComponentManager& components, con
 // The first words of a post step that failed: its packages are in, and the refusal that every later
 // run shows names the ways out.
 error post_step_failure() {
-    const std::string failed = catalog_text("err_post_actions_failed");
+    const std::string failed = owed_actions::failure_text();
     OpenWork work;
     // The entry that owes the post step, not the first entry of another product.
     std::optional<OpenWork::Record> owed;

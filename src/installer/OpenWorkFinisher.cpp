@@ -93,9 +93,9 @@ bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& inst
 // A failure of the owed post actions: the refusal that names the ways out; all packages are in.
 error post_actions_failed(const OpenWork::Record& record, const std::string& recordPath) {
     error e(4, 0, 0, 0);
-    e << OpenWorkFinisher::refusal(record, recordPath,
-                                   catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST),
-                                                catalog_text("err_post_actions_failed")));
+    e << OpenWorkFinisher::refusal(
+        record, recordPath,
+        catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), owed_actions::failure_text()));
     return e;
 }
 
@@ -355,16 +355,28 @@ error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
 
 namespace {
 
-std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const std::string& file) {
+// A patch step given up is taken by a run's own patch step, which applies the patches due with their
+// follow-ups: told as such, not as left to the admin. Follow-ups given up after their patch was
+// applied are not taken again.
+std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const std::string& file,
+                                        bool runPatches = false) {
     std::vector<std::string> lines;
     for (const OpenWork::Record& entry : ledger) {
         if (entry.givenUp == 0) continue;
+        const unsigned taken = runPatches && (entry.givenUp & OpenWork::PATCHES) != 0
+                                   ? entry.givenUp & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS)
+                                   : 0;
+        const unsigned left = entry.givenUp & ~taken;
         std::vector<std::string> actions;
         for (const OpenWork::Action& action : entry.givenUpActions)
             actions.push_back((action.component.empty() ? action.build : action.component) + " #" +
                               std::to_string(action.index));
-        lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(entry.givenUp),
-                                     file, actions.empty() ? std::string("none") : joined(actions)));
+        if (left != 0)
+            lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(left), file,
+                                         actions.empty() ? std::string("none") : joined(actions)));
+        if (taken != 0)
+            lines.push_back(
+                catalog_text("open_work_given_up_taken_now", release_name(entry), OpenWork::stepNames(taken)));
     }
     return lines;
 }
@@ -372,7 +384,15 @@ std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const st
 }  // namespace
 
 void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file) {
-    for (const std::string& line : given_up_lines(ledger, file)) Log::Line(0) << line;
+    // The run applies the patches with its own patch step, unless it skips it or gives up owed
+    // patches now.
+    const OptionValues& options = OptionValues::instance();
+    const bool givesUpPatches =
+        options.abandonUnfinished && std::any_of(ledger.begin(), ledger.end(), [](const OpenWork::Record& entry) {
+            return (entry.remaining & OpenWork::PATCHES) != 0;
+        });
+    for (const std::string& line : given_up_lines(ledger, file, !options.skipPatch && !givesUpPatches))
+        Log::Line(0) << line;
 }
 
 std::vector<std::string> OpenWorkFinisher::ledgerWords() {

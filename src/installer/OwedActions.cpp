@@ -232,3 +232,8 @@ std::vector<owed_actions::Found> owed_actions::find(const ComponentManager* comp
     }
     return found;
 }
+
+std::string owed_actions::failure_text() {
+    const std::string log = Log::getFileName();
+    return log.empty() ? catalog_text("err_post_actions_failed") : catalog_text("post_actions_failed_log", log);
+}

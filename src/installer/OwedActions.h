@@ -52,6 +52,9 @@ StepKey key_of(const OpenWork::Action& owed, const Bootstrapper::Action& command
 // before the record is written, when a copy cannot be kept.
 void keep(const ComponentManager& components, const std::vector<OpenWork::Action>& owed, const KeptBuilds& kept);
 
+// The words of post actions that failed, naming the log that says which and why.
+std::string failure_text();
+
 // The actions that the record at recordPath owes, in the record's order: each from the description
 // kept under its digest; without such a copy (a record of an earlier version), from the build loaded
 // now (components may be null: none is loaded) when its description is still the one the record was

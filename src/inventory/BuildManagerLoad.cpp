@@ -2,6 +2,7 @@
 // descriptions and the add-on descriptions it refers to.
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 #include <map>
@@ -146,6 +147,20 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& source_filen
         if (!fileops::exists(path)) {
             error e(1, 1, 1, 2);
             e << catalog_text("err_source_dir_missing", path);
+            throw e;
+        }
+    }
+    // A local directory without the inventory file, or not there: said once, in words of the
+    // directory, not as the file that could not be read from itself.
+    if (SourceUrl::isLocal(fetcher.mainSourceUrl) && !fetcher.mirrors.empty()) {
+        const std::string directory = fetcher.mirrors.front() + fetcher.subdirsOffset;
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&directory](const std::string& name) { return fileops::exists(directory + name); })) {
+            error e(1, 1, 1, 2);
+            if (fileops::is_directory(directory))
+                e << catalog_text("err_source_no_inventory", directory, candidates.front());
+            else
+                e << catalog_text("err_source_dir_missing", directory);
             throw e;
         }
     }

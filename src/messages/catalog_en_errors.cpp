@@ -589,6 +589,7 @@ const CatalogEntry own_checks[] = {
      "Unable to read the installation source %s. Give the source with --source <URL or directory with products.inf3>."},
     {"err_source_unreadable_given", "Unable to read the installation source %s."},
     {"err_source_dir_missing", "The directory %1% was not found."},
+    {"err_source_no_inventory", "The directory %1% has no %2%."},
     {"err_passwd_empty", "The password cannot be empty."},
     {"err_opt_setting_required",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it with %4% %1%=<value>."},

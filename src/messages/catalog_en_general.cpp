@@ -350,9 +350,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Install Velmo %2% (selected by version):\n"
      "    install %1% %2%\n"
-     "  Install full set of Velmo components without Java support and Horde webmail\n"
-     "  (release is selected by ID):\n"
-     "    install %3% --preset Full --without java horde\n"},
+     "  Install the full set of Velmo components without the DNS server and the\n"
+     "  statistics (release is selected by ID):\n"
+     "    install %3% --preset Full --without dns stats\n"},
     {"usage_cmd_upgrade", "Upgrade an installed product."},
     {"usage_cmd_upgrade_tail",
      "Examples:\n"
@@ -388,9 +388,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Options that accept COMPONENTS are multivalue.\n"
      "All of the following are valid usage examples:\n"
-     "  --components postfix --components dovecot\n"
-     "  --components postfix dovecot\n"
-     "  --components postfix,dovecot\n"},
+     "  --components web --components mail\n"
+     "  --components web mail\n"
+     "  --components web,mail\n"},
     {"usage_product",
      "PRODUCT is a product ID selector, e.g. '%1%'.\n"
      "Use the 'list' command to check which product IDs are valid.\n"},
@@ -868,6 +868,11 @@ const CatalogEntry own_texts[] = {
     {"download_failed_silent", "the download timed out: nothing arrived from the server for %1% seconds"},
     {"download_failed_http", "the server answered %1% for %2%"},
     {"download_failed_apt", "apt-get ended with status %1%"},
+    // While apt-get, whose output is no terminal, says nothing of a download that goes on or stalls.
+    {"download_waiting",
+     "Waiting for the package download: nothing has arrived for %1% seconds. apt-get ends each try at a server "
+     "that sends nothing for %2% seconds."},
+    {"download_going_on", "The package download goes on: %1% kB so far."},
     {"err_opt_setting_required_file",
      "The setting '%1%' (%2%) of the product '%3%' needs a value. Give it in %4%: a line %1%=<value> in the section "
      "[%3%] (or give it to the install command with --options %1%=<value>)."},
@@ -919,6 +924,8 @@ const CatalogEntry own_texts[] = {
     {"open_work_given_up",
      "Given up by --abandon-unfinished and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), "
      "recorded in %3%. Once they are done by hand, forget them: installer update --clear-abandoned"},
+    {"open_work_given_up_taken_now",
+     "The %2% given up for %1% are not left to you: this run's own patch step applies what the release lacks."},
     {"open_work_given_up_cleared",
      "What was given up for %1% (%2%) is forgotten, as --clear-abandoned asks; %3% no longer names it."},
     {"err_owed_work_file_untrusted",
@@ -1033,6 +1040,10 @@ const CatalogEntry own_texts[] = {
      "and is not used."},
     // The first words of a run whose own post actions failed after its packages were installed.
     {"open_work_post_failed", "The packages are installed, but their post actions failed: %1%"},
+    // The command line's words of failed post actions: where to look, as the wizard says.
+    {"post_actions_failed_log",
+     "An error occurred during performing of installation POST actions: the log %1% says which action failed and "
+     "why."},
     // The last words of an interrupted run: what stopped it, what it left and what finishes it.
     {"interrupted_by_signal", "Interrupted by signal %1%"},
     // The same stop as a run's last words and its recorded outcome: asked for, so no failure.

@@ -26,7 +26,7 @@ assert_file_contains "$work/err" "$MAKING"
 # A source given with the arguments is the one used; the sample source is the one kept.
 demo list --source /srv/nowhere/products.inf3
 assert_eq 1 "$rc" "exit code of the demo's 'list' on a source that does not exist"
-assert_file_contains "$work/out" "from the file /srv/nowhere/products.inf3: "
+assert_file_contains "$work/out" "The directory /srv/nowhere/ was not found."
 assert_file_not_contains "$work/err" "$MAKING"
 # Commands that take no source: the command list and a command's help.
 demo help

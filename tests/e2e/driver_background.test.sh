@@ -12,7 +12,7 @@ readonly DECL='<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>'
 work=$(mktemp -d)
 # The background run fails in the command-line flow on a source that does not exist.
 readonly MISSING_SOURCE=/srv/nowhere/products.inf3
-readonly MISSING="Failed to read product information from the file $MISSING_SOURCE: Can't process products.inf3: The file $MISSING_SOURCE was not found."
+readonly MISSING="The directory ${MISSING_SOURCE%products.inf3} was not found."
 
 record_failed() { "$STATUS" show | grep -qx 'failed=1'; }
 lock_free() { [[ $("$LOCK_HOLDER" holder 0) == 0 ]]; }
@@ -38,7 +38,7 @@ rc=0
 "$INSTALLER" --install-everything --enable-xml-output --no-daemon --source "$MISSING_SOURCE" >"$work/out" 2>"$work/err" || rc=$?
 assert_eq 0 "$rc" "exit code of the foreground run"
 assert_file_not_contains "$work/out" "Installation started"
-assert_file_contains "$work/out" 'status="install_error" error_message="Failed to read product information from the file'
+assert_file_contains "$work/out" 'status="install_error" error_message="The directory /srv/nowhere/ was not found.'
 assert_file_contains "$work/out" 'error_class="repository"'
 
 # --- the switch fails: the background process cannot get /dev/null -------------------------------

@@ -21,7 +21,7 @@ assert_eq 1 "$(grep -c "Error: Can't start build-in web-server" "$LOG")" "log li
 assert_file_not_contains "$work/out" "Web interface is now started"
 assert_eq 0 "$("$LOCK_HOLDER" holder 0)" "lock after web mode"
 
-readonly MISSING="Failed to read product information from the file /srv/nowhere/products.inf3: Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
+readonly MISSING="The directory /srv/nowhere/ was not found."
 # expect_missing_source <args...>
 expect_missing_source() {
     local rc=0
@@ -51,7 +51,7 @@ import xml.dom.minidom as minidom
 root = minidom.parse(sys.argv[1]).documentElement
 assert [a for a in root.attributes.keys()] == ["status", "error_message", "error_class"], root.attributes.keys()
 assert root.getAttribute("status") == "error"
-assert root.getAttribute("error_message").startswith("Failed to read product information from the file")
+assert root.getAttribute("error_message").startswith("The directory /srv/nowhere/ was not found.")
 PY
 assert_file_contains "$work/err" "ERROR: $MISSING"
 echo "flow failures ok"

@@ -28,7 +28,7 @@ Failed to update the Panel at $host
 ops@example.com" "$(mail_args)" "mail command of a failure"
 body=$MAIL_STANDIN_DIR/body
 assert_file_contains "$body" "Command line arguments: $INSTALLER --show-releases --notify-email ops@example.com --proxy-password ****** "
-assert_file_contains "$body" "Error: Failed to read product information from the file /srv/nowhere/products.inf3: Can't process products.inf3: The file /srv/nowhere/products.inf3 was not found."
+assert_file_contains "$body" "Error: The directory /srv/nowhere/ was not found."
 assert_file_not_contains "$body" "hunter2"
 assert_eq $'\n---\nVelmo Installer.' "$(tail -n 3 "$body")" "end of the mail body"
 assert_file_contains "$LOG" "A message was sent to ops@example.com"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A mirror that accepts the package downloads and then sends nothing: the run ends after the
-# source's low-speed limit, not after rounds of apt's retries. It names the server and that the
-# download timed out (not a failed connection), says that nothing was installed and to run the same
-# command again, without the alarm of a broken system, and owes nothing.
+# source's low-speed limit, not after rounds of apt's retries. While it waits it says for what, and
+# when a silent server is given up. It names the server and that the download timed out (not a
+# failed connection), says that nothing was installed and to run the same command again, without
+# the alarm of a broken system, and owes nothing; a status query names the download.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -29,4 +30,10 @@ requests=$(grep -c '^GET /silent-debs/.*velmo-core.*\.deb ' "$SAMPLE_SERVER_LOG"
 assert_file_contains "$work/out" "The packages could not be downloaded from ${SILENT_BASE%/silent-debs/}: the download timed out"
 assert_file_not_contains "$work/out" "Connection failed"
 said_nothing_changed "${INSTALL[@]}"
+# apt said nothing during the stall; the run did, while it lasted.
+assert_file_contains "$work/err" "Waiting for the package download: nothing has arrived for "
+assert_file_contains "$work/err" "apt-get ends each try at a server that sends nothing for 30 seconds."
+"$INSTALLER" --query-status >"$work/status" 2>&1 || fail "status query failed: $(cat "$work/status")"
+assert_file_contains "$work/status" "It stopped at stage 3/4, step 1/1: Downloading packages."
+assert_file_not_contains "$work/status" "Downloading packages.."
 echo "flow download stall ok"

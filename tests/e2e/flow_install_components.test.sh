@@ -36,8 +36,20 @@ run 1 --select-product-id velmo --select-release-id VELMO_18_0_0 --install-compo
 assert_file_contains "$work/out" "Give it with --set-option admin-password=<value>."
 assert_file_not_contains "$LOG" "Synchronizing the Debian APT package index files"
 no_velmo_installed
+# A package that apt would autoremove: apt advises so on every change.
+make_deb "$work/debs" leftover-lib 1.0
+dpkg -i "$work/debs/leftover-lib_1.0_all.deb" >/dev/null
+apt-mark auto leftover-lib >/dev/null
 run 0 install velmo 18.0.0 --components base web --options port=8080 "admin-password=$SECRET"
 installed "velmo-common 18.0.0-1" "velmo-core 18.0.0-1" "velmo-web 18.0.0-1"
+# apt's notes are kept in the log file, not shown; dpkg says its database reading once, on one line.
+for note in "Use 'apt autoremove' to remove" "Download complete and in download only mode"; do
+    assert_file_contains "$LOG" "$note"
+    assert_file_not_contains "$work/err" "$note"
+done
+assert_file_contains "$work/err" "files and directories currently installed.)"
+assert_file_not_contains "$work/err" "Reading database ... 5%"
+assert_file_not_contains "$LOG" "Reading database ... 5%"
 # The architecture was registered by this run, and said so; a run that finds it registered is silent.
 dpkg --print-foreign-architectures | grep -qx i386 || fail "the installation did not register i386"
 assert_eq 1 "$(grep -c "Registering i386 architecture support" "$LOG")" "registrations told by the installation"

@@ -3,7 +3,7 @@
 # installation killed in the patch's first item, then `update --abandon-unfinished` exits 0 with no
 # patch command run and no restart, and the ledger names the patch and its follow-ups as given up.
 # The mirror case: a later plain update applies the patch that is due, as any update does, and
-# names what was given up.
+# says that what was given up is not left to the admin, as it applies it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -20,7 +20,9 @@ assert_eq "remains" "$(grep '^remains' "$RECORD")" "steps owed after they were g
 assert_file_contains "$RECORD" "given-up patches post-patch restart"
 
 flow_run 0 "${UPDATE[@]}"
-assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the patches, post-patch actions"
+assert_file_contains "$work/err" "The patches, post-patch actions, restart of the control panel given up for velmo \
+18.5.0 are not left to you: this run's own patch step applies what the release lacks."
+assert_file_not_contains "$work/err" "never taken"
 assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands of the later update"
 assert_eq "restart" "$(cat "$RESTART_LOG")" "restarts of the later update"
 echo "flow open work abandon patch ok"

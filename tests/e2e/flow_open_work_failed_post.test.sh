@@ -41,7 +41,8 @@ refused_with_ways_out() {
 
 echo "--- the installation fails in its post action" >&2
 flow_run 1 "${INSTALL[@]}"
-assert_file_contains "$work/out" "An error occurred during performing of installation POST actions"
+assert_file_contains "$work/out" "An error occurred during performing of installation POST actions: the log $LOG says \
+which action failed and why."
 # Its own failure: this run left the entry, and its packages are all in.
 assert_file_contains "$work/out" "This run ("
 assert_file_not_contains "$work/out" "earlier run ("
@@ -84,11 +85,13 @@ assert_file_contains "$RECORD" "given-up-action post execute 0 build velmo 18.5.
 assert_eq 4 "$(post_runs)" "post action runs after the owed work was given up"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 # Nothing is owed any more: a further update succeeds without the failing step, and says what was
-# given up.
+# given up; the patches given up are not among what is left to the admin, as this run applies them.
 flow_run 0 "${UPDATE[@]}"
 assert_eq 4 "$(post_runs)" "post action runs after a further update"
-assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
-assert_file_contains "$work/err" "that an earlier run owed for velmo 18.5.0 (post actions: velmo/18.5.0/build.inf3 #0)"
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions, \
+record of what is installed that an earlier run owed for velmo 18.5.0 (post actions: velmo/18.5.0/build.inf3 #0)"
+assert_file_contains "$work/err" "The patches given up for velmo 18.5.0 are not left to you: this run's own patch step"
+assert_file_contains "$work/err" "All patches were applied."
 flow_run 0 list --source "$LOCAL"
 assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
 echo "--- a failing post action of one component goes with the removal of that component" >&2

@@ -60,10 +60,11 @@ done
 run 0 install velmo 18.5.0 --components base altmail --dry-run --source "$LOCAL"
 assert_file_contains "$work/out" "velmo-altmail"
 no_velmo_installed
-# A source directory without products.inf3: one message of that file, nothing of other names.
+# A source directory without products.inf3: one message that names the file once, nothing of other
+# names.
 mkdir -p /srv/empty
 run 1 list --source /srv/empty/
-assert_eq "ERROR: Failed to read product information from the file /srv/empty/products.inf3: Can't process products.inf3: The file /srv/empty/products.inf3 was not found." \
+assert_eq "ERROR: The directory /srv/empty/ has no products.inf3." \
     "$(sed -n 2p "$work/out")" "the refusal of a source without products.inf3"
 assert_eq "Unable to read the installation source /srv/empty/." "$(sed -n 3p "$work/out")" "the source named after it"
 assert_file_not_contains "$work/out" "versions.inf3"
@@ -79,8 +80,7 @@ for listing in "--show-releases" "list velmo 18.5.0 --components" "upgrade velmo
     "install velmo 18.5.0"; do
     # shellcheck disable=SC2086  # the words of the command line
     run 1 $listing --source /srv/nowhere/products.inf3
-    assert_file_contains "$work/out" "ERROR: Failed to read product information from the file /srv/nowhere/products.inf3"
-    assert_file_contains "$work/out" "The file /srv/nowhere/products.inf3 was not found."
+    assert_file_contains "$work/out" "ERROR: The directory /srv/nowhere/ was not found."
     # And which source it was; it was given, so no advice to give one.
     assert_file_contains "$work/out" "Unable to read the installation source /srv/nowhere/products.inf3."
     assert_file_not_contains "$work/out" "Give the source with --source"

@@ -611,6 +611,45 @@ TEST_F(ChildProcessTest, PumpSleepsWhileTheChildIsQuiet) {
     }
 }
 
+// A command's silence is told once it has lasted, and counted from its last word: the child says
+// a word after the first notice, and ends after the notice of its silence since that word.
+TEST_F(ChildProcessTest, SilenceIsToldOnceItLastsCountedFromTheLastWord) {
+    const std::string first = dir + "/silence-1", second = dir + "/silence-2";
+    ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(second.c_str(), 0600), 0);
+    using Clock = std::chrono::steady_clock;
+    std::ostringstream out;
+    int notices = 0, firstSilence = -1, afterWord = -1, sinceWord = -1;
+    Clock::time_point spoke;
+    const SilenceNotice silence{
+        std::chrono::milliseconds(1000), std::chrono::milliseconds(300), [&](int seconds) {
+            ++notices;
+            if (firstSilence < 0) {
+                firstSilence = seconds;
+                spoke = Clock::now();
+                EXPECT_TRUE(fifo_gate::let_reader_go(first, "go\n"));
+            } else if (afterWord < 0 && out.str().find("two") != std::string::npos) {
+                afterWord = seconds;
+                sinceWord =
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - spoke).count());
+                EXPECT_TRUE(fifo_gate::let_reader_go(second, "go\n"));
+            }
+        }};
+    EXPECT_EQ(check_exit_status("echo one; read -r _ < " + first + "; echo two; read -r _ < " + second + "; echo three",
+                                false, true, &out, nullptr, silence),
+              0);
+    EXPECT_EQ(out.str(), "one\ntwo\nthree\n");
+    EXPECT_GE(firstSilence, 1);
+    // Counted from "two", which came after the first notice: never from "one".
+    EXPECT_GE(afterWord, 1);
+    EXPECT_LE(afterWord, sinceWord);
+
+    // The mirror: a command that ends before its silence has lasted is never told about.
+    notices = 0;
+    EXPECT_EQ(check_exit_status("echo quick", false, true, &out, nullptr, silence), 0);
+    EXPECT_EQ(notices, 0);
+}
+
 TEST_F(ChildProcessTest, ABoundedCommandEndsWithinItsTime) {
     struct Case {
         const char* name;

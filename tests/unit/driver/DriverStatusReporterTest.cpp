@@ -67,6 +67,7 @@ TEST_F(StatusReporterTest, TextTellsHowTheLastRunEnded) {
         unsigned step;
         const char* error;
         const char* expected;
+        const char* stepTitle = "Fetching <libfoo> & co";
     } cases[] = {
         {"success", FAILED_NOT, 2, "",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer finished successfully.\n"},
@@ -80,10 +81,16 @@ TEST_F(StatusReporterTest, TextTellsHowTheLastRunEnded) {
         {"stop", FAILED_STOPPED, 2, "Stopped at your request (SIGINT).\nNothing was installed.\n",
          "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer ended: Stopped at your request "
          "(SIGINT).\nNothing was installed.\nIt stopped at stage 3/4, step 2/5: Fetching <libfoo> & co.\n"},
+        // A step title that ends its own sentence gets no second full stop.
+        {"step title with its full stop", FAILED_YES, 2, "timed out",
+         "\nVelmo Installer is not running.\n\nThe last run of Velmo Installer failed: timed out\n"
+         "It stopped at stage 3/4, step 2/5: Checking whether the package dependencies are resolved.\n",
+         "Checking whether the package dependencies are resolved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         running();
+        std::strcpy(record.step_title, c.stepTitle);
         record.step = c.step;
         record.finished = 1;
         record.failed = static_cast<std::uint8_t>(c.failed);

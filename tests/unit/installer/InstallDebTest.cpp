@@ -254,8 +254,8 @@ TEST_F(InstallDebTest, AptsOwnRemovalsMeetTheHoldList) {
 TEST(InstallDebCommand, PrefixKeepsAuthenticationAndQuotesTheRelease) {
     EXPECT_EQ(InstallDeb::apt_get_command(3, "bookworm"),
               "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
-              "-o APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold  "
-              "-o APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*' ");
+              "-o APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold "
+              "-o Dpkg::Use-Pty=0  -o APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3  -t 'bookworm*' ");
     EXPECT_NE(InstallDeb::apt_get_command(-1, "x").find(" -o Acquire::Retries=-1 "), std::string::npos);
     EXPECT_NE(InstallDeb::apt_get_command(0, "it's; rm -rf /").find(" -t 'it'\\''s; rm -rf /*' "), std::string::npos);
     EXPECT_EQ(InstallDeb::apt_get_command(3, "").find(" -t "), std::string::npos);
@@ -353,7 +353,8 @@ TEST_F(InstallDebRunTest, ResolvingAsksAptWithTheSelectionAndReadsItsAnswer) {
     EXPECT_EQ(calls[0],
               "DEBIAN_FRONTEND=noninteractive --assume-yes --show-upgraded --purge --no-reinstall -o "
               "APT::Get::List-Cleanup=true -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o "
-              "APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install -- web-pkg=2-1");
+              "Dpkg::Use-Pty=0 -o APT::Get::AllowUnauthenticated=false -o Acquire::Retries=3 --just-print install -- "
+              "web-pkg=2-1");
     EXPECT_TRUE(log.has(message("checking_deps")));
     // One resolution per back end.
     pkgtest::expect_class(raised([&] { deb->resolve(); }), 3, 1, 1, 3);

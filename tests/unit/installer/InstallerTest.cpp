@@ -23,6 +23,7 @@
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
+#include "installer/OwedActions.h"
 #include "installer/YumConfigurator.h"
 #include "installer/auto_configurator.h"
 #include "inventory/Build.h"
@@ -294,7 +295,7 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
                 ASSERT_TRUE(owed.has_value());
                 text = OpenWorkFinisher::refusal(
                            *owed, OpenWork().path(),
-                           catalog_text("open_work_post_failed", catalog_text("err_post_actions_failed"))) +
+                           catalog_text("open_work_post_failed", owed_actions::failure_text())) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }

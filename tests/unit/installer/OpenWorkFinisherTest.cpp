@@ -224,13 +224,15 @@ namespace {
 
 // The run's options for one case, put back afterwards.
 struct GivingUpOptions {
-    GivingUpOptions(bool abandons, bool clears) {
+    GivingUpOptions(bool abandons, bool clears, bool skipsPatch) {
         OptionValues::instance().abandonUnfinished = abandons;
         OptionValues::instance().clearAbandoned = clears;
+        OptionValues::instance().skipPatch = skipsPatch;
     }
     ~GivingUpOptions() {
         OptionValues::instance().abandonUnfinished = false;
         OptionValues::instance().clearAbandoned = false;
+        OptionValues::instance().skipPatch = false;
     }
 };
 
@@ -245,7 +247,8 @@ OpenWork::Record given_up(OpenWork::Record record) {
 // Giving up and clearing are states of the ledger, not deletions: --abandon-unfinished moves what
 // every entry owes to given up (a kept unreadable ledger included) and takes none of it; given up
 // is named by each later run until --clear-abandoned; a kept ledger refuses a run that does not
-// give it up, naming the kept file and the way out.
+// give it up, naming the kept file and the way out. Patches given up are not left to the admin by a
+// run whose own patch step applies them.
 TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
     const OpenWork::Record owing = record_of("velmo", "18.5.0");
     OpenWork::Record kept;
@@ -261,6 +264,7 @@ TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
         // Words the run says (or its refusal, when refused).
         std::string says;
         bool refused;
+        bool skipsPatch = false;
     } cases[] = {
         {"everything owed given up",
          {owing, kept},
@@ -281,9 +285,25 @@ TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
          false,
          false,
          {givenUp},
+         "Given up by --abandon-unfinished and never taken: the post actions, record of what is installed that an "
+         "earlier run owed for backup 1.0.0",
+         false},
+        {"given-up patches taken by the next run's own patch step",
+         {givenUp},
+         false,
+         false,
+         {givenUp},
+         "The patches given up for backup 1.0.0 are not left to you: this run's own patch step applies",
+         false},
+        {"given-up patches left to the admin by a run that skips its patch step",
+         {givenUp},
+         false,
+         false,
+         {givenUp},
          "Given up by --abandon-unfinished and never taken: the post actions, record of what is installed, patches "
          "that an earlier run owed for backup 1.0.0",
-         false},
+         false,
+         true},
         {"given up forgotten when cleared",
          {givenUp},
          false,
@@ -313,7 +333,7 @@ TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
         Log::resetForTests();
         Log::consoleLevel = -1;
         Log::fileLevel = 3;
-        GivingUpOptions options(c.abandons, c.clears);
+        GivingUpOptions options(c.abandons, c.clears, c.skipsPatch);
         OpenWorkFinisher finisher(nullptr, nullptr, nullptr);
         std::string said;
         try {

@@ -21,6 +21,7 @@
 #include "common/Bootstrapper.h"
 #include "common/Digest.h"
 #include "common/KeptBuilds.h"
+#include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
@@ -254,8 +255,7 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
         ADD_FAILURE() << "the failing post action passed";
     } catch (const error& e) {
         const std::string report = e.getReport();
-        for (const std::string& part :
-             {catalog_text("err_post_actions_failed"), path, std::string("--abandon-unfinished")})
+        for (const std::string& part : {owed_actions::failure_text(), path, std::string("--abandon-unfinished")})
             EXPECT_NE(std::string::npos, report.find(part)) << part << " missing in:\n" << report;
         EXPECT_EQ(std::string::npos, report.find("Not all packages were installed")) << report;
     }
@@ -397,4 +397,19 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     EXPECT_EQ(Strings{}, run->commands);
     EXPECT_EQ(Strings{}, ran());
     EXPECT_EQ(earlier, OpenWork().read(false));
+}
+
+// Failed post actions are told with the log that says which failed and why; without a log the run
+// says no more than the general words.
+TEST(OwedActionsWords, AFailureNamesTheLogWhereThereIsOne) {
+    pkgtest::ScratchDir dir;
+    Log::resetForTests();
+    EXPECT_EQ(catalog_text("err_post_actions_failed"), owed_actions::failure_text());
+    const std::string log = dir.path + "/setwright3.log";
+    Log::open(log, true);
+    const std::string text = owed_actions::failure_text();
+    Log::resetForTests();
+    EXPECT_EQ(catalog_text("post_actions_failed_log", log), text);
+    EXPECT_NE(std::string::npos, text.find(log)) << text;
+    EXPECT_EQ(std::string::npos, text.find("(see log for details)")) << text;
 }

@@ -507,6 +507,11 @@ TEST_P(TopLevelChoiceTest, WhenNoCandidateArrivesOneMessageTellsOfTheFirstName) 
     const error e = raised([&] { source->load(""); });
     expect_class(e, 1, 1, 1, 2);
     const std::string text = e.getText();
+    if (!source->tracksRequests()) {
+        // A local directory without it: said in the directory's words, naming the file once.
+        EXPECT_EQ(catalog_text("err_source_no_inventory", source->directory(), "products.inf3") + "\n", text);
+        return;
+    }
     // Where it looked for the inventory, and why that failed: the old second name is tried in
     // silence, and the message has no empty line.
     const std::string head =
@@ -525,6 +530,10 @@ TEST_P(TopLevelChoiceTest, AGivenNameIsTheOnlyCandidate) {
     const error e = raised([&] { source->load("custom.inf3"); });
     expect_class(e, 1, 1, 1, 2);
     const std::string text = e.getText();
+    if (!source->tracksRequests()) {
+        EXPECT_EQ(catalog_text("err_source_no_inventory", source->directory(), "custom.inf3") + "\n", text);
+        return;
+    }
     EXPECT_EQ(0u, text.find(catalog_text("err_read_prodsinfo") + source->directory() +
                             "custom.inf3: Can't process custom.inf3: "))
         << text;
@@ -544,6 +553,20 @@ TEST_P(TopLevelChoiceTest, ProductFormFileIsFetchedAgainUnderItsOwnName) {
     EXPECT_EQ((Strings{"V1"}), release_ids(*inventory));
     if (source->tracksRequests()) {
         EXPECT_EQ((Strings{"velmo.inf3", "velmo.inf3"}), source->requested());
+    }
+}
+
+// The mirror of a local directory without the inventory: one that is not there at all is said to be
+// missing, whether the inventory's name was given or not.
+TEST(TopLevelFileMessageTest, ALocalDirectoryThatIsNotThereIsSaidToBeMissing) {
+    LogCapture log;
+    ScratchDir parent;
+    const std::string missing = parent.path + "/nowhere";
+    for (const std::string name : {"", "products.inf3"}) {
+        SCOPED_TRACE(name);
+        const error e = raised([&] { load_local(missing, name); });
+        expect_class(e, 1, 1, 1, 2);
+        EXPECT_EQ(catalog_text("err_source_dir_missing", missing + "/") + "\n", e.getText());
     }
 }
 

@@ -212,7 +212,11 @@ const Kind kinds[] = {
       "web_failed_class_packages",
       "web_given_up_done",
       "web_field_set_by_command_line",
-      "web_source_locked_by_command_line"}},
+      "web_source_locked_by_command_line",
+      "download_waiting",
+      "download_going_on",
+      "post_actions_failed_log",
+      "open_work_given_up_taken_now"}},
     {"web", catalog_table_en_web, {"web_confirm_continue_upgrade"}},
     {"errors", catalog_table_en_errors, {}, catalog_table_en_errors_own, &catalog_keys::kErrors},
 };

@@ -836,6 +836,7 @@ const std::map<std::string, int> kArguments = {
     {"err_source_unreadable", 1},
     {"err_source_unreadable_given", 1},
     {"err_source_dir_missing", 1},
+    {"err_source_no_inventory", 2},
     {"err_source_silent", 2},
     {"err_disk_full", 3},
     {"err_disk_full_unconfigured", 1},
