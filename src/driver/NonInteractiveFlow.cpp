@@ -278,6 +278,8 @@ void set_up_package_system(RunObjects& run, const Options& options) {
         create_system_configurator(run.repository.get(), run.fetcher.get(), run.source, run.components.get(),
                                    run.sources.get()),
         !options.skipCleanup);
+    // A run that loads no product has no product source to configure: it only finishes owed work.
+    if (options.finishOnly) return;
     (*run.configurator)->configureSystem();
     run.repository->getBriefInfo();
 

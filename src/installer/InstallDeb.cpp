@@ -381,6 +381,8 @@ std::string InstallDeb::apt_get_command(int retryCount, const std::string& relea
 }
 
 std::string InstallDeb::baseReleaseName() const {
+    // A run that loaded no product (it only finishes owed work) has no release to target.
+    if (checked_pointer(componentManager)->nodes.empty()) return std::string();
     const QzComponent* base = checked_pointer(componentManager)->getBaseComponent("");
     if (base == nullptr || !base->build || !base->build->infFile) {
         Log::Line(1) << "The base component has no build description: apt-get gets no target release";

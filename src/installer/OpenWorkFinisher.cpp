@@ -391,6 +391,17 @@ void OpenWorkFinisher::announce(const OpenWork::Record& entry) {
 }
 
 void OpenWorkFinisher::repair(const OpenWork::Record& entry) {
+    if (OptionValues::instance().finishOnly) {
+        // Without a release of the product loaded, apt would repair without the product's
+        // repository, and might take away what only that repository holds.
+        std::vector<Way> ways = owed_steps::failure_ways(entry.kind);
+        if (OptionValues::instance().commandName == "update") ways.erase(std::find(ways.begin(), ways.end(), Way::UPDATE));
+        error e(2, 1, 1, 1);
+        e << refusal(entry, OpenWork().path(),
+                     catalog_text("open_work_repair_needs_product", held_list(entry, readStates(entry))), ways,
+                     components);
+        throw e;
+    }
     announce(entry);
     try {
         checked_pointer(installer)->repairPackageSystem();
@@ -459,8 +470,9 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
         note_open_work_taken(OpenWork::stepNames(step));
     };
     if (steps & OpenWork::PACKAGES) {
-        // What the package tool left waiting in its journal is its own to finish first.
-        if (!is_removal(entry)) repair(entry);
+        // What the package tool left waiting in its journal is its own to finish first (a run that
+        // loads no product leaves that to one that does).
+        if (!is_removal(entry) && !OptionValues::instance().finishOnly) repair(entry);
         took(OpenWork::PACKAGES);
     }
     if (steps & OpenWork::POST) takePost(entry, work);

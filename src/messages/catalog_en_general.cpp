@@ -920,6 +920,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_install_not_there",
      "dpkg holds %1%; its packages (%2%) must be installed first, and this run does not install them."},
     {"open_work_removal_held", "dpkg still holds %1%, which it removes; its steps (%2%) run only once they are gone."},
+    {"open_work_repair_needs_product",
+     "dpkg left its packages half-way (%1%); this run loads no release of the product, and their repair needs "
+     "the product's repository."},
     {"open_work_repair_failed",
      "dpkg left its packages half-way (%1%), and the repair could not finish them; the log names the cause."},
     {"open_work_moot_newer",
@@ -965,7 +968,7 @@ const CatalogEntry own_texts[] = {
      "An earlier run left %1% unfinished (%2%); this run %3%, so those steps are written off and not taken once "
      "its own package step has succeeded. Until then they stay owed."},
     {"open_work_written_off_now",
-     "This run's packages are in: the steps that the earlier run owed for %1% (%2%) are written off."},
+     "This run's package step is done: the steps that the earlier run owed for %1% (%2%) are written off."},
     {"open_work_removals_not_covered",
      "The packages that it removes are still installed (%1%), and this run does not remove them: its removal actions "
      "run only once they are gone."},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installation's post action owed, then a removal of the product that ends half-way (velmo-core
-# removed, velmo-common's prerm fails): the owed post action never runs on that state. An update and
+# purged, velmo-common's prerm fails): the owed post action never runs on that state. An update and
 # an add are refused, saying what dpkg holds and the ways out, and write no release into the record
 # of installed patches; a listing says so too, not that the next update finishes it. Mirror case:
 # the earlier command again (the installation, one of the ways out) installs the release's packages,
@@ -30,7 +30,8 @@ flow_run 1 "${INSTALL[@]}"
 echo 1 >"$PRERM_FAILS"
 flow_run 1 remove --components base --source "$LOCAL"
 rm "$PRERM_FAILS" "$POST_FAILS"
-assert_eq "rc " "$(state_of velmo-core)" "velmo-core's state"
+# The installer's removals purge: velmo-core is gone whole.
+assert_eq "" "$(state_of velmo-core)" "velmo-core's state"
 assert_eq "ii " "$(state_of velmo-common)" "velmo-common's state"
 assert_eq 1 "$(runs "$POST_LOG")" "post action runs"
 
@@ -42,7 +43,7 @@ for command in update add; do
         flow_run 1 update --source "$LOCAL"
     fi
     words
-    assert_file_contains "$work/words" "velmo-core (removed, configuration files left)"
+    assert_file_contains "$work/words" "velmo-core (not installed)"
     assert_file_contains "$work/words" "velmo-common 18.5.0-1"
     assert_file_contains "$work/words" "run only while its packages are installed at release 18.5.0"
     assert_file_contains "$work/words" "$INSTALLER install velmo 18.5.0 --components base --source $LOCAL (it installs"
@@ -54,7 +55,7 @@ done
 
 echo "--- a listing says what an update would do" >&2
 flow_run 0 list --source "$LOCAL"
-assert_file_contains "$work/err" "velmo-core (removed, configuration files left)"
+assert_file_contains "$work/err" "velmo-core (not installed)"
 assert_file_not_contains "$work/err" "the next installation or update finishes it first"
 
 echo "--- mirror: the installation again takes the owed post action over" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installation's post action owed, then its packages removed by hand (dpkg -r): dpkg holds
-# their configuration files only, the product is gone and the owed work moot. An update, an add and
+# The installation's post action owed, then its packages removed by hand (dpkg -r): the product is
+# gone and the owed work moot. An update, an add and
 # the installation again each reach the entry although no product is installed, write it off and
 # say so, never run the owed post action on the removed packages and never record the release. A
 # listing says the next update writes it off. Mirror case: with the packages installed, the update
@@ -43,8 +43,8 @@ for command in update add install; do
     add) flow_run 0 add --components mail --source "$LOCAL" ;;
     install) flow_run 0 "${INSTALL[@]}" ;;
     esac
-    assert_file_contains "$work/err" "the product is removed now (dpkg holds"
-    assert_file_contains "$work/err" "velmo-core (removed, configuration files left)"
+    # dpkg -r leaves what the packages mark as configuration (the sample's mark none).
+    assert_file_contains "$work/err" "the product is removed now (dpkg holds velmo-core (not installed)"
     assert_file_not_contains "$work/err" "finishing it first"
     [[ ! -e $RECORD ]] || assert_file_not_contains "$RECORD" "remains post"
     if [[ $command == install ]]; then

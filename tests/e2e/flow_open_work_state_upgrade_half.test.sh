@@ -45,7 +45,13 @@ for command in update add install; do
     esac
     words
     assert_file_contains "$work/words" "velmo-core 18.5.0-1 (half-configured)"
-    assert_file_contains "$work/words" "the repair could not finish them"
+    # An add loads no release of the product (none is installed), so it does not repair without the
+    # product's repository; the others try the repair.
+    if [[ $command == add ]]; then
+        assert_file_contains "$work/words" "repair needs the product's repository"
+    else
+        assert_file_contains "$work/words" "the repair could not finish them"
+    fi
     assert_file_contains "$work/words" "--abandon-unfinished"
     assert_eq "18.0.0" "$(cat "$POST_LOG")" "post actions run after $command"
     [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" '<product id="velmo"'
