@@ -41,10 +41,10 @@
 #include "driver/Usage.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/OpenWorkFinisher.h"
-#include "packages/Repository.h"
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
+#include "packages/Repository.h"
 #include "run/StatusServer.h"
 #include "sources/Downloader.h"
 

@@ -354,8 +354,7 @@ void prepare_run(RunObjects& run, const Options& options) {
         run.inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
     }
     // A run that only finishes what the ledger owes selects no release.
-    if (options.selectors.empty() && !options.finishOnly)
-        throw request_error(catalog_text("releases_no_selected"), 2);
+    if (options.selectors.empty() && !options.finishOnly) throw request_error(catalog_text("releases_no_selected"), 2);
     select_releases(run, options);
     if (options.command == Options::CMD_OS_LIST) print_and_succeed(OSListReporter(run.inventory.get()));
 

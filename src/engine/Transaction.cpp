@@ -64,12 +64,14 @@ owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::C
                                            owed_steps::EntrySteps& steps) {
     using owed_steps::Transition;
     // The steps of the table's rows in their order; before them what no row takes.
-    std::vector<const StepSpec*> order;
-    static const StepSpec unknownRow{Step::FINISH, "unknown", false, false, 0, false};
-    const unsigned unknown = entry.remaining & ~table_steps();
-    if (unknown != 0) order.push_back(&unknownRow);
+    struct Row {
+        unsigned owes;
+        bool withPackages;
+    };
+    std::vector<Row> order;
+    if (const unsigned unknown = entry.remaining & ~table_steps()) order.push_back({unknown, false});
     for (const StepSpec& spec : step_table())
-        if (spec.owes != 0) order.push_back(&spec);
+        if (spec.owes != 0) order.push_back({spec.owes, spec.withPackages});
     // The steps that belong with the package step end whole, as in the run that left them: a stop
     // asked for takes effect once the last of them has ended.
     std::optional<InterruptionDeferral> whole;
@@ -78,10 +80,10 @@ owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::C
         whole.reset();
         check_interruption();
     };
-    for (const StepSpec* row : order) {
-        const unsigned owed = entry.remaining & (row == &unknownRow ? unknown : row->owes);
+    for (const Row& row : order) {
+        const unsigned owed = entry.remaining & row.owes;
         if (owed == 0) continue;
-        if (!row->withPackages)
+        if (!row.withPackages)
             endWhole();
         else if (!whole)
             whole.emplace();

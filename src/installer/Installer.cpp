@@ -132,9 +132,9 @@ error post_step_failure(const ComponentManager& components) {
     if (owed)
         e << OpenWorkFinisher::refusal(
             *owed, work.path(),
-            catalog_text(owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed"
-                                                               : "open_work_post_failed",
-                         failed),
+            catalog_text(
+                owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed" : "open_work_post_failed",
+                failed),
             std::nullopt, &components);
     else
         e << failed;
@@ -353,11 +353,11 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
             owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
     } catch (const owed_actions::not_found& missing) {
         error e(missing);
-        e.lines.assign(1, OpenWorkFinisher::refusal(earlier, recordPath, missing.getText(),
-                                                    std::vector<owed_steps::Way>{owed_steps::Way::REMOVE_PRODUCT,
-                                                                                 owed_steps::Way::GIVE_UP_ONE,
-                                                                                 owed_steps::Way::GIVE_UP_ALL},
-                                                    &components));
+        e.lines.assign(1, OpenWorkFinisher::refusal(
+                              earlier, recordPath, missing.getText(),
+                              std::vector<owed_steps::Way>{owed_steps::Way::REMOVE_PRODUCT,
+                                                           owed_steps::Way::GIVE_UP_ONE, owed_steps::Way::GIVE_UP_ALL},
+                              &components));
         throw e;
     }
     for (owed_actions::Found& found : found_actions) {

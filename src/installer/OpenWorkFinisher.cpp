@@ -143,10 +143,9 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
                 break;
             case Way::EARLIER_COMMAND:
                 if (record.command.empty()) break;
-                line = catalog_text(is_removal(record) ? (own ? "open_work_way_removal_again_own"
-                                                              : "open_work_way_removal_again")
-                                                       : (own ? "open_work_way_install_again_own"
-                                                              : "open_work_way_install_again"),
+                line = catalog_text(is_removal(record)
+                                        ? (own ? "open_work_way_removal_again_own" : "open_work_way_removal_again")
+                                        : (own ? "open_work_way_install_again_own" : "open_work_way_install_again"),
                                     record.command);
                 break;
             case Way::REMOVE_PRODUCT: {
@@ -163,9 +162,9 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
                                     installer_command({"update", "--abandon-unfinished=" + entry_value(record)}));
                 break;
             case Way::GIVE_UP_ALL:
-                line = catalog_text(record.kind == OpenWork::Kind::ASIDE ? "open_work_way_give_up_kept"
-                                                                         : "open_work_way_give_up_all",
-                                    installer_command({"update", "--abandon-unfinished"}), record.kept);
+                line = catalog_text(
+                    record.kind == OpenWork::Kind::ASIDE ? "open_work_way_give_up_kept" : "open_work_way_give_up_all",
+                    installer_command({"update", "--abandon-unfinished"}), record.kept);
                 break;
         }
         if (!line.empty()) text += "\n" + line;
@@ -282,13 +281,11 @@ void OpenWorkFinisher::noteRunStart(std::optional<OpenWork::Ledger> ledger) {
 
 std::string OpenWorkFinisher::entryName(const OpenWork::Record& record) {
     if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_name_kept", record.kept);
-    return catalog_text(is_removal(record) ? "open_work_name_removal" : "open_work_name_install",
-                        release_name(record));
+    return catalog_text(is_removal(record) ? "open_work_name_removal" : "open_work_name_install", release_name(record));
 }
 
 std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
-                                      const std::optional<std::vector<Way>>& ways,
-                                      const ComponentManager* components) {
+                                      const std::optional<std::vector<Way>>& ways, const ComponentManager* components) {
     const bool failed = !ways.has_value();
     const std::vector<Way> named = ways ? *ways : owed_steps::failure_ways(record.kind);
     if (record.kind == OpenWork::Kind::ASIDE)
@@ -309,6 +306,7 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
     covered.clear();
     announced.clear();
     givenUpNow = 0;
+    takenNow = 0;
     acted = false;
     const OptionValues& options = OptionValues::instance();
     if (options.clearAbandoned) {
@@ -395,7 +393,8 @@ void OpenWorkFinisher::repair(const OpenWork::Record& entry) {
         // Without a release of the product loaded, apt would repair without the product's
         // repository, and might take away what only that repository holds.
         std::vector<Way> ways = owed_steps::failure_ways(entry.kind);
-        if (OptionValues::instance().commandName == "update") ways.erase(std::find(ways.begin(), ways.end(), Way::UPDATE));
+        if (OptionValues::instance().commandName == "update")
+            ways.erase(std::find(ways.begin(), ways.end(), Way::UPDATE));
         error e(2, 1, 1, 1);
         e << refusal(entry, OpenWork().path(),
                      catalog_text("open_work_repair_needs_product", held_list(entry, readStates(entry))), ways,
@@ -423,9 +422,9 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
     Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
     // The actions of a component that the run removes are not taken; they stay owed until the
     // run's own package step has removed it, and are written off then.
-    const std::set<std::string> removed =
-        components != nullptr && !is_removal(entry) ? intentOf(*components, entry.productId, false).removedComponents
-                                                    : std::set<std::string>();
+    const std::set<std::string> removed = components != nullptr && !is_removal(entry)
+                                              ? intentOf(*components, entry.productId, false).removedComponents
+                                              : std::set<std::string>();
     std::vector<OpenWork::Action> taking;
     std::vector<OpenWork::Action> leaving;
     for (const OpenWork::Action& action : entry.postActions)
@@ -454,6 +453,8 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
     }
     if (leaving.empty()) {
         StepReport::happened(entry, OpenWork::POST);
+        takenNow |= OpenWork::POST;
+        note_open_work_taken(OpenWork::stepNames(takenNow));
     } else if (!taking.empty()) {
         OpenWork::Record left = entry;
         left.postActions = leaving;
@@ -465,9 +466,11 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
     announce(entry);
     OpenWork work;
     Repository& repo = *checked_pointer(repository);
-    const auto took = [&entry](unsigned step) {
+    // What is taken is told by a stop of this run before its own package step.
+    const auto took = [this, &entry](unsigned step) {
         StepReport::happened(entry, step);
-        note_open_work_taken(OpenWork::stepNames(step));
+        takenNow |= step;
+        note_open_work_taken(OpenWork::stepNames(takenNow));
     };
     if (steps & OpenWork::PACKAGES) {
         // What the package tool left waiting in its journal is its own to finish first (a run that
@@ -510,11 +513,13 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
             throw followUpRefusal(e, work);
         }
         forget_patch_step();
-        if ((work.remaining() & OpenWork::PATCHES) == 0) note_open_work_taken(OpenWork::stepNames(OpenWork::PATCHES));
+        if ((work.remaining() & OpenWork::PATCHES) == 0) {
+            takenNow |= OpenWork::PATCHES;
+            note_open_work_taken(OpenWork::stepNames(takenNow));
+        }
     }
     const std::optional<OpenWork::Record> now = current(entry);
-    if (!now)
-        Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finished_removal" : "open_work_finished");
+    if (!now) Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finished_removal" : "open_work_finished");
     return now ? now->remaining : 0;
 }
 
@@ -524,12 +529,14 @@ void OpenWorkFinisher::removeWhatIsLeft(const OpenWork::Record& entry, const std
     // step removes what dpkg holds of the entry, as --remove-package would.
     ComponentManager* model = installer->getComponentManager();
     Repository& repo = *checked_pointer(repository);
-    for (const std::string& name : present) checked_pointer(model)->additionalPackages.push_back(repo.addRemoverFor(name));
+    for (const std::string& name : present)
+        checked_pointer(model)->additionalPackages.push_back(repo.addRemoverFor(name));
     if (is_removal(entry)) installer->takeOver(entry);
     Log::Line(0) << catalog_text("open_work_left_removed_now", entryName(entry), joined(present));
 }
 
-void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held held, const owed_steps::Decision& decision) {
+void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held held,
+                           const owed_steps::Decision& decision) {
     const std::string file = OpenWork().path();
     // What of the entry dpkg still holds.
     std::vector<std::string> present;
@@ -539,6 +546,8 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
     }
     switch (decision.transition) {
         case Transition::COVER: {
+            // The run takes it over with its own package step.
+            announce(entry);
             Covered owed{entry, {}, {}};
             if (is_removal(entry)) {
                 owed.present = present;
@@ -556,9 +565,9 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
         case Transition::WRITE_OFF:
             // Nothing of it can be done any more, as dpkg shows: no give-up is needed.
             StepReport::dropped(entry);
-            Log::Line(0) << catalog_text(held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed",
-                                         entryName(entry), OpenWork::stepNames(entry.remaining),
-                                         held_list(entry, lastStates));
+            Log::Line(0) << catalog_text(
+                held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed", entryName(entry),
+                OpenWork::stepNames(entry.remaining), held_list(entry, lastStates));
             return;
         case Transition::REPLACE: {
             // Only the run's own package step replaces the entry: a run refused or failing before it
@@ -601,7 +610,8 @@ void OpenWorkFinisher::refuseState(const OpenWork::Record& entry, unsigned next,
     if (entry.kind == OpenWork::Kind::ASIDE)
         why = catalog_text("open_work_kept_unknown");
     else if (is_removal(entry))
-        why = catalog_text("open_work_removal_held", held_list(entry, lastStates), OpenWork::stepNames(entry.remaining));
+        why =
+            catalog_text("open_work_removal_held", held_list(entry, lastStates), OpenWork::stepNames(entry.remaining));
     else if (held == Held::REMOVED || held == Held::CONFIG_FILES)
         why = catalog_text("open_work_install_not_there", held_list(entry, lastStates), package_names(entry.packages));
     else
@@ -616,8 +626,8 @@ void OpenWorkFinisher::checkOwnStep(const OpenWork::Record& entry, unsigned step
     const Held now = held(entry);
     const owed_steps::Decision decision = owed_steps::decide(entry.kind, step, now, Command::UPDATE);
     if (decision.transition == Transition::RUN) return;
-    Log::Line(1) << "dpkg does not hold what the step " << OpenWork::stepNames(step) << " needs: "
-                 << owed_steps::name_of(now);
+    Log::Line(1) << "dpkg does not hold what the step " << OpenWork::stepNames(step)
+                 << " needs: " << owed_steps::name_of(now);
     refuseState(entry, step, now,
                 decision.transition == Transition::REFUSE ? decision.ways : owed_steps::failure_ways(entry.kind));
 }
@@ -733,10 +743,10 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
         }
         if (!uncovered.empty()) {
             error e(2, 1, 1, 1);
-            e << refusal(owed.entry, path, catalog_text("open_work_packages_not_covered", package_names(uncovered)),
-                         std::vector<Way>{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE,
-                                          Way::GIVE_UP_ALL},
-                         components);
+            e << refusal(
+                owed.entry, path, catalog_text("open_work_packages_not_covered", package_names(uncovered)),
+                std::vector<Way>{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL},
+                components);
             throw e;
         }
         Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(owed.missing));
@@ -753,9 +763,9 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
             owed_actions::find(components, carried, path, KeptBuilds(KeptBuilds::besideRecord(path)));
         } catch (const owed_actions::not_found& missing) {
             error e(missing);
-            e.lines.assign(1, refusal(owed.entry, path, missing.getText(),
-                                      std::vector<Way>{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL},
-                                      components));
+            e.lines.assign(
+                1, refusal(owed.entry, path, missing.getText(),
+                           std::vector<Way>{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}, components));
             throw e;
         }
     }

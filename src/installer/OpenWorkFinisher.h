@@ -127,5 +127,7 @@ private:
     std::map<std::string, SystemPackageState> lastStates;
     std::set<std::string> announced;
     unsigned givenUpNow = 0;
+    // The owed steps this run took, for the words of a stop before its own package step.
+    unsigned takenNow = 0;
     bool acted = false;
 };

@@ -21,12 +21,11 @@ Decision decide_install(unsigned next, Held held, Command command) {
     if (held == Held::HALF_CONFIGURED) return of(Transition::REPAIR);
     if (held == Held::AT_RELEASE) return of(Transition::RUN);
     // Its packages are not (all) there at its release: only a package step that installs them gets
-    // past it, the earlier command's, or an update's while the package step itself is owed (an
-    // update selects the release being installed).
-    const bool updates = command == Command::UPDATE || command == Command::CLEAR;
-    if (command == Command::INSTALL || (updates && next == OpenWork::PACKAGES)) return of(Transition::COVER);
+    // past it. While the entry's own package step is owed, the run's may be that step (an update
+    // selects the release being installed, an add of the release's components takes it over): the
+    // run's resolution shows whether it installs them. Later, only the earlier command again does.
+    if (command == Command::INSTALL || next == OpenWork::PACKAGES) return of(Transition::COVER);
     std::vector<Way> ways;
-    if (next == OpenWork::PACKAGES) ways.push_back(Way::UPDATE);
     ways.push_back(Way::EARLIER_COMMAND);
     // A product that is not there is not removed.
     if (!gone(held)) ways.push_back(Way::REMOVE_PRODUCT);

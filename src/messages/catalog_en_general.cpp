@@ -991,12 +991,10 @@ const CatalogEntry own_texts[] = {
      "regular file of root's own that only root can write, or move it away if root did not put it there, then run "
      "the command again."},
     {"open_work_kept_unknown", "What it owed cannot be known, so this run changes nothing."},
-    {"open_work_kept_refused",
-     "The record of open work %2% could not be read and is kept as %1%.\n%3%\nWays out:"},
+    {"open_work_kept_refused", "The record of open work %2% could not be read and is kept as %1%.\n%3%\nWays out:"},
     {"open_work_packages_installed_now",
      "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
-    {"open_work_refused",
-     "An earlier run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
+    {"open_work_refused", "An earlier run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
     {"open_work_refused_own", "This run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
     // The front ends' words for work an earlier run left owed: help, the web page's choice.
     {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},

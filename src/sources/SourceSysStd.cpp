@@ -596,8 +596,9 @@ std::map<std::string, SystemPackageState> states_of(const std::vector<std::strin
 
 std::map<std::string, SystemPackageState> SourceSysRPM::getPkgStatesFromSystemDirectly(
     const std::vector<std::string>& names) {
-    return states_of(state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names),
-                     names, [](const std::string&) { return SystemPackageState::INSTALLED; });
+    return states_of(
+        state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names),
+        names, [](const std::string&) { return SystemPackageState::INSTALLED; });
 }
 
 int SourceSysRPM::compareVersions(const std::string& a, const std::string& b) const {

@@ -294,8 +294,8 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
                 ASSERT_TRUE(owed.has_value());
                 text = OpenWorkFinisher::refusal(
                            *owed, OpenWork().path(),
-                           catalog_text("open_work_post_failed", catalog_text("err_post_actions_failed")),
-                           std::nullopt, &components) +
+                           catalog_text("open_work_post_failed", catalog_text("err_post_actions_failed")), std::nullopt,
+                           &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }

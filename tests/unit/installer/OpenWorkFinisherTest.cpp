@@ -36,10 +36,11 @@ OpenWork::Record record_of(const std::string& productId, const std::string& vers
 TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut) {
     const std::string text = OpenWorkFinisher::refusal(record_of("velmo", "18.5.0"), "/root/.setwright/open-work",
                                                        "The owed post actions failed again: boom");
-    for (const char* part : {"installer install velmo 18.5.0 --components base", "the installation of velmo 18.5.0",
-                             "post actions, record of what is installed, patches", "/root/.setwright/open-work",
-                             "The owed post actions failed again: boom", "installer update",
-                             "installer update --abandon-unfinished=velmo:18.5.0", "installer update --abandon-unfinished "})
+    for (const char* part :
+         {"installer install velmo 18.5.0 --components base", "the installation of velmo 18.5.0",
+          "post actions, record of what is installed, patches", "/root/.setwright/open-work",
+          "The owed post actions failed again: boom", "installer update",
+          "installer update --abandon-unfinished=velmo:18.5.0", "installer update --abandon-unfinished "})
         EXPECT_NE(std::string::npos, text.find(part)) << part << " missing in:\n" << text;
     EXPECT_EQ(std::string::npos, text.find('<')) << text;
     // A removal is told as one, and its way out is the removal again.

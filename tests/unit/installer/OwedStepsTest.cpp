@@ -21,9 +21,9 @@ using owed_steps::Way;
 using Kind = OpenWork::Kind;
 
 const Kind KINDS[] = {Kind::INSTALL, Kind::REMOVAL, Kind::ASIDE};
-const Held HELD[] = {Held::AT_RELEASE, Held::OTHER_RELEASE, Held::NEWER_RELEASE,
-                     Held::HALF_CONFIGURED, Held::REMOVED, Held::CONFIG_FILES};
-const Command COMMANDS[] = {Command::INSTALL, Command::ADD, Command::REMOVE, Command::UPDATE,
+const Held HELD[] = {Held::AT_RELEASE,      Held::OTHER_RELEASE, Held::NEWER_RELEASE,
+                     Held::HALF_CONFIGURED, Held::REMOVED,       Held::CONFIG_FILES};
+const Command COMMANDS[] = {Command::INSTALL, Command::ADD,         Command::REMOVE,      Command::UPDATE,
                             Command::UPGRADE, Command::GIVE_UP_ONE, Command::GIVE_UP_ALL, Command::CLEAR};
 const unsigned STEPS[] = {OpenWork::PACKAGES, OpenWork::POST,       OpenWork::EXTENSIONS, OpenWork::RECORD,
                           OpenWork::PATCHES,  OpenWork::POST_PATCH, OpenWork::RESTART};
@@ -112,10 +112,10 @@ TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
                     }
                     // Left to the run's own package step only where that step brings what is needed.
                     if (d.transition == Transition::COVER) {
+                        // Where the entry's own package step is owed, the run's resolution shows
+                        // whether its package step brings the packages.
                         if (kind == Kind::INSTALL)
-                            EXPECT_TRUE(command == Command::INSTALL ||
-                                        ((command == Command::UPDATE || command == Command::CLEAR) &&
-                                         step == OpenWork::PACKAGES));
+                            EXPECT_TRUE(command == Command::INSTALL || step == OpenWork::PACKAGES);
                         else
                             EXPECT_EQ(command, Command::REMOVE);
                     }
@@ -163,36 +163,38 @@ TEST(OwedStepsTable, TheReviewedStatesAreDecidedByWhatDpkgHolds) {
          Transition::RUN},
         {"... and a give-up gives it up", Kind::REMOVAL, OpenWork::POST, Held::REMOVED, Command::GIVE_UP_ALL,
          Transition::GIVE_UP},
-        {"a removal's packages still installed: an update refuses", Kind::REMOVAL, OpenWork::PACKAGES,
-         Held::AT_RELEASE, Command::UPDATE, Transition::REFUSE},
-        {"... the removal again removes them", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE,
-         Command::REMOVE, Transition::COVER},
-        {"... a removal left half-way is never repaired", Kind::REMOVAL, OpenWork::PACKAGES,
-         Held::HALF_CONFIGURED, Command::UPDATE, Transition::REFUSE},
+        {"a removal's packages still installed: an update refuses", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE,
+         Command::UPDATE, Transition::REFUSE},
+        {"... the removal again removes them", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE, Command::REMOVE,
+         Transition::COVER},
+        {"... a removal left half-way is never repaired", Kind::REMOVAL, OpenWork::PACKAGES, Held::HALF_CONFIGURED,
+         Command::UPDATE, Transition::REFUSE},
         {"the installation's post action owed, the product half removed: an update refuses", Kind::INSTALL,
          OpenWork::POST, Held::OTHER_RELEASE, Command::UPDATE, Transition::REFUSE},
         {"... and so does an add", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE, Command::ADD,
          Transition::REFUSE},
-        {"... the installation again covers it", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE,
-         Command::INSTALL, Transition::COVER},
-        {"an older release's post action on a half-configured newer one: repaired first", Kind::INSTALL,
-         OpenWork::POST, Held::HALF_CONFIGURED, Command::UPDATE, Transition::REPAIR},
+        {"... the installation again covers it", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE, Command::INSTALL,
+         Transition::COVER},
+        {"an older release's post action on a half-configured newer one: repaired first", Kind::INSTALL, OpenWork::POST,
+         Held::HALF_CONFIGURED, Command::UPDATE, Transition::REPAIR},
         {"... then the newer release over it writes it off", Kind::INSTALL, OpenWork::POST, Held::NEWER_RELEASE,
          Command::UPDATE, Transition::WRITE_OFF},
-        {"an older release's post action under an add: written off", Kind::INSTALL, OpenWork::POST,
-         Held::NEWER_RELEASE, Command::ADD, Transition::WRITE_OFF},
+        {"an older release's post action under an add: written off", Kind::INSTALL, OpenWork::POST, Held::NEWER_RELEASE,
+         Command::ADD, Transition::WRITE_OFF},
         {"the packages removed by hand: written off", Kind::INSTALL, OpenWork::POST, Held::CONFIG_FILES,
          Command::UPDATE, Transition::WRITE_OFF},
         {"... mirror: at its release the post action runs", Kind::INSTALL, OpenWork::POST, Held::AT_RELEASE,
          Command::UPDATE, Transition::RUN},
         {"the packages never installed: not moot, the installation again installs them", Kind::INSTALL,
          OpenWork::PACKAGES, Held::REMOVED, Command::INSTALL, Transition::COVER},
-        {"... an add does not", Kind::INSTALL, OpenWork::PACKAGES, Held::REMOVED, Command::ADD,
-         Transition::REFUSE},
+        {"... an add of its release's components may take it over: its resolution shows", Kind::INSTALL,
+         OpenWork::PACKAGES, Held::OTHER_RELEASE, Command::ADD, Transition::COVER},
+        {"... once its packages were in, an add does not", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE,
+         Command::ADD, Transition::REFUSE},
         {"the product removed after a failed post action: replaced by the removal", Kind::INSTALL, OpenWork::POST,
          Held::AT_RELEASE, Command::REMOVE, Transition::REPLACE},
-        {"another release installed over a removal: replaced", Kind::REMOVAL, OpenWork::PACKAGES,
-         Held::AT_RELEASE, Command::UPGRADE, Transition::REPLACE},
+        {"another release installed over a removal: replaced", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE,
+         Command::UPGRADE, Transition::REPLACE},
         {"an unreadable ledger: refused until given up", Kind::ASIDE, OpenWork::UNREAD, Held::AT_RELEASE,
          Command::UPDATE, Transition::REFUSE},
         {"... given up", Kind::ASIDE, OpenWork::UNREAD, Held::REMOVED, Command::GIVE_UP_ALL, Transition::GIVE_UP},
@@ -212,14 +214,14 @@ TEST(OwedStepsTable, TheStateIsWhatDpkgHoldsOfEveryPackage) {
     const Case cases[] = {
         {"each at its release", Kind::INSTALL, {{S::INSTALLED, 0}, {S::INSTALLED, 0}}, Held::AT_RELEASE},
         {"each newer", Kind::INSTALL, {{S::INSTALLED, 1}, {S::INSTALLED, 1}}, Held::NEWER_RELEASE},
-        {"one newer, one at its release", Kind::INSTALL, {{S::INSTALLED, 1}, {S::INSTALLED, 0}},
-         Held::OTHER_RELEASE},
+        {"one newer, one at its release", Kind::INSTALL, {{S::INSTALLED, 1}, {S::INSTALLED, 0}}, Held::OTHER_RELEASE},
         {"each older", Kind::INSTALL, {{S::INSTALLED, -1}, {S::INSTALLED, -1}}, Held::OTHER_RELEASE},
-        {"one removed, one at its release", Kind::INSTALL, {{S::CONFIG_FILES, 0}, {S::INSTALLED, 0}},
+        {"one removed, one at its release",
+         Kind::INSTALL,
+         {{S::CONFIG_FILES, 0}, {S::INSTALLED, 0}},
          Held::OTHER_RELEASE},
         {"one half-configured", Kind::INSTALL, {{S::HALF_WAY, 1}, {S::INSTALLED, 1}}, Held::HALF_CONFIGURED},
-        {"each removed, configuration left", Kind::INSTALL, {{S::CONFIG_FILES, 0}, {S::ABSENT, 0}},
-         Held::CONFIG_FILES},
+        {"each removed, configuration left", Kind::INSTALL, {{S::CONFIG_FILES, 0}, {S::ABSENT, 0}}, Held::CONFIG_FILES},
         {"each removed", Kind::INSTALL, {{S::ABSENT, 0}, {S::ABSENT, 0}}, Held::REMOVED},
         {"an installation without packages", Kind::INSTALL, {}, Held::AT_RELEASE},
         {"a removal's packages still there", Kind::REMOVAL, {{S::INSTALLED, 0}}, Held::AT_RELEASE},
