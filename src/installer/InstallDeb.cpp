@@ -27,6 +27,7 @@
 #include "components/QzComponent.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/DiagnosticOutput.h"
+#include "installer/OpenWorkFinisher.h"
 #include "installer/PackageSystemLock.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -176,14 +177,8 @@ std::string InstallDeb::removal_command(const std::vector<std::string>& unfinish
     } owner(unfinished);
     componentManager->accept(owner);
     if (owner.product.empty()) return std::string();
-    std::vector<std::string> words{saved_argc > 0 ? saved_argv[0] : "installer", "remove", owner.product,
-                                   "--components", componentManager->getBaseComponent(owner.product)->name};
-    for (int i = 1; i + 1 < saved_argc; ++i)
-        if (std::string(saved_argv[i]) == "--source") words.insert(words.end(), {"--source", saved_argv[i + 1]});
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return pastable_command_line(static_cast<int>(words.size()), argv.data());
+    return OpenWorkFinisher::installerCommand(
+        {"remove", owner.product, "--components", componentManager->getBaseComponent(owner.product)->name});
 }
 
 void InstallDeb::repairPackageSystem() {

@@ -87,9 +87,11 @@ std::string held_list(const OpenWork::Record& entry, const std::map<std::string,
     return joined(words);
 }
 
-// The command line of this program with the words, as the admin pastes it: the run's own source
-// goes with it, as the source the run was given is the one that serves the product.
-std::string installer_command(std::vector<std::string> words) {
+}  // namespace
+
+// The run's own source goes with it: the source the run was given is the one that serves the
+// product.
+std::string OpenWorkFinisher::installerCommand(const std::vector<std::string>& words) {
     std::vector<std::string> argv{saved_argc > 0 && saved_argv != nullptr ? saved_argv[0] : "installer"};
     argv.insert(argv.end(), words.begin(), words.end());
     for (int i = 1; i + 1 < saved_argc; ++i)
@@ -103,6 +105,12 @@ std::string installer_command(std::vector<std::string> words) {
     for (std::string& word : argv) pointers.push_back(word.data());
     pointers.push_back(nullptr);
     return pastable_command_line(static_cast<int>(argv.size()), pointers.data());
+}
+
+namespace {
+
+std::string installer_command(const std::vector<std::string>& words) {
+    return OpenWorkFinisher::installerCommand(words);
 }
 
 // The product's base component, whose removal is the product's; empty when the run did not load it.

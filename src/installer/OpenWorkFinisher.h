@@ -95,6 +95,8 @@ public:
     static std::vector<std::string> ledgerWords(Repository& repository);
     // A failing patch follow-up, as the refusal of the entry that owes it.
     static error followUpRefusal(const error& failure, OpenWork& work);
+    // This program's command line with the words and the run's own source, as the admin pastes it.
+    static std::string installerCommand(const std::vector<std::string>& words);
     // "installation of velmo 18.5.0", "removal of velmo 18.5.0": what an entry is of.
     static std::string entryName(const OpenWork::Record& record);
 
