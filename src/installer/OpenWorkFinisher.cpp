@@ -333,6 +333,19 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
     std::vector<OpenWork::Record> owed;
     for (const OpenWork::Record& entry : ledger)
         if (entry.remaining != 0) owed.push_back(entry);
+    // A give-up of one entry that names none gives up nothing: the run would take what the admin
+    // meant to give up.
+    if (options.abandonUnfinished && !options.abandonEntry.empty() &&
+        std::none_of(owed.begin(), owed.end(), [&options](const OpenWork::Record& entry) {
+            return entry_value(entry) == options.abandonEntry;
+        })) {
+        std::vector<std::string> named;
+        for (const OpenWork::Record& entry : owed) named.push_back(entry_value(entry));
+        error e(2, 1, 1, 1);
+        e << catalog_text("open_work_abandon_unknown", options.abandonEntry, work.path(),
+                          named.empty() ? std::string("none") : joined(named));
+        throw e;
+    }
     acted = acted || !owed.empty();
     return owed;
 }

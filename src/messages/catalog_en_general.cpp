@@ -920,6 +920,9 @@ const CatalogEntry own_texts[] = {
     {"open_work_install_not_there",
      "dpkg holds %1%; its packages (%2%) must be installed first, and this run does not install them."},
     {"open_work_removal_held", "dpkg still holds %1%, which it removes; its steps (%2%) run only once they are gone."},
+    {"open_work_abandon_unknown",
+     "--abandon-unfinished=%1% names no entry that owes work, so nothing would be given up; %2% holds these: %3%. "
+     "Nothing is changed now."},
     {"open_work_repair_needs_product",
      "dpkg left its packages half-way (%1%); this run loads no release of the product, and their repair needs "
      "the product's repository."},

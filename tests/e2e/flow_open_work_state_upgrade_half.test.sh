@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # 18.0.0's post action owed, then the upgrade to 18.5.0 fails in velmo-core's own postinst: dpkg
-# holds 18.5.0 half-configured. 18.0.0's post action never runs on it: an update, an add and an
-# installation each repair the package system first, and while the repair fails they are refused
-# with what dpkg holds, run no post action and write no release into the record of installed
-# patches. Mirror case: the script mended, an update repairs, writes 18.0.0's entry off (a newer
-# release is installed over it) and finishes 18.5.0's.
+# holds 18.5.0 half-configured. 18.0.0's post action never runs on it: an update and an
+# installation repair the package system first, an add (which loads no release, none being
+# installed) does not repair without the product's repository; while the repair cannot be done
+# they are refused with what dpkg holds, run no post action and write no release into the record of
+# installed patches. Mirror case: the script mended, an update repairs, writes 18.0.0's entry off
+# (it installs 18.5.0 in its place) and finishes 18.5.0's.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"

@@ -155,6 +155,16 @@ TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
     OpenWorkFinisher finisher(nullptr, &repository, nullptr);
     EXPECT_THROW(engine::finish_owed_work(finisher), error);
     EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
+    // A name that no owing entry has gives up nothing, and the run is refused, naming the entries.
+    OptionValues::instance().abandonEntry = "velmo:18.0";
+    OpenWorkFinisher mistyped(nullptr, &repository, nullptr);
+    try {
+        engine::finish_owed_work(mistyped);
+        ADD_FAILURE() << "a give-up of no entry passed";
+    } catch (const error& e) {
+        EXPECT_NE(std::string::npos, e.getText().find(kept.kept)) << e.getText();
+    }
+    EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
     // The kept ledger is given up by its own name too.
     OptionValues::instance().abandonEntry = kept.kept;
     OpenWorkFinisher again(nullptr, &repository, nullptr);

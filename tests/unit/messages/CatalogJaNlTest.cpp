@@ -141,6 +141,7 @@ const Kind kinds[] = {
       "open_work_removal_held",
       "open_work_repair_failed",
       "open_work_repair_needs_product",
+      "open_work_abandon_unknown",
       "open_work_moot_newer",
       "open_work_moot_removed",
       "open_work_left_removed_now",
