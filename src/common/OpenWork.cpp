@@ -429,7 +429,10 @@ bool OpenWork::sameEntry(const Record& a, const Record& b) {
         case Kind::INSTALL:
             return a.productId == b.productId && a.version == b.version;
         case Kind::REMOVAL:
-            return a.productId == b.productId && a.version == b.version && a.removals == b.removals;
+            // The removal of a release is one entry, whatever of it is left to remove; one that names
+            // no release is known by what it removes.
+            return a.productId == b.productId && a.version == b.version &&
+                   (!a.productId.empty() || a.removals == b.removals);
         case Kind::ASIDE:
             return a.kept == b.kept;
     }

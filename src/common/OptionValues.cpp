@@ -94,6 +94,8 @@ void OptionValues::setDefaults() {
     reinstallPatch = false;
     skipPatch = false;
     abandonUnfinished = false;
+    abandonEntry.clear();
+    finishOnly = false;
     clearAbandoned = false;
     skipGpgCheck = false;
     target = get_home_dir() + "/quorvatel";

@@ -186,6 +186,12 @@ public:
     bool skipPatch = false;
     // What an earlier run left unfinished is given up: its owed steps are never taken.
     bool abandonUnfinished = false;
+    // Of one entry only (--abandon-unfinished=PRODUCT:RELEASE, or the path of a kept ledger);
+    // empty: of every entry.
+    std::string abandonEntry;
+    // The command only finishes or gives up what the ledger owes: none of its products is
+    // installed, so it selects no release and changes nothing of its own.
+    bool finishOnly = false;
     // What an earlier --abandon-unfinished gave up is no longer named: the admin has seen to it.
     bool clearAbandoned = false;
     std::string feedbackProduct;

@@ -215,7 +215,12 @@ po::options_description Options::patchOptions(bool full) {
 
 po::options_description Options::unfinishedOptions() {
     po::options_description g = group("usage_hdr_unfinished_opts", terminalWidth);
-    g.add_options()("abandon-unfinished", po::bool_switch(&abandonUnfinished)->default_value(abandonUnfinished),
+    // Alone it gives up every entry; =PRODUCT:RELEASE that release's alone.
+    g.add_options()("abandon-unfinished",
+                    po::value<std::string>(&abandonEntry)
+                        ->implicit_value("", "")
+                        ->value_name("P:R")
+                        ->notifier([this](const std::string&) { abandonUnfinished = true; }),
                     describe("usage_opt_abandon_unfinished"))(
         "clear-abandoned", po::bool_switch(&clearAbandoned)->default_value(clearAbandoned),
         describe("usage_opt_clear_abandoned"));

@@ -47,6 +47,7 @@
 #include "messages/CatalogText.h"
 #include "messages/Messages.h"
 #include "packages/PkgManager.h"
+#include "packages/Repository.h"
 #include "run/StatusServer.h"
 #include "sources/Downloader.h"
 
@@ -180,9 +181,13 @@ void serve_status_query() {
         StatusReporter(Reporter::CODE_BUSY, message, "").put(std::cout);
     } else {
         std::string message = text("status_not_locked");
-        // What earlier runs left owed or gave up is the state of the installation too.
-        if (!xmlOutput)
-            for (const std::string& line : OpenWorkFinisher::ledgerWords()) message += "\n" + line;
+        // What earlier runs left owed or gave up is the state of the installation too, told as the
+        // next update would take it on what dpkg holds now.
+        if (!xmlOutput) {
+            Repository packages;
+            create_system_package_reader(&packages, false);
+            for (const std::string& line : OpenWorkFinisher::ledgerWords(packages)) message += "\n" + line;
+        }
         StatusReporter reporter(Reporter::CODE_OK, message, "");
         reporter.noInstallerRunning = true;
         reporter.put(std::cout);

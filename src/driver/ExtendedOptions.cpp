@@ -168,7 +168,7 @@ const struct option LONG_OPTIONS[] = {
     {"service-mode", optional_argument, nullptr, O_SERVICE_MODE},
     {"reinstall-patch", no_argument, nullptr, O_REINSTALL_PATCH},
     {"skip-patch", no_argument, nullptr, O_SKIP_PATCH},
-    {"abandon-unfinished", no_argument, nullptr, O_ABANDON_UNFINISHED},
+    {"abandon-unfinished", optional_argument, nullptr, O_ABANDON_UNFINISHED},
     {"clear-abandoned", no_argument, nullptr, O_CLEAR_ABANDONED},
     {"download-retry-count", required_argument, nullptr, O_DOWNLOAD_RETRY_COUNT},
     {"skip-gpg-check", no_argument, nullptr, O_SKIP_GPG_CHECK},
@@ -490,6 +490,8 @@ void Options::parseExtendedOptions(int argc, char** argv) {
                 break;
             case O_ABANDON_UNFINISHED:
                 abandonUnfinished = true;
+                // =PRODUCT:RELEASE gives up that release's entry alone.
+                abandonEntry = arg;
                 break;
             case O_CLEAR_ABANDONED:
                 clearAbandoned = true;

@@ -87,6 +87,12 @@ ConfiguratorInputs host_inputs(SourceManager* sources) {
 enum class PackageKind { deb, rpm };
 
 bool base_holds(ComponentManager* components, PackageKind kind) {
+    // A run that only finishes what the ledger owes loads no product: the host's own package
+    // system is the one it works with.
+    if (checked_pointer<ComponentManager>(components)->nodes.empty()) {
+        const std::string vendor = Opsys().vendor();
+        return (vendor == "Debian" || vendor == "Ubuntu") == (kind == PackageKind::deb);
+    }
     QzComponent* base = checked_pointer<ComponentManager>(components)->getBaseComponent("");
     if (base == nullptr) return false;
     return kind == PackageKind::deb ? base->isDeb() : base->isRpm();

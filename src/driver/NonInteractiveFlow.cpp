@@ -281,6 +281,8 @@ void set_up_package_system(RunObjects& run, const Options& options) {
         create_system_configurator(run.repository.get(), run.fetcher.get(), run.source, run.components.get(),
                                    run.sources.get()),
         !options.skipCleanup);
+    // A run that loads no product has no product source to configure: it only finishes owed work.
+    if (options.finishOnly) return;
     (*run.configurator)->configureSystem();
     run.repository->getBriefInfo();
 
@@ -336,7 +338,7 @@ void prepare_run(RunObjects& run, const Options& options) {
     run.inventory->calculateReleasesState(run.repository.get());
     Options::instance().interpretSelectors(*run.inventory);
     // Only now is it known whether the run changes the system: one that does finishes the record.
-    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending();
+    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending(*run.repository);
     // Progress queries follow a run that may change the system; a source that cannot be read, or
     // a listing, ends the run before anyone asks.
     if (!options.readOnlyRun()) start_status_server();
@@ -354,7 +356,8 @@ void prepare_run(RunObjects& run, const Options& options) {
         run.inventory->removeNotActualReleases();
         run.inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
     }
-    if (options.selectors.empty()) throw request_error(catalog_text("releases_no_selected"), 2);
+    // A run that only finishes what the ledger owes selects no release.
+    if (options.selectors.empty() && !options.finishOnly) throw request_error(catalog_text("releases_no_selected"), 2);
     select_releases(run, options);
     if (options.command == Options::CMD_OS_LIST) print_and_succeed(OSListReporter(run.inventory.get()));
 
@@ -417,13 +420,18 @@ void check_product_requests(const BuildManager& inventory, const Options& option
 
 void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
                 int request);
+void remove_product_with_base(ComponentManager& components, const std::string& productId);
 
 // The components of the release that an earlier run was installing and left without its packages:
 // an update installs them, as that run would have.
 void mark_owed_components(ComponentManager& components, const BuildManager& inventory, const std::string& productId) {
-    const std::optional<OpenWork::Record> owed = driver::owed_installation(productId);
-    if (!owed || (owed->remaining & OpenWork::PACKAGES) == 0) return;
-    if (inventory.getSelectedVersion(productId) != owed->version) return;
+    // The entry of the selected release that owes its packages (another release's may owe other steps).
+    std::optional<OpenWork::Record> owed;
+    for (const OpenWork::Record& entry : OpenWork().entries(false))
+        if (entry.kind == OpenWork::Kind::INSTALL && entry.productId == productId &&
+            (entry.remaining & OpenWork::PACKAGES) != 0 && entry.version == inventory.getSelectedVersion(productId))
+            owed = entry;
+    if (!owed) return;
     struct Owed : ComponentManager::Visitor {
         Owed(const std::string& id, const OpenWork::Record& r) : product(id), record(r) {}
         void visit(QzComponent* component) override {
@@ -451,6 +459,26 @@ void mark_names(ComponentManager& components, const std::string& productId, cons
     ComponentManager::MarkSpecifiedNamesComponents marker(&components, productId, names, request);
     components.accept(marker);
     marker.finish();
+}
+
+// A removal of the base component is the removal of the product: every installed component of it
+// goes, so that the run's post step is the product's removal, not an installation of what is left.
+void remove_product_with_base(ComponentManager& components, const std::string& productId) {
+    const QzComponent* base = components.getBaseComponent(productId);
+    if (base == nullptr || !base->isToRemove()) return;
+    struct Left : ComponentManager::Visitor {
+        explicit Left(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() == product && component->isInstalled() && !component->isToRemove())
+                left.push_back(component->name);
+        }
+        const std::string& product;
+        std::vector<std::string> left;
+    } walk(productId);
+    components.accept(walk);
+    if (walk.left.empty()) return;
+    debug("The base component is removed: the product goes with it: " + quoted_list(walk.left));
+    mark_names(components, productId, walk.left, QzComponent::REQ_REMOVE);
 }
 
 void apply_product_request(RunObjects& run, const Options& options, const std::string& productId,
@@ -512,6 +540,7 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
             mark_names(components, productId, request.componentsToInstall, QzComponent::REQ_INSTALL);
             debug("Components selected for remove: " + quoted_list(request.componentsToRemove));
             mark_names(components, productId, request.componentsToRemove, QzComponent::REQ_REMOVE);
+            remove_product_with_base(components, productId);
             break;
         default:
             throw request_error(catalog_text("err_no_command"), 2);

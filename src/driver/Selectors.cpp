@@ -13,8 +13,6 @@
 #include "common/utils.h"
 #include "components/OptionErrors.h"
 #include "driver/Options.h"
-#include "driver/OwedEntry.h"
-#include "installer/OpenWorkFinisher.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/Release.h"
@@ -45,6 +43,25 @@ std::vector<std::string> installed_products(const BuildManager& inventory) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
     return ids;
+}
+
+// Whether the ledger holds work that a run finishes or forgets: owed steps of the product (or of any
+// entry, for an empty id; an unreadable ledger's of every product), or given-up steps that the run
+// clears.
+bool ledger_holds_work(const OpenWork::Ledger& ledger, const std::string& productId) {
+    const bool clears = OptionValues::instance().clearAbandoned;
+    return std::any_of(ledger.begin(), ledger.end(), [&](const OpenWork::Record& entry) {
+        const bool ofProduct = productId.empty() || entry.productId.empty() || entry.productId == productId;
+        return ofProduct && (entry.remaining != 0 || (clears && entry.givenUp != 0));
+    });
+}
+
+// The products whose entries owe steps.
+std::set<std::string> products_owing(const OpenWork::Ledger& ledger) {
+    std::set<std::string> products;
+    for (const OpenWork::Record& entry : ledger)
+        if (entry.remaining != 0 && !entry.productId.empty()) products.insert(entry.productId);
+    return products;
 }
 
 // The one product to upgrade: the named one, else the only installed one, else none.
@@ -239,26 +256,21 @@ void Options::interpretUpdate(const BuildManager& inventory) {
     if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
         throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
 
-    // An installation or upgrade that an earlier run left unfinished is the update of its product:
-    // to the release it was installing, also when nothing of the product is installed yet. Each
-    // product has its own entry: an update looks at the entry of each product it updates.
+    // An installation or upgrade that an earlier run left without its packages is the update of its
+    // product: to the release it was installing (the newest such), also when nothing of the product
+    // is installed yet, never back to a release older than the installed one. An entry that owes
+    // only later steps is finished as dpkg holds its packages, whatever the update selects.
     const OpenWork::Ledger ledger = OpenWork().entries(false);
     std::map<std::string, std::shared_ptr<Release>> owedReleases;
     for (const OpenWork::Record& entry : ledger) {
-        if (entry.productId.empty() || owedReleases.count(entry.productId) != 0) continue;
-        if (!selectedProductId.empty() && selectedProductId != entry.productId) continue;
-        const std::optional<OpenWork::Record> owed = driver::owed_installation(ledger, entry.productId);
-        if (!owed) continue;
-        const std::string installed = inventory.getInstalledVersion(owed->productId);
-        // An update never goes back to an older release: its entry is the admin's to give up.
-        if (!installed.empty() && Version(owed->version) < Version(installed)) {
-            if (!OptionValues::instance().abandonUnfinished)
-                throw user_error() << OpenWorkFinisher::refusal(
-                    *owed, OpenWork().path(), catalog_text("open_work_older_release", owed->version, installed));
-        } else if (installed.empty() || !(Version(installed) == Version(owed->version))) {
-            if (auto release = inventory.findReleaseByVersion(owed->productId, owed->version))
-                owedReleases[owed->productId] = release;
-        }
+        if (entry.kind != OpenWork::Kind::INSTALL || (entry.remaining & OpenWork::PACKAGES) == 0) continue;
+        if (entry.productId.empty() || (!selectedProductId.empty() && selectedProductId != entry.productId)) continue;
+        const std::string installed = inventory.getInstalledVersion(entry.productId);
+        if (!installed.empty() && !(Version(installed) < Version(entry.version))) continue;
+        const std::shared_ptr<Release> release = inventory.findReleaseByVersion(entry.productId, entry.version);
+        if (!release) continue;
+        auto& chosen = owedReleases[entry.productId];
+        if (!chosen || chosen->version < release->version) chosen = release;
     }
 
     std::vector<std::string> products;
@@ -269,9 +281,19 @@ void Options::interpretUpdate(const BuildManager& inventory) {
         for (const auto& [product, release] : owedReleases) {
             if (std::find(products.begin(), products.end(), product) == products.end()) products.push_back(product);
         }
-        if (products.empty()) throw user_error() << message("err_opt_no_installed_prods");
         if (products.size() == 1) selectedProductId = products.front();
     }
+    // Nothing of the products is installed or owed a release: the update only finishes or gives up
+    // what the ledger holds.
+    const bool anyToUpdate = std::any_of(products.begin(), products.end(), [&](const std::string& product) {
+        return !inventory.getInstalledVersion(product).empty() || owedReleases.count(product) != 0;
+    });
+    if (!anyToUpdate && ledger_holds_work(ledger, selectedProductId)) {
+        finishOnly = true;
+        Log::Line(3) << DEBUG_PREFIX + std::string("no product to update: the run only finishes what is owed");
+        return;
+    }
+    if (products.empty()) throw user_error() << message("err_opt_no_installed_prods");
     for (const std::string& product : products) {
         setProductAction(product, commandName, ProductRequest::UPGRADE_INSTALLED);
         const auto owedRelease = owedReleases.find(product);
@@ -290,11 +312,29 @@ void Options::interpretUpdate(const BuildManager& inventory) {
 void Options::interpretAddRemove(const BuildManager& inventory) {
     if (!selectedReleaseId.empty() || !selectedVersion.empty() || !tiersDefaulted)
         throw user_error() << formatted("err_opt_only_prod_id_selector", commandName);
+    const OpenWork::Ledger ledger = OpenWork().entries(false);
     if (selectedProductId.empty()) {
         const std::vector<std::string> installed = installed_products(inventory);
-        if (installed.empty()) throw user_error() << message("err_opt_no_installed_prods");
         if (installed.size() > 1) throw user_error() << formatted("err_opt_need_prod_id", joined(installed));
-        selectedProductId = installed.front();
+        if (installed.size() == 1) {
+            selectedProductId = installed.front();
+        } else {
+            // Nothing is installed: the removal again of a product that is gone, or a run that only
+            // finishes what the ledger owes.
+            const std::set<std::string> owing = products_owing(ledger);
+            if (owing.size() > 1) throw user_error() << formatted("err_opt_need_prod_id", joined(owing));
+            if (owing.size() == 1)
+                selectedProductId = *owing.begin();
+            else if (!ledger_holds_work(ledger, ""))
+                throw user_error() << message("err_opt_no_installed_prods");
+        }
+    }
+    // A product that is not installed has no components to add or remove: the command only
+    // finishes or gives up what the ledger owes of it.
+    if (inventory.getInstalledVersion(selectedProductId).empty() && ledger_holds_work(ledger, selectedProductId)) {
+        finishOnly = true;
+        Log::Line(3) << DEBUG_PREFIX + std::string("the product is not installed: the run only finishes what is owed");
+        return;
     }
     setProductAction(selectedProductId, commandName, ProductRequest::EXPLICIT);
     addSelector(Selector::INSTALLED, selectedProductId, "");

@@ -55,7 +55,7 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
             // What microupdates.xml of an earlier version still owes is finished from the ledger.
             patches.foldOwedMarks();
             finisher.emplace(session.installer, session.repository, session.patches, session.components);
-            finishedOwed = finisher->finish();
+            finishedOwed = finish_owed_work(*finisher);
             return Next::GO_ON;
         };
     }
@@ -134,7 +134,7 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
     }
     if (frontEnd.finishesOwedWork) {
-        const std::string refusal = owed_work_refusal(catalog_text("open_work_left_owed"));
+        const std::string refusal = owed_work_refusal(catalog_text("open_work_left_owed"), session.components);
         if (!refusal.empty()) {
             Log::Line(0) << refusal;
             if (frontEnd.refuse) frontEnd.refuse(refusal);
@@ -152,10 +152,19 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
     return patched || finishedOwed ? Outcome::FINISHED : Outcome::NOTHING;
 }
 
-std::string owed_work_refusal(const std::string& why) {
+bool finish_owed_work(OpenWorkFinisher& finisher) {
+    for (const OpenWork::Record& begun : finisher.begin()) {
+        // As the ledger holds it now: an earlier entry's steps may have written steps of it off.
+        const std::optional<OpenWork::Record> entry = finisher.current(begun);
+        if (entry) Transaction::finish(*entry, finisher.commandFor(*entry), finisher);
+    }
+    return finisher.actedOn();
+}
+
+std::string owed_work_refusal(const std::string& why, const ComponentManager* components) {
     OpenWork work;
     const std::optional<OpenWork::Record> owed = work.read(false);
-    return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why) : std::string();
+    return owed ? OpenWorkFinisher::refusal(*owed, work.path(), why, std::nullopt, components) : std::string();
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@ class BuildManager;
 class ComponentManager;
 class Installer;
 class MicroUpdateManager;
+class OpenWorkFinisher;
 class Repository;
 class SystemSpecificConfigurator;
 
@@ -66,8 +67,13 @@ enum class Outcome {
 // raises the refusal that names the ways out: it never ends as a success.
 Outcome run(Session& session, const FrontEnd& frontEnd);
 
+// Finishes what the ledger owes, each entry walked by the run's step table (Transaction::finish);
+// true when there was owed or given-up work that the run acted on.
+bool finish_owed_work(OpenWorkFinisher& finisher);
+
 // When work is owed (by this run or an earlier one): the refusal that names it, the record and the
-// ways out, `why` being its one line; empty otherwise.
-std::string owed_work_refusal(const std::string& why);
+// ways out, `why` being its one line; empty otherwise. The component manager names the product's
+// components in the ways out (may be null).
+std::string owed_work_refusal(const std::string& why, const ComponentManager* components = nullptr);
 
 }  // namespace engine

@@ -1,18 +1,24 @@
 #include "engine/Transaction.h"
 
+#include <optional>
+
+#include "common/Log.h"
+#include "common/RunState.h"
 #include "common/error.h"
 
 namespace engine {
 
-const std::array<StepSpec, 7>& step_table() {
-    static const std::array<StepSpec, 7> table{{
-        {Step::FINISH, "finish owed work", false, true},
-        {Step::RESOLVE, "resolve", false, false},
-        {Step::CHECK, "check", true, false},
-        {Step::REPAIR, "repair", true, true},
-        {Step::INSTALL, "install", true, true},
-        {Step::RECORD, "record", true, true},
-        {Step::PATCHES, "patches", false, true},
+const std::array<StepSpec, STEP_COUNT>& step_table() {
+    static const std::array<StepSpec, STEP_COUNT> table{{
+        {Step::FINISH, "finish owed work", false, true, 0, false},
+        {Step::RESOLVE, "resolve", false, false, 0, false},
+        {Step::CHECK, "check", true, false, 0, false},
+        {Step::REPAIR, "repair", true, true, 0, false},
+        {Step::INSTALL, "install", true, true, OpenWork::PACKAGES, false},
+        {Step::POST, "post actions", true, true, OpenWork::POST, true},
+        {Step::EXTENSIONS, "extensions", true, true, OpenWork::EXTENSIONS, true},
+        {Step::RECORD, "record", true, true, OpenWork::RECORD, false},
+        {Step::PATCHES, "patches", false, true, OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS, false},
     }};
     return table;
 }
@@ -40,6 +46,74 @@ Transaction::Result Transaction::run(const std::map<Step, Body>& bodies) {
         if (next == Next::NO_PACKAGES) packages = false;
     }
     return result;
+}
+
+namespace {
+
+unsigned first_of(unsigned steps) { return steps & (~steps + 1); }
+
+unsigned table_steps() {
+    unsigned steps = 0;
+    for (const StepSpec& spec : step_table()) steps |= spec.owes;
+    return steps;
+}
+
+}  // namespace
+
+owed_steps::Transition Transaction::finish(OpenWork::Record entry, owed_steps::Command command,
+                                           owed_steps::EntrySteps& steps) {
+    using owed_steps::Transition;
+    // The steps of the table's rows in their order; before them what no row takes.
+    struct Row {
+        unsigned owes;
+        bool withPackages;
+    };
+    std::vector<Row> order;
+    if (const unsigned unknown = entry.remaining & ~table_steps()) order.push_back({unknown, false});
+    for (const StepSpec& spec : step_table())
+        if (spec.owes != 0) order.push_back({spec.owes, spec.withPackages});
+    // The steps that belong with the package step end whole, as in the run that left them: a stop
+    // asked for takes effect once the last of them has ended.
+    std::optional<InterruptionDeferral> whole;
+    const auto endWhole = [&whole] {
+        if (!whole) return;
+        whole.reset();
+        check_interruption();
+    };
+    for (const Row& row : order) {
+        const unsigned owed = entry.remaining & row.owes;
+        if (owed == 0) continue;
+        if (!row.withPackages)
+            endWhole();
+        else if (!whole)
+            whole.emplace();
+        const unsigned next = first_of(owed);
+        bool repaired = false;
+        for (;;) {
+            const owed_steps::Held held = steps.held(entry);
+            owed_steps::Decision decision = owed_steps::decide(entry.kind, next, held, command);
+            Log::Line(3) << "DEBUG: owed " << OpenWork::stepNames(owed) << ": dpkg holds the packages "
+                         << owed_steps::name_of(held) << ", the run " << owed_steps::name_of(command) << ": "
+                         << owed_steps::name_of(decision.transition);
+            if (decision.transition == Transition::REPAIR && repaired) {
+                // Repaired, yet dpkg still holds them half-way: nothing gets past it in this run.
+                decision = owed_steps::Decision{Transition::REFUSE, owed_steps::failure_ways(entry.kind)};
+            }
+            if (decision.transition == Transition::REPAIR) {
+                steps.repair(entry);
+                repaired = true;
+                continue;
+            }
+            if (decision.transition != Transition::RUN) {
+                steps.end(entry, next, held, decision);
+                return decision.transition;
+            }
+            entry.remaining = steps.take(entry, owed);
+            break;
+        }
+    }
+    endWhole();
+    return Transition::RUN;
 }
 
 }  // namespace engine

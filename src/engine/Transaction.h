@@ -1,5 +1,8 @@
 // The steps of a run that changes the system, in their one order, and the runner that takes them.
-// Each front end supplies what it asks and shows; the order and what a step leads to are here only.
+// The same table orders the finishing of what an earlier run left owed: an entry of the ledger
+// owes some of the rows' steps, and each is taken in the table's order once what dpkg holds lets it
+// (installer/OwedSteps.h decides). Each front end supplies what it asks and shows; the order and
+// what a step leads to are here only.
 #pragma once
 
 #include <array>
@@ -7,9 +10,12 @@
 #include <map>
 #include <vector>
 
+#include "common/OpenWork.h"
+#include "installer/OwedSteps.h"
+
 namespace engine {
 
-enum class Step { FINISH, RESOLVE, CHECK, REPAIR, INSTALL, RECORD, PATCHES };
+enum class Step { FINISH, RESOLVE, CHECK, REPAIR, INSTALL, POST, EXTENSIONS, RECORD, PATCHES };
 
 struct StepSpec {
     Step step;
@@ -18,10 +24,19 @@ struct StepSpec {
     bool needsPackages;
     // Changes the system: from the first such step on, the run owes what it started.
     bool changesSystem;
+    // The steps of the ledger that the row takes: an entry owes them until they happened. Before
+    // each, dpkg must hold what the entry needs (its packages installed at its release, or a
+    // removal's gone), for the run's own entry as for an earlier one.
+    unsigned owes;
+    // Taken by the run inside the row before it, in one transaction with the package tool (a
+    // package's own scripts end whole, and so do the post actions and extensions that belong with
+    // the packages): no body of its own in a run; for an entry it finishes, a step like the others.
+    bool withPackages;
 };
 
+constexpr std::size_t STEP_COUNT = 9;
 // The one order of a run's steps.
-const std::array<StepSpec, 7>& step_table();
+const std::array<StepSpec, STEP_COUNT>& step_table();
 const StepSpec& spec_of(Step step);
 
 // What a step tells the runner about the rest of the run.
@@ -45,6 +60,14 @@ public:
     // Takes each step of the table that has a body, in the table's order; a step that raises ends
     // the run with its error.
     static Result run(const std::map<Step, Body>& bodies);
+
+    // Finishes one entry of the ledger by the table: before each step it owes, what dpkg holds is
+    // read and the step decided (owed_steps::decide); a step whose state does not let it never
+    // runs. Steps that no row takes (what an unreadable ledger owed) are decided first. Returns
+    // how the walk of the entry ended: RUN when every owed step was taken; REFUSE never returns,
+    // the steps raise it.
+    static owed_steps::Transition finish(OpenWork::Record entry, owed_steps::Command command,
+                                         owed_steps::EntrySteps& steps);
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@
 #include "installer/AptOutputLines.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/DiagnosticOutput.h"
+#include "installer/OpenWorkFinisher.h"
 #include "installer/PackageSystemLock.h"
 #include "installer/RepoSourceText.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -201,6 +202,27 @@ bool InstallDeb::packageSystemInterrupted() const {
     return dpkg_journal_pending(journalDir) || !unfinished_packages(output_of(STATUS_QUERY)).empty();
 }
 
+std::string InstallDeb::removal_command(const std::vector<std::string>& unfinished) const {
+    if (componentManager == nullptr) return std::string();
+    // The product whose component holds one of the packages as its key package.
+    struct Owner : ComponentManager::Visitor {
+        explicit Owner(const std::vector<std::string>& names) : packages(names) {}
+        void visit(QzComponent* component) override {
+            std::vector<std::string> keys;
+            component->getKeyPackageNames(keys);
+            for (const std::string& key : keys)
+                if (product.empty() && std::find(packages.begin(), packages.end(), key) != packages.end())
+                    product = component->getProductId();
+        }
+        const std::vector<std::string>& packages;
+        std::string product;
+    } owner(unfinished);
+    componentManager->accept(owner);
+    if (owner.product.empty()) return std::string();
+    return OpenWorkFinisher::installerCommand(
+        {"remove", owner.product, "--components", componentManager->getBaseComponent(owner.product)->name});
+}
+
 void InstallDeb::repairPackageSystem() {
     // Another dpkg or front end at work leaves packages between states too: that is no damage to
     // mend, and nothing may be touched while it works.
@@ -252,11 +274,16 @@ void InstallDeb::repairPackageSystem() {
     if (unfinished.empty() && !dpkg_journal_pending(journalDir)) return;
     Log::Line(1) << "dpkg still reports an interrupted package system:\n" << trim_copy(output_of("dpkg --audit"));
     error failure(4, 1, 3, 1);
-    failure << catalog_text("err_pkg_system_repair_failed", command);
+    // What the admin runs is the installation again: its repair sees the product's repository, which
+    // apt outside a run does not, and would offer to remove what only that repository holds.
+    failure << catalog_text("err_pkg_system_repair_failed_deb", command, pastable_command_line(saved_argc, saved_argv));
     // Printed after the command: the lines of an error come newest first.
-    if (!unfinished.empty())
+    if (!unfinished.empty()) {
+        const std::string removal = removal_command(unfinished);
         failure.prepend(0, 0, 0, 0).lines.front() =
-            catalog_text("pkg_system_repair_ways_out", joined(unfinished, ", "));
+            catalog_text("pkg_system_repair_ways_out", joined(unfinished, ", ")) +
+            (removal.empty() ? std::string() : "\n" + catalog_text("pkg_system_repair_way_remove", removal));
+    }
     throw failure;
 }
 
@@ -404,6 +431,8 @@ std::string InstallDeb::apt_get_command(int retryCount, const std::string& relea
 }
 
 std::string InstallDeb::baseReleaseName() const {
+    // A run that loaded no product (it only finishes owed work) has no release to target.
+    if (checked_pointer(componentManager)->nodes.empty()) return std::string();
     const QzComponent* base = checked_pointer(componentManager)->getBaseComponent("");
     if (base == nullptr || !base->build || !base->build->infFile) {
         Log::Line(1) << "The base component has no build description: apt-get gets no target release";

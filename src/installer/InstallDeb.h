@@ -73,6 +73,9 @@ public:
     // err_pkg_system_repair_failed, naming the command to run, when that is not enough, and
     // pkg_system_busy, touching nothing, while another program holds dpkg's locks.
     void repairPackageSystem() override;
+    // The command that removes the product one of the packages is the key package of, as the admin
+    // pastes it; empty when no loaded product has one of them.
+    std::string removal_command(const std::vector<std::string>& unfinished) const;
     // The locks the repair tests; dpkg's own unless set (a test's stand-ins).
     void setDpkgLocks(std::vector<std::string> paths) { dpkgLocks = std::move(paths); }
     // Where dpkg keeps the journal of an operation that did not end; apt refuses to run while it

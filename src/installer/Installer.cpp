@@ -56,21 +56,26 @@ std::string replaced_name(const OpenWork::Record& record) {
 
 bool is_extension(const Package* p) { return dynamic_cast<const ExtCatalogPackage*>(p) != nullptr; }
 
-// The product whose release the run installs: the first that gets a component installed.
-void record_release(const ComponentManager& components, OpenWork::Record& record) {
+// The product whose release the run installs: the first that gets a component installed. A run
+// that only removes records the release it removes components of. True when the run installs.
+bool record_release(const ComponentManager& components, OpenWork::Record& record) {
     struct Products : ComponentManager::Visitor {
         void visit(QzComponent* component) override {
             if (first.empty() && component->willBeInstalled()) first = component->getProductId();
+            if (removed.empty() && component->isToRemove()) removed = component->getProductId();
         }
         std::string first;
+        std::string removed;
     } products;
     components.accept(products);
-    if (products.first.empty()) return;
-    const QzComponent* base = components.getBaseComponent(products.first);
+    const std::string& product = products.first.empty() ? products.removed : products.first;
+    if (product.empty()) return false;
+    const QzComponent* base = components.getBaseComponent(product);
     const std::shared_ptr<Release> release = base && base->build ? base->build->getParent() : nullptr;
-    if (!release) return;
-    record.productId = products.first;
+    if (!release) return !products.first.empty();
+    record.productId = product;
     record.version = std::string(release->version.version());
+    return !products.first.empty();
 }
 
 // The post actions of the run's own post step, each phase in its order.
@@ -111,9 +116,9 @@ std::set<std::string> removed_components(const ComponentManager& components, con
     return walk.removed;
 }
 
-// The first words of a post step that failed: its packages are in, and the refusal that every later
-// run shows names the ways out.
-error post_step_failure() {
+// The first words of a post step that failed: its packages are in (or, of a removal, gone), and the
+// refusal that every later run shows names the ways out.
+error post_step_failure(const ComponentManager& components) {
     const std::string failed = owed_actions::failure_text();
     OpenWork work;
     // The entry that owes the post step, not the first entry of another product.
@@ -125,7 +130,12 @@ error post_step_failure() {
     }
     error e(4, 0, 0, 0);
     if (owed)
-        e << OpenWorkFinisher::refusal(*owed, work.path(), catalog_text("open_work_post_failed", failed));
+        e << OpenWorkFinisher::refusal(
+            *owed, work.path(),
+            catalog_text(
+                owed->kind == OpenWork::Kind::REMOVAL ? "open_work_removal_post_failed" : "open_work_post_failed",
+                failed),
+            std::nullopt, &components);
     else
         e << failed;
     return e;
@@ -237,10 +247,18 @@ void Installer::install(bool systemOnly) {
             replacedWork.clear();
             if (!removedWithComponents.empty())
                 writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun);
-            if (fullRun) installPost();
+            // Each step that belongs with the packages runs only on what dpkg holds now, as the
+            // finishing of an earlier run's entry does.
+            if (fullRun) {
+                checkOwnStep(owed, OpenWork::POST);
+                installPost();
+            }
             // A run that takes no post step leaves the carried actions owed.
             if (fullRun || carriedActions.empty()) StepReport::happened(owed, OpenWork::POST);
-            if (!systemOnly) extensions.install(resolvedList);
+            if (!systemOnly) {
+                checkOwnStep(owed, OpenWork::EXTENSIONS);
+                extensions.install(resolvedList);
+            }
             StepReport::happened(owed, OpenWork::EXTENSIONS);
         }
     }
@@ -257,7 +275,7 @@ void Installer::install(bool systemOnly) {
 OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) const {
     OpenWork::Record record;
     const ComponentManager& components = *checked_pointer(componentManager);
-    record_release(components, record);
+    const bool installs = record_release(components, record);
     // The next run shows it as the command to run: it pastes as it is, a secret as a placeholder.
     record.command = pastable_command_line(saved_argc, saved_argv);
     record.repair = package_repair_command(configurator);
@@ -278,10 +296,23 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
         record_post_actions(components, takenSteps, record);
     }
     if (extensionStep) record.remaining |= OpenWork::EXTENSIONS;
-    // A run that only removes packages installs no release: its entry is a removal's.
-    if (record.productId.empty() && record.packages.empty() && !record.removals.empty())
+    // A run that only removes packages installs no release: its entry is a removal's, of the
+    // release it removes (or of the earlier removal it takes over).
+    if (!installs && record.packages.empty() && !record.removals.empty()) {
         record.kind = OpenWork::Kind::REMOVAL;
+        if (record.productId.empty() && takenOverRemoval) {
+            record.productId = takenOverRemoval->productId;
+            record.version = takenOverRemoval->version;
+        }
+    }
     return record;
+}
+
+void Installer::checkOwnStep(const OpenWork::Record& entry, unsigned step) {
+    Repository& repo = *checked_pointer(repository);
+    // Without a reader of the package system's own database nothing can be asked of it.
+    if (!repo.hasInstalledPackageReader()) return;
+    OpenWorkFinisher(this, &repo, nullptr, componentManager).checkOwnStep(entry, step);
 }
 
 void Installer::installPrep() {
@@ -316,9 +347,22 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
                                      return std::find(ownNames.begin(), ownNames.end(), action) != ownNames.end();
                                  }),
                   carried.end());
-    // Every carried action is found before anything changes.
-    for (owed_actions::Found& found :
-         owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)))) {
+    // Every carried action is found before anything changes; one that cannot be found refuses the run
+    // for the entry that owes it.
+    std::vector<owed_actions::Found> found_actions;
+    try {
+        found_actions =
+            owed_actions::find(&components, carried, recordPath, KeptBuilds(KeptBuilds::besideRecord(recordPath)));
+    } catch (const owed_actions::not_found& missing) {
+        error e(missing);
+        e.lines.assign(1, OpenWorkFinisher::refusal(
+                              earlier, recordPath, missing.getText(),
+                              std::vector<owed_steps::Way>{owed_steps::Way::REMOVE_PRODUCT,
+                                                           owed_steps::Way::GIVE_UP_ONE, owed_steps::Way::GIVE_UP_ALL},
+                              &components));
+        throw e;
+    }
+    for (owed_actions::Found& found : found_actions) {
         if (own.count(found.key()) != 0) continue;
         owed.postActions.push_back(found.owed);
         carriedActions.push_back(std::move(found));
@@ -373,7 +417,7 @@ void Installer::installPost() {
     };
     const bool passed = phase("execute");
     phase(passed ? "commit" : "rollback");
-    if (!passed) throw post_step_failure();
+    if (!passed) throw post_step_failure(components);
 }
 
 void Installer::downloadPackages() { checked_pointer(repository)->downloadPackages(resolvedList); }

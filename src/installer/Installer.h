@@ -41,6 +41,9 @@ public:
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
     void replaceOpenWork(const OpenWork::Record& record) { replacedWork.push_back(record); }
+    // The removal of an earlier run whose packages this run's own package step removes: the run's
+    // own entry is that removal's, which it takes over.
+    void takeOver(const OpenWork::Record& removal) { takenOverRemoval = removal; }
     // A post action of an earlier run that this run has taken already: once per run, its own post
     // step does not take the same step again.
     void noteTaken(const owed_actions::StepKey& step) { takenSteps.insert(step); }
@@ -94,6 +97,9 @@ protected:
     // Once the package step has removed their components: their owed actions are written off.
     void writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier, const OpenWork::Record& owed,
                                 const std::vector<OpenWork::Action>& actions, bool postStep);
+    // Before a step that belongs with the packages: dpkg must hold what the run's own entry needs
+    // for it (its packages installed at its release, a removal's gone), or the run is refused.
+    void checkOwnStep(const OpenWork::Record& entry, unsigned step);
     // An error's text for a failure report, whose items each end with their own line end: the
     // text without its final line ends.
     static std::string reportedErrorText(const error& failure);
@@ -108,6 +114,7 @@ protected:
     bool ignoreSystemOnly = false;
     GroupingStats groupingStats;
     std::vector<OpenWork::Record> replacedWork;
+    std::optional<OpenWork::Record> takenOverRemoval;
     std::set<owed_actions::StepKey> takenSteps;
     // The owed post actions of the record this run takes over that it does not run itself: its
     // post step takes them too.

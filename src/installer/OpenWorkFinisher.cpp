@@ -13,6 +13,7 @@
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/RunState.h"
+#include "common/SecretArguments.h"
 #include "common/StepReport.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
@@ -33,6 +34,11 @@
 #include "run/MicroUpdateManager.h"
 #include "sources/ExtensionPackagesManager.h"
 
+using owed_steps::Command;
+using owed_steps::Held;
+using owed_steps::Transition;
+using owed_steps::Way;
+
 namespace {
 
 std::string release_name(const OpenWork::Record& record) {
@@ -40,34 +46,138 @@ std::string release_name(const OpenWork::Record& record) {
     return record.productId.empty() ? record.command : record.productId + " " + record.version;
 }
 
-// The recorded packages that the package system does not hold at their version. The repository
-// was read before the repair: what it misses is asked of the package system itself.
-std::vector<std::pair<std::string, std::string>> missing_packages(const OpenWork::Record& record,
-                                                                  Repository& repository) {
-    std::vector<std::pair<std::string, std::string>> missing;
-    for (const auto& [name, version] : record.packages) {
-        const Package* installed = repository.findInstalled(StringPool::intern(name.c_str()));
-        if (installed != nullptr && installed->getVersion()->asString() == version) continue;
-        // dpkg's answer is the version without its revision.
-        const std::string now = repository.getPkgVersionFromSystemDirectly(name);
-        if (!now.empty() && (now == version || now == version.substr(0, version.rfind('-')))) continue;
-        missing.emplace_back(name, version);
-    }
-    return missing;
-}
+bool is_removal(const OpenWork::Record& record) { return record.kind == OpenWork::Kind::REMOVAL; }
 
-// The packages that the record's package step removes and that the package system still holds.
-std::vector<std::string> present_removals(const OpenWork::Record& record, Repository& repository) {
-    std::vector<std::string> present;
-    for (const std::string& name : record.removals)
-        if (!repository.getPkgVersionFromSystemDirectly(name).empty()) present.push_back(name);
-    return present;
+// The names of the packages whose state decides the entry's steps: an installation's, or those a
+// removal removes.
+std::vector<std::string> names_of(const OpenWork::Record& entry) {
+    std::vector<std::string> names;
+    if (is_removal(entry)) return entry.removals;
+    for (const auto& [name, version] : entry.packages) names.push_back(name);
+    return names;
 }
 
 std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
     std::vector<std::string> names;
     for (const auto& [name, version] : packages) names.push_back(name + " " + version);
     return joined(names);
+}
+
+// "velmo-core 18.5.0-1 (half-configured)": one package as dpkg holds it, for the words.
+std::string held_words(const std::string& name, const SystemPackageState& state) {
+    switch (state.status) {
+        case SystemPackageState::INSTALLED:
+            return name + " " + state.version;
+        case SystemPackageState::HALF_WAY:
+            return catalog_text("open_work_held_half", name, state.version);
+        case SystemPackageState::CONFIG_FILES:
+            return catalog_text("open_work_held_config", name);
+        case SystemPackageState::ABSENT:
+            break;
+    }
+    return catalog_text("open_work_held_absent", name);
+}
+
+std::string held_list(const OpenWork::Record& entry, const std::map<std::string, SystemPackageState>& states) {
+    std::vector<std::string> words;
+    for (const std::string& name : names_of(entry)) {
+        const auto found = states.find(name);
+        words.push_back(held_words(name, found == states.end() ? SystemPackageState() : found->second));
+    }
+    return joined(words);
+}
+
+}  // namespace
+
+// The run's own source goes with it: the source the run was given is the one that serves the
+// product.
+std::string OpenWorkFinisher::installerCommand(const std::vector<std::string>& words) {
+    std::vector<std::string> argv{saved_argc > 0 && saved_argv != nullptr ? saved_argv[0] : "installer"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    for (int i = 1; i + 1 < saved_argc; ++i)
+        if (std::string(saved_argv[i]) == "--source") {
+            argv.push_back("--source");
+            argv.push_back(saved_argv[i + 1]);
+        }
+    for (int i = 1; i < saved_argc; ++i)
+        if (std::string(saved_argv[i]).rfind("--source=", 0) == 0) argv.push_back(saved_argv[i]);
+    std::vector<char*> pointers;
+    for (std::string& word : argv) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pastable_command_line(static_cast<int>(argv.size()), pointers.data());
+}
+
+namespace {
+
+std::string installer_command(const std::vector<std::string>& words) {
+    return OpenWorkFinisher::installerCommand(words);
+}
+
+// The product's base component, whose removal is the product's; empty when the run did not load it.
+std::string base_component(const ComponentManager* components, const std::string& productId) {
+    if (components == nullptr || productId.empty()) return std::string();
+    struct Walk : ComponentManager::Visitor {
+        explicit Walk(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product) return;
+            if (first.empty()) first = component->name;
+            if (component->name == "base") base = component->name;
+        }
+        const std::string& product;
+        std::string first;
+        std::string base;
+    } walk(productId);
+    components->accept(walk);
+    return walk.base.empty() ? walk.first : walk.base;
+}
+
+// The value of --abandon-unfinished that names the entry.
+std::string entry_value(const OpenWork::Record& entry) {
+    if (entry.kind == OpenWork::Kind::ASIDE) return entry.kept;
+    return entry.productId + ":" + entry.version;
+}
+
+// The lines of the ways out, each a command to paste. `failed`: a step failed on a state that let
+// it run, so the ways begin with mending the cause.
+std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& ways, bool failed, bool own,
+                      const ComponentManager* components) {
+    std::string text;
+    for (const Way way : ways) {
+        std::string line;
+        switch (way) {
+            case Way::UPDATE:
+                line = catalog_text(failed ? "open_work_way_update_mended" : "open_work_way_update",
+                                    installer_command({"update"}));
+                break;
+            case Way::EARLIER_COMMAND:
+                if (record.command.empty()) break;
+                line = catalog_text(is_removal(record)
+                                        ? (own ? "open_work_way_removal_again_own" : "open_work_way_removal_again")
+                                        : (own ? "open_work_way_install_again_own" : "open_work_way_install_again"),
+                                    record.command);
+                break;
+            case Way::REMOVE_PRODUCT: {
+                // Named only with its real components, as the admin pastes it.
+                const std::string base = base_component(components, record.productId);
+                if (base.empty()) break;
+                line = catalog_text("open_work_way_remove_product",
+                                    installer_command({"remove", record.productId, "--components", base}));
+                break;
+            }
+            case Way::GIVE_UP_ONE:
+                if (record.kind == OpenWork::Kind::ASIDE || record.productId.empty()) break;
+                line = catalog_text("open_work_way_give_up_one", release_name(record),
+                                    installer_command({"update", "--abandon-unfinished=" + entry_value(record)}));
+                break;
+            case Way::GIVE_UP_ALL:
+                line = catalog_text(
+                    record.kind == OpenWork::Kind::ASIDE ? "open_work_way_give_up_kept" : "open_work_way_give_up_all",
+                    installer_command({"update", "--abandon-unfinished"}), record.kept);
+                break;
+        }
+        if (!line.empty()) text += "\n" + line;
+    }
+    return text;
 }
 
 // The "post" step as the run would have taken it: "execute", then "commit" or "rollback", each
@@ -90,15 +200,6 @@ bool run_post_actions(const std::vector<OpenWork::Action>& owed, Installer& inst
     return passed;
 }
 
-// A failure of the owed post actions: the refusal that names the ways out; all packages are in.
-error post_actions_failed(const OpenWork::Record& record, const std::string& recordPath) {
-    error e(4, 0, 0, 0);
-    e << OpenWorkFinisher::refusal(
-        record, recordPath,
-        catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST), owed_actions::failure_text()));
-    return e;
-}
-
 void install_extensions(const OpenWork::Record& record, Repository& repository) {
     cpkgs_t list;
     for (const std::string& name : record.extensions) {
@@ -113,16 +214,12 @@ void install_extensions(const OpenWork::Record& record, Repository& repository) 
     ExtensionPackagesManager(&repository).install(list);
 }
 
-}  // namespace
-
-OpenWorkFinisher::Verdict OpenWorkFinisher::judge(const OpenWork::Record& record, const RunIntent& intent) {
-    if (intent.abandons) return Verdict::ABANDON;
-    // A record of removals only belongs to no release: nothing of the run replaces it.
-    if (record.productId.empty()) return Verdict::FINISH;
-    if (intent.removesProduct) return Verdict::WRITE_OFF;
-    if (!intent.installsVersion.empty() && intent.installsVersion != record.version) return Verdict::WRITE_OFF;
-    return Verdict::FINISH;
+// Whether the run loaded a release of the product.
+bool product_loaded(const ComponentManager* components, const std::string& productId) {
+    return !base_component(components, productId).empty();
 }
+
+}  // namespace
 
 OpenWorkFinisher::RunIntent OpenWorkFinisher::intentOf(const ComponentManager& components, const std::string& productId,
                                                        bool abandons) {
@@ -190,27 +287,41 @@ void OpenWorkFinisher::noteRunStart(std::optional<OpenWork::Ledger> ledger) {
     runStart = std::move(ledger);
 }
 
-std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why) {
-    if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_kept_refused", record.kept, file, why);
-    return catalog_text(left_by_earlier_run(record) ? "open_work_refused" : "open_work_refused_own", record.command,
-                        release_name(record), OpenWork::stepNames(record.remaining), file, why);
+std::string OpenWorkFinisher::entryName(const OpenWork::Record& record) {
+    if (record.kind == OpenWork::Kind::ASIDE) return catalog_text("open_work_name_kept", record.kept);
+    return catalog_text(is_removal(record) ? "open_work_name_removal" : "open_work_name_install", release_name(record));
+}
+
+std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
+                                      const std::optional<std::vector<Way>>& ways, const ComponentManager* components) {
+    const bool failed = !ways.has_value();
+    const std::vector<Way> named = ways ? *ways : owed_steps::failure_ways(record.kind);
+    if (record.kind == OpenWork::Kind::ASIDE)
+        return catalog_text("open_work_kept_refused", record.kept, file, why) +
+               ways_text(record, named, failed, false, components);
+    const bool earlier = left_by_earlier_run(record);
+    return catalog_text(earlier ? "open_work_refused" : "open_work_refused_own", record.command, entryName(record),
+                        OpenWork::stepNames(record.remaining), file, why) +
+           ways_text(record, named, failed, !earlier, components);
 }
 
 OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
                                    const ComponentManager* components_)
     : installer(installer_), repository(repository_), patches(patches_), components(components_) {}
 
-bool OpenWorkFinisher::finish() {
+std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
     OpenWork work;
-    record.reset();
-    missing.clear();
-    present.clear();
+    covered.clear();
+    announced.clear();
     givenUpNow = 0;
+    takenNow = 0;
+    acted = false;
     const OptionValues& options = OptionValues::instance();
     if (options.clearAbandoned) {
         const OpenWork::Ledger given = work.givenUp();
         if (!given.empty()) {
             StepReport::cleared();
+            acted = true;
             for (const OpenWork::Record& entry : given)
                 Log::Line(0) << catalog_text("open_work_given_up_cleared", release_name(entry),
                                              OpenWork::stepNames(entry.givenUp), work.path());
@@ -219,100 +330,199 @@ bool OpenWorkFinisher::finish() {
     const OpenWork::Ledger ledger = work.entries();
     noteRunStart(ledger);
     tellGivenUp(ledger, work.path());
-    bool any = false;
-    for (const OpenWork::Record& entry : ledger) {
-        if (entry.remaining == 0) continue;
-        any = true;
-        if (options.abandonUnfinished) {
-            // Given up is a state: named until the admin clears it.
-            StepReport::givenUp(entry);
-            givenUpNow |= entry.remaining;
-            Log::Line(0) << catalog_text("open_work_abandoned", release_name(entry),
-                                         OpenWork::stepNames(entry.remaining), work.path());
-            continue;
-        }
-        if (entry.kind == OpenWork::Kind::ASIDE)
-            throw error(2, 1, 1, 1) << refusal(entry, work.path(), catalog_text("open_work_kept_unknown"));
-        if (finishEntry(entry, work)) return true;
+    std::vector<OpenWork::Record> owed;
+    for (const OpenWork::Record& entry : ledger)
+        if (entry.remaining != 0) owed.push_back(entry);
+    // A give-up of one entry that names none gives up nothing: the run would take what the admin
+    // meant to give up.
+    if (options.abandonUnfinished && !options.abandonEntry.empty() &&
+        std::none_of(owed.begin(), owed.end(), [&options](const OpenWork::Record& entry) {
+            return entry_value(entry) == options.abandonEntry;
+        })) {
+        std::vector<std::string> named;
+        for (const OpenWork::Record& entry : owed) named.push_back(entry_value(entry));
+        error e(2, 1, 1, 1);
+        e << catalog_text("open_work_abandon_unknown", options.abandonEntry, work.path(),
+                          named.empty() ? std::string("none") : joined(named));
+        throw e;
     }
-    return any;
+    acted = acted || !owed.empty();
+    return owed;
 }
 
-bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work) {
-    record = entry;
-    RunIntent intent;
-    if (components != nullptr) intent = intentOf(*components, record->productId, false);
-    switch (judge(*record, intent)) {
-        case Verdict::ABANDON:
-            break;
-        case Verdict::WRITE_OFF:
-            // Only the run's own package step replaces the entry: a run refused or failing before it
-            // leaves the owed steps owed.
-            checked_pointer(installer)->replaceOpenWork(*record);
-            Log::Line(0) << catalog_text(
-                "open_work_written_off", release_name(*record), OpenWork::stepNames(record->remaining),
-                intent.removesProduct ? catalog_text("open_work_written_off_removes")
-                                      : catalog_text("open_work_written_off_release", intent.installsVersion));
-            record.reset();
-            return false;
-        case Verdict::FINISH:
-            break;
+std::optional<OpenWork::Record> OpenWorkFinisher::current(const OpenWork::Record& entry) const {
+    for (OpenWork::Record& now : OpenWork().entries(false))
+        if (OpenWork::sameEntry(now, entry) && now.remaining != 0) return std::move(now);
+    return std::nullopt;
+}
+
+Command OpenWorkFinisher::commandFor(const OpenWork::Record& entry) const {
+    const OptionValues& options = OptionValues::instance();
+    if (options.abandonUnfinished) {
+        if (options.abandonEntry.empty()) return Command::GIVE_UP_ALL;
+        if (options.abandonEntry == entry_value(entry)) return Command::GIVE_UP_ONE;
     }
-    Log::Line(0) << catalog_text("open_work_finishing", release_name(*record), OpenWork::stepNames(record->remaining));
+    const bool updates = options.commandName == "update";
+    const Command finishing = updates ? (options.clearAbandoned ? Command::CLEAR : Command::UPDATE) : Command::ADD;
+    if (entry.kind == OpenWork::Kind::ASIDE || entry.productId.empty()) return finishing;
+    // A removal of a product that the run did not load (it is not installed) is the removal again.
+    const bool removesAgain = options.commandName == "remove" && options.selectedProductId == entry.productId &&
+                              !product_loaded(components, entry.productId);
+    if (removesAgain) return Command::REMOVE;
+    RunIntent intent;
+    if (components != nullptr) intent = intentOf(*components, entry.productId, false);
+    if (intent.removesProduct) return Command::REMOVE;
+    if (!intent.installsVersion.empty())
+        return intent.installsVersion == entry.version ? Command::INSTALL : Command::UPGRADE;
+    return finishing;
+}
+
+std::map<std::string, SystemPackageState> OpenWorkFinisher::readStates(const OpenWork::Record& entry) const {
+    const std::vector<std::string> names = names_of(entry);
+    if (names.empty()) return {};
+    return checked_pointer(repository)->getPkgStatesFromSystemDirectly(names);
+}
+
+Held OpenWorkFinisher::held(const OpenWork::Record& entry) {
+    lastStates.clear();
+    if (entry.kind == OpenWork::Kind::ASIDE) return Held::AT_RELEASE;
+    lastStates = readStates(entry);
+    std::vector<owed_steps::Seen> seen;
+    if (is_removal(entry)) {
+        for (const std::string& name : entry.removals) seen.push_back({lastStates[name].status, 0});
+    } else {
+        Repository& repo = *checked_pointer(repository);
+        for (const auto& [name, version] : entry.packages) {
+            const SystemPackageState& state = lastStates[name];
+            int order = 0;
+            if (!state.version.empty() && state.version != version)
+                order = repo.compareInstalledVersions(state.version, version);
+            seen.push_back({state.status, order});
+        }
+    }
+    return owed_steps::held_of(seen, entry.kind);
+}
+
+void OpenWorkFinisher::announce(const OpenWork::Record& entry) {
+    if (!announced.insert(entry_value(entry) + (is_removal(entry) ? " removal" : "")).second) return;
+    Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finishing_removal" : "open_work_finishing",
+                                 release_name(entry), OpenWork::stepNames(entry.remaining));
+}
+
+void OpenWorkFinisher::repair(const OpenWork::Record& entry) {
+    if (OptionValues::instance().finishOnly) {
+        // Without a release of the product loaded, apt would repair without the product's
+        // repository, and might take away what only that repository holds.
+        std::vector<Way> ways = owed_steps::failure_ways(entry.kind);
+        if (OptionValues::instance().commandName == "update")
+            ways.erase(std::find(ways.begin(), ways.end(), Way::UPDATE));
+        error e(2, 1, 1, 1);
+        e << refusal(entry, OpenWork().path(),
+                     catalog_text("open_work_repair_needs_product", held_list(entry, readStates(entry))), ways,
+                     components);
+        throw e;
+    }
+    announce(entry);
+    try {
+        checked_pointer(installer)->repairPackageSystem();
+    } catch (const interruption&) {
+        throw;
+    } catch (const error& failure) {
+        // Another program at work on the package system is its own refusal.
+        if (failure.hasFlag(error::FLAG_EXPECTED)) throw;
+        Log::Line(1) << "The repair before the owed steps failed: " << failure.getText();
+        error e(failure);
+        e.lines.assign(1, refusal(entry, OpenWork().path(),
+                                  catalog_text("open_work_repair_failed", held_list(entry, readStates(entry))),
+                                  std::nullopt, components));
+        throw e;
+    }
+}
+
+void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
+    Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
+    // The actions of a component that the run removes are not taken; they stay owed until the
+    // run's own package step has removed it, and are written off then.
+    const std::set<std::string> removed = components != nullptr && !is_removal(entry)
+                                              ? intentOf(*components, entry.productId, false).removedComponents
+                                              : std::set<std::string>();
+    std::vector<OpenWork::Action> taking;
+    std::vector<OpenWork::Action> leaving;
+    for (const OpenWork::Action& action : entry.postActions)
+        (!action.component.empty() && removed.count(action.component) != 0 ? leaving : taking).push_back(action);
+    bool passed = true;
+    try {
+        passed = taking.empty() || run_post_actions(taking, *checked_pointer(installer), work.path());
+    } catch (const owed_actions::not_found& missing) {
+        // Nothing of it ran: the copy it needs is gone, so only a give-up or the product's removal
+        // gets past it.
+        std::vector<Way> ways;
+        if (!is_removal(entry)) ways.push_back(Way::REMOVE_PRODUCT);
+        ways.push_back(Way::GIVE_UP_ONE);
+        ways.push_back(Way::GIVE_UP_ALL);
+        error e(missing);
+        e.lines.assign(1, refusal(entry, work.path(), missing.getText(), ways, components));
+        throw e;
+    }
+    if (!passed) {
+        error e(4, 0, 0, 0);
+        e << refusal(entry, work.path(),
+                     catalog_text("open_work_step_failed", OpenWork::stepNames(OpenWork::POST),
+                                  owed_actions::failure_text()),
+                     std::nullopt, components);
+        throw e;
+    }
+    if (leaving.empty()) {
+        StepReport::happened(entry, OpenWork::POST);
+        takenNow |= OpenWork::POST;
+        note_open_work_taken(OpenWork::stepNames(takenNow));
+    } else if (!taking.empty()) {
+        OpenWork::Record left = entry;
+        left.postActions = leaving;
+        StepReport::opened(left);
+    }
+}
+
+unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
+    announce(entry);
+    OpenWork work;
     Repository& repo = *checked_pointer(repository);
     // What is taken is told by a stop of this run before its own package step.
-    unsigned taken = 0;
-    const auto took = [this, &taken](OpenWork::Step step) {
-        StepReport::happened(*record, step);
-        taken |= step;
-        note_open_work_taken(OpenWork::stepNames(taken));
+    const auto took = [this, &entry](unsigned step) {
+        StepReport::happened(entry, step);
+        takenNow |= step;
+        note_open_work_taken(OpenWork::stepNames(takenNow));
     };
-    if (record->remaining & OpenWork::PACKAGES) {
-        // What the package tool left half-way is its own to finish; then each package must be there.
-        checked_pointer(installer)->repairPackageSystem();
-        missing = missing_packages(*record, repo);
-        present = present_removals(*record, repo);
-        // The later steps need the packages (and a removal's actions their absence): the run's own
-        // package step must bring them or remove them, and it takes the entry over (checkCovered).
-        if (!missing.empty() || !present.empty()) return true;
+    if (steps & OpenWork::PACKAGES) {
+        // What the package tool left waiting in its journal is its own to finish first (a run that
+        // loads no product leaves that to one that does).
+        if (!is_removal(entry) && !OptionValues::instance().finishOnly) repair(entry);
         took(OpenWork::PACKAGES);
     }
-    {
-        // The steps that belong with the packages end whole, as in the run that left them.
-        InterruptionDeferral deferral;
-        if (record->remaining & OpenWork::POST) {
-            Log::Line(3) << "installPost: Perform POST actions of the unfinished installation";
-            // The actions of a component that the run removes are not taken; they stay owed until the
-            // run's own package step has removed it, and are written off then.
-            std::vector<OpenWork::Action> taking;
-            std::vector<OpenWork::Action> leaving;
-            for (const OpenWork::Action& action : record->postActions)
-                (!action.component.empty() && intent.removedComponents.count(action.component) != 0 ? leaving : taking)
-                    .push_back(action);
-            if (!taking.empty() && !run_post_actions(taking, *checked_pointer(installer), work.path()))
-                throw post_actions_failed(*record, work.path());
-            if (leaving.empty()) {
-                took(OpenWork::POST);
-            } else if (!taking.empty()) {
-                record->postActions = leaving;
-                StepReport::opened(*record);
-            }
-        }
-        if (record->remaining & OpenWork::EXTENSIONS) {
-            install_extensions(*record, repo);
-            took(OpenWork::EXTENSIONS);
-        }
+    if (steps & OpenWork::POST) takePost(entry, work);
+    if (steps & OpenWork::EXTENSIONS) {
+        if (!is_removal(entry)) install_extensions(entry, repo);
+        took(OpenWork::EXTENSIONS);
     }
-    check_interruption();
-    if (record->remaining & OpenWork::RECORD) {
-        if (!record->productId.empty()) MUInstalledDB::instance().addProduct(record->productId, record->version);
+    if (steps & OpenWork::RECORD) {
+        // The record of installed patches names what is installed: a removed release leaves it.
+        if (!entry.productId.empty()) {
+            if (is_removal(entry))
+                MUInstalledDB::instance().removeProduct(entry.productId, entry.version);
+            else
+                MUInstalledDB::instance().addProduct(entry.productId, entry.version);
+        }
         MUInstalledDB::instance().flush();
         took(OpenWork::RECORD);
     }
-    // The patch step writes itself off, and so do the patch follow-ups. It is the earlier run's: a
-    // stop of this run before its own package step must not be told that the run's packages and
-    // patches are complete.
-    if ((record->remaining & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS)) && patches != nullptr) {
+    const unsigned patchSteps = steps & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
+    if (patchSteps != 0 && is_removal(entry)) {
+        // A removed product has no patches to apply.
+        took(patchSteps);
+    } else if (patchSteps != 0 && patches != nullptr) {
+        // The patch step writes itself off, and so do the patch follow-ups. It is the earlier run's:
+        // a stop of this run before its own package step must not be told that the run's packages
+        // and patches are complete.
         try {
             patches->installPatches(installer, repository);
         } catch (const interruption&) {
@@ -325,13 +535,122 @@ bool OpenWorkFinisher::finishEntry(const OpenWork::Record& entry, OpenWork& work
         }
         forget_patch_step();
         if ((work.remaining() & OpenWork::PATCHES) == 0) {
-            taken |= OpenWork::PATCHES;
-            note_open_work_taken(OpenWork::stepNames(taken));
+            takenNow |= OpenWork::PATCHES;
+            note_open_work_taken(OpenWork::stepNames(takenNow));
         }
     }
-    if (work.remaining() == 0) Log::Line(0) << catalog_text("open_work_finished");
-    record.reset();
-    return false;
+    const std::optional<OpenWork::Record> now = current(entry);
+    if (!now) Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finished_removal" : "open_work_finished");
+    return now ? now->remaining : 0;
+}
+
+void OpenWorkFinisher::removeWhatIsLeft(const OpenWork::Record& entry, const std::vector<std::string>& present) {
+    if (present.empty() || installer == nullptr || product_loaded(components, entry.productId)) return;
+    // The product is not loaded, so no component of it asks for the removal: the run's own package
+    // step removes what dpkg holds of the entry, as --remove-package would.
+    ComponentManager* model = installer->getComponentManager();
+    Repository& repo = *checked_pointer(repository);
+    for (const std::string& name : present)
+        checked_pointer(model)->additionalPackages.push_back(repo.addRemoverFor(name));
+    if (is_removal(entry)) installer->takeOver(entry);
+    Log::Line(0) << catalog_text("open_work_left_removed_now", entryName(entry), joined(present));
+}
+
+void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held held,
+                           const owed_steps::Decision& decision) {
+    const std::string file = OpenWork().path();
+    // What of the entry dpkg still holds.
+    std::vector<std::string> present;
+    for (const std::string& name : names_of(entry)) {
+        const SystemPackageState::Status status = lastStates[name].status;
+        if (status == SystemPackageState::INSTALLED || status == SystemPackageState::HALF_WAY) present.push_back(name);
+    }
+    switch (decision.transition) {
+        case Transition::COVER: {
+            // The run takes it over with its own package step.
+            announce(entry);
+            Covered owed{entry, {}, {}};
+            if (is_removal(entry)) {
+                owed.present = present;
+                removeWhatIsLeft(entry, present);
+            } else {
+                for (const auto& [name, version] : entry.packages) {
+                    const SystemPackageState& state = lastStates[name];
+                    if (state.status != SystemPackageState::INSTALLED || state.version != version)
+                        owed.missing.emplace_back(name, version);
+                }
+            }
+            covered.push_back(std::move(owed));
+            return;
+        }
+        case Transition::WRITE_OFF:
+            // Nothing of it can be done any more, as dpkg shows: no give-up is needed.
+            StepReport::dropped(entry);
+            Log::Line(0) << catalog_text(
+                held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed", entryName(entry),
+                OpenWork::stepNames(entry.remaining), held_list(entry, lastStates));
+            return;
+        case Transition::REPLACE: {
+            // Only the run's own package step replaces the entry: a run refused or failing before it
+            // leaves the owed steps owed.
+            checked_pointer(installer)->replaceOpenWork(entry);
+            const RunIntent intent =
+                components != nullptr ? intentOf(*components, entry.productId, false) : RunIntent();
+            const Command command = commandFor(entry);
+            std::string how;
+            if (command == Command::REMOVE)
+                how = catalog_text("open_work_written_off_removes");
+            else if (is_removal(entry))
+                how = catalog_text("open_work_written_off_installs");
+            else
+                how = catalog_text("open_work_written_off_release", intent.installsVersion);
+            if (command == Command::REMOVE) removeWhatIsLeft(entry, present);
+            Log::Line(0) << catalog_text("open_work_written_off", entryName(entry),
+                                         OpenWork::stepNames(entry.remaining), how);
+            return;
+        }
+        case Transition::GIVE_UP:
+            // Given up is a state: named until the admin clears it.
+            StepReport::givenUp(entry);
+            givenUpNow |= entry.remaining;
+            Log::Line(0) << catalog_text("open_work_abandoned", entryName(entry), OpenWork::stepNames(entry.remaining),
+                                         file);
+            return;
+        case Transition::REFUSE:
+            refuseState(entry, next, held, decision.ways);
+        case Transition::RUN:
+        case Transition::REPAIR:
+            break;
+    }
+    throw INTERNAL_ERROR;
+}
+
+void OpenWorkFinisher::refuseState(const OpenWork::Record& entry, unsigned next, Held held,
+                                   const std::vector<Way>& ways) const {
+    std::string why;
+    if (entry.kind == OpenWork::Kind::ASIDE)
+        why = catalog_text("open_work_kept_unknown");
+    else if (is_removal(entry))
+        why =
+            catalog_text("open_work_removal_held", held_list(entry, lastStates), OpenWork::stepNames(entry.remaining));
+    else if (held == Held::REMOVED || held == Held::CONFIG_FILES)
+        why = catalog_text("open_work_install_not_there", held_list(entry, lastStates), package_names(entry.packages));
+    else
+        why = catalog_text("open_work_install_held", held_list(entry, lastStates), OpenWork::stepNames(next),
+                           entry.version, package_names(entry.packages));
+    error e(2, 1, 1, 1);
+    e << refusal(entry, OpenWork().path(), why, ways, components);
+    throw e;
+}
+
+void OpenWorkFinisher::checkOwnStep(const OpenWork::Record& entry, unsigned step) {
+    const Held now = held(entry);
+    const owed_steps::Decision decision = owed_steps::decide(entry.kind, step, now, Command::UPDATE);
+    if (decision.transition == Transition::RUN) return;
+    Log::Line(1) << "dpkg does not hold what the step " << OpenWork::stepNames(step)
+                 << " needs: " << owed_steps::name_of(now);
+    refuseState(entry, step, now,
+                decision.transition == Transition::REFUSE ? decision.ways : owed_steps::failure_ways(entry.kind));
 }
 
 error OpenWorkFinisher::followUpRefusal(const error& failure, OpenWork& work) {
@@ -373,7 +692,8 @@ std::vector<std::string> given_up_lines(const OpenWork::Ledger& ledger, const st
                               std::to_string(action.index));
         if (left != 0)
             lines.push_back(catalog_text("open_work_given_up", release_name(entry), OpenWork::stepNames(left), file,
-                                         actions.empty() ? std::string("none") : joined(actions)));
+                                         actions.empty() ? std::string("none") : joined(actions),
+                                         installer_command({"update", "--clear-abandoned"})));
         if (taken != 0)
             lines.push_back(
                 catalog_text("open_work_given_up_taken_now", release_name(entry), OpenWork::stepNames(taken)));
@@ -395,67 +715,103 @@ void OpenWorkFinisher::tellGivenUp(const OpenWork::Ledger& ledger, const std::st
         Log::Line(0) << line;
 }
 
-std::vector<std::string> OpenWorkFinisher::ledgerWords() {
+std::vector<std::string> OpenWorkFinisher::ledgerWords(Repository& repository) {
     OpenWork work;
     const OpenWork::Ledger ledger = work.entries(false);
     std::vector<std::string> lines;
-    for (const OpenWork::Record& entry : ledger)
-        if (entry.remaining != 0)
-            lines.push_back(
-                catalog_text("open_work_pending", release_name(entry), OpenWork::stepNames(entry.remaining)));
+    OpenWorkFinisher reader(nullptr, &repository, nullptr);
+    for (const OpenWork::Record& entry : ledger) {
+        if (entry.remaining == 0) continue;
+        // What an update would do of it now, as dpkg holds its packages: never a promise that the
+        // next command takes back.
+        unsigned next = entry.remaining & (~entry.remaining + 1);
+        const Held held = reader.held(entry);
+        const owed_steps::Decision decision = owed_steps::decide(entry.kind, next, held, Command::UPDATE);
+        const std::string steps = OpenWork::stepNames(entry.remaining);
+        switch (decision.transition) {
+            case Transition::RUN:
+            case Transition::REPAIR:
+            case Transition::COVER:
+                lines.push_back(catalog_text(is_removal(entry) ? "open_work_pending_removal" : "open_work_pending",
+                                             release_name(entry), steps));
+                break;
+            case Transition::WRITE_OFF:
+                lines.push_back(catalog_text("open_work_pending_moot", entryName(entry), steps,
+                                             held_list(entry, reader.lastStates)));
+                break;
+            default:
+                try {
+                    reader.refuseState(entry, next, held, decision.ways);
+                } catch (const error& e) {
+                    lines.push_back(catalog_text("open_work_pending_refused", e.getText()));
+                }
+                break;
+        }
+    }
     for (std::string& line : given_up_lines(ledger, work.path())) lines.push_back(std::move(line));
     return lines;
 }
 
 void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
-    if (!record) return;
-    // A removal's actions run only once its packages are gone: a run that does not remove them
-    // never finishes it.
-    std::vector<std::string> kept;
-    for (const std::string& name : present) {
-        const bool removes = std::any_of(resolved.begin(), resolved.end(), [&name](const Package* p) {
-            if (p->getType() != 'd') return false;
-            for (std::size_t i = 0; const DependencyPtr removed = p->getObsolete(i); ++i)
-                if (removed->getName() == name) return true;
-            return false;
-        });
-        if (!removes) kept.push_back(name);
-    }
-    if (!kept.empty()) {
-        error e(2, 1, 1, 1);
-        e << refusal(*record, OpenWork().path(), catalog_text("open_work_removals_not_covered", joined(kept)));
-        throw e;
-    }
-    if (missing.empty()) return;
-    std::vector<std::pair<std::string, std::string>> uncovered;
-    for (const auto& owed : missing) {
-        const bool installs = std::any_of(resolved.begin(), resolved.end(), [&owed](const Package* p) {
-            return p->getType() != 'd' && p->getType() != 's' && owed.first == p->name &&
-                   p->getVersion()->asString() == owed.second;
-        });
-        if (!installs) uncovered.push_back(owed);
-    }
-    if (uncovered.empty()) {
-        Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(missing));
-        // The run takes the record over and carries its owed post actions (but those of the components
-        // it removes): each is found before anything changes.
-        if ((record->remaining & OpenWork::POST) != 0) {
-            const std::set<std::string> removed =
-                components != nullptr ? intentOf(*components, record->productId, false).removedComponents
-                                      : std::set<std::string>();
-            std::vector<OpenWork::Action> carried;
-            for (const OpenWork::Action& action : record->postActions)
-                if (action.component.empty() || removed.count(action.component) == 0) carried.push_back(action);
-            const std::string path = OpenWork().path();
-            owed_actions::find(components, carried, path, KeptBuilds(KeptBuilds::besideRecord(path)));
+    const std::string path = OpenWork().path();
+    for (const Covered& owed : covered) {
+        // A removal's actions run only once its packages are gone: a run that does not remove them
+        // never finishes it.
+        std::vector<std::string> kept;
+        for (const std::string& name : owed.present) {
+            const bool removes = std::any_of(resolved.begin(), resolved.end(), [&name](const Package* p) {
+                if (p->getType() != 'd') return false;
+                for (std::size_t i = 0; const DependencyPtr removed = p->getObsolete(i); ++i)
+                    if (removed->getName() == name) return true;
+                return false;
+            });
+            if (!removes) kept.push_back(name);
         }
-        return;
+        if (!kept.empty()) {
+            error e(2, 1, 1, 1);
+            e << refusal(owed.entry, path, catalog_text("open_work_removals_not_covered", joined(kept)),
+                         std::vector<Way>{Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}, components);
+            throw e;
+        }
+        if (owed.missing.empty()) continue;
+        std::vector<std::pair<std::string, std::string>> uncovered;
+        for (const auto& package : owed.missing) {
+            const bool installs = std::any_of(resolved.begin(), resolved.end(), [&package](const Package* p) {
+                return p->getType() != 'd' && p->getType() != 's' && package.first == p->name &&
+                       p->getVersion()->asString() == package.second;
+            });
+            if (!installs) uncovered.push_back(package);
+        }
+        if (!uncovered.empty()) {
+            error e(2, 1, 1, 1);
+            e << refusal(
+                owed.entry, path, catalog_text("open_work_packages_not_covered", package_names(uncovered)),
+                std::vector<Way>{Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL},
+                components);
+            throw e;
+        }
+        Log::Line(0) << catalog_text("open_work_packages_installed_now", package_names(owed.missing));
+        // The run takes the entry over and carries its owed post actions (but those of the components
+        // it removes): each is found before anything changes.
+        if ((owed.entry.remaining & OpenWork::POST) == 0) continue;
+        const std::set<std::string> removed = components != nullptr
+                                                  ? intentOf(*components, owed.entry.productId, false).removedComponents
+                                                  : std::set<std::string>();
+        std::vector<OpenWork::Action> carried;
+        for (const OpenWork::Action& action : owed.entry.postActions)
+            if (action.component.empty() || removed.count(action.component) == 0) carried.push_back(action);
+        try {
+            owed_actions::find(components, carried, path, KeptBuilds(KeptBuilds::besideRecord(path)));
+        } catch (const owed_actions::not_found& missing) {
+            error e(missing);
+            e.lines.assign(
+                1, refusal(owed.entry, path, missing.getText(),
+                           std::vector<Way>{Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL}, components));
+            throw e;
+        }
     }
-    error e(2, 1, 1, 1);
-    e << refusal(*record, OpenWork().path(), catalog_text("open_work_packages_not_covered", package_names(uncovered)));
-    throw e;
 }
 
-void OpenWorkFinisher::tellPending() {
-    for (const std::string& line : ledgerWords()) Log::Line(0) << line;
+void OpenWorkFinisher::tellPending(Repository& repository) {
+    for (const std::string& line : ledgerWords(repository)) Log::Line(0) << line;
 }

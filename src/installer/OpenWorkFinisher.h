@@ -1,9 +1,11 @@
-// Finishes what an earlier run of the installation left unfinished, from its record: the steps it
-// still owes, in their order, before the run does anything of its own. A run whose own work
-// removes or replaces what the record belongs to writes it off instead, and so does the admin who
-// gives the owed work up.
+// Finishes what an earlier run of the installation left owed, from the ledger: the steps of each
+// entry, each taken only once dpkg holds what it needs (the run's step table gives the order,
+// installer/OwedSteps.h decides). An entry whose state shows it moot is written off; one that the
+// run's own work removes or replaces is written off by that work; the admin may give it up; every
+// other state is refused through the one refusal, which says what dpkg holds and the ways out.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +14,8 @@
 
 #include "common/OpenWork.h"
 #include "common/error.h"
+#include "installer/OwedSteps.h"
+#include "packages/InstalledPackageReader.h"
 #include "packages/Package.h"
 
 class ComponentManager;
@@ -19,9 +23,9 @@ class Installer;
 class MicroUpdateManager;
 class Repository;
 
-class OpenWorkFinisher {
+class OpenWorkFinisher : public owed_steps::EntrySteps {
 public:
-    // What the run's own work does to the product of an open record.
+    // What the run's own work does to the product of an entry.
     struct RunIntent {
         // Every component of the product leaves the system (or its base component does).
         bool removesProduct = false;
@@ -33,9 +37,6 @@ public:
         // The components of the product that the run removes: their owed actions go with them.
         std::set<std::string> removedComponents;
     };
-    enum class Verdict { FINISH, WRITE_OFF, ABANDON };
-    // Whether the run finishes the record, writes it off as replaced by its own work, or gives it up.
-    static Verdict judge(const OpenWork::Record& record, const RunIntent& intent);
     // The intent of the run whose component requests are set in `components`.
     static RunIntent intentOf(const ComponentManager& components, const std::string& productId, bool abandons);
 
@@ -44,48 +45,91 @@ public:
     OpenWorkFinisher(Installer* installer, Repository* repository, MicroUpdateManager* patches,
                      const ComponentManager* components = nullptr);
 
-    // For a run that changes the system: says in one line what an earlier run left and takes the
-    // steps it owes, or writes them off. True when there was a record, whatever was left of it.
-    // A step that fails again ends the run with the refusal that names the ways out.
-    bool finish();
-    // Once the run's own packages are resolved: the owed packages that are still missing must be
-    // among them (the run's own package step takes the record over, with the owed post actions it
-    // carries, each of which must be found), or the run is refused.
+    // Begins the finishing of a run that changes the system: forgets what was given up when the
+    // admin asks, names what stays given up. The entries that owe steps, in the ledger's order.
+    std::vector<OpenWork::Record> begin();
+    // Whether begin() found owed work or forgot given-up work: the run did something of it.
+    bool actedOn() const { return acted; }
+    // The entry as the ledger holds it now (an earlier entry's steps may have written it off).
+    std::optional<OpenWork::Record> current(const OpenWork::Record& entry) const;
+    // What the run's command is to the entry: the admin's give-up, or what its own work does to
+    // the entry's product.
+    owed_steps::Command commandFor(const OpenWork::Record& entry) const;
+
+    // The steps of the walk (owed_steps::EntrySteps).
+    owed_steps::Held held(const OpenWork::Record& entry) override;
+    void repair(const OpenWork::Record& entry) override;
+    unsigned take(const OpenWork::Record& entry, unsigned steps) override;
+    void end(const OpenWork::Record& entry, unsigned next, owed_steps::Held held,
+             const owed_steps::Decision& decision) override;
+
+    // Once the run's own packages are resolved: the packages of each entry left to the run's own
+    // package step must be among them (installed, or removed for a removal), and the owed post
+    // actions it carries found, or the run is refused.
     void checkCovered(const cpkgs_t& resolved) const;
-    // For a run that changes nothing: says in one line that the next installation finishes what an
-    // earlier run left; changes nothing.
-    static void tellPending();
-    // The refusal of a run because of the open record: what was left, why this run cannot go on
-    // (`why`, one line) and the ways out.
-    // An entry that owed nothing when this run began was left by this run: the refusal says so,
-    // and not that an earlier run left it.
-    static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why);
+    // The steps this run gave up (--abandon-unfinished): it takes none of them itself.
+    unsigned gaveUp() const { return givenUpNow; }
+
+    // Before a step of the run's own entry (its post actions, its extensions): dpkg must hold what
+    // the step needs, as for an entry that a later run finishes; else the refusal is raised.
+    void checkOwnStep(const OpenWork::Record& entry, unsigned step);
+
+    // For a run that changes nothing: one line for each entry, in the words the next run would
+    // say of it (dpkg is read through the repository); changes nothing.
+    static void tellPending(Repository& repository);
+    // The refusal of a run because of an entry: what was left, why this run cannot go on (`why`,
+    // one line or more) and the ways out, each a command to paste (by default those of a step that
+    // failed). An entry that owed nothing when this run began was left by this run: the refusal
+    // says so, and not that an earlier run left it. The component manager names the product's
+    // components where it loaded them (may be null).
+    static std::string refusal(const OpenWork::Record& record, const std::string& file, const std::string& why,
+                               const std::optional<std::vector<owed_steps::Way>>& ways = std::nullopt,
+                               const ComponentManager* components = nullptr);
     // What the ledger owed when this run began; none (the start of no run known) makes every entry
     // an earlier run's.
     static void noteRunStart(std::optional<OpenWork::Ledger> ledger);
     // One line for each entry with steps given up: named by every run until the admin clears them.
     static void tellGivenUp(const OpenWork::Ledger& ledger, const std::string& file);
-    // A line for each entry that owes work and each that gave some up: what a listing or a status
-    // query shows.
-    static std::vector<std::string> ledgerWords();
-    // The steps this run gave up (--abandon-unfinished): it takes none of them itself.
-    unsigned gaveUp() const { return givenUpNow; }
+    // A line for each entry that owes work (with what the next update does of it, as dpkg holds its
+    // packages now) and each that gave some up: what a listing or a status query shows.
+    static std::vector<std::string> ledgerWords(Repository& repository);
     // A failing patch follow-up, as the refusal of the entry that owes it.
     static error followUpRefusal(const error& failure, OpenWork& work);
+    // This program's command line with the words and the run's own source, as the admin pastes it.
+    static std::string installerCommand(const std::vector<std::string>& words);
+    // "installation of velmo 18.5.0", "removal of velmo 18.5.0": what an entry is of.
+    static std::string entryName(const OpenWork::Record& record);
 
 private:
-    // Finishes the entry, or writes it off; true when its packages wait for the run's own package
-    // step (checkCovered).
-    bool finishEntry(const OpenWork::Record& entry, OpenWork& work);
+    // What dpkg holds of each of the entry's packages, as read by held().
+    std::map<std::string, SystemPackageState> readStates(const OpenWork::Record& entry) const;
+    // The entry's refusal for a state that does not let its next step run.
+    [[noreturn]] void refuseState(const OpenWork::Record& entry, unsigned next, owed_steps::Held held,
+                                  const std::vector<owed_steps::Way>& ways) const;
+    // Says once per entry that the run finishes it.
+    void announce(const OpenWork::Record& entry);
+    // The owed post actions of the entry that the run takes now; the others stay owed.
+    void takePost(const OpenWork::Record& entry, OpenWork& work);
+    // The run's own package step removes what the entry still holds, when no loaded product does.
+    void removeWhatIsLeft(const OpenWork::Record& entry, const std::vector<std::string>& present);
 
     Installer* installer;
     Repository* repository;
     MicroUpdateManager* patches;
     const ComponentManager* components;
-    // The record being finished and the owed packages the repair did not bring.
-    std::optional<OpenWork::Record> record;
-    std::vector<std::pair<std::string, std::string>> missing;
-    // The packages the record's removal owes that are still installed.
-    std::vector<std::string> present;
+    // Each entry left to the run's own package step, with its packages that the step must install
+    // (name, version) or remove.
+    struct Covered {
+        OpenWork::Record entry;
+        std::vector<std::pair<std::string, std::string>> missing;
+        std::vector<std::string> present;
+    };
+    std::vector<Covered> covered;
+    // The states read last, for the words of a refusal.
+    std::map<std::string, SystemPackageState> lastStates;
+    std::set<std::string> announced;
     unsigned givenUpNow = 0;
+    // The owed steps this run took, for the words of a stop before its own package step.
+    unsigned takenNow = 0;
+    bool acted = false;
 };

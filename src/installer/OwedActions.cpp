@@ -211,22 +211,28 @@ std::vector<owed_actions::Found> owed_actions::find(const ComponentManager* comp
             const Build* build = nullptr;
             for (const QzComponent* component : all)
                 if (component->build && is_build(*component->build, action)) build = component->build.get();
+            // The index means what it meant only in the description the record was written from:
+            // without the copy kept of it, only that same description loaded now will do.
+            const char* missing = action.digest.empty() ? "open_work_build_changed" : "open_work_kept_missing";
             if (build == nullptr)
-                throw error(4, 1, 2, 2) << catalog_text("open_work_build_not_loaded", recordPath, release,
-                                                        action.build);
-            // The index means what it meant only in the description the record was written from.
-            const std::string digest = build->infFile ? build->infFile->digest : std::string();
-            if (digest.empty() || digest != action.digest)
-                throw error(4, 1, 2, 2) << catalog_text("open_work_build_changed", recordPath, release, action.build);
+                missing = action.digest.empty() ? "open_work_build_not_loaded" : "open_work_kept_missing_not_loaded";
+            const std::string digest = build && build->infFile ? build->infFile->digest : std::string();
+            if (build == nullptr || digest.empty() || digest != action.digest) {
+                not_found e(4, 1, 2, 2);
+                e << catalog_text(missing, recordPath, release, action.build);
+                throw e;
+            }
             const std::vector<Bootstrapper::Action*>* list = action.component.empty() ? &build->actions : nullptr;
             for (const QzComponent* component : all)
                 if (list == nullptr && component->build.get() == build && component->name == action.component)
                     list = &component->actions;
             if (list != nullptr) command = at(plain(*list), action);
         }
-        if (command == nullptr)
-            throw error(4, 1, 2, 2) << catalog_text("open_work_action_unknown", recordPath, release, action.build,
-                                                    where(action));
+        if (command == nullptr) {
+            not_found e(4, 1, 2, 2);
+            e << catalog_text("open_work_action_unknown", recordPath, release, action.build, where(action));
+            throw e;
+        }
         found.push_back(Found{action, std::unique_ptr<const Bootstrapper::Action_ExecCmd>(
                                           static_cast<Bootstrapper::Action_ExecCmd*>(command->clone()))});
     }

@@ -11,6 +11,7 @@
 
 #include "common/Bootstrapper.h"
 #include "common/OpenWork.h"
+#include "common/error.h"
 
 class ComponentManager;
 class KeptBuilds;
@@ -55,10 +56,17 @@ void keep(const ComponentManager& components, const std::vector<OpenWork::Action
 // The words of post actions that failed, naming the log that says which and why.
 std::string failure_text();
 
+// An owed action found neither in a kept copy of its build description nor in the build loaded now:
+// nothing of the post actions runs.
+class not_found : public error {
+public:
+    using error::error;
+};
+
 // The actions that the record at recordPath owes, in the record's order: each from the description
 // kept under its digest; without such a copy (a record of an earlier version), from the build loaded
 // now (components may be null: none is loaded) when its description is still the one the record was
-// written from. Raises error, before anything runs, when an action is found in neither.
+// written from. Raises not_found, before anything runs, when an action is found in neither.
 std::vector<Found> find(const ComponentManager* components, const std::vector<OpenWork::Action>& owed,
                         const std::string& recordPath, const KeptBuilds& kept);
 

@@ -855,12 +855,17 @@ const CatalogEntry own_texts[] = {
     {"err_pkg_system_repair_failed",
      "The package system was left interrupted and could not be repaired. Run this command as root, then start the "
      "installation again:\n%1%"},
+    {"err_pkg_system_repair_failed_deb",
+     "The package system was left interrupted and could not be repaired (the installer ran: %1%). Once the cause "
+     "is mended, run the installation again: it repairs the package system first, with the product's repository "
+     "that apt needs for it:\n%2%"},
     {"pkg_system_repair_ways_out",
      "dpkg could not finish these packages: %1%. Ways out:\n"
      "  - mend what the log names as the cause (a package's own script that fails, a full file system), then run "
-     "the command above and the installation again;\n"
-     "  - or remove the product these packages belong to: installer remove --components <its components> removes "
-     "them as they are, without a repair first (as dpkg -r does)."},
+     "the installation above again;"},
+    {"pkg_system_repair_way_remove",
+     "  - or remove the product these packages belong to: %1% removes them as they are, without a repair first (as "
+     "dpkg -r does)."},
     // A failure before any package was changed.
     {"err_download_nothing_changed",
      "The packages could not be downloaded from %1%: %2%. Nothing was installed and no package was changed. To "
@@ -893,37 +898,100 @@ const CatalogEntry own_texts[] = {
      "database). Run it yourself once the package tools are free:\n%1%"},
     // The record of an installation that an earlier run left unfinished.
     {"open_work_finishing", "An earlier run left the installation of %1% unfinished; finishing it first: %2%"},
+    {"open_work_finishing_removal", "An earlier run left the removal of %1% unfinished; finishing it first: %2%"},
     {"open_work_pending",
      "An earlier run left the installation of %1% unfinished (%2%). Nothing is changed now; the next installation "
      "or update finishes it first."},
+    {"open_work_pending_removal",
+     "An earlier run left the removal of %1% unfinished (%2%). Nothing is changed now; the next update (or the "
+     "same removal again) finishes it first."},
+    {"open_work_pending_moot",
+     "An earlier run left %1% unfinished (%2%), and dpkg holds %3% now: nothing of it is left to do, so the next "
+     "update writes it off. Nothing is changed now."},
+    {"open_work_pending_refused", "%1%\nNothing is changed now."},
     {"open_work_finished", "The installation that an earlier run left unfinished is complete."},
+    {"open_work_finished_removal", "The removal that an earlier run left unfinished is complete."},
+    // What an entry of the ledger is of, in the words of a run.
+    {"open_work_name_install", "the installation of %1%"},
+    {"open_work_name_removal", "the removal of %1%"},
+    {"open_work_name_kept", "the work of the unreadable record kept as %1%"},
+    // One package as dpkg holds it.
+    {"open_work_held_half", "%1% %2% (half-configured)"},
+    {"open_work_held_config", "%1% (removed, configuration files left)"},
+    {"open_work_held_absent", "%1% (not installed)"},
+    // Why the next owed step of an entry cannot run on what dpkg holds.
+    {"open_work_install_held",
+     "dpkg holds %1%; its %2% run only while its packages are installed at release %3% (%4%)."},
+    {"open_work_install_not_there",
+     "dpkg holds %1%; its packages (%2%) must be installed first, and this run does not install them."},
+    {"open_work_removal_held", "dpkg still holds %1%, which it removes; its steps (%2%) run only once they are gone."},
+    {"open_work_abandon_unknown",
+     "--abandon-unfinished=%1% names no entry that owes work, so nothing would be given up; %2% holds these: %3%. "
+     "Nothing is changed now."},
+    {"open_work_repair_needs_product",
+     "dpkg left its packages half-way (%1%); this run loads no release of the product, and their repair needs "
+     "the product's repository."},
+    {"open_work_repair_failed",
+     "dpkg left its packages half-way (%1%), and the repair could not finish them; the log names the cause."},
+    {"open_work_moot_newer",
+     "An earlier run left %1% unfinished (%2%), and a newer release is installed over it now (dpkg holds %3%): "
+     "nothing of it is left to do, so those steps are written off and never taken."},
+    {"open_work_moot_removed",
+     "An earlier run left %1% unfinished (%2%), and the product is removed now (dpkg holds %3%): nothing of it is "
+     "left to do, so those steps are written off and never taken."},
+    {"open_work_left_removed_now",
+     "The packages of %1% that dpkg still holds (%2%) are removed by this run's own package step."},
+    {"open_work_written_off_installs", "installs the product again"},
+    {"open_work_removal_post_failed", "The packages are removed, but their removal's post actions failed: %1%"},
+    // The ways out of a refusal, each a command to paste.
+    {"open_work_way_update_mended", "  - remove the cause and run: %1% (it takes the owed steps first);"},
+    {"open_work_way_update", "  - run: %1% (it installs the release's packages, then takes the owed steps);"},
+    {"open_work_way_install_again",
+     "  - run that earlier command again: %1% (it installs the release's packages and takes the owed steps);"},
+    {"open_work_way_install_again_own",
+     "  - run this command again: %1% (it installs the release's packages and takes the owed steps);"},
+    {"open_work_way_removal_again",
+     "  - run that earlier command again: %1% (it removes what is left of the packages and takes the owed steps);"},
+    {"open_work_way_removal_again_own",
+     "  - run this command again: %1% (it removes what is left of the packages and takes the owed steps);"},
+    {"open_work_way_remove_product", "  - remove the product: %1% (the run writes off the steps of what it removes);"},
+    {"open_work_way_give_up_one",
+     "  - give up the steps owed for %1% alone: %2% (they are never taken, and the system stays as it is);"},
+    {"open_work_way_give_up_all",
+     "  - give up every owed step: %1% (or add --abandon-unfinished to a command): they are never taken, and the "
+     "system stays as it is."},
+    {"open_work_way_give_up_kept",
+     "  - look into %2%, finish by hand what it names, then give it up: %1% (it is named as given up until a run "
+     "with --clear-abandoned)."},
     {"open_work_extension_missing", "The extension %1% of the unfinished installation is no longer offered"},
     {"usage_opt_abandon_unfinished",
      "Give up the steps that an earlier run left unfinished (package step, post actions, extensions, record of the "
-     "release, patches): they are never taken, and the installation stays as that run left it"},
+     "release, patches): they are never taken, and the installation stays as that run left it. With =P:R, a "
+     "product and its release (for example --abandon-unfinished=velmo:18.5.0), only the steps owed for that "
+     "release"},
     {"stop_after_open_work",
      "This run's own installation was not started, but first it took these steps that an earlier run had left "
      "unfinished: %1%. To install, run the same command again: %2%"},
     {"open_work_written_off",
-     "An earlier run left the installation of %1% unfinished (%2%); this run %3%, so those steps are written off and "
-     "not taken once its own package step has succeeded. Until then they stay owed."},
+     "An earlier run left %1% unfinished (%2%); this run %3%, so those steps are written off and not taken once "
+     "its own package step has succeeded. Until then they stay owed."},
     {"open_work_written_off_now",
-     "This run's packages are in: the steps that the earlier run owed for %1% (%2%) are written off."},
+     "This run's package step is done: the steps that the earlier run owed for %1% (%2%) are written off."},
     {"open_work_removals_not_covered",
      "The packages that it removes are still installed (%1%), and this run does not remove them: its removal actions "
-     "run only once they are gone. Run that earlier command again to remove them."},
+     "run only once they are gone."},
     {"open_work_written_off_removes", "removes the product"},
     {"open_work_actions_written_off",
      "The owed post actions of the unfinished installation of %1% that belong to the components this run removes "
      "(%2%) are written off and not taken."},
     {"open_work_written_off_release", "installs release %1% in its place"},
     {"open_work_abandoned",
-     "An earlier run left the installation of %1% unfinished (%2%); as --abandon-unfinished asks, those steps are "
-     "given up and never taken. %3% names them as given up until a run with --clear-abandoned. The installation "
-     "stays as that run left it."},
+     "An earlier run left %1% unfinished (%2%); as --abandon-unfinished asks, those steps are given up and never "
+     "taken. %3% names them as given up until a run with --clear-abandoned. The system stays as that run left "
+     "it."},
     {"open_work_given_up",
      "Given up by --abandon-unfinished and never taken: the %2% that an earlier run owed for %1% (post actions: %4%), "
-     "recorded in %3%. Once they are done by hand, forget them: installer update --clear-abandoned"},
+     "recorded in %3%. Once they are done by hand, forget them: %5%"},
     {"open_work_given_up_taken_now",
      "The %2% given up for %1% are not left to you: this run's own patch step applies what the release lacks."},
     {"open_work_given_up_cleared",
@@ -932,33 +1000,12 @@ const CatalogEntry own_texts[] = {
      "%1% may hold work the installer still owes, but it cannot be trusted (%2%); nothing is changed now. Make it a "
      "regular file of root's own that only root can write, or move it away if root did not put it there, then run "
      "the command again."},
-    {"open_work_older_release",
-     "It installs release %1%, older than the installed release %2%, and an update never goes back to it. Give it "
-     "up: installer update --abandon-unfinished"},
     {"open_work_kept_unknown", "What it owed cannot be known, so this run changes nothing."},
-    {"open_work_kept_refused",
-     "The record of open work %2% could not be read and is kept as %1%.\n%3%\n"
-     "Ways out:\n"
-     "  - look into %1%, finish by hand what it names, then run the same command with --abandon-unfinished: the "
-     "kept record is given up, named until a run with --clear-abandoned, and the run goes on."},
+    {"open_work_kept_refused", "The record of open work %2% could not be read and is kept as %1%.\n%3%\nWays out:"},
     {"open_work_packages_installed_now",
      "The packages of the unfinished installation that are not installed yet (%1%) are installed by this run."},
-    {"open_work_refused",
-     "An earlier run (%1%) left the installation of %2% unfinished: %3% are owed, recorded in %4%.\n%5%\n"
-     "Ways out:\n"
-     "  - remove the cause and run 'installer update' (or that earlier command): it takes the owed steps first;\n"
-     "  - remove the product (installer remove --components <its components>) or install another release of it: "
-     "the run writes off the steps of what it removes or replaces;\n"
-     "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
-     "stays as the earlier run left it."},
-    {"open_work_refused_own",
-     "This run (%1%) left the installation of %2% unfinished: %3% are owed, recorded in %4%.\n%5%\n"
-     "Ways out:\n"
-     "  - remove the cause and run 'installer update' (or this command again): it takes the owed steps first;\n"
-     "  - remove the product (installer remove --components <its components>) or install another release of it: "
-     "the run writes off the steps of what it removes or replaces;\n"
-     "  - add --abandon-unfinished to a command: the owed steps are given up and never taken, and the installation "
-     "stays as this run left it."},
+    {"open_work_refused", "An earlier run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
+    {"open_work_refused_own", "This run (%1%) left %2% unfinished: %3% are owed, recorded in %4%.\n%5%\nWays out:"},
     // The front ends' words for work an earlier run left owed: help, the web page's choice.
     {"usage_hdr_unfinished_opts", "Options for the work that an earlier run left unfinished"},
     {"usage_opt_clear_abandoned",
@@ -971,7 +1018,8 @@ const CatalogEntry own_texts[] = {
      "    not take (packages, post actions, extensions, patches, restart); the next\n"
      "    install, update, add or remove takes them first.\n"
      "    --abandon-unfinished  Give up the owed steps: they are never taken, and what\n"
-     "                          was given up stays named until --clear-abandoned.\n"
+     "                          was given up stays named until --clear-abandoned;\n"
+     "                          =PRODUCT:RELEASE gives up that release's alone.\n"
      "    --clear-abandoned     Stop naming what was given up.\n"
      "    An owed step runs once in a run, but after a kill an owed post action may run\n"
      "    again in the next run: post actions must be safe to repeat.\n"},
@@ -998,8 +1046,7 @@ const CatalogEntry own_texts[] = {
     {"open_work_would_replace",
      "This run installs something else and would put its own record in place of that one; it changes nothing."},
     {"open_work_unreadable",
-     "The record of an unfinished installation %1% cannot be trusted (%3%) and is not used (kept as %2%); an "
-     "update checks the installation: installer update"},
+     "The record of an unfinished installation %1% cannot be trusted (%3%) and is not used (kept as %2%)."},
     // Why a record is not trusted.
     {"open_work_dir_link", "its directory is a symbolic link or no directory"},
     {"open_work_dir_foreign", "its directory is not root's own"},
@@ -1022,7 +1069,16 @@ const CatalogEntry own_texts[] = {
     {"err_open_work_directory",
      "The record of what this installation owes cannot be kept at %1%: %2%. Nothing is changed now; make %3% a "
      "directory of root's own that only root can write (for example: chmod 700 %3%), then run the command again."},
-    // A record names the build actions it owes; the commands come from the build loaded now.
+    // A record names the build actions it owes; the commands come from the copy kept of their build
+    // description, or the build loaded now when it is the same.
+    {"open_work_kept_missing",
+     "The record %1% owes post actions of the build %3% of %2%, but the copy of its description that they are taken "
+     "from is not kept beside it (or cannot be trusted), and the source serves another description now; none of "
+     "them is run."},
+    {"open_work_kept_missing_not_loaded",
+     "The record %1% owes post actions of the build %3% of %2%, but the copy of its description that they are taken "
+     "from is not kept beside it (or cannot be trusted), and this run has not loaded that build; none of them is "
+     "run."},
     {"open_work_build_not_loaded",
      "The record %1% owes post actions of the build %3% of %2%, which this run has not loaded; none of them is "
      "run."},

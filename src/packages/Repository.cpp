@@ -20,6 +20,7 @@
 #include "common/Progress.h"
 #include "common/RunState.h"
 #include "common/SystemCmd.h"
+#include "common/Version.h"
 #include "common/error.h"
 #include "messages/Messages.h"
 #include "packages/DependencyFile.h"
@@ -298,6 +299,28 @@ std::string Repository::getPkgVersionFromSystemDirectly(const std::string& name)
         }
     }
     return std::string();
+}
+
+bool Repository::hasInstalledPackageReader() const {
+    for (Source* source : sources)
+        if (dynamic_cast<InstalledPackageReader*>(source) != nullptr) return true;
+    return false;
+}
+
+std::map<std::string, SystemPackageState> Repository::getPkgStatesFromSystemDirectly(
+    const std::vector<std::string>& names) {
+    for (Source* source : sources)
+        if (auto* reader = dynamic_cast<InstalledPackageReader*>(source))
+            return reader->getPkgStatesFromSystemDirectly(names);
+    std::map<std::string, SystemPackageState> states;
+    for (const std::string& name : names) states[name];
+    return states;
+}
+
+int Repository::compareInstalledVersions(const std::string& a, const std::string& b) {
+    for (Source* source : sources)
+        if (auto* reader = dynamic_cast<InstalledPackageReader*>(source)) return reader->compareVersions(a, b);
+    return Version(a).compare(Version(b));
 }
 
 // ---- name index and lookups by name

@@ -19,6 +19,7 @@
 #include "common/Regexp.h"
 #include "packages/ChainedIndex.h"
 #include "packages/Dependency.h"
+#include "packages/InstalledPackageReader.h"
 #include "packages/Package.h"
 #include "packages/ProvidersIndex.h"
 #include "packages/Source.h"
@@ -139,6 +140,14 @@ public:
     // The installed version as the first registered installed-package reader tells it; empty
     // when no such reader is registered.
     std::string getPkgVersionFromSystemDirectly(const std::string& name);
+    // Whether such a reader is registered.
+    bool hasInstalledPackageReader() const;
+    // The states that reader holds the packages in now; each absent when no such reader is
+    // registered.
+    std::map<std::string, SystemPackageState> getPkgStatesFromSystemDirectly(const std::vector<std::string>& names);
+    // The order of two full versions as that reader orders them (the generic order without one):
+    // negative when a sorts first.
+    int compareInstalledVersions(const std::string& a, const std::string& b);
 
     // Lookups by name. Names marked "interned" are StringPool pointers.
     // The packages of the interned name, in the name index's order.

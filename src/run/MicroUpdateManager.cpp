@@ -351,6 +351,9 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
             keep_status_server();
             if (!patched) publish_patch_step();
             apply(installer, repository, entry.productId);
+            // Its patches are in and recorded: what the release still owes is the follow-ups alone,
+            // also when one of them fails now.
+            StepReport::happened(release_entry(entry.productId, entry.version), OpenWork::PATCHES);
             {
                 // The product's follow-up belongs with its patches.
                 InterruptionDeferral whole;

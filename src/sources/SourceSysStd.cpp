@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ext/stdio_sync_filebuf.h>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -547,6 +548,63 @@ std::string SourceSysRPM::getPkgVersionFromSystemDirectly(const std::string& nam
     return lines[0];
 }
 
+namespace {
+
+// "name|state|version" lines of a package tool's query, asked of every name at once; a name that the
+// tool does not know prints no such line (rpm says so in a line of its own), and the exit code of a
+// query that names one is not failure here.
+std::vector<std::string> state_lines(const char* program, const std::string& format,
+                                     const std::vector<std::string>& names) {
+    std::string arguments = format + " --";
+    for (const std::string& name : names) arguments += " " + shell_quote(name);
+    try {
+        return get_command_output(program, arguments + " 2>/dev/null || true");
+    } catch (const interruption&) {
+        throw;
+    } catch (const error&) {
+        return {};
+    }
+}
+
+// The states of the names from such lines; the status of each is told by `status`.
+template <class StatusOf>
+std::map<std::string, SystemPackageState> states_of(const std::vector<std::string>& lines,
+                                                    const std::vector<std::string>& names, StatusOf status) {
+    std::map<std::string, SystemPackageState> states;
+    for (const std::string& name : names) states[name];
+    for (const std::string& line : lines) {
+        const std::string::size_type first = line.find('|');
+        const std::string::size_type second = first == std::string::npos ? first : line.find('|', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string name = line.substr(0, first);
+        auto found = states.find(name);
+        // A name asked with its architecture ("name:i386") is printed without it.
+        if (found == states.end())
+            found = std::find_if(states.begin(), states.end(),
+                                 [&name](const auto& asked) { return asked.first.rfind(name + ":", 0) == 0; });
+        if (found == states.end()) continue;
+        SystemPackageState& state = found->second;
+        state.status = status(line.substr(first + 1, second - first - 1));
+        if (state.status == SystemPackageState::HALF_WAY || state.status == SystemPackageState::INSTALLED)
+            state.version = line.substr(second + 1);
+        Log::Line(3) << "DEBUG: the package tool holds " << line;
+    }
+    return states;
+}
+
+}  // namespace
+
+std::map<std::string, SystemPackageState> SourceSysRPM::getPkgStatesFromSystemDirectly(
+    const std::vector<std::string>& names) {
+    return states_of(
+        state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names),
+        names, [](const std::string&) { return SystemPackageState::INSTALLED; });
+}
+
+int SourceSysRPM::compareVersions(const std::string& a, const std::string& b) const {
+    return Version(a).compare(Version(b));
+}
+
 // ---- dpkg
 
 SourceSysDeb::SourceSysDeb(Repository* owner) : Source(owner) {}
@@ -584,6 +642,29 @@ void SourceSysDeb::doGetBrief() {
 }
 
 void SourceSysDeb::doGetFull() {}
+
+SystemPackageState::Status dpkg_package_status(const std::string& status) {
+    std::istringstream in(status);
+    std::string want, flag, state;
+    if (!(in >> want >> flag >> state)) return SystemPackageState::ABSENT;
+    if (state == "not-installed") return SystemPackageState::ABSENT;
+    if (state == "config-files") return SystemPackageState::CONFIG_FILES;
+    // Flagged for reinstallation: its files are in doubt, whatever state it reached.
+    if (flag != "ok" && flag != "hold") return SystemPackageState::HALF_WAY;
+    if (state == "installed" || state == "triggers-pending" || state == "triggers-awaited")
+        return SystemPackageState::INSTALLED;
+    return SystemPackageState::HALF_WAY;
+}
+
+std::map<std::string, SystemPackageState> SourceSysDeb::getPkgStatesFromSystemDirectly(
+    const std::vector<std::string>& names) {
+    return states_of(state_lines("dpkg-query", "--show '--showformat=${Package}|${Status}|${Version}\\n'", names),
+                     names, dpkg_package_status);
+}
+
+int SourceSysDeb::compareVersions(const std::string& a, const std::string& b) const {
+    return DebVersion(a).compare(DebVersion(b));
+}
 
 std::string SourceSysDeb::getPkgVersionFromSystemDirectly(const std::string& name) {
     std::vector<std::string> lines;

@@ -25,6 +25,11 @@ public:
 
     // The VERSION of the one installed instance of the name; empty when none or several.
     std::string getPkgVersionFromSystemDirectly(const std::string& name) override;
+    // Installed ([EPOCH:]VERSION-RELEASE) or absent: rpm keeps nothing in between.
+    std::map<std::string, SystemPackageState> getPkgStatesFromSystemDirectly(
+        const std::vector<std::string>& names) override;
+    // The RPM order.
+    int compareVersions(const std::string& a, const std::string& b) const override;
 
 protected:
     // Names, versions, times and provides.
@@ -40,6 +45,11 @@ public:
 
     // The installed version without its Debian revision (epoch kept); empty when not installed.
     std::string getPkgVersionFromSystemDirectly(const std::string& name) override;
+    // What dpkg's Status field says now, with the full version.
+    std::map<std::string, SystemPackageState> getPkgStatesFromSystemDirectly(
+        const std::vector<std::string>& names) override;
+    // The order of dpkg.
+    int compareVersions(const std::string& a, const std::string& b) const override;
 
 protected:
     // Names, versions, architectures and provides of the installed packages.
@@ -57,6 +67,10 @@ std::string dpkg_admin_dir();
 // With halfwayCounts, a package that dpkg left unpacked or half-configured (or half-installed
 // without the reinstallation flag) counts as installed too: a removal takes it out as it is.
 std::string dpkg_database_records(const std::string& adminDir, bool halfwayCounts = false);
+
+// The state of a package whose Status field ("install ok installed") is given, as the finishing of
+// owed work looks at it: whatever is wanted of it, a configured package is installed.
+SystemPackageState::Status dpkg_package_status(const std::string& status);
 
 // Whether a package of this Status field ("install ok installed") counts as installed; with
 // halfwayCounts also one that dpkg left half-way and removes as it is.

@@ -278,11 +278,18 @@ std::string web_failure_text(const std::string& text, const std::string& own) {
     static const std::string flag = "--abandon-unfinished";
     std::string result;
     size_t from = 0;
+    // The page's choice gives every owed step up: named once, however many lines named the flag.
+    bool named = false;
     while (from <= text.size()) {
         const size_t end = text.find('\n', from);
         const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        const std::string shown = line.find(flag) == std::string::npos ? without_own_command(line, own)
-                                                                       : catalog_text("web_open_work_way_give_up");
+        const bool flagged = line.find(flag) != std::string::npos;
+        if (flagged && named) {
+            from = end == std::string::npos ? text.size() + 1 : end + 1;
+            continue;
+        }
+        named = named || flagged;
+        const std::string shown = flagged ? catalog_text("web_open_work_way_give_up") : without_own_command(line, own);
         // A line that named nothing but the command goes whole.
         if (!(shown.empty() && !line.empty())) {
             result += shown;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # An entry of the ledger for a release older than the installed one (an earlier run's installation
-# of 18.0.0, 18.5.0 installed since): an update never goes back to it, and is refused through the
-# refusal that names the earlier command, the ledger and the way out, changing nothing. Given up
-# with --abandon-unfinished, the update exits 0 and later updates name it as given up. The mirror
-# case: the same entry for the installed release is finished by the update.
+# of 18.0.0, 18.5.0 installed over it since): dpkg holds a newer release, so the entry's work is
+# moot. An update never goes back to it: it writes the entry off and says so, with what dpkg holds,
+# changing nothing of the installation and never recording 18.0.0. The mirror case: the same entry
+# for the installed release is finished by the update.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -31,21 +31,13 @@ EOF
 
 echo "--- an entry of an older release" >&2
 owed_by 18.0.0
-cp "$RECORD" "$work/record"
-flow_run 1 update --source "$LOCAL"
-cat "$work/out" "$work/err" >"$work/words"
-assert_file_contains "$work/words" "An earlier run (installer install velmo 18.0.0 --components base) left"
-assert_file_contains "$work/words" "recorded in $RECORD"
-assert_file_contains "$work/words" "older than the installed release 18.5.0"
-assert_file_contains "$work/words" "installer update --abandon-unfinished"
-cmp -s "$RECORD" "$work/record" || fail "the refused update changed the ledger"
-installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
-
-flow_run 0 update --source "$LOCAL" --abandon-unfinished
-assert_file_contains "$work/err" "as --abandon-unfinished asks, those steps are given up and never taken"
-installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 flow_run 0 update --source "$LOCAL"
-assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the record of what is installed that an earlier run owed for velmo 18.0.0"
+assert_file_contains "$work/err" "An earlier run left the installation of velmo 18.0.0 unfinished (record of what is installed)"
+assert_file_contains "$work/err" "a newer release is installed over it now (dpkg holds velmo-core 18.5.0-1)"
+assert_file_contains "$work/err" "those steps are written off and never taken"
+assert_no_file "$RECORD"
+installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
+assert_file_not_contains /root/.setwright/microupdates.xml 'version="18.0.0"'
 
 echo "--- the same entry for the installed release" >&2
 owed_by 18.5.0

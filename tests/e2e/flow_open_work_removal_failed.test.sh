@@ -48,7 +48,9 @@ rm "$HOOK"
 
 echo "--- an update does not finish the removal as an installation" >&2
 flow_run 1 "${UPDATE[@]}"
-assert_file_contains "$work/out" "The packages that it removes are still installed"
+assert_file_contains "$work/out" "left the removal of velmo 18.5.0 unfinished"
+assert_file_contains "$work/out" "dpkg still holds velmo-"
+assert_file_contains "$work/out" "$INSTALLER remove --components base --source $LOCAL (it removes what is left"
 assert_file_contains "$work/out" "recorded in $RECORD"
 assert_file_contains "$work/out" "--abandon-unfinished"
 assert_eq 0 "$(runs "$REMOVE_LOG")" "removal action runs while the product is installed"

@@ -72,7 +72,10 @@ sed -i "s|exec-cmd=\"/usr/local/sbin/velmo-post\"|exec-cmd=\"touch $MARKER\"|" "
 grep -q "touch $MARKER" "$DESCRIPTION" || fail "the build description was not changed"
 run_bounded "${UPDATE[@]}"
 assert_ne 0 "$rc" "exit code beside a record of a changed build description"
-assert_file_contains "$work/out" "whose description has changed since the record was written; none of them is run."
+# Its cause is named: the copy is not kept, not that the description changed; the refusal names
+# the ways out that work without it.
+assert_file_contains "$work/out" "the copy of its description that they are taken from is not kept beside it"
+assert_file_contains "$work/out" "--abandon-unfinished=velmo:18.5.0"
 nothing_ran
 
 cp "$work/description" "$DESCRIPTION"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's installation with a full /etc/velmo: velmo-core never unpacks, while the packages
 # that need it may be left unpacked without it. While the space is missing, the repair fails and
-# names a command; that command, pasted once the space is freed, works, and so does the same
-# installation after it. An update never asks for an option that update rejects. Mirror case: the
+# names the installer's command that repairs first (never a package tool's, which outside a run
+# lacks the product's repository); that command, pasted once the space is freed, works. An update never asks for an option that update rejects. Mirror case: the
 # same command with the space freed, without the pasted command, finishes the installation itself
 # (the repair installs what the unpacked packages need, as apt-get --fix-broken install does).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -41,20 +41,24 @@ section [velmo]"
     assert_file_not_contains "$work/err" "--set-option"
 
     if [[ $way == pasted ]]; then
-        # The same command while the space is missing: the repair fails and names its command.
+        # The same command while the space is missing: the repair fails. It names the installer's
+        # commands that repair first, never a package tool's, which outside a run lacks the product's
+        # repository (apt would offer to remove what only that repository holds).
         flow_run 1 "${INSTALL[@]}"
-        assert_file_contains "$work/out" "could not be repaired. Run this command as root"
-        command=$(grep -A1 "could not be repaired. Run this command as root" "$work/out" | tail -n 1)
-        assert_eq "dpkg --configure -a; apt-get --fix-broken install" "$command" "the repair's command"
+        assert_file_contains "$work/out" "the repair could not finish them"
+        assert_file_not_contains "$work/out" "apt-get --fix-broken"
+        command=$(sed -n 's/^  - run that earlier command again: \(.*\) (it installs.*$/\1/p' "$work/out")
+        [[ -n $command ]] || fail "no command to paste: $(cat "$work/out")"
         rm /etc/velmo/.filler
-        # Pasted into a root shell, with apt's question answered yes.
-        bash -c "$command" < <(yes) >"$work/pasted" 2>&1 || fail "the pasted command failed: $(cat "$work/pasted")"
-        audit_clean "the pasted command"
+        # Pasted into a root shell, the password typed where the placeholder stands.
+        bash -c "${command//<the password>/Demo-pass-1}" </dev/null >"$work/pasted" 2>&1 ||
+            fail "the pasted command failed: $(cat "$work/pasted")"
+        complete "the pasted command"
     else
         rm /etc/velmo/.filler
+        flow_run 0 "${INSTALL[@]}"
+        complete "the same command after the way out $way"
     fi
-    flow_run 0 "${INSTALL[@]}"
-    complete "the same command after the way out $way"
     umount /etc/velmo
 done
 echo "flow preset full etc ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # velmo-core's own postinst fails, so dpkg leaves it half-configured. The next run's repair fails
-# in the same script and says so with the ways out: the packages dpkg could not finish and the
-# removal of the product. That removal goes ahead without a repair first, as "dpkg -r" does: the
+# in the same script and says so with the ways out: what dpkg holds, the installer commands that
+# repair first (never a package tool's command, which outside a run lacks the product's repository)
+# and the removal of the product by its real components. That removal goes ahead without a repair first, as "dpkg -r" does: the
 # packages are gone and the package system is clean. Mirror case: with the script mended, the
 # same installation finishes.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -24,9 +25,14 @@ assert_file_exists "$RECORD"
 
 echo "--- the repair fails in the same script and names the ways out" >&2
 flow_run 1 update --source "$LOCAL"
-assert_file_contains "$work/out" "dpkg --configure -a; apt-get --fix-broken install"
-assert_file_contains "$work/out" "dpkg could not finish these packages: velmo-core"
-assert_file_contains "$work/out" "installer remove --components <its components>"
+# What it holds and the installer commands that get past it: a repair command pasted outside a run
+# would miss the product's repository.
+assert_file_contains "$work/out" "velmo-core 18.0.0-1 (half-configured)"
+assert_file_contains "$work/out" "the repair could not finish them"
+assert_file_contains "$work/out" "remove the cause and run: $INSTALLER update --source $LOCAL"
+assert_file_contains "$work/out" "remove the product: $INSTALLER remove velmo --components base --source $LOCAL"
+assert_file_not_contains "$work/out" "apt-get --fix-broken"
+assert_file_not_contains "$work/out" "<its components>"
 assert_eq "iF " "$(state_of velmo-core)" "velmo-core's state after the failed repair"
 
 echo "--- the removal takes the half-configured product out without a repair" >&2

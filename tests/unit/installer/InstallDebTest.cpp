@@ -880,14 +880,16 @@ TEST_F(InstallDebRunTest, TheRepairStepPutsAnInterruptedPackageSystemInOrder) {
         if (*c.failure == '\0') {
             EXPECT_EQ(failure, "");
         } else {
-            // The command stands on a line of its own, quoted once: pasted as it is, it runs. What
-            // dpkg could not finish is named after it, with the removal as the other way out.
-            EXPECT_NE(failure.find("\n" + std::string(c.failure) + "\n"), std::string::npos) << failure;
+            // What the installer ran is named, and what the admin runs is the installation again:
+            // pasted outside a run, apt would miss the product's repository. What dpkg could not
+            // finish is named after it; the other way out is never a placeholder.
+            EXPECT_NE(failure.find("(the installer ran: " + std::string(c.failure) + ")"), std::string::npos)
+                << failure;
+            EXPECT_NE(failure.find("run the installation again"), std::string::npos) << failure;
             const bool left = std::string(c.states).find('|') != std::string::npos && c.journal == false;
-            if (left) {
+            if (left)
                 EXPECT_GT(failure.find("dpkg could not finish these packages: "), failure.find(c.failure)) << failure;
-                EXPECT_NE(failure.find("installer remove --components"), std::string::npos) << failure;
-            }
+            EXPECT_EQ(failure.find("<its components>"), std::string::npos) << failure;
         }
     }
 }

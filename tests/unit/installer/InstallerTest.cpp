@@ -295,7 +295,8 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
                 ASSERT_TRUE(owed.has_value());
                 text = OpenWorkFinisher::refusal(
                            *owed, OpenWork().path(),
-                           catalog_text("open_work_post_failed", owed_actions::failure_text())) +
+                           catalog_text("open_work_post_failed", owed_actions::failure_text()), std::nullopt,
+                           &components) +
                        "\n";
                 EXPECT_EQ(std::string::npos, e.getReport().find("Not all packages were installed"));
             }

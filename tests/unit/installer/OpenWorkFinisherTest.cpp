@@ -22,8 +22,6 @@
 
 namespace {
 
-using Verdict = OpenWorkFinisher::Verdict;
-
 OpenWork::Record record_of(const std::string& productId, const std::string& version) {
     OpenWork::Record record;
     record.productId = productId;
@@ -33,44 +31,26 @@ OpenWork::Record record_of(const std::string& productId, const std::string& vers
     return record;
 }
 
-TEST(OpenWorkFinisherPolicy, TheRunFinishesWritesOffOrGivesUpTheRecord) {
-    struct Case {
-        const char* title;
-        std::string productId;
-        bool removesProduct;
-        std::string installsVersion;
-        bool abandons;
-        Verdict expected;
-    };
-    const Case cases[] = {
-        {"the re-run or an update of the same release", "velmo", false, "", false, Verdict::FINISH},
-        {"the release being installed is the recorded one", "velmo", false, "18.5.0", false, Verdict::FINISH},
-        {"the product is removed", "velmo", true, "", false, Verdict::WRITE_OFF},
-        {"another release is installed in its place", "velmo", false, "18.0.0", false, Verdict::WRITE_OFF},
-        {"a newer release is installed in its place", "velmo", false, "19.0.0", false, Verdict::WRITE_OFF},
-        {"giving up wins over finishing", "velmo", false, "", true, Verdict::ABANDON},
-        {"giving up wins over a removal", "velmo", true, "", true, Verdict::ABANDON},
-        {"a record of removals belongs to no release", "", true, "18.0.0", false, Verdict::FINISH},
-        {"a record of removals can be given up", "", false, "", true, Verdict::ABANDON},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        OpenWorkFinisher::RunIntent intent;
-        intent.removesProduct = c.removesProduct;
-        intent.installsVersion = c.installsVersion;
-        intent.abandons = c.abandons;
-        EXPECT_EQ(c.expected, OpenWorkFinisher::judge(record_of(c.productId, "18.5.0"), intent));
-    }
-}
-
+// The ways out are commands to paste: the real ones, never a placeholder; the entry's own give-up
+// names its release.
 TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut) {
     const std::string text = OpenWorkFinisher::refusal(record_of("velmo", "18.5.0"), "/root/.setwright/open-work",
                                                        "The owed post actions failed again: boom");
-    for (const char* part : {"installer install velmo 18.5.0 --components base", "velmo 18.5.0",
-                             "post actions, record of what is installed, patches", "/root/.setwright/open-work",
-                             "The owed post actions failed again: boom", "installer update", "remove the product",
-                             "install another release", "--abandon-unfinished"})
+    for (const char* part :
+         {"installer install velmo 18.5.0 --components base", "the installation of velmo 18.5.0",
+          "post actions, record of what is installed, patches", "/root/.setwright/open-work",
+          "The owed post actions failed again: boom", "installer update",
+          "installer update --abandon-unfinished=velmo:18.5.0", "installer update --abandon-unfinished "})
         EXPECT_NE(std::string::npos, text.find(part)) << part << " missing in:\n" << text;
+    EXPECT_EQ(std::string::npos, text.find('<')) << text;
+    // A removal is told as one, and its way out is the removal again.
+    OpenWork::Record removal = record_of("velmo", "18.5.0");
+    removal.kind = OpenWork::Kind::REMOVAL;
+    removal.command = "installer remove --components base";
+    const std::string removed = OpenWorkFinisher::refusal(removal, "/root/.setwright/open-work", "boom");
+    for (const char* part : {"the removal of velmo 18.5.0", "installer remove --components base (it removes"})
+        EXPECT_NE(std::string::npos, removed.find(part)) << part << " missing in:\n" << removed;
+    EXPECT_EQ(std::string::npos, removed.find("installation of")) << removed;
 }
 
 // The refusal says an earlier run left the entry only when the entry owed work as this run began;
@@ -218,136 +198,55 @@ TEST_F(OpenWorkFinisherIntent, TheRunsRequestsTellWhetherItRemovesOrReplacesTheP
     }
 }
 
-}  // namespace
-
-namespace {
-
-// The run's options for one case, put back afterwards.
-struct GivingUpOptions {
-    GivingUpOptions(bool abandons, bool clears, bool skipsPatch) {
-        OptionValues::instance().abandonUnfinished = abandons;
-        OptionValues::instance().clearAbandoned = clears;
-        OptionValues::instance().skipPatch = skipsPatch;
-    }
-    ~GivingUpOptions() {
-        OptionValues::instance().abandonUnfinished = false;
-        OptionValues::instance().clearAbandoned = false;
-        OptionValues::instance().skipPatch = false;
-    }
-};
-
-OpenWork::Record given_up(OpenWork::Record record) {
-    record.givenUp = record.remaining;
-    record.remaining = 0;
-    return record;
-}
-
-}  // namespace
-
-// Giving up and clearing are states of the ledger, not deletions: --abandon-unfinished moves what
-// every entry owes to given up (a kept unreadable ledger included) and takes none of it; given up
-// is named by each later run until --clear-abandoned; a kept ledger refuses a run that does not
-// give it up, naming the kept file and the way out. Patches given up are not left to the admin by a
-// run whose own patch step applies them.
-TEST(OpenWorkFinisherLedger, GivingUpAndClearingAreStates) {
-    const OpenWork::Record owing = record_of("velmo", "18.5.0");
-    OpenWork::Record kept;
-    kept.kind = OpenWork::Kind::ASIDE;
-    kept.kept = "/root/.setwright/open-work.unreadable";
-    kept.remaining = OpenWork::UNREAD;
-    const OpenWork::Record givenUp = given_up(record_of("backup", "1.0.0"));
-    const struct {
-        const char* what;
-        OpenWork::Ledger before;
-        bool abandons, clears;
-        OpenWork::Ledger after;
-        // Words the run says (or its refusal, when refused).
-        std::string says;
-        bool refused;
-        bool skipsPatch = false;
-    } cases[] = {
-        {"everything owed given up",
-         {owing, kept},
-         true,
-         false,
-         {given_up(owing), given_up(kept)},
-         "as --abandon-unfinished asks, those steps are given up and never taken",
-         false},
-        {"a kept ledger refuses the run",
-         {kept},
-         false,
-         false,
-         {kept},
-         "could not be read and is kept as /root/.setwright/open-work.unreadable",
-         true},
-        {"given up named by the next run",
-         {givenUp},
-         false,
-         false,
-         {givenUp},
-         "Given up by --abandon-unfinished and never taken: the post actions, record of what is installed that an "
-         "earlier run owed for backup 1.0.0",
-         false},
-        {"given-up patches taken by the next run's own patch step",
-         {givenUp},
-         false,
-         false,
-         {givenUp},
-         "The patches given up for backup 1.0.0 are not left to you: this run's own patch step applies",
-         false},
-        {"given-up patches left to the admin by a run that skips its patch step",
-         {givenUp},
-         false,
-         false,
-         {givenUp},
-         "Given up by --abandon-unfinished and never taken: the post actions, record of what is installed, patches "
-         "that an earlier run owed for backup 1.0.0",
-         false,
-         true},
-        {"given up forgotten when cleared",
-         {givenUp},
-         false,
-         true,
-         {},
-         "is forgotten, as --clear-abandoned asks",
-         false},
-        {"cleared, then what is owed given up",
-         {givenUp, kept},
-         true,
-         true,
-         {given_up(kept)},
-         "is forgotten, as --clear-abandoned asks",
-         false},
+// What the run's command is to an entry: a give-up of it or of all, what the run's own requests do to
+// the entry's product, else finishing (an update, or any other command). The removal way out names
+// the product's real base component once the run loaded it.
+TEST_F(OpenWorkFinisherIntent, TheRunsCommandToAnEntryIsWhatItDoesToItsProduct) {
+    using comptest::keyed;
+    using owed_steps::Command;
+    struct Case {
+        const char* title;
+        bool baseRemoved;
+        bool installsRelease;
+        const char* commandName;
+        bool abandons;
+        const char* abandonEntry;
+        std::string entryVersion;
+        Command expected;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        OpenWork work;
-        std::remove(work.path().c_str());
-        // An entry that only gave up is written by giving up what it owed.
-        for (const OpenWork::Record& entry : c.before) {
-            OpenWork::Record owed = entry;
-            if (entry.remaining == 0) std::swap(owed.remaining, owed.givenUp);
-            work.open(owed, test_ledger_key());
-            if (entry.remaining == 0) work.change({OpenWork::Change::GIVE_UP, owed}, test_ledger_key());
-        }
-        Log::resetForTests();
-        Log::consoleLevel = -1;
-        Log::fileLevel = 3;
-        GivingUpOptions options(c.abandons, c.clears, c.skipsPatch);
-        OpenWorkFinisher finisher(nullptr, nullptr, nullptr);
-        std::string said;
-        try {
-            finisher.finish();
-            EXPECT_FALSE(c.refused) << "the run was not refused";
-            said = Log::pending.str();
-        } catch (const error& e) {
-            EXPECT_TRUE(c.refused) << e.getText();
-            said = e.getText();
-            EXPECT_NE(std::string::npos, said.find("--abandon-unfinished")) << said;
-        }
-        EXPECT_NE(std::string::npos, said.find(c.says)) << said;
-        EXPECT_EQ(c.after, work.entries(false));
-        Log::resetForTests();
-        std::remove(work.path().c_str());
+    const Case cases[] = {
+        {"the base component removed", true, false, "remove", false, "", "1.0", Command::REMOVE},
+        {"the entry's release installed", false, true, "install", false, "", "1.0", Command::INSTALL},
+        {"another release installed over the entry's", false, true, "upgrade", false, "", "0.9", Command::UPGRADE},
+        {"nothing of the product changed by an update", false, false, "update", false, "", "1.0", Command::UPDATE},
+        {"nothing of the product changed by an add", false, false, "add", false, "", "1.0", Command::ADD},
+        {"every entry given up", true, false, "remove", true, "", "1.0", Command::GIVE_UP_ALL},
+        {"this entry given up", false, false, "update", true, "velmo:1.0", "1.0", Command::GIVE_UP_ONE},
+        {"another entry given up: this one finished", false, false, "update", true, "velmo:0.9", "1.0",
+         Command::UPDATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        restart();
+        describe(keyed("base", "1.0-1") + keyed("mail", "1.0-1"));
+        releases.back()->installedVersion = c.installsRelease ? "" : "1.0";
+        if (!c.installsRelease) packages(comptest::pkg("base-pkg", "1.0-1"), 's');
+        check();
+        if (c.baseRemoved) comp("base")->markForRemove();
+        if (c.installsRelease) comp("base")->markForInstall();
+        OptionValues& options = OptionValues::instance();
+        options.commandName = c.commandName;
+        options.abandonUnfinished = c.abandons;
+        options.abandonEntry = c.abandonEntry;
+        OpenWorkFinisher finisher(nullptr, nullptr, nullptr, tree.get());
+        EXPECT_EQ(c.expected, finisher.commandFor(record_of("velmo", c.entryVersion)));
+        const std::string refusal = OpenWorkFinisher::refusal(record_of("velmo", c.entryVersion), "/x/open-work",
+                                                              "boom", std::nullopt, tree.get());
+        EXPECT_NE(std::string::npos, refusal.find("installer remove velmo --components base")) << refusal;
+        options.commandName.clear();
+        options.abandonUnfinished = false;
+        options.abandonEntry.clear();
     }
 }
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include "components/ComponentManager.h"
 #include "components/ComponentsTestSupport.h"
 #include "components/QzComponent.h"
+#include "engine/Run.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/OwedActions.h"
 #include "inventory/Build.h"
@@ -35,6 +36,13 @@
 #include "packages/PkgManagerScenario.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The finishing of what the ledger owes, as a run's first step takes it.
+bool finish_owed_work(OpenWorkFinisher&& finisher) { return engine::finish_owed_work(finisher); }
+
+}  // namespace
 
 namespace {
 
@@ -163,13 +171,15 @@ TEST_F(OwedActionsTest, OwedActionsAreTakenFromTheDescriptionKeptWhenTheWorkWasO
 }
 
 // A record that names what neither the kept copy nor a loaded build holds as it was is refused with
-// a line that names the record, the release and the build, whatever else it owes.
+// a line that names the record, the release and the build, whatever else it owes, and its cause: a
+// copy that is not kept is told as such, never as a changed description.
 TEST_F(OwedActionsTest, ActionsFoundNowhereAsRecordedAreRefused) {
     load(description());
     const auto notLoaded = [&](const std::string& release, const std::string& build) {
-        return catalog_text("open_work_build_not_loaded", path, release, build);
+        return catalog_text("open_work_kept_missing_not_loaded", path, release, build);
     };
-    const std::string changed = catalog_text("open_work_build_changed", path, "velmo 1.0", "build.inf3");
+    const std::string changed = catalog_text("open_work_kept_missing", path, "velmo 1.0", "build.inf3");
+    const std::string changedWithoutCopy = catalog_text("open_work_build_changed", path, "velmo 1.0", "build.inf3");
     const auto unknown = [&](const std::string& where) {
         return catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3", where);
     };
@@ -194,7 +204,7 @@ TEST_F(OwedActionsTest, ActionsFoundNowhereAsRecordedAreRefused) {
          notLoaded("velmo 1.0", "build-rh.inf3")},
         {"a description that changed, not kept", false, [](OpenWork::Action& a) { a.digest = std::string(64, '0'); },
          changed},
-        {"a record without digest", false, [](OpenWork::Action& a) { a.digest.clear(); }, changed},
+        {"a record without digest", false, [](OpenWork::Action& a) { a.digest.clear(); }, changedWithoutCopy},
         {"a place beyond the list", false, [](OpenWork::Action& a) { a.index = 3; },
          unknown("post/execute #3 of the build")},
         {"a place beyond the kept list", true, [](OpenWork::Action& a) { a.index = 3; },
@@ -238,11 +248,11 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
 
     std::vector<OpenWork::Action> withUnknown = {unknown, good[1]};
     OpenWork().open(recordOf(withUnknown), test_ledger_key());
-    EXPECT_THROW(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish(), error);
+    EXPECT_THROW(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr)), error);
     EXPECT_EQ(Strings{}, ran());
 
     OpenWork().open(recordOf(good), test_ledger_key());
-    EXPECT_TRUE(OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish());
+    EXPECT_TRUE(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr)));
     EXPECT_EQ((Strings{"base-post", "build-post", "build-commit"}), ran());
     EXPECT_EQ(0u, OpenWork().remaining());
     EXPECT_FALSE(fs::exists(KeptBuilds().directory() + "/" + good[0].digest)) << "a copy nothing names";
@@ -251,7 +261,7 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
     owed_actions::keep(*tree, good, KeptBuilds());
     OpenWork().open(recordOf(good), test_ledger_key());
     try {
-        OpenWorkFinisher(run.get(), &scenario.repository, nullptr).finish();
+        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr));
         ADD_FAILURE() << "the failing post action passed";
     } catch (const error& e) {
         const std::string report = e.getReport();
@@ -283,7 +293,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     auto run = std::make_unique<LedgerAtPost>(&scenario.repository, tree.get(), nullptr);
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     run->resolved() = scenario.list({"prod-1.x86_64"});
-    OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
+    finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()));
     EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
     run->install(false);
     EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
@@ -342,7 +352,7 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         SCOPED_TRACE(packagesFail ? "the removal's package step fails" : "the removal passes");
         OpenWork().open(recordOf(record), test_ledger_key());
         auto run = installer();
-        OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()).finish();
+        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()));
         EXPECT_EQ((Strings{"base-post"}), ran());
         const std::optional<OpenWork::Record> refused = OpenWork().read(false);
         ASSERT_TRUE(refused.has_value()) << "a removal refused here would have lost mail's post action";
@@ -389,10 +399,16 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
         run->install(false);
         ADD_FAILURE() << "the run took the record over";
     } catch (const error& e) {
-        EXPECT_EQ(catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3",
-                               "post/execute #4 of component mail") +
-                      "\n",
-                  e.getText());
+        // The one refusal, naming the entry, the action found nowhere and the ways out that work
+        // without it.
+        const std::string text = e.getText();
+        for (const std::string& part :
+             {std::string("left the installation of velmo 1.0 unfinished"),
+              catalog_text("open_work_action_unknown", path, "velmo 1.0", "build.inf3",
+                           "post/execute #4 of component mail"),
+              std::string("--abandon-unfinished=velmo:1.0"), std::string("remove velmo --components base")})
+            EXPECT_NE(std::string::npos, text.find(part)) << part << " missing in:\n" << text;
+        EXPECT_EQ(std::string::npos, text.find("installer update (it takes")) << text;
     }
     EXPECT_EQ(Strings{}, run->commands);
     EXPECT_EQ(Strings{}, ran());

@@ -412,6 +412,17 @@ public:
         asked.push_back(name);
         return version;
     }
+    std::map<std::string, SystemPackageState> getPkgStatesFromSystemDirectly(
+        const std::vector<std::string>& names) override {
+        std::map<std::string, SystemPackageState> states;
+        for (const std::string& name : names) {
+            asked.push_back(name);
+            if (!version.empty()) states[name] = {SystemPackageState::HALF_WAY, version};
+        }
+        return states;
+    }
+    // Backwards, so that the reader's order is seen to win over the generic one.
+    int compareVersions(const std::string& a, const std::string& b) const override { return b.compare(a); }
     Strings asked;
 
 protected:
@@ -450,6 +461,20 @@ TEST_F(RepositoryIndexes, InstalledVersionComesFromTheFirstInstalledPackageReade
     EXPECT_EQ(repo.getPkgVersionFromSystemDirectly("foo"), "1.2-3");
     EXPECT_EQ(rpm.asked, (Strings{"foo"}));
     EXPECT_TRUE(deb.asked.empty());
+}
+
+TEST_F(RepositoryIndexes, PackageStateAndVersionOrderComeFromTheFirstInstalledPackageReader) {
+    EXPECT_EQ(repo.getPkgStatesFromSystemDirectly({"foo"})["foo"].status, SystemPackageState::ABSENT);
+    // Without a reader, the generic order.
+    EXPECT_LT(repo.compareInstalledVersions("1.0-1", "2.0-1"), 0);
+    ReaderSource first(&repo, "1.2-3");
+    ReaderSource second(&repo, "");
+    const SystemPackageState state = repo.getPkgStatesFromSystemDirectly({"foo"})["foo"];
+    EXPECT_EQ(state.status, SystemPackageState::HALF_WAY);
+    EXPECT_EQ(state.version, "1.2-3");
+    EXPECT_GT(repo.compareInstalledVersions("1.0-1", "2.0-1"), 0);
+    EXPECT_EQ(first.asked, (Strings{"foo"}));
+    EXPECT_TRUE(second.asked.empty());
 }
 
 TEST_F(RepositoryIndexes, DumpWritesThePackageListToAFreshFileOfItsOwn) {

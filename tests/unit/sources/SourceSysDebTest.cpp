@@ -120,6 +120,27 @@ TEST(DpkgDatabaseTest, ARemovalCountsWhatDpkgLeftHalfWayAsInstalled) {
     EXPECT_NE(dpkg_database_records(admin.path, true).find("N:velmo-core\nV:18.0.0-1\n"), std::string::npos);
 }
 
+// The state the finishing of owed work reads: configured is installed whatever is wanted of it;
+// anything between unpacking and configuring, or flagged for reinstallation, is half-way.
+TEST(DpkgDatabaseTest, APackagesStateIsWhatItsStatusFieldSays) {
+    const struct {
+        const char* status;
+        SystemPackageState::Status state;
+    } cases[] = {
+        {"install ok installed", SystemPackageState::INSTALLED},
+        {"deinstall ok installed", SystemPackageState::INSTALLED},
+        {"hold ok triggers-awaited", SystemPackageState::INSTALLED},
+        {"install ok half-configured", SystemPackageState::HALF_WAY},
+        {"install ok unpacked", SystemPackageState::HALF_WAY},
+        {"install ok half-installed", SystemPackageState::HALF_WAY},
+        {"install reinstreq installed", SystemPackageState::HALF_WAY},
+        {"deinstall ok config-files", SystemPackageState::CONFIG_FILES},
+        {"purge ok not-installed", SystemPackageState::ABSENT},
+        {"", SystemPackageState::ABSENT},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.state, dpkg_package_status(c.status)) << c.status;
+}
+
 TEST(DpkgDatabaseTest, TheJournalOverridesTheStatusInItsOrder) {
     const std::string records = dpkg_database_records(FIXTURES + "/sysread/dpkg-journal");
     struct Case {

@@ -146,6 +146,10 @@ TEST(WebJobWords, AFailureNamesThePagesChoiceInsteadOfAFlag) {
          "Ways out:\n  - run 'installer update';\n  - add --abandon-unfinished to a command: given up.\n",
          "Ways out:\n  - run 'installer update';\n" + way + "\n"},
         {"the flag on the last line without its end", "refused\n  - add --abandon-unfinished", "refused\n" + way},
+        {"the flag on two lines (one entry, every entry): the choice named once",
+         "Ways out:\n  - give up one: installer update --abandon-unfinished=velmo:18.5.0;\n"
+         "  - give up all: installer update --abandon-unfinished\n",
+         "Ways out:\n" + way + "\n"},
         {"no flag", "Not all packages were installed.\n", "Not all packages were installed.\n"},
         {"empty", "", ""},
     };

@@ -1,0 +1,204 @@
+#include "installer/OwedSteps.h"
+
+namespace owed_steps {
+
+namespace {
+
+bool gone(Held held) { return held == Held::REMOVED || held == Held::CONFIG_FILES; }
+
+bool gives_up(Command command) { return command == Command::GIVE_UP_ONE || command == Command::GIVE_UP_ALL; }
+
+Decision refused(std::vector<Way> ways) { return Decision{Transition::REFUSE, std::move(ways)}; }
+
+Decision of(Transition transition) { return Decision{transition, {}}; }
+
+Decision decide_install(unsigned next, Held held, Command command) {
+    // The product was removed after its packages were in: nothing of it is left to finish.
+    if (gone(held) && next != OpenWork::PACKAGES) return of(Transition::WRITE_OFF);
+    // The run removes the product or installs another release: its own package step replaces it.
+    if (command == Command::REMOVE || command == Command::UPGRADE) return of(Transition::REPLACE);
+    // dpkg finishes what it unpacked first; what it then holds decides.
+    if (held == Held::HALF_CONFIGURED) return of(Transition::REPAIR);
+    if (held == Held::AT_RELEASE) return of(Transition::RUN);
+    // Its packages are not (all) there at its release: only a package step that installs them gets
+    // past it. While the entry's own package step is owed, the run's may be that step (an update
+    // selects the release being installed, an add of the release's components takes it over): the
+    // run's resolution shows whether it installs them. Later, only the earlier command again does.
+    if (command == Command::INSTALL || next == OpenWork::PACKAGES) return of(Transition::COVER);
+    std::vector<Way> ways;
+    ways.push_back(Way::EARLIER_COMMAND);
+    // A product that is not there is not removed.
+    if (!gone(held)) ways.push_back(Way::REMOVE_PRODUCT);
+    ways.push_back(Way::GIVE_UP_ONE);
+    ways.push_back(Way::GIVE_UP_ALL);
+    return refused(std::move(ways));
+}
+
+Decision decide_removal(Held held, Command command) {
+    // A removal's steps run once its packages are gone.
+    if (gone(held)) return of(Transition::RUN);
+    // The run installs the product (again): the removal is undone by it.
+    if (command == Command::INSTALL || command == Command::UPGRADE) return of(Transition::REPLACE);
+    // The removal again removes what is left as it is, without a repair first (as dpkg -r does).
+    if (command == Command::REMOVE) return of(Transition::COVER);
+    // Never repaired: a repair would configure what the removal takes out.
+    return refused({Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL});
+}
+
+}  // namespace
+
+Held held_of(const std::vector<Seen>& packages, OpenWork::Kind kind) {
+    if (packages.empty()) return kind == OpenWork::Kind::REMOVAL ? Held::REMOVED : Held::AT_RELEASE;
+    bool half = false, configFiles = false;
+    unsigned installed = 0, atRelease = 0, newer = 0;
+    for (const Seen& seen : packages) {
+        switch (seen.status) {
+            case SystemPackageState::HALF_WAY:
+                half = true;
+                break;
+            case SystemPackageState::CONFIG_FILES:
+                configFiles = true;
+                break;
+            case SystemPackageState::INSTALLED:
+                ++installed;
+                if (seen.order == 0) ++atRelease;
+                if (seen.order > 0) ++newer;
+                break;
+            case SystemPackageState::ABSENT:
+                break;
+        }
+    }
+    if (half) return Held::HALF_CONFIGURED;
+    if (installed == 0) return configFiles ? Held::CONFIG_FILES : Held::REMOVED;
+    if (installed < packages.size()) return Held::OTHER_RELEASE;
+    // A removal records no versions: what is there is what it removes.
+    if (kind == OpenWork::Kind::REMOVAL || atRelease == installed) return Held::AT_RELEASE;
+    return newer == installed ? Held::NEWER_RELEASE : Held::OTHER_RELEASE;
+}
+
+bool precondition_met(OpenWork::Kind kind, Held held) {
+    switch (kind) {
+        case OpenWork::Kind::INSTALL:
+            return held == Held::AT_RELEASE;
+        case OpenWork::Kind::REMOVAL:
+            return gone(held);
+        case OpenWork::Kind::ASIDE:
+            return false;
+    }
+    return false;
+}
+
+Decision decide(OpenWork::Kind kind, unsigned next, Held held, Command command) {
+    if (gives_up(command)) return of(Transition::GIVE_UP);
+    // What an unreadable ledger owed is unknown: the admin looks into it and gives it up.
+    if (kind == OpenWork::Kind::ASIDE) return refused({Way::GIVE_UP_ALL});
+    // A newer release fully installed over it: nothing of it is left to do.
+    if (held == Held::NEWER_RELEASE) return of(Transition::WRITE_OFF);
+    return kind == OpenWork::Kind::INSTALL ? decide_install(next, held, command) : decide_removal(held, command);
+}
+
+std::vector<Way> failure_ways(OpenWork::Kind kind) {
+    switch (kind) {
+        case OpenWork::Kind::INSTALL:
+            return {Way::UPDATE, Way::EARLIER_COMMAND, Way::REMOVE_PRODUCT, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL};
+        case OpenWork::Kind::REMOVAL:
+            return {Way::UPDATE, Way::EARLIER_COMMAND, Way::GIVE_UP_ONE, Way::GIVE_UP_ALL};
+        case OpenWork::Kind::ASIDE:
+            break;
+    }
+    return {Way::GIVE_UP_ALL};
+}
+
+Command command_of(Way way, OpenWork::Kind kind) {
+    switch (way) {
+        case Way::UPDATE:
+            return Command::UPDATE;
+        case Way::EARLIER_COMMAND:
+            return kind == OpenWork::Kind::REMOVAL ? Command::REMOVE : Command::INSTALL;
+        case Way::REMOVE_PRODUCT:
+            return Command::REMOVE;
+        case Way::GIVE_UP_ONE:
+            return Command::GIVE_UP_ONE;
+        case Way::GIVE_UP_ALL:
+            return Command::GIVE_UP_ALL;
+    }
+    return Command::UPDATE;
+}
+
+const char* name_of(Held held) {
+    switch (held) {
+        case Held::AT_RELEASE:
+            return "installed at its release";
+        case Held::OTHER_RELEASE:
+            return "another release";
+        case Held::NEWER_RELEASE:
+            return "a newer release";
+        case Held::HALF_CONFIGURED:
+            return "half-configured";
+        case Held::REMOVED:
+            return "removed";
+        case Held::CONFIG_FILES:
+            return "config-files only";
+    }
+    return "?";
+}
+
+const char* name_of(Command command) {
+    switch (command) {
+        case Command::INSTALL:
+            return "install";
+        case Command::ADD:
+            return "add";
+        case Command::REMOVE:
+            return "remove";
+        case Command::UPDATE:
+            return "update";
+        case Command::UPGRADE:
+            return "upgrade";
+        case Command::GIVE_UP_ONE:
+            return "give up one";
+        case Command::GIVE_UP_ALL:
+            return "give up all";
+        case Command::CLEAR:
+            return "clear";
+    }
+    return "?";
+}
+
+const char* name_of(Transition transition) {
+    switch (transition) {
+        case Transition::RUN:
+            return "run";
+        case Transition::REPAIR:
+            return "repair";
+        case Transition::COVER:
+            return "cover";
+        case Transition::WRITE_OFF:
+            return "write off";
+        case Transition::REPLACE:
+            return "replace";
+        case Transition::GIVE_UP:
+            return "give up";
+        case Transition::REFUSE:
+            return "refuse";
+    }
+    return "?";
+}
+
+const char* name_of(Way way) {
+    switch (way) {
+        case Way::UPDATE:
+            return "update";
+        case Way::EARLIER_COMMAND:
+            return "earlier command";
+        case Way::REMOVE_PRODUCT:
+            return "remove product";
+        case Way::GIVE_UP_ONE:
+            return "give up one";
+        case Way::GIVE_UP_ALL:
+            return "give up all";
+    }
+    return "?";
+}
+
+}  // namespace owed_steps

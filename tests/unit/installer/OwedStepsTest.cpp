@@ -1,0 +1,234 @@
+// What a run does with an entry of the ledger, walked over every cell of the table: each kind of
+// entry, each owed step it may have next, each state dpkg may hold its packages in, each command.
+// On every cell: no step runs on a state its precondition refuses, nothing owed is lost but by a
+// give-up, a moot state or the run's own work that replaces it, and every refusal names ways out
+// that the table itself takes to a ledger with nothing owed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/OpenWork.h"
+#include "installer/OwedSteps.h"
+
+namespace {
+
+using owed_steps::Command;
+using owed_steps::Decision;
+using owed_steps::Held;
+using owed_steps::Transition;
+using owed_steps::Way;
+using Kind = OpenWork::Kind;
+
+const Kind KINDS[] = {Kind::INSTALL, Kind::REMOVAL, Kind::ASIDE};
+const Held HELD[] = {Held::AT_RELEASE,      Held::OTHER_RELEASE, Held::NEWER_RELEASE,
+                     Held::HALF_CONFIGURED, Held::REMOVED,       Held::CONFIG_FILES};
+const Command COMMANDS[] = {Command::INSTALL, Command::ADD,         Command::REMOVE,      Command::UPDATE,
+                            Command::UPGRADE, Command::GIVE_UP_ONE, Command::GIVE_UP_ALL, Command::CLEAR};
+const unsigned STEPS[] = {OpenWork::PACKAGES, OpenWork::POST,       OpenWork::EXTENSIONS, OpenWork::RECORD,
+                          OpenWork::PATCHES,  OpenWork::POST_PATCH, OpenWork::RESTART};
+
+const char* kind_name(Kind kind) {
+    return kind == Kind::INSTALL ? "installation" : kind == Kind::REMOVAL ? "removal" : "unreadable ledger";
+}
+
+// The steps an entry of the kind owes from `next` on.
+unsigned owed_from(Kind kind, unsigned next) {
+    if (kind == Kind::ASIDE) return OpenWork::UNREAD;
+    unsigned steps = 0;
+    for (unsigned step : STEPS)
+        if (step >= next) steps |= step;
+    return steps;
+}
+
+unsigned first_of(unsigned steps) { return steps & (~steps + 1); }
+
+bool gone(Held held) { return held == Held::REMOVED || held == Held::CONFIG_FILES; }
+
+// What the table does with the entry when the command is run until it ends: true once nothing is
+// owed (taken, written off, replaced or given up), false at a refusal. A repair leaves dpkg holding
+// the release it had unpacked, the entry's; a package step that covers the entry installs its
+// release (or removes its packages).
+bool reaches_nothing_owed(Kind kind, unsigned owed, Held held, Command command, std::string& trace) {
+    for (int turn = 0; turn < 20; ++turn) {
+        if (owed == 0) return true;
+        const unsigned next = first_of(owed);
+        const Decision d = owed_steps::decide(kind, next, held, command);
+        trace += std::string(" -> ") + owed_steps::name_of(d.transition);
+        switch (d.transition) {
+            case Transition::RUN:
+                owed &= ~next;
+                break;
+            case Transition::REPAIR:
+                held = Held::AT_RELEASE;
+                break;
+            case Transition::COVER:
+                held = kind == Kind::REMOVAL ? Held::REMOVED : Held::AT_RELEASE;
+                break;
+            case Transition::WRITE_OFF:
+            case Transition::REPLACE:
+            case Transition::GIVE_UP:
+                return true;
+            case Transition::REFUSE:
+                return false;
+        }
+    }
+    trace += " (no end)";
+    return false;
+}
+
+std::string cell(Kind kind, unsigned next, Held held, Command command) {
+    return std::string(kind_name(kind)) + ", next " + OpenWork::stepNames(next) + ", dpkg holds " +
+           owed_steps::name_of(held) + ", " + owed_steps::name_of(command);
+}
+
+TEST(OwedStepsTable, EveryCellKeepsTheInvariants) {
+    for (Kind kind : KINDS)
+        for (unsigned next : STEPS)
+            for (Held held : HELD)
+                for (Command command : COMMANDS) {
+                    if (kind == Kind::ASIDE && next != OpenWork::PACKAGES) continue;
+                    const unsigned step = kind == Kind::ASIDE ? static_cast<unsigned>(OpenWork::UNREAD) : next;
+                    const std::string where = cell(kind, step, held, command);
+                    const Decision d = owed_steps::decide(kind, step, held, command);
+                    SCOPED_TRACE(where + ": " + owed_steps::name_of(d.transition));
+                    const bool givingUp = command == Command::GIVE_UP_ONE || command == Command::GIVE_UP_ALL;
+                    // A give-up gives up, whatever dpkg holds; nothing else does.
+                    EXPECT_EQ(givingUp, d.transition == Transition::GIVE_UP);
+                    // No step runs on a state its precondition refuses.
+                    if (d.transition == Transition::RUN) EXPECT_TRUE(owed_steps::precondition_met(kind, held));
+                    // Written off only where dpkg shows the work moot.
+                    if (d.transition == Transition::WRITE_OFF) {
+                        const bool moot = held == Held::NEWER_RELEASE ||
+                                          (kind == Kind::INSTALL && gone(held) && step != OpenWork::PACKAGES);
+                        EXPECT_TRUE(moot);
+                    }
+                    // Replaced only by the run's own work on the product.
+                    if (d.transition == Transition::REPLACE) {
+                        if (kind == Kind::INSTALL)
+                            EXPECT_TRUE(command == Command::REMOVE || command == Command::UPGRADE);
+                        else
+                            EXPECT_TRUE(command == Command::INSTALL || command == Command::UPGRADE);
+                    }
+                    // Left to the run's own package step only where that step brings what is needed.
+                    if (d.transition == Transition::COVER) {
+                        // Where the entry's own package step is owed, the run's resolution shows
+                        // whether its package step brings the packages.
+                        if (kind == Kind::INSTALL)
+                            EXPECT_TRUE(command == Command::INSTALL || step == OpenWork::PACKAGES);
+                        else
+                            EXPECT_EQ(command, Command::REMOVE);
+                    }
+                    // A repair only where dpkg left packages half-way, and never for a removal.
+                    if (d.transition == Transition::REPAIR)
+                        EXPECT_TRUE(held == Held::HALF_CONFIGURED && kind == Kind::INSTALL);
+                    // A refusal names ways out, and each of them ends with nothing owed.
+                    if (d.transition == Transition::REFUSE) {
+                        EXPECT_FALSE(d.ways.empty());
+                        for (Way way : d.ways) {
+                            std::string trace;
+                            EXPECT_TRUE(reaches_nothing_owed(kind, owed_from(kind, step), held,
+                                                             owed_steps::command_of(way, kind), trace))
+                                << "way out " << owed_steps::name_of(way) << ":" << trace;
+                        }
+                    } else {
+                        EXPECT_TRUE(d.ways.empty());
+                    }
+                    // A step that fails where it may run names ways out that work once the cause is
+                    // mended.
+                    if (d.transition == Transition::RUN)
+                        for (Way way : owed_steps::failure_ways(kind)) {
+                            std::string trace;
+                            EXPECT_TRUE(reaches_nothing_owed(kind, owed_from(kind, step), held,
+                                                             owed_steps::command_of(way, kind), trace))
+                                << "way out of a failure " << owed_steps::name_of(way) << ":" << trace;
+                        }
+                }
+}
+
+// The cells that the faults of the review were found in, and their mirrors.
+TEST(OwedStepsTable, TheReviewedStatesAreDecidedByWhatDpkgHolds) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        unsigned next;
+        Held held;
+        Command command;
+        Transition expected;
+    };
+    const Case cases[] = {
+        {"a removal's post action owed, the packages gone: an update runs it", Kind::REMOVAL, OpenWork::POST,
+         Held::REMOVED, Command::UPDATE, Transition::RUN},
+        {"... and the removal again runs it", Kind::REMOVAL, OpenWork::POST, Held::CONFIG_FILES, Command::REMOVE,
+         Transition::RUN},
+        {"... and a give-up gives it up", Kind::REMOVAL, OpenWork::POST, Held::REMOVED, Command::GIVE_UP_ALL,
+         Transition::GIVE_UP},
+        {"a removal's packages still installed: an update refuses", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE,
+         Command::UPDATE, Transition::REFUSE},
+        {"... the removal again removes them", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE, Command::REMOVE,
+         Transition::COVER},
+        {"... a removal left half-way is never repaired", Kind::REMOVAL, OpenWork::PACKAGES, Held::HALF_CONFIGURED,
+         Command::UPDATE, Transition::REFUSE},
+        {"the installation's post action owed, the product half removed: an update refuses", Kind::INSTALL,
+         OpenWork::POST, Held::OTHER_RELEASE, Command::UPDATE, Transition::REFUSE},
+        {"... and so does an add", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE, Command::ADD,
+         Transition::REFUSE},
+        {"... the installation again covers it", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE, Command::INSTALL,
+         Transition::COVER},
+        {"an older release's post action on a half-configured newer one: repaired first", Kind::INSTALL, OpenWork::POST,
+         Held::HALF_CONFIGURED, Command::UPDATE, Transition::REPAIR},
+        {"... then the newer release over it writes it off", Kind::INSTALL, OpenWork::POST, Held::NEWER_RELEASE,
+         Command::UPDATE, Transition::WRITE_OFF},
+        {"an older release's post action under an add: written off", Kind::INSTALL, OpenWork::POST, Held::NEWER_RELEASE,
+         Command::ADD, Transition::WRITE_OFF},
+        {"the packages removed by hand: written off", Kind::INSTALL, OpenWork::POST, Held::CONFIG_FILES,
+         Command::UPDATE, Transition::WRITE_OFF},
+        {"... mirror: at its release the post action runs", Kind::INSTALL, OpenWork::POST, Held::AT_RELEASE,
+         Command::UPDATE, Transition::RUN},
+        {"the packages never installed: not moot, the installation again installs them", Kind::INSTALL,
+         OpenWork::PACKAGES, Held::REMOVED, Command::INSTALL, Transition::COVER},
+        {"... an add of its release's components may take it over: its resolution shows", Kind::INSTALL,
+         OpenWork::PACKAGES, Held::OTHER_RELEASE, Command::ADD, Transition::COVER},
+        {"... once its packages were in, an add does not", Kind::INSTALL, OpenWork::POST, Held::OTHER_RELEASE,
+         Command::ADD, Transition::REFUSE},
+        {"the product removed after a failed post action: replaced by the removal", Kind::INSTALL, OpenWork::POST,
+         Held::AT_RELEASE, Command::REMOVE, Transition::REPLACE},
+        {"another release installed over a removal: replaced", Kind::REMOVAL, OpenWork::PACKAGES, Held::AT_RELEASE,
+         Command::UPGRADE, Transition::REPLACE},
+        {"an unreadable ledger: refused until given up", Kind::ASIDE, OpenWork::UNREAD, Held::AT_RELEASE,
+         Command::UPDATE, Transition::REFUSE},
+        {"... given up", Kind::ASIDE, OpenWork::UNREAD, Held::REMOVED, Command::GIVE_UP_ALL, Transition::GIVE_UP},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, owed_steps::decide(c.kind, c.next, c.held, c.command).transition) << c.what;
+}
+
+TEST(OwedStepsTable, TheStateIsWhatDpkgHoldsOfEveryPackage) {
+    using S = SystemPackageState;
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::vector<owed_steps::Seen> seen;
+        Held expected;
+    };
+    const Case cases[] = {
+        {"each at its release", Kind::INSTALL, {{S::INSTALLED, 0}, {S::INSTALLED, 0}}, Held::AT_RELEASE},
+        {"each newer", Kind::INSTALL, {{S::INSTALLED, 1}, {S::INSTALLED, 1}}, Held::NEWER_RELEASE},
+        {"one newer, one at its release", Kind::INSTALL, {{S::INSTALLED, 1}, {S::INSTALLED, 0}}, Held::OTHER_RELEASE},
+        {"each older", Kind::INSTALL, {{S::INSTALLED, -1}, {S::INSTALLED, -1}}, Held::OTHER_RELEASE},
+        {"one removed, one at its release",
+         Kind::INSTALL,
+         {{S::CONFIG_FILES, 0}, {S::INSTALLED, 0}},
+         Held::OTHER_RELEASE},
+        {"one half-configured", Kind::INSTALL, {{S::HALF_WAY, 1}, {S::INSTALLED, 1}}, Held::HALF_CONFIGURED},
+        {"each removed, configuration left", Kind::INSTALL, {{S::CONFIG_FILES, 0}, {S::ABSENT, 0}}, Held::CONFIG_FILES},
+        {"each removed", Kind::INSTALL, {{S::ABSENT, 0}, {S::ABSENT, 0}}, Held::REMOVED},
+        {"an installation without packages", Kind::INSTALL, {}, Held::AT_RELEASE},
+        {"a removal's packages still there", Kind::REMOVAL, {{S::INSTALLED, 0}}, Held::AT_RELEASE},
+        {"a removal's packages gone", Kind::REMOVAL, {{S::ABSENT, 0}, {S::CONFIG_FILES, 0}}, Held::CONFIG_FILES},
+        {"a removal without packages", Kind::REMOVAL, {}, Held::REMOVED},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, owed_steps::held_of(c.seen, c.kind)) << c.what;
+}
+
+}  // namespace
