@@ -46,7 +46,7 @@ grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action 
 grep -q velmo-patch /srv/sample/velmo/18.5.0/patches.xml || fail "the patch item was not added"
 
 # The step of the status record that each held step is in: the package tool's is the package's.
-declare -A STEP_TITLES=([package]="Installing packages" [post]="Running the post-installation actions"
+declare -A STEP_TITLES=([package]="Installing packages." [post]="Running the post-installation actions."
     [patch]="Installing patches..." [restart]="Installing patches...")
 
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
@@ -162,7 +162,8 @@ kill_row() {
     owes "$@"
     # The status query tells that the killed run ended, and the step it had reached.
     last_run_status "The last run of Velmo Installer failed: it ended before it had finished"
-    assert_file_contains "$work/status" "${STEP_TITLES[$step]}."
+    assert_eq "${STEP_TITLES[$step]}" "$(sed -n 's|^It stopped at stage [0-9]*/[0-9]*, step [0-9]*/[0-9]*: ||p' "$work/status")" \
+        "the step the status query names"
     assert_file_not_contains "$work/status" "Overall progress"
     if [[ $step == restart ]]; then
         # The patch and the product's post-patch follow-up are done and written off; the restart is
@@ -200,7 +201,7 @@ stop_row() {
     # The stop took effect after the post actions, which the run waited for too.
     # A stop that was asked for is no failure in the status query either.
     last_run_status "The last run of Velmo Installer ended: Stopped at your request (SIG$signal)."
-    assert_file_contains "$work/status" "${STEP_TITLES[post]}."
+    assert_file_contains "$work/status" "${STEP_TITLES[post]}"
     assert_file_not_contains "$work/status" "Installing the packages"
     finished_by "${INSTALL[@]}"
 }
