@@ -18,8 +18,8 @@ using namespace options_detail;
 namespace {
 
 const char* const DEFAULT_PRODUCT = "velmo";
-const char* const EXAMPLE_VERSION = "18.5.0";
-const char* const EXAMPLE_RELEASE = "VELMO_18_5_0";
+const char* const EXAMPLE_VERSION = "12.5.30";
+const char* const EXAMPLE_RELEASE = "VELMO_12_5_30";
 
 std::string joined_messages(std::initializer_list<const char*> parts) {
     std::string text;

@@ -361,9 +361,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Velmo %2% installieren (nach Version ausgewählt):\n"
      "    install %1% %2%\n"
-     "  Vollständige Auswahl der Velmo-Komponenten ohne DNS-Server und Statistik\n"
-     "  installieren (Release nach ID ausgewählt):\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "  Vollständige Auswahl der Velmo-Komponenten ohne Java-Unterstützung und\n"
+     "  Horde-Webmail installieren (Release nach ID ausgewählt):\n"
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Upgrade eines installierten Produkts durchführen."},
     {"usage_cmd_upgrade_tail",
      "Beispiele:\n"
@@ -399,9 +399,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Optionen, die COMPONENTS annehmen, akzeptieren mehrere Werte.\n"
      "Alle folgenden Beispiele sind gültig:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT ist ein Selektor für die Produkt-ID, z. B. '%1%'.\n"
      "Mit dem Befehl 'list' prüfen Sie, welche Produkt-IDs gültig sind.\n"},

@@ -360,9 +360,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Instalar Velmo %2% (seleccionado por versión):\n"
      "    install %1% %2%\n"
-     "  Instalar el conjunto completo de componentes de Velmo sin el servidor DNS ni\n"
-     "  las estadísticas (lanzamiento seleccionado por ID):\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "  Instalar el conjunto completo de componentes de Velmo sin Java ni el correo\n"
+     "  web Horde (lanzamiento seleccionado por ID):\n"
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Actualizar un producto instalado a una versión superior."},
     {"usage_cmd_upgrade_tail",
      "Ejemplos:\n"
@@ -398,9 +398,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Las opciones que aceptan COMPONENTS admiten varios valores.\n"
      "Todos los ejemplos siguientes son válidos:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT es un selector de ID de producto, p. ej. '%1%'.\n"
      "Use el comando 'list' para comprobar qué ID de producto son válidos.\n"},

@@ -368,9 +368,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Installer Velmo %2% (sélection par version) :\n"
      "    install %1% %2%\n"
-     "  Installer l'ensemble complet des composants de Velmo sans le serveur DNS ni\n"
-     "  les statistiques (publication sélectionnée par ID) :\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "  Installer l'ensemble complet des composants de Velmo sans Java ni la\n"
+     "  messagerie web Horde (publication sélectionnée par ID) :\n"
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Mettre à niveau un produit installé."},
     {"usage_cmd_upgrade_tail",
      "Exemples :\n"
@@ -406,9 +406,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Les options qui acceptent COMPONENTS admettent plusieurs valeurs.\n"
      "Tous les exemples suivants sont valides :\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT est un sélecteur d'ID de produit, p. ex. '%1%'.\n"
      "Utilisez la commande 'list' pour vérifier quels ID de produit sont valides.\n"},

@@ -332,9 +332,9 @@ const CatalogEntry table[] = {
      "   install testing\n"
      " Installa Velmo %2% (selezionato in base alla versione):\n"
      "   install %1% %2%\n"
-     " Installa l'insieme completo dei componenti di Velmo senza il server DNS e le statistiche\n"
+     " Installa l'insieme completo dei componenti di Velmo senza il supporto Java e la webmail Horde\n"
      " (la release è selezionata in base all'ID):\n"
-     "   install %3% --preset Full --without dns stats\n"},
+     "   install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Esegue l'upgrade di un prodotto installato."},
     {"usage_cmd_upgrade_tail",
      "Esempi:\n"
@@ -371,9 +371,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Le opzioni che accettano COMPONENTI accettano più valori.\n"
      "Tutti i seguenti esempi di utilizzo sono validi:\n"
-     "   --components web --components mail\n"
-     "   --components web mail\n"
-     "   --components web,mail\n"},
+     "   --components postfix --components dovecot\n"
+     "   --components postfix dovecot\n"
+     "   --components postfix,dovecot\n"},
     {"usage_product",
      "PRODOTTO è un selettore dell'ID prodotto, ad es. '%1%'.\n"
      "Utilizzare il comando 'list' per verificare gli ID prodotto validi.\n"},

@@ -340,9 +340,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Velmo %2% をインストールする（バージョンで選択）：\n"
      "    install %1% %2%\n"
-     "  DNS サーバーと統計を除く Velmo コンポーネントのフルセットをインストールする\n"
+     "  Java サポートと Horde ウェブメールを除く Velmo コンポーネントのフルセットをインストールする\n"
      "  （リリースは ID で選択）：\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "インストール済みの製品をアップグレードします。"},
     {"usage_cmd_upgrade_tail",
      "例：\n"
@@ -379,9 +379,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "COMPONENTS を受け付けるオプションには複数の値を指定できます。\n"
      "以下はすべて有効な使用例です。\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT は製品 ID セレクタです（例： '%1%'）。\n"
      "有効な製品 ID を確認するには 'list' コマンドを使用します。\n"},

@@ -301,9 +301,9 @@ const CatalogEntry table[] = {
      "install testing\n"
      "Velmo %2% 설치(버전으로 선택):\n"
      "install %1% %2%\n"
-     "DNS 서버 및 통계를 제외한 전체 Velmo 구성 요소 세트 설치\n"
+     "Java 지원 및 Horde 웹메일을 제외한 전체 Velmo 구성 요소 세트 설치\n"
      "(릴리스 ID로 선택):\n"
-     "install %3% --preset Full --without dns stats\n"},
+     "install %3% --preset Full --without java horde\n"},
     {"usage_cmd_list", "현재 OS에서 사용 가능한 항목(제품, 릴리스, 구성 요소 또는 프리셋)을 나열합니다."},
     {"usage_cmd_list_all", "설치 소스에서 사용 가능한 모든 제품과 릴리스를 나열합니다."},
     {"usage_cmd_list_tail",
@@ -366,9 +366,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "구성 요소를 받는 옵션은 여러 값을 받습니다.\n"
      "다음은 모두 올바른 구성 요소 지정 예입니다:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_console",
      " 대화형 콘솔 사용자 인터페이스 옵션:\n"
      "--no-clear\n"

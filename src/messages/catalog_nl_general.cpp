@@ -340,9 +340,9 @@ const CatalogEntry table[] = {
      "   install testing\n"
      " Velmo %2% installeren (geselecteerd op versie):\n"
      "   install %1% %2%\n"
-     " Volledige set componenten van Velmo installeren zonder de DNS-server en de\n"
-     " statistieken (release geselecteerd op kenmerk):\n"
-     "   install %3% --preset Full --without dns stats\n"},
+     " Volledige set componenten van Velmo installeren zonder ondersteuning voor Java en\n"
+     " Horde webmail (release geselecteerd op kenmerk):\n"
+     "   install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Voert een upgrade uit van een geïnstalleerd product."},
     {"usage_cmd_upgrade_tail",
      "Voorbeelden:\n"
@@ -378,9 +378,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Opties die COMPONENTS accepteren, kunnen meerdere waarden hebben.\n"
      "Alle volgende voorbeelden zijn geldig:\n"
-     " --components web --components mail\n"
-     " --components web mail\n"
-     " --components web,mail\n"},
+     " --components postfix --components dovecot\n"
+     " --components postfix dovecot\n"
+     " --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT is een selector van een productkenmerk, b.v. '%1%'.\n"
      "Gebruik de opdracht 'list' om te controleren welke productkenmerken geldig zijn.\n"},

@@ -305,9 +305,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Zainstaluj Velmo %2% (wybrane według wersji):\n"
      "    install %1% %2%\n"
-     "  Zainstaluj pełny zestaw komponentów Velmo bez serwera DNS i statystyk\n"
+     "  Zainstaluj pełny zestaw komponentów Velmo bez obsługi Javy i poczty Horde\n"
      "  (wydanie wybrane według ID):\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_list", "Wyświetl elementy dostępne dla bieżącego OS: produkty, wydania, komponenty lub ustawienia."},
     {"usage_cmd_list_all", "Wyświetl wszystkie produkty i wydania dostępne w źródle instalacji."},
     {"usage_cmd_list_tail",
@@ -370,9 +370,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Opcje przyjmujące COMPONENTS przyjmują wiele wartości.\n"
      "Wszystkie poniższe przykłady użycia są poprawne:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_console",
      " Opcje interaktywnego interfejsu konsoli:\n"
      "    --no-clear\n"

@@ -305,9 +305,9 @@ const CatalogEntry table[] = {
      "install testing\n"
      "Instalar o Velmo %2% (selecionado pela versão):\n"
      "install %1% %2%\n"
-     "Instalar o conjunto completo de componentes do Velmo sem o servidor DNS e as estatísticas\n"
+     "Instalar o conjunto completo de componentes do Velmo sem o suporte a Java e o webmail Horde\n"
      "(versão selecionada pelo ID):\n"
-     "install %3% --preset Full --without dns stats\n"},
+     "install %3% --preset Full --without java horde\n"},
     {"usage_cmd_list",
      "Listar as entidades disponíveis para o sistema operacional atual: produtos, versões, componentes ou "
      "predefinições."},
@@ -372,9 +372,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "As opções que aceitam COMPONENTS aceitam vários valores.\n"
      "Todos os exemplos de uso a seguir são válidos:\n"
-     "--components web --components mail\n"
-     "--components web mail\n"
-     "--components web,mail\n"},
+     "--components postfix --components dovecot\n"
+     "--components postfix dovecot\n"
+     "--components postfix,dovecot\n"},
     {"usage_console",
      " \n"
      " Opções da interface de usuário do console interativo:\n"

@@ -309,9 +309,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "Опции, принимающие COMPONENTS, допускают несколько значений.\n"
      "Все следующие примеры использования допустимы:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT - это выбор по коду продукта, например, '%1%'.\n"
      "Чтобы узнать допустимые коды продуктов, используйте команду 'list'.\n"},
@@ -332,9 +332,9 @@ const CatalogEntry table[] = {
      "    install testing\n"
      "  Установить Velmo %2% (выбор по версии):\n"
      "    install %1% %2%\n"
-     "  Установить полный набор компонентов Velmo без DNS-сервера и статистики\n"
+     "  Установить полный набор компонентов Velmo без поддержки Java и веб-почты Horde\n"
      "  (выпуск выбран по коду):\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_list_tail",
      "Примеры:\n"
      "  Показать доступные продукты:\n"

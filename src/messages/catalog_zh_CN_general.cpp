@@ -282,9 +282,9 @@ const CatalogEntry table[] = {
     {"usage_components",
      "接受 COMPONENTS 是多值的选项。\n"
      "以下都是有效使用的示例：\n"
-     "--components web --components mail\n"
-     "--components web mail\n"
-     "--components web,mail\n"},
+     "--components postfix --components dovecot\n"
+     "--components postfix dovecot\n"
+     "--components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT 是产品 ID 选择符，例如：'%1%'.\n"
      "使用 'list' 命令查看哪些产品 ID 是有效的。"},
@@ -306,9 +306,9 @@ const CatalogEntry table[] = {
      "install testing\n"
      "Install Velmo %2% (selected by version):\n"
      "install %1% %2%\n"
-     "Install the full set of Velmo components without the DNS server and the\n"
-     "statistics (release is selected by ID):\n"
-     "install %3% --preset Full --without dns stats\n"},
+     "Install full set of Velmo components without Java support and Horde webmail\n"
+     "(release is selected by ID):\n"
+     "install %3% --preset Full --without java horde\n"},
     {"usage_cmd_list_tail",
      "示例：\n"
      "List available products:\n"

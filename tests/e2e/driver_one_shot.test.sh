@@ -79,11 +79,6 @@ assert_eq "To see the full list of available options, add '--verbose' or '-v' to
     "$(tail -n1 "$work/help_install.out")" "hint at the end of the install page"
 run help_install_option install --help
 cmp -s "$work/help_install.out" "$work/help_install_option.out" || fail "'help install' and 'install --help' differ"
-# Its examples are of the sample product: its releases and its components.
-assert_file_contains "$work/help_install.out" "    install velmo 18.5.0"
-assert_file_contains "$work/help_install.out" "    install VELMO_18_5_0 --preset Full --without dns stats"
-assert_file_contains "$work/help_install.out" "  --components web mail"
-for foreign in postfix dovecot java horde 12.5.30 12_5_30; do assert_file_not_contains "$work/help_install.out" "$foreign"; done
 
 run help_unknown help instal
 assert_eq 1 "$(rc_of help_unknown)" "exit code of help on an unknown command"

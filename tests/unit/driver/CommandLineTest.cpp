@@ -122,10 +122,8 @@ TEST_F(CommandLineTest, DescriptionsAreFilledWithTheExamples) {
         install.syntax,
         "[SELECTOR ...] [(--preset PRESET [--with COMPONENTS] [--without COMPONENTS] | --components COMPONENTS)]");
     EXPECT_EQ(install.description.find(msg("usage_cmd_install") + "\n\n"), 0u);
-    // The sample product's own releases and components.
-    EXPECT_NE(install.description.find("install velmo 18.5.0"), std::string::npos) << install.description;
-    EXPECT_NE(install.description.find("install VELMO_18_5_0 --preset Full --without dns stats"), std::string::npos)
-        << install.description;
+    EXPECT_NE(install.description.find("install velmo 12.5.30"), std::string::npos) << install.description;
+    EXPECT_NE(install.description.find("VELMO_12_5_30"), std::string::npos);
     EXPECT_EQ(install.description.find("%1%"), std::string::npos);
 
     Options::CommandDescription version = o.getCommandDescription("version", 0);

@@ -388,9 +388,9 @@ const ExactText exactTexts[] = {
      "    install testing\n"
      "  Install Velmo %2% (selected by version):\n"
      "    install %1% %2%\n"
-     "  Install the full set of Velmo components without the DNS server and the\n"
-     "  statistics (release is selected by ID):\n"
-     "    install %3% --preset Full --without dns stats\n"},
+     "  Install full set of Velmo components without Java support and Horde webmail\n"
+     "  (release is selected by ID):\n"
+     "    install %3% --preset Full --without java horde\n"},
     {"usage_cmd_upgrade", "Upgrade an installed product."},
     {"usage_cmd_upgrade_tail",
      "Examples:\n"
@@ -426,9 +426,9 @@ const ExactText exactTexts[] = {
     {"usage_components",
      "Options that accept COMPONENTS are multivalue.\n"
      "All of the following are valid usage examples:\n"
-     "  --components web --components mail\n"
-     "  --components web mail\n"
-     "  --components web,mail\n"},
+     "  --components postfix --components dovecot\n"
+     "  --components postfix dovecot\n"
+     "  --components postfix,dovecot\n"},
     {"usage_product",
      "PRODUCT is a product ID selector, e.g. '%1%'.\n"
      "Use the 'list' command to check which product IDs are valid.\n"},

@@ -75,8 +75,8 @@ std::vector<QuotedRow> quoted_rows_zh_CN() {
          "PRODUCT 是产品 ID 选择符，例如：'%1%'.\n使用 'list' 命令查看哪些产品 ID 是有效的。"},
         {"general", "usage_cmd_add_remove_tail", "必须指定 PRODUCT，除非只安装了一个产品。"},
         {"general", "usage_components",
-         "接受 COMPONENTS 是多值的选项。\n以下都是有效使用的示例：\n--components web --components mail\n"
-         "--components web mail\n--components web,mail\n"},
+         "接受 COMPONENTS 是多值的选项。\n以下都是有效使用的示例：\n--components postfix --components dovecot\n"
+         "--components postfix dovecot\n--components postfix,dovecot\n"},
         {"general", "hello_page_hdr", "Velmo 安装和升级向导将会引导您执行整个安装或升级流程。"},
         {"errors", "err_opt_selector_ambigous", "选择符 '%s' 不明确。"},
         {"errors", "err_opt_selector_no_match", "选择符 '%s' 不匹配任何产品 ID、版本 ID、版本层级或发行版本。"},
