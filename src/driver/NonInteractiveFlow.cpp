@@ -34,6 +34,7 @@
 #include "driver/FlowServices.h"
 #include "driver/FrontEndRegistry.h"
 #include "driver/InstallationTypesReporter.h"
+#include "driver/LockedListing.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/OwedEntry.h"
@@ -277,6 +278,8 @@ void load_builds(RunObjects& run) {
 void set_up_package_system(RunObjects& run, const Options& options) {
     run.sources->addExtensionsSource(run.components.get());
     run.sources->addAdditionalSources(options.additionalSources, run.target);
+    // The package tools' configuration is the lock holder's while it runs.
+    locked_listing::refuse_if_beside();
     run.configurator = std::make_unique<auto_configurator>(
         create_system_configurator(run.repository.get(), run.fetcher.get(), run.source, run.components.get(),
                                    run.sources.get()),

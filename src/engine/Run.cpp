@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/LedgerOpening.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/ReportError.h"
@@ -12,7 +13,6 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "engine/LedgerWriter.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -36,9 +36,9 @@ void confirm(Session& session) {
 }  // namespace
 
 Outcome run(Session& session, const FrontEnd& frontEnd) {
-    // The steps the lower layers report as happened are written by this run alone.
-    LedgerWriter ledgerWriter;
-    const StepReport::Registration writes(&ledgerWriter);
+    // The ledger is open for writing while the run lasts; its pen goes down to each step.
+    LedgerOpening ledger;
+    LedgerPen& pen = ledger.pen();
     Installer& installer = *checked_pointer(session.installer);
     MicroUpdateManager& patches = *checked_pointer(session.patches);
     std::optional<OpenWorkFinisher> finisher;
@@ -53,8 +53,8 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         bodies[Step::FINISH] = [&] {
             confirm(session);
             // What microupdates.xml of an earlier version still owes is finished from the ledger.
-            patches.foldOwedMarks();
-            finisher.emplace(session.installer, session.repository, session.patches, session.components);
+            patches.foldOwedMarks(pen);
+            finisher.emplace(session.installer, session.repository, session.patches, session.components, &pen);
             finishedOwed = finish_owed_work(*finisher);
             return Next::GO_ON;
         };
@@ -95,7 +95,7 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
     bodies[Step::INSTALL] = [&] {
         TimeReport report;
         try {
-            installer.install(frontEnd.systemOnly);
+            installer.install(frontEnd.systemOnly, pen);
         } catch (...) {
             report.report(session.inventory, session.components, false);
             throw;
@@ -107,7 +107,7 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
     };
     bodies[Step::RECORD] = [&] {
         checked_pointer(session.inventory)->calculateReleasesState(session.repository);
-        patches.cleanInstalledMUDB(session.inventory);
+        patches.cleanInstalledMUDB(session.inventory, pen);
         return Next::GO_ON;
     };
     bodies[Step::PATCHES] = [&] {
@@ -115,7 +115,7 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         if (finisher && (finisher->gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
         TimeReport report;
         try {
-            patched = patches.installPatches(session.installer, session.repository);
+            patched = patches.installPatches(session.installer, session.repository, pen);
         } catch (const interruption&) {
             throw;
         } catch (const error& e) {

@@ -27,6 +27,7 @@
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
 #include "driver/FrontEndRegistry.h"
+#include "driver/LockedListing.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
@@ -377,6 +378,7 @@ void Wizard::step3() {
     inventory->accept(cautions);
     sources->addExtensionsSource(components.get());
     sources->addAdditionalSources(options.additionalSources, options.target);
+    locked_listing::refuse_if_beside();
     configurator->reset(
         create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
     // Nothing that a quit would leave behind before the admin confirms the installation.

@@ -36,6 +36,7 @@
 #include "components/QzComponent.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
+#include "driver/LockedListing.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
@@ -487,6 +488,7 @@ void WebLoop::loadBuilds() {
         }
         sources->addExtensionsSource(components.get());
         sources->addAdditionalSources(options.additionalSources, target);
+        locked_listing::refuse_if_beside();
         configurator->reset(
             create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
         (*configurator)->configureSystem();
