@@ -20,6 +20,7 @@
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
+#include "engine/Session.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -59,23 +60,16 @@ void flow_services::reset_for_tests() {
     engine::reset_package_system_for_tests();
 }
 
-void create_inventory(const SourceUrl& source, const std::string& target, checked_autoclean_pointer<Repository>& repo,
-                      checked_autoclean_pointer<FileFetcher>& fetcher,
-                      checked_autoclean_pointer<BuildManager>& inventory) {
-    if (!repo) {
-        repo.reset(new Repository());
-        create_system_package_reader(repo.get(), false);
-        repo->getBriefInfo();
-    }
-    const std::string& location = source.getUrl();
-    fetcher.reset(new FileFetcher(SourceUrl(SourceUrl::getDirUrl(location)).getUrl(), target));
-    inventory.reset(new BuildManager(*fetcher.get(), SourceUrl::getFileName(location)));
+void create_inventory(const SourceUrl& source, const std::string& target, engine::Session& session) {
+    if (session.openRepository()) session.repository()->getBriefInfo();
+    session.openInventory(source.getUrl(), target);
+    BuildManager& inventory = *session.inventory();
     const Options& options = Options::instance();
-    inventory->calculateReleasesState(repo.get());
-    inventory->getUpgradeWarnings(std::vector<std::string>(options.tiers));
-    inventory->removeNotActualReleases();
-    inventory->removeHiddenProductsReleases();
-    inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
+    inventory.calculateReleasesState(session.repository());
+    inventory.getUpgradeWarnings(std::vector<std::string>(options.tiers));
+    inventory.removeNotActualReleases();
+    inventory.removeHiddenProductsReleases();
+    inventory.cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
 }
 
 std::string resolve_release_id(const Options::Selector& selector, BuildManager* inventory) {

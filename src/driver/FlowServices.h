@@ -24,11 +24,13 @@ class Source;
 class SourceManager;
 class SystemSpecificConfigurator;
 
-// Creates the repository (once), and a new fetcher and inventory for the source, filtered by the
-// options' tiers and release ids.
-void create_inventory(const SourceUrl& source, const std::string& target, checked_autoclean_pointer<Repository>& repo,
-                      checked_autoclean_pointer<FileFetcher>& fetcher,
-                      checked_autoclean_pointer<BuildManager>& inventory);
+namespace engine {
+class Session;
+}
+
+// The session's repository (read once), and a new fetcher and inventory for the source in place of
+// the earlier ones, filtered by the options' tiers and release ids: the inventory of the wizards.
+void create_inventory(const SourceUrl& source, const std::string& target, engine::Session& session);
 
 // The release id that the selector names in the inventory.
 std::string resolve_release_id(const Options::Selector& selector, BuildManager* inventory);

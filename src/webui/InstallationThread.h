@@ -11,19 +11,20 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "engine/Plan.h"
 #include "webui/WebJobWords.h"
 
-class BuildManager;
-class ComponentManager;
-class Installer;
-class MicroUpdateManager;
-class Repository;
 class SourceUrl;
+
+namespace engine {
+class Session;
+}
 
 class InstallationThread {
 public:
-    InstallationThread(Installer* installer, ComponentManager* components, MicroUpdateManager* patches,
-                       BuildManager* inventory, Repository* repository);
+    // The run of the session, with the plan that the admin chose when there is one; the session
+    // outlives the job.
+    explicit InstallationThread(engine::Session* session, std::optional<engine::Plan> plan = std::nullopt);
     // Waits for the thread: the objects it uses outlive it.
     virtual ~InstallationThread();
     InstallationThread(const InstallationThread&) = delete;
@@ -35,11 +36,8 @@ public:
     void do_job();
 
     std::unique_ptr<std::thread> thread;
-    Installer* installer;
-    ComponentManager* components;
-    MicroUpdateManager* patches;
-    BuildManager* inventory;
-    Repository* repository;
+    engine::Session* session;
+    std::optional<engine::Plan> plan;
     Log::ConsoleMessages console;
     // Written by the job's thread and polled by the request loop.
     std::atomic<bool> finished{false};
