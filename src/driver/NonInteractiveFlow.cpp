@@ -47,7 +47,6 @@
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -60,8 +59,6 @@
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
 #include "run/StatusServer.h"
-#include "sources/FileFetcher.h"
-#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 
 namespace {
@@ -512,11 +509,7 @@ void report_disk_space(RunObjects& run, const Options& options) {
     if (!SourceUrl::isLocal(run.session.source()) && downloadKb != 0) required[run.session.target()] = downloadKb;
     run.session.components()->getDiskSpaceRequirements(required);
     if (required.empty()) return;
-    disk_requirement_t requirement;
-    // A size beyond the report's field is capped and a negative one needs nothing: wrapped, either
-    // would show a need that the build never stated.
-    for (const auto& [dir, kb] : required)
-        requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
+    const disk_requirement_t requirement = disk_requirement_of(required);
     // The report is what counts here; a shortage does not stop the run. With XML output standard
     // output carries the status document alone, so the report goes to the log.
     if (!xmlOutput) {

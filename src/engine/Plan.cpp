@@ -10,7 +10,6 @@
 #include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
-#include "packages/Dependency.h"
 #include "packages/Repository.h"
 #include "run/MicroUpdateManager.h"
 
@@ -18,15 +17,6 @@ namespace engine {
 
 bool Plan::raises(Question question) const {
     return std::find(questions.begin(), questions.end(), question) != questions.end();
-}
-
-std::vector<std::string> Plan::removals() const {
-    std::vector<std::string> names;
-    for (const Package* p : packages)
-        if (p->getType() == 'd')
-            for (std::size_t i = 0; const DependencyPtr removed = p->getObsolete(i); ++i)
-                names.push_back(removed->getName());
-    return names;
 }
 
 Meets Meeting::of(Question question) const {

@@ -45,8 +45,6 @@ struct Plan {
 
     bool empty() const { return packages.empty(); }
     bool raises(Question question) const;
-    // The names of what the dummy packages remove.
-    std::vector<std::string> removals() const;
 };
 
 // How a front end meets a question: it asks the admin, refuses the run, shows it and sends the

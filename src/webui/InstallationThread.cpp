@@ -17,7 +17,6 @@
 #include "driver/SelfUpgrade.h"
 #include "engine/Run.h"
 #include "engine/Session.h"
-#include "installer/Installer.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
 #include "sources/Downloader.h"

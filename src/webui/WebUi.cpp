@@ -42,13 +42,11 @@
 #include "driver/ToInstallReporter.h"
 #include "engine/Plan.h"
 #include "engine/Session.h"
-#include "installer/SystemSpecificConfigurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
-#include "inventory/ProductInf3FileGuard.h"
 #include "inventory/Release.h"
 #include "inventory/ReleasesCompatibilityChecker.h"
 #include "messages/CatalogText.h"
@@ -59,7 +57,6 @@
 #include "sources/DownloadUrl.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
-#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 #include "webui/BackendProtocol.h"
 #include "webui/InstallationThread.h"
@@ -704,11 +701,8 @@ void WebLoop::startJob(bool abandonUnfinished) {
         std::map<std::string, std::int64_t> required;
         components.getDiskSpaceRequirements(required);
         if (!required.empty()) {
-            disk_requirement_t requirement;
-            for (const auto& [dir, kb] : required)
-                requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
             std::ostringstream report;
-            check_disk_space(requirement, report);
+            check_disk_space(disk_requirement_of(required), report);
             Log::Line(0) << report.str();
         }
     }
