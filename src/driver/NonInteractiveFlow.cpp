@@ -619,8 +619,7 @@ void install_selection(RunObjects& run, const Options& options) {
         ReportError::set_packages_report(PackagesReporter(&plan.packages, run.session.repository(), false));
         if (options.command == Options::CMD_PACKAGES && plan.empty()) list_packages_and_succeed(run, plan);
         if (plan.empty()) return true;
-        for (const auto& [question, meets] : engine::meet(plan, engine::COMMAND_LINE)) {
-            if (question != engine::Question::OLD_PATCH || meets != engine::Meets::REFUSES) continue;
+        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::OLD_PATCH)) {
             const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
             print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
                            catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
@@ -634,8 +633,7 @@ void install_selection(RunObjects& run, const Options& options) {
     };
     frontEnd.beforeChange = [&run, &options](const engine::Plan& plan) {
         tell_components_by_dependencies(run, plan);
-        for (const auto& [question, meets] : engine::meet(plan, engine::COMMAND_LINE)) {
-            if (question != engine::Question::KERNEL || meets != engine::Meets::REFUSES) continue;
+        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::KERNEL)) {
             error e(5, 1, 1, 2);
             e << catalog_text("err_kern_inst");
             throw e;

@@ -42,6 +42,10 @@ std::vector<std::pair<Question, Meets>> meet(const Plan& plan, const Meeting& me
     return met;
 }
 
+bool meets(const Plan& plan, const Meeting& meeting, Question question) {
+    return plan.raises(question) && meeting.of(question) != Meets::PASSES;
+}
+
 void prepare(Session& session) {
     Repository& repository = *checked_pointer(session.repository());
     ComponentManager& components = *checked_pointer(session.components());

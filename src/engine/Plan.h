@@ -70,6 +70,8 @@ extern const Meeting WEB_MODE;
 // What the front end does with the plan's questions, in the plan's order; the questions it lets
 // pass are left out.
 std::vector<std::pair<Question, Meets>> meet(const Plan& plan, const Meeting& meeting);
+// Whether the plan raises the question and the front end does not let it pass.
+bool meets(const Plan& plan, const Meeting& meeting, Question question);
 
 // Prepares the model that the package tools now describe: the installed packages read anew, each
 // component's installed state known, the radio groups that lost their choices edited, and the

@@ -157,6 +157,11 @@ Installer& Session::backEnd() {
     return *installerHeld;
 }
 
+Installer& Session::backEndAnew() {
+    installerHeld.reset();
+    return backEnd();
+}
+
 Installer& Session::backEndToResolve() {
     // A back end resolves once.
     if (backEndResolved) installerHeld.reset();

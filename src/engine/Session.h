@@ -82,6 +82,8 @@ public:
     // The back end of the model, made when there is none; raises err_unkn_pkgsys when no back end
     // fits the host. The finishing of owed work tells it what it takes over.
     Installer& backEnd();
+    // A new back end in place of the one held, for a run that resolves its own plan.
+    Installer& backEndAnew();
     // A back end that has not resolved yet, for a resolution (engine/Plan.h): the one made before it,
     // which the finishing of owed work talked to, or a new one in place of one that resolved.
     Installer& backEndToResolve();

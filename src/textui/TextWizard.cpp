@@ -431,7 +431,7 @@ void Wizard::step5Work() {
     }
     // The plan's questions as the wizard meets them: the old patch asked here, the kernel on the
     // packages page, a component that refuses to go shown before the component page comes back.
-    if (plan->raises(engine::Question::OLD_PATCH)) {
+    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::OLD_PATCH)) {
         last = ask(maker.makeYesNoNoDefault(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
                                             catalog_text("confirm_reinstallation_of_old_patch")));
         if (last == Dialog::DLG_YES) {
@@ -445,7 +445,7 @@ void Wizard::step5Work() {
     if (!plan->addedComponents.empty()) {
         ask(maker.makeMessage(catalog_text("need_also_message") + joined(plan->addedComponents)));
     }
-    if (plan->raises(engine::Question::CONFLICT)) {
+    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::CONFLICT)) {
         ask(maker.makeMessage(catalog_text("components_deny_implicit_remove") + "\n" +
                               components_list(plan->refusingComponents)));
         last = Dialog::DLG_NO;
@@ -490,8 +490,8 @@ void Wizard::step7() {
 }
 
 void Wizard::step8() {
-    packagesPage.reset(
-        maker.makePackages(&plan->packages, session.repository(), plan->raises(engine::Question::KERNEL)));
+    packagesPage.reset(maker.makePackages(&plan->packages, session.repository(),
+                                          engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::KERNEL)));
     last = packagesPage->run();
 }
 

@@ -22,8 +22,7 @@
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
 
-InstallationThread::InstallationThread(engine::Session* s, std::optional<engine::Plan> p)
-    : session(s), plan(std::move(p)) {}
+InstallationThread::InstallationThread(engine::Session* s) : session(s) {}
 
 InstallationThread::~InstallationThread() {
     if (thread && thread->joinable()) {
@@ -50,7 +49,7 @@ void InstallationThread::install() {
         return true;
     };
     // A job that only gives up owed work has done it once the run went through.
-    if (engine::run(*session, frontEnd, plan) == engine::Outcome::NOTHING && !abandonUnfinished) {
+    if (engine::run(*session, frontEnd) == engine::Outcome::NOTHING && !abandonUnfinished) {
         error e(2, 1, 1, 1);
         e << catalog_text("components_allready_installed");
         e.setFlag(error::FLAG_EXPECTED);

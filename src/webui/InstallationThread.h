@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "common/Log.h"
-#include "engine/Plan.h"
 #include "webui/WebJobWords.h"
 
 class SourceUrl;
@@ -22,9 +21,8 @@ class Session;
 
 class InstallationThread {
 public:
-    // The run of the session, with the plan that the admin chose when there is one; the session
-    // outlives the job.
-    explicit InstallationThread(engine::Session* session, std::optional<engine::Plan> plan = std::nullopt);
+    // The run of the session, which outlives the job.
+    explicit InstallationThread(engine::Session* session);
     // Waits for the thread: the objects it uses outlive it.
     virtual ~InstallationThread();
     InstallationThread(const InstallationThread&) = delete;
@@ -37,7 +35,6 @@ public:
 
     std::unique_ptr<std::thread> thread;
     engine::Session* session;
-    std::optional<engine::Plan> plan;
     Log::ConsoleMessages console;
     // Written by the job's thread and polled by the request loop.
     std::atomic<bool> finished{false};

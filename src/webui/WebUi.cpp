@@ -203,8 +203,6 @@ private:
 
     // Destroyed in the reverse order: the web-server process first, the session last.
     engine::Session session;
-    // The plan of the components chosen last, handed to the job.
-    std::optional<engine::Plan> plan;
     // Joins the job's thread before the objects it uses go.
     checked_autoclean_pointer<InstallationThread> job;
     checked_autoclean_pointer<SelfUpgradeJob> selfUpgrade;
@@ -318,7 +316,6 @@ void WebLoop::startSelfUpgrade() {
 void WebLoop::dropModel() {
     // A flag left over would lead a later pass into a stage without the model it needs.
     componentsChosen = examinationPassed = settingsComplete = false;
-    plan.reset();
     session.dropModel();
 }
 
@@ -451,7 +448,6 @@ void WebLoop::loadBuilds() {
         if (release->selected)
             ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
     try {
-        plan.reset();
         session.loadBuilds();
         locked_listing::refuse_if_beside();
         session.setUpPackageSystem(options.additionalSources, engine::Session::Tools::CONFIGURED);
@@ -529,8 +525,6 @@ void WebLoop::presetsAndAnswers() {
     if (components && presetPending && !requested.empty()) {
         Log::Line(3) << "DEBUG: web_ui: select components by product install types preset";
         showList.clear();
-        // The presets change the selection: the run resolves its own.
-        plan.reset();
         bool customizes = false;
         for (const ProductSelection& selection : requested) {
             if (!selection.installationType.empty()) {
@@ -591,7 +585,6 @@ void WebLoop::componentChoice() {
     }
     ComponentManager& components = *session.components();
     Log::Line(3) << "DEBUG: web_ui: select specified components";
-    plan.reset();
     for (const driver::selection_t& selection : componentSelections) {
         set_product_components_request(components.nodes.begin(), components.nodes.end(), QzComponent::REQ_LEAVE,
                                        selection.productId, false);
@@ -608,9 +601,11 @@ void WebLoop::componentChoice() {
     components.getCurrentChanges(&changes);
     components.resolveComponents(&changes);
     engine::activate_addons(session);
-    // The plan of the choice: the components that its packages take away are its changes too.
-    plan = engine::resolve(session);
-    for (QzComponent* c : plan->removedComponents) changes.requests[c] = QzComponent::REQ_REMOVE;
+    // The plan of the choice: the components that its packages take away are its changes too. The job
+    // resolves its own once the admin confirmed the choice.
+    engine::Plan plan = engine::resolve(session);
+    for (QzComponent* c : plan.removedComponents) changes.requests[c] = QzComponent::REQ_REMOVE;
+    bool applied = false;
     if (changes.hasImpliedChanges() || !changes.getConflictingNames().empty()) {
         // The user confirms implied changes by sending the same selection again; a removal that
         // a component refuses, or a conflict, can never be confirmed.
@@ -624,13 +619,15 @@ void WebLoop::componentChoice() {
             return;
         }
         components.applyChangeset(changes);
-        plan = engine::resolve(session);
+        applied = true;
     }
     componentSelections.clear();
     lastAnsweredSelection.clear();
     if (!reinstallAnswered) {
         Log::Line(3) << "DEBUG: web_ui: pre-resolve packages to check for conflicts and whether patch is needed";
-        if (plan->raises(engine::Question::OLD_PATCH)) {
+        // The confirmed changes make a plan of their own.
+        if (applied) plan = engine::resolve(session);
+        if (engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
             protocol.sendConfirmReinstallOldPatch(true);
             answered = true;
             return;
@@ -707,16 +704,15 @@ void WebLoop::startJob(bool abandonUnfinished) {
         }
     }
     if (reinstallConfirmed) session.patches()->setForceReinstall(true);
-    // A host whose package system fits no back end starts no job.
-    session.backEnd();
+    // The job's own back end, which resolves its plan; a host whose package system fits no back end
+    // starts no job.
+    session.backEndAnew();
     // The settings reach the product's files before its packages are configured.
     session.params()->exportToFiles();
     // What the admin chose, read before the job changes the model: the words of a stop's outcome.
     const WebJobCounts counts = web_job_counts(inventory, components);
     job.reset(nullptr);
-    // The plan of the choice goes with the job; without one (a preset, a give-up) the job resolves
-    // its own.
-    job.reset(new InstallationThread(&session, plan));
+    job.reset(new InstallationThread(&session));
     job->kind = web_job_kind(counts);
     job->removable = counts.removable;
     job->abandonUnfinished = abandonUnfinished;

@@ -164,10 +164,10 @@ for step in download sender resolve; do
     wait "$cancel_pid" || fail "cancel got no answer"
     wait_until 120 job_done
     assert_eq failed "$(progress_status)" "final status of the job cancelled in $step"
-    # A stop that was asked for, logged as a stop and not as an error.
-    assert_file_contains "$LOG" "Interrupted by user"
+    # A stop that was asked for, logged once in the stop's own words and not as an error.
+    assert_file_contains "$LOG" "Stopped at your request. Nothing was installed: no package and no patch was changed."
     assert_file_not_contains "$LOG" "Error: Interrupted by user"
-    assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
+    assert_file_not_contains "$LOG" "Error: Stopped at your request"
     assert_file_not_contains "$LOG" "Install command successfully completed"
     [[ $step != download ]] || resolutions=$(wc -l <"$HOLDS/resolve.calls")
     # Its last job stopped: web mode ends non-zero, as the command line's stopped run does.

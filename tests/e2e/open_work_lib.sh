@@ -162,7 +162,11 @@ kill_row() {
     owes "$@"
     # The status query tells that the killed run ended, and the step it had reached.
     last_run_status "The last run of Velmo Installer failed: it ended before it had finished"
-    assert_file_contains "$work/status" "${STEP_TITLES[$step]}."
+    # The step's title ends the line with one full stop: its own, or the one the query adds.
+    local title=${STEP_TITLES[$step]}
+    [[ $title == *. ]] || title+=.
+    grep -qE "^It stopped at .*: ${title//./[.]}\$" "$work/status" ||
+        fail "the status does not name the step '$title':"$'\n'"$(cat "$work/status")"
     assert_file_not_contains "$work/status" "Overall progress"
     if [[ $step == restart ]]; then
         # The patch and the product's post-patch follow-up are done and written off; the restart is

@@ -67,6 +67,9 @@ TEST(PlanQuestions, EachFrontEndMeetsEachKindOfPlanItsOwnWay) {
         for (const Question question : {Question::OLD_PATCH, Question::CONFLICT, Question::KERNEL}) {
             const bool listed = std::find(c.questions.begin(), c.questions.end(), question) != c.questions.end();
             EXPECT_EQ(listed, plan.raises(question)) << c.kind;
+            for (const engine::Meeting* meeting : {&engine::COMMAND_LINE, &engine::TEXT_WIZARD, &engine::WEB_MODE})
+                EXPECT_EQ(listed && meeting->of(question) != Meets::PASSES, engine::meets(plan, *meeting, question))
+                    << c.kind;
         }
         EXPECT_EQ(c.commandLine, met_text(plan, engine::COMMAND_LINE)) << c.kind;
         EXPECT_EQ(c.textWizard, met_text(plan, engine::TEXT_WIZARD)) << c.kind;
