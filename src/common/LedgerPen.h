@@ -35,6 +35,7 @@ public:
     std::string path() const;
 
 private:
+    // Made by the ledger opened for writing alone; tests get a pen from their own friend.
     friend class LedgerOpening;
     friend struct LedgerTestPen;
     // The installer's own ledger for an empty path.

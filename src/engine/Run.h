@@ -4,7 +4,6 @@
 // show; they never take a step themselves.
 #pragma once
 
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
