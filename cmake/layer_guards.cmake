@@ -3,7 +3,7 @@
 # alone on a copy of the tree by tests/layers/guards.sh:
 #   cmake -DSETWRIGHT_TREE=<checkout> -DSETWRIGHT_GUARDS=<folder for the stand-ins> -P layer_guards.cmake
 cmake_policy(VERSION 3.25)
-file(STRINGS ${SETWRIGHT_TREE}/cmake/layers.txt layer_lines REGEX "^(layer|beside|file) ")
+file(STRINGS ${SETWRIGHT_TREE}/cmake/layers.txt layer_lines REGEX "^(layer|beside|file|reserved) ")
 # The ranks: a layer one above the layer before it, a layer beside it at the same rank.
 set(SETWRIGHT_LAYERS)
 set(layer_placed_files)
@@ -14,6 +14,14 @@ foreach(line ${layer_lines})
     if(kind STREQUAL "file")
         list(APPEND layer_files_${layer} ${words})
         list(APPEND layer_placed_files ${words})
+        continue()
+    endif()
+    # A reserved header: the layer it is reserved to, by its key (read by tests/CMakeLists.txt too).
+    if(kind STREQUAL "reserved")
+        foreach(header ${words})
+            string(MAKE_C_IDENTIFIER ${header} key)
+            set(SETWRIGHT_RESERVED_${key} ${layer})
+        endforeach()
         continue()
     endif()
     if(kind STREQUAL "layer")
@@ -85,7 +93,12 @@ foreach(header ${SETWRIGHT_HEADERS})
     endif()
     foreach(layer ${layers_present})
         setwright_layer_sees(${layer} ${header_layer} sees)
-        if(sees)
+        if(DEFINED SETWRIGHT_RESERVED_${key} AND NOT layer STREQUAL header_layer AND
+           NOT layer STREQUAL SETWRIGHT_RESERVED_${key})
+            file(WRITE ${SETWRIGHT_GUARDS}/${layer}/${relative}
+                "#error \"${relative} is reserved to ${SETWRIGHT_RESERVED_${key}} (cmake/layers.txt): no other layer includes it\"\n")
+            continue()
+        elseif(sees)
             continue()
         elseif(SETWRIGHT_LAYER_RANK_${layer} EQUAL SETWRIGHT_LAYER_RANK_${header_layer})
             file(WRITE ${SETWRIGHT_GUARDS}/${layer}/${relative}

@@ -3,12 +3,13 @@
 layers of cmake/layers.txt, bottom first: a layer sees its own and those below it, not those
 above, nor one that stands beside it), and counts them. A file that the table builds into another
 layer than its folder's reaches as far as that layer, and its header belongs to that layer. Also
-listed: an include written with a "../" part, which names a header past the layers unseen, and a
-folder under src/ that the table does not name. Exits 1 when it lists anything.
+listed: an include written with a "../" part, which names a header past the layers unseen, an
+include of a header that the table reserves to another layer, and a folder under src/ that the
+table does not name. Exits 1 when it lists anything.
 Usage: tools/upward-includes.py [checkout]"""
 import os, re, sys
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-folder_layer, placed, rank = {}, {}, {}
+folder_layer, placed, rank, reserved = {}, {}, {}, {}
 with open(os.path.join(root, 'cmake', 'layers.txt')) as table:
     level = -1
     for line in table:
@@ -23,6 +24,9 @@ with open(os.path.join(root, 'cmake', 'layers.txt')) as table:
         elif words[0] == 'file':
             for path in words[2:]:
                 placed[path] = words[1]
+        elif words[0] == 'reserved':
+            for path in words[2:]:
+                reserved[path] = words[1]
 
 
 def sees(seer, seen):
@@ -55,7 +59,9 @@ for d, _, files in os.walk(src):
                 continue
             placed_source = path[:-2] + '.cpp' if path.endswith('.h') else None
             needed = placed.get(placed_source, folder_layer.get(path.split('/')[0]))
-            if needed is not None and not sees(own, needed):
+            if path in reserved and own not in (reserved[path], needed):
+                rows.append((rel, n, path + ' (reserved to ' + reserved[path] + ')'))
+            elif needed is not None and not sees(own, needed):
                 rows.append((rel, n, path))
 for r in sorted(rows):
     print('%s:%d: %s' % r)

@@ -1,5 +1,6 @@
 #include "common/DiskSpace.h"
 
+#include <algorithm>
 #include <boost/format.hpp>
 #include <cerrno>
 #include <cstring>
@@ -75,6 +76,13 @@ void group_by_file_system(const std::vector<std::string>& dirs, std::vector<File
         fresh.fsid = st.f_fsid;
         groups.push_back(std::move(fresh));
     }
+}
+
+disk_requirement_t disk_requirement_of(const std::map<std::string, std::int64_t>& kilobytes) {
+    disk_requirement_t requirement;
+    for (const auto& [dir, kb] : kilobytes)
+        requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
+    return requirement;
 }
 
 bool check_disk_space(const disk_requirement_t& requirement, std::ostream& out) {

@@ -32,5 +32,10 @@ std::uint64_t get_free_kilobytes(const std::string& path);
 // logged and left out.
 void group_by_file_system(const std::vector<std::string>& dirs, std::vector<FileSystemGroup>& groups);
 
+// The requirement of the sizes that the components and downloads state, in kilobytes: a size beyond
+// the report's field is capped and a negative one needs nothing (wrapped, either would show a need
+// that the build never stated).
+disk_requirement_t disk_requirement_of(const std::map<std::string, std::int64_t>& kilobytes);
+
 // Writes the report to out; true when every file system has the space required on it.
 bool check_disk_space(const disk_requirement_t& requirement, std::ostream& out);

@@ -249,7 +249,6 @@ void format_entry(std::ostream& out, const OpenWork::Record& record) {
     out << "release " << (record.productId.empty() ? "-" : record.productId) << " "
         << (record.version.empty() ? "-" : record.version) << "\n";
     out << "command " << escaped(record.command) << "\n";
-    out << "repair " << escaped(record.repair) << "\n";
     for (const auto& [name, version] : record.packages) out << "package " << name << " " << version << "\n";
     for (const std::string& name : record.removals) out << "removal " << name << "\n";
     for (const std::string& name : record.extensions) out << "extension " << escaped(name) << "\n";
@@ -325,10 +324,11 @@ std::optional<OpenWork::Record> parse_entry(std::istream& in, OpenWork::Kind kin
         } else if (key == "command" || key == "repair" || key == "extension" || key == "kept") {
             const std::optional<std::string> value = unescaped(rest);
             if (!value) return std::nullopt;
+            // A ledger of an earlier version names the package tool's repair too: nothing reads it.
             if (key == "command")
                 record.command = *value;
             else if (key == "repair")
-                record.repair = *value;
+                continue;
             else if (value->empty())
                 return std::nullopt;
             else if (key == "kept")

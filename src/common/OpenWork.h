@@ -11,16 +11,14 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
-class LedgerWriter;
-}
+class LedgerPen;
 struct LedgerTestKey;
 
-// The right to write the ledger. Only the run's step runner holds it: lower layers report that a
-// step happened (common/StepReport.h) and the runner writes the transition, so no layer writes a
-// step before it happened or behind the run's back. Tests get it from their own friend.
+// The right to write the ledger. Only its pen holds it (common/LedgerPen.h), and a pen is had only
+// from a run that the engine opened for writing, so no layer writes a step before it happened or
+// behind the run's back. Tests get it from their own friend.
 class LedgerKey {
-    friend class engine::LedgerWriter;
+    friend class LedgerPen;
     friend struct LedgerTestKey;
     LedgerKey() = default;
 };
@@ -75,8 +73,6 @@ public:
         std::string version;
         // The command that runs the same installation again (secrets masked): for the words only.
         std::string command;
-        // The package tool's own command that finishes a package step cut half-way (may be empty).
-        std::string repair;
         // Name and version of each package the package step installs.
         std::vector<std::pair<std::string, std::string>> packages;
         // Each package the package step removes: a removal's post actions are owed only once they

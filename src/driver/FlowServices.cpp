@@ -12,7 +12,6 @@
 
 #include "common/ChildProcess.h"
 #include "common/Log.h"
-#include "common/Opsys.h"
 #include "common/OptionValues.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -21,14 +20,7 @@
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "components/QzGroup.h"
-#include "driver/LockedListing.h"
-#include "engine/LedgerWriter.h"
-#include "installer/DebianAPTConfigurator.h"
-#include "installer/InstallRPM.h"
-#include "installer/Installer.h"
-#include "installer/SystemSpecificConfigurator.h"
-#include "installer/Up2dateConfigurator.h"
-#include "installer/YumConfigurator.h"
+#include "engine/Session.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
@@ -39,15 +31,10 @@
 #include "packages/Repository.h"
 #include "sources/FileFetcher.h"
 #include "sources/SourceManager.h"
-#include "sources/SourceSysStd.h"
-
-Source* system_package_reader = nullptr;
 
 namespace {
 
 flow_services::ProxyState proxyState;
-std::string configuratorKey;
-std::optional<std::string> configurationProblem;
 
 // The internal error of the flows' services, naming the place it comes from.
 error flow_internal_error(int line) {
@@ -64,82 +51,25 @@ error user_error(const std::string& text) {
     return e;
 }
 
-bool is_red_family(const std::string& vendor) {
-    return vendor == "CentOS" || vendor == "RedHat" || vendor == "CloudLinux" || vendor == "KXLinux";
-}
-
-ConfiguratorInputs host_inputs(SourceManager* sources) {
-    const Options& options = Options::instance();
-    const Opsys host;
-    const RHNChecker rhn;
-    ConfiguratorInputs inputs;
-    inputs.vendor = host.vendor();
-    inputs.version = host.version();
-    inputs.up2dateNeeded = rhn.isUp2dateConfigured() && rhn.needsUp2date();
-    inputs.allowUp2date = options.allowUp2date;
-    const checked_pointer<SourceManager> manager(sources);
-    inputs.nativePackageManagers = manager->hasRepodata();
-    inputs.yumSourceEmpty = manager->getYumSource().empty();
-    inputs.useYum = options.useYum;
-    return inputs;
-}
-
-enum class PackageKind { deb, rpm };
-
-bool base_holds(ComponentManager* components, PackageKind kind) {
-    // A run that only finishes what the ledger owes loads no product: the host's own package
-    // system is the one it works with.
-    if (checked_pointer<ComponentManager>(components)->nodes.empty()) {
-        const std::string vendor = Opsys().vendor();
-        return (vendor == "Debian" || vendor == "Ubuntu") == (kind == PackageKind::deb);
-    }
-    QzComponent* base = checked_pointer<ComponentManager>(components)->getBaseComponent("");
-    if (base == nullptr) return false;
-    return kind == PackageKind::deb ? base->isDeb() : base->isRpm();
-}
-
 }  // namespace
 
 flow_services::ProxyState& flow_services::proxy_state() { return proxyState; }
 
 void flow_services::reset_for_tests() {
     proxyState = ProxyState();
-    configuratorKey.clear();
-    configurationProblem.reset();
+    engine::reset_package_system_for_tests();
 }
 
-void create_system_package_reader(Repository* repository, bool warnIfPresent) {
-    if (warnIfPresent && system_package_reader != nullptr) {
-        Log::Line(0) << "Warning: system reader Source is already allocated";
-        return;
-    }
-    const std::string vendor = Opsys().vendor();
-    if (vendor == "Apple") {
-        system_package_reader = nullptr;
-    } else if (vendor == "Debian" || vendor == "Ubuntu") {
-        system_package_reader = new SourceSysDeb(repository);
-    } else {
-        system_package_reader = new SourceSysRPM(repository);
-    }
-}
-
-void create_inventory(const SourceUrl& source, const std::string& target, checked_autoclean_pointer<Repository>& repo,
-                      checked_autoclean_pointer<FileFetcher>& fetcher,
-                      checked_autoclean_pointer<BuildManager>& inventory) {
-    if (!repo) {
-        repo.reset(new Repository());
-        create_system_package_reader(repo.get(), false);
-        repo->getBriefInfo();
-    }
-    const std::string& location = source.getUrl();
-    fetcher.reset(new FileFetcher(SourceUrl(SourceUrl::getDirUrl(location)).getUrl(), target));
-    inventory.reset(new BuildManager(*fetcher.get(), SourceUrl::getFileName(location)));
+void create_inventory(const SourceUrl& source, const std::string& target, engine::Session& session) {
+    if (session.openRepository()) session.repository()->getBriefInfo();
+    session.openInventory(source.getUrl(), target);
+    BuildManager& inventory = *session.inventory();
     const Options& options = Options::instance();
-    inventory->calculateReleasesState(repo.get());
-    inventory->getUpgradeWarnings(std::vector<std::string>(options.tiers));
-    inventory->removeNotActualReleases();
-    inventory->removeHiddenProductsReleases();
-    inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
+    inventory.calculateReleasesState(session.repository());
+    inventory.getUpgradeWarnings(std::vector<std::string>(options.tiers));
+    inventory.removeNotActualReleases();
+    inventory.removeHiddenProductsReleases();
+    inventory.cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
 }
 
 std::string resolve_release_id(const Options::Selector& selector, BuildManager* inventory) {
@@ -404,135 +334,9 @@ int log_selinux_state() {
     return 0;
 }
 
-int os_major_version(const std::string& version) {
-    std::size_t digits = 0;
-    while (digits < version.size() && std::isdigit(static_cast<unsigned char>(version[digits]))) ++digits;
-    if (digits == 0) return -1;
-    // More digits than any real version has would only overflow.
-    if (digits > 6) return 999999;
-    return std::stoi(version.substr(0, digits));
-}
-
-ConfiguratorChoice choose_configurator(const ConfiguratorInputs& in) {
-    if (in.up2dateNeeded && in.allowUp2date) return ConfiguratorChoice::UP2DATE;
-    const bool redFamily = in.nativePackageManagers && is_red_family(in.vendor);
-    bool yum = redFamily;
-    if (in.vendor == "CentOS" || in.vendor == "RedHat") {
-        // The whole major number counts: "10" is a newer release than "5".
-        const int major = os_major_version(in.version);
-        if (major >= 0 && major < 5) {
-            yum = false;
-        } else if (major == 5 && !in.yumSourceEmpty) {
-            yum = in.nativePackageManagers ? in.useYum != 0 : in.useYum == 1;
-        }
-    }
-    return yum ? ConfiguratorChoice::YUM : ConfiguratorChoice::BY_PACKAGES;
-}
-
-std::string configurator_key(const ConfiguratorInputs& in, bool baseIsDeb) {
-    std::string key;
-    for (bool bit :
-         {in.allowUp2date, in.nativePackageManagers, in.useYum == 1, in.useYum == 0, in.yumSourceEmpty, baseIsDeb})
-        key += bit ? '1' : '0';
-    return key;
-}
-
-SystemSpecificConfigurator* create_system_configurator(Repository* repository, FileFetcher*, const std::string& source,
-                                                       ComponentManager* components, SourceManager* sources) {
-    // The package tools' configuration is the lock holder's while it runs.
-    locked_listing::refuse_if_beside();
-    const ConfiguratorInputs inputs = host_inputs(sources);
-    const std::string key = configurator_key(inputs, base_holds(components, PackageKind::deb));
-    if (key != configuratorKey) {
-        configurationProblem.reset();
-        configuratorKey = key;
-    }
-    const ConfiguratorChoice choice = choose_configurator(inputs);
-    if (choice == ConfiguratorChoice::UP2DATE) return new Up2dateConfigurator(source, sources, repository);
-    if (!inputs.nativePackageManagers) Log::Line(2) << catalog_text("system_native_pkg_managers_disabled");
-    if (choice == ConfiguratorChoice::YUM) {
-        auto yum = std::make_unique<YumConfigurator>(source, sources, repository);
-        // Installing yum itself is a package step before the run: its steps are written as a run's.
-        engine::LedgerWriter ledgerWriter;
-        const StepReport::Registration writes(&ledgerWriter);
-        yum->ensureYumReady();
-        return yum.release();
-    }
-    if (base_holds(components, PackageKind::deb))
-        return new DebianAPTConfigurator(source, components, sources, repository);
-    return nullptr;
-}
-
-std::string get_system_configuration_problem(SystemSpecificConfigurator* configurator) {
-    if (!configurationProblem)
-        configurationProblem = checked_pointer<SystemSpecificConfigurator>(configurator)->checkConfiguration();
-    return *configurationProblem;
-}
-
-std::unique_ptr<Installer> create_installer(Repository* repository, ComponentManager* components,
-                                            SystemSpecificConfigurator* configurator) {
-    if (configurator != nullptr) {
-        if (std::unique_ptr<Installer> own = configurator->createInstaller(components)) return own;
-    }
-    if (base_holds(components, PackageKind::rpm))
-        return std::make_unique<InstallRPM>(repository, components, configurator);
-    return nullptr;
-}
-
 void driver::WebPages::throwPendingError() const {
     if (pendingError.empty()) return;
     error e(3, 1, 1, 3);
     e << pendingError;
     throw e;
-}
-
-void release_repository_readers(Repository* repository) {
-    if (repository == nullptr) return;
-    while (!repository->sources.empty()) {
-        Source* source = *repository->sources.begin();
-        std::vector<Package*> read;
-        for (Package* package : repository->packages)
-            if (package->source == source) read.push_back(package);
-        for (Package* package : repository->removed)
-            if (package->source == source) read.push_back(package);
-        if (source == system_package_reader) system_package_reader = nullptr;
-        delete source;
-        for (Package* package : read) {
-            repository->removed.erase(package);
-            delete package;
-        }
-    }
-    std::set<Package*> removers;
-    for (const auto& entry : repository->removers) removers.insert(entry.second);
-    repository->removers.clear();
-    for (Package* remover : removers) {
-        repository->removed.erase(remover);
-        delete remover;
-    }
-}
-
-namespace {
-
-void keep_pointer(const void* object) {
-    // Never freed itself: what it holds stays reachable to the last.
-    static std::vector<const void*>* const kept = new std::vector<const void*>;
-    if (object != nullptr) kept->push_back(object);
-}
-
-}  // namespace
-
-void keep_until_exit(std::unique_ptr<Repository> object) { keep_pointer(object.release()); }
-void keep_until_exit(std::unique_ptr<SourceManager> object) { keep_pointer(object.release()); }
-void keep_until_exit(std::unique_ptr<ComponentManager> object) { keep_pointer(object.release()); }
-void keep_until_exit(std::unique_ptr<BuildManager> object) { keep_pointer(object.release()); }
-void keep_until_exit(std::unique_ptr<Source> object) { keep_pointer(object.release()); }
-
-void release_inventory_builds(BuildManager* inventory) {
-    if (inventory == nullptr) return;
-    const auto release = [](const BuildList& builds) {
-        for (const auto& build : builds)
-            if (build) build->releaseDescriptions();
-    };
-    for (const auto& r : inventory->releases) release(r->builds);
-    for (const auto& addon : inventory->addons) release(addon->builds);
 }

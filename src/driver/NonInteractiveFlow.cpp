@@ -26,7 +26,6 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
-#include "components/LazyAddonProcessor.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "driver/ComponentsReporter.h"
@@ -34,6 +33,7 @@
 #include "driver/FlowServices.h"
 #include "driver/FrontEndRegistry.h"
 #include "driver/InstallationTypesReporter.h"
+#include "driver/LockedListing.h"
 #include "driver/OSListReporter.h"
 #include "driver/Options.h"
 #include "driver/OwedEntry.h"
@@ -42,74 +42,33 @@
 #include "driver/ReleasesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
+#include "engine/Plan.h"
 #include "engine/Run.h"
+#include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
-#include "installer/auto_configurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
-#include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
-#include "inventory/ProductInf3FileGuard.h"
 #include "inventory/Release.h"
 #include "inventory/ReleasesCompatibilityChecker.h"
 #include "messages/CatalogText.h"
 #include "packages/Repository.h"
-#include "packages/Source.h"
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
 #include "run/StatusServer.h"
-#include "sources/FileFetcher.h"
-#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 
 namespace {
 
-// The objects of one run, released in the order the destructor spells out, whatever the order of
-// the members; the model is kept to the end of the process.
+// The run's session, which holds its objects, and the changes that the command line asks for. The
+// run ends with the process: the session keeps the model to the end instead of freeing it.
 struct RunObjects {
-    RunObjects() = default;
-    RunObjects(const RunObjects&) = delete;
-    RunObjects& operator=(const RunObjects&) = delete;
-    ~RunObjects() {
-        changeset.reset();
-        // Restores the package tools' configuration while the objects it refers to still exist.
-        configurator.reset();
-        compatibility.reset();
-        source.clear();
-        target.clear();
-        patches.reset();
-        installer.reset();
-        examine.reset();
-        // Each guard checks its build description on the server as it goes.
-        fileGuards.clear();
-        params.reset();
-        fetcher.reset();
-        // The process ends with the run: the model (components, sources, repository with the
-        // readers' packages, the build descriptions' packages) goes with it at once. Freeing it
-        // package by package cost a tenth of a run.
-        keep_until_exit(std::move(components));
-        keep_until_exit(std::move(sources));
-        keep_until_exit(std::move(inventory));
-        keep_until_exit(std::move(repository));
-    }
+    explicit RunObjects(const Options& options) : session({!options.skipCleanup, true}) {}
 
-    std::unique_ptr<Repository> repository;
-    std::unique_ptr<FileFetcher> fetcher;
-    std::unique_ptr<BuildManager> inventory;
-    std::unique_ptr<ComponentManager> components;
-    std::unique_ptr<SourceManager> sources;
-    std::unique_ptr<ParamManager> params;
-    BuildLoader::guards_t fileGuards;
-    std::unique_ptr<ComponentsExamine> examine;
-    std::unique_ptr<Installer> installer;
-    std::unique_ptr<MicroUpdateManager> patches;
-    std::string source;
-    std::string target;
-    std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
-    std::unique_ptr<auto_configurator> configurator;
+    engine::Session session;
     std::unique_ptr<ComponentsChangeset> changeset;
 };
 
@@ -131,10 +90,10 @@ void debug(const std::string& text) { Log::Line(3) << text; }
 // The installed components of a run that only removes which go although the admin did not name
 // them: their key packages are among the packages that the resolution removes, or the component
 // model takes them away with what they require.
-std::vector<QzComponent*> removed_with_asked(ComponentManager& components, const cpkgs_t& resolved,
+std::vector<QzComponent*> removed_with_asked(ComponentManager& components, const engine::Plan& plan,
                                              const std::set<std::string>& asked) {
     std::set<std::string> packages;
-    for (const Package* p : resolved)
+    for (const Package* p : plan.packages)
         if (p->getType() == 'd' && p->getObsolete(0) != nullptr) packages.insert(p->getObsolete(0)->getName());
     struct Gone : ComponentManager::Visitor {
         const std::set<std::string>& packages;
@@ -157,9 +116,9 @@ std::vector<QzComponent*> removed_with_asked(ComponentManager& components, const
 // The components that the resolution adds to the run or takes away with what was asked, told before
 // anything changes and in a dry run too. A run that only removes takes away what depends on what
 // it removes: said so, with the names asked for.
-void tell_components_by_dependencies(RunObjects& run, const cpkgs_t& resolved) {
+void tell_components_by_dependencies(RunObjects& run, const engine::Plan& plan) {
     const Options& options = Options::instance();
-    const std::vector<std::string> added = run.components->needAlsoInstall(resolved);
+    const std::vector<std::string>& added = plan.addedComponents;
     if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
     std::set<std::string> asked;
     bool onlyRemoves = added.empty() && run.changeset->getInstallNames().empty();
@@ -170,19 +129,19 @@ void tell_components_by_dependencies(RunObjects& run, const cpkgs_t& resolved) {
                        request.action == Options::ProductRequest::REMOVE_ALL);
     }
     if (onlyRemoves && !asked.empty()) {
-        const std::vector<QzComponent*> removed = removed_with_asked(*run.components, resolved, asked);
+        const std::vector<QzComponent*> removed = removed_with_asked(*run.session.components(), plan, asked);
         if (!removed.empty())
             Log::Line(0) << catalog_text("removed_comps_depend_on", joined(asked, ", "), components_list(removed));
         return;
     }
-    const std::vector<QzComponent*> removed = run.components->needAlsoRemove(resolved, run.repository.get(), nullptr);
-    if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
+    if (!plan.removedComponents.empty())
+        Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(plan.removedComponents);
 }
 
 // The packages listing of a dry run ends saying so: the listing alone reads like what was done.
-[[noreturn]] void list_packages_and_succeed(RunObjects& run) {
-    tell_components_by_dependencies(run, run.installer->getResolvedList());
-    PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), xmlOutput).put(std::cout);
+[[noreturn]] void list_packages_and_succeed(RunObjects& run, const engine::Plan& plan) {
+    tell_components_by_dependencies(run, plan);
+    PackagesReporter(&plan.packages, run.session.repository(), xmlOutput).put(std::cout);
     std::cout.flush();
     Log::Line(0) << catalog_text("dry_run_nothing_changed");
     succeed();
@@ -241,62 +200,43 @@ void check_host_name() {
 
 void select_releases(RunObjects& run, const Options& options) {
     try {
-        select_releases_from_options(run.inventory.get());
-        for (const auto& release : run.inventory->releases) {
+        select_releases_from_options(run.session.inventory());
+        for (const auto& release : run.session.inventory()->releases) {
             if (release->selected)
                 ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
         }
     } catch (const error&) {
         // The releases listing is shown although a selector is not satisfied.
         if (options.command != Options::CMD_RELEASES) throw;
-        print_and_succeed(ReleasesReporter(run.inventory.get(), nullptr, ReleasesReporter::LIST_PLAIN));
+        print_and_succeed(ReleasesReporter(run.session.inventory(), nullptr, ReleasesReporter::LIST_PLAIN));
     }
 }
 
 void check_compatibility(RunObjects& run) {
-    run.compatibility = std::make_unique<ReleasesCompatibilityChecker>(*run.inventory, run.repository.get());
-    run.inventory->accept(*run.compatibility);
-    const std::string warning = run.compatibility->getWarningText();
+    ReleasesCompatibilityChecker compatibility(*run.session.inventory(), run.session.repository());
+    run.session.inventory()->accept(compatibility);
+    const std::string warning = compatibility.getWarningText();
     if (!warning.empty()) Log::Line(0) << "Warning: " << warning;
-    const std::string failure = run.compatibility->getErrorText();
+    const std::string failure = compatibility.getErrorText();
     if (!failure.empty()) throw request_error(failure, 1);
 }
 
 void load_builds(RunObjects& run) {
     try {
-        BuildLoader loader(run.repository.get(), run.components.get(), run.fetcher.get(), run.sources.get(),
-                           run.params.get(), run.patches.get(), &run.fileGuards);
-        loader.webmolderSelected = run.inventory->isProductSelected("webmolder");
-        run.inventory->accept(loader);
-        loader.commit();
+        run.session.loadBuilds();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
-        restart_into_required_version(run.source);
+        restart_into_required_version(run.session.source());
     }
 }
 
 void set_up_package_system(RunObjects& run, const Options& options) {
-    run.sources->addExtensionsSource(run.components.get());
-    run.sources->addAdditionalSources(options.additionalSources, run.target);
-    run.configurator = std::make_unique<auto_configurator>(
-        create_system_configurator(run.repository.get(), run.fetcher.get(), run.source, run.components.get(),
-                                   run.sources.get()),
-        !options.skipCleanup);
+    // The package tools' configuration is the lock holder's while it runs.
+    locked_listing::refuse_if_beside();
     // A run that loads no product has no product source to configure: it only finishes owed work.
+    run.session.setUpPackageSystem(options.additionalSources, options.finishOnly ? engine::Session::Tools::UNTOUCHED
+                                                                                 : engine::Session::Tools::CONFIGURED);
     if (options.finishOnly) return;
-    (*run.configurator)->configureSystem();
-    run.repository->getBriefInfo();
-
-    ComponentManager::PreparePackagesList names;
-    run.components->accept(names);
-    (*run.configurator)->prepareAvailablePackagesList(names.names);
-    ComponentManager::CheckInstalled installed(run.repository.get(), run.configurator->get());
-    run.components->accept(installed);
-    {
-        ComponentManager::ShriveledRadioGroupsRemover remover(run.components.get());
-        run.components->accept(remover);
-        remover.finish();
-    }
-    run.patches->markComponentsWithMicroUpdates();
+    engine::prepare(run.session);
 }
 
 void check_product_requests(const BuildManager& inventory, const Options& options);
@@ -307,17 +247,14 @@ void prepare_run(RunObjects& run, const Options& options) {
     run_feedback_command(options);
     allow_feedback_when_unset();
 
-    run.repository = std::make_unique<Repository>();
-    create_system_package_reader(run.repository.get(), true);
-    run.source = options.source.getUrl();
-    ReportError::set_source_url(run.source);
-    run.target = options.target;
+    run.session.openRepository();
+    const std::string source = options.source.getUrl();
+    ReportError::set_source_url(source);
 
     try {
-        run.fetcher = std::make_unique<FileFetcher>(SourceUrl(SourceUrl::getDirUrl(run.source)).getUrl(), run.target);
-        run.inventory.reset(new BuildManager(*run.fetcher, SourceUrl::getFileName(run.source)));
+        run.session.openInventory(source, options.target);
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
-        restart_into_required_version(run.source);
+        restart_into_required_version(source);
     } catch (const missing_library&) {
         // Reported alone: no other source would help.
         throw;
@@ -328,64 +265,63 @@ void prepare_run(RunObjects& run, const Options& options) {
         // Shown last: after what failed, where the source comes from.
         // Only the default source earns the advice to give one: a source that was given is named,
         // and the lines before say why it could not be read.
-        const bool defaultSource = run.source == SourceUrl(DEFAULT_SOURCE_URL).getUrl();
+        const bool defaultSource = source == SourceUrl(DEFAULT_SOURCE_URL).getUrl();
         e.lines.push_front(catalog_text(defaultSource ? "err_source_unreadable" : "err_source_unreadable_given",
-                                        mask_url_passwords(run.source)));
+                                        mask_url_passwords(source)));
         throw;
     }
 
-    run.repository->getBriefInfo();
-    run.inventory->calculateReleasesState(run.repository.get());
-    Options::instance().interpretSelectors(*run.inventory);
+    run.session.repository()->getBriefInfo();
+    run.session.inventory()->calculateReleasesState(run.session.repository());
+    Options::instance().interpretSelectors(*run.session.inventory());
     // Only now is it known whether the run changes the system: one that does finishes the record.
-    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending(*run.repository);
+    if (options.command != Options::CMD_CHANGE) OpenWorkFinisher::tellPending(*run.session.repository());
     // Progress queries follow a run that may change the system; a source that cannot be read, or
     // a listing, ends the run before anyone asks.
     if (!options.readOnlyRun()) start_status_server();
     check_host_name();
 
     if (options.command == Options::CMD_ALL_RELEASES) {
-        run.inventory->cropReleasesByTags({}, {});
-        print_and_succeed(ReleasesReporter(run.inventory.get(), nullptr, ReleasesReporter::LIST_PLAIN));
+        run.session.inventory()->cropReleasesByTags({}, {});
+        print_and_succeed(ReleasesReporter(run.session.inventory(), nullptr, ReleasesReporter::LIST_PLAIN));
     }
     if (options.command == Options::CMD_PRODUCTS) {
-        run.inventory->removeNotActualReleases();
-        print_and_succeed(ProductsReporter(&run.inventory->releases));
+        run.session.inventory()->removeNotActualReleases();
+        print_and_succeed(ProductsReporter(&run.session.inventory()->releases));
     }
     if (options.command != Options::CMD_OS_LIST) {
-        run.inventory->removeNotActualReleases();
-        run.inventory->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
+        run.session.inventory()->removeNotActualReleases();
+        run.session.inventory()->cropReleasesByTags(std::vector<std::string>(options.tiers), options.releaseIds);
     }
     // A run that only finishes what the ledger owes selects no release.
     if (options.selectors.empty() && !options.finishOnly) throw request_error(catalog_text("releases_no_selected"), 2);
     select_releases(run, options);
-    if (options.command == Options::CMD_OS_LIST) print_and_succeed(OSListReporter(run.inventory.get()));
+    if (options.command == Options::CMD_OS_LIST) print_and_succeed(OSListReporter(run.session.inventory()));
 
     check_compatibility(run);
-    run.components = std::make_unique<ComponentManager>();
-    run.sources = std::make_unique<SourceManager>(run.repository.get());
-    run.params = std::make_unique<ParamManager>();
-    run.patches = std::make_unique<MicroUpdateManager>(run.fetcher.get(), run.components.get());
     load_builds(run);
     if (options.command == Options::CMD_INSTALL_TYPES)
-        print_and_succeed(InstallationTypesReporter(&run.components->instTypes));
+        print_and_succeed(InstallationTypesReporter(&run.session.components()->instTypes));
     if (options.command == Options::CMD_CHANGE || options.command == Options::CMD_PACKAGES)
-        check_requested_names(options, run.components.get(), run.params.get());
+        check_requested_names(options, run.session.components(), run.session.params());
     // What a request to change settles by itself is answered before the package tools are set up.
     const int command = options.command;
     if (command != Options::CMD_COMPONENTS && command != Options::CMD_RELEASES && command != Options::CMD_CHECK_UPDATES)
-        check_product_requests(*run.inventory, options);
+        check_product_requests(*run.session.inventory(), options);
     refuse_missing_settings_early(run, options);
 
     set_up_package_system(run, options);
     switch (options.command) {
         case Options::CMD_COMPONENTS:
-            if (options.showOptions) run.params->loadFromOptions();
-            print_and_succeed(ComponentsReporter(run.inventory.get(), run.components.get(), run.params.get()));
+            if (options.showOptions) run.session.params()->loadFromOptions();
+            print_and_succeed(
+                ComponentsReporter(run.session.inventory(), run.session.components(), run.session.params()));
         case Options::CMD_RELEASES:
-            print_and_succeed(ReleasesReporter(run.inventory.get(), run.patches.get(), ReleasesReporter::LIST_PLAIN));
+            print_and_succeed(
+                ReleasesReporter(run.session.inventory(), run.session.patches(), ReleasesReporter::LIST_PLAIN));
         case Options::CMD_CHECK_UPDATES:
-            print_and_succeed(ReleasesReporter(run.inventory.get(), run.patches.get(), ReleasesReporter::LIST_UPDATES));
+            print_and_succeed(
+                ReleasesReporter(run.session.inventory(), run.session.patches(), ReleasesReporter::LIST_UPDATES));
         default:
             break;
     }
@@ -483,7 +419,7 @@ void remove_product_with_base(ComponentManager& components, const std::string& p
 
 void apply_product_request(RunObjects& run, const Options& options, const std::string& productId,
                            const Options::ProductRequest& request) {
-    ComponentManager& components = *run.components;
+    ComponentManager& components = *run.session.components();
     debug("Determining components selection from command line options for product '" + productId + "'");
     switch (request.action) {
         case Options::ProductRequest::INSTALL_ALL:
@@ -501,7 +437,7 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
             ComponentManager::MarkComponentsForUpgrade upgrade(request.componentClasses);
             components.accept(upgrade);
             upgrade.apply(&components);
-            mark_owed_components(components, *run.inventory, productId);
+            mark_owed_components(components, *run.session.inventory(), productId);
             break;
         }
         case Options::ProductRequest::INSTALL_TYPE: {
@@ -511,7 +447,7 @@ void apply_product_request(RunObjects& run, const Options& options, const std::s
                 owes_installation_of(productId)) {
                 debug("The unfinished installation of '" + productId + "' stands for preset '" +
                       request.installationType + "'");
-                mark_owed_components(components, *run.inventory, productId);
+                mark_owed_components(components, *run.session.inventory(), productId);
                 break;
             }
             debug("Components from preset '" + request.installationType + "' are selected");
@@ -551,35 +487,29 @@ void select_components(RunObjects& run, const Options& options) {
     for (const auto& [productId, request] : options.productRequests)
         apply_product_request(run, options, productId, request);
     for (const std::string& name : options.packagesToRemove)
-        run.components->additionalPackages.push_back(run.repository->addRemoverFor(name));
+        run.session.components()->additionalPackages.push_back(run.session.repository()->addRemoverFor(name));
     run.changeset = std::make_unique<ComponentsChangeset>();
-    run.components->getCurrentChanges(run.changeset.get());
-    ComponentManager::MarkNeedForChecked needed(run.components.get());
-    run.components->accept(needed);
-    LazyAddonProcessor lazy(run.repository.get(), run.fetcher.get(), run.sources.get(), run.configurator->get());
-    run.components->accept(lazy);
-    lazy.finish();
+    run.session.components()->getCurrentChanges(run.changeset.get());
+    ComponentManager::MarkNeedForChecked needed(run.session.components());
+    run.session.components()->accept(needed);
+    engine::activate_addons(run.session);
 }
 
 void examine_components(RunObjects& run, const Options& options) {
-    run.examine = std::make_unique<ComponentsExamine>(run.components.get(), run.fetcher.get());
-    if (options.skipExamine || run.examine->doPreExamineAndCheckForCriticalIssues()) return;
+    ComponentsExamine& examine = run.session.examineAnew();
+    if (options.skipExamine || examine.doPreExamineAndCheckForCriticalIssues()) return;
     error e(6, 1, 1, 3);
-    e << catalog_text("examine_unpassed") << "\n" << ExamineResultFormatter().format(run.examine->pre_results);
+    e << catalog_text("examine_unpassed") << "\n" << ExamineResultFormatter().format(examine.pre_results);
     throw e;
 }
 
 void report_disk_space(RunObjects& run, const Options& options) {
     std::map<std::string, std::int64_t> required;
-    const unsigned downloadKb = run.installer->getRequiredSpaceKb();
-    if (!SourceUrl::isLocal(run.source) && downloadKb != 0) required[run.target] = downloadKb;
-    run.components->getDiskSpaceRequirements(required);
+    const unsigned downloadKb = run.session.installer()->getRequiredSpaceKb();
+    if (!SourceUrl::isLocal(run.session.source()) && downloadKb != 0) required[run.session.target()] = downloadKb;
+    run.session.components()->getDiskSpaceRequirements(required);
     if (required.empty()) return;
-    disk_requirement_t requirement;
-    // A size beyond the report's field is capped and a negative one needs nothing: wrapped, either
-    // would show a need that the build never stated.
-    for (const auto& [dir, kb] : required)
-        requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
+    const disk_requirement_t requirement = disk_requirement_of(required);
     // The report is what counts here; a shortage does not stop the run. With XML output standard
     // output carries the status document alone, so the report goes to the log.
     if (!xmlOutput) {
@@ -594,7 +524,7 @@ void report_disk_space(RunObjects& run, const Options& options) {
 
 // Nothing resolved, no patch pending and nothing owed: the product is there already, or there is none.
 void nothing_to_do(RunObjects& run) {
-    for (const auto& release : run.inventory->releases) {
+    for (const auto& release : run.session.inventory()->releases) {
         if (release->isInstalled()) {
             Log::Line(0) << catalog_text("components_allready_installed");
             return;
@@ -640,11 +570,12 @@ void refuse_missing_settings_early(RunObjects& run, const Options& options) {
     if (options.command != Options::CMD_CHANGE) return;
     std::map<std::string, std::set<std::string>> named;
     for (const auto& [productId, request] : options.productRequests) {
-        if (!run.inventory->getInstalledVersion(productId).empty() || owes_installation_of(productId)) continue;
+        if (!run.session.inventory()->getInstalledVersion(productId).empty() || owes_installation_of(productId))
+            continue;
         std::vector<std::string> names = request.componentsToInstall;
         if (request.action == Options::ProductRequest::INSTALL_TYPE) {
-            const auto product = run.components->instTypes.findProduct(productId);
-            if (product == run.components->instTypes.products.end()) continue;
+            const auto product = run.session.components()->instTypes.findProduct(productId);
+            if (product == run.session.components()->instTypes.products.end()) continue;
             const InstTypes::insttype_t& type = product->getType(request.installationType);
             if (type.kind != InstTypes::KIND_LIST) continue;
             names.insert(names.end(), type.components.begin(), type.components.end());
@@ -660,85 +591,71 @@ void refuse_missing_settings_early(RunObjects& run, const Options& options) {
         const auto product = named.find(component.getProductId());
         return product != named.end() && product->second.count(component.name) != 0;
     };
-    refuse_settings(run.params->missingRequiredFor(installs, options.componentSettings), options);
+    refuse_settings(run.session.params()->missingRequiredFor(installs, options.componentSettings), options);
 }
 
 void install_selection(RunObjects& run, const Options& options) {
     Progress progress;
     select_components(run, options);
     examine_components(run, options);
-    run.params->init(run.components.get());
-    run.params->loadFromOptions();
-    if (options.command != Options::CMD_PACKAGES) refuse_missing_settings(*run.params, options);
-    ReportError::set_to_install_report(ToInstallReporter(run.inventory.get(), run.components.get()));
+    run.session.params()->init(run.session.components());
+    run.session.params()->loadFromOptions();
+    if (options.command != Options::CMD_PACKAGES) refuse_missing_settings(*run.session.params(), options);
+    ReportError::set_to_install_report(ToInstallReporter(run.session.inventory(), run.session.components()));
     progress.stage(Progress::STAGE_RESOLV, 3);
 
-    run.installer = create_installer(run.repository.get(), run.components.get(), run.configurator->get());
     // A host whose package system fits no back end cannot go on to the resolution.
-    if (!run.installer) {
-        error e(4, 1, 1, 2);
-        e << catalog_text("err_unkn_pkgsys");
-        throw e;
-    }
-    run.components->checkRadioGroupSelection(*run.changeset);
+    run.session.backEnd();
+    run.session.components()->checkRadioGroupSelection(*run.changeset);
 
-    engine::Session session{run.inventory.get(),     run.components.get(), run.repository.get(),
-                            run.configurator->get(), run.installer.get(),  run.patches.get()};
     engine::FrontEnd frontEnd;
     frontEnd.finishesOwedWork = options.command == Options::CMD_CHANGE;
     frontEnd.holdPackages = options.holdPackages;
     frontEnd.systemOnly = options.installSystemOnly;
     frontEnd.refuse = [](const std::string& text) { print_and_fail(text); };
-    frontEnd.resolved = [&run, &options](const cpkgs_t& resolved) {
-        ReportError::set_packages_report(
-            PackagesReporter(&run.installer->getResolvedList(), run.repository.get(), false));
-        if (options.command == Options::CMD_PACKAGES && resolved.empty()) list_packages_and_succeed(run);
-        if (resolved.empty()) return true;
-        if (!run.patches->needsPatch("") && run.patches->isPatchUnsafe() && !options.reinstallPatch &&
-            !options.skipPatch) {
+    // What the command line cannot ask, it refuses: an unsafe old patch when the plan is shown, a
+    // kernel before the first change (a dry run lists the packages all the same).
+    frontEnd.show = [&run, &options](const engine::Plan& plan) {
+        ReportError::set_packages_report(PackagesReporter(&plan.packages, run.session.repository(), false));
+        if (options.command == Options::CMD_PACKAGES && plan.empty()) list_packages_and_succeed(run, plan);
+        if (plan.empty()) return true;
+        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::OLD_PATCH)) {
             const std::string option = options.commandName.empty() ? "--reinstall-patch" : "--repatch";
             print_and_fail(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
                            catalog_text("warning_old_patch_is_not_reinstalled_non_interactive", option));
         }
-        if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run);
+        if (options.command == Options::CMD_PACKAGES) list_packages_and_succeed(run, plan);
         if (options.disableMajorUpdates) {
             Log::Line(0) << catalog_text("major_updates_skipped");
             return false;
         }
         return true;
     };
-    frontEnd.tellComponents = [&run](const cpkgs_t& resolved) { tell_components_by_dependencies(run, resolved); };
-    frontEnd.beforeChange = [&run, &options](const cpkgs_t&) {
-        if (run.installer->hasKernelToInstall() && !options.allowKernelInstall) {
+    frontEnd.beforeChange = [&run, &options](const engine::Plan& plan) {
+        tell_components_by_dependencies(run, plan);
+        if (engine::meets(plan, engine::COMMAND_LINE, engine::Question::KERNEL)) {
             error e(5, 1, 1, 2);
             e << catalog_text("err_kern_inst");
             throw e;
         }
         if (options.checkDiskSpace) report_disk_space(run, options);
-        run.params->exportToFiles();
+        run.session.params()->exportToFiles();
     };
-    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING) nothing_to_do(run);
+    if (engine::run(run.session, frontEnd) == engine::Outcome::NOTHING) nothing_to_do(run);
 }
 
 void work_non_interactive() {
     const Options& options = Options::instance();
-    RunObjects run;
+    RunObjects run(options);
     // Every run that may change the system and made the settings owner keeps the values it was
     // given for the next run, whether it ends with success or an error. A listing or a dry run
     // leaves the file as it found it: it is rewritten whole from one run's settings.
     struct SaveSettings {
-        RunObjects& run;
+        engine::Session& session;
         ~SaveSettings() {
-            if (!run.params || OptionValues::instance().readOnlyRun()) return;
-            try {
-                run.params->save();
-            } catch (const error& e) {
-                Log::Line(1) << "Unable to save the settings: " << e.getText();
-            } catch (const std::exception& e) {
-                Log::Line(1) << "Unable to save the settings: " << e.what();
-            }
+            if (!OptionValues::instance().readOnlyRun()) session.saveSettings();
         }
-    } saveSettings{run};
+    } saveSettings{run.session};
     prepare_run(run, options);
     install_selection(run, options);
 }

@@ -328,8 +328,7 @@ void SelfUpgrade::get_new_version(const SourceUrl& source) {
 }
 
 char** SelfUpgrade::get_arguments_with_state(const char* mode, const SourceUrl& source, const std::string& target,
-                                             const Downloader::Proxy& proxy,
-                                             const checked_autoclean_pointer<BuildManager>& inventory) {
+                                             const Downloader::Proxy& proxy, const BuildManager* inventory) {
     Log::Line(3) << "DEBUG: SelfUpgrade::get_arguments_with_state entry.";
     restart_arguments().texts.clear();
     restart_arguments().pointers.clear();

@@ -45,6 +45,5 @@ public:
 
     // The start arguments plus the run's state, null-terminated; valid until the next call.
     static char** get_arguments_with_state(const char* mode, const SourceUrl& source, const std::string& target,
-                                           const Downloader::Proxy& proxy,
-                                           const checked_autoclean_pointer<BuildManager>& inventory);
+                                           const Downloader::Proxy& proxy, const BuildManager* inventory);
 };

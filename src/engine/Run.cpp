@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/LedgerOpening.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/ReportError.h"
@@ -12,7 +13,7 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "engine/LedgerWriter.h"
+#include "engine/Session.h"
 #include "installer/Installer.h"
 #include "installer/OpenWorkFinisher.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -27,114 +28,154 @@ namespace engine {
 
 namespace {
 
-// Before the first step that changes the system: the configuration changes that waited for the
-// admin's consent take effect.
-void confirm(Session& session) {
-    if (session.configurator != nullptr) session.configurator->confirmInstallation();
-}
+// The rows' parts as the session's objects give them.
+class SessionParts : public RunParts {
+public:
+    explicit SessionParts(Session& session) : session(session) {}
+
+    void confirmConfiguration() override { session.configurator()->confirmInstallation(); }
+    bool finishOwedWork(LedgerPen& pen) override {
+        // What microupdates.xml of an earlier version still owes is finished from the ledger.
+        patches().foldOwedMarks(pen);
+        finisher.emplace(&session.backEnd(), session.repository(), session.patches(), session.components(), &pen);
+        return finish_owed_work(*finisher);
+    }
+    unsigned gaveUp() const override { return finisher ? finisher->gaveUp() : 0; }
+    Plan resolve() override { return engine::resolve(session); }
+    bool holds(const Plan& plan) const override { return stands(plan, session); }
+    void checkCovered(const Plan& plan) override {
+        // A new record never replaces an unfinished one that this run does not take over.
+        if (finisher) finisher->checkCovered(plan.packages);
+    }
+    void checkPackageSet(const std::vector<std::string>& holdPackages) override {
+        session.backEnd().checkPackageSet(holdPackages);
+    }
+    void installReportTool() override { ReportError::install_report_tool(); }
+    void keepStatusServer() override { keep_status_server(); }
+    void repairPackageSystem() override { session.backEnd().repairPackageSystem(); }
+    void install(bool systemOnly, LedgerPen& pen) override { session.backEnd().install(systemOnly, pen); }
+    void startTiming() override { timing.emplace(); }
+    void reportTime(bool withComponents, bool succeeded) override {
+        if (timing) timing->report(session.inventory(), withComponents ? session.components() : nullptr, succeeded);
+        timing.reset();
+    }
+    void forgetInstalledDetails() override { fileops::remove(SourceSysRPM::CACHE_FILE); }
+    void record(LedgerPen& pen) override {
+        checked_pointer(session.inventory())->calculateReleasesState(session.repository());
+        patches().cleanInstalledMUDB(session.inventory(), pen);
+    }
+    bool installPatches(LedgerPen& pen) override {
+        return patches().installPatches(session.installer(), session.repository(), pen);
+    }
+    error patchRefusal(const error& failure) override {
+        OpenWork work;
+        return OpenWorkFinisher::followUpRefusal(failure, work);
+    }
+    std::string owedWorkRefusal() override {
+        return owed_work_refusal(catalog_text("open_work_left_owed"), session.components());
+    }
+
+private:
+    MicroUpdateManager& patches() { return *checked_pointer(session.patches()); }
+
+    Session& session;
+    std::optional<OpenWorkFinisher> finisher;
+    std::optional<TimeReport> timing;
+};
 
 }  // namespace
 
-Outcome run(Session& session, const FrontEnd& frontEnd) {
-    // The steps the lower layers report as happened are written by this run alone.
-    LedgerWriter ledgerWriter;
-    const StepReport::Registration writes(&ledgerWriter);
-    Installer& installer = *checked_pointer(session.installer);
-    MicroUpdateManager& patches = *checked_pointer(session.patches);
-    std::optional<OpenWorkFinisher> finisher;
-    bool finishedOwed = false;
-    bool patched = false;
-    cpkgs_t* resolved = nullptr;
+Next finish_row(RunState& run) {
+    run.finishedOwed = run.parts.finishOwedWork(run.pen);
+    return Next::GO_ON;
+}
+
+Next resolve_row(RunState& run) {
+    // A plan that the front end showed is taken while the back end holds it; the run resolves its
+    // own otherwise.
+    if (!run.plan || !run.parts.holds(*run.plan)) run.plan = run.parts.resolve();
+    const Plan& plan = *run.plan;
+    run.parts.checkCovered(plan);
+    if (run.frontEnd.show && !run.frontEnd.show(plan)) return Next::STOP;
+    return plan.empty() ? Next::NO_PACKAGES : Next::GO_ON;
+}
+
+Next check_row(RunState& run) {
+    const Plan& plan = *run.plan;
+    run.parts.checkPackageSet(run.frontEnd.holdPackages);
+    // What the front end did not show, the log tells.
+    if (run.frontEnd.logsComponents) {
+        if (!plan.addedComponents.empty())
+            Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(plan.addedComponents);
+        if (!plan.removedComponents.empty())
+            Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(plan.removedComponents);
+    }
+    if (run.frontEnd.beforeChange) run.frontEnd.beforeChange(plan);
+    run.parts.installReportTool();
+    return Next::GO_ON;
+}
+
+Next repair_row(RunState& run) {
+    // From here on the run changes the system: progress queries are answered after its end too.
+    run.parts.keepStatusServer();
+    run.parts.repairPackageSystem();
+    return Next::GO_ON;
+}
+
+Next install_row(RunState& run) {
+    run.parts.startTiming();
+    try {
+        run.parts.install(run.frontEnd.systemOnly, run.pen);
+    } catch (...) {
+        run.parts.reportTime(true, false);
+        throw;
+    }
+    run.parts.reportTime(true, true);
+    run.parts.forgetInstalledDetails();
+    return Next::GO_ON;
+}
+
+Next record_row(RunState& run) {
+    run.parts.record(run.pen);
+    return Next::GO_ON;
+}
+
+Next patches_row(RunState& run) {
+    // The run that gives the patches up does not apply them.
+    if ((run.parts.gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
+    run.parts.startTiming();
+    try {
+        run.patched = run.parts.installPatches(run.pen);
+    } catch (const interruption&) {
+        throw;
+    } catch (const error& e) {
+        // A failing patch follow-up is owed work: the one refusal names it and the ways out.
+        if (e.hasFlag(error::FLAG_LOGGED)) throw;
+        throw run.parts.patchRefusal(e);
+    }
+    if (run.patched) run.parts.reportTime(false, true);
+    return Next::GO_ON;
+}
+
+Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::optional<Plan> plan) {
+    RunState state{parts, frontEnd, pen, std::move(plan)};
     Stopwatch stopwatch;
     stopwatch.start();
-
-    std::map<Step, Transaction::Body> bodies;
-    if (frontEnd.finishesOwedWork) {
-        bodies[Step::FINISH] = [&] {
-            confirm(session);
-            // What microupdates.xml of an earlier version still owes is finished from the ledger.
-            patches.foldOwedMarks();
-            finisher.emplace(session.installer, session.repository, session.patches, session.components);
-            finishedOwed = finish_owed_work(*finisher);
-            return Next::GO_ON;
-        };
-    }
-    bodies[Step::RESOLVE] = [&] {
-        resolved = frontEnd.resolvedAlready ? &installer.getResolvedList() : &installer.resolve();
-        // A run that installs packages applies their patches as they come; one without packages
-        // keeps a reinstallation of patches that was asked for.
-        if (!frontEnd.resolvedAlready && !resolved->empty()) patches.setForceReinstall(false);
-        // A new record never replaces an unfinished one that this run does not take over.
-        if (finisher) finisher->checkCovered(*resolved);
-        if (frontEnd.resolved && !frontEnd.resolved(*resolved)) return Next::STOP;
-        return resolved->empty() ? Next::NO_PACKAGES : Next::GO_ON;
+    const auto row = [&state](Next (*body)(RunState&)) { return [&state, body] { return body(state); }; };
+    std::map<Step, Transaction::Body> bodies{
+        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},   {Step::REPAIR, row(repair_row)},
+        {Step::INSTALL, row(install_row)}, {Step::RECORD, row(record_row)}, {Step::PATCHES, row(patches_row)},
     };
-    bodies[Step::CHECK] = [&] {
-        installer.checkPackageSet(frontEnd.holdPackages);
-        // What the front end did not show before its resolution, the log tells.
-        if (frontEnd.tellComponents) {
-            frontEnd.tellComponents(*resolved);
-        } else if (!frontEnd.resolvedAlready && session.components != nullptr) {
-            const std::vector<std::string> added = session.components->needAlsoInstall(*resolved);
-            if (!added.empty()) Log::Line(0) << catalog_text("added_comps_by_deps") << quoted_list(added);
-            const std::vector<QzComponent*> removed =
-                session.components->needAlsoRemove(*resolved, session.repository, nullptr);
-            if (!removed.empty()) Log::Line(0) << catalog_text("removed_comps_by_deps") << components_list(removed);
-        }
-        if (frontEnd.beforeChange) frontEnd.beforeChange(*resolved);
-        ReportError::install_report_tool();
-        return Next::GO_ON;
-    };
-    bodies[Step::REPAIR] = [&] {
-        // From here on the run changes the system: progress queries are answered after its end too.
-        keep_status_server();
-        confirm(session);
-        installer.repairPackageSystem();
-        return Next::GO_ON;
-    };
-    bodies[Step::INSTALL] = [&] {
-        TimeReport report;
-        try {
-            installer.install(frontEnd.systemOnly);
-        } catch (...) {
-            report.report(session.inventory, session.components, false);
-            throw;
-        }
-        report.report(session.inventory, session.components, true);
-        // The details of the installed packages read before the installation are stale now.
-        fileops::remove(SourceSysRPM::CACHE_FILE);
-        return Next::GO_ON;
-    };
-    bodies[Step::RECORD] = [&] {
-        checked_pointer(session.inventory)->calculateReleasesState(session.repository);
-        patches.cleanInstalledMUDB(session.inventory);
-        return Next::GO_ON;
-    };
-    bodies[Step::PATCHES] = [&] {
-        // The run that gives the patches up does not apply them.
-        if (finisher && (finisher->gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
-        TimeReport report;
-        try {
-            patched = patches.installPatches(session.installer, session.repository);
-        } catch (const interruption&) {
-            throw;
-        } catch (const error& e) {
-            // A failing patch follow-up is owed work: the one refusal names it and the ways out.
-            if (e.hasFlag(error::FLAG_LOGGED)) throw;
-            OpenWork work;
-            throw OpenWorkFinisher::followUpRefusal(e, work);
-        }
-        if (patched) report.report(session.inventory, nullptr, true);
-        return Next::GO_ON;
-    };
-
-    const Transaction::Result result = Transaction::run(bodies);
+    if (frontEnd.finishesOwedWork) bodies[Step::FINISH] = row(finish_row);
+    // The configuration changes that waited for the admin's consent take effect before the first
+    // step that changes the system.
+    const Transaction::Result result = Transaction::run(bodies, [&parts] { parts.confirmConfiguration(); });
     if (!result.taken.empty() && result.taken.back() != Step::RESOLVE) {
         const double seconds = stopwatch.stop();
         Log::Line(2) << catalog_text("Setwright") << ": installation time " << seconds << " sec.";
     }
     if (frontEnd.finishesOwedWork) {
-        const std::string refusal = owed_work_refusal(catalog_text("open_work_left_owed"), session.components);
+        const std::string refusal = parts.owedWorkRefusal();
         if (!refusal.empty()) {
             Log::Line(0) << refusal;
             if (frontEnd.refuse) frontEnd.refuse(refusal);
@@ -149,7 +190,14 @@ Outcome run(Session& session, const FrontEnd& frontEnd) {
         Log::Line(0) << catalog_text("install_ok");
         return Outcome::INSTALLED;
     }
-    return patched || finishedOwed ? Outcome::FINISHED : Outcome::NOTHING;
+    return state.patched || state.finishedOwed ? Outcome::FINISHED : Outcome::NOTHING;
+}
+
+Outcome run(Session& session, const FrontEnd& frontEnd, std::optional<Plan> plan) {
+    // The ledger is open for writing while the run lasts; its pen goes down to each step.
+    LedgerOpening ledger;
+    SessionParts parts(session);
+    return run(parts, frontEnd, ledger.pen(), std::move(plan));
 }
 
 bool finish_owed_work(OpenWorkFinisher& finisher) {

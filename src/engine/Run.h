@@ -1,50 +1,39 @@
-// One run of the installation for every front end: the session of the run's objects and the
-// transaction that takes the steps of the table (finish owed work, resolve, check, repair, install,
-// record, patches). The command line, the text wizard and web mode ask and show; they never take a
-// step themselves.
+// One run of the installation for every front end: the rows of the step table (finish owed work,
+// resolve, check, repair, install, record, patches), each a function of its own, taken in the
+// table's order on the session's objects. The command line, the text wizard and web mode ask and
+// show; they never take a step themselves.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Plan.h"
 #include "engine/Transaction.h"
-#include "packages/Package.h"
 
-class BuildManager;
 class ComponentManager;
-class Installer;
-class MicroUpdateManager;
+class LedgerPen;
 class OpenWorkFinisher;
-class Repository;
-class SystemSpecificConfigurator;
+class error;
 
 namespace engine {
 
-// The objects of a run, owned by the front end that made them.
-struct Session {
-    BuildManager* inventory = nullptr;
-    ComponentManager* components = nullptr;
-    Repository* repository = nullptr;
-    SystemSpecificConfigurator* configurator = nullptr;
-    Installer* installer = nullptr;
-    MicroUpdateManager* patches = nullptr;
-};
+class Session;
 
 // What differs between the front ends.
 struct FrontEnd {
     // The run finishes what an earlier run left owed before its own work (a listing does not).
     bool finishesOwedWork = true;
-    // The front end resolved the packages already to show them; the run takes that list.
-    bool resolvedAlready = false;
-    // Once the packages are resolved: may end the process itself (a dry run's listing), raise to
-    // refuse, or answer false to end the run here without changing anything more.
-    std::function<bool(const cpkgs_t&)> resolved;
-    // Says which components the resolution brings or takes beside those asked for; without it, the
-    // log's general lines say so.
-    std::function<void(const cpkgs_t&)> tellComponents;
-    // The front end's own checks and questions before the first change; raises to refuse.
-    std::function<void(const cpkgs_t&)> beforeChange;
+    // The log names the components that the plan adds to the run or takes with it; a front end that
+    // showed them itself leaves it off.
+    bool logsComponents = false;
+    // Shows the plan that the run takes, before anything of the run's own changes: may end the
+    // process itself (a dry run's listing), raise to refuse, or answer false to end the run here
+    // without changing anything more.
+    std::function<bool(const Plan&)> show;
+    // The front end's own checks before the first change; raises to refuse.
+    std::function<void(const Plan&)> beforeChange;
     // How the front end ends a run refused for the work it leaves owed; without it, the refusal is
     // raised as an error.
     std::function<void(const std::string&)> refuse;
@@ -63,9 +52,76 @@ enum class Outcome {
     STOPPED,
 };
 
-// Takes the run's steps in the table's order. A run that finishes owed work and leaves some owed
-// raises the refusal that names the ways out: it never ends as a success.
-Outcome run(Session& session, const FrontEnd& frontEnd);
+// What the rows ask of the session's objects: the session's own (run() below), or a test's fakes.
+class RunParts {
+public:
+    virtual ~RunParts() = default;
+    // The configuration changes that waited for the admin's consent take effect.
+    virtual void confirmConfiguration() = 0;
+    // Finishes what the ledger owes, the owed marks of an earlier version folded in first; true when
+    // there was owed or given-up work that it acted on.
+    virtual bool finishOwedWork(LedgerPen& pen) = 0;
+    // The steps that the finishing gave up (--abandon-unfinished): the run takes none of them.
+    virtual unsigned gaveUp() const = 0;
+    // A resolution of the model, and whether a plan is still the one the back end holds.
+    virtual Plan resolve() = 0;
+    virtual bool holds(const Plan& plan) const = 0;
+    // The packages of each owed entry that the run's own package step takes must be in the plan, or
+    // the run is refused.
+    virtual void checkCovered(const Plan& plan) = 0;
+    // Refuses held packages and downgrades.
+    virtual void checkPackageSet(const std::vector<std::string>& holdPackages) = 0;
+    // The error-report sender is put in place before the first change.
+    virtual void installReportTool() = 0;
+    // From here on the run changes the system: progress queries are answered after its end too.
+    virtual void keepStatusServer() = 0;
+    virtual void repairPackageSystem() = 0;
+    virtual void install(bool systemOnly, LedgerPen& pen) = 0;
+    // An entry of the time statistics begins, and ends with the run's components or without them.
+    virtual void startTiming() = 0;
+    virtual void reportTime(bool withComponents, bool succeeded) = 0;
+    // The details of the installed packages read before the installation are stale now.
+    virtual void forgetInstalledDetails() = 0;
+    // What is installed now, in the inventory and in the record of installed patches.
+    virtual void record(LedgerPen& pen) = 0;
+    virtual bool installPatches(LedgerPen& pen) = 0;
+    // A failing patch follow-up, as the refusal of the entry that owes it.
+    virtual error patchRefusal(const error& failure) = 0;
+    // When work is owed now: the refusal that names it and the ways out; empty otherwise.
+    virtual std::string owedWorkRefusal() = 0;
+};
+
+// What the rows share while a run lasts.
+struct RunState {
+    RunParts& parts;
+    const FrontEnd& frontEnd;
+    LedgerPen& pen;
+    // The plan that the front end handed over, then the one the run takes.
+    std::optional<Plan> plan;
+    // The finishing of owed work acted on some.
+    bool finishedOwed = false;
+    bool patched = false;
+};
+
+// The rows of the table that take a body in a run (the post actions and the extensions are taken by
+// the install row, in one transaction with the package tool). Each answers what the rest of the
+// run does next.
+Next finish_row(RunState& run);
+Next resolve_row(RunState& run);
+Next check_row(RunState& run);
+Next repair_row(RunState& run);
+Next install_row(RunState& run);
+Next record_row(RunState& run);
+Next patches_row(RunState& run);
+
+// Takes the rows in the table's order with the session's objects. A front end that showed its plan
+// before the run (and had the admin's consent) hands it over, and the run takes it while it stands;
+// without one the run resolves the plan after the owed work is finished, and shows it through
+// FrontEnd::show. A run that finishes owed work and leaves some owed raises the refusal that names
+// the ways out: it never ends as a success.
+Outcome run(Session& session, const FrontEnd& frontEnd, std::optional<Plan> plan = std::nullopt);
+// The same with any parts, the ledger written with the pen.
+Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::optional<Plan> plan = std::nullopt);
 
 // Finishes what the ledger owes, each entry walked by the run's step table (Transaction::finish);
 // true when there was owed or given-up work that the run acted on.

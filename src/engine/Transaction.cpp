@@ -29,13 +29,18 @@ const StepSpec& spec_of(Step step) {
     throw INTERNAL_ERROR;
 }
 
-Transaction::Result Transaction::run(const std::map<Step, Body>& bodies) {
+Transaction::Result Transaction::run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange) {
     Result result;
     bool packages = true;
+    bool changed = false;
     for (const StepSpec& spec : step_table()) {
         if (spec.needsPackages && !packages) continue;
         const auto body = bodies.find(spec.step);
         if (body == bodies.end() || !body->second) continue;
+        if (spec.changesSystem && !changed) {
+            changed = true;
+            if (firstChange) firstChange();
+        }
         const Next next = body->second();
         result.taken.push_back(spec.step);
         if (spec.step == Step::INSTALL) result.installedPackages = true;

@@ -22,7 +22,8 @@ struct StepSpec {
     const char* name;
     // Taken only when the run has packages of its own to install.
     bool needsPackages;
-    // Changes the system: from the first such step on, the run owes what it started.
+    // Changes the system: what waited for the admin's consent is made before the first such step
+    // that a run takes.
     bool changesSystem;
     // The steps of the ledger that the row takes: an entry owes them until they happened. Before
     // each, dpkg must hold what the entry needs (its packages installed at its release, or a
@@ -57,9 +58,10 @@ public:
         bool stopped = false;
         bool installedPackages = false;
     };
-    // Takes each step of the table that has a body, in the table's order; a step that raises ends
-    // the run with its error.
-    static Result run(const std::map<Step, Body>& bodies);
+    // Takes each step of the table that has a body, in the table's order, calling firstChange (when
+    // given) once before the first of them that changes the system; a step that raises ends the run
+    // with its error.
+    static Result run(const std::map<Step, Body>& bodies, const std::function<void()>& firstChange = {});
 
     // Finishes one entry of the ledger by the table: before each step it owes, what dpkg holds is
     // read and the step decided (owed_steps::decide); a step whose state does not let it never

@@ -85,7 +85,7 @@ cpkgs_t& InstallUp2date::resolve() {
     return resolvedList;
 }
 
-void InstallUp2date::install(bool systemOnly) {
+void InstallUp2date::install(bool systemOnly, LedgerPen&) {
     Progress progress;
     progress.stage(Progress::STAGE_INST, 1);
     progress.step("install", catalog_text("installling_pkgs"));

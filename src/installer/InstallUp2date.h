@@ -19,7 +19,7 @@ public:
 
     cpkgs_t& resolve() override;
     // Prep actions, packages, post actions; no download and no extension packages.
-    void install(bool systemOnly) override;
+    void install(bool systemOnly, LedgerPen& pen) override;
     void installPackages(const cpkgs_t& list, bool skipBuildPackages) override;
 
     // "vmz-updates..." and "vmz-hotfix..." packages.

@@ -5,6 +5,7 @@
 
 #include "common/Bootstrapper.h"
 #include "common/KeptBuilds.h"
+#include "common/LedgerPen.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -13,7 +14,6 @@
 #include "common/Regexp.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
-#include "common/StepReport.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -157,7 +157,7 @@ Installer::Installer(Repository* repository_, ComponentManager* componentManager
 
 Installer::~Installer() = default;
 
-void Installer::install(bool systemOnly) {
+void Installer::install(bool systemOnly, LedgerPen& pen) {
     // Before any package changed and before the record of owed work is opened: a failed download
     // owes nothing, and the same command starts over.
     try {
@@ -198,7 +198,7 @@ void Installer::install(bool systemOnly) {
     // The descriptions that the owed actions come from are kept before the ledger names them.
     owed_actions::keep(*checked_pointer(componentManager), owed.postActions,
                        KeptBuilds(KeptBuilds::besideRecord(openWork.path())));
-    StepReport::opened(owed);
+    pen.opened(owed);
     bool stoppedHalfWay = false;
     {
         // The package tool and the steps that belong with it (post actions, extensions, the record
@@ -210,7 +210,7 @@ void Installer::install(bool systemOnly) {
             if (fullRun) installPrep();
         } catch (const interruption&) {
             // Stopped before the bootstrapper packages started: nothing owed.
-            if (!transaction.toolStarted()) StepReport::dropped(owed);
+            if (!transaction.toolStarted()) pen.dropped(owed);
             throw;
         } catch (const error&) {
             // Its packages ended half-way by whoever stopped the run, as below.
@@ -222,7 +222,7 @@ void Installer::install(bool systemOnly) {
             if (!stoppedHalfWay) installPackages(resolvedList, systemOnly && !ignoreSystemOnly);
         } catch (const interruption&) {
             // Stopped before the tool started: nothing to roll back, and nothing owed.
-            if (!transaction.toolStarted()) StepReport::dropped(owed);
+            if (!transaction.toolStarted()) pen.dropped(owed);
             throw;
         } catch (const error&) {
             // A tool that failed while a stop waited was ended by whoever stopped the run: its
@@ -240,13 +240,13 @@ void Installer::install(bool systemOnly) {
             std::vector<OpenWork::Record> writtenOff;
             for (const OpenWork::Record& replaced : replacedWork)
                 if (!OpenWork::sameEntry(replaced, owed)) writtenOff.push_back(replaced);
-            StepReport::happened(owed, OpenWork::PACKAGES, std::move(writtenOff));
+            pen.happened(owed, OpenWork::PACKAGES, std::move(writtenOff));
             for (const OpenWork::Record& replaced : replacedWork)
                 Log::Line(0) << catalog_text("open_work_written_off_now", replaced_name(replaced),
                                              OpenWork::stepNames(replaced.remaining));
             replacedWork.clear();
             if (!removedWithComponents.empty())
-                writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun);
+                writeOffRemovedActions(openWork, *takenOver, owed, removedWithComponents, fullRun, pen);
             // Each step that belongs with the packages runs only on what dpkg holds now, as the
             // finishing of an earlier run's entry does.
             if (fullRun) {
@@ -254,12 +254,12 @@ void Installer::install(bool systemOnly) {
                 installPost();
             }
             // A run that takes no post step leaves the carried actions owed.
-            if (fullRun || carriedActions.empty()) StepReport::happened(owed, OpenWork::POST);
+            if (fullRun || carriedActions.empty()) pen.happened(owed, OpenWork::POST);
             if (!systemOnly) {
                 checkOwnStep(owed, OpenWork::EXTENSIONS);
                 extensions.install(resolvedList);
             }
-            StepReport::happened(owed, OpenWork::EXTENSIONS);
+            pen.happened(owed, OpenWork::EXTENSIONS);
         }
     }
     if (stoppedHalfWay) {
@@ -278,7 +278,6 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
     const bool installs = record_release(components, record);
     // The next run shows it as the command to run: it pastes as it is, a secret as a placeholder.
     record.command = pastable_command_line(saved_argc, saved_argv);
-    record.repair = package_repair_command(configurator);
     record.remaining = OpenWork::PACKAGES | OpenWork::RECORD | OpenWork::PATCHES;
     for (const Package* p : resolvedList) {
         if (is_extension(p)) {
@@ -375,7 +374,7 @@ std::vector<OpenWork::Action> Installer::carryOwedActions(const OpenWork::Record
 
 void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier,
                                        const OpenWork::Record& owed, const std::vector<OpenWork::Action>& actions,
-                                       bool postStep) {
+                                       bool postStep, LedgerPen& pen) {
     std::optional<OpenWork::Record> record;
     for (OpenWork::Record& entry : openWork.entries(false))
         if (OpenWork::sameEntry(entry, owed)) record = std::move(entry);
@@ -388,9 +387,9 @@ void Installer::writeOffRemovedActions(OpenWork& openWork, const OpenWork::Recor
     }
     if (record->postActions.empty() && !postStep) record->remaining &= ~static_cast<unsigned>(OpenWork::POST);
     if (record->remaining == 0)
-        StepReport::dropped(*record);
+        pen.dropped(*record);
     else
-        StepReport::opened(*record);
+        pen.opened(*record);
     Log::Line(0) << catalog_text("open_work_actions_written_off", replaced_name(earlier), joined(components));
 }
 

@@ -14,6 +14,7 @@
 #include "packages/Package.h"
 
 class ComponentManager;
+class LedgerPen;
 class error;
 class ProductsProgress;
 class Repository;
@@ -37,7 +38,8 @@ public:
     // Refuses held packages and downgrades; each entry of the hold list is a POSIX extended
     // expression searched anywhere in a name.
     virtual void checkPackageSet(const std::vector<std::string>& holdList);
-    virtual void install(bool systemOnly);
+    // Each step of the ledger that the installation takes is written with the run's pen.
+    virtual void install(bool systemOnly, LedgerPen& pen);
     // The record of an earlier run that this run's own work replaces (it removes the product or
     // installs another release): install() writes it off by its own record, never earlier.
     void replaceOpenWork(const OpenWork::Record& record) { replacedWork.push_back(record); }
@@ -96,7 +98,7 @@ protected:
                                                    const std::string& recordPath, OpenWork::Record& owed);
     // Once the package step has removed their components: their owed actions are written off.
     void writeOffRemovedActions(OpenWork& openWork, const OpenWork::Record& earlier, const OpenWork::Record& owed,
-                                const std::vector<OpenWork::Action>& actions, bool postStep);
+                                const std::vector<OpenWork::Action>& actions, bool postStep, LedgerPen& pen);
     // Before a step that belongs with the packages: dpkg must hold what the run's own entry needs
     // for it (its packages installed at its release, a removal's gone), or the run is refused.
     void checkOwnStep(const OpenWork::Record& entry, unsigned step);

@@ -9,12 +9,12 @@
 
 #include "common/Bootstrapper.h"
 #include "common/KeptBuilds.h"
+#include "common/LedgerPen.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
-#include "common/StepReport.h"
 #include "common/Version.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
@@ -306,8 +306,14 @@ std::string OpenWorkFinisher::refusal(const OpenWork::Record& record, const std:
 }
 
 OpenWorkFinisher::OpenWorkFinisher(Installer* installer_, Repository* repository_, MicroUpdateManager* patches_,
-                                   const ComponentManager* components_)
-    : installer(installer_), repository(repository_), patches(patches_), components(components_) {}
+                                   const ComponentManager* components_, LedgerPen* pen_)
+    : writer(pen_), installer(installer_), repository(repository_), patches(patches_), components(components_) {}
+
+LedgerPen& OpenWorkFinisher::pen() const {
+    // A reader that was handed no pen never takes a step.
+    if (writer == nullptr) throw INTERNAL_ERROR;
+    return *writer;
+}
 
 std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
     OpenWork work;
@@ -320,7 +326,7 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
     if (options.clearAbandoned) {
         const OpenWork::Ledger given = work.givenUp();
         if (!given.empty()) {
-            StepReport::cleared();
+            pen().cleared();
             acted = true;
             for (const OpenWork::Record& entry : given)
                 Log::Line(0) << catalog_text("open_work_given_up_cleared", release_name(entry),
@@ -473,13 +479,13 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
         throw e;
     }
     if (leaving.empty()) {
-        StepReport::happened(entry, OpenWork::POST);
+        pen().happened(entry, OpenWork::POST);
         takenNow |= OpenWork::POST;
         note_open_work_taken(OpenWork::stepNames(takenNow));
     } else if (!taking.empty()) {
         OpenWork::Record left = entry;
         left.postActions = leaving;
-        StepReport::opened(left);
+        pen().opened(left);
     }
 }
 
@@ -489,7 +495,7 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
     Repository& repo = *checked_pointer(repository);
     // What is taken is told by a stop of this run before its own package step.
     const auto took = [this, &entry](unsigned step) {
-        StepReport::happened(entry, step);
+        pen().happened(entry, step);
         takenNow |= step;
         note_open_work_taken(OpenWork::stepNames(takenNow));
     };
@@ -524,7 +530,7 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
         // a stop of this run before its own package step must not be told that the run's packages
         // and patches are complete.
         try {
-            patches->installPatches(installer, repository);
+            patches->installPatches(installer, repository, pen());
         } catch (const interruption&) {
             // Stopped in it: the patches it applied are told.
             forget_patch_step_done();
@@ -585,7 +591,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
         }
         case Transition::WRITE_OFF:
             // Nothing of it can be done any more, as dpkg shows: no give-up is needed.
-            StepReport::dropped(entry);
+            pen().dropped(entry);
             Log::Line(0) << catalog_text(
                 held == Held::NEWER_RELEASE ? "open_work_moot_newer" : "open_work_moot_removed", entryName(entry),
                 OpenWork::stepNames(entry.remaining), held_list(entry, lastStates));
@@ -611,7 +617,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
         }
         case Transition::GIVE_UP:
             // Given up is a state: named until the admin clears it.
-            StepReport::givenUp(entry);
+            pen().givenUp(entry);
             givenUpNow |= entry.remaining;
             Log::Line(0) << catalog_text("open_work_abandoned", entryName(entry), OpenWork::stepNames(entry.remaining),
                                          file);

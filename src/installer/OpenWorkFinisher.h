@@ -20,6 +20,7 @@
 
 class ComponentManager;
 class Installer;
+class LedgerPen;
 class MicroUpdateManager;
 class Repository;
 
@@ -41,9 +42,10 @@ public:
     static RunIntent intentOf(const ComponentManager& components, const std::string& productId, bool abandons);
 
     // The patch manager may be null (the patch step is then left to the run's own); the component
-    // manager tells what the run itself does (null: the run only finishes).
+    // manager tells what the run itself does (null: the run only finishes). What it takes is written
+    // with the run's pen; one without a pen only reads (a listing, the check of a run's own step).
     OpenWorkFinisher(Installer* installer, Repository* repository, MicroUpdateManager* patches,
-                     const ComponentManager* components = nullptr);
+                     const ComponentManager* components = nullptr, LedgerPen* pen = nullptr);
 
     // Begins the finishing of a run that changes the system: forgets what was given up when the
     // admin asks, names what stays given up. The entries that owe steps, in the ledger's order.
@@ -113,6 +115,10 @@ private:
     // The run's own package step removes what the entry still holds, when no loaded product does.
     void removeWhatIsLeft(const OpenWork::Record& entry, const std::vector<std::string>& present);
 
+    // The run's pen; raises an internal error without one.
+    LedgerPen& pen() const;
+
+    LedgerPen* writer;
     Installer* installer;
     Repository* repository;
     MicroUpdateManager* patches;

@@ -485,16 +485,16 @@ void YumConfigurator::checkSystemYum() {
     }
 }
 
-void YumConfigurator::ensureYumReady() {
+void YumConfigurator::ensureYumReady(LedgerPen& pen) {
     if (!checked_pointer(sourceManager)->getYumMinimalVersion().empty()) {
-        checkYumMinimalVersion();
+        checkYumMinimalVersion(pen);
     } else {
         checkSystemYum();
     }
     Log::Line(2) << "Notice: seems yum is ready to use.";
 }
 
-void YumConfigurator::checkYumMinimalVersion() {
+void YumConfigurator::checkYumMinimalVersion(LedgerPen& pen) {
     const std::string minimal = checked_pointer(sourceManager)->getYumMinimalVersion();
     const Package* installed = checked_pointer(repository)->findInstalled(StringPool::intern(YUM_NAME));
     if (installed && !(*installed->getVersion() < Version(minimal))) {
@@ -508,10 +508,10 @@ void YumConfigurator::checkYumMinimalVersion() {
             "at least " + minimal + " from " + mask_url_passwords(sourceManager->getYumSource()));
         return;
     }
-    installYumFromSource();
+    installYumFromSource(pen);
 }
 
-void YumConfigurator::installYumFromSource() {
+void YumConfigurator::installYumFromSource(LedgerPen& pen) {
     Log::Line(0) << catalog_text("process_update_yum");
     SourceManager& runSources = *checked_pointer(sourceManager);
     const OptionValues& options = OptionValues::instance();
@@ -567,7 +567,7 @@ void YumConfigurator::installYumFromSource() {
         InstallRPM installer(&systemRepository, &components, nullptr);
         installer.resolve();
         installer.checkPackageSet(options.holdPackages);
-        installer.install(false);
+        installer.install(false, pen);
         Log::Line(0) << "Yum was successfully installed/upgraded.";
     }
     runSources.reloadSysRpmSource();

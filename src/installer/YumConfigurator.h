@@ -11,6 +11,7 @@
 
 #include "installer/SystemSpecificConfigurator.h"
 
+class LedgerPen;
 class Opsys;
 class Repository;
 class RPMPackage;
@@ -34,12 +35,13 @@ public:
     ~YumConfigurator() override;
 
     // Makes sure a usable yum is installed before the configurator is used: from the yum update
-    // source of the loaded builds when they name one, else the system's own.
-    void ensureYumReady();
+    // source of the loaded builds when they name one, else the system's own. An installation of yum
+    // is a package step of the run: its steps are written with the run's pen.
+    void ensureYumReady(LedgerPen& pen);
     // Makes sure yum is installed, and on CentOS 5 recent enough, updating it by the system.
     void checkSystemYum();
     // Installs yum from the update source when the installed one is older than the builds need.
-    void checkYumMinimalVersion();
+    void checkYumMinimalVersion(LedgerPen& pen);
 
     void doReconfigureSystem() override;
     void prepareAvailablePackagesList(const std::vector<std::string>& names) override;
@@ -88,7 +90,7 @@ private:
     std::string enableRepoOptions() const;
     void installProgram();
     void updateYumBySystem();
-    void installYumFromSource();
+    void installYumFromSource(LedgerPen& pen);
 
     SourceManager* sourceManager;
     Repository* repository;

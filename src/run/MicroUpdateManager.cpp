@@ -2,6 +2,7 @@
 
 #include "common/Bootstrapper.h"
 #include "common/ChildProcess.h"
+#include "common/LedgerPen.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/OptionValues.h"
@@ -10,7 +11,6 @@
 #include "common/ProgressValueRender.h"
 #include "common/RunState.h"
 #include "common/SecretArguments.h"
-#include "common/StepReport.h"
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/tinybind.h"
@@ -225,7 +225,8 @@ bool MicroUpdateManager::isPatchUnsafe() {
     return check.hasOldReinstall;
 }
 
-void MicroUpdateManager::apply(const Installer* installer, const Repository* repository, const std::string& productId) {
+void MicroUpdateManager::apply(const Installer* installer, const Repository* repository, const std::string& productId,
+                               LedgerPen& pen) {
     for (const auto& entry : table) {
         const auto& last = *entry.patches.rbegin();
         for (const auto& patch : entry.patches) {
@@ -246,7 +247,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
         void visit(std::weak_ptr<MUPatch> patch, QzComponent*, int) override { patch.lock()->prepare(); }
     } prepare;
     struct Apply : Visitor {
-        Apply(const Installer* i, const Repository* r) : installer(i), repository(r) {}
+        Apply(const Installer* i, const Repository* r, LedgerPen& p) : installer(i), repository(r), pen(p) {}
         void visit(std::weak_ptr<MUPatch> weak, QzComponent* base, int) override {
             // Between patches a stop takes effect; a patch begun is applied whole.
             check_interruption();
@@ -259,8 +260,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
                 // Owed before the patch changes anything (where no ledger can be kept, nothing is
                 // changed): a run cut short from here on leaves the product's follow-up and the
                 // restart to the next run, and the patch too until it is recorded.
-                StepReport::owed(release_entry(patch->getProductId(), patch->getProductVersion()),
-                                 OpenWork::PATCH_FOLLOW_UPS);
+                pen.owed(release_entry(patch->getProductId(), patch->getProductVersion()), OpenWork::PATCH_FOLLOW_UPS);
                 patch->apply();
                 MUInstalledDB::instance().flush();
             }
@@ -269,7 +269,8 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
         }
         const Installer* installer;
         const Repository* repository;
-    } applyVisitor(installer, repository);
+        LedgerPen& pen;
+    } applyVisitor(installer, repository, pen);
 
     accept(check, productId);
     accept(prepare, productId);
@@ -277,31 +278,30 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     renderer->finish();
 }
 
-void MicroUpdateManager::foldOwedMarks() {
+void MicroUpdateManager::foldOwedMarks(LedgerPen& pen) {
     MUInstalledDB& db = MUInstalledDB::instance();
     if (!db.anyOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART)) return;
     // The ledger first, then the marks go: a kill in between folds them in again, to the same.
-    OpenWork ledger;
     for (const MUInstalledDB::product_t& product : db.products) {
         unsigned steps = 0;
         if (product.owed & MUInstalledDB::OWED_POST_PATCH) steps |= OpenWork::POST_PATCH;
         if (product.owed & MUInstalledDB::OWED_RESTART) steps |= OpenWork::RESTART;
         if (steps == 0) continue;
         Log::Line(1) << "The patch follow-ups owed for " << product.id << " " << product.version << " by "
-                     << MUInstalledDB::path() << " are kept in " << ledger.path()
+                     << MUInstalledDB::path() << " are kept in " << pen.path()
                      << " now: " << OpenWork::stepNames(steps);
-        StepReport::owed(release_entry(product.id, product.version), steps);
+        pen.owed(release_entry(product.id, product.version), steps);
     }
     db.clearOwed(MUInstalledDB::OWED_POST_PATCH | MUInstalledDB::OWED_RESTART);
     db.flush();
 }
 
-bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository) {
-    foldOwedMarks();
+bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository, LedgerPen& pen) {
+    foldOwedMarks(pen);
     if (OptionValues::instance().skipPatch) {
         // The follow-ups of patches applied earlier stay owed: the run is refused for them.
         Log::Line(1) << "Patches will not be installed since --skip-patch option was specified.";
-        StepReport::happened(OpenWork::PATCHES);
+        pen.happened(OpenWork::PATCHES);
         return false;
     }
     struct Restore {
@@ -341,7 +341,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
                 keep_status_server();
                 publish_patch_step();
                 InterruptionDeferral whole;
-                followUp(entry, base->build);
+                followUp(entry, base->build, pen);
                 followedUp = true;
             }
         } else {
@@ -350,20 +350,20 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
             // Applying a patch changes the system: progress queries are answered after the run too.
             keep_status_server();
             if (!patched) publish_patch_step();
-            apply(installer, repository, entry.productId);
+            apply(installer, repository, entry.productId, pen);
             // Its patches are in and recorded: what the release still owes is the follow-ups alone,
             // also when one of them fails now.
-            StepReport::happened(release_entry(entry.productId, entry.version), OpenWork::PATCHES);
+            pen.happened(release_entry(entry.productId, entry.version), OpenWork::PATCHES);
             {
                 // The product's follow-up belongs with its patches.
                 InterruptionDeferral whole;
-                followUp(entry, base->build);
+                followUp(entry, base->build, pen);
             }
             patched = true;
         }
     }
     // The patches are in: what is left of the step is the follow-ups, each owed on its own.
-    StepReport::happened(OpenWork::PATCHES);
+    pen.happened(OpenWork::PATCHES);
     // A restart that an earlier run owes is done here too, once, even when nothing is patched now.
     if (patched || (owed_follow_ups("", "") & OpenWork::RESTART) != 0) {
         InterruptionDeferral whole;
@@ -375,7 +375,7 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         }
         restartPanelService();
         // Of every entry whose post-patch actions are done: one restart serves them all.
-        StepReport::happened(OpenWork::RESTART);
+        pen.happened(OpenWork::RESTART);
     }
     note_patch_step_done();
     // A stop that waited for the step takes effect before the run says it succeeded.
@@ -384,10 +384,10 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
     return patched || followedUp;
 }
 
-void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build) {
+void MicroUpdateManager::followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen) {
     applyPostMuActions(entry.productId, build);
     // Written off once they ran; the restart stays owed until it has run.
-    StepReport::happened(release_entry(entry.productId, entry.version), OpenWork::POST_PATCH);
+    pen.happened(release_entry(entry.productId, entry.version), OpenWork::POST_PATCH);
 }
 
 void MicroUpdateManager::applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build) {
@@ -430,7 +430,7 @@ void MicroUpdateManager::restartPanelService() {
     }
 }
 
-void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
+void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager, LedgerPen& pen) {
     struct V : BuildManager::Visitor {
         explicit V(const ComponentManager& c) : components(c) {}
         void visitRelease(std::shared_ptr<Release> release) override {
@@ -448,7 +448,7 @@ void MicroUpdateManager::cleanInstalledMUDB(const BuildManager* buildManager) {
     } v(*componentManager);
     buildManager->accept(v);
     MUInstalledDB::instance().flush();
-    StepReport::happened(OpenWork::RECORD);
+    pen.happened(OpenWork::RECORD);
 }
 
 std::shared_ptr<MUPatch> MicroUpdateManager::getLatestPatch(const std::string& productId,

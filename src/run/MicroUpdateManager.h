@@ -15,6 +15,7 @@ class Build;
 class BuildManager;
 class ComponentManager;
 class Installer;
+class LedgerPen;
 class MUEntityFile;
 class QzComponent;
 class Repository;
@@ -65,17 +66,18 @@ public:
     void markComponentsWithMicroUpdates();
     bool needsPatch(const std::string& productId);
     bool isPatchUnsafe();
-    void apply(const Installer* installer, const Repository* repository, const std::string& productId);
+    // The steps of the ledger that the patches take are written with the run's pen.
+    void apply(const Installer* installer, const Repository* repository, const std::string& productId, LedgerPen& pen);
     // True when a product was patched, or a post-patch action or the restart that an earlier run
     // owed was done.
-    bool installPatches(Installer* installer, Repository* repository);
+    bool installPatches(Installer* installer, Repository* repository, LedgerPen& pen);
     void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
     // The product's post-patch actions, then the record that only the restart is owed for it.
-    void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build);
+    void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen);
     void restartPanelService();
-    void cleanInstalledMUDB(const BuildManager* buildManager);
+    void cleanInstalledMUDB(const BuildManager* buildManager, LedgerPen& pen);
     // The owed marks that microupdates.xml of an earlier version holds move into the ledger, once.
-    void foldOwedMarks();
+    void foldOwedMarks(LedgerPen& pen);
     std::shared_ptr<MUPatch> getLatestPatch(const std::string& productId, const std::string& version) const;
     PatchSet getPatches(const std::string& productId, const std::string& version) const;
 

@@ -179,9 +179,9 @@ int kind_of(const QzComponent* component) {
 
 }  // namespace
 
+// The base component was selected, or left to the admin, when the model was prepared
+// (engine::prepare): the page only adds what the required components need.
 DlgComponents::DlgComponents(ComponentManager* components) : components(components) {
-    QzComponent* base = components->getBaseComponent("");
-    if (base && base->getInstallMode() == QzComponent::INSTALL) components->selectBaseComponent();
     ComponentManager::MarkNeedForRequired needed(components);
     components->accept(needed);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,35 +22,30 @@
 #include "common/error.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
-#include "components/LazyAddonProcessor.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
 #include "driver/FrontEndRegistry.h"
+#include "driver/LockedListing.h"
 #include "driver/Options.h"
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
+#include "engine/Plan.h"
 #include "engine/Run.h"
+#include "engine/Session.h"
 #include "installer/Installer.h"
-#include "installer/SystemSpecificConfigurator.h"
-#include "installer/auto_configurator.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildInfFile.h"
-#include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
 #include "inventory/ProductInf3FileGuard.h"
 #include "inventory/Release.h"
 #include "messages/CatalogText.h"
-#include "packages/Repository.h"
-#include "packages/Source.h"
 #include "run/ComponentsExamine.h"
 #include "run/MicroUpdateManager.h"
-#include "sources/FileFetcher.h"
-#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 #include "textui/Dialog.h"
 #include "textui/SimplePages.h"
@@ -85,7 +81,7 @@ struct InventoryFailed {
 
 class Wizard {
 public:
-    Wizard() : options(Options::instance()) {}
+    Wizard() : options(Options::instance()), session({!options.skipCleanup, false}) {}
     ~Wizard();
 
     void run();
@@ -129,18 +125,9 @@ private:
     std::string source;
     std::string target;
 
-    // Released in the order the destructor spells out.
-    checked_autoclean_pointer<Repository> repository;
-    checked_autoclean_pointer<FileFetcher> fetcher;
-    checked_autoclean_pointer<BuildManager> inventory;
-    std::unique_ptr<ComponentManager> components;
-    std::unique_ptr<SourceManager> sources;
-    std::unique_ptr<ParamManager> params;
-    std::unique_ptr<auto_configurator> configurator;
-    BuildLoader::guards_t guards;
-    std::unique_ptr<ComponentsExamine> examine;
-    std::unique_ptr<Installer> installer;
-    std::unique_ptr<MicroUpdateManager> patches;
+    engine::Session session;
+    // The plan of the components chosen last, shown on the pages and handed to the run.
+    std::optional<engine::Plan> plan;
     TextDlgMaker maker;
     std::unique_ptr<Dialog> hello;
     std::unique_ptr<Dialog> advSettings;
@@ -178,32 +165,11 @@ Wizard::~Wizard() {
     releases.reset();
     advSettings.reset();
     hello.reset();
-    patches.reset();
-    installer.reset();
-    examine.reset();
-    // Each guard checks its build description on the server as it goes.
-    guards.clear();
-    // Restores the package tools' configuration while the objects it refers to still exist.
-    configurator.reset();
+    plan.reset();
     // Settings are kept for the next run by a run that went on to change the system; a quit before
-    // that leaves the settings file as it found it, as its last line says.
-    if (params && changesSystem) {
-        try {
-            params->save();
-        } catch (const error& e) {
-            Log::Line(1) << "Unable to save the settings: " << e.getText();
-        }
-    }
-    params.reset();
-    sources.reset();
-    components.reset();
-    // Once the component model is gone: the repository's own readers with their packages and the
-    // dummy packages, then the packages and copies that the loaded build descriptions made.
-    release_repository_readers(repository.get());
-    release_inventory_builds(inventory.get());
-    inventory.reset(nullptr);
-    fetcher.reset(nullptr);
-    repository.reset(nullptr);
+    // that leaves the settings file as it found it, as its last line says. The session releases the
+    // rest.
+    if (changesSystem) session.saveSettings();
 }
 
 int Wizard::ask(Dialog* page) {
@@ -278,7 +244,8 @@ bool Wizard::dispatch() {
 void Wizard::selfUpgrade() {
     const SourceUrl location(source);
     SelfUpgrade::get_new_version(location);
-    char** argv = SelfUpgrade::get_arguments_with_state("textUI", location, target, Downloader::getProxy(), inventory);
+    char** argv =
+        SelfUpgrade::get_arguments_with_state("textUI", location, target, Downloader::getProxy(), session.inventory());
     SelfUpgrade::restart(argv);
 }
 
@@ -307,10 +274,9 @@ void Wizard::step1() {
 void Wizard::setUpInventory() {
     advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
     try {
-        // Nothing has been loaded from the inventory being replaced.
-        release_inventory_builds(inventory.get());
-        create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
-        inventory->selectDefaultProductRelease();
+        plan.reset();
+        create_inventory(SourceUrl(source), target, session);
+        session.inventory()->selectDefaultProductRelease();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         selfUpgrade();
     } catch (const interruption&) {
@@ -325,12 +291,13 @@ void Wizard::setUpInventory() {
         }
         throw InventoryFailed{std::current_exception(), e.getReport()};
     }
-    releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(inventory.get(), repository.get())));
+    releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(session.inventory(), session.repository())));
     releases->advSettings = advSettings.get();
 }
 
 void Wizard::step2() {
     if (done <= 1) setUpInventory();
+    BuildManager* inventory = session.inventory();
     for (const std::string& warning : inventory->getWarnings()) ask(maker.makeMessage(warning));
     last = releases->run();
     if (last != Dialog::DLG_FORWARD) return;
@@ -347,11 +314,7 @@ void Wizard::step2() {
 
 void Wizard::loadBuilds() {
     try {
-        BuildLoader loader(repository.get(), components.get(), fetcher.get(), sources.get(), params.get(),
-                           patches.get(), &guards);
-        loader.webmolderSelected = inventory->isProductSelected("webmolder");
-        inventory->accept(loader);
-        loader.commit();
+        session.loadBuilds();
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         selfUpgrade();
     }
@@ -359,30 +322,14 @@ void Wizard::loadBuilds() {
 
 void Wizard::step3() {
     if (done > 2) return;
-    // What refers to the previous component model goes before it: the back end, the examination
-    // runner, and the configurator, which restores the package tools while its objects still exist.
-    installer.reset();
-    examine.reset();
-    configurator->reset(nullptr);
-    patches.reset();
-    params.reset();
-    sources.reset();
-    components = std::make_unique<ComponentManager>();
-    sources = std::make_unique<SourceManager>(repository.get());
-    params = std::make_unique<ParamManager>();
-    patches = std::make_unique<MicroUpdateManager>(fetcher.get(), components.get());
-    repository->keepSystemPackagesOnly();
+    plan.reset();
     loadBuilds();
     CautionCollector cautions(&maker);
-    inventory->accept(cautions);
-    sources->addExtensionsSource(components.get());
-    sources->addAdditionalSources(options.additionalSources, options.target);
-    configurator->reset(
-        create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
+    session.inventory()->accept(cautions);
+    locked_listing::refuse_if_beside();
     // Nothing that a quit would leave behind before the admin confirms the installation.
-    (*configurator)->deferChanges();
-    (*configurator)->configureSystem();
-    const std::string problem = get_system_configuration_problem(configurator->get());
+    session.setUpPackageSystem(options.additionalSources, engine::Session::Tools::DEFERRED);
+    const std::string problem = get_system_configuration_problem(session.configurator());
     if (!problem.empty() &&
         ask(maker.makeYesNo(problem + "\n" + catalog_text("question_continue"))) == Dialog::DLG_NO) {
         error e(1, 1, 1, 2);
@@ -394,25 +341,14 @@ void Wizard::step3() {
 }
 
 void Wizard::step4() {
+    ComponentManager* components = session.components();
+    BuildManager* inventory = session.inventory();
     if (done < 4) {
-        repository->getBriefInfo();
-        ComponentManager::PreparePackagesList names;
-        components->accept(names);
-        (*configurator)->prepareAvailablePackagesList(names.names);
-        ComponentManager::CheckInstalled installed(repository.get(), configurator->get());
-        components->accept(installed);
-        {
-            ComponentManager::ShriveledRadioGroupsRemover remover(components.get());
-            components->accept(remover);
-            remover.finish();
-        }
-        patches->markComponentsWithMicroUpdates();
-        QzComponent* base = components->getBaseComponent("");
-        if (base && base->getInstallMode() == QzComponent::UPGRADE) components->selectBaseComponent();
+        engine::prepare(session);
         instTypes.reset(static_cast<TextDlgInstTypes*>(maker.makeInstTypes(0, &components->instTypes)));
     }
     if (instTypes->chosenTypes.empty()) {
-        customize = get_selected_install_product_ids(inventory.get());
+        customize = get_selected_install_product_ids(inventory);
         return;
     }
     last = instTypes->run();
@@ -420,13 +356,13 @@ void Wizard::step4() {
     if (instTypes->chosenTypes == chosenTypes && !instTypes->customize && !customizeUsed && done > 3) return;
     done = 3;
     chosenTypes = instTypes->chosenTypes;
-    customize = get_selected_install_product_ids(inventory.get());
+    customize = get_selected_install_product_ids(inventory);
     customizeUsed = false;
     for (const auto& [productId, typeName] : chosenTypes) {
         Log::Line(2) << "Installation types page: product: " << productId << ", installation type: " << typeName;
         set_product_components_request(components->nodes.begin(), components->nodes.end(), QzComponent::REQ_LEAVE,
                                        productId, false);
-        select_components_by_install_type(components.get(), typeName, productId);
+        select_components_by_install_type(components, typeName, productId);
         if (components->instTypes.getProduct(productId).getType(typeName).kind == InstTypes::KIND_CUSTOM)
             customize.insert(productId);
         else
@@ -436,13 +372,14 @@ void Wizard::step4() {
             customizeUsed = true;
         }
     }
-    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    ReportError::set_to_install_report(ToInstallReporter(inventory, components));
     done = 4;
 }
 
 void Wizard::step5() {
+    ComponentManager* components = session.components();
     if (done < 5)
-        componentsPage.reset(static_cast<TextDlgComponents*>(maker.makeComponents(components.get(), inventory.get())));
+        componentsPage.reset(static_cast<TextDlgComponents*>(maker.makeComponents(components, session.inventory())));
     if (customize.empty()) {
         if (done >= 5) return;
     } else {
@@ -459,19 +396,14 @@ void Wizard::step5() {
 }
 
 void Wizard::step5Work() {
-    chosenComponents = components->getSelection();
+    ComponentManager& components = *session.components();
+    chosenComponents = components.getSelection();
     Log::Line(2) << "The following components were selected: " << quoted_list(chosenComponents);
-    {
-        LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
-        components->accept(lazy);
-        lazy.finish();
-    }
-    // The back end refers to the examination runner's component model: both go before new ones come.
-    installer.reset();
-    examine.reset();
-    examine = std::make_unique<ComponentsExamine>(components.get(), fetcher.get());
-    if (!options.skipExamine && !examine->doPreExamine()) {
-        const std::string results = ExamineResultFormatter().format(examine->pre_results);
+    engine::activate_addons(session);
+    plan.reset();
+    ComponentsExamine& examine = session.examineAnew();
+    if (!options.skipExamine && !examine.doPreExamine()) {
+        const std::string results = ExamineResultFormatter().format(examine.pre_results);
         last = ask(maker.makeYesNoNoDefault(catalog_text("examine_unpassed") + "\n" + results + "\n" +
                                             catalog_text("examine_skip_yesno") + "\n" +
                                             catalog_text("question_continue")));
@@ -487,61 +419,54 @@ void Wizard::step5Work() {
             throw e;
         }
     }
-    params->init(components.get());
-    params->loadFromOptions();
-    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
-    installer = create_installer(repository.get(), components.get(), configurator->get());
-    if (!installer) {
-        error e(4, 1, 1, 2);
-        e << catalog_text("err_unkn_pkgsys");
-        throw e;
-    }
-    cpkgs_t& resolved = installer->resolve();
-    ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository.get(), false));
-    if (resolved.empty()) {
+    session.params()->init(&components);
+    session.params()->loadFromOptions();
+    ReportError::set_to_install_report(ToInstallReporter(session.inventory(), &components));
+    plan = engine::resolve(session);
+    ReportError::set_packages_report(PackagesReporter(&plan->packages, session.repository(), false));
+    if (plan->empty()) {
         changesSystem = true;
         patchOnly();
         return;
     }
-    patches->setForceReinstall(false);
-    if (patches->needsPatch("") && patches->isPatchUnsafe()) {
+    // The plan's questions as the wizard meets them: the old patch asked here, the kernel on the
+    // packages page, a component that refuses to go shown before the component page comes back.
+    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::OLD_PATCH)) {
         last = ask(maker.makeYesNoNoDefault(catalog_text("warning_old_patch_is_not_reinstalled") + "\n" +
                                             catalog_text("confirm_reinstallation_of_old_patch")));
         if (last == Dialog::DLG_YES) {
             Log::Line(3) << "DEBUG: old patch reinstallation is confirmed";
-            patches->setForceReinstall(true);
+            session.patches()->setForceReinstall(true);
         } else {
             Log::Line(3) << "DEBUG: old patch reinstallation is cancelled";
         }
     }
-    installer->checkPackageSet(options.holdPackages);
-    const std::vector<std::string> added = components->needAlsoInstall(resolved);
-    if (!added.empty()) {
-        ask(maker.makeMessage(catalog_text("need_also_message") + joined(added)));
+    session.installer()->checkPackageSet(options.holdPackages);
+    if (!plan->addedComponents.empty()) {
+        ask(maker.makeMessage(catalog_text("need_also_message") + joined(plan->addedComponents)));
     }
-    bool denied = false;
-    const std::vector<QzComponent*> removed = components->needAlsoRemove(resolved, repository.get(), &denied);
-    if (!removed.empty()) {
-        const std::string text = catalog_text(denied ? "components_deny_implicit_remove" : "need_also_remove_message") +
-                                 "\n" + components_list(removed);
-        if (denied) {
-            ask(maker.makeMessage(text));
-            last = Dialog::DLG_NO;
-            return;
-        }
-        last = ask(maker.makeYesNo(text + "\n" + catalog_text("question_continue")));
+    if (engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::CONFLICT)) {
+        ask(maker.makeMessage(catalog_text("components_deny_implicit_remove") + "\n" +
+                              components_list(plan->refusingComponents)));
+        last = Dialog::DLG_NO;
+        return;
+    }
+    if (!plan->removedComponents.empty()) {
+        last =
+            ask(maker.makeYesNo(catalog_text("need_also_remove_message") + "\n" +
+                                components_list(plan->removedComponents) + "\n" + catalog_text("question_continue")));
         if (last != Dialog::DLG_YES) return;
         last = Dialog::DLG_FORWARD;
     }
-    if (removed.empty() && last == Dialog::DLG_YES) last = Dialog::DLG_FORWARD;
+    if (plan->removedComponents.empty() && last == Dialog::DLG_YES) last = Dialog::DLG_FORWARD;
     done = 5;
 }
 
 void Wizard::step6() {
     if (done > 5) return;
-    const unsigned downloadKb = SourceUrl::isLocal(source) ? 0 : installer->getRequiredSpaceKb();
+    const unsigned downloadKb = SourceUrl::isLocal(source) ? 0 : session.installer()->getRequiredSpaceKb();
     std::map<std::string, std::int64_t> byComponents;
-    if (options.checkDiskSpace) components->getDiskSpaceRequirements(byComponents);
+    if (options.checkDiskSpace) session.components()->getDiskSpaceRequirements(byComponents);
     const std::map<std::string, int> required = disk_space_requirements(target, downloadKb, byComponents);
     diskSpace.reset(maker.makeDiskSpace(required));
     if (required.empty()) {
@@ -554,36 +479,33 @@ void Wizard::step6() {
 }
 
 void Wizard::step7() {
-    if (params->countComponentsWithParams() == 0) {
+    if (session.params()->countComponentsWithParams() == 0) {
         Log::Line(3) << "DEBUG: Skipping the component options page because no components need to be set up";
         return;
     }
     Log::Line(2) << "Custom configuration page: create";
-    optionsPage.reset(maker.makeOptions(params.get(), repository.get()));
+    optionsPage.reset(maker.makeOptions(session.params(), session.repository()));
     last = optionsPage->run();
     Log::Line(2) << "Custom configuration page: close";
 }
 
 void Wizard::step8() {
-    packagesPage.reset(
-        maker.makePackages(&installer->getResolvedList(), repository.get(), installer->hasKernelToInstall()));
+    packagesPage.reset(maker.makePackages(&plan->packages, session.repository(),
+                                          engine::meets(*plan, engine::TEXT_WIZARD, engine::Question::KERNEL)));
     last = packagesPage->run();
 }
 
 void Wizard::step9() {
-    params->exportToFiles();
+    session.params()->exportToFiles();
     runSteps();
 }
 
 void Wizard::runSteps() {
-    engine::Session session{inventory.get(),     components.get(), repository.get(),
-                            configurator->get(), installer.get(),  patches.get()};
     engine::FrontEnd frontEnd;
-    // The pages showed the resolved packages, and the admin confirmed them.
-    frontEnd.resolvedAlready = true;
     frontEnd.holdPackages = options.holdPackages;
     frontEnd.systemOnly = options.installSystemOnly;
-    switch (engine::run(session, frontEnd)) {
+    // The pages showed the plan, and the admin confirmed it.
+    switch (engine::run(session, frontEnd, plan)) {
         case engine::Outcome::FINISHED:
             Log::Line(0) << catalog_text("install_ok");
             break;
@@ -638,7 +560,6 @@ bool Wizard::handle(error& e) {
 void Wizard::run() {
     progress.stage(Progress::STAGE_PREP, 10);
     progress.step("check_system_packages", catalog_text("check_system_packages"));
-    configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
     source = options.source.getUrl();
     ReportError::set_source_url(source);
     target = options.target;
@@ -649,10 +570,11 @@ void Wizard::run() {
             last = Dialog::DLG_FORWARD;
         } else {
             advSettings.reset(maker.makeAdvSettings(source, target, options.proxy));
-            create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
-            releases.reset(static_cast<TextDlgReleases*>(maker.makeReleases(inventory.get(), repository.get())));
+            create_inventory(SourceUrl(source), target, session);
+            releases.reset(
+                static_cast<TextDlgReleases*>(maker.makeReleases(session.inventory(), session.repository())));
             releases->advSettings = advSettings.get();
-            select_releases_from_options(inventory.get());
+            select_releases_from_options(session.inventory());
             index = 3;
             done = 2;
             last = Dialog::DLG_FORWARD;

@@ -16,15 +16,13 @@
 #include "driver/PackagesReporter.h"
 #include "driver/SelfUpgrade.h"
 #include "engine/Run.h"
-#include "installer/Installer.h"
+#include "engine/Session.h"
 #include "messages/CatalogText.h"
 #include "packages/PkgManager.h"
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
 
-InstallationThread::InstallationThread(Installer* i, ComponentManager* c, MicroUpdateManager* p, BuildManager* b,
-                                       Repository* r)
-    : installer(i), components(c), patches(p), inventory(b), repository(r) {}
+InstallationThread::InstallationThread(engine::Session* s) : session(s) {}
 
 InstallationThread::~InstallationThread() {
     if (thread && thread->joinable()) {
@@ -40,17 +38,18 @@ InstallationThread::~InstallationThread() {
 void InstallationThread::start() { thread = std::make_unique<std::thread>(bg_task{this}); }
 
 void InstallationThread::install() {
-    engine::Session session{inventory, components, repository, nullptr, installer, patches};
-    // The job is the admin's consent, to the finishing of owed work and the repair too.
+    // The job is the admin's consent, to the finishing of owed work and the repair too. The log tells
+    // what the components page did not show.
     engine::FrontEnd frontEnd;
     frontEnd.holdPackages = Options::instance().holdPackages;
     frontEnd.systemOnly = Options::instance().installSystemOnly;
-    frontEnd.resolved = [this](const cpkgs_t&) {
-        ReportError::set_packages_report(PackagesReporter(&installer->getResolvedList(), repository, false));
+    frontEnd.logsComponents = true;
+    frontEnd.show = [this](const engine::Plan& taken) {
+        ReportError::set_packages_report(PackagesReporter(&taken.packages, session->repository(), false));
         return true;
     };
     // A job that only gives up owed work has done it once the run went through.
-    if (engine::run(session, frontEnd) == engine::Outcome::NOTHING && !abandonUnfinished) {
+    if (engine::run(*session, frontEnd) == engine::Outcome::NOTHING && !abandonUnfinished) {
         error e(2, 1, 1, 1);
         e << catalog_text("components_allready_installed");
         e.setFlag(error::FLAG_EXPECTED);

@@ -13,17 +13,16 @@
 #include "common/Log.h"
 #include "webui/WebJobWords.h"
 
-class BuildManager;
-class ComponentManager;
-class Installer;
-class MicroUpdateManager;
-class Repository;
 class SourceUrl;
+
+namespace engine {
+class Session;
+}
 
 class InstallationThread {
 public:
-    InstallationThread(Installer* installer, ComponentManager* components, MicroUpdateManager* patches,
-                       BuildManager* inventory, Repository* repository);
+    // The run of the session, which outlives the job.
+    explicit InstallationThread(engine::Session* session);
     // Waits for the thread: the objects it uses outlive it.
     virtual ~InstallationThread();
     InstallationThread(const InstallationThread&) = delete;
@@ -35,11 +34,7 @@ public:
     void do_job();
 
     std::unique_ptr<std::thread> thread;
-    Installer* installer;
-    ComponentManager* components;
-    MicroUpdateManager* patches;
-    BuildManager* inventory;
-    Repository* repository;
+    engine::Session* session;
     Log::ConsoleMessages console;
     // Written by the job's thread and polled by the request loop.
     std::atomic<bool> finished{false};

@@ -15,8 +15,6 @@
 #include "driver/Driver.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
-#include "installer/SystemSpecificConfigurator.h"
-#include "installer/auto_configurator.h"
 #include "messages/CatalogText.h"
 #include "sources/Downloader.h"
 #include "sources/SourceUrl.h"
@@ -101,8 +99,7 @@ WebStop::Next WebStop::enact(WebStopRules::Verdict verdict, const std::exception
     stopOnSignal();
 }
 
-void WebStop::restartSelfUpgrade(const std::string& source, const std::string& target,
-                                 const checked_autoclean_pointer<BuildManager>& inventory) {
+void WebStop::restartSelfUpgrade(const std::string& source, const std::string& target, const BuildManager* inventory) {
     sleep_seconds(2);
     Log::Line(3) << "DEBUG: web_ui: shutting down WebInterface";
     parts.web->stop();
@@ -315,14 +312,12 @@ void WebStop::stopAtOnce() {
     servingStop = false;
     parts.web.reset();
     parts.transport.reset();
-    if (!Options::instance().skipCleanup) {
-        try {
-            (*parts.configurator)->restoreSystem();
-        } catch (const error& e) {
-            Log::Line(0) << "Error: " << e.getText();
-        } catch (...) {
-            Log::Line(0) << "Error: the package sources could not be restored";
-        }
+    try {
+        if (parts.restorePackageTools) parts.restorePackageTools();
+    } catch (const error& e) {
+        Log::Line(0) << "Error: " << e.getText();
+    } catch (...) {
+        Log::Line(0) << "Error: the package sources could not be restored";
     }
     // What the stop left, in the page's words: the step that went on is the job's.
     const std::string outcome =

@@ -20,7 +20,6 @@ class SelfUpgradeJob;
 class WebInterface;
 class WebSignals;
 class WebUiTransport;
-class auto_configurator;
 
 class WebStop {
 public:
@@ -31,7 +30,8 @@ public:
         std::unique_ptr<WebUiTransport>& transport;
         checked_autoclean_pointer<InstallationThread>& job;
         checked_autoclean_pointer<SelfUpgradeJob>& selfUpgrade;
-        std::unique_ptr<auto_configurator>& configurator;
+        // Restores the package tools' configuration (unless the options leave it).
+        std::function<void()> restorePackageTools;
     };
 
     explicit WebStop(const Parts& parts) : parts(parts) {}
@@ -71,7 +71,7 @@ public:
     void webServerEnded();
     // The fetched installer version takes the run over; the answer that says so has gone out.
     [[noreturn]] void restartSelfUpgrade(const std::string& source, const std::string& target,
-                                         const checked_autoclean_pointer<BuildManager>& inventory);
+                                         const BuildManager* inventory);
     // Asks a self-upgrade's fetch to stop and waits for it with a bound.
     void finishBackground();
 

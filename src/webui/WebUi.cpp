@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,23 +32,21 @@
 #include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/ComponentsChangeset.h"
-#include "components/LazyAddonProcessor.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "driver/Driver.h"
 #include "driver/FlowServices.h"
+#include "driver/LockedListing.h"
 #include "driver/Options.h"
 #include "driver/SelfUpgrade.h"
 #include "driver/ToInstallReporter.h"
-#include "installer/Installer.h"
-#include "installer/SystemSpecificConfigurator.h"
-#include "installer/auto_configurator.h"
+#include "engine/Plan.h"
+#include "engine/Session.h"
 #include "inventory/Addon.h"
 #include "inventory/Build.h"
 #include "inventory/BuildLoader.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
-#include "inventory/ProductInf3FileGuard.h"
 #include "inventory/Release.h"
 #include "inventory/ReleasesCompatibilityChecker.h"
 #include "messages/CatalogText.h"
@@ -58,7 +57,6 @@
 #include "sources/DownloadUrl.h"
 #include "sources/Downloader.h"
 #include "sources/FileFetcher.h"
-#include "sources/SourceManager.h"
 #include "sources/SourceUrl.h"
 #include "webui/BackendProtocol.h"
 #include "webui/InstallationThread.h"
@@ -177,7 +175,7 @@ private:
     }
     void needModel() const {
         pages.throwPendingError();
-        if (!components) throw internal_text("releases not selected yet");
+        if (!session.components()) throw internal_text("releases not selected yet");
     }
     void answerComponents();
 
@@ -203,22 +201,8 @@ private:
     std::string defaultPage;
     const std::string startSource;
 
-    // Destroyed in the reverse order: the web-server process first, the repository last.
-    checked_autoclean_pointer<Repository> repository;
-    checked_autoclean_pointer<FileFetcher> fetcher;
-    checked_autoclean_pointer<BuildManager> inventory;
-    Finally<std::function<void()>> cleanup{[this] {
-        release_repository_readers(repository.get());
-        release_inventory_builds(inventory.get());
-    }};
-    checked_autoclean_pointer<ComponentManager> components;
-    checked_autoclean_pointer<SourceManager> sources;
-    checked_autoclean_pointer<ParamManager> params;
-    std::unique_ptr<auto_configurator> configurator;
-    BuildLoader::guards_t guards;
-    checked_autoclean_pointer<ComponentsExamine> examine;
-    checked_autoclean_pointer<Installer> installer;
-    checked_autoclean_pointer<MicroUpdateManager> patches;
+    // Destroyed in the reverse order: the web-server process first, the session last.
+    engine::Session session;
     // Joins the job's thread before the objects it uses go.
     checked_autoclean_pointer<InstallationThread> job;
     checked_autoclean_pointer<SelfUpgradeJob> selfUpgrade;
@@ -228,7 +212,7 @@ private:
     driver::WebPages snapshot;
     driver::WebPages pages;
     // Ends and restarts web mode; it only refers to the parts above.
-    WebStop stop{{signals, web, transport, job, selfUpgrade, configurator}};
+    WebStop stop{{signals, web, transport, job, selfUpgrade, [this] { session.restorePackageTools(); }}};
 
     std::vector<ProductSelection> requested;
     std::vector<driver::selection_t> componentSelections;
@@ -269,8 +253,10 @@ private:
 };
 
 WebLoop::WebLoop(std::exception_ptr& outcome)
-    : lastJobFailure(outcome), options(Options::instance()), startSource(Options::instance().source.getUrl()) {
-    configurator = std::make_unique<auto_configurator>(nullptr, !options.skipCleanup);
+    : lastJobFailure(outcome),
+      options(Options::instance()),
+      startSource(Options::instance().source.getUrl()),
+      session({!Options::instance().skipCleanup, false}) {
     transport =
         std::make_unique<WebUiTransport>(1, WebUiTransport::Waiting{{}, signals.interruptionCheck(), signals.wakeFd()});
     web = std::make_unique<WebInterface>();
@@ -330,14 +316,7 @@ void WebLoop::startSelfUpgrade() {
 void WebLoop::dropModel() {
     // A flag left over would lead a later pass into a stage without the model it needs.
     componentsChosen = examinationPassed = settingsComplete = false;
-    installer.reset(nullptr);
-    examine.reset(nullptr);
-    configurator->reset(nullptr);
-    guards.clear();
-    patches.reset(nullptr);
-    params.reset(nullptr);
-    sources.reset(nullptr);
-    components.reset(nullptr);
+    session.dropModel();
 }
 
 void WebLoop::dropAll() {
@@ -345,15 +324,9 @@ void WebLoop::dropAll() {
     dropLoaded();
 }
 
-// The repository's readers go before the packages of the loaded builds, which the repository may
-// still list, as at the end of the run.
 void WebLoop::dropLoaded() {
     dropModel();
-    release_repository_readers(repository.get());
-    release_inventory_builds(inventory.get());
-    inventory.reset(nullptr);
-    fetcher.reset(nullptr);
-    repository.reset(nullptr);
+    session.closeInventory();
 }
 
 void WebLoop::recreate() {
@@ -371,11 +344,11 @@ void WebLoop::recreate() {
     }
     dropModel();
     Log::Line(3) << "DEBUG: web_ui: create Repository and FileFetcher, source=" << mask_url_passwords(source);
-    release_inventory_builds(inventory.get());
-    create_inventory(SourceUrl(source), target, repository, fetcher, inventory);
+    create_inventory(SourceUrl(source), target, session);
+    BuildManager& inventory = *session.inventory();
     Log::Line(3) << "DEBUG: web_ui: select current releases";
-    for (const auto& release : inventory->releases)
-        if (release->isInstalled()) inventory->selectRelease(release->product->id, release->id);
+    for (const auto& release : inventory.releases)
+        if (release->isInstalled()) inventory.selectRelease(release->product->id, release->id);
     commandLinePreselection();
 }
 
@@ -387,10 +360,10 @@ void WebLoop::commandLinePreselection() {
     std::map<std::string, ProductSelection> byProduct;
     for (const Options::Selector& selector : options.selectors) {
         ProductSelection selection;
-        selection.releaseId = resolve_release_id(selector, inventory.get());
+        selection.releaseId = resolve_release_id(selector, session.inventory());
         selection.productId = selector.productId;
         if (selection.productId.empty()) {
-            const auto release = inventory->findRelease(selection.releaseId);
+            const auto release = session.inventory()->findRelease(selection.releaseId);
             if (release) selection.productId = release->product->id;
         }
         byProduct[selection.productId] = selection;
@@ -400,6 +373,7 @@ void WebLoop::commandLinePreselection() {
 }
 
 void WebLoop::requestedReleases() {
+    BuildManager* inventory = session.inventory();
     Log::Line(3) << "DEBUG: web_ui: select requested releases";
     const std::vector<std::string> before = inventory->getSelectedReleaseIds();
     inventory->unselectAll();
@@ -438,11 +412,11 @@ void WebLoop::requestedReleases() {
                  << ", re-create objects";
     dropModel();
     reinstallConfirmed = false;
-    repository->keepSystemPackagesOnly();
-    ReleasesCompatibilityChecker checker(*inventory.get(), repository.get());
+    session.repository()->keepSystemPackagesOnly();
+    ReleasesCompatibilityChecker checker(*inventory, session.repository());
     inventory->accept(checker);
     if (checker.isError()) {
-        protocol.sendReleasesList(inventory.get(), nullptr);
+        protocol.sendReleasesList(inventory, nullptr);
         protocol.sendBestWithInfo(checker.getRecords());
         requested.clear();
         answered = true;
@@ -451,7 +425,7 @@ void WebLoop::requestedReleases() {
     if (checker.isWarning()) {
         requested.clear();
         inventory->unselectAll();
-        protocol.sendReleasesList(inventory.get(), nullptr);
+        protocol.sendReleasesList(inventory, nullptr);
         protocol.addWarning(checker.getWarningText());
         answered = true;
         return;
@@ -459,7 +433,7 @@ void WebLoop::requestedReleases() {
     CautionCollector cautions;
     inventory->accept(cautions);
     if (!cautions.cautions.empty()) {
-        protocol.sendReleasesList(inventory.get(), nullptr);
+        protocol.sendReleasesList(inventory, nullptr);
         for (const std::string& text : cautions.cautions) protocol.addWarning(text);
         requested.clear();
         answered = true;
@@ -467,56 +441,33 @@ void WebLoop::requestedReleases() {
 }
 
 void WebLoop::loadBuilds() {
-    const std::vector<std::string> ids = inventory->getSelectedReleaseIds();
+    BuildManager& inventory = *session.inventory();
+    const std::vector<std::string> ids = inventory.getSelectedReleaseIds();
     Log::Line(3) << "DEBUG: web_ui: load builds from selected releases: " << quoted_list(ids);
-    for (const auto& release : inventory->releases)
+    for (const auto& release : inventory.releases)
         if (release->selected)
             ReportError::set_product_version(release->product->id, release->version.asStringNoRelease());
     try {
-        components.reset(new ComponentManager());
-        sources.reset(new SourceManager(repository.get()));
-        params.reset(new ParamManager());
-        if (!fetcher) throw INTERNAL_ERROR;
-        patches.reset(new MicroUpdateManager(fetcher.get(), components.get()));
-        {
-            BuildLoader loader(repository.get(), components.get(), fetcher.get(), sources.get(), params.get(),
-                               patches.get(), &guards);
-            loader.webmolderSelected = inventory->isProductSelected("webmolder");
-            inventory->accept(loader);
-            loader.commit();
-        }
-        sources->addExtensionsSource(components.get());
-        sources->addAdditionalSources(options.additionalSources, target);
-        configurator->reset(
-            create_system_configurator(repository.get(), fetcher.get(), source, components.get(), sources.get()));
-        (*configurator)->configureSystem();
-        const std::string problem = get_system_configuration_problem(configurator->get());
+        session.loadBuilds();
+        locked_listing::refuse_if_beside();
+        session.setUpPackageSystem(options.additionalSources, engine::Session::Tools::CONFIGURED);
+        const std::string problem = get_system_configuration_problem(session.configurator());
         if (!problem.empty() && (!configurationProblemReported || problem != lastConfigurationProblem)) {
             protocol.pushWarning(problem);
             lastConfigurationProblem = problem;
             configurationProblemReported = true;
         }
-        repository->getBriefInfo();
-        ComponentManager::PreparePackagesList names;
-        components->accept(names);
-        (*configurator)->prepareAvailablePackagesList(names.names);
-        ComponentManager::CheckInstalled installed(repository.get(), configurator->get());
-        components->accept(installed);
-        {
-            ComponentManager::ShriveledRadioGroupsRemover remover(components.get());
-            components->accept(remover);
-            remover.finish();
-        }
-        components->selectBaseComponent();
-        patches->markComponentsWithMicroUpdates();
+        engine::prepare(session);
+        // The components page offers the installed components' upgrades, and what they need, chosen.
+        ComponentManager& components = *session.components();
         {
             ComponentManager::MarkComponentsForUpgrade upgrade({});
-            components->accept(upgrade);
-            upgrade.apply(components.get());
+            components.accept(upgrade);
+            upgrade.apply(&components);
         }
-        ComponentManager::MarkNeedForRequired required(components.get());
-        components->accept(required);
-        ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+        ComponentManager::MarkNeedForRequired required(&components);
+        components.accept(required);
+        ReportError::set_to_install_report(ToInstallReporter(&inventory, &components));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         requested.clear();
         const std::string page = last_or_empty(pages.pages);
@@ -530,7 +481,7 @@ void WebLoop::loadBuilds() {
         if (source != DEFAULT_SOURCE_URL && release && release->isInstalled()) {
             Log::Line(2) << "Info: Recover on error during working without current release in repository.\n(Error was: "
                          << e.getText() << ")";
-            inventory->removeRelease(release);
+            inventory.removeRelease(release);
             return;
         }
         processingError(e);
@@ -561,7 +512,7 @@ void WebLoop::sendOpenWork() {
 
 void WebLoop::answerComponents() {
     needModel();
-    protocol.sendComponents(components.get(), showList);
+    protocol.sendComponents(session.components(), showList);
     if (!jobExists()) {
         driver::pages_reset(pages);
         driver::pages_set_current(pages, "components");
@@ -569,6 +520,8 @@ void WebLoop::answerComponents() {
 }
 
 void WebLoop::presetsAndAnswers() {
+    ComponentManager* components = session.components();
+    BuildManager* inventory = session.inventory();
     if (components && presetPending && !requested.empty()) {
         Log::Line(3) << "DEBUG: web_ui: select components by product install types preset";
         showList.clear();
@@ -577,7 +530,7 @@ void WebLoop::presetsAndAnswers() {
             if (!selection.installationType.empty()) {
                 set_product_components_request(components->nodes.begin(), components->nodes.end(),
                                                QzComponent::REQ_LEAVE, selection.productId, false);
-                select_components_by_install_type(components.get(), selection.installationType, selection.productId);
+                select_components_by_install_type(components, selection.installationType, selection.productId);
             }
             if (selection.customize || selection.installationType == "Custom")
                 customizes = true;
@@ -586,12 +539,10 @@ void WebLoop::presetsAndAnswers() {
         }
         driver::pages_set_current(pages, "components");
         if (!customizes) {
-            LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
-            components->accept(lazy);
-            lazy.finish();
+            engine::activate_addons(session);
             componentsChosen = true;
         }
-        ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+        ReportError::set_to_install_report(ToInstallReporter(inventory, components));
         requested.clear();
         presetPending = false;
     }
@@ -609,7 +560,7 @@ void WebLoop::presetsAndAnswers() {
     if (releasesAnswerPending) {
         Log::Line(3) << "DEBUG: web_ui: cmd_get_releases, send release list.";
         if (!inventory) throw INTERNAL_ERROR;
-        protocol.sendReleasesList(inventory.get(), components ? &components->instTypes : nullptr);
+        protocol.sendReleasesList(inventory, components ? &components->instTypes : nullptr);
         for (const std::string& warning : inventory->getWarnings()) protocol.addWarning(warning);
         sendOpenWork();
         releasesAnswerPending = false;
@@ -632,70 +583,62 @@ void WebLoop::componentChoice() {
         if (!contains_string(snapshot.pages, "components")) return;
         pages.pendingError.clear();
     }
+    ComponentManager& components = *session.components();
     Log::Line(3) << "DEBUG: web_ui: select specified components";
     for (const driver::selection_t& selection : componentSelections) {
-        set_product_components_request(components->nodes.begin(), components->nodes.end(), QzComponent::REQ_LEAVE,
+        set_product_components_request(components.nodes.begin(), components.nodes.end(), QzComponent::REQ_LEAVE,
                                        selection.productId, false);
-        ComponentManager::MarkSpecifiedNamesComponents install(components.get(), selection.productId, selection.install,
+        ComponentManager::MarkSpecifiedNamesComponents install(&components, selection.productId, selection.install,
                                                                QzComponent::REQ_INSTALL);
-        components->accept(install);
+        components.accept(install);
         install.finish();
-        ComponentManager::MarkSpecifiedNamesComponents remove(components.get(), selection.productId, selection.remove,
+        ComponentManager::MarkSpecifiedNamesComponents remove(&components, selection.productId, selection.remove,
                                                               QzComponent::REQ_REMOVE);
-        components->accept(remove);
+        components.accept(remove);
         remove.finish();
     }
     ComponentsChangeset changes;
-    components->getCurrentChanges(&changes);
-    components->resolveComponents(&changes);
-    {
-        LazyAddonProcessor lazy(repository.get(), fetcher.get(), sources.get(), configurator->get());
-        components->accept(lazy);
-        lazy.finish();
-    }
-    {
-        std::unique_ptr<Installer> probe = create_installer(repository.get(), components.get(), configurator->get());
-        if (probe) {
-            cpkgs_t& resolved = probe->resolve();
-            for (QzComponent* c : components->needAlsoRemove(resolved, repository.get(), nullptr))
-                changes.requests[c] = QzComponent::REQ_REMOVE;
-        }
-    }
+    components.getCurrentChanges(&changes);
+    components.resolveComponents(&changes);
+    engine::activate_addons(session);
+    // The plan of the choice: the components that its packages take away are its changes too. The job
+    // resolves its own once the admin confirmed the choice.
+    engine::Plan plan = engine::resolve(session);
+    for (QzComponent* c : plan.removedComponents) changes.requests[c] = QzComponent::REQ_REMOVE;
+    bool applied = false;
     if (changes.hasImpliedChanges() || !changes.getConflictingNames().empty()) {
         // The user confirms implied changes by sending the same selection again; a removal that
         // a component refuses, or a conflict, can never be confirmed.
         if (!changes.getDeniedImplicitRemovals().empty() || !changes.getConflictingNames().empty() ||
             componentSelections != lastAnsweredSelection) {
-            protocol.sendComponents(components.get(), showList);
-            protocol.sendComponentsDependenciesInfo(components.get(), changes);
+            protocol.sendComponents(&components, showList);
+            protocol.sendComponentsDependenciesInfo(&components, changes);
             lastAnsweredSelection = componentSelections;
             componentSelections.clear();
             answered = true;
             return;
         }
-        components->applyChangeset(changes);
+        components.applyChangeset(changes);
+        applied = true;
     }
     componentSelections.clear();
     lastAnsweredSelection.clear();
     if (!reinstallAnswered) {
         Log::Line(3) << "DEBUG: web_ui: pre-resolve packages to check for conflicts and whether patch is needed";
-        std::unique_ptr<Installer> probe = create_installer(repository.get(), components.get(), configurator->get());
-        if (probe && !probe->resolve().empty()) {
-            patches->setForceReinstall(false);
-            bool needs = false;
-            for (const auto& release : inventory->releases)
-                if (release->selected && patches->needsPatch(release->product->id)) needs = true;
-            if (!needs && patches->isPatchUnsafe()) {
-                protocol.sendConfirmReinstallOldPatch(true);
-                answered = true;
-                return;
-            }
+        // The confirmed changes make a plan of their own.
+        if (applied) plan = engine::resolve(session);
+        if (engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
+            protocol.sendConfirmReinstallOldPatch(true);
+            answered = true;
+            return;
         }
     }
     componentsChosen = true;
 }
 
 void WebLoop::examination() {
+    ComponentManager* components = session.components();
+    ParamManager* params = session.params();
     if (componentsChosen && components) {
         componentsChosen = false;
         // An installation that an earlier run left unfinished is the job's to finish.
@@ -705,21 +648,20 @@ void WebLoop::examination() {
             e.setFlag(error::FLAG_EXPECTED);
             throw e;
         }
-        examine.reset(nullptr);
-        examine.reset(new ComponentsExamine(components.get(), fetcher.get()));
+        ComponentsExamine& examine = session.examineAnew();
         driver::pages_set_current(pages, "examine");
-        if (options.skipExamine || examine->doPreExamine()) {
+        if (options.skipExamine || examine.doPreExamine()) {
             examinationPassed = true;
         } else {
             ReportError::makeMessage(-1) << catalog_text("examine_unpassed") << "\n"
-                                         << ExamineResultFormatter().format(examine->pre_results) << "\n";
+                                         << ExamineResultFormatter().format(examine.pre_results) << "\n";
             ReportError::send_report(catalog_text("examine_unpassed") + "\n");
         }
     }
     if (examinationPassed && components) {
         examinationPassed = false;
         Log::Line(3) << "DEBUG: web_ui: pre examine passed, go to params page.";
-        params->init(components.get());
+        params->init(components);
         params->loadFromOptions();
         if (params->countComponentsWithParams() < 1) {
             Log::Line(3) << "DEBUG: web_ui: all comp params have answer, jump to installation.";
@@ -736,7 +678,7 @@ void WebLoop::examination() {
         settingsPending = false;
         if (!loader.errors.empty()) {
             Log::Line(3) << "DEBUG: web_ui: error while processing component_params, stay on params page.";
-            protocol.sendComponentParams(params.get());
+            protocol.sendComponentParams(params);
             answered = true;
             return;
         }
@@ -748,36 +690,29 @@ void WebLoop::startJob(bool abandonUnfinished) {
     Log::Line(3) << "DEBUG: web_ui: start background installation job here.";
     // A start that fails is not tried again by every later pass; the user chooses again.
     settingsComplete = false;
-    ReportError::set_to_install_report(ToInstallReporter(inventory.get(), components.get()));
+    BuildManager& inventory = *session.inventory();
+    ComponentManager& components = *session.components();
+    ReportError::set_to_install_report(ToInstallReporter(&inventory, &components));
     progress.stage(Progress::STAGE_RESOLV, 3);
     if (options.checkDiskSpace) {
         std::map<std::string, std::int64_t> required;
-        components->getDiskSpaceRequirements(required);
+        components.getDiskSpaceRequirements(required);
         if (!required.empty()) {
-            disk_requirement_t requirement;
-            for (const auto& [dir, kb] : required)
-                requirement[dir] = kb < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(kb, UINT32_MAX));
             std::ostringstream report;
-            check_disk_space(requirement, report);
+            check_disk_space(disk_requirement_of(required), report);
             Log::Line(0) << report.str();
         }
     }
-    if (reinstallConfirmed) patches->setForceReinstall(true);
-    installer.reset(nullptr);
-    std::unique_ptr<Installer> created = create_installer(repository.get(), components.get(), configurator->get());
-    if (!created) {
-        error e(4, 1, 1, 2);
-        e << catalog_text("err_unkn_pkgsys");
-        throw e;
-    }
-    installer.reset(created.release());
+    if (reinstallConfirmed) session.patches()->setForceReinstall(true);
+    // The job's own back end, which resolves its plan; a host whose package system fits no back end
+    // starts no job.
+    session.backEndAnew();
     // The settings reach the product's files before its packages are configured.
-    params->exportToFiles();
+    session.params()->exportToFiles();
     // What the admin chose, read before the job changes the model: the words of a stop's outcome.
-    const WebJobCounts counts = web_job_counts(*inventory.get(), *components.get());
+    const WebJobCounts counts = web_job_counts(inventory, components);
     job.reset(nullptr);
-    job.reset(
-        new InstallationThread(installer.get(), components.get(), patches.get(), inventory.get(), repository.get()));
+    job.reset(new InstallationThread(&session));
     job->kind = web_job_kind(counts);
     job->removable = counts.removable;
     job->abandonUnfinished = abandonUnfinished;
@@ -790,7 +725,7 @@ void WebLoop::startJob(bool abandonUnfinished) {
     }
     jobEndTaken = summaryReady = false;
     jobReleases.clear();
-    for (const auto& release : inventory->releases)
+    for (const auto& release : inventory.releases)
         if (release->selected) jobReleases.push_back(release);
     stop.jobStarted();
     Log::Line(0) << "Installation started in background";
@@ -799,6 +734,8 @@ void WebLoop::startJob(bool abandonUnfinished) {
 
 std::string WebLoop::summaryState() const {
     std::string state = package_state_mark();
+    FileFetcher* fetcher = session.fetcher();
+    const BuildManager* inventory = session.inventory();
     if (!fetcher || !inventory) return state;
     std::vector<std::string> lists{SourceUrl::getFileName(source)};
     for (const auto& release : inventory->releases)
@@ -837,10 +774,10 @@ void WebLoop::refreshAfterJob() {
     summaryMark = package_state_mark();
     dropLoaded();
     const bool created = guarded([this] { recreate(); });
-    if (created && inventory && !inventory->getSelectedReleaseIds().empty() && !selfUpgrade) {
+    if (created && session.inventory() && !session.inventory()->getSelectedReleaseIds().empty() && !selfUpgrade) {
         if (!guarded([this] { loadBuilds(); })) dropModel();
     }
-    summaryReady = created && pages.pendingError.empty() && inventory && !selfUpgrade;
+    summaryReady = created && pages.pendingError.empty() && session.inventory() && !selfUpgrade;
     if (summaryReady) summarySource = summaryState();
     pages.pages = reached;
 }
@@ -854,7 +791,11 @@ void WebLoop::process() {
         return;
     }
     bool created = true;
-    if (!repository || !fetcher || !inventory) created = guarded([this] { recreate(); });
+    const BuildManager* inventory = session.inventory();
+    if (!session.repository() || !session.fetcher() || !inventory) {
+        created = guarded([this] { recreate(); });
+        inventory = session.inventory();
+    }
     if (created && pages.pendingError.empty()) {
         if (!requested.empty() && inventory) {
             guarded([this] { requestedReleases(); });
@@ -862,8 +803,8 @@ void WebLoop::process() {
         }
         // A failed selection loads nothing; the pass goes on with the answers. What loadBuilds does
         // not handle itself leaves no half-loaded model behind.
-        if (pages.pendingError.empty() && inventory && !components && !inventory->getSelectedReleaseIds().empty() &&
-            !jobExists()) {
+        if (pages.pendingError.empty() && inventory && !session.components() &&
+            !inventory->getSelectedReleaseIds().empty() && !jobExists()) {
             if (!guarded([this] { loadBuilds(); })) dropModel();
             if (selfUpgrade) return;
         }
@@ -871,7 +812,7 @@ void WebLoop::process() {
     // A failed re-creation still answers a pending releases list, with its reason.
     guarded([this] { presetsAndAnswers(); });
     if (answered || !created) return;
-    if (components && !componentSelections.empty()) {
+    if (session.components() && !componentSelections.empty()) {
         guarded([this] { componentChoice(); });
         if (answered || !pages.pendingError.empty()) return;
     }
@@ -913,7 +854,7 @@ void WebLoop::communicate() {
     // Masking parses the whole request: only for a debug log that takes it.
     if (Log::writes(3))
         Log::Line(3) << "DEBUG: web_ui: command arrives:\n"
-                     << mask_request_for_log(text, params.get()) << "\n  =======";
+                     << mask_request_for_log(text, session.params()) << "\n  =======";
     try {
         TiXmlDocument document;
         tinybind::parse_text(document, text);
@@ -1029,17 +970,17 @@ void WebLoop::dispatch(const std::string& command, const tinybind::Element& requ
         cmdComponentSelection(request);
     } else if (command == "get_pre_examine" || command == "set_pre_examine") {
         pages.throwPendingError();
-        if (!components) throw internal_text("releases not selected yet");
+        if (!session.components()) throw internal_text("releases not selected yet");
         if (!contains_string(pages.pages, "examine")) throw bad_page();
         if (command == "get_pre_examine") {
-            if (!examine) throw INTERNAL_ERROR;
-            protocol.sendExamineResults(examine.get());
+            if (!session.examine()) throw INTERNAL_ERROR;
+            protocol.sendExamineResults(session.examine());
         } else {
-            examinationPassed = protocol.parsePreExamine(request, examine.get());
+            examinationPassed = protocol.parsePreExamine(request, session.examine());
         }
     } else if (command == "get_components_settings") {
         needModel();
-        protocol.sendComponentParams(params.get());
+        protocol.sendComponentParams(session.params());
         if (!jobExists()) {
             driver::pages_reset(pages);
             driver::pages_set_current(pages, "components");
@@ -1103,7 +1044,7 @@ void WebLoop::cmdGetReleasesList() {
         releasesAnswerPending = true;
         return;
     }
-    if (!fetcher || !inventory) pages.throwPendingError();
+    if (!session.fetcher() || !session.inventory()) pages.throwPendingError();
     if (!pages.pendingError.empty() && pendingErrorShown) {
         // The summary has shown the failure once; now it starts over, since the cause (an
         // unreachable package index, say) may be gone, and the answer tells what the new attempt
@@ -1130,6 +1071,7 @@ void WebLoop::cmdProductSelection(const tinybind::Element& request, bool typeSel
 void WebLoop::cmdGetComponentsForUpdate() {
     pages.throwPendingError();
     if (jobExists()) throw bad_page();
+    BuildManager* inventory = session.inventory();
     if (!inventory) throw internal_text("releases not selected yet");
     const std::vector<std::string> before = inventory->getSelectedReleaseIds();
     inventory->unselectAll();
@@ -1228,7 +1170,7 @@ WebFailure WebLoop::failureOf(const InstallationThread& ended, bool offersGiveUp
 
 bool WebLoop::canGiveUp() const {
     return jobExists() && job->finished.load(std::memory_order_acquire) && job->owed && jobEndTaken && summaryReady &&
-           components && params && !selfUpgrade;
+           session.components() && session.params() && !selfUpgrade;
 }
 
 void WebLoop::takeJobOutcome() {
@@ -1302,6 +1244,7 @@ void WebLoop::cmdSetPreferences(const tinybind::Element& request) {
 }
 
 void WebLoop::cmdGetProductIcon(const tinybind::Element& request) {
+    const BuildManager* inventory = session.inventory();
     if (!inventory) throw INTERNAL_ERROR;
     std::string productId;
     bool enabled = false;
@@ -1348,7 +1291,7 @@ void WebLoop::restartSelfUpgrade() {
     protocol.sendStartSelfUpgrade();
     sendAnswer();
     haveAnswer = false;
-    stop.restartSelfUpgrade(source, target, inventory);
+    stop.restartSelfUpgrade(source, target, session.inventory());
 }
 
 void WebLoop::run() {

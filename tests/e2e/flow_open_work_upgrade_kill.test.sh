@@ -24,16 +24,15 @@ owed_by_18_0() {
 package_tools_done() { ! pgrep -x apt-get >/dev/null && ! pgrep -x dpkg >/dev/null; }
 entries() { grep '^release ' "$RECORD" | sort | tr '\n' ';'; }
 
-# upgrade_killed_after REPORT: the upgrade, killed right after the first ledger change that its
-# installation step reports with StepReport::REPORT (opened: its entry; happened: its package step)
-# has been written.
+# upgrade_killed_after NOTE: the upgrade, killed right after the first ledger change that its
+# installation step writes with the pen's NOTE (opened: its entry; happened: its package step).
 upgrade_killed_after() {
-    local at="engine::LedgerWriter::report if \$_any_caller_matches(\"^StepReport::$1[(]\", 3)"
-    at+=" && \$_any_caller_matches(\"^Installer::install[(]\", 4)"
+    local at="LedgerPen::note if \$_any_caller_matches(\"^LedgerPen::$1[(]\", 1)"
+    at+=" && \$_any_caller_matches(\"^Installer::install[(]\", 2)"
     gdb -batch -nx -ex 'set pagination off' -ex 'set confirm off' -ex 'handle SIGPIPE nostop noprint pass' \
         -ex "break $at" -ex run -ex finish -ex kill \
         --args "$INSTALLER" upgrade velmo 18.5.0 --source "$LOCAL" </dev/null >"$work/gdb" 2>&1 || true
-    grep -q "Breakpoint 1, engine::LedgerWriter::report" "$work/gdb" || fail "the upgrade never reached the change:"$'\n'"$(tail -40 "$work/gdb")"
+    grep -q "Breakpoint 1, LedgerPen::note" "$work/gdb" || fail "the upgrade never reached the change:"$'\n'"$(tail -40 "$work/gdb")"
     grep -q "killed" "$work/gdb" || fail "the upgrade was not killed:"$'\n'"$(tail -20 "$work/gdb")"
     wait_until 300 package_tools_done
 }

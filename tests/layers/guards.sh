@@ -49,23 +49,40 @@ compiles textui textui-own textui/Dialog.h driver/FrontEndRegistry.h
 compiles webui webui-own webui/WebStopRules.h driver/FrontEndRegistry.h
 compiles commandline cl-own driver/FrontEndRegistry.h engine/Run.h
 
-# One writer of the ledger: the key that OpenWork's writes take is made by the engine's writer alone.
-# A call from any other layer does not compile; the same call in the engine's writer does.
+# One pen of the ledger, beside it in common/, and only a run that the engine opened holds one. The
+# ledger opened for writing is the engine's alone: a source of a layer below the engine or above it
+# that includes it fails, the engine's compiles. No layer makes a pen itself; one handed a pen writes.
+refused installer open-installer common/LedgerOpening.h "common/LedgerOpening.h is reserved to engine"
+refused run open-run common/LedgerOpening.h "common/LedgerOpening.h is reserved to engine"
+refused driver open-driver common/LedgerOpening.h "common/LedgerOpening.h is reserved to engine"
+refused webui open-webui common/LedgerOpening.h "common/LedgerOpening.h is reserved to engine"
+compiles engine open-engine common/LedgerOpening.h
+printf '#include "common/LedgerPen.h"\nvoid f() { LedgerPen pen{std::string()}; pen.happened(OpenWork::POST); }\n' > "$work/pen.cpp"
+if "$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer installer) "$work/pen.cpp" 2> "$work/pen.err"; then
+    fail "an installer-layer source makes a pen of its own"
+fi
+grep -q "private" "$work/pen.err" || fail "the pen failed for another reason: $(cat "$work/pen.err")"
+printf '#include "common/LedgerPen.h"\nvoid f(LedgerPen& pen) { pen.happened(OpenWork::POST); }\n' > "$work/handed.cpp"
+"$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer installer) "$work/handed.cpp" ||
+    fail "an installer-layer source cannot write with the pen it was handed"
+printf '#include "common/LedgerOpening.h"\nvoid f() { LedgerOpening ledger; ledger.pen().happened(OpenWork::POST); }\n' > "$work/opening.cpp"
+"$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer engine) "$work/opening.cpp" ||
+    fail "the engine cannot open the ledger for writing"
+# The key that OpenWork's writes take is the pen's alone: made anywhere else it does not compile.
 printf '#include "common/OpenWork.h"\nvoid f() { OpenWork("/x").writeOff(OpenWork::POST, LedgerKey()); }\n' > "$work/key.cpp"
-if "$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer installer) "$work/key.cpp" 2> "$work/key.err"; then
-    fail "an installer-layer source writes the ledger"
+if "$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer engine) "$work/key.cpp" 2> "$work/key.err"; then
+    fail "a source outside the pen writes the ledger with a key of its own"
 fi
 grep -q "LedgerKey" "$work/key.err" || fail "the ledger's write failed for another reason: $(cat "$work/key.err")"
-printf '#include "common/OpenWork.h"\nnamespace engine {\nclass LedgerWriter {\n    void f() { OpenWork("/x").writeOff(OpenWork::POST, LedgerKey()); }\n};\n}\n' > "$work/writer.cpp"
-"$compiler" -std=c++20 -fsyntax-only -DTIXML_USE_STL $(layer engine) "$work/writer.cpp" ||
-    fail "the engine's writer cannot write the ledger"
-# And no source outside the engine and the ledger's own files names the key, or calls the ledger's
-# write on whatever key it got hold of.
+# And no source outside the ledger and its pen names the key or calls the ledger's write on a key it
+# got hold of; none outside the engine opens the ledger.
 ledger_writes() {
     grep -rnE 'LedgerKey|[.>]change\([^)]*,[^)]*\)|OpenWork::change' "$1/src" --include='*.cpp' --include='*.h' |
-        grep -vE "^$1/src/(engine/|common/OpenWork\.(h|cpp):)" || true
+        grep -vE "^$1/src/common/(OpenWork|LedgerPen)\.(h|cpp):" || true
+    grep -rnE 'LedgerOpening' "$1/src" --include='*.cpp' --include='*.h' |
+        grep -vE "^$1/src/(engine/|common/LedgerOpening\.h:|common/LedgerPen\.h:)" || true
 }
-[ -z "$(ledger_writes "$source")" ] || fail "the ledger is written outside the engine: $(ledger_writes "$source")"
+[ -z "$(ledger_writes "$source")" ] || fail "the ledger is written outside its pen: $(ledger_writes "$source")"
 
 mkdir "$work/tree"
 cp -R "$source/src" "$source/cmake" "$work/tree/"
@@ -102,6 +119,10 @@ listed engine/Run.cpp ../installer/Installer.h "../installer/Installer.h (writte
 listed engine/Run.cpp installer/../installer/Installer.h \
     "installer/../installer/Installer.h (written with ../: name it from src/)"
 passes engine/Run.cpp installer/Installer.h
+# The ledger opened for writing: listed wherever it is included but in the engine.
+listed installer/Installer.cpp common/LedgerOpening.h "common/LedgerOpening.h (reserved to engine)"
+listed driver/Driver.cpp common/LedgerOpening.h "common/LedgerOpening.h (reserved to engine)"
+passes engine/Run.cpp common/LedgerOpening.h
 
 # The build's scan of the tree for includes written with ../, on the same copy.
 "$cmake" -DSOURCE_DIR="$work/tree" -P "$source/cmake/relative_includes.cmake" > "$work/scan.out" 2>&1 ||
@@ -138,7 +159,11 @@ printf 'void f(OpenWork& w) { w.change({}, {}); }\n' >> "$work/tree/src/installe
 ledger_writes "$work/tree" | grep -q "^$work/tree/src/installer/Installer.cpp:" ||
     fail "a ledger write with a key made in place passed: $(ledger_writes "$work/tree")"
 sed -i '$d' "$work/tree/src/installer/Installer.cpp"
-[ -z "$(ledger_writes "$work/tree")" ] || fail "the copy of the tree writes the ledger outside the engine"
+printf 'LedgerOpening opened;\n' >> "$work/tree/src/driver/Driver.cpp"
+ledger_writes "$work/tree" | grep -q "^$work/tree/src/driver/Driver.cpp:" ||
+    fail "a ledger opened for writing in the driver passed: $(ledger_writes "$work/tree")"
+sed -i '$d' "$work/tree/src/driver/Driver.cpp"
+[ -z "$(ledger_writes "$work/tree")" ] || fail "the copy of the tree writes the ledger outside its pen"
 mkdir "$work/tree/src/elsewhere"
 if "$source/tools/upward-includes.py" "$work/tree" > "$work/folder.out" 2>&1; then fail "a folder without a layer passed"; fi
 grep -q "^src/elsewhere:" "$work/folder.out" || fail "not listed: $(cat "$work/folder.out")"

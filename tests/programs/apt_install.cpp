@@ -12,24 +12,23 @@
 // then "repo NAME VERSION|none" for each NAME after the second "--" as the repository of
 // installed packages now sees it, and "done"; an error prints "error=" with its text and the
 // program exits with 1.
-#include <cstdio>
 #include <signal.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LedgerTestKey.h"
 #include "ProgramSupport.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/RunState.h"
-#include "common/StepReport.h"
 #include "common/Version.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "engine/LedgerWriter.h"
 #include "installer/DebianAPTConfigurator.h"
 #include "installer/Installer.h"
 #include "installer/auto_configurator.h"
@@ -174,10 +173,9 @@ int main(int argc, char** argv) {
             // This program drives the package back end alone: what an earlier case left owed is no
             // installation of its own to finish (the flows finish it first).
             std::remove(OpenWork().path().c_str());
-            // Written as the run writes the steps the installer reports.
-            engine::LedgerWriter ledgerWriter;
-            const StepReport::Registration writes(&ledgerWriter);
-            installer->install(false);
+            // The steps of the ledger are written as a run\'s pen writes them.
+            LedgerPen pen = LedgerTestPen::make();
+            installer->install(false, pen);
             std::cout << "installed\n";
         }
         for (const std::string& name : names) {

@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
-#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
-#include "engine/LedgerWriter.h"
 #include "inventory/Build.h"
 #include "inventory/BuildManager.h"
 #include "inventory/Product.h"
@@ -51,12 +50,11 @@ int main(int argc, char** argv) {
         MicroUpdateManager manager(&fetcher, &components);
         manager.loadReleasePatches(build);
         manager.setForceReinstall(false);
-        // Written as the run writes the steps the patch manager reports.
-        engine::LedgerWriter ledgerWriter;
-        const StepReport::Registration writes(&ledgerWriter);
-        manager.cleanInstalledMUDB(&inventory);
+        // The steps of the ledger are written as a run\'s pen writes them.
+        LedgerPen pen = LedgerTestPen::make();
+        manager.cleanInstalledMUDB(&inventory, pen);
         TimeReport report;
-        const bool patched = manager.installPatches(nullptr, nullptr);
+        const bool patched = manager.installPatches(nullptr, nullptr, pen);
         if (patched) report.report(&inventory, nullptr, true);
         std::cout << "patched=" << (patched ? 1 : 0) << "\n";
     } catch (const error& e) {

@@ -16,17 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "LedgerTestKey.h"
 #include "ProgramSupport.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/ReportError.h"
-#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "driver/Options.h"
-#include "engine/LedgerWriter.h"
 #include "installer/Installer.h"
 #include "installer/Up2dateConfigurator.h"
 #include "installer/YumConfigurator.h"
@@ -103,11 +102,13 @@ int main(int argc, char** argv) {
             loader.commit();
         }
 
+        // The steps of the ledger are written as a run's pen writes them.
+        LedgerPen pen = LedgerTestPen::make();
         SystemSpecificConfigurator* configurator = nullptr;
         if (kind == "yum") {
             auto* yum = new YumConfigurator(location, sources, repository);
             configurator = yum;
-            yum->ensureYumReady();
+            yum->ensureYumReady(pen);
         } else {
             configurator = new Up2dateConfigurator(location, sources, repository);
         }
@@ -133,10 +134,7 @@ int main(int argc, char** argv) {
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
         std::remove(OpenWork().path().c_str());
-        // Written as the run writes the steps the installer reports.
-        engine::LedgerWriter ledgerWriter;
-        const StepReport::Registration writes(&ledgerWriter);
-        installer->install(false);
+        installer->install(false, pen);
         std::set<std::string> installed;
         for (const Package* p : repository->packages)
             if (p->getType() == 's') installed.insert(printed(*p));

@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
 #include "common/OpenWork.h"
 #include "common/Opsys.h"
 #include "common/ReportError.h"
-#include "common/StepReport.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "driver/Options.h"
-#include "engine/LedgerWriter.h"
 #include "installer/InstallRPM.h"
 #include "packages/PkgManager.h"
 #include "packages/Repository.h"
@@ -106,10 +105,9 @@ int main(int argc, char** argv) {
         // This program drives the package back end alone: what an earlier case left owed is no
         // installation of its own to finish (the flows finish it first).
         std::remove(OpenWork().path().c_str());
-        // Written as the run writes the steps the installer reports.
-        engine::LedgerWriter ledgerWriter;
-        const StepReport::Registration writes(&ledgerWriter);
-        installer.install(false);
+        // The steps of the ledger are written as a run\'s pen writes them.
+        LedgerPen pen = LedgerTestPen::make();
+        installer.install(false, pen);
     } catch (const error& e) {
         std::istringstream text(e.getText());
         for (std::string line; std::getline(text, line);) std::cout << "error=" << line << "\n";

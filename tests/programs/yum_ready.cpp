@@ -10,12 +10,11 @@
 #include <iostream>
 #include <string>
 
+#include "LedgerTestKey.h"
 #include "common/Log.h"
 #include "common/ReportError.h"
-#include "common/StepReport.h"
 #include "common/error.h"
 #include "driver/Options.h"
-#include "engine/LedgerWriter.h"
 #include "installer/YumConfigurator.h"
 #include "packages/Package.h"
 #include "packages/Repository.h"
@@ -59,10 +58,9 @@ int main(int argc, char** argv) {
         if (argc == 6) sources->setYumSource(argv[4], argv[5]);
         std::cout << "before " << installed_yum(*repository) << "\n";
         YumConfigurator yum("", sources, repository);
-        // Written as the run writes the steps the installer reports.
-        engine::LedgerWriter ledgerWriter;
-        const StepReport::Registration writes(&ledgerWriter);
-        yum.ensureYumReady();
+        // The steps of the ledger are written as a run\'s pen writes them.
+        LedgerPen pen = LedgerTestPen::make();
+        yum.ensureYumReady(pen);
         std::cout << "after " << installed_yum(*repository) << "\n";
     } catch (const error& e) {
         std::cout << "error=" << e.getText() << "class=" << e.getClassName() << "\n"

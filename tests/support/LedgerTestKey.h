@@ -1,12 +1,12 @@
-// Test-only: the key that writes a ledger directly, as a fixture sets one up, and a writer that
-// stands for the run's where a test drives a lower layer without a run.
+// Test-only: the key that writes a ledger directly, as a fixture sets one up, and a pen that stands
+// for the run's where a test drives a lower layer without a run.
 #pragma once
 
 #include <string>
 #include <utility>
 
+#include "common/LedgerPen.h"
 #include "common/OpenWork.h"
-#include "common/StepReport.h"
 
 struct LedgerTestKey {
     static LedgerKey key() { return {}; }
@@ -14,14 +14,13 @@ struct LedgerTestKey {
 
 inline LedgerKey test_ledger_key() { return LedgerTestKey::key(); }
 
-class TestLedgerWriter : public StepReport {
-public:
-    TestLedgerWriter() = default;
-    explicit TestLedgerWriter(std::string path) : file(std::move(path)) {}
-    void report(const OpenWork::Change& change) override {
-        (file.empty() ? OpenWork() : OpenWork(file)).change(change, test_ledger_key());
-    }
-
-private:
-    std::string file;
+struct LedgerTestPen {
+    // The pen of the installer's own ledger (in a test's private root), or of the ledger at path.
+    static LedgerPen make(std::string path = std::string()) { return LedgerPen(std::move(path)); }
 };
+
+// The pen of the installer's own ledger, for a case that drives a lower layer as a run would.
+inline LedgerPen& test_pen() {
+    static LedgerPen pen = LedgerTestPen::make();
+    return pen;
+}

@@ -11,7 +11,6 @@
 
 #include "ChildModes.h"
 #include "HostIsolation.h"
-#include "LedgerTestKey.h"
 
 int main(int argc, char** argv) {
     // Run again by the code under test as a program of its own, already inside the namespaces.
@@ -22,9 +21,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     testing::InitGoogleMock(&argc, argv);
-    // A case that drives a lower layer without a run has the steps it reports written as a run
-    // would; a run taken in a case registers its own writer over this one.
-    TestLedgerWriter ledgerWriter;
-    const StepReport::Registration writes(&ledgerWriter);
     return RUN_ALL_TESTS();
 }

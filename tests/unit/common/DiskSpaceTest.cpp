@@ -171,3 +171,12 @@ TEST(DiskSpace, FreeSpaceOfAnUnreadablePathIsZeroAndLogged) {
     Log::resetForTests();
     EXPECT_GT(get_free_kilobytes("/tmp/does/not/exist/yet"), 0u);
 }
+
+// The sizes the components state become the report's requirement: one beyond the report's field is
+// capped, a negative one needs nothing; neither wraps into a need that the build never stated.
+TEST(DiskSpace, StatedSizesAreCappedNotWrapped) {
+    const disk_requirement_t requirement =
+        disk_requirement_of({{"/opt", 512}, {"/var", -4}, {"/usr", 0x1FFFFFFFFLL}, {"/srv", 0xFFFFFFFFLL}});
+    const disk_requirement_t expected{{"/opt", 512u}, {"/var", 0u}, {"/usr", 0xFFFFFFFFu}, {"/srv", 0xFFFFFFFFu}};
+    EXPECT_EQ(expected, requirement);
+}

@@ -30,7 +30,6 @@ OpenWork::Record full_record() {
     record.productId = "velmo";
     record.version = "18.5.0";
     record.command = "installer install velmo 18.5.0 --options 'admin-password=<the password>'";
-    record.repair = "dpkg --configure -a";
     record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}};
     record.removals = {"velmo-legacy"};
     record.extensions = {"panel-ext"};
@@ -139,7 +138,6 @@ TEST(OpenWorkFormat, APreviousRecordIsReadAsOneEntry) {
          [&digest] {
              OpenWork::Record r = release("velmo", "18.5.0", OpenWork::POST | OpenWork::RECORD | OpenWork::PATCHES);
              r.command = "installer install velmo";
-             r.repair = "dpkg --configure -a";
              r.packages = {{"velmo-core", "18.5.0-1"}};
              r.postActions = {{"post", "execute", "velmo", "18.5.0", "velmo/build.inf3", digest, "", 0}};
              return r;
@@ -205,7 +203,7 @@ TEST(OpenWorkFormat, DamagedLedgersAreRefused) {
         {"a removal of two names", replaced("removal velmo-legacy", "removal velmo legacy")},
         {"a removal of no name", replaced("removal velmo-legacy", "removal ")},
         {"text after the end", good + "post execute 1 rm -rf /\n"},
-        {"a bad escape", replaced("repair dpkg", "repair \\q dpkg")},
+        {"a bad escape", replaced("command installer", "command \\q installer")},
         {"an action of another sequence", replaced("action post commit", "action prep commit")},
         {"an action of no stage", replaced("action post commit", "action post finally")},
         {"a given-up action of no stage", replaced("end\n", "given-up post\ngiven-up-action post x 1\nend\n")},

@@ -18,6 +18,7 @@
 #include "components/ComponentsTestSupport.h"
 #include "driver/FlowServices.h"
 #include "driver/Options.h"
+#include "engine/Session.h"
 #include "installer/InstallRPM.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
@@ -632,21 +633,23 @@ TEST_F(ReleaseSelectionTest, SecondInventoryKeepsTheRepositoryAndReplacesFetcher
     const SourceUrl source(std::string(SETWRIGHT_TEST_FIXTURES) + "/inventory/load/vendors/products.inf3");
     char target[] = "/tmp/setwright-flow-XXXXXX";
     ASSERT_NE(mkdtemp(target), nullptr);
-    Repository* repository = new Repository();
-    checked_autoclean_pointer<Repository> repo(repository);
-    checked_autoclean_pointer<FileFetcher> fetcher;
-    checked_autoclean_pointer<BuildManager> inventory;
-    create_inventory(source, target, repo, fetcher, inventory);
-    const FileFetcher* firstFetcher = fetcher.get();
-    const BuildManager* firstInventory = inventory.get();
-    ASSERT_NE(firstInventory, nullptr);
-    ASSERT_NE(firstFetcher, nullptr);
+    {
+        engine::Session session({});
+        create_inventory(source, target, session);
+        const Repository* repository = session.repository();
+        const FileFetcher* firstFetcher = session.fetcher();
+        const BuildManager* firstInventory = session.inventory();
+        ASSERT_NE(repository, nullptr);
+        ASSERT_NE(firstInventory, nullptr);
+        ASSERT_NE(firstFetcher, nullptr);
 
-    create_inventory(source, target, repo, fetcher, inventory);
-    EXPECT_EQ(repo.get(), repository);
-    EXPECT_NE(fetcher.get(), firstFetcher);
-    EXPECT_NE(inventory.get(), firstInventory);
-    EXPECT_NE(inventory.get(), nullptr);
+        create_inventory(source, target, session);
+        EXPECT_EQ(session.repository(), repository);
+        EXPECT_NE(session.fetcher(), firstFetcher);
+        EXPECT_NE(session.inventory(), firstInventory);
+        EXPECT_NE(session.inventory(), nullptr);
+        EXPECT_EQ(std::string(target), session.target());
+    }
     std::filesystem::remove_all(target);
 }
 

@@ -931,7 +931,7 @@ protected:
     std::vector<std::string> arguments(const char* mode, const Downloader::Proxy& proxy,
                                        const checked_autoclean_pointer<BuildManager>& inventory) {
         char** argv = SelfUpgrade::get_arguments_with_state(mode, SourceUrl("http://src/dir/products.inf3"),
-                                                            "/var/tmp/target", proxy, inventory);
+                                                            "/var/tmp/target", proxy, inventory.get());
         return texts_of(argv);
     }
 
@@ -1001,14 +1001,14 @@ TEST_F(SelfUpgradeArguments, EachCallReplacesTheListAndEndsItWithANullEntry) {
     checked_autoclean_pointer<BuildManager> inventory(new BuildManager());
     inventory->releases = {release_of("webmolder", "w1", true)};
     char** first = SelfUpgrade::get_arguments_with_state("webUI", SourceUrl("http://src/dir/products.inf3"),
-                                                         "/var/tmp/target", Downloader::Proxy{}, inventory);
+                                                         "/var/tmp/target", Downloader::Proxy{}, inventory.get());
     ASSERT_EQ(head().size() + 4 + tail("webUI").size(), texts_of(first).size());
 
     checked_autoclean_pointer<BuildManager> none;
     std::vector<std::string> expected = head();
     for (const std::string& t : tail("textUI")) expected.push_back(t);
     char** second = SelfUpgrade::get_arguments_with_state("textUI", SourceUrl("http://src/dir/products.inf3"),
-                                                          "/var/tmp/target", Downloader::Proxy{}, none);
+                                                          "/var/tmp/target", Downloader::Proxy{}, none.get());
     EXPECT_EQ(expected, texts_of(second));
     EXPECT_EQ(nullptr, second[expected.size()]);
     // The texts are copies: the start arguments may change afterwards.

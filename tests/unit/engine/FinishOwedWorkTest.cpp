@@ -139,7 +139,7 @@ TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
         GivingUpOptions options(c.abandons, c.clears, c.skipsPatch);
         // No reader of the package system: dpkg holds nothing that the give-ups ask about.
         Repository repository;
-        OpenWorkFinisher finisher(nullptr, &repository, nullptr);
+        OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen());
         std::string said;
         try {
             engine::finish_owed_work(finisher);
@@ -172,12 +172,12 @@ TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
     OptionValues::instance().abandonUnfinished = true;
     OptionValues::instance().abandonEntry = "velmo:18.0.0";
     Repository repository;
-    OpenWorkFinisher finisher(nullptr, &repository, nullptr);
+    OpenWorkFinisher finisher(nullptr, &repository, nullptr, nullptr, &test_pen());
     EXPECT_THROW(engine::finish_owed_work(finisher), error);
     EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
     // A name that no owing entry has gives up nothing, and the run is refused, naming the entries.
     OptionValues::instance().abandonEntry = "velmo:18.0";
-    OpenWorkFinisher mistyped(nullptr, &repository, nullptr);
+    OpenWorkFinisher mistyped(nullptr, &repository, nullptr, nullptr, &test_pen());
     try {
         engine::finish_owed_work(mistyped);
         ADD_FAILURE() << "a give-up of no entry passed";
@@ -187,7 +187,7 @@ TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
     EXPECT_EQ((OpenWork::Ledger{given_up(older), kept}), work.entries(false));
     // The kept ledger is given up by its own name too.
     OptionValues::instance().abandonEntry = kept.kept;
-    OpenWorkFinisher again(nullptr, &repository, nullptr);
+    OpenWorkFinisher again(nullptr, &repository, nullptr, nullptr, &test_pen());
     EXPECT_TRUE(engine::finish_owed_work(again));
     EXPECT_EQ((OpenWork::Ledger{given_up(older), given_up(kept)}), work.entries(false));
     OptionValues::instance().abandonUnfinished = false;

@@ -146,6 +146,46 @@ TEST(RunTransaction, AFailingStepEndsTheRunWithItsError) {
     EXPECT_EQ(names(order), "finish owed work, resolve, check, repair");
 }
 
+// What waited for the admin's consent is made once, right before the first step that changes the
+// system: the finishing of owed work when the run takes it, else the repair, else the patches; a run
+// that ends before any such step makes none.
+TEST(RunTransaction, TheFirstChangeComesOnceBeforeTheFirstStepThatChangesTheSystem) {
+    struct Case {
+        const char* title;
+        std::set<Step> absent;
+        Next resolved;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"owed work first",
+         {},
+         Next::GO_ON,
+         "first change, finish owed work, resolve, check, repair, install, post actions, extensions, record, patches"},
+        {"no owed work: the repair",
+         {Step::FINISH},
+         Next::GO_ON,
+         "resolve, check, first change, repair, install, post actions, extensions, record, patches"},
+        {"nothing resolved: the patches", {Step::FINISH}, Next::NO_PACKAGES, "resolve, first change, patches"},
+        {"stopped at the resolution: nothing", {Step::FINISH}, Next::STOP, "resolve"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> order;
+        std::map<Step, engine::Transaction::Body> bodies;
+        for (const engine::StepSpec& spec : engine::step_table()) {
+            if (c.absent.count(spec.step) != 0) continue;
+            const Step step = spec.step;
+            bodies[step] = [&order, &c, step] {
+                order.push_back(engine::spec_of(step).name);
+                return step == Step::RESOLVE ? c.resolved : Next::GO_ON;
+            };
+        }
+        engine::Transaction::run(bodies, [&order] { order.push_back("first change"); });
+        std::string text;
+        for (const std::string& name : order) text += (text.empty() ? "" : ", ") + name;
+        EXPECT_EQ(c.order, text) << c.title;
+    }
+}
+
 // The finishing of one entry walks the same table: before each owed step dpkg is read and the step
 // decided; a state that does not let the step run never sees it run.
 class ScriptedSteps : public owed_steps::EntrySteps {

@@ -244,7 +244,7 @@ TEST_F(InstallSequenceTest, SystemOnlyRunsSkipActionsAndProductPackages) {
         JournalInstaller installer(&scenario.repository, &components, journal);
         installer.setIgnoreSystemOnly(c.ignoreSystemOnly);
         installer.resolved() = scenario.list({"prod-1.x86_64", "upd-1.x86_64"});
-        installer.install(c.systemOnly);
+        installer.install(c.systemOnly, test_pen());
         EXPECT_EQ(c.journal, journalText());
         EXPECT_TRUE(scenario.log.has("Install command successfully completed"));
     }
@@ -254,7 +254,7 @@ TEST_F(InstallSequenceTest, BootstrapperPackagesGoInBeforeThePrepActions) {
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.bootstrap() = scenario.list({"boot-1.x86_64"});
     installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
-    installer.install(false);
+    installer.install(false, test_pen());
     EXPECT_EQ("rpm -U 'boot-1.rpm' \nprep\nrpm -U 'prod-1.rpm' \npost\n", journalText());
 }
 
@@ -286,7 +286,7 @@ TEST_F(InstallSequenceTest, OnlyAFailedPackageStepRollsThePackagesBack) {
         installer.codes = {c.rpmCode};
         installer.resolved() = scenario.list({"prod-1.x86_64"});
         try {
-            installer.install(false);
+            installer.install(false, test_pen());
             FAIL() << "the failure was not passed on";
         } catch (const error& e) {
             std::string text = c.text;
@@ -321,7 +321,7 @@ TEST_F(InstallSequenceTest, TheRecordOfAnUnfinishedRunHoldsItsCommandReadyToPast
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.resolved() = scenario.list({"prod-1.x86_64"});
-    EXPECT_THROW(installer.install(false), error);
+    EXPECT_THROW(installer.install(false, test_pen()), error);
     saved_argc = savedCount;
     saved_argv = savedVector;
     const std::optional<OpenWork::Record> left = OpenWork().read(false);
@@ -344,7 +344,7 @@ TEST_F(InstallSequenceTest, AnEntryOfAnotherReleaseStaysBeside) {
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     JournalInstaller installer(&scenario.repository, &components, journal);
     installer.resolved() = scenario.list({"prod-1.x86_64"});
-    installer.install(false);
+    installer.install(false, test_pen());
     EXPECT_NE("", journalText());
     const OpenWork::Ledger ledger = OpenWork().entries(false);
     ASSERT_EQ(2u, ledger.size());
@@ -408,7 +408,7 @@ TEST_F(InstallSequenceTest, AStopWhileThePackageToolRunsTakesEffectAfterTheWhole
             installer.resolved() = scenario.list({"boot-1.x86_64", "prod-1.x86_64"});
         }
         try {
-            installer.install(false);
+            installer.install(false, test_pen());
             ADD_FAILURE() << "the stop was lost";
         } catch (const interruption& e) {
             EXPECT_EQ("Interrupted by signal INT\n", e.getText());
@@ -454,7 +454,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
         installer.failure = c.failure;
         installer.resolved() = scenario.list({"prod-1.x86_64"});
         try {
-            installer.install(false);
+            installer.install(false, test_pen());
             FAIL() << "the failure was not passed on";
         } catch (const error& e) {
             EXPECT_TRUE(e.hasFlag(error::FLAG_NOTHING_CHANGED));
@@ -473,7 +473,7 @@ TEST_F(InstallSequenceTest, AFailedDownloadChangesNothingAndOwesNothing) {
     installer.codes = {1};
     installer.resolved() = scenario.list({"prod-1.x86_64"});
     try {
-        installer.install(false);
+        installer.install(false, test_pen());
         FAIL() << "the failure was not passed on";
     } catch (const error& e) {
         EXPECT_FALSE(e.hasFlag(error::FLAG_NOTHING_CHANGED));

@@ -248,11 +248,12 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
 
     std::vector<OpenWork::Action> withUnknown = {unknown, good[1]};
     OpenWork().open(recordOf(withUnknown), test_ledger_key());
-    EXPECT_THROW(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr)), error);
+    EXPECT_THROW(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen())),
+                 error);
     EXPECT_EQ(Strings{}, ran());
 
     OpenWork().open(recordOf(good), test_ledger_key());
-    EXPECT_TRUE(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr)));
+    EXPECT_TRUE(finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen())));
     EXPECT_EQ((Strings{"base-post", "build-post", "build-commit"}), ran());
     EXPECT_EQ(0u, OpenWork().remaining());
     EXPECT_FALSE(fs::exists(KeptBuilds().directory() + "/" + good[0].digest)) << "a copy nothing names";
@@ -261,7 +262,7 @@ TEST_F(OwedActionsTest, TheFinishingRunRunsTheKeptCommandsOrNone) {
     owed_actions::keep(*tree, good, KeptBuilds());
     OpenWork().open(recordOf(good), test_ledger_key());
     try {
-        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr));
+        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, nullptr, &test_pen()));
         ADD_FAILURE() << "the failing post action passed";
     } catch (const error& e) {
         const std::string report = e.getReport();
@@ -293,9 +294,9 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     auto run = std::make_unique<LedgerAtPost>(&scenario.repository, tree.get(), nullptr);
     const_cast<Package*>(scenario.pkg("prod-1.x86_64"))->setType('b');
     run->resolved() = scenario.list({"prod-1.x86_64"});
-    finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()));
+    finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get(), &test_pen()));
     EXPECT_EQ((Strings{"build-post", "build-commit"}), ran());
-    run->install(false);
+    run->install(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post"}), ran());
     // The owed steps it took are not owed by the entry it opened either.
     ASSERT_TRUE(run->seen.has_value());
@@ -303,7 +304,7 @@ TEST_F(OwedActionsTest, AStepTakenWhileFinishingIsNotTakenAgainInTheSameRun) {
     std::remove(OpenWork().path().c_str());
 
     run.reset();
-    installer()->install(false);
+    installer()->install(false, test_pen());
     EXPECT_EQ((Strings{"build-prep", "stats-post", "build-post", "build-commit"}), ran());
 }
 
@@ -324,7 +325,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
         auto run = installer();
         if (packagesFail) {
             run->codes = {1};
-            EXPECT_THROW(run->install(false), error);
+            EXPECT_THROW(run->install(false, test_pen()), error);
             EXPECT_EQ((Strings{"build-prep"}), ran());
             const std::optional<OpenWork::Record> left = OpenWork().read(false);
             ASSERT_TRUE(left.has_value());
@@ -332,7 +333,7 @@ TEST_F(OwedActionsTest, ARunThatTakesTheRecordOverCarriesTheActionsItDoesNotTake
                 << "mail's post action is no longer owed";
             EXPECT_NE(0u, left->remaining & OpenWork::POST);
         } else {
-            run->install(false);
+            run->install(false, test_pen());
             EXPECT_EQ((Strings{"build-prep", "mail-post", "stats-post", "build-post", "build-commit"}), ran());
             EXPECT_EQ(0u, OpenWork().remaining() & (OpenWork::PACKAGES | OpenWork::POST));
         }
@@ -352,7 +353,7 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         SCOPED_TRACE(packagesFail ? "the removal's package step fails" : "the removal passes");
         OpenWork().open(recordOf(record), test_ledger_key());
         auto run = installer();
-        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get()));
+        finish_owed_work(OpenWorkFinisher(run.get(), &scenario.repository, nullptr, tree.get(), &test_pen()));
         EXPECT_EQ((Strings{"base-post"}), ran());
         const std::optional<OpenWork::Record> refused = OpenWork().read(false);
         ASSERT_TRUE(refused.has_value()) << "a removal refused here would have lost mail's post action";
@@ -362,12 +363,12 @@ TEST_F(OwedActionsTest, ARemovedComponentsOwedActionsAreWrittenOffOnlyOnceItIsGo
         log.clear();
         run->codes = {packagesFail ? 1 : 0};
         if (packagesFail) {
-            EXPECT_THROW(run->install(false), error);
+            EXPECT_THROW(run->install(false, test_pen()), error);
             const std::optional<OpenWork::Record> left = OpenWork().read(false);
             ASSERT_TRUE(left.has_value());
             EXPECT_NE(left->postActions.end(), std::find(left->postActions.begin(), left->postActions.end(), mailPost));
         } else {
-            run->install(false);
+            run->install(false, test_pen());
             const std::optional<OpenWork::Record> left = OpenWork().read(false);
             if (left)
                 EXPECT_EQ(left->postActions.end(),
@@ -396,7 +397,7 @@ TEST_F(OwedActionsTest, ATakeOverWhoseCarriedActionIsFoundNowhereChangesNothing)
     comp("stats")->markForInstall();
     auto run = installer();
     try {
-        run->install(false);
+        run->install(false, test_pen());
         ADD_FAILURE() << "the run took the record over";
     } catch (const error& e) {
         // The one refusal, naming the entry, the action found nowhere and the ways out that work

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "LedgerTestKey.h"
 #include "common/IsolatedRun.h"
 #include "common/error.h"
 #include "common/fileops.h"
@@ -47,12 +48,12 @@ TEST_F(YumConfiguratorReadyTest, InstalledYumAgainstTheMinimalVersionOfTheBuilds
             YumConfigurator yum("", &sources, &repo);
             log.clear();
             if (c.installFromSource) {
-                EXPECT_THROW(yum.ensureYumReady(), error);
+                EXPECT_THROW(yum.ensureYumReady(test_pen()), error);
                 EXPECT_TRUE(log.has("DEBUG: need install/upgrade yum."));
                 EXPECT_TRUE(log.has("Trying to update the Yum utility..."));
                 EXPECT_FALSE(log.has("Notice: seems yum is ready to use."));
             } else {
-                yum.ensureYumReady();
+                yum.ensureYumReady(test_pen());
                 EXPECT_TRUE(log.has("DEBUG: yum version is satisfied to minimal required."));
                 EXPECT_TRUE(log.has("Notice: seems yum is ready to use."));
             }
@@ -64,7 +65,7 @@ TEST_F(YumConfiguratorReadyTest, WithoutAnUpdateSourceTheSystemYumMustBeThere) {
     if (fileops::exists(YumConfigurator::YUM)) GTEST_SKIP() << "this host has yum";
     packages(pkg("yum", "3.4.3-1", "", "noarch"), 's');
     YumConfigurator yum("", &sources, &repo);
-    const error e = pkgtest::raised([&] { yum.ensureYumReady(); });
+    const error e = pkgtest::raised([&] { yum.ensureYumReady(test_pen()); });
     EXPECT_EQ(e.getText(), "The Yum utility is not installed in your system.\n");
     EXPECT_STREQ(e.getClassName(), "system");
     EXPECT_FALSE(log.has("Notice: seems yum is ready to use."));

@@ -222,9 +222,9 @@ TEST(InstallPatchesStepTest, OnlyAFullyAppliedStepIsReportedAsSuccess) {
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             if (c.succeeds) {
-                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr));
+                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr, test_pen()));
             } else {
-                pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr, test_pen()); });
             }
             EXPECT_TRUE(fs::exists("/tmp/applied"));
             EXPECT_EQ(c.succeeds, log.has("Patches were installed successfully."));
@@ -259,7 +259,7 @@ TEST(InstallPatchesStepTest, AFullFileSystemIsNamedAndThePatchStaysDue) {
             get_file_md5(fx.source.path + "/files/app.conf") + "'/></package></patch>");
         MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
         mgr.loadReleasePatches(fx.build);
-        const error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+        const error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr, test_pen()); });
         EXPECT_EQ("can't apply patch velmo-17.5.3~patch2", e.lines.back());
         EXPECT_NE(std::string::npos,
                   e.getText().find("The file system that holds /var/full/app.conf is full: full-fs (mounted on "
@@ -301,9 +301,9 @@ TEST(InstallPatchesStepTest, PostPatchActionsRunWithThePatchVersion) {
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
             if (c.succeeds) {
-                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr));
+                EXPECT_TRUE(mgr.installPatches(nullptr, nullptr, test_pen()));
             } else {
-                error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                error e = pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr, test_pen()); });
                 EXPECT_NE(std::string::npos, e.getText().find("Post-patch action of velmo failed"));
             }
             EXPECT_EQ("7\n", slurp("/tmp/post"));
@@ -374,9 +374,9 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
                 MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
                 mgr.loadReleasePatches(fx.build);
                 if (c.restartExit == 0) {
-                    EXPECT_EQ(c.didWork, mgr.installPatches(nullptr, nullptr));
+                    EXPECT_EQ(c.didWork, mgr.installPatches(nullptr, nullptr, test_pen()));
                 } else {
-                    pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr); });
+                    pkgtest::raised([&] { mgr.installPatches(nullptr, nullptr, test_pen()); });
                 }
             }
             EXPECT_EQ(c.owedBefore == "-" ? "7\n" : "", slurp("/tmp/applied"));
@@ -398,7 +398,7 @@ TEST(InstallPatchesStepTest, FollowUpIsWrittenOffOnlyAfterItRan) {
             for (int run = 0; run < 2; ++run) {
                 MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
                 mgr.loadReleasePatches(fx.build);
-                EXPECT_EQ(run == 0 && !c.owedAfter.empty(), mgr.installPatches(nullptr, nullptr));
+                EXPECT_EQ(run == 0 && !c.owedAfter.empty(), mgr.installPatches(nullptr, nullptr, test_pen()));
             }
             const int restarts = (restarted ? 1 : 0) + (c.owedAfter.empty() ? 0 : 1);
             std::string expected;
@@ -438,9 +438,9 @@ TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) 
             fx.patchList("<patch version='8'><package><shell cmd='echo 8 >>/tmp/applied'/></package></patch>");
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
-            mgr.cleanInstalledMUDB(&inventory);
+            mgr.cleanInstalledMUDB(&inventory, test_pen());
             EXPECT_EQ(c.kept, slurp(MUInstalledDB::path()).find("id=\"velmo\"") != std::string::npos);
-            EXPECT_EQ(c.kept, mgr.installPatches(nullptr, nullptr));
+            EXPECT_EQ(c.kept, mgr.installPatches(nullptr, nullptr, test_pen()));
             EXPECT_EQ(c.kept ? "8\n" : "", slurp("/tmp/applied"));
             EXPECT_EQ(c.kept ? "velmo-17.5.3-8" : "", slurp(MUInstalledDB::SUMMARY_PATH));
             EXPECT_EQ(!c.kept,
@@ -483,7 +483,7 @@ TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
             EXPECT_EQ(c.needs, mgr.needsPatch(""));
             EXPECT_EQ(c.unsafe, mgr.isPatchUnsafe());
             if (c.consent) mgr.setForceReinstall(true);
-            EXPECT_EQ(!c.applied.empty(), mgr.installPatches(nullptr, nullptr));
+            EXPECT_EQ(!c.applied.empty(), mgr.installPatches(nullptr, nullptr, test_pen()));
             EXPECT_EQ(c.applied, slurp("/tmp/applied"));
         });
     }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "LedgerTestKey.h"
 #include "common/RunState.h"
 #include "run/MUEntityCmd.h"
 #include "run/MUEntityFile.h"
@@ -210,7 +211,7 @@ TEST(PatchStepStopTest, AStopDuringAPatchLetsItFinishAndStopsBeforeTheNext) {
         MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
         mgr.loadReleasePatches(fx.build);
         try {
-            mgr.installPatches(nullptr, nullptr);
+            mgr.installPatches(nullptr, nullptr, test_pen());
             ADD_FAILURE() << "the stop was lost: " << log.text();
         } catch (const interruption& e) {
             EXPECT_EQ("Interrupted by signal TERM\n", e.getText());

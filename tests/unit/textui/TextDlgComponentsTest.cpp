@@ -37,6 +37,9 @@ protected:
             inventory.releases.push_back(release);
         }
         for (std::size_t i = 0; i < builds.size(); ++i) releases[i]->builds.push_back(builds[i]);
+        // As the wizard's preparation of the model leaves it: a base to be installed is selected.
+        QzComponent* base = tree->getBaseComponent("");
+        if (base->getInstallMode() == QzComponent::INSTALL) tree->selectBaseComponent();
         page = std::make_unique<TextDlgComponents>(tree.get(), &inventory);
         page->productIds = ids;
     }

@@ -17,7 +17,10 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "driver/ReportersTestSupport.h"
+#include "engine/Session.h"
 #include "installer/Installer.h"
+#include "installer/auto_configurator.h"
+#include "inventory/BuildManager.h"
 #include "messages/CatalogText.h"
 #include "packages/Repository.h"
 #include "run/MUPatch.h"
@@ -31,7 +34,7 @@ namespace {
 
 // A job whose installation is the test's own body; the thread and its flags are the real ones.
 InstallationThread* scripted(std::function<void(InstallationThread&)> body) {
-    auto* job = new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto* job = new InstallationThread(nullptr);
     job->installation = std::move(body);
     return job;
 }
@@ -116,24 +119,42 @@ public:
     cpkgs_t& resolve() override { return resolvedList; }
 };
 
-// velmo 18.5.0 installed and up to date: a job for it has nothing to install, and its patch
-// inventory is empty until a test gives it patches.
-struct UpToDateVelmo {
-    UpToDateVelmo() {
-        velmo->selected = true;
-        tree.add(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1");
-        std::ofstream(source.path + "/inventory.inf3") << "";
-        fetcher = std::make_unique<FileFetcher>(source.path + "/inventory.inf3", target.path);
-        patches = std::make_unique<MicroUpdateManager>(fetcher.get(), &tree.components);
+// The session of a job for velmo 18.5.0, installed and up to date: it has nothing to install, and
+// its patch inventory is empty until a test gives it patches. The configurator, when given, is the
+// session's own.
+class UpToDateSession : public engine::Session {
+public:
+    UpToDateSession(reptest::Tree& tree, const std::shared_ptr<Release>& velmo, const std::string& inventoryFile,
+                    const std::string& target, SystemSpecificConfigurator* configurator)
+        : Session({false, false}) {
+        repo = std::make_unique<Repository>();
+        fetch = std::make_unique<FileFetcher>(inventoryFile, target);
+        builds = std::make_unique<BuildManager>();
+        builds->releases = {velmo};
+        model = std::make_unique<ComponentManager>();
+        model->addNode(tree.make(velmo, "base", QzComponent::UP2DATE, QzComponent::REQ_LEAVE, "18.5.0-1", "18.5.0-1"));
+        patchManager = std::make_unique<MicroUpdateManager>(fetch.get(), model.get());
+        if (configurator != nullptr) configuratorHolder->reset(configurator);
+        installerHeld = std::make_unique<NothingToInstall>(model.get());
     }
+};
+
+struct UpToDateVelmo {
+    explicit UpToDateVelmo(SystemSpecificConfigurator* configurator = nullptr)
+        : session(tree, velmo, write_inventory(source.path), target.path, configurator) {
+        velmo->selected = true;
+    }
+    static std::string write_inventory(const std::string& dir) {
+        std::ofstream(dir + "/inventory.inf3") << "";
+        return dir + "/inventory.inf3";
+    }
+    MicroUpdateManager* patches() { return session.patches(); }
+
     reptest::Tree tree;
     const std::shared_ptr<Release> velmo = tree.release("velmo", "VELMO_18_5_0", "18.5.0", Release::MODE_UPDATE, true);
     pkgtest::ScratchDir source;
     pkgtest::ScratchDir target;
-    std::unique_ptr<FileFetcher> fetcher;
-    std::unique_ptr<MicroUpdateManager> patches;
-    Repository repository;
-    NothingToInstall installer{&tree.components};
+    UpToDateSession session;
 };
 
 // The real job body on the patches-only path, polled as the request loop polls it: whoever sees
@@ -143,15 +164,16 @@ struct UpToDateVelmo {
 // atomics, so ThreadSanitizer has no data race to report for a wrong order either.
 TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
     runtest::isolated([] {
-        UpToDateVelmo v;
-        v.patches->getProductPatches("velmo", "18.5.0")
-            .patches.insert(std::make_shared<MUPatch>("velmo", "18.5.0", "1", "", false, false, ""));
         int seenFailed = 0;
         for (int round = 0; round < 200; ++round) {
-            // The patch applied in the last round is applied again.
-            v.patches->setForceReinstall(round > 0);
-            InstallationThread job(&v.installer, &v.tree.components, v.patches.get(), &v.tree.inventory.bm,
-                                   &v.repository);
+            // A session of its own each round, as each job's back end resolves once; the patch applied
+            // in the last round is applied again.
+            UpToDateVelmo v;
+            v.patches()
+                ->getProductPatches("velmo", "18.5.0")
+                .patches.insert(std::make_shared<MUPatch>("velmo", "18.5.0", "1", "", false, false, ""));
+            v.patches()->setForceReinstall(round > 0);
+            InstallationThread job(&v.session);
             job.start();
             while (!job.finished.load(std::memory_order_acquire)) {
             }
@@ -286,8 +308,7 @@ TEST(InstallationThread, AGiveUpJobWithNothingElseToDoSucceeds) {
     runtest::isolated([] {
         for (const bool abandon : {true, false}) {
             UpToDateVelmo v;
-            InstallationThread job(&v.installer, &v.tree.components, v.patches.get(), &v.tree.inventory.bm,
-                                   &v.repository);
+            InstallationThread job(&v.session);
             job.abandonUnfinished = abandon;
             job.start();
             job.thread->join();
@@ -376,6 +397,39 @@ TEST(SelfUpgradeJob, FinishStopsARunningFetchOrGivesUpAfterTheBound) {
         EXPECT_EQ(SelfUpgradeJob::DONE, done.state());
         reset_interruption();
     }
+}
+
+// Web mode's job runs on its session's configurator like every front end's run: a change of the
+// package tools' configuration that waited for the admin's consent is made once the job, which is
+// that consent, runs; a job that never ran leaves it waiting.
+class DeferringConfigurator : public auto_configurator::DummyConfigurator {
+public:
+    explicit DeferringConfigurator(std::shared_ptr<std::atomic<int>> made) : made(std::move(made)) {}
+
+protected:
+    void doConfirmInstallation() override { ++*made; }
+
+private:
+    std::shared_ptr<std::atomic<int>> made;
+};
+
+TEST(InstallationThread, AChangeThatWaitedForConsentIsMadeByTheJob) {
+    runtest::isolated([] {
+        for (const bool runs : {true, false}) {
+            auto made = std::make_shared<std::atomic<int>>(0);
+            UpToDateVelmo v(new DeferringConfigurator(made));
+            v.session.configurator()->deferChanges();
+            v.session.configurator()->configureSystem();
+            EXPECT_EQ(0, made->load()) << "made before any job";
+            InstallationThread job(&v.session);
+            job.abandonUnfinished = true;
+            if (runs) {
+                job.start();
+                job.thread->join();
+            }
+            EXPECT_EQ(runs ? 1 : 0, made->load()) << (runs ? "the job ran" : "no job ran");
+        }
+    });
 }
 
 }  // namespace

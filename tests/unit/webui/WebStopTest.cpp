@@ -36,10 +36,10 @@ struct Loop {
     checked_autoclean_pointer<InstallationThread> job;
     checked_autoclean_pointer<SelfUpgradeJob> selfUpgrade;
     std::unique_ptr<auto_configurator> configurator = std::make_unique<auto_configurator>(nullptr, true);
-    WebStop stop{{signals, web, transport, job, selfUpgrade, configurator}};
+    WebStop stop{{signals, web, transport, job, selfUpgrade, [this] { (*configurator)->restoreSystem(); }}};
 
     void startJob(std::function<void(InstallationThread&)> body) {
-        job.reset(new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr));
+        job.reset(new InstallationThread(nullptr));
         job->installation = std::move(body);
         job->start();
         stop.jobStarted();
@@ -302,7 +302,7 @@ TEST(WebStop, AStopAfterTheJobHasEndedSaysThatItChangedNothing) {
             ++serves;
             loop.stop.progressAsked(true);
         });
-        loop.job.reset(new InstallationThread(nullptr, nullptr, nullptr, nullptr, nullptr));
+        loop.job.reset(new InstallationThread(nullptr));
         loop.job->kind = WebJobKind::Remove;
         loop.job->installation = [&c](InstallationThread& self) {
             if (!c.succeeds) throw error(4, 1, 1, 2) << "the post actions failed";

@@ -1,0 +1,8 @@
+#include "common/LedgerPen.h"
+
+void LedgerPen::note(const OpenWork::Change& change) {
+    OpenWork ledger = file.empty() ? OpenWork() : OpenWork(file);
+    ledger.change(change, LedgerKey());
+}
+
+std::string LedgerPen::path() const { return file.empty() ? OpenWork().path() : file; }

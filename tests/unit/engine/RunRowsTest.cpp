@@ -1,0 +1,374 @@
+// The rows of a run, each through fakes of the session's objects: the order the rows take, what each
+// row's answer does to the rest of the run, a refusal and a stop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LedgerTestKey.h"
+#include "common/LedgerPen.h"
+#include "common/OpenWork.h"
+#include "common/RunState.h"
+#include "common/error.h"
+#include "engine/Plan.h"
+#include "engine/Run.h"
+#include "packages/Package.h"
+#include "packages/PackagesTestSupport.h"
+
+namespace {
+
+using engine::Next;
+using engine::Outcome;
+
+// A plan with one package, or none.
+engine::Plan plan_of(bool packages, unsigned resolution = 1) {
+    static const Package package("velmo-core", "18.5.0-1");
+    engine::Plan plan;
+    if (packages) plan.packages = {&package};
+    plan.addedComponents = {"mail"};
+    plan.resolution = resolution;
+    return plan;
+}
+
+// The session's objects as the rows see them: each call is written to the journal by name, and the
+// answers are the case's.
+class FakeParts : public engine::RunParts {
+public:
+    std::vector<std::string> calls;
+    // The answers.
+    bool ownedWorkActedOn = false;
+    unsigned given = 0;
+    engine::Plan resolution = plan_of(true, 2);
+    bool planHeld = true;
+    bool patched = false;
+    std::string owed;
+    // The call that raises, and whether as a stop.
+    std::string failing;
+    bool failingStops = false;
+    bool failingLogged = false;
+
+    std::string journal() const {
+        std::string text;
+        for (const std::string& call : calls) text += (text.empty() ? "" : ", ") + call;
+        return text;
+    }
+
+    void confirmConfiguration() override { note("confirm"); }
+    bool finishOwedWork(LedgerPen&) override {
+        note("finish");
+        return ownedWorkActedOn;
+    }
+    unsigned gaveUp() const override { return given; }
+    engine::Plan resolve() override {
+        note("resolve");
+        return resolution;
+    }
+    bool holds(const engine::Plan&) const override { return planHeld; }
+    void checkCovered(const engine::Plan&) override { note("covered"); }
+    void checkPackageSet(const std::vector<std::string>& holds) override {
+        note("hold " + (holds.empty() ? std::string("-") : holds.front()));
+    }
+    void installReportTool() override { note("report tool"); }
+    void keepStatusServer() override { note("keep status"); }
+    void repairPackageSystem() override { note("repair"); }
+    void install(bool systemOnly, LedgerPen&) override { note(systemOnly ? "install system" : "install"); }
+    void startTiming() override { note("timing"); }
+    void reportTime(bool withComponents, bool succeeded) override {
+        note(std::string("time ") + (withComponents ? "run " : "patches ") + (succeeded ? "ok" : "failed"));
+    }
+    void forgetInstalledDetails() override { note("forget details"); }
+    void record(LedgerPen&) override { note("record"); }
+    bool installPatches(LedgerPen&) override {
+        note("patches");
+        return patched;
+    }
+    error patchRefusal(const error& failure) override {
+        note("patch refusal");
+        return error(4, 0, 2, 2) << "owed: " << failure.lines.front();
+    }
+    std::string owedWorkRefusal() override {
+        note("owed?");
+        return owed;
+    }
+
+private:
+    void note(const std::string& call) {
+        calls.push_back(call);
+        if (call != failing) return;
+        if (failingStops) {
+            interruption stop(1, 1, 1, 2);
+            stop << "Interrupted by user";
+            throw stop;
+        }
+        error e(4, 1, 1, 2);
+        e << call << " failed";
+        if (failingLogged) e.setFlag(error::FLAG_LOGGED);
+        throw e;
+    }
+};
+
+class RunRows : public ::testing::Test {
+protected:
+    FakeParts parts;
+    engine::FrontEnd frontEnd;
+    LedgerPen pen = LedgerTestPen::make("/nonexistent/open-work");
+    pkgtest::LogCapture log;
+
+    engine::RunState state(std::optional<engine::Plan> plan = std::nullopt) {
+        return engine::RunState{parts, frontEnd, pen, std::move(plan)};
+    }
+};
+
+// The whole run with packages: owed work finished first, once the configuration waited for is made,
+// then the rows in the table's order, and the ledger asked at the end whether work stays owed.
+TEST_F(RunRows, ARunWithPackagesTakesEveryRowInTheTablesOrder) {
+    frontEnd.holdPackages = {"velmo-core"};
+    EXPECT_EQ(Outcome::INSTALLED, engine::run(parts, frontEnd, pen));
+    EXPECT_EQ(parts.journal(),
+              "confirm, finish, resolve, covered, hold velmo-core, report tool, keep status, repair, timing, install, "
+              "time run ok, forget details, record, timing, patches, owed?");
+    EXPECT_TRUE(log.has("The changes were applied successfully."));
+}
+
+// What each answer does to the rest of the run, case by case.
+TEST_F(RunRows, EachAnswerLeadsTheRestOfTheRun) {
+    struct Case {
+        const char* what;
+        bool finishes;
+        bool packages;
+        bool patched;
+        bool actedOn;
+        unsigned gaveUp;
+        bool showAgrees;
+        const char* journal;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"nothing resolved: no package row, the patches all the same", true, false, false, false, 0, true,
+         "confirm, finish, resolve, covered, timing, patches, owed?", Outcome::NOTHING},
+        {"nothing resolved, patches applied", true, false, true, false, 0, true,
+         "confirm, finish, resolve, covered, timing, patches, time patches ok, owed?", Outcome::FINISHED},
+        {"nothing resolved, owed work finished", true, false, false, true, 0, true,
+         "confirm, finish, resolve, covered, timing, patches, owed?", Outcome::FINISHED},
+        {"the patches given up are not applied", true, false, false, true, OpenWork::PATCHES, true,
+         "confirm, finish, resolve, covered, owed?", Outcome::FINISHED},
+        {"the front end ends the run when it is shown the plan", true, true, false, false, 0, false,
+         "confirm, finish, resolve, covered, owed?", Outcome::STOPPED},
+        {"a listing finishes nothing: the configuration waits for the repair", false, true, false, false, 0, true,
+         "resolve, covered, hold -, report tool, confirm, keep status, repair, timing, install, time run ok, "
+         "forget details, record, timing, patches",
+         Outcome::INSTALLED},
+        {"a listing that resolves nothing changes nothing before the patches", false, false, false, false, 0, true,
+         "resolve, covered, confirm, timing, patches", Outcome::NOTHING},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.resolution = plan_of(c.packages, 2);
+        fake.patched = c.patched;
+        fake.ownedWorkActedOn = c.actedOn;
+        fake.given = c.gaveUp;
+        engine::FrontEnd shown;
+        shown.finishesOwedWork = c.finishes;
+        const bool agrees = c.showAgrees;
+        shown.show = [agrees](const engine::Plan&) { return agrees; };
+        EXPECT_EQ(c.outcome, engine::run(fake, shown, pen)) << c.what;
+        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+    }
+}
+
+// The finish row tells the rest of the run that it acted on owed work.
+TEST_F(RunRows, TheFinishRowSaysWhetherItActedOnOwedWork) {
+    for (const bool acted : {true, false}) {
+        parts.ownedWorkActedOn = acted;
+        engine::RunState run = state();
+        EXPECT_EQ(Next::GO_ON, engine::finish_row(run));
+        EXPECT_EQ(acted, run.finishedOwed);
+    }
+}
+
+// A plan handed over is taken while the back end holds it; one that no longer stands, or none, is
+// resolved anew. Either way the owed entries are checked against it and the front end is shown it.
+TEST_F(RunRows, TheResolveRowTakesTheHandedPlanWhileItStands) {
+    struct Case {
+        const char* what;
+        bool handed;
+        bool held;
+        bool handedHasPackages;
+        const char* journal;
+        unsigned taken;
+        Next next;
+    };
+    const Case cases[] = {
+        {"handed and held", true, true, true, "covered", 1, Next::GO_ON},
+        {"handed, held, nothing to install", true, true, false, "covered", 1, Next::NO_PACKAGES},
+        {"handed, no longer held", true, false, false, "resolve, covered", 2, Next::GO_ON},
+        {"none handed", false, true, false, "resolve, covered", 2, Next::GO_ON},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.planHeld = c.held;
+        unsigned shownResolution = 0;
+        engine::FrontEnd shown;
+        shown.show = [&shownResolution](const engine::Plan& plan) {
+            shownResolution = plan.resolution;
+            return true;
+        };
+        engine::RunState run{fake, shown, pen,
+                             c.handed ? std::optional<engine::Plan>(plan_of(c.handedHasPackages, 1)) : std::nullopt};
+        EXPECT_EQ(c.next, engine::resolve_row(run)) << c.what;
+        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+        ASSERT_TRUE(run.plan.has_value()) << c.what;
+        EXPECT_EQ(c.taken, run.plan->resolution) << c.what;
+        EXPECT_EQ(c.taken, shownResolution) << c.what;
+    }
+    // A front end that ends the run when shown the plan stops it there.
+    engine::RunState run = state();
+    frontEnd.show = [](const engine::Plan&) { return false; };
+    EXPECT_EQ(Next::STOP, engine::resolve_row(run));
+}
+
+// The check row checks the package set, says in the log what the front end did not show, lets the
+// front end check, and puts the report tool in place; a refusal of the front end stops it there.
+TEST_F(RunRows, TheCheckRowLetsTheFrontEndRefuseBeforeAnyChange) {
+    for (const bool logs : {true, false}) {
+        FakeParts fake;
+        engine::FrontEnd checking;
+        checking.logsComponents = logs;
+        bool checked = false;
+        checking.beforeChange = [&checked](const engine::Plan& plan) { checked = !plan.empty(); };
+        engine::RunState run{fake, checking, pen, plan_of(true)};
+        log.clear();
+        EXPECT_EQ(Next::GO_ON, engine::check_row(run));
+        EXPECT_EQ("hold -, report tool", fake.journal());
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(logs, log.has("mail")) << "logs " << logs;
+    }
+    // The refusal: nothing after the front end's check, in the row or in the run.
+    frontEnd.beforeChange = [](const engine::Plan&) { throw error(5, 1, 1, 2) << "a kernel"; };
+    EXPECT_THROW(engine::run(parts, frontEnd, pen), error);
+    EXPECT_EQ("confirm, finish, resolve, covered, hold -", parts.journal());
+}
+
+TEST_F(RunRows, TheRepairRowKeepsTheStatusServerAndRepairs) {
+    engine::RunState run = state(plan_of(true));
+    EXPECT_EQ(Next::GO_ON, engine::repair_row(run));
+    EXPECT_EQ("keep status, repair", parts.journal());
+}
+
+// The install row installs as the front end asks and writes the time statistics: a failure (or a
+// stop) is recorded as failed and goes on, the installed details are then not forgotten.
+TEST_F(RunRows, TheInstallRowRecordsHowTheInstallationEnded) {
+    struct Case {
+        const char* what;
+        bool systemOnly;
+        const char* failing;
+        bool stops;
+        const char* journal;
+    };
+    const Case cases[] = {
+        {"installed", false, "", false, "timing, install, time run ok, forget details"},
+        {"the system part only", true, "", false, "timing, install system, time run ok, forget details"},
+        {"failed", false, "install", false, "timing, install, time run failed"},
+        {"stopped", false, "install", true, "timing, install, time run failed"},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.failing = c.failing;
+        fake.failingStops = c.stops;
+        engine::FrontEnd installing;
+        installing.systemOnly = c.systemOnly;
+        engine::RunState run{fake, installing, pen, plan_of(true)};
+        if (std::string(c.failing).empty()) {
+            EXPECT_EQ(Next::GO_ON, engine::install_row(run)) << c.what;
+        } else if (c.stops) {
+            EXPECT_THROW(engine::install_row(run), interruption) << c.what;
+        } else {
+            EXPECT_THROW(engine::install_row(run), error) << c.what;
+        }
+        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+    }
+}
+
+TEST_F(RunRows, TheRecordRowRecordsWhatIsInstalled) {
+    engine::RunState run = state(plan_of(true));
+    EXPECT_EQ(Next::GO_ON, engine::record_row(run));
+    EXPECT_EQ("record", parts.journal());
+}
+
+// The patch row: given up, it applies nothing; a failing follow-up becomes the refusal of the entry
+// that owes it, while a stop and a failure already told pass unchanged.
+TEST_F(RunRows, ThePatchRowMakesAFailingFollowUpTheOneRefusal) {
+    struct Case {
+        const char* what;
+        unsigned gaveUp;
+        bool patched;
+        const char* failing;
+        bool stops;
+        bool logged;
+        const char* journal;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"nothing to apply", 0, false, "", false, false, "timing, patches", ""},
+        {"applied", 0, true, "", false, false, "timing, patches, time patches ok", ""},
+        {"given up", OpenWork::PATCHES, false, "", false, false, "", ""},
+        {"a follow-up fails", 0, false, "patches", false, false, "timing, patches, patch refusal",
+         "owed: patches failed"},
+        {"a failure already told", 0, false, "patches", false, true, "timing, patches", "patches failed"},
+        {"a stop", 0, false, "patches", true, false, "timing, patches", "Interrupted by user"},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.given = c.gaveUp;
+        fake.patched = c.patched;
+        fake.failing = c.failing;
+        fake.failingStops = c.stops;
+        fake.failingLogged = c.logged;
+        engine::RunState run{fake, frontEnd, pen, plan_of(false)};
+        std::string raised;
+        try {
+            EXPECT_EQ(Next::GO_ON, engine::patches_row(run)) << c.what;
+        } catch (const interruption& e) {
+            EXPECT_TRUE(c.stops) << c.what;
+            raised = e.lines.front();
+        } catch (const error& e) {
+            raised = e.lines.front();
+        }
+        EXPECT_EQ(c.raised, raised) << c.what;
+        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+        EXPECT_EQ(c.patched, run.patched) << c.what;
+    }
+}
+
+// Work left owed at the end is the run's refusal, through the front end's own way when it has one:
+// never a success. The mirror: nothing owed, the run ends as it went.
+TEST_F(RunRows, WorkLeftOwedEndsTheRunAsARefusal) {
+    parts.owed = "An earlier run left the installation of velmo 18.5.0 unfinished.";
+    std::string refused;
+    frontEnd.refuse = [&refused](const std::string& text) { refused = text; };
+    try {
+        engine::run(parts, frontEnd, pen);
+        ADD_FAILURE() << "the run ended as a success";
+    } catch (const error& e) {
+        EXPECT_TRUE(e.hasFlag(error::FLAG_LOGGED));
+        ASSERT_FALSE(e.lines.empty());
+        EXPECT_EQ(parts.owed, e.lines.front());
+    }
+    EXPECT_EQ(parts.owed, refused);
+    parts.owed.clear();
+    parts.calls.clear();
+    EXPECT_EQ(Outcome::INSTALLED, engine::run(parts, frontEnd, pen));
+}
+
+// A stop in the middle of the run ends it there with the stop: no later row is taken, and the
+// ledger is not asked for a refusal that would hide the stop.
+TEST_F(RunRows, AStopEndsTheRunWhereItCame) {
+    parts.failing = "repair";
+    parts.failingStops = true;
+    EXPECT_THROW(engine::run(parts, frontEnd, pen), interruption);
+    EXPECT_EQ("confirm, finish, resolve, covered, hold -, report tool, keep status, repair", parts.journal());
+}
+
+}  // namespace
