@@ -108,21 +108,24 @@ write_script() {
     echo "$work/scripts/$name"
 }
 
-# Waits for a line in a sandbox's output; false if the sandbox ended first.
+# Waits for a line in a sandbox's output; false if the sandbox ended first. The bounds here are in
+# work time: a busy machine makes them longer, only a hang spends them.
 wait_for_line() {
-    local out=$1 line=$2 pid=$3 deadline=$((SECONDS + 60))
+    local out=$1 line=$2 pid=$3 bound
+    work_bound_start bound 60
     until grep -qs "^$line" "$out"; do
         kill -0 "$pid" 2>/dev/null || return 1
-        ((SECONDS < deadline)) || fail "timed out waiting for '$line' in $out"
+        ! work_bound_spent bound || fail "timed out waiting for '$line' in $out"
         sleep 0.05
     done
 }
 
-# wait_ended PID WHAT: the sandbox ends within 20 s of WHAT.
+# wait_ended PID WHAT: the sandbox ends within 20 s of work time after WHAT.
 wait_ended() {
-    local deadline=$((SECONDS + 20))
+    local bound
+    work_bound_start bound 20
     while kill -0 "$1" 2>/dev/null; do
-        ((SECONDS < deadline)) || fail "sandbox.sh still runs 20 s after $2"
+        ! work_bound_spent bound || fail "sandbox.sh still runs 20 s of work time after $2"
         sleep 0.05
     done
 }
