@@ -160,7 +160,7 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
 }
 
 claim* arbiter::stillest(const std::list<claim*> (&lists)[claim::kStandings], const claim* except, bool holders,
-                        int64_t idle_before) {
+                         int64_t idle_before) {
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     const auto first = [&](const std::list<claim*>& list) -> claim* {
         for (claim* c : list)

@@ -221,7 +221,7 @@ struct shttpd_ctx {
     httpd::proof_table proofs;
     std::atomic<size_t> total_connections{0};
     std::atomic<size_t> handshakes{0};   // TLS handshakes under way
-    std::atomic<size_t> probationers{0};  // of the connections, those beyond the cap (limits::probation_places)
+    std::atomic<size_t> probationers{0};       // of the connections, those beyond the cap (limits::probation_places)
     std::atomic<uint64_t> handshake_turns{0};  // costly handshake steps granted, for tests and benchmarks
     std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
     // The most buffer bytes and connections since memory was last given back to the system, and when.

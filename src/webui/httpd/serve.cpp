@@ -862,7 +862,8 @@ bool settle_probation(connection* c, bool owner) {
     try {
         // Itself among those beyond the cap: a place is free when the others hold fewer than the cap.
         while (ctx->total_connections - ctx->probationers >= connection_cap(ctx)) {
-            claim* victim = owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
+            claim* victim =
+                owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
             if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
             if (victim == nullptr) return false;
             connection* gone = connection_of(victim);

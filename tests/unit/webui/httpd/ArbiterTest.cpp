@@ -204,8 +204,8 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
 }
 
 TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
-    // Since: a kept-alive connection's last reply, a silent one's arrival. Each case is asked for a place (a newcomer of another network) and for memory (the
-    // owner's form asking; each holds some).
+    // Since: a kept-alive connection's last reply, a silent one's arrival. Each case is asked for a place (a newcomer
+    // of another network) and for memory (the owner's form asking; each holds some).
     struct Still {
         const char* what;
         std::vector<Conn> conns;
@@ -226,14 +226,11 @@ TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
          {{"idle", "a", IDLE, 10}, {"silent", "b", SILENT, 20}},
          "idle"},
         {"the oldest of a small network before the youngest of the network holding the most",
-         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT),
-         "crowd"},
+         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT), "crowd"},
         {"its mirror: the small network's one, when it is the oldest",
-         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT),
-         "small"},
+         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT), "small"},
         {"a still one, however young, before any that shows something, however old",
-         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN),
-         "young still"},
+         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN), "young still"},
         {"the owner's still connection, however old, goes after every anonymous one",
          {form, {"owner idle", "home", IDLE, 1, 0, 4096, true}, {"anon", "far", SILENT, 900}},
          "anon"},
@@ -289,22 +286,14 @@ TEST(Arbiter, AHandshakeBegunKeepsItsPlaceAgainstANewcomerAndOnlyTheOwnersTakesI
          "kept",
          "kept"},
         {"the network holding the most gives nothing it has begun",
-         with_crowd({{"small stalled", "b", SHOWN, 5}}, "crowd", 6, BEGUN),
-         "",
-         "crowd"},
+         with_crowd({{"small stalled", "b", SHOWN, 5}}, "crowd", 6, BEGUN), "", "crowd"},
         {"its mirror: it gives its stalled request",
          with_crowd({{"small", "b", BEGUN, 5}, {"crowd stalled", "crowd", SHOWN, 2}}, "crowd", 6, BEGUN),
-         "crowd stalled",
-         "small"},
-        {"a crowd on the newcomer's own network (one NAT) keeps what it has begun",
-         with_crowd({}, "nat", 6, BEGUN),
-         "",
-         "crowd",
-         "nat"},
+         "crowd stalled", "small"},
+        {"a crowd on the newcomer's own network (one NAT) keeps what it has begun", with_crowd({}, "nat", 6, BEGUN), "",
+         "crowd", "nat"},
         {"the owner's kept connection is never taken while anonymous ones hold handshakes begun",
-         with_crowd({owner_idle}, "crowd", 6, BEGUN),
-         "",
-         "crowd"},
+         with_crowd({owner_idle}, "crowd", 6, BEGUN), "", "crowd"},
         {"its mirror: with only the owner's, a newcomer takes its longest idle one",
          {owner_idle},
          "owner idle",

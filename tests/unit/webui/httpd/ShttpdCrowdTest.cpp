@@ -66,7 +66,8 @@ void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
     shttpd_add_page(ctx, "/owner", owner_page, nullptr);
     shttpd_add_page(ctx, "/session", session_page, nullptr);
-    shttpd_set_proof_check(ctx, [](std::string_view proof, void*) { return proof == kOwnersSession; }, nullptr);
+    shttpd_set_proof_check(
+        ctx, [](std::string_view proof, void*) { return proof == kOwnersSession; }, nullptr);
     shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
@@ -738,8 +739,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             // the listen queue of another server), and none of them ends for it.
             const auto stranger = [&] {
                 RawClient client(port, n.stranger());
-                return tls ? tls_hello_over(client.fd(), 20)
-                           : (client.try_send(hello_request()), client.reply_body());
+                return tls ? tls_hello_over(client.fd(), 20) : (client.try_send(hello_request()), client.reply_body());
             };
             const auto ended = [&] { return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }); };
             if (tls) {
@@ -1282,7 +1282,8 @@ TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliv
         Tally got;
         KeptClient browser(port, "127.1.0.2", true);
         if (crowded) {
-            crowd = std::make_unique<ReturningCrowd>(port, [&n](int i) { return n.member(i); }, 400, true);
+            crowd = std::make_unique<ReturningCrowd>(
+                port, [&n](int i) { return n.member(i); }, 400, true);
             // Part of the crowd first, each handshake signed and held; then the client asks.
             const uint64_t signed_before = ctx()->handshake_turns;
             crowd->come(kCrowdCap / 2);
@@ -1419,7 +1420,8 @@ TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturning
         const char* what;
         bool v6;
         bool on_owners_address;
-    } cases[] = {{"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
+    } cases[] = {
+        {"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Networks n{c.v6};

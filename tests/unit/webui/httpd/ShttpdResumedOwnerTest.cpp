@@ -291,7 +291,9 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHa
         for (const Case& c : refused) {
             SCOPED_TRACE(c.what);
             TlsBrowser b(version);
-            SSL_SESSION* made = c.offer == FORGED ? forged(s.proven) : c.offer == REPLAYED ? replayed(s.proven) : nullptr;
+            SSL_SESSION* made = c.offer == FORGED     ? forged(s.proven)
+                                : c.offer == REPLAYED ? replayed(s.proven)
+                                                      : nullptr;
             b.offer(c.offer == UNPROVEN ? s.unproven : c.offer == ENDED ? s.ended : made);
             if (made != nullptr) SSL_SESSION_free(made);
             const uint64_t turns_before = turns();
