@@ -615,6 +615,11 @@ served_row() {
         spid=$(server_pid "$server")
         opened=
         i=0
+        # The browsers there before the crowd come first: their kept-alive connections, and the
+        # owner's TLS session that its new connections resume.
+        start_load CLIENTS python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" \
+            "$owner_cookie" "$(id -un)" "$owner" warm
+        read -r _ <&"$CLIENTS_out" || true
         # CPU from the crowd's start, as for the thin crowds: work that one server does as the crowd
         # comes, another as it answers it.
         before=$(cpu_of "$spid")
@@ -629,8 +634,8 @@ served_row() {
             read -r got <&"${!out_var}" || got=0
             opened="${opened:+$opened+}$got"
         done
-        out=$(python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" "$owner_cookie" \
-            "$(id -un)" "$owner")
+        echo go >&"$CLIENTS_in"
+        stop_load CLIENTS out
         after=$(cpu_of "$spid")
         took_ms=$((($(date +%s%N) - began) / 1000000))
         for ((i = 1; i <= $#; i++)); do stop_load "SERVED$i"; done

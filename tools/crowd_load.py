@@ -37,7 +37,7 @@
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
       at once, and counts in that client's time to its first page. Prints pages per second, p50,
       p99 and slowest time (ms), and the attempts that failed.
-  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE]
+  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE [warm]]
       The clients that a crowd must leave served, each over HTTP and over HTTPS at once: the
       owner from OWNER_SOURCE (127.0.0.1; an IPv6 one connects to ::1) with its session's COOKIE,
       with a kept-alive connection asking every 0.5 s and a fresh one every second (over HTTPS its
@@ -47,7 +47,10 @@
       of its own); a bystander from a network of its own with a fresh connection every second;
       and an anonymous browser from another, kept alive, asking every 0.5 s. Prints for HTTP, then
       for HTTPS: owner kept-alive served and failed, owner fresh, login flows, their password
-      posts, bystander and anonymous kept-alive, served and failed each.
+      posts, bystander and anonymous kept-alive, served and failed each. With warm, the browsers
+      there before a crowd comes make their kept-alive connections first (the owner's HTTPS one
+      gives its browser the session to resume), "warm" is printed, and the clients start once a
+      line (or the end) comes on standard input.
   owner FILE PORT SECONDS
       Waits for a one-time login address in FILE (it may not exist yet), then logs in through it from 127.0.0.1 and
       fetches /gated.html with the session; prints the seconds from the address's appearance to
@@ -517,8 +520,9 @@ def exchange(s, method, path, cookie="", body=b""):
     return int(lines[0].split()[1]), fields.get("set-cookie", "").split(";")[0], rest
 
 
-def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1"):
-    counts, lock, end = {}, threading.Lock(), time.time() + seconds
+def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1", warm=""):
+    counts, lock, end = {}, threading.Lock(), [0]
+    opened = {}  # kept-alive connections made before the measure, by client
 
     def served(path, body):
         # The logged-in owner's page, not the login page.
@@ -542,8 +546,8 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
         return got
 
     def kept(name, tls, source, path, cookie, every):
-        c = None
-        while time.time() < end:
+        c = opened.pop(name, None)
+        while time.time() < end[0]:
             began = time.time()
             try:
                 c = c or connect(name, tls, source, 5)
@@ -558,7 +562,7 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             time.sleep(max(0, began + every - time.time()))
 
     def fresh(name, tls, source, path, cookie, every):
-        while time.time() < end:
+        while time.time() < end[0]:
             began = time.time()
             try:
                 c = connect(name, tls, source, 5)
@@ -575,7 +579,7 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
     def flows(tls):
         port, scheme = (https_port, "https ") if tls else (http_port, "http ")
         form = ("login_locale=en_US&login=%s&password=not-the-password" % user).encode()
-        while time.time() < end:
+        while time.time() < end[0]:
             began, ok, session = time.time(), True, ""
             for method, path, body in (("GET", "/", b""), ("GET", "/js/prototype.js", b""), ("POST", "/", form)):
                 try:
@@ -596,6 +600,23 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             count(scheme + "flow", ok)
             time.sleep(max(0, began + 2 - time.time()))
 
+    if warm:
+        # The browsers that were there before the crowd came: the logged-in owner's (its HTTPS
+        # connection gives it the TLS session its new connections resume) and the anonymous one,
+        # each with its kept-alive connection.
+        for tls in (False, True):
+            scheme = "https" if tls else "http"
+            for name, source, path, with_cookie in (("owner kept", owner_source, "/gated.html", cookie),
+                                                    ("anonymous kept", "127.66.0.2", "/small.css", "")):
+                try:
+                    c = connect(name, tls, source, 5)
+                    exchanged(c, tls, source, "GET", path, with_cookie)
+                    opened[scheme + " " + name] = c
+                except OSError:
+                    pass
+        report("warm")
+        sys.stdin.readline()
+    end[0] = time.time() + seconds
     workers = []
     for tls in (False, True):
         scheme = "https" if tls else "http"
@@ -772,7 +793,7 @@ def main():
     elif mode == "forged":
         forged(int(a[2]), int(a[3]), a[4], float(a[5]), float(a[6]))
     elif mode == "clients":
-        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:8])
+        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:9])
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:

@@ -242,25 +242,29 @@ std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
     if (list == nullptr) return;
-    // Most limits are the latest of their list: the walk from the back is short.
-    auto at = list->end();
-    while (at != list->begin()) {
-        auto before = std::prev(at);
-        if (*before == c) {
-            if (before == list->begin()) break;
-            --before;
-            if ((*before)->deadline_ms <= c->deadline_ms) break;
-            at = before;
-            continue;
+    // Most limits are the latest of their list, some the earliest (a newcomer's beside a crowd
+    // held for long): the walk goes from both ends at once and stops at the nearer. Before `front`
+    // every other limit is at most this one, from `back` on every other is later.
+    const int64_t deadline = c->deadline_ms;
+    auto front = list->begin();
+    auto back = list->end();
+    auto at = back;
+    while (front != back) {
+        const auto before = std::prev(back);
+        if (*before != c && (*before)->deadline_ms <= deadline) break;
+        back = at = before;
+        if (front == back) break;
+        if (*front != c && (*front)->deadline_ms > deadline) {
+            at = front;
+            break;
         }
-        if ((*before)->deadline_ms <= c->deadline_ms) break;
-        at = before;
+        ++front;
     }
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
 // The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
-// not yet done too, whatever of it came), or shown something, each since its last byte or
+// short of its ClientHello too), a handshake begun, or shown something, each since its last byte or
 // milestone; shielded while its reply is in flight, its body comes at its rate or it is being
 // worked on.
 void sync_claim(worker* w, connection* c) {
