@@ -94,6 +94,7 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/form.html", form_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/", root_page, nullptr);
     webui::register_static_resources(ctx);
+    check_owner_proofs_by_sessions(ctx);
     keep_web_secret();
     // Without a terminal the one-time address goes to a file: only to the bench's own, never to
     // root's, so without one given no address is offered.

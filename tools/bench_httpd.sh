@@ -23,7 +23,8 @@
 # SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 (from
 # SETWRIGHT_BENCH_FLOOD_PROCESSES processes, 6) with the accept queue watched; and keep-alive
 # HTTPS rates with 1, 8 and 32 connections. SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates,
-# thin (with the flood and the keep-alive rates) or flood runs only that part.
+# thin (with the flood and the keep-alive rates), flood, served (the clients beside crowds) or
+# hellos (those beside the held ClientHello crowds alone) runs only that part.
 # Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
 # local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
@@ -598,7 +599,9 @@ keepalive_rates() {
 }
 
 # The clients that every crowd must leave served (tools/crowd_load.py clients), each over HTTP and
-# HTTPS at once, beside crowds on the owner's own ground and above the cap, for
+# HTTPS at once (over HTTPS each browser resumes the TLS session of its last connection), beside
+# crowds on the owner's own ground and above the cap (4,400 held ClientHellos over /24s, /48s and
+# from the owner's own address among them), for
 # SETWRIGHT_BENCH_SERVED_SECONDS (15): the logged-in owner kept alive and fresh, its second browser's
 # login flows and their password posts, a bystander, and an anonymous kept-alive browser; served/failed
 # each, and the server's CPU from the crowd's start to the clients' end. Each server in turn.
@@ -612,6 +615,11 @@ served_row() {
         spid=$(server_pid "$server")
         opened=
         i=0
+        # The browsers there before the crowd come first: their kept-alive connections, and the
+        # owner's TLS session that its new connections resume.
+        start_load CLIENTS python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" \
+            "$owner_cookie" "$(id -un)" "$owner" warm
+        read -r _ <&"$CLIENTS_out" || true
         # CPU from the crowd's start, as for the thin crowds: work that one server does as the crowd
         # comes, another as it answers it.
         before=$(cpu_of "$spid")
@@ -626,8 +634,8 @@ served_row() {
             read -r got <&"${!out_var}" || got=0
             opened="${opened:+$opened+}$got"
         done
-        out=$(python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" "$owner_cookie" \
-            "$(id -un)" "$owner")
+        echo go >&"$CLIENTS_in"
+        stop_load CLIENTS out
         after=$(cpu_of "$spid")
         took_ms=$((($(date +%s%N) - began) / 1000000))
         for ((i = 1; i <= $#; i++)); do stop_load "SERVED$i"; done
@@ -639,7 +647,7 @@ served_row() {
         printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s\n' "" "" https "${got_all[@]:6:6}"
     done
 }
-served_crowds() {
+served_setup() {
     ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
     thin_setup
     # nginx answers "/" from a file, as the server answers it with its login page.
@@ -655,6 +663,21 @@ served_crowds() {
     printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
         posts bystander "anon ka" "CPU %" opened
     served_row "none (the same clients alone)" 127.0.0.1
+}
+# The held ClientHello crowds alone (SETWRIGHT_BENCH_PART=hellos).
+served_hellos() {
+    served_setup
+    [ "$thin_v6" != none ] &&
+        served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
+            "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
+served_crowds() {
+    served_setup
     served_row "owner's NAT: 4,400 silent, its address" 127.0.0.1 "http silent 4400 1 nat SECONDS"
     [ "$thin_v6" != none ] &&
         served_row "owner's /64: 4,400 silent from its LAN" fd00:1::1 "http silent 4400 1 lan6 SECONDS"
@@ -662,6 +685,11 @@ served_crowds() {
         served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
             "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
     served_row "1,500 held ClientHellos, /24s" 127.0.0.1 "https hello 1500 1 thin4 SECONDS"
+    # Above the cap: the owner's new HTTPS connections resume the TLS session of its last one.
+    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
     served_row "4,400 silent, /24s" 127.0.0.1 "http silent 4400 1 thin4 SECONDS"
     served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
         "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
@@ -673,6 +701,11 @@ case "${SETWRIGHT_BENCH_PART:-all}" in
 served)
     trap 'thin_cleanup; cleanup' EXIT
     served_crowds
+    exit 0
+    ;;
+hellos)
+    trap 'thin_cleanup; cleanup' EXIT
+    served_hellos
     exit 0
     ;;
 thin | flood)

@@ -22,8 +22,8 @@
       ClientHello and reset the connection, again and again.
   owner_served PORT tls|plain SECONDS [SECRET [FORM]]
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
-      0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
-      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
+      0.5 s (over TLS each resumes the session of the last, as a browser does); prints kept-alive
+      requests served and failed, fresh ones served and failed, and the fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
       FORM, each fresh connection posts a form of FORM bytes to /form.html instead.
   bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
       ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
@@ -37,16 +37,20 @@
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
       at once, and counts in that client's time to its first page. Prints pages per second, p50,
       p99 and slowest time (ms), and the attempts that failed.
-  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE]
+  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE [warm]]
       The clients that a crowd must leave served, each over HTTP and over HTTPS at once: the
       owner from OWNER_SOURCE (127.0.0.1; an IPv6 one connects to ::1) with its session's COOKIE,
-      with a kept-alive connection asking every 0.5 s and a fresh one every second; the owner's
+      with a kept-alive connection asking every 0.5 s and a fresh one every second (over HTTPS its
+      new connections resume the TLS session of its last one, as a browser does); the owner's
       second browser before it logs in, from the same address, with a login flow every 2 s (the
       login page, a script and the login post of USER with a wrong password, each on a connection
       of its own); a bystander from a network of its own with a fresh connection every second;
       and an anonymous browser from another, kept alive, asking every 0.5 s. Prints for HTTP, then
       for HTTPS: owner kept-alive served and failed, owner fresh, login flows, their password
-      posts, bystander and anonymous kept-alive, served and failed each.
+      posts, bystander and anonymous kept-alive, served and failed each. With warm, the browsers
+      there before a crowd comes make their kept-alive connections first (the owner's HTTPS one
+      gives its browser the session to resume), "warm" is printed, and the clients start once a
+      line (or the end) comes on standard input.
   owner FILE PORT SECONDS
       Waits for a one-time login address in FILE (it may not exist yet), then logs in through it from 127.0.0.1 and
       fetches /gated.html with the session; prints the seconds from the address's appearance to
@@ -377,9 +381,11 @@ def owner_served(port, kind, seconds, secret="", form=0):
         if r.status != 200 or not r.read():
             raise OSError("no page")
 
+    held = [None]  # the TLS session of the owner's last connection
+
     def new_conn():
         if kind == "tls":
-            return http.client.HTTPSConnection("127.0.0.1", port, timeout=5, context=ctx)
+            return ResumingHTTPS("127.0.0.1", port, held, timeout=5, context=ctx)
         return http.client.HTTPConnection("127.0.0.1", port, timeout=5)
 
     def kept():
@@ -444,13 +450,33 @@ def owner_served(port, kind, seconds, secret="", form=0):
     report(*counts, "%.0f" % (times[len(times) // 2] if times else 0))
 
 
+class ResumingHTTPS(http.client.HTTPSConnection):
+    """An HTTPS connection that resumes the TLS session in HELD[0] and leaves its own there once
+    a reply came, as a browser does with the tickets the server gave it."""
+
+    def __init__(self, host, port, held, **kw):
+        super().__init__(host, port, **kw)
+        self.held = held
+
+    def connect(self):
+        http.client.HTTPConnection.connect(self)
+        self.sock = self._context.wrap_socket(self.sock, server_hostname=self.host, session=self.held[0])
+
+    def getresponse(self):
+        r = super().getresponse()
+        if self.sock is not None:
+            self.held[0] = self.sock.session
+        return r
+
+
 CLIENT_TLS = ssl.create_default_context()
 CLIENT_TLS.check_hostname = False
 CLIENT_TLS.verify_mode = ssl.CERT_NONE
 
 
-def client_conn(port, tls, source, timeout):
-    """A connection from SOURCE, its handshake done over TLS; raises OSError."""
+def client_conn(port, tls, source, timeout, session=None):
+    """A connection from SOURCE, its handshake done over TLS (resuming SESSION when given); raises
+    OSError."""
     v6 = ":" in source
     s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -459,7 +485,7 @@ def client_conn(port, tls, source, timeout):
         s.bind((source, 0))
         s.settimeout(timeout)
         s.connect(("::1" if v6 else "127.0.0.1", port))
-        return CLIENT_TLS.wrap_socket(s) if tls else s
+        return CLIENT_TLS.wrap_socket(s, session=session) if tls else s
     except (OSError, ValueError):
         s.close()
         raise OSError("no connection")
@@ -494,8 +520,9 @@ def exchange(s, method, path, cookie="", body=b""):
     return int(lines[0].split()[1]), fields.get("set-cookie", "").split(";")[0], rest
 
 
-def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1"):
-    counts, lock, end = {}, threading.Lock(), time.time() + seconds
+def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1", warm=""):
+    counts, lock, end = {}, threading.Lock(), [0]
+    opened = {}  # kept-alive connections made before the measure, by client
 
     def served(path, body):
         # The logged-in owner's page, not the login page.
@@ -506,13 +533,25 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             pair = counts.setdefault(name, [0, 0])
             pair[0 if ok else 1] += 1
 
+    # The TLS session each client's browser resumes on its new connections.
+    sessions = {}
+
+    def connect(name, tls, source, timeout):
+        return client_conn(https_port if tls else http_port, tls, source, timeout, sessions.get(source) if tls else None)
+
+    def exchanged(c, tls, source, *args):
+        got = exchange(c, *args)
+        if tls:
+            sessions[source] = c.session
+        return got
+
     def kept(name, tls, source, path, cookie, every):
-        port, c = https_port if tls else http_port, None
-        while time.time() < end:
+        c = opened.pop(name, None)
+        while time.time() < end[0]:
             began = time.time()
             try:
-                c = c or client_conn(port, tls, source, 5)
-                status, _, body = exchange(c, "GET", path, cookie)
+                c = c or connect(name, tls, source, 5)
+                status, _, body = exchanged(c, tls, source, "GET", path, cookie)
                 ok = status == 200 and served(path, body)
             except OSError:
                 ok = False
@@ -523,13 +562,12 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             time.sleep(max(0, began + every - time.time()))
 
     def fresh(name, tls, source, path, cookie, every):
-        port = https_port if tls else http_port
-        while time.time() < end:
+        while time.time() < end[0]:
             began = time.time()
             try:
-                c = client_conn(port, tls, source, 5)
+                c = connect(name, tls, source, 5)
                 try:
-                    status, _, body = exchange(c, "GET", path, cookie)
+                    status, _, body = exchanged(c, tls, source, "GET", path, cookie)
                 finally:
                     c.close()
                 ok = status == 200 and served(path, body)
@@ -541,7 +579,7 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
     def flows(tls):
         port, scheme = (https_port, "https ") if tls else (http_port, "http ")
         form = ("login_locale=en_US&login=%s&password=not-the-password" % user).encode()
-        while time.time() < end:
+        while time.time() < end[0]:
             began, ok, session = time.time(), True, ""
             for method, path, body in (("GET", "/", b""), ("GET", "/js/prototype.js", b""), ("POST", "/", form)):
                 try:
@@ -562,6 +600,23 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             count(scheme + "flow", ok)
             time.sleep(max(0, began + 2 - time.time()))
 
+    if warm:
+        # The browsers that were there before the crowd came: the logged-in owner's (its HTTPS
+        # connection gives it the TLS session its new connections resume) and the anonymous one,
+        # each with its kept-alive connection.
+        for tls in (False, True):
+            scheme = "https" if tls else "http"
+            for name, source, path, with_cookie in (("owner kept", owner_source, "/gated.html", cookie),
+                                                    ("anonymous kept", "127.66.0.2", "/small.css", "")):
+                try:
+                    c = connect(name, tls, source, 5)
+                    exchanged(c, tls, source, "GET", path, with_cookie)
+                    opened[scheme + " " + name] = c
+                except OSError:
+                    pass
+        report("warm")
+        sys.stdin.readline()
+    end[0] = time.time() + seconds
     workers = []
     for tls in (False, True):
         scheme = "https" if tls else "http"
@@ -738,7 +793,7 @@ def main():
     elif mode == "forged":
         forged(int(a[2]), int(a[3]), a[4], float(a[5]), float(a[6]))
     elif mode == "clients":
-        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:8])
+        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:9])
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:

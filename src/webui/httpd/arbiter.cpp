@@ -159,7 +159,8 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
     }
 }
 
-claim* arbiter::stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders) {
+claim* arbiter::stillest(const std::list<claim*> (&lists)[claim::kStandings], const claim* except, bool holders,
+                         int64_t idle_before) {
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     const auto first = [&](const std::list<claim*>& list) -> claim* {
         for (claim* c : list)
@@ -168,15 +169,16 @@ claim* arbiter::stillest(const std::list<claim*> (&lists)[3], const claim* excep
     };
     // Kept alive or silent alike: only the time of its last byte counts.
     claim* idle = first(lists[claim::IDLE]);
+    if (idle != nullptr && idle->since_ms >= idle_before) idle = nullptr;
     claim* silent = first(lists[claim::SILENT]);
     if (idle == nullptr) return silent;
     if (silent == nullptr) return idle;
     return silent->since_ms < idle->since_ms ? silent : idle;
 }
 
-claim* arbiter::first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
-                         int64_t now_ms, const claim* except, bool holders) {
-    if (claim* c = stillest(lists, except, holders)) return c;
+claim* arbiter::first_of(const std::list<claim*> (&lists)[claim::kStandings], claim::Standing highest,
+                         bool shielded_too, int64_t now_ms, const claim* except, bool holders, int64_t idle_before) {
+    if (claim* c = stillest(lists, except, holders, idle_before)) return c;
     if (highest < claim::SHOWN) return nullptr;
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     for (claim* c : lists[claim::SHOWN])
@@ -187,7 +189,7 @@ claim* arbiter::first_of(const std::list<claim*> (&lists)[3], claim::Standing hi
     return nullptr;
 }
 
-claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms) const {
+claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms, int64_t idle_before) const {
     const auto found = networks_.find(network);
     const network_group* mine = found == networks_.end() ? nullptr : found->second.get();
     const size_t mine_places = mine == nullptr ? 0 : mine->places;
@@ -195,20 +197,51 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
         network_group* top = std::get<2>(*by_places_.rbegin());
         // Under its share: it holds less than the top even once it has the place (or nothing at all).
         if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
-            return first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false);
+            return first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false, idle_before);
     }
     if (mine == nullptr) return nullptr;
     // At its share: only what ranks below the newcomer, which has shown nothing yet either.
-    return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
+    return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false, idle_before);
 }
 
+namespace {
+
+// The handshake begun longest ago in a list of them (ordered by since_ms).
+const claim* oldest_begun(const std::list<claim*>& begun) {
+    for (const claim* c : begun)
+        if (!c->fresh) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms) const {
+    // A handshake begun keeps its place, and so does a kept-alive connection that asked since the
+    // oldest of them began: it is less still than one that is kept.
+    const claim* begun = oldest_begun(all_[claim::BEGUN]);
+    const int64_t idle_before = begun == nullptr ? INT64_MAX : begun->since_ms;
     // The one that has done nothing for the longest anywhere: never one that shows something while
     // such is left. The fresh are the youngest, at the back: only they are passed over.
-    if (claim* c = stillest(all_, nullptr, false)) return c;
-    if (claim* c = by_share(network, spoke, now_ms)) return c;
-    // The owner's go last: its longest still one, only for a network that holds no place at all.
-    return places(network) == 0 ? stillest(owners_.standing, nullptr, false) : nullptr;
+    if (claim* c = stillest(all_, nullptr, false, idle_before)) return c;
+    if (claim* c = by_share(network, spoke, now_ms, idle_before)) return c;
+    // The owner's go last: its longest still one, only for a network that holds no place at all,
+    // and only while no anonymous connection holds one (what those have begun is kept, and the
+    // owner's are never taken in its stead).
+    size_t anonymous = 0;
+    for (const auto& list : all_) anonymous += list.size();
+    return places(network) == 0 && anonymous == 0 ? stillest(owners_.standing, nullptr, false) : nullptr;
+}
+
+claim* arbiter::place_for_owner(int64_t now_ms) const {
+    // The anonymous one still for the longest, a handshake begun too: the owner outranks what
+    // any anonymous client has begun.
+    claim* still = stillest(all_, nullptr, false);
+    const claim* begun = oldest_begun(all_[claim::BEGUN]);
+    if (begun != nullptr && (still == nullptr || begun->since_ms < still->since_ms)) return const_cast<claim*>(begun);
+    if (still != nullptr) return still;
+    // Then as a newcomer of a network that holds nothing; last, the owner's own longest still one.
+    if (claim* c = by_share(std::string(), true, now_ms)) return c;
+    return stillest(owners_.standing, nullptr, false);
 }
 
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {

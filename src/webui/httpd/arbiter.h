@@ -1,12 +1,17 @@
 // The one arbiter over what the server is short of: connection places, request memory and the
 // turns of TLS handshakes. One stated policy for each, instead of counts that refuse a newcomer:
 //  - The owner is a proof carried by a connection: one that itself brought a live session, a login
-//    or the one-time secret ranks as the owner's and goes last. An address proves nothing (a NAT
+//    or the one-time secret, or resumed the TLS session of such a one while that proof's session
+//    lives, ranks as the owner's and goes last. An address proves nothing (a NAT
 //    or a LAN shares it): every other connection is anonymous, whatever address it comes from.
 //  - One drain rule: when places or memory run out, the anonymous connection that has done nothing
-//    for the longest goes first, anywhere: kept alive between requests, silent, or holding a whole
-//    ClientHello alike, by the time of its last byte (one taken in and not yet looked at is passed
-//    over, as its request may be in). No kind of connection outranks age.
+//    for the longest goes first, anywhere: kept alive between requests or silent alike, by the time
+//    of its last byte (one taken in and not yet looked at is passed over, as its request may be
+//    in). No kind of connection outranks age.
+//  - What a client has begun keeps its place: a TLS handshake whose ClientHello is in (waiting for
+//    its turn, or signed and waiting for the client) never gives way to a newer arrival, which
+//    would wait behind it, nor does a kept-alive connection that asked since. When only such are
+//    left, the newcomer is refused; a proven owner's newcomer alone takes the stillest of them.
 //  - Shares by network decide only among connections that show something. Clients are grouped by
 //    network (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
 //    memory) whose network holds less than the network holding the most takes from that one; one
@@ -16,8 +21,9 @@
 //    minimum bytes in a window, the end of a handshake. Within a network the one longest without a
 //    milestone goes first; a reply in flight, a body coming at its minimum rate and a request being
 //    worked on go last.
-//  - Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in,
-//    in the order their connections came, and the networks take turns one at a time in the order
+//  - Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in
+//    and that need a signature (a resumed one needs none and waits for no turn), in the order their
+//    connections came, and the networks take turns one at a time in the order
 //    they came to the front, so a network's crowd waits behind itself and never pushes a newcomer
 //    of another network behind it.
 //    Handshakes get at least as much of a pass as the work of established connections took in it,
@@ -27,6 +33,7 @@
 // policy without sockets, tested by tables.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -46,9 +53,11 @@ struct network_group;
 struct claim {
     enum Standing : unsigned char {
         IDLE,    // kept alive between requests
-        SILENT,  // nothing asked: no milestone yet, a ClientHello held, or a handshake done and no request
+        SILENT,  // nothing asked: no milestone yet, or a handshake done and no request
         SHOWN,   // a milestone came
+        BEGUN,   // a TLS handshake whose ClientHello is in: its place is kept against newcomers
     };
+    static constexpr int kStandings = 4;
     const void* who = nullptr;
     // This connection itself proved the owner: it goes last.
     bool owner = false;
@@ -70,7 +79,7 @@ struct network_group {
     uint64_t serial = 0;  // order of arrival: among networks holding as much, the newest gives way
     size_t places = 0;
     uint64_t held = 0;
-    std::list<claim*> standing[3];  // each ordered by since_ms
+    std::list<claim*> standing[claim::kStandings];  // each ordered by since_ms
 };
 
 struct turn_line;
@@ -110,6 +119,9 @@ public:
     // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
     // bytes are in), or nullptr when the newcomer is refused.
     claim* place_for(const std::string& network, bool spoke, int64_t now_ms) const;
+    // The same for a newcomer that proved the owner before it held a place (a resumed TLS session
+    // of a proven one): the anonymous connection still for the longest, handshakes begun too.
+    claim* place_for_owner(int64_t now_ms) const;
     // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
     // may (the one asking gives way itself).
     claim* memory_for(const claim* asking, int64_t now_ms) const;
@@ -141,12 +153,15 @@ private:
     void release(network_group* n, const claim* c);
     // The first in `lists` (one per standing) that may give way: the one that has done nothing for
     // the longest (idle or silent alike, by age), then, up to `highest`, a stalled one, and a
-    // moving one only when `shielded_too`.
-    static claim* first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
-                           int64_t now_ms, const claim* except, bool holders);
-    // The one that has done nothing for the longest in `lists`, idle or silent.
-    static claim* stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders);
-    claim* by_share(const std::string& network, bool spoke, int64_t now_ms) const;
+    // moving one only when `shielded_too`. A handshake begun never.
+    static claim* first_of(const std::list<claim*> (&lists)[claim::kStandings], claim::Standing highest,
+                           bool shielded_too, int64_t now_ms, const claim* except, bool holders,
+                           int64_t idle_before = INT64_MAX);
+    // The one that has done nothing for the longest in `lists`, idle (only since before
+    // `idle_before`) or silent.
+    static claim* stillest(const std::list<claim*> (&lists)[claim::kStandings], const claim* except, bool holders,
+                           int64_t idle_before = INT64_MAX);
+    claim* by_share(const std::string& network, bool spoke, int64_t now_ms, int64_t idle_before = INT64_MAX) const;
 
     std::unordered_map<std::string, std::unique_ptr<network_group>> networks_;
     // Keyed by (count, serial): the network pointer never decides between two.
@@ -156,7 +171,7 @@ private:
     // The owner's claims, out of every share.
     network_group owners_;
     // Every anonymous claim by standing, each ordered by since_ms.
-    std::list<claim*> all_[3];
+    std::list<claim*> all_[claim::kStandings];
     struct owner_mark {
         std::string address;
         int64_t at_ms;

@@ -1075,9 +1075,11 @@ int64_t deadline_of(const connection* c) {
         return c->pending_deadline_ms;
     switch (phase) {
         case connection::PHASE_HANDSHAKE:
+            // Beyond the cap, only for as long as a resumed session takes to show its proof.
+            if (c->probation) return c->born_ms + l.probation_ms;
             // A whole ClientHello is signed once and kept: ended, it would come again and cost
             // another signature.
-            if (c->turn.waiting || c->hello_granted) return since + l.held_hello_timeout_ms;
+            if (c->hello_in) return since + l.held_hello_timeout_ms;
             return since + std::min(l.handshake_timeout_ms, l.head_timeout_ms);
         case connection::PHASE_IDLE:
             return since + l.idle_timeout_ms;

@@ -87,8 +87,13 @@ struct limits {
     int64_t handshake_timeout_ms = 5000;
     // A connection whose whole ClientHello came, from its start to the rest of its handshake: past
     // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
-    // and cost another signature. At the cap it goes by the age of its last byte like any silent one.
+    // and cost another signature. What it has begun keeps its place till then.
     int64_t held_hello_timeout_ms = 60000;
+    // A newcomer at the cap with nothing to take a place from is let show its ClientHello beyond the
+    // cap, this many at once, for this long: a resumed session of the proven owner takes a place,
+    // anything else is refused without a signature.
+    size_t probation_places = 32;
+    int64_t probation_ms = 1000;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
@@ -169,6 +174,22 @@ struct worker {
     std::unordered_map<uint64_t, connection*> by_id;
 };
 
+// The owner's proofs, each bound to the TLS session lineage of the connection that brought it (the
+// lineage rides in the session tickets the server issues, which only it can open), so that the
+// browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
+// check holds (the web session it rests on lives); the latest bound are kept.
+struct proof_table {
+    struct bound {
+        uint64_t lineage;
+        std::string proof;
+    };
+    std::mutex lock;
+    std::vector<bound> entries;  // the latest bound last
+    shttpd_proof_check_t check = nullptr;
+    void* check_data = nullptr;
+    std::atomic<uint64_t> lineages{0};
+};
+
 // Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
 struct nonce_table {
     std::mutex lock;
@@ -197,8 +218,11 @@ struct shttpd_ctx {
     bool listeners_watched = true;
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
+    httpd::proof_table proofs;
     std::atomic<size_t> total_connections{0};
     std::atomic<size_t> handshakes{0};   // TLS handshakes under way
+    std::atomic<size_t> probationers{0};       // of the connections, those beyond the cap (limits::probation_places)
+    std::atomic<uint64_t> handshake_turns{0};  // costly handshake steps granted, for tests and benchmarks
     std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
     // The most buffer bytes and connections since memory was last given back to the system, and when.
     size_t buffers_peak = 0;
@@ -335,9 +359,17 @@ struct connection : request_state {
     std::string address_key;  // the client's address (IPv6: its /64) and network, for the arbiter
     std::string network_key;
     bool handshaking = false;  // a TLS handshake under way, counted in the context
-    // Its ClientHello is in: it waits in the arbiter's turns until the costly step is granted.
+    // Its whole ClientHello is in: what it has begun keeps its place (claim::BEGUN).
+    bool hello_in = false;
+    // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
+    // Taken beyond the cap, holding no place (limits::probation_places): a resumed session of the
+    // owner's takes one, anything else is refused.
+    bool probation = false;
+    bool resumption_checked = false;
+    // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
+    uint64_t lineage = 0;
     // Came from an address the owner proved from: read first in a pass until it shows something.
     bool heard_first = false;
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
@@ -577,10 +609,25 @@ size_t connection_cap(const shttpd_ctx* ctx);
 // itself when no other may give it up.
 connection* memory_victim(connection* asking);
 // The connection proved its client the owner: it and its address rank above every anonymous one.
-void owner_proven(connection* c);
-// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and the
-// costly step after it waits for the handshake's turn.
+// With `proof` (what it rests on, see proof_table), so does the browser's next handshake that
+// resumes this connection's TLS session, while the proof stands.
+void owner_proven(connection* c, std::string_view proof = {});
+// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and what the
+// client has begun keeps its place.
 int client_hello_arrived(SSL* ssl, int* alert, void* arg);
+// The certificate callback: reached only by a handshake that is not resumed, whose costly step
+// waits for its turn (and which, beyond the cap, takes a place first or is refused).
+int certificate_wanted(SSL* ssl, void* arg);
+// The ticket callback: every session ticket carries its connection's lineage.
+int ticket_made(SSL* ssl, void* arg);
+// A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
+// when none gives way.
+bool settle_probation(connection* c, bool owner);
+// The connection's TLS session lineage: the one it resumed, else one of its own.
+uint64_t lineage_of(connection* c);
+// The proof bound to a lineage, when there is one and its check holds now.
+std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
+void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 // Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;

@@ -60,6 +60,15 @@ bool start_tls(stream* s) {
     return true;
 }
 
+// A resumed TLS session brings the owner's proof bound to its lineage, while that stands; beyond
+// the cap it takes a place now or is refused. False when it ends.
+bool resumed(connection* c) {
+    const std::optional<std::string> proof = standing_proof(c->ctx, lineage_of(c));
+    if (c->probation && !settle_probation(c, proof.has_value())) return false;
+    if (proof) owner_proven(c, *proof);
+    return true;
+}
+
 void ssl_handshake(stream* s) {
     connection* c = s->conn;
     if (s->chan.ssl == nullptr && !start_tls(s)) {
@@ -67,7 +76,21 @@ void ssl_handshake(stream* s) {
         return;
     }
     ERR_clear_error();
-    const int n = SSL_accept(s->chan.ssl);
+    SSL* ssl = s->chan.ssl;
+    const int n = SSL_accept(ssl);
+    const int err = n == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, n);
+    // A resumed session counts once the client has shown it holds the session's secret: by the
+    // binder of its ClientHello under TLS 1.3, by its finish under TLS 1.2 (a ticket seen on the
+    // wire and sent again proves nothing). It cost no signature, and waited for no turn.
+    const bool going_on = err == SSL_ERROR_NONE || err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE;
+    if (going_on && !c->resumption_checked && SSL_session_reused(ssl) == 1 &&
+        (n == 1 || SSL_version(ssl) >= TLS1_3_VERSION)) {
+        c->resumption_checked = true;
+        if (!resumed(c)) {
+            s->flags |= FLAG_CLOSED;
+            return;
+        }
+    }
     if (n == 1) {
         s->flags |= FLAG_SSL_ACCEPTED;
         // The client's flight after the server's.
@@ -75,8 +98,7 @@ void ssl_handshake(stream* s) {
         handshake_over(c);
         return;
     }
-    const int err = SSL_get_error(s->chan.ssl, n);
-    if (err == SSL_ERROR_WANT_CLIENT_HELLO_CB) return;  // its costly step waits for its turn
+    if (err == SSL_ERROR_WANT_X509_LOOKUP) return;  // its costly step waits for its turn
     if (err == SSL_ERROR_WANT_READ)
         c->tls_starved = true;
     else if (err != SSL_ERROR_WANT_WRITE)
@@ -220,25 +242,29 @@ std::list<connection*>* phase_list(worker* w, connection::Phase phase) {
 void place_by_deadline(connection* c) {
     auto* list = phase_list(c->owner, c->phase);
     if (list == nullptr) return;
-    // Most limits are the latest of their list: the walk from the back is short.
-    auto at = list->end();
-    while (at != list->begin()) {
-        auto before = std::prev(at);
-        if (*before == c) {
-            if (before == list->begin()) break;
-            --before;
-            if ((*before)->deadline_ms <= c->deadline_ms) break;
-            at = before;
-            continue;
+    // Most limits are the latest of their list, some the earliest (a newcomer's beside a crowd
+    // held for long): the walk goes from both ends at once and stops at the nearer. Before `front`
+    // every other limit is at most this one, from `back` on every other is later.
+    const int64_t deadline = c->deadline_ms;
+    auto front = list->begin();
+    auto back = list->end();
+    auto at = back;
+    while (front != back) {
+        const auto before = std::prev(back);
+        if (*before != c && (*before)->deadline_ms <= deadline) break;
+        back = at = before;
+        if (front == back) break;
+        if (*front != c && (*front)->deadline_ms > deadline) {
+            at = front;
+            break;
         }
-        if ((*before)->deadline_ms <= c->deadline_ms) break;
-        at = before;
+        ++front;
     }
     if (at != c->phase_pos) list->splice(at, *list, c->phase_pos);
 }
 
 // The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
-// not yet done too, whatever of it came), or shown something, each since its last byte or
+// short of its ClientHello too), a handshake begun, or shown something, each since its last byte or
 // milestone; shielded while its reply is in flight, its body comes at its rate or it is being
 // worked on.
 void sync_claim(worker* w, connection* c) {
@@ -251,9 +277,11 @@ void sync_claim(worker* w, connection* c) {
     } else if (!c->shown) {
         standing = claim::SILENT;
         since = c->born_ms;
-    } else if (c->handshaking || c->phase == connection::PHASE_IDLE) {
-        // Holding a whole ClientHello, or done with the handshake and nothing asked yet: silent
-        // since its last milestone.
+    } else if (c->handshaking) {
+        // Its whole ClientHello is in: what it has begun keeps its place, by the time it came.
+        standing = claim::BEGUN;
+    } else if (c->phase == connection::PHASE_IDLE) {
+        // Done with the handshake and nothing asked yet: silent since its last milestone.
         standing = claim::SILENT;
     }
     int64_t shielded_until = 0;
@@ -466,7 +494,8 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
                 continue;
             }
         }
-        const bool full = ctx->total_connections >= cap;
+        // Those beyond the cap hold no place.
+        const bool full = ctx->total_connections - ctx->probationers >= cap;
         if (!threads) {
             if (inloop == nullptr) {
                 log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
@@ -476,7 +505,7 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
             add_socket(inloop, sock, l.ssl, full, &peer);
             continue;
         }
-        if (ctx->total_connections >= cap + kHandOverSlack) {
+        if (ctx->total_connections >= cap + kHandOverSlack + ctx->limits.probation_places) {
             log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
             ::close(sock);
             continue;
@@ -502,29 +531,49 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
 const channel_class io_socket = {"socket", socket_read, socket_write, socket_close};
 const channel_class io_ssl = {"ssl", ssl_read, ssl_write, ssl_close};
 
-// The client hello callback: the first time a whole ClientHello is in, the handshake shows it and
-// waits for its turn; the costly step runs only once it is granted.
-int client_hello_arrived(SSL* ssl, int* alert, void*) {
+// The client hello callback: a whole ClientHello is a milestone, and from now on what the client
+// has begun keeps its place. Whether its handshake needs the costly step is known only after the
+// hello is read (a resumed session needs none): the turn is asked for by certificate_wanted.
+int client_hello_arrived(SSL* ssl, int*, void*) {
     auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
-    if (c == nullptr || c->hello_granted) return SSL_CLIENT_HELLO_SUCCESS;
-    if (!c->turn.waiting) {
-        worker* w = c->owner;
-        // Nothing may be thrown through the library: out of memory this handshake fails, and its
-        // connection ends.
-        try {
-            c->turn.arrival = c->id;
-            w->arb.wait_turn(&c->turn, c->network_key);
-        } catch (const std::bad_alloc&) {
-            log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
-            *alert = SSL_AD_INTERNAL_ERROR;
-            return SSL_CLIENT_HELLO_ERROR;
-        }
+    if (c != nullptr && !c->hello_in) {
+        c->hello_in = true;
         milestone(c);
     }
-    return SSL_CLIENT_HELLO_RETRY;
+    return SSL_CLIENT_HELLO_SUCCESS;
+}
+
+int certificate_wanted(SSL* ssl, void*) {
+    auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
+    if (c == nullptr || c->hello_granted) return 1;
+    // Nothing may be thrown through the library: out of memory this handshake fails, and its
+    // connection ends.
+    try {
+        // Beyond the cap and not the owner's: a place, or refused before any signature.
+        if (c->probation && !settle_probation(c, false)) return 0;
+        if (!c->turn.waiting) {
+            c->turn.arrival = c->id;
+            c->owner->arb.wait_turn(&c->turn, c->network_key);
+        }
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: connection %llu ends", static_cast<unsigned long long>(c->id));
+        return 0;
+    }
+    return -1;
+}
+
+int ticket_made(SSL* ssl, void*) {
+    auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
+    if (c == nullptr) return 1;
+    const uint64_t lineage = lineage_of(c);
+    // A ticket without its lineage only proves nothing later: it is issued all the same.
+    SSL_SESSION_set1_ticket_appdata(SSL_get_session(ssl), &lineage, sizeof lineage);
+    return 1;
 }
 
 namespace {
+
+void run_connection(worker* w, connection* c);
 
 // The connections taken in but not yet looked at are asked whether their first bytes are in: a
 // request waiting unread ranks as one just shown, anything else (a TLS handshake too) as silent.
@@ -576,6 +625,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // was not counted yet needs no undoing.
     std::string key, network;
     bool heard_first = false;
+    bool probation = false;
     try {
         key = address_key_of(sa);
         network = arbiter::network_of(key);
@@ -588,7 +638,12 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         if (make_room_first) {
             char byte;
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-            while (ctx->total_connections - (counted ? 1 : 0) >= connection_cap(ctx)) {
+            // A TLS newcomer whose ClientHello is in is decided on once that is read, beyond the
+            // cap: a resumed session of the owner's takes a place as the owner's, before any other
+            // rule and before any signature.
+            probation = is_ssl && spoke && ctx->probationers < ctx->limits.probation_places;
+            while (!probation &&
+                   ctx->total_connections - ctx->probationers - (counted ? 1 : 0) >= connection_cap(ctx)) {
                 claim* victim = w->arb.place_for(network, spoke, w->now_ms);
                 // The owner's go last: not while any taken in and not yet looked at may be silent.
                 if ((victim == nullptr || victim->owner) && settle_fresh(w)) continue;
@@ -613,9 +668,11 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     }
     if (!counted) ++ctx->total_connections;
     if (is_ssl) ++ctx->handshakes;
+    if (probation) ++ctx->probationers;
     // Counted from here on: a failure below gives the counts back as an ended connection does.
     const auto give_up = [&] {
         uncount(ctx, is_ssl, true);
+        if (probation) --ctx->probationers;
         ::close(sock);
     };
     auto* c = new (std::nothrow) connection;
@@ -638,6 +695,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     c->turn.who = c;
     c->heard_first = heard_first;
     c->handshaking = is_ssl;
+    c->probation = probation;
     c->loc_port = accepted->local_port;
     c->rem.cls = &io_socket;
     c->rem.chan.sock = sock;
@@ -656,7 +714,8 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     // refused and its counts given back.
     try {
         record_allocation();
-        w->arb.join(&c->place, c->network_key);
+        // Beyond the cap it holds no place until it takes one.
+        if (!probation) w->arb.join(&c->place, c->network_key);
         try {
             attach_connection(w, c);
         } catch (...) {
@@ -667,6 +726,18 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         log_error(2, nullptr, "out of memory: socket %d refused", sock);
         delete c;
         give_up();
+        return;
+    }
+    // Beyond the cap it is decided on at once, its ClientHello being in: a flood of such newcomers
+    // never piles up there, and a resumed session of the owner's takes its place in this turn.
+    if (probation) {
+        // Whatever ends in its turn is freed once the turn is over, as in a pass.
+        const bool in_pass = w->in_pass;
+        w->in_pass = true;
+        c->revents |= READY_REMOTE;
+        run_connection(w, c);
+        w->in_pass = in_pass;
+        if (!in_pass) flush_graveyard(w);
         return;
     }
     // Fresh until the first pass that has polled it is over; out of memory, silent at once.
@@ -728,6 +799,8 @@ void retire_connection(connection* c) {
     w->by_id.erase(c->id);
     --w->num_conns;
     uncount(c->ctx, c->handshaking, true);
+    if (c->probation) --c->ctx->probationers;
+    c->probation = false;
     c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
@@ -774,7 +847,7 @@ connection* memory_victim(connection* asking) {
     return victim == nullptr ? asking : connection_of(victim);
 }
 
-void owner_proven(connection* c) {
+void owner_proven(connection* c, std::string_view proof) {
     worker* w = c->owner;
     // Only this connection proved the owner: others of its address prove nothing by it.
     try {
@@ -783,6 +856,34 @@ void owner_proven(connection* c) {
         // The address is not remembered: its next connections are only not read first.
     }
     w->arb.make_owner(&c->place);
+    // Its TLS session lineage carries the proof to the browser's next handshakes.
+    if (!proof.empty() && c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr) bind_proof(c->ctx, lineage_of(c), proof);
+}
+
+bool settle_probation(connection* c, bool owner) {
+    worker* w = c->owner;
+    shttpd_ctx* ctx = c->ctx;
+    try {
+        // Itself among those beyond the cap: a place is free when the others hold fewer than the cap.
+        while (ctx->total_connections - ctx->probationers >= connection_cap(ctx)) {
+            claim* victim =
+                owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
+            if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
+            if (victim == nullptr) return false;
+            connection* gone = connection_of(victim);
+            try {
+                free_connection(gone);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(gone);
+            }
+        }
+        w->arb.join(&c->place, c->network_key);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    c->probation = false;
+    --ctx->probationers;
+    return true;
 }
 
 std::string address_key_of(const sockaddr_storage& sa) {
@@ -844,6 +945,7 @@ void run_turns(worker* w, int64_t established_us) {
         if (t == nullptr) break;
         auto* next = static_cast<connection*>(const_cast<void*>(t->who));
         next->hello_granted = true;
+        ++w->ctx->handshake_turns;
         const int64_t start = monotonic_us();
         next->revents |= READY_REMOTE;
         run_connection(w, next);
@@ -1043,8 +1145,19 @@ bool send_wakeup(int fd, uint64_t id) {
 
 }  // namespace
 
-void shttpd_owner_proven(shttpd_request* arg) {
-    if (arg != nullptr && arg->conn != nullptr) owner_proven(static_cast<connection*>(arg->conn));
+void shttpd_owner_proven(shttpd_request* arg, std::string_view proof) {
+    if (arg == nullptr || arg->conn == nullptr) return;
+    try {
+        owner_proven(static_cast<connection*>(arg->conn), proof);
+    } catch (const std::bad_alloc&) {
+        // The proof is not carried to the browser's next handshakes; this connection ranks as the owner's.
+    }
+}
+
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data) {
+    std::lock_guard<std::mutex> lock(ctx->proofs.lock);
+    ctx->proofs.check = check;
+    ctx->proofs.check_data = data;
 }
 
 shttpd_waker::shttpd_waker(const shttpd_request* arg) {

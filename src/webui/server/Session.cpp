@@ -139,6 +139,11 @@ bool SessionTable::checkSessionExpiry(Session& session) {
     return false;
 }
 
+bool SessionTable::loggedIn(std::string_view id) const {
+    const auto found = table.find(std::string(id));
+    return found != table.end() && found->second.active && earlier(now(), found->second.expires);
+}
+
 void SessionTable::activateSession(Session& session, bool new_id) {
     for (auto& entry : table) entry.second.active = false;
     if (new_id) {
@@ -355,7 +360,7 @@ bool session_gate(shttpd_request* request) {
             return false;
         case GateAction::Admit:
             // The live session's browser: the server's owner, first when the server is short.
-            shttpd_owner_proven(request);
+            session_proves_owner(request, *current_session);
             // An admitted post carried the session's token: one of this site's own forms.
             apply_locale_query(request, gate.method == "POST");
             return true;
@@ -367,7 +372,7 @@ bool session_gate(shttpd_request* request) {
             web_secret_use_unreported = true;
             [[fallthrough]];
         case GateAction::RedirectWithCookie:
-            shttpd_owner_proven(request);
+            session_proves_owner(request, *current_session);
             send_redirect_with_cookie(request, *current_session);
             apply_locale_query(request);
             return false;
@@ -387,6 +392,16 @@ bool session_gate(shttpd_request* request) {
     }
     send_internal_error_page(request, "Undefined result from checkSession() function.");
     return false;
+}
+
+void session_proves_owner(shttpd_request* request, const Session& session) {
+    // The session's id names the proof: held only in the server's memory, never written.
+    shttpd_owner_proven(request, session.cookies.at("sessionID"));
+}
+
+void check_owner_proofs_by_sessions(shttpd_ctx* ctx) {
+    shttpd_set_proof_check(
+        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr);
 }
 
 void root_page(shttpd_request* request) {

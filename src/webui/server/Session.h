@@ -82,6 +82,8 @@ public:
     void renewSession(Session& session);
     // True when the active session is still valid (and renews it); else deactivates it.
     bool checkSessionExpiry(Session& session);
+    // True while the session of that id is logged in and not expired; changes nothing.
+    bool loggedIn(std::string_view id) const;
     // Removes the inactive session that expires first; never an active one.
     void purgeSession();
 
@@ -150,3 +152,8 @@ void send_redirect_with_cookie(shttpd_request* request, const Session& session);
 std::string session_cookie_attributes(shttpd_request* request);
 // The page callback of "/".
 void root_page(shttpd_request* request);
+// The request proved the owner by the session (logged in): its browser's next TLS handshakes that
+// resume this connection's session rank as the owner's while the session stays logged in.
+void session_proves_owner(shttpd_request* request, const Session& session);
+// The server asks the session table whether such a proof still stands.
+void check_owner_proofs_by_sessions(shttpd_ctx* ctx);

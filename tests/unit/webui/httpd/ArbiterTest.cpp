@@ -42,6 +42,7 @@ struct Case {
 constexpr auto IDLE = claim::IDLE;
 constexpr auto SILENT = claim::SILENT;
 constexpr auto SHOWN = claim::SHOWN;
+constexpr auto BEGUN = claim::BEGUN;
 
 // Many connections of one network, all shown and moving: a crowd that holds the most.
 std::vector<Conn> with_crowd(std::vector<Conn> conns, const char* network, int count, claim::Standing standing,
@@ -203,9 +204,8 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
 }
 
 TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
-    // Since: a kept-alive connection's last reply, a silent one's arrival, a held ClientHello's
-    // last byte. Each case is asked for a place (a newcomer of another network) and for memory (the
-    // owner's form asking; each holds some).
+    // Since: a kept-alive connection's last reply, a silent one's arrival. Each case is asked for a place (a newcomer
+    // of another network) and for memory (the owner's form asking; each holds some).
     struct Still {
         const char* what;
         std::vector<Conn> conns;
@@ -219,21 +219,18 @@ TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
         {"its mirror: a browser idle longer than every silent one goes first",
          {{"browser", "home", IDLE, 30}, {"silent", "crowd", SILENT, 40}, {"silent 2", "crowd", SILENT, 60}},
          "browser"},
-        {"a held ClientHello older than an idle one goes first",
-         {{"idle", "a", IDLE, 20}, {"hello", "b", SILENT, 10}},
-         "hello"},
-        {"its mirror: an idle one older than a held ClientHello",
-         {{"idle", "a", IDLE, 10}, {"hello", "b", SILENT, 20}},
+        {"a silent one older than an idle one goes first",
+         {{"idle", "a", IDLE, 20}, {"silent", "b", SILENT, 10}},
+         "silent"},
+        {"its mirror: an idle one older than a silent one",
+         {{"idle", "a", IDLE, 10}, {"silent", "b", SILENT, 20}},
          "idle"},
         {"the oldest of a small network before the youngest of the network holding the most",
-         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT),
-         "crowd"},
+         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT), "crowd"},
         {"its mirror: the small network's one, when it is the oldest",
-         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT),
-         "small"},
+         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT), "small"},
         {"a still one, however young, before any that shows something, however old",
-         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN),
-         "young still"},
+         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN), "young still"},
         {"the owner's still connection, however old, goes after every anonymous one",
          {form, {"owner idle", "home", IDLE, 1, 0, 4096, true}, {"anon", "far", SILENT, 900}},
          "anon"},
@@ -254,6 +251,62 @@ TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
             EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.expected);
             for (claim& x : claims) arb.leave(&x);
         }
+    }
+}
+
+// A TLS handshake whose ClientHello is in, waiting for its turn or signed and waiting for its
+// client, has begun: it never gives way to a newcomer, which would wait behind it, and neither
+// does a kept-alive connection that asked since the oldest of them began; the newcomer is refused.
+// Only a newcomer that proved the owner before it held a place (a resumed session) takes the
+// place of the anonymous one still for the longest, a handshake begun too.
+TEST(Arbiter, AHandshakeBegunKeepsItsPlaceAgainstANewcomerAndOnlyTheOwnersTakesIt) {
+    struct Begun {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* for_a_newcomer;  // who gives way to an anonymous newcomer; "" refused
+        const char* for_the_owner;   // who gives way to the owner's resumed session
+        const char* network = "fresh";
+    };
+    const Conn owner_idle{"owner idle", "home", IDLE, 1, 0, 0, true};
+    const Begun cases[] = {
+        {"a handshake waiting for its turn is never the one ended for a newer one",
+         {{"hello", "a", BEGUN, 10}, {"hello 2", "b", BEGUN, 20}},
+         "",
+         "hello"},
+        {"its mirror: one that has sent nothing goes, however much younger",
+         {{"hello", "a", BEGUN, 10}, {"silent", "b", SILENT, 50}},
+         "silent",
+         "hello"},
+        {"a kept-alive one that asked since the oldest handshake began keeps its place too",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 20}},
+         "",
+         "hello"},
+        {"its mirror: one idle since before that gives way",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 5}},
+         "kept",
+         "kept"},
+        {"the network holding the most gives nothing it has begun",
+         with_crowd({{"small stalled", "b", SHOWN, 5}}, "crowd", 6, BEGUN), "", "crowd"},
+        {"its mirror: it gives its stalled request",
+         with_crowd({{"small", "b", BEGUN, 5}, {"crowd stalled", "crowd", SHOWN, 2}}, "crowd", 6, BEGUN),
+         "crowd stalled", "small"},
+        {"a crowd on the newcomer's own network (one NAT) keeps what it has begun", with_crowd({}, "nat", 6, BEGUN), "",
+         "crowd", "nat"},
+        {"the owner's kept connection is never taken while anonymous ones hold handshakes begun",
+         with_crowd({owner_idle}, "crowd", 6, BEGUN), "", "crowd"},
+        {"its mirror: with only the owner's, a newcomer takes its longest idle one",
+         {owner_idle},
+         "owner idle",
+         "owner idle"},
+    };
+    for (const Begun& c : cases) {
+        SCOPED_TRACE(c.what);
+        arbiter arb;
+        std::list<claim> claims;
+        const Case asked{c.what, c.conns, c.for_a_newcomer, c.network, true};
+        EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.for_a_newcomer);
+        EXPECT_EQ(name_of(arb.place_for_owner(kNow)), c.for_the_owner);
+        for (claim& x : claims) arb.leave(&x);
     }
 }
 

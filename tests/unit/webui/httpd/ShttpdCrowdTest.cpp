@@ -54,9 +54,20 @@ void room_page(shttpd_request* arg) {
     hello_page(arg);
 }
 
+// The logged-in owner's session: its requests prove the owner by it, and it stays logged in.
+constexpr std::string_view kOwnersSession = "the owner's session";
+
+void session_page(shttpd_request* arg) {
+    shttpd_owner_proven(arg, kOwnersSession);
+    hello_page(arg);
+}
+
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
     shttpd_add_page(ctx, "/owner", owner_page, nullptr);
+    shttpd_add_page(ctx, "/session", session_page, nullptr);
+    shttpd_set_proof_check(
+        ctx, [](std::string_view proof, void*) { return proof == kOwnersSession; }, nullptr);
     shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
@@ -684,6 +695,9 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             RawClient download(server_->port(), n.owner(), 1024);
             ASSERT_TRUE(download.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
             ASSERT_FALSE(download.read(1).empty());
+            // Over TLS the owner's browser holds the session of a connection that proved it.
+            TlsBrowser browser;
+            if (tls) ASSERT_EQ(browser.visit(port, "/session", n.owner()).body, "hello");
             // Three times as many networks as there are places, one connection each.
             std::vector<std::unique_ptr<RawClient>> crowd;
             for (int i = 0; i < 3 * kCap; ++i) {
@@ -709,7 +723,10 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             for (int i = 0; i < 4; ++i) {
                 fresh.push_back(std::make_unique<RawClient>(port, n.owner()));
                 if (tls) {
-                    EXPECT_EQ(tls_hello_over(fresh.back()->fd(), 20), "hello") << i;
+                    // Its new connections resume that session: the owner's from their handshake.
+                    const TlsBrowser::Visit v = browser.visit_over(fresh.back()->fd(), "/hello");
+                    EXPECT_EQ(v.body, "hello") << i;
+                    EXPECT_TRUE(v.resumed) << i;
                 } else {
                     ASSERT_TRUE(fresh.back()->try_send(hello_request()));
                     EXPECT_EQ(fresh.back()->reply_body(), "hello") << i;
@@ -717,14 +734,36 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             }
             const std::string downloaded = download.read_reply();
             EXPECT_EQ(downloaded.size() - downloaded.find("\r\n\r\n") - 4, 512u * 1024);
-            // A new browser of a network of its own reaches the server too (its login page).
-            RawClient stranger(port, n.stranger());
-            EXPECT_EQ(
-                tls ? tls_hello_over(stranger.fd(), 20) : (stranger.try_send(hello_request()), stranger.reply_body()),
-                "hello");
+            // A new browser of a network of its own reaches the server too (its login page); over
+            // TLS, beside handshakes begun above the cap, it is refused at once (as it would wait in
+            // the listen queue of another server), and none of them ends for it.
+            const auto stranger = [&] {
+                RawClient client(port, n.stranger());
+                return tls ? tls_hello_over(client.fd(), 20) : (client.try_send(hello_request()), client.reply_body());
+            };
+            const auto ended = [&] { return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }); };
+            if (tls) {
+                // The crowd comes back to the places the owner's new connections left once they
+                // were answered.
+                ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+                for (int i = 0; ctx()->total_connections < static_cast<size_t>(kCap); ++i) {
+                    crowd.push_back(std::make_unique<RawClient>(port, n.member(3 * kCap + i)));
+                    send_client_hello(*crowd.back());
+                    ASSERT_TRUE(RawClient::wait_readable(crowd.back()->fd(), 20000));
+                }
+            }
+            const auto ended_before = ended();
+            EXPECT_EQ(stranger() == "hello", !tls);
+            if (tls) EXPECT_EQ(ended(), ended_before);
+            ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 0; }));
             EXPECT_LE(ctx()->total_connections, static_cast<size_t>(kCap));
             crowd.clear();
             fresh.clear();
+            // Its mirror: with places free again, it is served.
+            if (tls) {
+                ASSERT_TRUE(wait_until([&] { return ctx()->total_connections < static_cast<size_t>(kCap); }));
+                EXPECT_EQ(stranger(), "hello");
+            }
         }
     }
 }
@@ -1222,28 +1261,208 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
     }
 }
 
-// Over HTTPS a client that has not logged in, beside a crowd of held ClientHellos above the cap
-// (one network each, coming back): its new connections and its kept-alive one are served as in
-// the baseline.
-TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapLeaveAClientThatHasNotLoggedInServedOverHttps) {
+// Over HTTPS, beside a crowd of held ClientHellos above the cap (one network each, coming back),
+// what the crowd has begun keeps its place, and so does the kept-alive connection of a client that
+// has not logged in and asks more often than they came: it is served as in the baseline. Its new
+// connections are refused at once, without a signature and without ending any of the crowd, while
+// the crowd holds every place (nginx at its cap leaves them in its listen queue); with the crowd
+// gone they are served.
+TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliveClientThatAsksSince) {
     start(true);
     limits().max_connections = kCrowdCap;
     limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
     const int port = server_->ssl_port();
-    std::vector<Beside> clients;
-    const auto measure = [&](ReturningCrowd* crowd) {
-        KeptClient browser(port, "127.1.0.2", true);
-        clients = {
-            {"its kept-alive connection", [&](int* ended) { return browser.ask(hello_request(), ended); }},
-            {"its new connections", [&](int*) { return tls_hello(port, "127.1.0.3") == "hello"; }},
-        };
-        return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
-    };
-    const std::vector<Tally> baseline = measure(nullptr);
     const Networks n{false};
-    ReturningCrowd crowd(port, [&n](int i) { return n.member(i); }, 400, true);
-    const std::vector<Tally> crowded = measure(&crowd);
-    expect_as_baseline(clients, baseline, crowded);
+    const auto settled = [&] {
+        EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+        EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+    };
+    std::unique_ptr<ReturningCrowd> crowd;
+    const auto measure = [&](bool crowded) {
+        Tally got;
+        KeptClient browser(port, "127.1.0.2", true);
+        if (crowded) {
+            crowd = std::make_unique<ReturningCrowd>(
+                port, [&n](int i) { return n.member(i); }, 400, true);
+            // Part of the crowd first, each handshake signed and held; then the client asks.
+            const uint64_t signed_before = ctx()->handshake_turns;
+            crowd->come(kCrowdCap / 2);
+            EXPECT_TRUE(wait_until([&] { return ctx()->handshake_turns - signed_before == kCrowdCap / 2; }));
+        }
+        int ignored = 0;
+        EXPECT_TRUE(browser.ask(hello_request(), &ignored));
+        for (int r = 0; r < kRounds; ++r) {
+            if (crowded) {
+                crowd->come(r == 0 ? 3 * kCrowdCap : kCrowdCap / 3);
+                settled();
+                if (r == 0) EXPECT_EQ(ctx()->total_connections, kCrowdCap);
+            }
+            if (browser.ask(hello_request(), &got.ended)) ++got.answered;
+        }
+        if (crowded) {
+            const uint64_t signed_before = ctx()->handshake_turns;
+            for (int i = 0; i < 3; ++i) EXPECT_NE(tls_hello(port, "127.1.0.3"), "hello") << i;
+            EXPECT_EQ(ctx()->handshake_turns, signed_before);
+            EXPECT_EQ(ctx()->total_connections - ctx()->probationers, kCrowdCap);
+            // Its mirror: the crowd gone, new connections are served.
+            crowd.reset();
+            EXPECT_TRUE(wait_for_connections(ctx(), 1));
+            EXPECT_EQ(tls_hello(port, "127.1.0.3"), "hello");
+        }
+        return got;
+    };
+    const Tally baseline = measure(false);
+    const Tally crowded = measure(true);
+    EXPECT_EQ(crowded.answered, baseline.answered);
+    EXPECT_EQ(crowded.ended, baseline.ended);
+}
+
+// A crowd of held ClientHellos that keeps coming back on a thread of its own, as an attack does:
+// `size` connections from its sources, each sending a whole ClientHello and then nothing, each
+// opened again at once when the server ends it (or could not take it), until it is stopped.
+class HelloFlood {
+public:
+    HelloFlood(int port, std::function<std::string(int)> source, int size)
+        : port_(port), source_(std::move(source)), fds_(static_cast<size_t>(size), -1), hello_(client_hello_bytes()) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HelloFlood() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_)
+            if (fd != -1) ::close(fd);
+    }
+    HelloFlood(const HelloFlood&) = delete;
+    HelloFlood& operator=(const HelloFlood&) = delete;
+    // Connections opened again after the server ended one.
+    long again() const { return again_.load(); }
+
+private:
+    int open(int k) {
+        const std::string from = source_(k);
+        const bool v6 = from.find(':') != std::string::npos;
+        const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        // A full backlog holds a connect back: it is given up and tried again in the next round.
+        const timeval bound{0, 200000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+        sockaddr_storage local{}, remote{};
+        socklen_t len = 0;
+        if (v6) {
+            int on = 1;
+            ::setsockopt(fd, IPPROTO_IPV6, IPV6_FREEBIND, &on, sizeof on);
+            auto& l = reinterpret_cast<sockaddr_in6&>(local);
+            auto& r = reinterpret_cast<sockaddr_in6&>(remote);
+            l.sin6_family = r.sin6_family = AF_INET6;
+            ::inet_pton(AF_INET6, from.c_str(), &l.sin6_addr);
+            r.sin6_addr = in6addr_loopback;
+            r.sin6_port = htons(static_cast<uint16_t>(port_));
+            len = sizeof(sockaddr_in6);
+        } else {
+            auto& l = reinterpret_cast<sockaddr_in&>(local);
+            auto& r = reinterpret_cast<sockaddr_in&>(remote);
+            l.sin_family = r.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from.c_str(), &l.sin_addr);
+            r.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            r.sin_port = htons(static_cast<uint16_t>(port_));
+            len = sizeof(sockaddr_in);
+        }
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), len) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), len) != 0 ||
+            ::send(fd, hello_.data(), hello_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello_.size())) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void run() {
+        std::vector<pollfd> polled(fds_.size());
+        char buf[65536];
+        while (!stop_) {
+            for (size_t k = 0; k < fds_.size(); ++k) {
+                if (fds_[k] == -1) {
+                    fds_[k] = open(static_cast<int>(k));
+                    if (fds_[k] != -1) ++again_;
+                }
+                polled[k] = {fds_[k], POLLIN, 0};
+            }
+            if (::poll(polled.data(), polled.size(), 20) <= 0) continue;
+            for (size_t k = 0; k < fds_.size(); ++k) {
+                if (fds_[k] == -1 || polled[k].revents == 0) continue;
+                // The server's answer is taken and held; an end (or a reset) opens it again.
+                const ssize_t n = ::recv(fds_[k], buf, sizeof buf, MSG_DONTWAIT);
+                if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+                ::close(fds_[k]);
+                fds_[k] = -1;
+            }
+        }
+    }
+    int port_;
+    std::function<std::string(int)> source_;
+    std::vector<int> fds_;
+    std::string hello_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> again_{0};
+    std::thread thread_;
+};
+
+// The logged-in owner beside a crowd of held ClientHellos three times the places, coming back as
+// fast as the server ends them, over /24s, over IPv6 /48s, and from the owner's own address (an
+// office behind one NAT): its kept-alive connection and the new connections of its browser, which
+// resume the session the server gave it, are served as in a run without the crowd, and its new
+// connections never wait for a signature.
+TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturningCrowdOfHeldClientHellos) {
+    start(true);
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    struct Case {
+        const char* what;
+        bool v6;
+        bool on_owners_address;
+    } cases[] = {
+        {"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Networks n{c.v6};
+        struct Got {
+            int kept = 0, kept_ended = 0, fresh = 0, resumed = 0;
+        };
+        const auto measure = [&](bool crowded) {
+            Got got;
+            TlsBrowser browser;
+            KeptClient kept(port, n.owner(), true);
+            // Logged in before the crowd comes: its kept connection and its browser's session.
+            EXPECT_TRUE(kept.ask(owner_request(), &got.kept_ended));
+            EXPECT_EQ(browser.visit(port, "/session", n.owner()).body, "hello");
+            std::unique_ptr<HelloFlood> flood;
+            if (crowded) {
+                flood = std::make_unique<HelloFlood>(
+                    port, [&](int i) { return c.on_owners_address ? n.owner() : n.member(i); },
+                    3 * static_cast<int>(kCrowdCap));
+                // The crowd holds every place and is being refused.
+                EXPECT_TRUE(wait_until([&] {
+                    return ctx()->total_connections >= kCrowdCap && flood->again() > 4 * static_cast<long>(kCrowdCap);
+                }));
+            }
+            for (int r = 0; r < kRounds; ++r) {
+                if (kept.ask(hello_request(), &got.kept_ended)) ++got.kept;
+                const TlsBrowser::Visit v = browser.visit(port, "/hello", n.owner());
+                if (v.body == "hello") ++got.fresh;
+                if (v.resumed) ++got.resumed;
+            }
+            return got;
+        };
+        const Got baseline = measure(false);
+        EXPECT_EQ(baseline.fresh, kRounds);
+        EXPECT_EQ(baseline.resumed, kRounds);
+        const Got crowded = measure(true);
+        EXPECT_EQ(crowded.kept, baseline.kept);
+        EXPECT_EQ(crowded.kept_ended, baseline.kept_ended);
+        EXPECT_EQ(crowded.fresh, baseline.fresh);
+        EXPECT_EQ(crowded.resumed, baseline.resumed);
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    }
 }
 
 // The kernel marks when the server's first bytes reached the connection (asked for before any

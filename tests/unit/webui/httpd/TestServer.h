@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -347,6 +348,76 @@ inline std::string tls_hello_over(int fd, int bound_s) {
     SSL_CTX_free(ctx);
     return result;
 }
+
+// A browser's TLS client: each visit a new connection that resumes the session the server gave
+// the last one, as a browser does with the tickets it holds (or offers the session it is told to).
+class TlsBrowser {
+public:
+    // With a version, the client speaks only that one; else what both offer.
+    explicit TlsBrowser(int version = 0) {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        if (version != 0) {
+            SSL_CTX_set_min_proto_version(ctx_, version);
+            SSL_CTX_set_max_proto_version(ctx_, version);
+        }
+    }
+    ~TlsBrowser() {
+        if (session_ != nullptr) SSL_SESSION_free(session_);
+        SSL_CTX_free(ctx_);
+    }
+    TlsBrowser(const TlsBrowser&) = delete;
+    TlsBrowser& operator=(const TlsBrowser&) = delete;
+    struct Visit {
+        std::string body;  // the reply's body, or what failed
+        bool resumed = false;
+    };
+    // GET path on a new connection from `source` (the loopback's first address when empty), each
+    // read bounded by bound_s seconds.
+    Visit visit(int port, const std::string& path, const std::string& source = "", int bound_s = 20) {
+        std::unique_ptr<RawClient> socket =
+            source.empty() ? std::make_unique<RawClient>(port) : std::make_unique<RawClient>(port, source);
+        return visit_over(socket->fd(), path, bound_s);
+    }
+    Visit visit_over(int fd, const std::string& path, int bound_s = 20) {
+        const timeval bound{bound_s, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        SSL* ssl = SSL_new(ctx_);
+        SSL_set_fd(ssl, fd);
+        if (session_ != nullptr) SSL_set_session(ssl, session_);
+        Visit v{"handshake failed"};
+        if (SSL_connect(ssl) == 1) {
+            v.resumed = SSL_session_reused(ssl) == 1;
+            const std::string request = "GET " + path + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+            std::string reply;
+            if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
+                char buf[4096];
+                // Read to the end: under TLS 1.3 the session's tickets come after the handshake.
+                for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+            }
+            v.body = reply.empty() ? "request failed" : body_of(reply);
+            SSL_SESSION* next = SSL_get1_session(ssl);
+            if (next != nullptr && SSL_SESSION_is_resumable(next) == 1) {
+                offer(next);
+            }
+            if (next != nullptr) SSL_SESSION_free(next);
+            SSL_shutdown(ssl);  // a session left without it is no longer offered
+        }
+        SSL_free(ssl);
+        return v;
+    }
+    // The session the next visit offers (null: none, a full handshake); the browser keeps a
+    // reference of its own.
+    void offer(SSL_SESSION* session) {
+        if (session != nullptr) SSL_SESSION_up_ref(session);
+        if (session_ != nullptr) SSL_SESSION_free(session_);
+        session_ = session;
+    }
+    SSL_SESSION* session() const { return session_; }
+
+private:
+    SSL_CTX* ctx_ = nullptr;
+    SSL_SESSION* session_ = nullptr;
+};
 
 // The page /hello: five bytes at once.
 inline void hello_page(shttpd_request* arg) {

@@ -189,6 +189,38 @@ TEST(SessionTable, RequestsWithoutCookiesNeverPushTheLoggedInSessionOut) {
     EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_VALID);
 }
 
+// What a resumed TLS session's proof rests on: a session that is logged in and not expired, asked
+// without renewing it.
+TEST(SessionTable, AProofStandsOnlyWhileItsSessionIsLoggedInAndNeverRenewsIt) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* session = current_session;
+    const std::string before_login = session->cookies.at("sessionID");
+    EXPECT_FALSE(f.table.loggedIn(before_login));
+    f.table.activateSession(*session, true);
+    const std::string id = session->cookies.at("sessionID");
+    EXPECT_TRUE(f.table.loggedIn(id));
+    // The id known before the login, and one never drawn, prove nothing.
+    EXPECT_FALSE(f.table.loggedIn(before_login));
+    EXPECT_FALSE(f.table.loggedIn("no-such-session"));
+    EXPECT_FALSE(f.table.loggedIn(""));
+    // Asked just before the expiry, it stands and is not renewed: a moment later it has lapsed.
+    const long expires = session->expires.tv_sec;
+    f.now.tv_sec = expires - 1;
+    EXPECT_TRUE(f.table.loggedIn(id));
+    EXPECT_EQ(session->expires.tv_sec, expires);
+    f.now.tv_sec = expires;
+    EXPECT_FALSE(f.table.loggedIn(id));
+    // Used in time, the session is renewed and its proof stands again; another login ends it.
+    f.now.tv_sec = expires - 1;
+    EXPECT_EQ(f.table.checkSession(("sessionID=" + id).c_str()), SESSION_VALID);
+    f.now.tv_sec = expires + 10;
+    EXPECT_TRUE(f.table.loggedIn(id));
+    f.table.checkSession(nullptr);
+    f.table.activateSession(*current_session, true);
+    EXPECT_FALSE(f.table.loggedIn(id));
+}
+
 TEST(SessionTable, PurgeTakesTheFirstIdAmongEqualExpiriesAndNeverTheActiveOne) {
     Fixture f;
     for (int i = 0; i < 3; ++i) f.table.createSession();
