@@ -15,7 +15,11 @@
 //  - Progress is what the protocol did, never a byte: a whole request head, a body's or a reply's
 //    minimum bytes in a window, the end of a handshake. Within a network the one longest without a
 //    milestone goes first; a reply in flight, a body coming at its minimum rate and a request being
-//    worked on go last.
+//    worked on go last. A head not yet whole has shown nothing: it counts by its last byte.
+//  - What a client has begun keeps its place: a request being worked on never gives way to a
+//    newcomer, nor does anything a network holding no more than one browser opens at once shows
+//    for a newcomer's share; the owner's still ones give way only once no anonymous connection is
+//    left. When none may, the newcomer is refused, as at nginx's cap.
 //  - Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in,
 //    in the order their connections came, and the networks take turns one at a time in the order
 //    they came to the front, so a network's crowd waits behind itself and never pushes a newcomer
@@ -49,6 +53,8 @@ struct claim {
         SILENT,  // nothing asked: no milestone yet, a ClientHello held, or a handshake done and no request
         SHOWN,   // a milestone came
     };
+    // A shield without end: its request is being worked on (a page, a program, a file).
+    static constexpr int64_t kWorkedOn = INT64_MAX;
     const void* who = nullptr;
     // This connection itself proved the owner: it goes last.
     bool owner = false;
@@ -110,6 +116,9 @@ public:
     // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
     // bytes are in), or nullptr when the newcomer is refused.
     claim* place_for(const std::string& network, bool spoke, int64_t now_ms) const;
+    // The anonymous connection that has done nothing for the longest (idle, silent or holding an
+    // unfinished head alike), or nullptr: the first to go when descriptors run out.
+    claim* stillest_anonymous() const;
     // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
     // may (the one asking gives way itself).
     claim* memory_for(const claim* asking, int64_t now_ms) const;
@@ -139,11 +148,14 @@ private:
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     // A claim's place and memory leave `n`; an anonymous network left empty is forgotten.
     void release(network_group* n, const claim* c);
+    // How far a choice reaches among the connections that show something: none of them, the
+    // stalled, the moving too, or also a request being worked on.
+    enum Reach : unsigned char { STILL, STALLED, MOVING, WORKED_ON };
     // The first in `lists` (one per standing) that may give way: the one that has done nothing for
-    // the longest (idle or silent alike, by age), then, up to `highest`, a stalled one, and a
-    // moving one only when `shielded_too`.
-    static claim* first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
-                           int64_t now_ms, const claim* except, bool holders);
+    // the longest (idle or silent alike, by age), then, as far as `reach` goes, a stalled one, a
+    // moving one and one being worked on.
+    static claim* first_of(const std::list<claim*> (&lists)[3], Reach reach, int64_t now_ms, const claim* except,
+                           bool holders);
     // The one that has done nothing for the longest in `lists`, idle or silent.
     static claim* stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders);
     claim* by_share(const std::string& network, bool spoke, int64_t now_ms) const;

@@ -281,6 +281,28 @@ struct stream {
     unsigned flags = 0;
 };
 
+// Reads a head as its bytes come, each byte once, with what header_block_length gives for all of
+// them: a head's bytes may come in any number of reads.
+class head_reader {
+public:
+    // The head at the start of data: only the bytes past those read before are looked at.
+    long read(const char* data, size_t len) { return len > scanned_ ? more(data + scanned_, len - scanned_) : result_; }
+    // The bytes that follow those read before.
+    long more(const char* data, size_t len);
+    // Its header lines so far: its line feeds but the request line's (and, once whole, the empty
+    // line's).
+    size_t header_lines() const {
+        const size_t others = result_ > 0 ? 2 : 1;
+        return feeds_ > others ? feeds_ - others : 0;
+    }
+
+private:
+    size_t scanned_ = 0;
+    size_t feeds_ = 0;
+    unsigned char after_feed_ = 0;  // 1 right after a line feed, 2 after a line feed and a CR
+    long result_ = 0;
+};
+
 enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
 
 // What one request sets on its connection; a kept-alive connection starts its next request with
@@ -307,6 +329,7 @@ struct request_state {
     int head_end_match = 0;     // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    head_reader head_read;      // of the request head's bytes in the remote buffer
     std::string interim;        // an interim reply (100 Continue) not yet sent
     // The rest of a page's reply, sent from where it is (shttpd_out_constant) once the local
     // buffer has gone out.
@@ -358,6 +381,7 @@ struct connection : request_state {
     // What the time limits run from: the start of the phase, the last progress of the request,
     // the start of the body's and of the reply's current window and the bytes they had then.
     int64_t born_ms = 0;
+    int64_t heard_ms = 0;  // the client's last bytes read, or its arrival
     int64_t phase_ms = 0;
     int64_t progress_ms = 0;
     int64_t body_ms = 0;
@@ -438,6 +462,8 @@ int make_socket_pair(int sp[2]);
 int url_decode(const char* src, int src_len, char* dst, int dst_len);
 std::string html_escape(std::string_view text);
 std::string url_encode_path(std::string_view path);
+// The length of the head at the start of buf with its empty line, -1 when a byte no head may hold
+// comes before its end, 0 when it has no end yet.
 long header_block_length(const char* buf, size_t len);
 bool equal_nocase(std::string_view a, std::string_view b);
 // The one reader of header lines. Lines end in LF or NUL (a CR before the end is dropped); each
@@ -449,7 +475,12 @@ template <class Fn>
 bool for_each_header(std::string_view block, Fn fn) {
     bool well_formed = true;
     while (!block.empty()) {
-        const size_t eol = block.find_first_of(std::string_view("\n\0", 2));
+        // A line ends at its LF, or at a NUL before it: two scans of the line's bytes by the
+        // library's memchr, not a call of it for each byte.
+        const void* lf = std::memchr(block.data(), '\n', block.size());
+        size_t eol = lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
+        if (const void* nul = std::memchr(block.data(), '\0', eol == std::string_view::npos ? block.size() : eol))
+            eol = static_cast<size_t>(static_cast<const char*>(nul) - block.data());
         std::string_view line = block.substr(0, eol);
         block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

@@ -238,9 +238,10 @@ void place_by_deadline(connection* c) {
 }
 
 // The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
-// not yet done too, whatever of it came), or shown something, each since its last byte or
-// milestone; shielded while its reply is in flight, its body comes at its rate or it is being
-// worked on.
+// not yet done too, whatever of it came), holding a head not yet whole (by its last byte, over TLS
+// as over a plain socket, on a new connection as on a kept-alive one), or shown something, each
+// since its last byte or milestone; shielded while its reply is in flight, its body comes at its
+// rate or it is being worked on.
 void sync_claim(worker* w, connection* c) {
     const limits& l = c->ctx->limits;
     claim::Standing standing = claim::SHOWN;
@@ -248,6 +249,11 @@ void sync_claim(worker* w, connection* c) {
     if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
         standing = claim::IDLE;
         since = c->phase_ms;
+    } else if (c->phase == connection::PHASE_HEAD) {
+        // What came of a head proves nothing until it is whole: it has done nothing since its
+        // last byte.
+        standing = claim::SILENT;
+        since = c->heard_ms;
     } else if (!c->shown) {
         standing = claim::SILENT;
         since = c->born_ms;
@@ -263,7 +269,7 @@ void sync_claim(worker* w, connection* c) {
         else if (c->reply_waiting)
             shielded_until = c->reply_renewed ? c->reply_ms + l.reply_window_ms : 0;
         else
-            shielded_until = INT64_MAX;
+            shielded_until = claim::kWorkedOn;
     }
     w->arb.update(&c->place, standing, since, shielded_until);
 }
@@ -394,19 +400,20 @@ void refresh_descriptor_limit(shttpd_ctx* ctx) {
 constexpr size_t kDropsOnExhaustion = 8;
 
 // As nginx does when descriptors run out, the connections that have waited longest for a request
-// give theirs up to newcomers, rather than every newcomer waiting in the backlog; the owner's go
-// last. False when none could.
+// give theirs up to newcomers, rather than every newcomer waiting in the backlog: the arbiter's
+// stillest anonymous ones (idle, silent or holding an unfinished head, by their last byte); the
+// owner's never. False when none could.
 bool drop_oldest_idle(worker* w) {
     size_t dropped = 0;
-    for (auto it = w->idle.begin(); it != w->idle.end() && dropped < kDropsOnExhaustion;) {
-        connection* c = *it++;
-        if (c->place.owner) continue;
+    for (; dropped < kDropsOnExhaustion; ++dropped) {
+        claim* still = w->arb.stillest_anonymous();
+        if (still == nullptr) break;
+        connection* c = connection_of(still);
         try {
             free_connection(c);
         } catch (const std::bad_alloc&) {
             end_out_of_memory(c);
         }
-        ++dropped;
     }
     return dropped > 0;
 }
@@ -692,7 +699,7 @@ bool set_client_options(int sock) {
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
-    c->born_ms = c->progress_ms = w->now_ms;
+    c->born_ms = c->progress_ms = c->heard_ms = w->now_ms;
     // What takes memory comes first, each step undone when a later one finds none: the caller then
     // drops the connection as if it had never come.
     c->conn_pos = w->connections.insert(w->connections.end(), c);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -299,10 +300,20 @@ inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
     "nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n";
 
-// A page's reply as the server sends it; `closing` when the connection ends after it.
-inline std::string as_served(const std::string& reply, bool closing = false) {
+// A page's reply as the server sends it; `closing` when the connection ends after it. A reply
+// whose head states no length gets the length of its body as its last header (not a reply that
+// has no body, and not to HEAD).
+inline std::string as_served(const std::string& reply, bool closing = false, bool head_request = false) {
     const size_t eol = reply.find("\r\n") + 2;
-    return reply.substr(0, eol) + kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
+    std::string served = reply.substr(0, eol) + kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
+    const size_t end = served.find("\r\n\r\n");
+    std::string head = served.substr(0, end + 2);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = reply.substr(9, 3);
+    if (head_request || end == std::string::npos || head.find("\r\ncontent-length:") != std::string::npos ||
+        code[0] == '1' || code == "204" || code == "304")
+        return served;
+    return served.insert(end + 2, "Content-Length: " + std::to_string(served.size() - end - 4) + "\r\n");
 }
 
 inline std::string body_of(const std::string& reply) {
