@@ -82,6 +82,30 @@ TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome
     EXPECT_EQ(body_of(hello(server->port())), "hello");
 }
 
+// Over TLS as over a plain socket: a head that does not end within its time limit ends with 408,
+// however often its bytes come; its mirror, one that ends in time, is answered.
+TEST(ShttpdConnectionLimits, ARequestHeadOverTlsMustCompleteInTimeToo) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_hello, false);
+    server.ctx()->limits.head_timeout_ms = 300;
+    server.ctx()->limits.idle_timeout_ms = 5000;
+    TlsClient slow(server.ssl_port(), "127.0.0.2");
+    ASSERT_TRUE(slow.handshaken());
+    ASSERT_TRUE(slow.send("GET /hello HTTP/1.1\r\nHost: t\r\n"));
+    std::string reply;
+    for (const auto start = Clock::now(); reply.empty() && Clock::now() - start < std::chrono::seconds(10);) {
+        const bool sent = slow.send("X");
+        reply = slow.read_for(sent ? 20 : 2000);
+        if (!sent) break;
+    }
+    ASSERT_FALSE(reply.empty()) << "the dripping client still holds its connection";
+    EXPECT_EQ(status_line(reply + slow.read_until("\r\n\r\n")), "HTTP/1.1 408 Request Timeout");
+    TlsClient quick(server.ssl_port(), "127.0.0.3");
+    ASSERT_TRUE(quick.send("GET /hello HTTP/1.1\r\n"));
+    ASSERT_TRUE(quick.send("Host: t\r\n\r\n"));
+    EXPECT_EQ(body_of(quick.read_until("hello")), "hello");
+}
+
 TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenewIt) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);

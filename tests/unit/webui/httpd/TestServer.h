@@ -359,6 +359,55 @@ inline std::string tls_hello_over(int fd, int bound_s) {
     return result;
 }
 
+// A TLS client on a connection of its own from a loopback source: its handshake done at once
+// (each read bounded), then bytes sent and read as the test chooses.
+class TlsClient {
+public:
+    TlsClient(int port, const std::string& source) : socket_(port, source) {
+        const timeval bound{20, 0};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(ctx_);
+        handshaken_ = SSL_set_fd(ssl_, socket_.fd()) == 1 && SSL_connect(ssl_) == 1;
+    }
+    ~TlsClient() {
+        SSL_free(ssl_);
+        SSL_CTX_free(ctx_);
+    }
+    TlsClient(const TlsClient&) = delete;
+    TlsClient& operator=(const TlsClient&) = delete;
+    bool handshaken() const { return handshaken_; }
+    const RawClient& socket() const { return socket_; }
+    bool send(const std::string& data) {
+        return handshaken_ && SSL_write(ssl_, data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
+    }
+    // What comes within `ms` (what the server's TLS sends of its own, as session tickets, is not
+    // data): one read.
+    std::string read_for(int ms) {
+        const timeval brief{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+        char buf[16384];
+        const int n = handshaken_ ? SSL_read(ssl_, buf, sizeof buf) : 0;
+        const timeval bound{20, 0};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
+    // What comes until it holds `until`, or the server closes, or a read's bound runs out.
+    std::string read_until(const std::string& until) {
+        std::string got;
+        char buf[16384];
+        for (int n; handshaken_ && got.find(until) == std::string::npos && (n = SSL_read(ssl_, buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<size_t>(n));
+        return got;
+    }
+
+private:
+    RawClient socket_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool handshaken_ = false;
+};
+
 // The page /hello: five bytes at once.
 inline void hello_page(shttpd_request* arg) {
     shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
