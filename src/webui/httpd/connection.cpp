@@ -351,8 +351,9 @@ bool bodiless_status(const char* reply, size_t len) {
 
 // The page has ended its reply. A reply whose head and body are all still here is sent with its
 // length, so that the connection is kept for the browser's next request, as after a file: the
-// length the page stated, or one added after its own headers (its bytes stay as they are). A
-// stated length that is not the body's, or a reply already on its way, ends the connection.
+// length the page stated, or one the server adds after the status line, as it adds its security
+// headers (the page's bytes stay as they are, its headers and body together). A stated length that
+// is not the body's, or a reply already on its way, ends the connection.
 void frame_page_reply(connection* c) {
     io_buffer& io = c->loc.io;
     if (c->head_only || io.tail != 0 || io.total != io.head) return;
@@ -372,11 +373,9 @@ void frame_page_reply(connection* c) {
     char length[48];
     const auto n = static_cast<size_t>(
         std::snprintf(length, sizeof length, "Content-Length: %llu\r\n", static_cast<unsigned long long>(body)));
-    // Before the empty line that ends the head (CR LF, or a bare LF).
-    const size_t blank = head_len > lines_at && io.buf[head_len - 2] == '\r' ? head_len - 2 : head_len - 1;
     if (io.space_len() < n) return;
-    std::memmove(io.buf + blank + n, io.buf + blank, io.head - blank);
-    std::memcpy(io.buf + blank, length, n);
+    std::memmove(io.buf + lines_at + n, io.buf + lines_at, io.head - lines_at);
+    std::memcpy(io.buf + lines_at, length, n);
     io.inc_head(n);
     c->length_known = true;
 }

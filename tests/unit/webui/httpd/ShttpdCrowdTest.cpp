@@ -1590,4 +1590,49 @@ TEST_F(ShttpdCrowd, TheOwnersFormsOnNewConnectionsAreAnsweredBesideADrippingBody
     session_table().clear();
 }
 
+// A page behind the session gate that writes its reply without a length, as the pages do.
+void gated_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\ngated");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// The owner's browser keeps the connection on which it proved itself: a page's reply states its
+// length, and the connection stays the owner's for what it asks next, a static file too; a silent
+// crowd above the cap ends an anonymous browser's connection idle longer than it (its mirror), never
+// the owner's.
+TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFiles) {
+    start(false);
+    take_silent_at_once(ctx());
+    shttpd_add_page(ctx(), "/gated", gated_page, nullptr);
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send("GET /gated HTTP/1.1\r\nHost: t\r\nCookie: " + cookie + "\r\n\r\n"));
+    const std::string page = owner.read_reply();
+    EXPECT_NE(page.find("\r\nContent-Length: 5\r\n"), std::string::npos) << page;
+    EXPECT_EQ(body_of(page), "gated");
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    // An anonymous browser that came after the owner's last request.
+    RawClient browser(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(browser.try_send(hello_request()));
+    EXPECT_EQ(body_of(browser.read_reply()), "hello");
+    const Networks n{false};
+    ReturningCrowd crowd(server_->port(), [&n](int i) { return n.member(i); }, 400, false);
+    crowd.come(3 * kCrowdCap);
+    ASSERT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    EXPECT_TRUE(wait_until([&] { return browser.closed(); }));
+    EXPECT_FALSE(owner.closed());
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+    session_table().clear();
+}
+
 }  // namespace

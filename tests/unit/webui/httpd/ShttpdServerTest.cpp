@@ -330,7 +330,7 @@ TEST(ShttpdServer, APageReplyWithoutALengthIsSentWithOneAndKeepsTheConnection) {
         // The page's bytes as they were, with the server's headers and a length.
         const bool bare = std::strstr(c.reply, "\r\n") == nullptr;
         const std::string expected =
-            bare ? "HTTP/1.1 200 OK\n" + kPageHeaders + "Content-Type: text/plain\nContent-Length: 4\r\n\nbare"
+            bare ? "HTTP/1.1 200 OK\nContent-Length: 4\r\n" + kPageHeaders + "Content-Type: text/plain\n\nbare"
                  : as_served(c.reply);
         for (int i = 0; i < 2; ++i) {
             if (i > 0) client.send("GET /page HTTP/1.1\r\nHost: t\r\n\r\n");

@@ -301,19 +301,27 @@ inline const std::string kPageHeaders =
     "nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n";
 
 // A page's reply as the server sends it; `closing` when the connection ends after it. A reply
-// whose head states no length gets the length of its body as its last header (not a reply that
-// has no body, and not to HEAD).
+// whose head states no length is sent with the length of its body, after the status line (not a
+// reply that has no body, and not one to HEAD).
 inline std::string as_served(const std::string& reply, bool closing = false, bool head_request = false) {
     const size_t eol = reply.find("\r\n") + 2;
-    std::string served = reply.substr(0, eol) + kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
-    const size_t end = served.find("\r\n\r\n");
-    std::string head = served.substr(0, end + 2);
+    const size_t end = reply.find("\r\n\r\n");
+    std::string head = reply.substr(0, end + 2);
     for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string code = reply.substr(9, 3);
-    if (head_request || end == std::string::npos || head.find("\r\ncontent-length:") != std::string::npos ||
-        code[0] == '1' || code == "204" || code == "304")
-        return served;
-    return served.insert(end + 2, "Content-Length: " + std::to_string(served.size() - end - 4) + "\r\n");
+    const bool length = !head_request && end != std::string::npos && head.find("\r\ncontent-length:") == std::string::npos &&
+                        code[0] != '1' && code != "204" && code != "304";
+    return reply.substr(0, eol) +
+           (length ? "Content-Length: " + std::to_string(reply.size() - end - 4) + "\r\n" : std::string()) +
+           kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
+}
+
+// The bytes hold one whole reply whose head states its length.
+inline bool whole_reply(const std::string& got) {
+    const size_t end = got.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const size_t at = got.substr(0, end).find("\r\nContent-Length: ");
+    return at != std::string::npos && got.size() >= end + 4 + std::stoul(got.substr(at + 18));
 }
 
 inline std::string body_of(const std::string& reply) {
