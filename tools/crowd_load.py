@@ -362,6 +362,18 @@ def resets(port, processes, seconds):
     report(sent.value)
 
 
+def open_each(count, open_one):
+    """COUNT connections made by OPEN_ONE(k) (None where it failed); reports how many opened."""
+    conns = [None] * count
+    for k in range(count):
+        try:
+            conns[k] = open_one(k)
+        except OSError:
+            pass
+    report(sum(c is not None for c in conns))
+    return conns
+
+
 def tls_heads(port, addresses, per, base, seconds, size):
     """Connections to a TLS port that finish their handshake and send SIZE bytes of a request head
     without its end, then hold; opened again as the server closes them."""
@@ -383,13 +395,7 @@ def tls_heads(port, addresses, per, base, seconds, size):
         sel.register(t, selectors.EVENT_READ, k)
         return t
 
-    conns = [None] * len(sources)
-    for k in range(len(sources)):
-        try:
-            conns[k] = open_one(k)
-        except OSError:
-            pass
-    report(sum(c is not None for c in conns))
+    conns = open_each(len(sources), open_one)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         for key, _ in sel.select(0.1):
@@ -456,13 +462,7 @@ def trickle(port, addresses, per, base, seconds, every):
             raise
         return s
 
-    conns = [None] * len(sources)
-    for k in range(len(sources)):
-        try:
-            conns[k] = open_one(k)
-        except OSError:
-            pass
-    report(sum(c is not None for c in conns))
+    conns = open_each(len(sources), open_one)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         now = time.time()

@@ -72,6 +72,16 @@ const claim* chosen_for(const Case& c, arbiter& arb, std::list<claim>& claims) {
 
 std::string name_of(const claim* c) { return c == nullptr ? std::string() : static_cast<const char*>(c->who); }
 
+// The case's choice is the one it expects; once its connections leave, their networks hold nothing.
+void expect_chosen(const Case& c) {
+    SCOPED_TRACE(c.what);
+    arbiter arb;
+    std::list<claim> claims;
+    EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
+    for (claim& x : claims) arb.leave(&x);
+    for (const Conn& k : c.conns) EXPECT_EQ(arb.places(k.network), 0u) << k.network;
+}
+
 TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
     const Case cases[] = {
         // A network under its share is never refused: the network holding the most gives way.
@@ -202,14 +212,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
          false,
          "crowd asking"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        arbiter arb;
-        std::list<claim> claims;
-        EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
-        for (claim& x : claims) arb.leave(&x);
-        EXPECT_EQ(arb.places("owner") + arb.places("crowd"), 0u);
-    }
+    for (const Case& c : cases) expect_chosen(c);
 }
 
 std::vector<Conn> plus(std::vector<Conn> conns, const std::vector<Conn>& more) {
@@ -260,13 +263,7 @@ TEST(Arbiter, WhatAClientHasBegunKeepsItsPlace) {
         {"the owner's request takes it even from one being worked on",
          {form, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}}, "worked", "", false, "owner form"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        arbiter arb;
-        std::list<claim> claims;
-        EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
-        for (claim& x : claims) arb.leave(&x);
-    }
+    for (const Case& c : cases) expect_chosen(c);
 }
 
 TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {

@@ -656,6 +656,28 @@ struct Networks {
     const char* name() const { return v6 ? "IPv6 /48s" : "IPv4 /24s"; }
 };
 
+// Request bodies, one per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum
+// rate the tests set; together more than the budget they set, each less than the owner's form.
+class DrippingBodies {
+public:
+    DrippingBodies(int port, const Networks& n, int count) {
+        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
+        for (int i = 0; i < count; ++i) {
+            crowd_.push_back(std::make_unique<RawClient>(port, n.member(i)));
+            EXPECT_TRUE(crowd_.back()->try_send(head + std::string(16384, 'c')));
+        }
+        drip_ = std::make_unique<Repeating>(
+            [this] {
+                for (auto& k : crowd_) k->try_send(std::string(10, 't'));
+            },
+            std::chrono::milliseconds(20));
+    }
+
+private:
+    std::vector<std::unique_ptr<RawClient>> crowd_;
+    std::unique_ptr<Repeating> drip_;  // stops before its crowd goes
+};
+
 TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces) {
     start(true);
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
@@ -744,19 +766,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
         RawClient owner(server_->port(), n.owner());
         ASSERT_TRUE(owner.try_send(owner_request()));
         ASSERT_EQ(body_of(owner.read_reply()), "hello");
-        // One body per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum rate;
-        // together more than the budget, each less than the owner's form.
-        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
-        std::vector<std::unique_ptr<RawClient>> crowd;
-        for (int i = 0; i < 48; ++i) {
-            crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
-            ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
-        }
-        const Repeating drip(
-            [&] {
-                for (auto& k : crowd) k->try_send(std::string(10, 't'));
-            },
-            std::chrono::milliseconds(20));
+        const DrippingBodies crowd(server_->port(), n, 48);
         ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
         // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
         for (const size_t size : {102400u, 200000u}) send_form_in_pieces(owner, size);
@@ -1571,19 +1581,7 @@ TEST_F(ShttpdCrowd, TheOwnersFormsOnNewConnectionsAreAnsweredBesideADrippingBody
     };
     const int baseline = forms();
     EXPECT_EQ(baseline, 2);
-    // One body per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum rate;
-    // together more than the budget, each less than the owner's form.
-    const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
-    std::vector<std::unique_ptr<RawClient>> crowd;
-    for (int i = 0; i < 64; ++i) {
-        crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
-        ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
-    }
-    const Repeating drip(
-        [&] {
-            for (auto& k : crowd) k->try_send(std::string(10, 't'));
-        },
-        std::chrono::milliseconds(20));
+    const DrippingBodies crowd(server_->port(), n, 64);
     ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 768u << 10; }));
     EXPECT_EQ(forms(), baseline);
     EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
