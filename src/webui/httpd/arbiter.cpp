@@ -199,8 +199,8 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms)
         // Under its share: it holds less than the top even once it has the place (or nothing at
         // all). A network that holds no more than one browser opens at once keeps what it works on.
         if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
-            if (claim* c = first_of(top->standing, top->places > kBrowserConnections ? MOVING : STILL, now_ms,
-                                    nullptr, false))
+            if (claim* c =
+                    first_of(top->standing, top->places > kBrowserConnections ? MOVING : STILL, now_ms, nullptr, false))
                 return c;
     }
     if (mine == nullptr) return nullptr;

@@ -478,7 +478,8 @@ bool for_each_header(std::string_view block, Fn fn) {
         // A line ends at its LF, or at a NUL before it: two scans of the line's bytes by the
         // library's memchr, not a call of it for each byte.
         const void* lf = std::memchr(block.data(), '\n', block.size());
-        size_t eol = lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
+        size_t eol =
+            lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
         if (const void* nul = std::memchr(block.data(), '\0', eol == std::string_view::npos ? block.size() : eol))
             eol = static_cast<size_t>(static_cast<const char*>(nul) - block.data());
         std::string_view line = block.substr(0, eol);

@@ -175,10 +175,10 @@ enum HeadByte : unsigned char { TEXT, LINE_FEED, CARRIAGE_RETURN, NO_HEAD_BYTE }
 constexpr std::array<HeadByte, 256> head_bytes() {
     std::array<HeadByte, 256> kinds{};
     for (int c = 0; c < 256; ++c)
-        kinds[static_cast<size_t>(c)] = c == '\n' ? LINE_FEED
-                                       : c == '\r' ? CARRIAGE_RETURN
-                                       : (c < 0x20 && c != '\t') || c == 0x7f ? NO_HEAD_BYTE
-                                                                          : TEXT;
+        kinds[static_cast<size_t>(c)] = c == '\n'                              ? LINE_FEED
+                                        : c == '\r'                            ? CARRIAGE_RETURN
+                                        : (c < 0x20 && c != '\t') || c == 0x7f ? NO_HEAD_BYTE
+                                                                               : TEXT;
     return kinds;
 }
 

@@ -129,8 +129,7 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
         {"under its share a newcomer takes even a moving one of a network holding more than a browser opens",
          with_crowd({{"crowd reply", "crowd", SHOWN, 10, kShielded}, {"crowd body", "crowd", SHOWN, 5, kShielded}},
                     "crowd", 5, SHOWN, kShielded),
-         "crowd body",
-         "owner"},
+         "crowd body", "owner"},
         {"its mirror: a network holding no more than a browser opens keeps what it has begun",
          {{"crowd reply", "crowd", SHOWN, 10, kShielded}, {"crowd body", "crowd", SHOWN, 5, kShielded}},
          "",
@@ -138,13 +137,9 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
         {"a network that holds nothing is under its share", with_crowd({}, "crowd", 7, SHOWN, kShielded), "crowd",
          "owner"},
         {"the network holding the most gives way, not a smaller one",
-         with_crowd({{"small", "b", SHOWN, 1}}, "c", 7, SHOWN),
-         "crowd",
-         "owner"},
+         with_crowd({{"small", "b", SHOWN, 1}}, "c", 7, SHOWN), "crowd", "owner"},
         {"but a silent one anywhere goes before any that shows something",
-         with_crowd({{"small", "b", SILENT, 1}}, "c", 7, SHOWN),
-         "small",
-         "owner"},
+         with_crowd({{"small", "b", SILENT, 1}}, "c", 7, SHOWN), "small", "owner"},
         // At or over its share a newcomer takes only from its own network, only what ranks below it.
         {"a network not under its share takes from its own",
          {{"other", "crowd", SHOWN, 1}, {"other 2", "crowd", SHOWN, 2}, {"own stalled", "owner", SHOWN, 50}},
@@ -243,25 +238,39 @@ TEST(Arbiter, WhatAClientHasBegunKeepsItsPlace) {
          "newcomer", true},
         {"six moving connections of a network: none gives way", with_crowd({}, "crowd", 6, SHOWN, kShielded), "",
          "newcomer", true},
-        {"its mirror: of seven, more than a browser opens, one gives way",
-         with_crowd({}, "crowd", 7, SHOWN, kShielded), "crowd", "newcomer", true},
-        {"requests being worked on never give way, however many",
-         with_crowd({}, "crowd", 20, SHOWN, claim::kWorkedOn), "", "newcomer", true},
+        {"its mirror: of seven, more than a browser opens, one gives way", with_crowd({}, "crowd", 7, SHOWN, kShielded),
+         "crowd", "newcomer", true},
+        {"requests being worked on never give way, however many", with_crowd({}, "crowd", 20, SHOWN, claim::kWorkedOn),
+         "", "newcomer", true},
         {"its mirror: a moving one beside them does",
          with_crowd({{"moving", "crowd", SHOWN, 5000, kShielded}}, "crowd", 20, SHOWN, claim::kWorkedOn), "moving",
          "newcomer", true},
         {"nor within its own network", {{"worked", "nat", SHOWN, 10, claim::kWorkedOn}}, "", "nat", true},
-        {"its mirror: a stalled one of its own network does", {{"stalled", "nat", SHOWN, 10}}, "stalled", "nat",
-         true},
+        {"its mirror: a stalled one of its own network does", {{"stalled", "nat", SHOWN, 10}}, "stalled", "nat", true},
         {"the owner's still one stays while an anonymous one is at work", {owner_idle, script}, "", "newcomer", true},
-        {"its mirror: with none anonymous left, it goes last of all", {owner_idle, form}, "owner idle", "newcomer",
+        {"its mirror: with none anonymous left, it goes last of all",
+         {owner_idle, form},
+         "owner idle",
+         "newcomer",
          true},
         {"an anonymous request takes no memory from one being worked on",
-         {asker, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}}, "", "", false, "asker"},
-        {"its mirror: from one moving it does", {asker, {"moving", "big", SHOWN, 5, kShielded, 1 << 20}}, "moving",
-         "", false, "asker"},
+         {asker, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}},
+         "",
+         "",
+         false,
+         "asker"},
+        {"its mirror: from one moving it does",
+         {asker, {"moving", "big", SHOWN, 5, kShielded, 1 << 20}},
+         "moving",
+         "",
+         false,
+         "asker"},
         {"the owner's request takes it even from one being worked on",
-         {form, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}}, "worked", "", false, "owner form"},
+         {form, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}},
+         "worked",
+         "",
+         false,
+         "owner form"},
     };
     for (const Case& c : cases) expect_chosen(c);
 }
@@ -510,8 +519,8 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
             cases.push_back({"an idle crowd: its longest idle goes", crowd(IDLE), "thin 0", network});
             cases.push_back({"a silent crowd: its oldest silent goes", crowd(SILENT), "thin 0", network, true});
             // What the crowd has begun keeps its place as the owner's does: the newcomer is refused.
-            cases.push_back({"a moving crowd: none of it, and never the owner's", crowd(SHOWN, kShielded), "",
-                             network, true});
+            cases.push_back(
+                {"a moving crowd: none of it, and never the owner's", crowd(SHOWN, kShielded), "", network, true});
         }
         cases.push_back({"with only the owner's connections, a newcomer of a network holding nothing takes its "
                          "longest idle one",
@@ -523,8 +532,7 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
                      "thin 0", "fresh", true});
     cases.push_back({"the owner's slow download stays beside a moving crowd",
                      thin_crowd({download}, 100, SHOWN, kShielded), "", "fresh", true});
-    cases.push_back(
-        {"nor does a crowd that stalls take it", thin_crowd({download}, 100, SHOWN), "", "fresh", true});
+    cases.push_back({"nor does a crowd that stalls take it", thin_crowd({download}, 100, SHOWN), "", "fresh", true});
     cases.push_back(
         {"an idle crowd member goes before a moving one of a network holding more",
          thin_crowd({{"big 1", "big", SHOWN, 1, kShielded}, {"big 2", "big", SHOWN, 2, kShielded}}, 3, IDLE), "thin 0",

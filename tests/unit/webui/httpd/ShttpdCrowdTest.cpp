@@ -1317,7 +1317,6 @@ TEST_F(ShttpdCrowd, AHandshakeIsSignedBeforeThoseThatCameAfterItWhateverItsNetwo
     }
 }
 
-
 // At the cap, a head not yet whole counts by its last byte, over TLS as over a plain socket: the
 // one that has sent nothing for the longest goes, a silent one or the head alike.
 TEST_F(ShttpdCrowd, AtTheCapAnUnfinishedHeadCountsByItsLastByteWhateverTheTransport) {
@@ -1449,7 +1448,8 @@ TEST_F(ShttpdCrowd, UnfinishedHeadsOverTlsAboveTheCapLeaveAClientThatHasNotLogge
     };
     const std::vector<Tally> baseline = measure(nullptr);
     const Networks n{false};
-    HeadCrowd crowd(port, true, false, [&n](int i) { return n.member(i); }, 400);
+    HeadCrowd crowd(
+        port, true, false, [&n](int i) { return n.member(i); }, 400);
     const std::vector<Tally> crowded = measure(&crowd);
     expect_as_baseline(clients, baseline, crowded);
     EXPECT_LE(ctx()->total_connections, kCrowdCap);
@@ -1510,8 +1510,7 @@ TEST_F(ShttpdCrowd, TheLoginPagesThreeConnectionsAreServedBesideATricklingKeptAl
     const auto load = [&](HeadCrowd* crowd, size_t crowd_comes) {
         held_pages.reset();
         RawClient page(port, browser), style(port, browser), script(port, browser, 1024);
-        const bool asked = page.try_send("GET /held HTTP/1.1\r\nHost: t\r\n\r\n") &&
-                           style.try_send(hello_request()) &&
+        const bool asked = page.try_send("GET /held HTTP/1.1\r\nHost: t\r\n\r\n") && style.try_send(hello_request()) &&
                            script.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n");
         const bool at_work = asked && wait_until([] { return held_pages.waiting() == 1; }) &&
                              style.reply_body() == "hello" && !script.read(1).empty();
@@ -1533,7 +1532,8 @@ TEST_F(ShttpdCrowd, TheLoginPagesThreeConnectionsAreServedBesideATricklingKeptAl
     const int baseline = measure(nullptr);
     EXPECT_EQ(baseline, kRounds);
     const Networks n{false};
-    HeadCrowd crowd(port, false, true, [&n](int i) { return n.member(i); }, 400);
+    HeadCrowd crowd(
+        port, false, true, [&n](int i) { return n.member(i); }, 400);
     EXPECT_EQ(measure(&crowd), baseline);
     EXPECT_LE(ctx()->total_connections, kCrowdCap);
 }
@@ -1621,7 +1621,8 @@ TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFil
     ASSERT_TRUE(browser.try_send(hello_request()));
     EXPECT_EQ(body_of(browser.read_reply()), "hello");
     const Networks n{false};
-    ReturningCrowd crowd(server_->port(), [&n](int i) { return n.member(i); }, 400, false);
+    ReturningCrowd crowd(
+        server_->port(), [&n](int i) { return n.member(i); }, 400, false);
     crowd.come(3 * kCrowdCap);
     ASSERT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
     ASSERT_TRUE(wait_for_turns(server_.get(), 2));

@@ -309,8 +309,9 @@ inline std::string as_served(const std::string& reply, bool closing = false, boo
     std::string head = reply.substr(0, end + 2);
     for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string code = reply.substr(9, 3);
-    const bool length = !head_request && end != std::string::npos && head.find("\r\ncontent-length:") == std::string::npos &&
-                        code[0] != '1' && code != "204" && code != "304";
+    const bool length = !head_request && end != std::string::npos &&
+                        head.find("\r\ncontent-length:") == std::string::npos && code[0] != '1' && code != "204" &&
+                        code != "304";
     return reply.substr(0, eol) +
            (length ? "Content-Length: " + std::to_string(reply.size() - end - 4) + "\r\n" : std::string()) +
            kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
@@ -387,7 +388,8 @@ public:
     bool handshaken() const { return handshaken_; }
     const RawClient& socket() const { return socket_; }
     bool send(const std::string& data) {
-        return handshaken_ && SSL_write(ssl_, data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
+        return handshaken_ &&
+               SSL_write(ssl_, data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
     }
     // What comes within `ms` (what the server's TLS sends of its own, as session tickets, is not
     // data): one read.

@@ -227,8 +227,8 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         {"POST of an inactive session still arriving", "POST", "<inactive>", "<none>", true, "", GateAction::Wait},
         {"POST naming no session still arriving", "POST", "sessionID=nosuchsession", "<none>", true, "",
          GateAction::Wait},
-        {"POST of the recorded id still arriving: not taken over before its body",
-         "POST", "sessionID=recordedbythebackend", "<none>", true, "", GateAction::Wait},
+        {"POST of the recorded id still arriving: not taken over before its body", "POST",
+         "sessionID=recordedbythebackend", "<none>", true, "", GateAction::Wait},
         {"POST without a cookie still arriving", "POST", "<none>", "<none>", true, "", GateAction::Wait},
         {"GET with more data flagged", "GET", "<active>", "<none>", true, "", GateAction::Admit},
         // Another site's post leaves the cookie out: the browser may still hold a live one.
