@@ -113,6 +113,14 @@ bool head_beyond_limit(connection* c) {
     return n == static_cast<ssize_t>(want) && reader.more(ahead.data(), want) == 0;
 }
 
+void wait_for_memory(connection* c, size_t need) {
+    c->memory_need = need;
+    if (c->memory_wait) return;
+    std::list<connection*>& waiters = c->owner->memory_waiters;
+    c->memory_pos = waiters.insert(waiters.end(), c);
+    c->memory_wait = true;
+}
+
 // Room for reading from the client, growing the buffer while the head needs it.
 bool ensure_remote_space(connection* c) {
     io_buffer& io = c->rem.io;
@@ -133,7 +141,17 @@ bool ensure_remote_space(connection* c) {
     }
     const size_t own = body ? 0 : kFirstReadBuffer;
     const size_t charged = std::max(size, own) - std::max(io.size, own);
-    if (charged > 0 && !charge_request_memory(c, charged)) return false;
+    if (charged > 0 && !body && !c->place.owner) {
+        // A head not yet whole that proved nothing takes only the budget's free room: what other
+        // clients have begun keeps its memory, as it keeps its place. Without room the head waits,
+        // unread, while its time limit runs.
+        if (!charge_within_budget(c, charged)) {
+            wait_for_memory(c, charged);
+            return false;
+        }
+    } else if (charged > 0 && !charge_request_memory(c, charged)) {
+        return false;
+    }
     // Only what was obtained stays charged; without it the connection cannot go on, and ends.
     if (!io.reserve(size)) {
         release_charge(c, charged);
@@ -1214,6 +1232,7 @@ bool receiving_body(const connection* c) {
 
 bool remote_wants_read(const connection* c) {
     const io_buffer& io = c->rem.io;
+    if (c->memory_wait) return false;
     // The whole body is in: the next request waits until this one is answered.
     if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && io.total >= c->rem.content_len)
         return false;

@@ -149,6 +149,9 @@ struct worker {
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
     std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
+    // Heads of connections that proved nothing, waiting unread for room in the request memory's
+    // budget, first come first.
+    std::list<connection*> memory_waiters;
     connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
     std::vector<connection*> run;      // this pass's connections
     int64_t now_ms = 0;                // monotonic clock of the pass
@@ -366,6 +369,10 @@ struct connection : request_state {
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection
+    // Its head waits for this much room in the budget (in its worker's memory_waiters).
+    bool memory_wait = false;
+    size_t memory_need = 0;
+    std::list<connection*>::iterator memory_pos;
     // The arbiter's view: its place, whether a protocol milestone came and when the last did, the
     // requests it has brought, and whether this request's body has made its minimum in a window.
     claim place;
@@ -608,6 +615,8 @@ size_t connection_cap(const shttpd_ctx* ctx);
 // The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
 // itself when no other may give it up.
 connection* memory_victim(connection* asking);
+// The waiting heads that the budget has room for now read again, in the order they came.
+void wake_memory_waiters(worker* w);
 // The connection proved its client the owner: it and its address rank above every anonymous one.
 void owner_proven(connection* c);
 // The client hello callback of the TLS listener: a whole ClientHello is a milestone, and the

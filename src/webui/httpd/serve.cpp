@@ -739,6 +739,8 @@ void retire_connection(connection* c) {
     c->dead = true;
     std::erase(w->pending, c);
     std::erase(w->fresh, c);
+    if (c->memory_wait) w->memory_waiters.erase(c->memory_pos);
+    c->memory_wait = false;
     // Events of this pass may still name it.
     if (w->in_pass) {
         c->next_dead = w->graveyard;
@@ -774,6 +776,28 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     const size_t kept = own + ctx->limits.fd_reserve;
     const size_t room = ctx->fd_limit > kept ? ctx->fd_limit - kept : 1;
     return std::min(ctx->limits.max_connections, room);
+}
+
+void wake_memory_waiters(worker* w) {
+    if (w->memory_waiters.empty()) return;
+    const shttpd_ctx* ctx = w->ctx;
+    const size_t held = ctx->held_bodies.load();
+    size_t room = ctx->limits.max_held_bodies - std::min(held, ctx->limits.max_held_bodies);
+    while (!w->memory_waiters.empty()) {
+        connection* c = w->memory_waiters.front();
+        if (c->memory_need > room) break;
+        room -= c->memory_need;
+        w->memory_waiters.pop_front();
+        c->memory_wait = false;
+        // Watched again: out of memory below, its socket's next event brings it back.
+        sync_watches(w, c);
+        c->revents |= READY_REMOTE;
+        try {
+            w->pending.push_back(c);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
 }
 
 connection* memory_victim(connection* asking) {
@@ -952,6 +976,8 @@ void worker_pass(worker* w, int milliseconds) {
         // The handshakes not yet granted keep their turns.
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
+    // What this pass's connections gave back of the request memory goes to the heads waiting for it.
+    wake_memory_waiters(w);
     // Those polled by this pass without an event have not spoken: silent from now on.
     std::erase_if(w->fresh, [mark](connection* c) {
         if (c->fresh_mark < mark) c->place.fresh = false;

@@ -1634,4 +1634,35 @@ TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFil
     session_table().clear();
 }
 
+// Memory follows the rule of places: a head not yet whole of a connection that proved nothing takes
+// only the budget's free room, and without it waits, unread, never ending another client's head;
+// the owner's head takes its memory from the stillest anonymous holder at once; once room comes,
+// the waiting head goes on.
+TEST_F(ShttpdCrowd, AnAnonymousHeadWaitsForMemoryWhereTheOwnersTakesIt) {
+    start(false);
+    limits().max_held_bodies = 64 << 10;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send(owner_request()));
+    ASSERT_EQ(body_of(owner.read_reply()), "hello");
+    // A head of 50 KB that stops short of its end: it holds the whole budget but its first buffer.
+    RawClient holder(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(holder.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(50000, 'a')));
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 60u << 10; })) << ctx()->held_bodies.load();
+    const std::string head = "GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(10000, 'b') + "\r\n\r\n";
+    RawClient waiting(server_->port(), "127.2.0.2");
+    ASSERT_TRUE(waiting.try_send(head));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 3));
+    EXPECT_FALSE(RawClient::wait_readable(waiting.fd(), 0));
+    EXPECT_FALSE(holder.closed());
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    // Its mirror: the owner's head of the same size is answered at once, the holder giving way.
+    ASSERT_TRUE(owner.try_send(head));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_TRUE(wait_until([&] { return holder.closed(); }));
+    // The room the holder gave back goes to the head that waited.
+    EXPECT_EQ(waiting.reply_body(), "hello");
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+}
+
 }  // namespace
