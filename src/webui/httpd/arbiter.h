@@ -4,9 +4,11 @@
 //    or the one-time secret ranks as the owner's and goes last. An address proves nothing (a NAT
 //    or a LAN shares it): every other connection is anonymous, whatever address it comes from.
 //  - One drain rule: when places or memory run out, the anonymous connection that has done nothing
-//    for the longest goes first, anywhere: kept alive between requests, silent, or holding a whole
-//    ClientHello alike, by the time of its last byte (one taken in and not yet looked at is passed
-//    over, as its request may be in). No kind of connection outranks age.
+//    for the longest goes first, anywhere: kept alive between requests, silent, holding a whole
+//    ClientHello or a head not yet whole alike, by the time of its last byte (one taken in and not
+//    yet looked at is passed over, as its request may be in). No kind of connection outranks age.
+//    (A head not yet whole of a connection that proved nothing asks for no memory but the budget's
+//    free room: it waits for it, as a newcomer waits for a place.)
 //  - Shares by network decide only among connections that show something. Clients are grouped by
 //    network (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
 //    memory) whose network holds less than the network holding the most takes from that one; one

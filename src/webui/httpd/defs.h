@@ -97,7 +97,8 @@ struct limits {
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
     // Request memory (bodies, and heads and their copies beyond a first buffer) held by all connections
-    // together; beyond, a request gives way by the arbiter's policy.
+    // together; beyond, a request gives way by the arbiter's policy, and a head not yet whole that
+    // proved nothing waits for room.
     size_t max_held_bodies = 32 << 20;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
