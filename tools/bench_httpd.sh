@@ -731,7 +731,15 @@ cut_limit_row() {
     ) 2>/dev/null &
     ncut_pid=$!
     pids+=("$ncut_pid")
-    for port in "$sh" "$ss" "$nh" "$ns"; do wait_port "$port"; done
+    for port in "$sh" "$ss" "$nh" "$ns"; do
+        # A server that cannot start under the limit is reported, and the run goes on.
+        if ! (wait_port "$port") 2>/dev/null; then
+            echo "$name: nothing listens on port $port under the limit; the server said: $(tail -c 300 "$work/cut.log")"
+            kill "$cut_pid" "$ncut_pid" 2>/dev/null || true
+            wait "$cut_pid" "$ncut_pid" 2>/dev/null || true
+            return 0
+        fi
+    done
     local saved="${http[shttpd]} ${https[shttpd]} ${http[nginx]} ${https[nginx]} $shttpd_pid $nginx_pid $owner_cookie"
     http[shttpd]=$sh https[shttpd]=$ss http[nginx]=$nh https[nginx]=$ns shttpd_pid=$cut_pid nginx_pid=$ncut_pid
     owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:$sh/gated.html?secret=$csecret" |
@@ -748,7 +756,16 @@ heads_crowds() {
     chmod 0644 "$work/www/index.html"
     # The owner logged in once, by the one-time secret; every row uses the session.
     owner_login
+    local rows=${SETWRIGHT_BENCH_HEADS_ROWS:-served forms loads cut}
     echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+    [[ " $rows " == *" served "* ]] && heads_served
+    [[ " $rows " == *" forms "* ]] && heads_forms
+    [[ " $rows " == *" loads "* ]] && heads_loads
+    [[ " $rows " == *" cut "* ]] && heads_cut
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
+heads_served() {
     echo "clients beside crowds of heads for $served_seconds s, served/failed (as served_crowds):"
     printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
         posts bystander "anon ka" "CPU %" opened
@@ -756,9 +773,17 @@ heads_crowds() {
     served_row "4,000 unfinished 60 KB heads, /24s" 127.0.0.1 "http heads 4000 1 thin4 SECONDS 60000"
     served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
         "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
-    served_row "72 KB heads over the limit, 1,000 /24s" 127.0.0.1 "http heads 1000 1 thin4 SECONDS 72000"
+    served_row "72 KB heads over the limit, 1,000 /24s" 127.0.0.1 \
+        "http slowread 1000 1 thin4 SECONDS /js/prototype.js 1024 20 72000"
     served_row "1,000 forged session cookies every 2 s" 127.0.0.1 "http forged 1000 thin4 SECONDS 2"
+}
+heads_cut() {
+    echo "clients beside an idle crowd, each server started under a descriptor limit of 1,200 (as served_crowds):"
+    printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
+        posts bystander "anon ka" "CPU %" opened
     cut_limit_row 1200 "descriptor limit 1,200: 4,400 idle, /24s" "http idle 4400 1 thin4 SECONDS"
+}
+heads_forms() {
     echo "the logged-in owner's forms on new connections beside dripping bodies ($thin_seconds s; kept: its"
     echo "kept-alive requests; fresh: its forms, each on a connection of its own):"
     printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
@@ -771,13 +796,13 @@ heads_crowds() {
                 /form.html 262144 4200 9 "$first"
         done
     done
+}
+heads_loads() {
     echo "the login page's three connections at once, every second, beside a crowd ($thin_seconds s):"
     printf '%-44s %-7s %11s %8s %8s %8s %6s\n' shape server open/again "loads ok" failed "p50 ms" "CPU %"
     loads_row "none (the loads alone)" plain "http idle 1 1 thin4 SECONDS"
     loads_row "4,400 kept-alive trickling a byte each 2 s" plain "http trickle 4400 1 thin4 SECONDS 2"
     loads_row "4,400 kept-alive trickling, over TLS" tls "http trickle 4400 1 thin4 SECONDS 2"
-    echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
-    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
 
 case "${SETWRIGHT_BENCH_PART:-all}" in
