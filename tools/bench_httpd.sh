@@ -713,7 +713,13 @@ loads_row() {
 # limit of $1 (nginx with the same configuration on ports of its own).
 cut_limit_row() {
     local cut=$1 name=$2 spec=$3 sh ss nh ns n12 csecret cut_pid ncut_pid
-    sh=$(free_port) ss=$(free_port) nh=$(free_port) ns=$(free_port) n12=$(free_port)
+    # Five ports held at once while they are chosen: never one twice.
+    read -r sh ss nh ns n12 < <(python3 -c '
+import socket
+held = [socket.socket() for _ in range(5)]
+for s in held:
+    s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
     csecret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
     mkdir -p "$work/nginx-cut"
     sed -e "s|$work/nginx|$work/nginx-cut|g" -e "s|:${http[nginx]};|:$nh;|g" -e "s|:${https[nginx]} ssl;|:$ns ssl;|g" \
