@@ -14,6 +14,18 @@
       the server closes them.
   idle PORT ADDRESSES PER BASE SECONDS
       Connections that make one request and then stay open, idle, opened again when closed.
+  heads PORT ADDRESSES PER BASE SECONDS SIZE
+      Connections that send SIZE bytes of a request head without its end and then hold, opened
+      again as the server closes them.
+  tlsheads PORT ADDRESSES PER BASE SECONDS SIZE
+      The same over TLS: each finishes its handshake, then sends SIZE bytes of an unfinished head.
+  trickle PORT ADDRESSES PER BASE SECONDS EVERY
+      Kept-alive connections: each makes a whole request, then sends its next request head a
+      byte every EVERY seconds, opened again (with a whole request first) as the server closes it.
+  pageloads PORT tls|plain SECONDS
+      A browser that has not logged in, from a network of its own, loading the login page every
+      second: "/", "/small.css" and "/js/prototype.js" on three connections opened at once. Prints
+      whole loads, failed loads and the whole loads' median time (ms).
   forged PORT ADDRESSES BASE SECONDS EVERY
       ADDRESSES connections kept alive, each asking for /gated.html every EVERY seconds with a
       session cookie of a new random id (forged, or stale), opened again when closed.
@@ -23,12 +35,14 @@
   owner_served PORT tls|plain SECONDS [SECRET [FORM]]
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
       0.5 s (over TLS each resumes the session of the last, as a browser does); prints kept-alive
-      requests served and failed, fresh ones served and failed, and the fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
-      FORM, each fresh connection posts a form of FORM bytes to /form.html instead.
-  bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
-      ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
-      whose body is all sent, or that the server ends, is followed at once by a new one on a new
-      connection.
+      requests served and failed, fresh ones served and failed, and the fresh ones' median time
+      (ms). With SECRET, logged in by it (or with the session cookie "sessionID=..." given
+      instead), asking for /gated.html; with FORM, each fresh connection posts a form of FORM bytes
+      to /form.html instead.
+  bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY [FIRST]
+      ADDRESSES x PER posts to PATH of SIZE bytes each, FIRST bytes (0) with the head, then CHUNK
+      bytes every EVERY seconds; a post whose body is all sent, or that the server ends, is
+      followed at once by a new one on a new connection.
   posters PORT THREADS SECONDS USER
       Login posts with a wrong password, each from another address; prints posted, answered (200)
       and refused (429, or 503 when the login queue is full or its wait ran out).
@@ -231,12 +245,12 @@ def slowread(port, addresses, per, base, seconds, path, window, every, head_size
     report(again)
 
 
-def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
+def bodies(port, addresses, per, base, seconds, path, size, chunk, every, first=0):
     head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-            "Content-Length: %d\r\n\r\n" % (path, size)).encode()
+            "Content-Length: %d\r\n\r\n" % (path, size)).encode() + b"x" * first
     piece = b"x" * chunk
     sources, conns, due = open_crowd(port, addresses, per, base, 0, head, every)
-    sent = [0] * len(sources)
+    sent = [first] * len(sources)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         now = time.time()
@@ -254,7 +268,7 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
                     pass
             if s is not None:
                 s.close()
-            sent[k] = 0
+            sent[k] = first
             again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(min(every, 0.1) / 2)
     report(again)
@@ -353,6 +367,164 @@ def resets(port, processes, seconds):
     report(sent.value)
 
 
+def open_each(count, open_one):
+    """COUNT connections made by OPEN_ONE(k) (None where it failed); reports how many opened."""
+    conns = [None] * count
+    for k in range(count):
+        try:
+            conns[k] = open_one(k)
+        except OSError:
+            pass
+    report(sum(c is not None for c in conns))
+    return conns
+
+
+def tls_heads(port, addresses, per, base, seconds, size):
+    """Connections to a TLS port that finish their handshake and send SIZE bytes of a request head
+    without its end, then hold; opened again as the server closes them."""
+    head = big_head("/small.css", size)[:-2]
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    sel = selectors.DefaultSelector()
+
+    def open_one(k):
+        s = connect(port, sources[k])
+        try:
+            s.setblocking(True)
+            s.settimeout(5)
+            t = CLIENT_TLS.wrap_socket(s)
+            t.sendall(head)
+            t.setblocking(False)
+        except (OSError, ValueError):
+            s.close()
+            raise OSError("no head")
+        sel.register(t, selectors.EVENT_READ, k)
+        return t
+
+    conns = open_each(len(sources), open_one)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        for key, _ in sel.select(0.1):
+            k, t = key.data, conns[key.data]
+            try:
+                t.recv(65536)  # a reply (408) or the end: the server is done with it
+            except ssl.SSLWantReadError:
+                continue  # what TLS sends of its own (session tickets)
+            except (OSError, ssl.SSLError):
+                pass
+            sel.unregister(t)
+            t.close()
+            conns[k] = None
+        budget = time.time() + 1
+        for k in range(len(conns)):
+            if conns[k] is None and time.time() < budget:
+                try:
+                    conns[k] = open_one(k)
+                    again += 1
+                except OSError:
+                    pass
+    report(again)
+
+
+def whole_reply(s, timeout=5):
+    """Reads one reply with a Content-Length from the blocking socket S; raises OSError when it
+    does not come whole."""
+    s.settimeout(timeout)
+    got = b""
+    while b"\r\n\r\n" not in got:
+        chunk = s.recv(65536)
+        if not chunk:
+            raise OSError("closed")
+        got += chunk
+    top, rest = got.split(b"\r\n\r\n", 1)
+    m = re.search(rb"(?i)\r\ncontent-length: *(\d+)", top)
+    if not top.startswith(b"HTTP/1.1 200") or not m:
+        raise OSError("no page")
+    while len(rest) < int(m.group(1)):
+        chunk = s.recv(65536)
+        if not chunk:
+            raise OSError("cut")
+        rest += chunk
+
+
+def trickle(port, addresses, per, base, seconds, every):
+    """Kept-alive connections that each make a whole request and then send their next request head
+    a byte every EVERY seconds; opened again (a whole request first) as the server closes them."""
+    request = b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    next_head = b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Trickle: "
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
+
+    def open_one(k):
+        s = connect(port, sources[k])
+        try:
+            s.setblocking(True)
+            s.sendall(request)
+            whole_reply(s)
+            s.sendall(next_head)
+            s.setblocking(False)
+        except OSError:
+            s.close()
+            raise
+        return s
+
+    conns = open_each(len(sources), open_one)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        now = time.time()
+        for k, s in enumerate(conns):
+            if due[k] > now or time.time() > now + 1:
+                continue
+            due[k] = now + every
+            if still_open(s, 65536):
+                try:
+                    s.send(b"t")
+                    continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    s.close()
+            try:
+                conns[k] = open_one(k)
+                again += 1
+            except OSError:
+                conns[k] = None
+        time.sleep(0.05)
+    report(again)
+
+
+def pageloads(port, kind, seconds):
+    """A browser that has not logged in, from a network of its own, loading the login page every
+    second on three connections opened at once; prints whole loads, failed loads and the whole
+    loads' median time (ms)."""
+    ctx = ssl.create_default_context()
+    ctx.check_hostname = False
+    ctx.verify_mode = ssl.CERT_NONE
+    end, whole, failed, times = time.time() + seconds, 0, 0, []
+    while time.time() < end:
+        began, results = time.time(), []
+
+        def one(path):
+            try:
+                fetch(port, kind == "tls", "127.88.0.2", path, ctx)
+                results.append(True)
+            except (OSError, ssl.SSLError):
+                results.append(False)
+
+        workers = [threading.Thread(target=one, args=(p,)) for p in ("/", "/small.css", "/js/prototype.js")]
+        for w in workers:
+            w.start()
+        for w in workers:
+            w.join()
+        if all(results):
+            whole += 1
+            times.append((time.time() - began) * 1000)
+        else:
+            failed += 1
+        time.sleep(max(0, began + 1 - time.time()))
+    times.sort()
+    report(whole, failed, "%.0f" % (times[len(times) // 2] if times else 0))
+
+
 def big_head(path, size):
     """A request head of about SIZE bytes in lines of 600-odd bytes each."""
     lines = ["GET %s HTTP/1.1" % path, "Host: 127.0.0.1"]
@@ -427,7 +599,10 @@ def owner_served(port, kind, seconds, secret="", form=0):
                     times.append((time.time() - began) * 1000)
             time.sleep(max(0, began + 0.5 - time.time()))
 
-    if secret:
+    if secret.startswith("sessionID="):
+        # A session logged in already (the secret works once).
+        path, headers = "/gated.html", {"Cookie": secret}
+    elif secret:
         path = "/gated.html"
         while time.time() < end and "Cookie" not in headers:
             c = new_conn()
@@ -776,7 +951,16 @@ def main():
     elif mode == "slowread":
         slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]), *map(int, a[10:11]))
     elif mode == "bodies":
-        bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]))
+        bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]),
+               *map(int, a[11:12]))
+    elif mode == "heads":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), big_head("/small.css", int(a[7]))[:-2])
+    elif mode == "tlsheads":
+        tls_heads(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), int(a[7]))
+    elif mode == "trickle":
+        trickle(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), float(a[7]))
+    elif mode == "pageloads":
+        pageloads(int(a[2]), a[3], float(a[4]))
     elif mode == "posters":
         posters(int(a[2]), int(a[3]), float(a[4]), a[5])
     elif mode == "probe":

@@ -11,6 +11,9 @@ constexpr int64_t kMinHandshakeSliceUs = 4000;
 // An owner's address is remembered for as long as a session lives unused after its last proof.
 constexpr int64_t kOwnerAddressMs = 3600 * 1000;
 constexpr size_t kOwnerAddresses = 16;
+// The connections a browser opens to one host at once: a network holding no more is one browser
+// at work, not a crowd that takes more than its share.
+constexpr size_t kBrowserConnections = 6;
 
 }  // namespace
 
@@ -176,16 +179,16 @@ claim* arbiter::stillest(const std::list<claim*> (&lists)[claim::kStandings], co
     return silent->since_ms < idle->since_ms ? silent : idle;
 }
 
-claim* arbiter::first_of(const std::list<claim*> (&lists)[claim::kStandings], claim::Standing highest,
-                         bool shielded_too, int64_t now_ms, const claim* except, bool holders, int64_t idle_before) {
+claim* arbiter::first_of(const std::list<claim*> (&lists)[claim::kStandings], Reach reach, int64_t now_ms,
+                         const claim* except, bool holders, int64_t idle_before) {
     if (claim* c = stillest(lists, except, holders, idle_before)) return c;
-    if (highest < claim::SHOWN) return nullptr;
+    if (reach == STILL) return nullptr;
     const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
     for (claim* c : lists[claim::SHOWN])
         if (eligible(c) && c->shielded_until_ms <= now_ms) return c;
-    if (!shielded_too) return nullptr;
+    if (reach == STALLED) return nullptr;
     for (claim* c : lists[claim::SHOWN])
-        if (eligible(c)) return c;
+        if (eligible(c) && (reach == WORKED_ON || c->shielded_until_ms != claim::kWorkedOn)) return c;
     return nullptr;
 }
 
@@ -195,13 +198,16 @@ claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms,
     const size_t mine_places = mine == nullptr ? 0 : mine->places;
     if (!by_places_.empty()) {
         network_group* top = std::get<2>(*by_places_.rbegin());
-        // Under its share: it holds less than the top even once it has the place (or nothing at all).
+        // Under its share: it holds less than the top even once it has the place (or nothing at
+        // all). A network that holds no more than one browser opens at once keeps what it works on.
         if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
-            return first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false, idle_before);
+            if (claim* c = first_of(top->standing, top->places > kBrowserConnections ? MOVING : STILL, now_ms, nullptr,
+                                    false, idle_before))
+                return c;
     }
     if (mine == nullptr) return nullptr;
     // At its share: only what ranks below the newcomer, which has shown nothing yet either.
-    return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false, idle_before);
+    return first_of(mine->standing, spoke ? STALLED : STILL, now_ms, nullptr, false, idle_before);
 }
 
 namespace {
@@ -244,22 +250,28 @@ claim* arbiter::place_for_owner(int64_t now_ms) const {
     return stillest(owners_.standing, nullptr, false);
 }
 
+claim* arbiter::stillest_anonymous() const {
+    // As for a newcomer's place: what a client has begun, and a kept-alive one that asked since, stay.
+    const claim* begun = oldest_begun(all_[claim::BEGUN]);
+    return stillest(all_, nullptr, false, begun == nullptr ? INT64_MAX : begun->since_ms);
+}
+
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
     // The one that has done nothing for the longest, then a stalled holder, anywhere, before any
     // that is moving.
-    if (claim* c = first_of(all_, claim::SHOWN, false, now_ms, asking, true)) return c;
+    if (claim* c = first_of(all_, STALLED, now_ms, asking, true)) return c;
     const network_group* own = asking->network;
     const network_group* top = by_held_.empty() ? nullptr : std::get<2>(*by_held_.rbegin());
     if (own == &owners_) {
         // The owner's own that are not moving, then the anonymous network holding the most; the
         // owner's moving forms never: the one asking gives way itself.
-        if (claim* c = first_of(owners_.standing, claim::SHOWN, false, now_ms, asking, true)) return c;
-        return top == nullptr || top->held == 0 ? nullptr
-                                                : first_of(top->standing, claim::SHOWN, true, now_ms, asking, true);
+        if (claim* c = first_of(owners_.standing, STALLED, now_ms, asking, true)) return c;
+        return top == nullptr || top->held == 0 ? nullptr : first_of(top->standing, WORKED_ON, now_ms, asking, true);
     }
+    // An anonymous request takes nothing from one being worked on.
     if (top != nullptr && top != own && top->held > 0 && (own == nullptr || own->held < top->held))
-        if (claim* c = first_of(top->standing, claim::SHOWN, true, now_ms, asking, true)) return c;
-    return own == nullptr ? nullptr : first_of(own->standing, claim::SHOWN, true, now_ms, asking, true);
+        if (claim* c = first_of(top->standing, MOVING, now_ms, asking, true)) return c;
+    return own == nullptr ? nullptr : first_of(own->standing, MOVING, now_ms, asking, true);
 }
 
 void arbiter::wait_turn(turn_ticket* t, const std::string& network) {

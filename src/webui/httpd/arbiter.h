@@ -5,13 +5,11 @@
 //    lives, ranks as the owner's and goes last. An address proves nothing (a NAT
 //    or a LAN shares it): every other connection is anonymous, whatever address it comes from.
 //  - One drain rule: when places or memory run out, the anonymous connection that has done nothing
-//    for the longest goes first, anywhere: kept alive between requests or silent alike, by the time
-//    of its last byte (one taken in and not yet looked at is passed over, as its request may be
-//    in). No kind of connection outranks age.
-//  - What a client has begun keeps its place: a TLS handshake whose ClientHello is in (waiting for
-//    its turn, or signed and waiting for the client) never gives way to a newer arrival, which
-//    would wait behind it, nor does a kept-alive connection that asked since. When only such are
-//    left, the newcomer is refused; a proven owner's newcomer alone takes the stillest of them.
+//    for the longest goes first, anywhere: kept alive between requests, silent or holding a head
+//    not yet whole alike, by the time of its last byte (one taken in and not yet looked at is
+//    passed over, as its request may be in). No kind of connection outranks age. (A head not yet
+//    whole of a connection that proved nothing asks for no memory but the budget's free room: it
+//    waits for it, as a newcomer waits for a place.)
 //  - Shares by network decide only among connections that show something. Clients are grouped by
 //    network (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
 //    memory) whose network holds less than the network holding the most takes from that one; one
@@ -20,7 +18,14 @@
 //  - Progress is what the protocol did, never a byte: a whole request head, a body's or a reply's
 //    minimum bytes in a window, the end of a handshake. Within a network the one longest without a
 //    milestone goes first; a reply in flight, a body coming at its minimum rate and a request being
-//    worked on go last.
+//    worked on go last. A head not yet whole has shown nothing: it counts by its last byte.
+//  - What a client has begun keeps its place: a TLS handshake whose ClientHello is in (waiting for
+//    its turn, or signed and waiting for the client) never gives way to a newer arrival, which
+//    would wait behind it, nor does a kept-alive connection that asked since; a request being
+//    worked on never gives way to a newcomer, nor does anything a network holding no more than one
+//    browser opens at once shows for a newcomer's share; the owner's still ones give way only once
+//    no anonymous connection is left. When none may, the newcomer is refused, as at nginx's cap; a
+//    proven owner's newcomer alone takes the stillest of them, a handshake begun too.
 //  - Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in
 //    and that need a signature (a resumed one needs none and waits for no turn), in the order their
 //    connections came, and the networks take turns one at a time in the order
@@ -58,6 +63,8 @@ struct claim {
         BEGUN,   // a TLS handshake whose ClientHello is in: its place is kept against newcomers
     };
     static constexpr int kStandings = 4;
+    // A shield without end: its request is being worked on (a page, a program, a file).
+    static constexpr int64_t kWorkedOn = INT64_MAX;
     const void* who = nullptr;
     // This connection itself proved the owner: it goes last.
     bool owner = false;
@@ -122,6 +129,10 @@ public:
     // The same for a newcomer that proved the owner before it held a place (a resumed TLS session
     // of a proven one): the anonymous connection still for the longest, handshakes begun too.
     claim* place_for_owner(int64_t now_ms) const;
+    // The anonymous connection that has done nothing for the longest (idle, silent or holding an
+    // unfinished head alike) as for a newcomer's place, or nullptr: the first to go when
+    // descriptors run out.
+    claim* stillest_anonymous() const;
     // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
     // may (the one asking gives way itself).
     claim* memory_for(const claim* asking, int64_t now_ms) const;
@@ -151,12 +162,14 @@ private:
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     // A claim's place and memory leave `n`; an anonymous network left empty is forgotten.
     void release(network_group* n, const claim* c);
+    // How far a choice reaches among the connections that show something: none of them, the
+    // stalled, the moving too, or also a request being worked on.
+    enum Reach : unsigned char { STILL, STALLED, MOVING, WORKED_ON };
     // The first in `lists` (one per standing) that may give way: the one that has done nothing for
-    // the longest (idle or silent alike, by age), then, up to `highest`, a stalled one, and a
-    // moving one only when `shielded_too`. A handshake begun never.
-    static claim* first_of(const std::list<claim*> (&lists)[claim::kStandings], claim::Standing highest,
-                           bool shielded_too, int64_t now_ms, const claim* except, bool holders,
-                           int64_t idle_before = INT64_MAX);
+    // the longest (idle or silent alike, by age), then, as far as `reach` goes, a stalled one, a
+    // moving one and one being worked on. A handshake begun never.
+    static claim* first_of(const std::list<claim*> (&lists)[claim::kStandings], Reach reach, int64_t now_ms,
+                           const claim* except, bool holders, int64_t idle_before = INT64_MAX);
     // The one that has done nothing for the longest in `lists`, idle (only since before
     // `idle_before`) or silent.
     static claim* stillest(const std::list<claim*> (&lists)[claim::kStandings], const claim* except, bool holders,

@@ -92,7 +92,8 @@ size_t beyond_first_buffer(size_t bytes) { return bytes > kFirstReadBuffer ? byt
 
 // A head that the bytes already waiting in the socket show to be beyond the limit is refused
 // before its buffer grows for it, as it could never be served: only a plain socket can be looked
-// into (TLS's bytes are sealed until read).
+// into (TLS's bytes are sealed until read). The bytes buffered have been read by the head's
+// reader: only those the limit lets in beyond them are looked at, once.
 bool head_beyond_limit(connection* c) {
     const io_buffer& io = c->rem.io;
     const size_t limit = c->ctx->limits.max_request_head;
@@ -102,13 +103,22 @@ bool head_beyond_limit(connection* c) {
         ::ioctl(c->rem.chan.sock, FIONREAD, &queued) != 0 || queued <= 0 ||
         io.data_len() + static_cast<size_t>(queued) <= limit)
         return false;
+    head_reader reader = c->head_read;
+    if (reader.read(io.buf + io.tail, io.data_len()) != 0) return false;
     // Its end may still come within the limit: the bytes the limit lets in are looked at.
     thread_local std::string ahead;
-    ahead.resize(limit);
-    std::memcpy(ahead.data(), io.buf + io.tail, io.data_len());
     const size_t want = limit - io.data_len();
-    const ssize_t n = ::recv(c->rem.chan.sock, ahead.data() + io.data_len(), want, MSG_PEEK | MSG_DONTWAIT);
-    return n == static_cast<ssize_t>(want) && header_block_length(ahead.data(), limit) == 0;
+    ahead.resize(want);
+    const ssize_t n = ::recv(c->rem.chan.sock, ahead.data(), want, MSG_PEEK | MSG_DONTWAIT);
+    return n == static_cast<ssize_t>(want) && reader.more(ahead.data(), want) == 0;
+}
+
+void wait_for_memory(connection* c, size_t need) {
+    c->memory_need = need;
+    if (c->memory_wait) return;
+    std::list<connection*>& waiters = c->owner->memory_waiters;
+    c->memory_pos = waiters.insert(waiters.end(), c);
+    c->memory_wait = true;
 }
 
 // Room for reading from the client, growing the buffer while the head needs it.
@@ -131,7 +141,17 @@ bool ensure_remote_space(connection* c) {
     }
     const size_t own = body ? 0 : kFirstReadBuffer;
     const size_t charged = std::max(size, own) - std::max(io.size, own);
-    if (charged > 0 && !charge_request_memory(c, charged)) return false;
+    if (charged > 0 && !body && !c->place.owner) {
+        // A head not yet whole that proved nothing takes only the budget's free room: what other
+        // clients have begun keeps its memory, as it keeps its place. Without room the head waits,
+        // unread, while its time limit runs.
+        if (!charge_within_budget(c, charged)) {
+            wait_for_memory(c, charged);
+            return false;
+        }
+    } else if (charged > 0 && !charge_request_memory(c, charged)) {
+        return false;
+    }
     // Only what was obtained stays charged; without it the connection cannot go on, and ends.
     if (!io.reserve(size)) {
         release_charge(c, charged);
@@ -204,19 +224,6 @@ void release_local(connection* c) {
     c->loc.io.release();
 }
 
-// The header lines of a head, or of the bytes of one so far: its line feeds but the request
-// line's and the empty line's.
-size_t header_lines(const char* data, size_t len, bool complete) {
-    size_t feeds = 0;
-    for (size_t at = 0; at < len; ++feeds) {
-        const void* lf = std::memchr(data + at, '\n', len - at);
-        if (lf == nullptr) break;
-        at = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
-    }
-    const size_t others = complete ? 2 : 1;
-    return feeds > others ? feeds - others : 0;
-}
-
 // Bytes moved: the request is getting on (what that renews is for deadline_of to say).
 void touch(connection* c) { c->progress_ms = c->owner->now_ms; }
 
@@ -236,6 +243,7 @@ void read_stream(stream* s) {
             if (s == &c->rem) {
                 c->loc.flags &= ~FLAG_WAIT_INPUT;
                 c->head_scanned = false;
+                c->heard_ms = c->owner->now_ms;
             }
         } else if (n < 0 && would_block()) {
         } else if ((s->flags & FLAG_DONT_CLOSE) == 0) {
@@ -351,19 +359,43 @@ size_t add_security_headers(connection* c, char* out, size_t written) {
     return written + extra.size();
 }
 
-// A page reply whose head states the length of the body that follows may keep the connection
-// open, as a file reply does; any other page reply ends it.
-void note_page_reply_length(connection* c) {
-    const io_buffer& io = c->loc.io;
+// A status whose reply has no body, whatever its head says.
+bool bodiless_status(const char* reply, size_t len) {
+    const std::string_view line(reply, std::min<size_t>(len, 12));
+    if (line.size() < 12 || line.compare(0, 5, "HTTP/") != 0 || line[8] != ' ') return false;
+    const std::string_view code = line.substr(9, 3);
+    return code[0] == '1' || code == "204" || code == "304";
+}
+
+// The page has ended its reply. A reply whose head and body are all still here is sent with its
+// length, so that the connection is kept for the browser's next request, as after a file: the
+// length the page stated, or one the server adds after the status line, as it adds its security
+// headers (the page's bytes stay as they are, its headers and body together). A stated length that
+// is not the body's, or a reply already on its way, ends the connection.
+void frame_page_reply(connection* c) {
+    io_buffer& io = c->loc.io;
     if (c->head_only || io.tail != 0 || io.total != io.head) return;
     const long head = header_block_length(io.buf, io.head);
     if (head <= 0) return;
-    const char* eol = static_cast<const char*>(std::memchr(io.buf, '\n', static_cast<size_t>(head)));
+    const auto head_len = static_cast<size_t>(head);
+    const char* eol = static_cast<const char*>(std::memchr(io.buf, '\n', head_len));
+    const auto lines_at = static_cast<size_t>(eol + 1 - io.buf);
     request_headers parsed;
-    parse_known_headers(eol + 1, static_cast<size_t>(head) - static_cast<size_t>(eol + 1 - io.buf), &parsed);
-    if (parsed.content_length_present && !parsed.bad_content_length &&
-        parsed.content_length == io.head - static_cast<size_t>(head) + c->constant_left)
-        c->length_known = true;
+    parse_known_headers(eol + 1, head_len - lines_at, &parsed);
+    const uint64_t body = io.head - head_len + c->constant_left;
+    if (parsed.content_length_present || parsed.bad_content_length) {
+        c->length_known = !parsed.bad_content_length && parsed.content_length == body;
+        return;
+    }
+    if (parsed.transfer_encoding.present() || bodiless_status(io.buf, io.head)) return;
+    char length[48];
+    const auto n = static_cast<size_t>(
+        std::snprintf(length, sizeof length, "Content-Length: %llu\r\n", static_cast<unsigned long long>(body)));
+    if (io.space_len() < n) return;
+    std::memmove(io.buf + lines_at + n, io.buf + lines_at, io.head - lines_at);
+    std::memcpy(io.buf + lines_at, length, n);
+    io.inc_head(n);
+    c->length_known = true;
 }
 
 void call_page_callback(stream* s, bool final) {
@@ -426,7 +458,7 @@ void call_page_callback(stream* s, bool final) {
     if ((arg.flags & SHTTPD_END_OF_OUTPUT) != 0) {
         s->flags &= ~FLAG_DONT_CLOSE;
         s->chan.callback = nullptr;
-        note_page_reply_length(c);
+        frame_page_reply(c);
         if (s == &c->loc)
             give_back_page_room(c);
         else
@@ -975,10 +1007,10 @@ void process_connection(connection* c, bool remote_ready, bool local_ready) {
     }
 
     if (may_parse_next(c)) {
-        const long len = header_block_length(rem.io.data(), rem.io.data_len());
+        // Each byte of the head is read once, as it comes.
+        const long len = c->head_read.read(rem.io.data(), rem.io.data_len());
         if ((len == 0 && (c->head_over_limit || rem.io.data_len() >= c->ctx->limits.max_request_head)) ||
-            header_lines(rem.io.data(), len > 0 ? static_cast<size_t>(len) : rem.io.data_len(), len > 0) >
-                c->ctx->limits.max_header_lines) {
+            c->head_read.header_lines() > c->ctx->limits.max_header_lines) {
             drop_refused_head(c);
             send_error_reply(c, 431, "Request Header Fields Too Large");
         } else if (len < 0 || (len > 0 && len < 16)) {
@@ -1202,6 +1234,7 @@ bool receiving_body(const connection* c) {
 
 bool remote_wants_read(const connection* c) {
     const io_buffer& io = c->rem.io;
+    if (c->memory_wait) return false;
     // The whole body is in: the next request waits until this one is answered.
     if ((c->rem.flags & FLAG_HEADERS_PARSED) != 0 && c->rem.content_len > 0 && io.total >= c->rem.content_len)
         return false;

@@ -102,7 +102,8 @@ struct limits {
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
     // Request memory (bodies, and heads and their copies beyond a first buffer) held by all connections
-    // together; beyond, a request gives way by the arbiter's policy.
+    // together; beyond, a request gives way by the arbiter's policy, and a head not yet whole that
+    // proved nothing waits for room.
     size_t max_held_bodies = 32 << 20;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
@@ -154,6 +155,9 @@ struct worker {
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
     std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
+    // Heads of connections that proved nothing, waiting unread for room in the request memory's
+    // budget, first come first.
+    std::list<connection*> memory_waiters;
     connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
     std::vector<connection*> run;      // this pass's connections
     int64_t now_ms = 0;                // monotonic clock of the pass
@@ -305,6 +309,28 @@ struct stream {
     unsigned flags = 0;
 };
 
+// Reads a head as its bytes come, each byte once, with what header_block_length gives for all of
+// them: a head's bytes may come in any number of reads.
+class head_reader {
+public:
+    // The head at the start of data: only the bytes past those read before are looked at.
+    long read(const char* data, size_t len) { return len > scanned_ ? more(data + scanned_, len - scanned_) : result_; }
+    // The bytes that follow those read before.
+    long more(const char* data, size_t len);
+    // Its header lines so far: its line feeds but the request line's (and, once whole, the empty
+    // line's).
+    size_t header_lines() const {
+        const size_t others = result_ > 0 ? 2 : 1;
+        return feeds_ > others ? feeds_ - others : 0;
+    }
+
+private:
+    size_t scanned_ = 0;
+    size_t feeds_ = 0;
+    unsigned char after_feed_ = 0;  // 1 right after a line feed, 2 after a line feed and a CR
+    long result_ = 0;
+};
+
 enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
 
 // What one request sets on its connection; a kept-alive connection starts its next request with
@@ -331,6 +357,7 @@ struct request_state {
     int head_end_match = 0;     // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    head_reader head_read;      // of the request head's bytes in the remote buffer
     std::string interim;        // an interim reply (100 Continue) not yet sent
     // The rest of a page's reply, sent from where it is (shttpd_out_constant) once the local
     // buffer has gone out.
@@ -375,6 +402,10 @@ struct connection : request_state {
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection
+    // Its head waits for this much room in the budget (in its worker's memory_waiters).
+    bool memory_wait = false;
+    size_t memory_need = 0;
+    std::list<connection*>::iterator memory_pos;
     // The arbiter's view: its place, whether a protocol milestone came and when the last did, the
     // requests it has brought, and whether this request's body has made its minimum in a window.
     claim place;
@@ -390,6 +421,7 @@ struct connection : request_state {
     // What the time limits run from: the start of the phase, the last progress of the request,
     // the start of the body's and of the reply's current window and the bytes they had then.
     int64_t born_ms = 0;
+    int64_t heard_ms = 0;  // the client's last bytes read, or its arrival
     int64_t phase_ms = 0;
     int64_t progress_ms = 0;
     int64_t body_ms = 0;
@@ -470,6 +502,8 @@ int make_socket_pair(int sp[2]);
 int url_decode(const char* src, int src_len, char* dst, int dst_len);
 std::string html_escape(std::string_view text);
 std::string url_encode_path(std::string_view path);
+// The length of the head at the start of buf with its empty line, -1 when a byte no head may hold
+// comes before its end, 0 when it has no end yet.
 long header_block_length(const char* buf, size_t len);
 bool equal_nocase(std::string_view a, std::string_view b);
 // The one reader of header lines. Lines end in LF or NUL (a CR before the end is dropped); each
@@ -481,7 +515,13 @@ template <class Fn>
 bool for_each_header(std::string_view block, Fn fn) {
     bool well_formed = true;
     while (!block.empty()) {
-        const size_t eol = block.find_first_of(std::string_view("\n\0", 2));
+        // A line ends at its LF, or at a NUL before it: two scans of the line's bytes by the
+        // library's memchr, not a call of it for each byte.
+        const void* lf = std::memchr(block.data(), '\n', block.size());
+        size_t eol =
+            lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
+        if (const void* nul = std::memchr(block.data(), '\0', eol == std::string_view::npos ? block.size() : eol))
+            eol = static_cast<size_t>(static_cast<const char*>(nul) - block.data());
         std::string_view line = block.substr(0, eol);
         block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -608,6 +648,8 @@ size_t connection_cap(const shttpd_ctx* ctx);
 // The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
 // itself when no other may give it up.
 connection* memory_victim(connection* asking);
+// The waiting heads that the budget has room for now read again, in the order they came.
+void wake_memory_waiters(worker* w);
 // The connection proved its client the owner: it and its address rank above every anonymous one.
 // With `proof` (what it rests on, see proof_table), so does the browser's next handshake that
 // resumes this connection's TLS session, while the proof stands.

@@ -264,9 +264,10 @@ void place_by_deadline(connection* c) {
 }
 
 // The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
-// short of its ClientHello too), a handshake begun, or shown something, each since its last byte or
-// milestone; shielded while its reply is in flight, its body comes at its rate or it is being
-// worked on.
+// short of its ClientHello too), holding a head not yet whole (by its last byte, over TLS as over a
+// plain socket, on a new connection as on a kept-alive one), a handshake begun, or shown something,
+// each since its last byte or milestone; shielded while its reply is in flight, its body comes at
+// its rate or it is being worked on.
 void sync_claim(worker* w, connection* c) {
     const limits& l = c->ctx->limits;
     claim::Standing standing = claim::SHOWN;
@@ -274,6 +275,11 @@ void sync_claim(worker* w, connection* c) {
     if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
         standing = claim::IDLE;
         since = c->phase_ms;
+    } else if (c->phase == connection::PHASE_HEAD) {
+        // What came of a head proves nothing until it is whole: it has done nothing since its
+        // last byte.
+        standing = claim::SILENT;
+        since = c->heard_ms;
     } else if (!c->shown) {
         standing = claim::SILENT;
         since = c->born_ms;
@@ -291,7 +297,7 @@ void sync_claim(worker* w, connection* c) {
         else if (c->reply_waiting)
             shielded_until = c->reply_renewed ? c->reply_ms + l.reply_window_ms : 0;
         else
-            shielded_until = INT64_MAX;
+            shielded_until = claim::kWorkedOn;
     }
     w->arb.update(&c->place, standing, since, shielded_until);
 }
@@ -422,19 +428,20 @@ void refresh_descriptor_limit(shttpd_ctx* ctx) {
 constexpr size_t kDropsOnExhaustion = 8;
 
 // As nginx does when descriptors run out, the connections that have waited longest for a request
-// give theirs up to newcomers, rather than every newcomer waiting in the backlog; the owner's go
-// last. False when none could.
+// give theirs up to newcomers, rather than every newcomer waiting in the backlog: the arbiter's
+// stillest anonymous ones (idle, silent or holding an unfinished head, by their last byte); the
+// owner's never. False when none could.
 bool drop_oldest_idle(worker* w) {
     size_t dropped = 0;
-    for (auto it = w->idle.begin(); it != w->idle.end() && dropped < kDropsOnExhaustion;) {
-        connection* c = *it++;
-        if (c->place.owner) continue;
+    for (; dropped < kDropsOnExhaustion; ++dropped) {
+        claim* still = w->arb.stillest_anonymous();
+        if (still == nullptr) break;
+        connection* c = connection_of(still);
         try {
             free_connection(c);
         } catch (const std::bad_alloc&) {
             end_out_of_memory(c);
         }
-        ++dropped;
     }
     return dropped > 0;
 }
@@ -763,7 +770,7 @@ bool set_client_options(int sock) {
 void attach_connection(worker* w, connection* c) {
     w->now_ms = monotonic_ms();
     c->id = ++w->next_id;
-    c->born_ms = c->progress_ms = w->now_ms;
+    c->born_ms = c->progress_ms = c->heard_ms = w->now_ms;
     // What takes memory comes first, each step undone when a later one finds none: the caller then
     // drops the connection as if it had never come.
     c->conn_pos = w->connections.insert(w->connections.end(), c);
@@ -805,6 +812,8 @@ void retire_connection(connection* c) {
     c->dead = true;
     std::erase(w->pending, c);
     std::erase(w->fresh, c);
+    if (c->memory_wait) w->memory_waiters.erase(c->memory_pos);
+    c->memory_wait = false;
     // Events of this pass may still name it.
     if (w->in_pass) {
         c->next_dead = w->graveyard;
@@ -840,6 +849,28 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     const size_t kept = own + ctx->limits.fd_reserve;
     const size_t room = ctx->fd_limit > kept ? ctx->fd_limit - kept : 1;
     return std::min(ctx->limits.max_connections, room);
+}
+
+void wake_memory_waiters(worker* w) {
+    if (w->memory_waiters.empty()) return;
+    const shttpd_ctx* ctx = w->ctx;
+    const size_t held = ctx->held_bodies.load();
+    size_t room = ctx->limits.max_held_bodies - std::min(held, ctx->limits.max_held_bodies);
+    while (!w->memory_waiters.empty()) {
+        connection* c = w->memory_waiters.front();
+        if (c->memory_need > room) break;
+        room -= c->memory_need;
+        w->memory_waiters.pop_front();
+        c->memory_wait = false;
+        // Watched again: out of memory below, its socket's next event brings it back.
+        sync_watches(w, c);
+        c->revents |= READY_REMOTE;
+        try {
+            w->pending.push_back(c);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
 }
 
 connection* memory_victim(connection* asking) {
@@ -1047,6 +1078,8 @@ void worker_pass(worker* w, int milliseconds) {
         // The handshakes not yet granted keep their turns.
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
+    // What this pass's connections gave back of the request memory goes to the heads waiting for it.
+    wake_memory_waiters(w);
     // Those polled by this pass without an event have not spoken: silent from now on.
     std::erase_if(w->fresh, [mark](connection* c) {
         if (c->fresh_mark < mark) c->place.fresh = false;

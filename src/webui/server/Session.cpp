@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Log.h"
@@ -278,9 +279,26 @@ bool offers_secret(const char* query, const std::string& web_secret) {
 
 }  // namespace
 
+namespace {
+
+// Whether the Cookie header names a session of the table: asked before a check that could take
+// over the back end's recorded id.
+bool names_known_session(const SessionTable& table, const char* cookie_header) {
+    if (no_cookie(cookie_header)) return false;
+    const std::vector<std::string> ids = cookie_values(cookie_header, "sessionID");
+    return std::ranges::any_of(ids, [&table](const std::string& id) { return table.sessions().count(id) != 0; });
+}
+
+}  // namespace
+
 GateAction decide_gate(SessionTable& table, const GateRequest& request, std::string& web_secret) {
     const bool post = request.method == "POST";
-    if (post && request.more_post_data) return GateAction::Wait;
+    // A post's cookie is read before its body: the live session's post ranks as the owner's while
+    // its body comes (its token is checked once the body is whole).
+    if (post && request.more_post_data)
+        return names_known_session(table, request.cookie) && table.checkSession(request.cookie) == SESSION_VALID
+                   ? GateAction::WaitProven
+                   : GateAction::Wait;
     // A browser that holds the session cookie leaves it out of a post that another site made: an
     // answer that set a new cookie would replace the browser's live one.
     if (post && no_cookie(request.cookie)) return GateAction::SeeRoot;
@@ -357,6 +375,10 @@ bool session_gate(shttpd_request* request) {
     if (request->in != nullptr && request->in_len > 0) gate.body = {request->in, static_cast<size_t>(request->in_len)};
     switch (decide_gate(session_table(), gate, web_secret)) {
         case GateAction::Wait:
+            return false;
+        case GateAction::WaitProven:
+            // Its body then takes its memory as the owner's.
+            shttpd_owner_proven(request);
             return false;
         case GateAction::Admit:
             // The live session's browser: the server's owner, first when the server is short.

@@ -117,6 +117,7 @@ bool consume_web_secret(std::string& secret, std::string_view candidate);
 // What the gate does with a request, decided from the request's parts alone.
 enum class GateAction {
     Wait,                // a POST whose body has not fully arrived: write nothing
+    WaitProven,          // the same, of the live session: its connection proved the owner already
     SeeRoot,             // a POST without a Cookie header: "303 See Other" to "/", no cookie set
     Admit,               // the page may go on (locale applied)
     Forbidden,           // a POST of an active session without its token (locale applied)

@@ -19,6 +19,7 @@
 
 #include "Repeating.h"
 #include "TestServer.h"
+#include "webui/server/Session.h"
 
 using namespace httpd_test;
 
@@ -666,6 +667,28 @@ struct Networks {
     const char* name() const { return v6 ? "IPv6 /48s" : "IPv4 /24s"; }
 };
 
+// Request bodies, one per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum
+// rate the tests set; together more than the budget they set, each less than the owner's form.
+class DrippingBodies {
+public:
+    DrippingBodies(int port, const Networks& n, int count) {
+        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
+        for (int i = 0; i < count; ++i) {
+            crowd_.push_back(std::make_unique<RawClient>(port, n.member(i)));
+            EXPECT_TRUE(crowd_.back()->try_send(head + std::string(16384, 'c')));
+        }
+        drip_ = std::make_unique<Repeating>(
+            [this] {
+                for (auto& k : crowd_) k->try_send(std::string(10, 't'));
+            },
+            std::chrono::milliseconds(20));
+    }
+
+private:
+    std::vector<std::unique_ptr<RawClient>> crowd_;
+    std::unique_ptr<Repeating> drip_;  // stops before its crowd goes
+};
+
 TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces) {
     start(true);
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
@@ -782,19 +805,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
         RawClient owner(server_->port(), n.owner());
         ASSERT_TRUE(owner.try_send(owner_request()));
         ASSERT_EQ(body_of(owner.read_reply()), "hello");
-        // One body per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum rate;
-        // together more than the budget, each less than the owner's form.
-        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
-        std::vector<std::unique_ptr<RawClient>> crowd;
-        for (int i = 0; i < 48; ++i) {
-            crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
-            ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
-        }
-        const Repeating drip(
-            [&] {
-                for (auto& k : crowd) k->try_send(std::string(10, 't'));
-            },
-            std::chrono::milliseconds(20));
+        const DrippingBodies crowd(server_->port(), n, 48);
         ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
         // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
         for (const size_t size : {102400u, 200000u}) send_form_in_pieces(owner, size);
@@ -1523,6 +1534,354 @@ TEST_F(ShttpdCrowd, AHandshakeIsSignedBeforeThoseThatCameAfterItWhateverItsNetwo
         EXPECT_NE(at, 0) << i;
         EXPECT_GT(at, answered) << i;
     }
+}
+
+// At the cap, a head not yet whole counts by its last byte, over TLS as over a plain socket: the
+// one that has sent nothing for the longest goes, a silent one or the head alike.
+TEST_F(ShttpdCrowd, AtTheCapAnUnfinishedHeadCountsByItsLastByteWhateverTheTransport) {
+    start(true);
+    take_silent_at_once(ctx());
+    limits().max_connections = 2;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const std::string begun = "GET /hello HTTP/1.1\r\nX-Pad: ";
+    for (const bool tls : {false, true}) {
+        for (const bool spoke_since : {true, false}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") +
+                         (spoke_since ? ", the head's last byte after the silent one came" : ", before"));
+            ASSERT_TRUE(wait_for_connections(ctx(), 0));
+            std::unique_ptr<RawClient> plain;
+            std::unique_ptr<TlsClient> secure;
+            const auto head_send = [&](const std::string& bytes) {
+                return tls ? secure->send(bytes) : plain->try_send(bytes);
+            };
+            if (tls) {
+                secure = std::make_unique<TlsClient>(server_->ssl_port(), "127.0.0.2");
+                ASSERT_TRUE(secure->handshaken());
+            } else {
+                plain = std::make_unique<RawClient>(server_->port(), "127.0.0.2");
+            }
+            ASSERT_TRUE(head_send(begun));
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            wait_for_next_millisecond();
+            RawClient silent(server_->port(), "127.0.0.3");
+            ASSERT_TRUE(wait_for_connections(ctx(), 2));
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            if (spoke_since) {
+                wait_for_next_millisecond();
+                ASSERT_TRUE(head_send("p"));
+                ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            }
+            RawClient newcomer(server_->port(), "127.1.0.2");
+            ASSERT_TRUE(newcomer.try_send(hello_request()));
+            EXPECT_EQ(newcomer.reply_body(), "hello");
+            const RawClient& head = tls ? secure->socket() : *plain;
+            ASSERT_TRUE(wait_until([&] { return silent.closed() || head.closed(); }));
+            EXPECT_EQ(silent.closed(), spoke_since);
+            EXPECT_EQ(head.closed(), !spoke_since);
+        }
+    }
+}
+
+// A crowd from networks of its own, each connection holding a head not yet whole and coming back
+// as the server ends it: over TLS each finishes its handshake first; kept alive, each has made a
+// whole request before and begun its next. Each time it comes, every one that is there sends a
+// byte more of its head.
+class HeadCrowd {
+public:
+    HeadCrowd(int port, bool tls, bool kept, std::function<std::string(int)> source, int sources)
+        : port_(port), tls_(tls), kept_(kept), source_(std::move(source)), sources_(sources) {}
+    void come(size_t count) {
+        for (auto& m : members_)
+            if (count > 0 && closed(*m)) {
+                m = open();
+                --count;
+            }
+        for (; count > 0; --count) members_.push_back(open());
+        for (auto& m : members_)
+            if (!closed(*m)) send(*m, "p");
+    }
+
+private:
+    struct Member {
+        std::unique_ptr<RawClient> plain;
+        std::unique_ptr<TlsClient> secure;
+    };
+    const RawClient& socket(const Member& m) const { return tls_ ? m.secure->socket() : *m.plain; }
+    bool closed(const Member& m) const { return socket(m).closed(); }
+    bool send(Member& m, const std::string& bytes) const {
+        return tls_ ? m.secure->send(bytes) : m.plain->try_send(bytes);
+    }
+    std::unique_ptr<Member> open() {
+        auto m = std::make_unique<Member>();
+        const std::string from = source_(next_++ % sources_);
+        if (tls_)
+            m->secure = std::make_unique<TlsClient>(port_, from);
+        else
+            m->plain = std::make_unique<RawClient>(port_, from);
+        if (kept_) {
+            send(*m, hello_request());
+            // Answered, or ended: then it comes again later.
+            if (tls_)
+                m->secure->read_until("hello");
+            else
+                m->plain->reply_body();
+        }
+        send(*m, "GET /hello HTTP/1.1\r\nX-Trickle: ");
+        return m;
+    }
+    int port_;
+    bool tls_;
+    bool kept_;
+    std::function<std::string(int)> source_;
+    int sources_;
+    int next_ = 0;
+    std::vector<std::unique_ptr<Member>> members_;
+};
+
+// Over HTTPS a client that has not logged in, beside a crowd above the cap of connections that
+// finished their handshakes and hold heads not yet whole (one network each, coming back): its
+// kept-alive connection and its new ones are served as in the baseline.
+TEST_F(ShttpdCrowd, UnfinishedHeadsOverTlsAboveTheCapLeaveAClientThatHasNotLoggedInServed) {
+    start(true);
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    std::vector<Beside> clients;
+    const auto measure = [&](HeadCrowd* crowd) {
+        KeptClient browser(port, "127.1.0.2", true);
+        clients = {
+            {"its kept-alive connection", [&](int* ended) { return browser.ask(hello_request(), ended); }},
+            {"its new connections", [&](int*) { return tls_hello(port, "127.1.0.3") == "hello"; }},
+        };
+        std::vector<Tally> got(clients.size());
+        for (int r = 0; r < kRounds; ++r) {
+            if (crowd != nullptr) {
+                crowd->come(r == 0 ? 3 * kCrowdCap : kCrowdCap / 3);
+                EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+                EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+            }
+            for (size_t i = 0; i < clients.size(); ++i)
+                if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+        }
+        return got;
+    };
+    const std::vector<Tally> baseline = measure(nullptr);
+    const Networks n{false};
+    HeadCrowd crowd(
+        port, true, false, [&n](int i) { return n.member(i); }, 400);
+    const std::vector<Tally> crowded = measure(&crowd);
+    expect_as_baseline(clients, baseline, crowded);
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+}
+
+// A page that waits for work done elsewhere, as the login page waits for its password check, until
+// the test lets it answer.
+struct HeldPages {
+    std::mutex lock;
+    std::vector<std::unique_ptr<shttpd_waker>> wakers;
+    bool released = false;
+    size_t waiting() {
+        std::lock_guard<std::mutex> guard(lock);
+        return wakers.size();
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        for (const auto& w : wakers) w->wake();
+    }
+    void reset() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = false;
+        wakers.clear();
+    }
+} held_pages;
+
+void held_page(shttpd_request* arg) {
+    if ((arg->flags & SHTTPD_CONNECTION_ERROR) != 0) return;
+    struct Work {};
+    {
+        std::lock_guard<std::mutex> guard(held_pages.lock);
+        if (!held_pages.released) {
+            if (shttpd_pending<Work>(arg) == nullptr) {
+                shttpd_keep_pending(arg, std::make_unique<Work>(), 600000);
+                held_pages.wakers.push_back(std::make_unique<shttpd_waker>(arg));
+            }
+            arg->flags |= SHTTPD_SUSPEND;
+            return;
+        }
+    }
+    hello_page(arg);
+}
+
+// The login page's three connections at once beside a crowd above the cap of kept-alive
+// connections that have begun their next heads and bring a byte more of them now and then (one
+// network each, coming back): the page waits for its check, the style sheet is answered, the
+// script's reply is on its way, when the crowd comes; every load is whole as in the baseline.
+TEST_F(ShttpdCrowd, TheLoginPagesThreeConnectionsAreServedBesideATricklingKeptAliveCrowd) {
+    start(false);
+    take_silent_at_once(ctx());
+    shttpd_add_page(ctx(), "/held", held_page, nullptr);
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = limits().reply_window_ms = 600000;
+    const int port = server_->port();
+    const std::string browser = "127.1.0.2";
+    // One load: true when the page, its style sheet and its script all came whole.
+    const auto load = [&](HeadCrowd* crowd, size_t crowd_comes) {
+        held_pages.reset();
+        RawClient page(port, browser), style(port, browser), script(port, browser, 1024);
+        const bool asked = page.try_send("GET /held HTTP/1.1\r\nHost: t\r\n\r\n") && style.try_send(hello_request()) &&
+                           script.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n");
+        const bool at_work = asked && wait_until([] { return held_pages.waiting() == 1; }) &&
+                             style.reply_body() == "hello" && !script.read(1).empty();
+        if (crowd != nullptr) {
+            crowd->come(crowd_comes);
+            EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+            EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+        }
+        held_pages.release();
+        const bool page_came = page.reply_body() == "hello";
+        const std::string rest = script.read_reply();
+        return at_work && page_came && body_of(rest) == std::string(512 * 1024, 'L');
+    };
+    const auto measure = [&](HeadCrowd* crowd) {
+        int whole = 0;
+        for (int r = 0; r < kRounds; ++r) whole += load(crowd, r == 0 ? 3 * kCrowdCap : kCrowdCap / 3) ? 1 : 0;
+        return whole;
+    };
+    const int baseline = measure(nullptr);
+    EXPECT_EQ(baseline, kRounds);
+    const Networks n{false};
+    HeadCrowd crowd(
+        port, false, true, [&n](int i) { return n.member(i); }, 400);
+    EXPECT_EQ(measure(&crowd), baseline);
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+}
+
+// The logged-in owner's forms, posted on a new connection as a browser does, beside a crowd of
+// dripping bodies from many networks that holds the whole budget: the gate reads its session's
+// cookie before its body, so that its body takes its memory as the owner's; each is answered as
+// without the crowd.
+void gated_form_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    form_page(arg);
+}
+
+TEST_F(ShttpdCrowd, TheOwnersFormsOnNewConnectionsAreAnsweredBesideADrippingBodyCrowd) {
+    start(false);
+    shttpd_add_page(ctx(), "/gated-form", gated_form_page, nullptr, 1 << 20);
+    limits().max_held_bodies = 1 << 20;
+    limits().body_min_bytes = 100;
+    limits().body_window_ms = 2000;
+    limits().idle_timeout_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    const std::string token = current_session->csrf_token;
+    const Networks n{false};
+    // Each form on a connection of its own, in 32 KiB pieces, each a while after the one before.
+    const auto forms = [&] {
+        int answered = 0;
+        for (const size_t size : {102400u, 200000u}) {
+            RawClient owner(server_->port(), n.owner());
+            std::string body = "csrf_token=" + token + "&f=";
+            body.append(size - body.size(), 'o');
+            bool sent = owner.try_send("POST /gated-form HTTP/1.1\r\nHost: t\r\nCookie: " + cookie +
+                                       "\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
+            for (size_t at = 0; sent && at < size; at += 32768) {
+                sent = owner.try_send(body.substr(at, 32768));
+                if (at + 32768 < size) RawClient::wait_readable(owner.fd(), 300);  // the owner's pace
+            }
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%08zu", size);
+            answered += sent && owner.reply_body() == expected ? 1 : 0;
+        }
+        return answered;
+    };
+    const int baseline = forms();
+    EXPECT_EQ(baseline, 2);
+    const DrippingBodies crowd(server_->port(), n, 64);
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 768u << 10; }));
+    EXPECT_EQ(forms(), baseline);
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    session_table().clear();
+}
+
+// A page behind the session gate that writes its reply without a length, as the pages do.
+void gated_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\ngated");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// The owner's browser keeps the connection on which it proved itself: a page's reply states its
+// length, and the connection stays the owner's for what it asks next, a static file too; a silent
+// crowd above the cap ends an anonymous browser's connection idle longer than it (its mirror), never
+// the owner's.
+TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFiles) {
+    start(false);
+    take_silent_at_once(ctx());
+    shttpd_add_page(ctx(), "/gated", gated_page, nullptr);
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send("GET /gated HTTP/1.1\r\nHost: t\r\nCookie: " + cookie + "\r\n\r\n"));
+    const std::string page = owner.read_reply();
+    EXPECT_NE(page.find("\r\nContent-Length: 5\r\n"), std::string::npos) << page;
+    EXPECT_EQ(body_of(page), "gated");
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    // An anonymous browser that came after the owner's last request.
+    RawClient browser(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(browser.try_send(hello_request()));
+    EXPECT_EQ(body_of(browser.read_reply()), "hello");
+    const Networks n{false};
+    ReturningCrowd crowd(
+        server_->port(), [&n](int i) { return n.member(i); }, 400, false);
+    crowd.come(3 * kCrowdCap);
+    ASSERT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    EXPECT_TRUE(wait_until([&] { return browser.closed(); }));
+    EXPECT_FALSE(owner.closed());
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+    session_table().clear();
+}
+
+// Memory follows the rule of places: a head not yet whole of a connection that proved nothing takes
+// only the budget's free room, and without it waits, unread, never ending another client's head;
+// the owner's head takes its memory from the stillest anonymous holder at once; once room comes,
+// the waiting head goes on.
+TEST_F(ShttpdCrowd, AnAnonymousHeadWaitsForMemoryWhereTheOwnersTakesIt) {
+    start(false);
+    limits().max_held_bodies = 64 << 10;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send(owner_request()));
+    ASSERT_EQ(body_of(owner.read_reply()), "hello");
+    // A head of 50 KB that stops short of its end: it holds the whole budget but its first buffer.
+    RawClient holder(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(holder.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(50000, 'a')));
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 60u << 10; })) << ctx()->held_bodies.load();
+    const std::string head = "GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(10000, 'b') + "\r\n\r\n";
+    RawClient waiting(server_->port(), "127.2.0.2");
+    ASSERT_TRUE(waiting.try_send(head));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 3));
+    EXPECT_FALSE(RawClient::wait_readable(waiting.fd(), 0));
+    EXPECT_FALSE(holder.closed());
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    // Its mirror: the owner's head of the same size is answered at once, the holder giving way.
+    ASSERT_TRUE(owner.try_send(head));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_TRUE(wait_until([&] { return holder.closed(); }));
+    // The room the holder gave back goes to the head that waited.
+    EXPECT_EQ(waiting.reply_body(), "hello");
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
 }
 
 }  // namespace

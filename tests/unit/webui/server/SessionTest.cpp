@@ -254,7 +254,14 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         {"POST with another token", "POST", "<active>", "<none>", false,
          "csrf_token=00000000-0000-4000-8000-000000000000", GateAction::Forbidden},
         {"POST with a longer token", "POST", "<active>", "<none>", false, "csrf_token=<token>0", GateAction::Forbidden},
-        {"POST still arriving", "POST", "<active>", "<none>", true, "", GateAction::Wait},
+        // Its cookie is read before its body: the live session's post proves the owner at once.
+        {"POST of the active session still arriving", "POST", "<active>", "<none>", true, "", GateAction::WaitProven},
+        {"POST of an inactive session still arriving", "POST", "<inactive>", "<none>", true, "", GateAction::Wait},
+        {"POST naming no session still arriving", "POST", "sessionID=nosuchsession", "<none>", true, "",
+         GateAction::Wait},
+        {"POST of the recorded id still arriving: not taken over before its body", "POST",
+         "sessionID=recordedbythebackend", "<none>", true, "", GateAction::Wait},
+        {"POST without a cookie still arriving", "POST", "<none>", "<none>", true, "", GateAction::Wait},
         {"GET with more data flagged", "GET", "<active>", "<none>", true, "", GateAction::Admit},
         // Another site's post leaves the cookie out: the browser may still hold a live one.
         {"POST without a cookie", "POST", "<none>", "<none>", false, "login=root&password=x", GateAction::SeeRoot},
@@ -315,8 +322,9 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         if (c.action == GateAction::LoginPage && current_session != nullptr) {
             EXPECT_FALSE(current_session->active) << c.what;
         }
+        if (c.action == GateAction::Wait) EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
         if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
-            c.action == GateAction::RedirectWithCookie) {
+            c.action == GateAction::RedirectWithCookie || c.action == GateAction::WaitProven) {
             EXPECT_TRUE(current_session->active) << c.what;
         }
         EXPECT_EQ(secret.empty(), c.action == GateAction::SecretLogin) << c.what;
