@@ -434,7 +434,7 @@ constexpr size_t kDropsOnExhaustion = 8;
 bool drop_oldest_idle(worker* w) {
     size_t dropped = 0;
     for (; dropped < kDropsOnExhaustion; ++dropped) {
-        claim* still = w->arb.stillest_anonymous();
+        claim* still = w->arb.descriptor_for();
         if (still == nullptr) break;
         connection* c = connection_of(still);
         try {

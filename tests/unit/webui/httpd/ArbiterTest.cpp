@@ -272,6 +272,14 @@ TEST(Arbiter, WhatAClientHasBegunKeepsItsPlace) {
          "",
          false,
          "owner form"},
+        {"but from one moving first, however much older the milestone of the one worked on",
+         {form,
+          {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20},
+          {"moving", "big", SHOWN, 50, kShielded, 1 << 20}},
+         "moving",
+         "",
+         false,
+         "owner form"},
     };
     for (const Case& c : cases) expect_chosen(c);
 }
@@ -379,6 +387,45 @@ TEST(Arbiter, AHandshakeBegunKeepsItsPlaceAgainstANewcomerAndOnlyTheOwnersTakesI
         const Case asked{c.what, c.conns, c.for_a_newcomer, c.network, true};
         EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.for_a_newcomer);
         EXPECT_EQ(name_of(arb.place_for_owner(kNow)), c.for_the_owner);
+        for (claim& x : claims) arb.leave(&x);
+    }
+}
+
+// Out of descriptors, the newcomers wait in the backlog: the one that gives its descriptor up is
+// the one that would give its place to a newcomer by age, and none that shows something or has begun.
+TEST(Arbiter, DescriptorsGoToTheStillestAnonymousOneAsANewcomersPlaceWould) {
+    struct Out {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* expected;  // "" none
+    };
+    const Conn owner_idle{"owner idle", "home", IDLE, 1, 0, 0, true};
+    const Out cases[] = {
+        {"the one still for the longest, kept alive or silent alike",
+         {{"silent", "a", SILENT, 20}, {"kept", "b", IDLE, 10}, {"head", "c", SILENT, 30}},
+         "kept"},
+        {"its mirror: a silent one older than a kept one",
+         {{"silent", "a", SILENT, 5}, {"kept", "b", IDLE, 10}},
+         "silent"},
+        {"a handshake begun never, nor a kept-alive one that asked since it began",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 20}},
+         ""},
+        {"its mirror: one kept alive since before it goes",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 5}},
+         "kept"},
+        {"nothing that shows something, however stalled",
+         {{"stalled", "a", SHOWN, 1}, {"moving", "b", SHOWN, 2, kShielded}},
+         ""},
+        {"the owner's never, though it is the stillest", {owner_idle, {"silent", "a", SILENT, 50}}, "silent"},
+        {"its mirror: with only the owner's left, none", {owner_idle}, ""},
+        {"one just taken in is passed over", {{"fresh", "a", SILENT, 1, 0, 0, false, true}}, ""},
+    };
+    for (const Out& c : cases) {
+        SCOPED_TRACE(c.what);
+        arbiter arb;
+        std::list<claim> claims;
+        chosen_for({c.what, c.conns, ""}, arb, claims);
+        EXPECT_EQ(name_of(arb.descriptor_for()), c.expected);
         for (claim& x : claims) arb.leave(&x);
     }
 }
