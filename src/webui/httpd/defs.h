@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "webui/httpd/arbiter.h"
+#include "webui/httpd/html_escape.h"
 #include "webui/httpd/io.h"
 #include "webui/httpd/shttpd.h"
 
@@ -500,7 +501,6 @@ int make_socket_pair(int sp[2]);
 
 // Text helpers.
 int url_decode(const char* src, int src_len, char* dst, int dst_len);
-std::string html_escape(std::string_view text);
 std::string url_encode_path(std::string_view path);
 // The length of the head at the start of buf with its empty line, -1 when a byte no head may hold
 // comes before its end, 0 when it has no end yet.

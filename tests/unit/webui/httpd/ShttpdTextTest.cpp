@@ -275,8 +275,7 @@ TEST(ShttpdText, MimeTypesComeFromTheOptionThenTheTable) {
     EXPECT_FALSE(has_extension("cgi", "cgi"));
 }
 
-TEST(ShttpdText, EscapingForListingsAndLogs) {
-    EXPECT_EQ(html_escape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+TEST(ShttpdText, EncodingForListingsAndMaskingForLogs) {
     EXPECT_EQ(url_encode_path("/dir x/\r\n<b>%"), "/dir%20x/%0D%0A%3Cb%3E%25");
     EXPECT_EQ(masked_request_line("GET /login?secret=abc&x=1 HTTP/1.1"), "GET /login?secret=***&x=*** HTTP/1.1");
     EXPECT_EQ(masked_request_line("GET /plain HTTP/1.1"), "GET /plain HTTP/1.1");

@@ -98,10 +98,10 @@ TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
          "[|none]\t<div class=\"msg-error\">Bad response from backend: the status attribute is missing.<br/>\n"
          "\t</div>\n"},
         {"warning without text", "GET", "<setwright status=\"ok\">\n  <warning/></setwright>",
-         "[|none]\t<div class=\"msg-error\">Text node not found in element &apos;warning&apos; (row:2 col:3)<br/>\n"
+         "[|none]\t<div class=\"msg-error\">Text node not found in element &#39;warning&#39; (row:2 col:3)<br/>\n"
          "\t</div>\n"},
         {"warning with two texts", "GET", "<setwright status=\"ok\"><warning>a<b/>c</warning></setwright>",
-         "[|none]\t<div class=\"msg-error\">There is not only text node in element &apos;warning&apos; (row:1 "
+         "[|none]\t<div class=\"msg-error\">There is not only text node in element &#39;warning&#39; (row:1 "
          "col:24)<br/>\n\t</div>\n"},
         {"warnings", "GET",
          "<setwright status=\"warning\"><warning>see https://h/x, now\nplease &lt;b&gt;</warning>"
@@ -205,7 +205,7 @@ TEST(PageFrame, ABackEndThatIsDownIsAnErrorOnThePage) {
     RawClient client(server.port());
     client.send("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
     const std::string reply = client.read_reply();
-    EXPECT_NE(reply.find("<div class=\"msg-error\">Can&apos;t connect to backend: "), std::string::npos) << reply;
+    EXPECT_NE(reply.find("<div class=\"msg-error\">Can&#39;t connect to backend: "), std::string::npos) << reply;
     EXPECT_EQ(get_current_page_url(), "/summary.html");
 }
 
