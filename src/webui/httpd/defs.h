@@ -333,6 +333,7 @@ private:
 };
 
 enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
+inline constexpr const char* kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 
 // What one request sets on its connection; a kept-alive connection starts its next request with
 // a fresh one, whole.
@@ -556,27 +557,15 @@ const char* status_reason(int status);
 // Range header against a file size: 0 none or ignored, 1 a satisfiable range, -1 unsatisfiable.
 int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
 
-// Connections.
-// What accept told of a client: its address and the port it came to.
-struct peer_info {
-    sockaddr_storage sa{};
-    socklen_t len = 0;
-    int local_port = 0;
-};
-// A client's socket joins the worker; without `accepted` (inetd) it is asked for what accept tells.
-void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, const peer_info* accepted = nullptr);
+// Connections (connection.cpp): a connection's turn, its end and its keep-alive.
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
 // Memory ran out while the connection was served: it ends, the server goes on.
 void end_out_of_memory(connection* c) noexcept;
-void send_error_reply(connection* c, int status, const char* reason);
-void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
 void stream_close(stream* s);
-void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
 const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
-
 bool connection_has_pending_work(const connection* c);
 // Reply bytes produced and not yet taken by the client.
 size_t unsent_reply(const connection* c);
@@ -584,22 +573,130 @@ size_t unsent_reply(const connection* c);
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);
 constexpr size_t kUnsentLowWater = 128 * 1024;
-// The TCP options of a client socket (set on the listener, whose accepted sockets inherit them).
-bool set_client_options(int sock);
 // The request's body is still coming in (or the rest of one that is being dropped).
 bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
+bool remote_wants_read(const connection* c);
+// The header lines of the parsed request, for for_each_header.
+inline std::string_view request_header_lines(const connection* c) {
+    return std::string_view(c->request).substr(std::min(c->headers_offset, c->request.size()));
+}
+
+// Request memory (request_memory.cpp).
+// A page gets the whole request body at once: a form body must fit.
+constexpr size_t kBodyBuffer = 1024 * 1024;
+// What the client's bytes may fill: a body a page's buffer, a head (and the pipelined requests
+// after it) the head limit.
+size_t remote_capacity(const connection* c);
+// Room for reading from the client, growing the buffer while the head needs it; false when there
+// is none now (the head waits for memory, is beyond its limit, or gave way and ended).
+bool ensure_remote_space(connection* c);
+// A connection kept for its next request keeps only the room that request's bytes take.
+bool fit_kept_buffer(connection* c);
+bool ensure_local_space(connection* c, size_t size);
+bool take_page_room(connection* c);
+void give_back_page_room(connection* c);
+void release_local(connection* c);
+void release_body_charge(connection* c);
+// The head moves from the buffer to its copy, charged once; false when the request gave way.
+bool settle_head_charge(connection* c);
+// Once its reply is made, a large head keeps only what the access log and the keep-alive need.
+void keep_head_summary(connection* c);
+// The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
+// itself when no other may give it up.
+connection* memory_victim(connection* asking);
+// The waiting heads that the budget has room for now read again, in the order they came.
+void wake_memory_waiters(worker* w);
+
+// Request heads (request_head.cpp).
+// The head in the buffer is refused, or parsed and its request started; true when a page has
+// just been given the request (it runs at once).
+bool read_request_head(connection* c);
+// The bytes waiting in a plain socket show the head to be beyond its limit.
+bool head_beyond_limit(connection* c);
+
+// Dispatch (dispatch.cpp): a parsed request goes to whatever produces its reply.
+void start_request(connection* c);
+
+// Replies and the page interface (reply.cpp).
+void send_error_reply(connection* c, int status, const char* reason);
+void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
+void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
+// The pending work of the page goes with its request.
+void release_pending(connection* c);
+// A suspended page whose wait has run out is called to answer by itself, once.
+bool end_pending_wait(connection* c);
+// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
+// and "Connection: close" when the connection ends after it.
+std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
+// The request ends its connection: HTTP/1.0, or "Connection: close".
+bool asked_to_close(const connection* c);
+
+// Time limits (timers.cpp).
 // When the connection's time limit runs out, by what it is doing now.
 int64_t deadline_of(const connection* c);
 // Renews the body's and the reply's windows by the bytes that moved since they began.
 void note_progress(connection* c);
 // A request begins on the connection: its limits run from now.
 void begin_request(connection* c);
-bool remote_wants_read(const connection* c);
-// The header lines of the parsed request, for for_each_header.
-inline std::string_view request_header_lines(const connection* c) {
-    return std::string_view(c->request).substr(std::min(c->headers_offset, c->request.size()));
-}
+// The client is too slow: a request under way gets 408, an idle kept-alive connection just ends.
+void handle_timeout(connection* c);
+std::list<connection*>* phase_list(worker* w, connection::Phase phase);
+// Moves the connection to the list of the phase it is in now and to its place there by its time
+// limit, and tells the arbiter what it is doing.
+void refile(worker* w, connection* c);
+// Milliseconds until the worker has something to do without any event.
+int64_t worker_wait_ms(const worker* w, int64_t now);
+
+// Accepting and places (accept.cpp).
+// Clients taken from a listener's backlog in one pass at most: a quarter of the backlog.
+constexpr size_t kAcceptsPerPass = 256;
+// What accept told of a client: its address and the port it came to.
+struct peer_info {
+    sockaddr_storage sa{};
+    socklen_t len = 0;
+    int local_port = 0;
+};
+void accept_clients(shttpd_ctx* ctx, listener& l);
+// A client's socket joins the worker; without `accepted` (inetd) it is asked for what accept tells.
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, const peer_info* accepted = nullptr);
+// The TCP options of a client socket (set on the listener, whose accepted sockets inherit them).
+bool set_client_options(int sock);
+void set_listeners_watched(shttpd_ctx* ctx, bool on);
+// Connections the server takes at most: the configured cap, kept below the descriptor limit.
+size_t connection_cap(const shttpd_ctx* ctx);
+// Gives back what admission counted for a connection: its TLS handshake, and its place.
+void uncount(shttpd_ctx* ctx, bool handshake, bool place);
+// The connection as the arbiter sees it now.
+void sync_claim(worker* w, connection* c);
+// A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
+// when none gives way.
+bool settle_probation(connection* c, bool owner);
+// The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
+std::string address_key_of(const sockaddr_storage& sa);
+
+// The channels to a client (client_channels.cpp).
+// Decrypted bytes wait inside TLS, which the socket no longer reports.
+bool ssl_pending(const connection* c);
+// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and what the
+// client has begun keeps its place.
+int client_hello_arrived(SSL* ssl, int* alert, void* arg);
+// The certificate callback: reached only by a handshake that is not resumed, whose costly step
+// waits for its turn (and which, beyond the cap, takes a place first or is refused).
+int certificate_wanted(SSL* ssl, void* arg);
+// The ticket callback: every session ticket carries its connection's lineage.
+int ticket_made(SSL* ssl, void* arg);
+
+// The owner's proofs (proofs.cpp).
+// The connection proved its client the owner: it and its address rank above every anonymous one.
+// With `proof` (what it rests on, see proof_table), so does the browser's next handshake that
+// resumes this connection's TLS session, while the proof stands.
+void owner_proven(connection* c, std::string_view proof = {});
+// The connection's TLS session lineage: the one it resumed, else one of its own.
+uint64_t lineage_of(connection* c);
+// The proof bound to a lineage, when there is one and its check holds now.
+std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
+void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
 
 // Dispatch to the file system, CGI, SSI and authorisation.
 void handle_file_request(connection* c, std::string path, const std::string& base);
@@ -627,7 +724,7 @@ void configuration_page(shttpd_request* arg);
 int edit_password_file(const char* file, const char* realm, const char* user, const char* password);
 std::string config_form_token(shttpd_ctx* ctx);
 
-// Serve loop and workers.
+// The serve pass and workers (serve.cpp, workers in shttpd.cpp).
 void worker_pass(worker* w, int milliseconds);
 worker* add_worker(shttpd_ctx* ctx, bool threaded);
 // Before a worker leaves the context.
@@ -635,6 +732,12 @@ void remove_worker(worker* w);
 // A new connection joins its worker (idle, watched); an ended one leaves it.
 void attach_connection(worker* w, connection* c);
 void retire_connection(connection* c);
+// One connection's turn in a pass, with the events it had.
+void run_connection(worker* w, connection* c);
+// What ended during a pass is freed at its end.
+void flush_graveyard(worker* w);
+// The descriptors' events as the connection now needs them.
+void sync_watches(worker* w, connection* c);
 // Before a watched descriptor of the stream is closed.
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
@@ -643,40 +746,6 @@ void unwatch_listener(shttpd_ctx* ctx, int sock);
 // go back to the system (at most once a second, when buffers or connections have fallen well below
 // their peak since the last time, or more is kept than buffers use).
 void give_back_memory(shttpd_ctx* ctx);
-// Connections the server takes at most: the configured cap, kept below the descriptor limit.
-size_t connection_cap(const shttpd_ctx* ctx);
-// The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
-// itself when no other may give it up.
-connection* memory_victim(connection* asking);
-// The waiting heads that the budget has room for now read again, in the order they came.
-void wake_memory_waiters(worker* w);
-// The connection proved its client the owner: it and its address rank above every anonymous one.
-// With `proof` (what it rests on, see proof_table), so does the browser's next handshake that
-// resumes this connection's TLS session, while the proof stands.
-void owner_proven(connection* c, std::string_view proof = {});
-// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and what the
-// client has begun keeps its place.
-int client_hello_arrived(SSL* ssl, int* alert, void* arg);
-// The certificate callback: reached only by a handshake that is not resumed, whose costly step
-// waits for its turn (and which, beyond the cap, takes a place first or is refused).
-int certificate_wanted(SSL* ssl, void* arg);
-// The ticket callback: every session ticket carries its connection's lineage.
-int ticket_made(SSL* ssl, void* arg);
-// A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
-// when none gives way.
-bool settle_probation(connection* c, bool owner);
-// The connection's TLS session lineage: the one it resumed, else one of its own.
-uint64_t lineage_of(connection* c);
-// The proof bound to a lineage, when there is one and its check holds now.
-std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
-void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
-// The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
-std::string address_key_of(const sockaddr_storage& sa);
-// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
-// and "Connection: close" when the connection ends after it.
-std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
-// The request ends its connection: HTTP/1.0, or "Connection: close".
-bool asked_to_close(const connection* c);
 
 extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
 

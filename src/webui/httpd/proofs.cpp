@@ -65,4 +65,34 @@ std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage) {
     return std::nullopt;
 }
 
+void owner_proven(connection* c, std::string_view proof) {
+    worker* w = c->owner;
+    // Only this connection proved the owner: others of its address prove nothing by it.
+    try {
+        w->arb.owner_proven(c->address_key, w->now_ms);
+    } catch (const std::bad_alloc&) {
+        // The address is not remembered: its next connections are only not read first.
+    }
+    w->arb.make_owner(&c->place);
+    // Its TLS session lineage carries the proof to the browser's next handshakes.
+    if (!proof.empty() && c->rem.cls == &io_ssl && c->rem.chan.ssl != nullptr) bind_proof(c->ctx, lineage_of(c), proof);
+}
+
 }  // namespace httpd
+
+using namespace httpd;
+
+void shttpd_owner_proven(shttpd_request* arg, std::string_view proof) {
+    if (arg == nullptr || arg->conn == nullptr) return;
+    try {
+        owner_proven(static_cast<connection*>(arg->conn), proof);
+    } catch (const std::bad_alloc&) {
+        // The proof is not carried to the browser's next handshakes; this connection ranks as the owner's.
+    }
+}
+
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data) {
+    std::lock_guard<std::mutex> lock(ctx->proofs.lock);
+    ctx->proofs.check = check;
+    ctx->proofs.check_data = data;
+}
