@@ -45,11 +45,11 @@
 //    way itself):
 //     1. any anonymous still one, then stalled one;
 //     2. the owner's own still one, then stalled one; its moving forms never;
-//     3. from the anonymous network holding the most: a stalled, moving, then worked-on one.
+//     3. from the anonymous network holding the most memory: a stalled, moving, then worked-on one.
 //  - Memory for an anonymous request:
 //     1. any anonymous still one, then stalled one;
-//     2. from the network holding the most, when it is not its own and its own holds less: a
-//        stalled, then moving one; a request worked on never;
+//     2. from the network holding the most memory, when it is not its own and its own holds less:
+//        a stalled, then moving one; a request worked on never;
 //     3. from its own network: a stalled, then moving one.
 //    (A head not yet whole of a connection that proved nothing asks for no memory but the budget's
 //    free room: it waits for that, as a newcomer waits for a place.)
