@@ -49,9 +49,13 @@ void gated_page(shttpd_request* arg) {
 }
 
 // A form page that takes a large form (up to 1 MiB, as the settings pages do): it answers once the
-// whole body is in.
+// whole body is in. While it comes, the gate reads its cookie as theirs does: the logged-in owner's
+// form takes its memory as the owner's.
 void form_page(shttpd_request* arg) {
-    if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) return;
+    if ((arg->flags & SHTTPD_MORE_POST_DATA) != 0) {
+        session_gate(arg);
+        return;
+    }
     shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok");
     arg->in_consumed = arg->in_len;
     arg->flags |= SHTTPD_END_OF_OUTPUT;
@@ -94,6 +98,7 @@ int main(int argc, char* argv[]) {
     shttpd_add_page(ctx, "/form.html", form_page, nullptr, 1 << 20);
     shttpd_add_page(ctx, "/", root_page, nullptr);
     webui::register_static_resources(ctx);
+    check_owner_proofs_by_sessions(ctx);
     keep_web_secret();
     // Without a terminal the one-time address goes to a file: only to the bench's own, never to
     // root's, so without one given no address is offered.

@@ -1,6 +1,7 @@
 // The request head pipeline: bytes from a client through head parsing, header reading and the
 // dispatch to a page or the (rootless) file system. Every reply is a well-formed status line,
-// and nothing a client sends can put a CR or LF into a Location header.
+// nothing a client sends can put a CR or LF into a Location header, and a head read in pieces is
+// read as it is whole.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +21,21 @@ void page(shttpd_request* arg) {
 
 }  // namespace
 
+// The head read as its bytes come, in three pieces split where the input says, gives what it gives
+// read whole.
+void check_head_reader(const char* data, size_t size) {
+    const long whole = httpd::header_block_length(data, size);
+    const size_t first = size > 0 ? static_cast<unsigned char>(data[0]) % (size + 1) : 0;
+    const size_t second = first + (size - first) / 2;
+    httpd::head_reader pieces;
+    long got = pieces.read(data, first);
+    if (got == 0) got = pieces.more(data + first, second - first);
+    if (got == 0) got = pieces.read(data, size);
+    if (got != whole || pieces.read(data, size) != whole) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    check_head_reader(reinterpret_cast<const char*>(data), size);
     static shttpd_ctx* ctx = [] {
         shttpd_ctx* made = shttpd_fuzz::quiet_context();
         shttpd_add_page(made, "/summary.html", page, nullptr);

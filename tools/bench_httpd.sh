@@ -22,8 +22,12 @@
 # failed beside each and the server's CPU (SETWRIGHT_BENCH_THIN_SIZE connections, 4,000, for
 # SETWRIGHT_BENCH_THIN_SECONDS, 20); a ClientHello-and-reset flood from the owner's /24 (from
 # SETWRIGHT_BENCH_FLOOD_PROCESSES processes, 6) with the accept queue watched; and keep-alive
-# HTTPS rates with 1, 8 and 32 connections. SETWRIGHT_BENCH_PART=crowd, memory, bodies, rates,
-# thin (with the flood and the keep-alive rates) or flood runs only that part.
+# HTTPS rates with 1, 8 and 32 connections. Heads and bodies: the clients beside unfinished heads
+# over TLS and plain, slow readers, heads over the limit, forged cookies and a descriptor limit cut
+# to 1,200; the owner's forms on new connections beside dripping bodies; and the login page's three
+# connections beside a trickling kept-alive crowd. SETWRIGHT_BENCH_PART=crowd, memory, bodies,
+# rates, thin (with the flood and the keep-alive rates), flood, served (the clients beside crowds),
+# hellos (those beside the held ClientHello crowds alone) or heads runs only that part.
 # Writes only into build-bench and a private temporary directory (and, for the IPv6 crowds, a
 # local route of fd00:1::/32 on the loopback, taken away at exit); every server it starts is
 # stopped by its process id at exit.
@@ -500,6 +504,15 @@ cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 cpu_percent() {
     awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v ms="$2" 'BEGIN { printf "%.0f", t / hz / (ms / 1000) * 100 }'
 }
+# The owner logged in once, by the one-time secret: every row after uses its session (a server
+# without sessions, nginx, serves the same pages alike).
+owner_cookie=
+owner_login() {
+    [ -n "$owner_cookie" ] && return 0
+    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
+        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
+    [ -n "$owner_cookie" ] || { echo "bench: the owner could not log in" >&2; exit 1; }
+}
 # thin_row <name> <tls|plain owner> <owner's form bytes, or 0> <tls|plain load> <mode> <base>
 # [load arguments after SECONDS...]
 thin_row() {
@@ -517,7 +530,7 @@ thin_row() {
         began=$(date +%s%N)
         start_load LOAD python3 "$crowd_py" "$mode" "$lport" "$thin_size" 1 "$base" $((thin_seconds + 60)) "$@"
         read -r opened <&"$LOAD_out" || opened=0
-        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$secret" "$form")
+        served=$(python3 "$crowd_py" owner_served "$pport" "$kind" "$thin_seconds" "$owner_cookie" "$form")
         after=$(cpu_of "$spid")
         took_ms=$((($(date +%s%N) - began) / 1000000))
         stop_load LOAD again
@@ -530,6 +543,7 @@ thin_row() {
 thin_crowds() {
     ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
     thin_setup
+    owner_login
     echo "thin crowds, $thin_size connections each from a network of its own, the owner beside them for $thin_seconds s:"
     printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
         "p50 ms" "CPU %"
@@ -548,6 +562,7 @@ thin_crowds() {
 # sampled every 0.1 s): its deepest and the share of samples within a sixteenth of its size.
 reset_flood() {
     local processes=${SETWRIGHT_BENCH_FLOOD_PROCESSES:-6} server port spid before after served sent k_ok k_fail f_ok f_fail f_p50
+    owner_login
     printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s %14s\n' shape server flood "kept ok" failed "fresh ok" failed \
         "p50 ms" "CPU %" "queue max/full"
     for server in shttpd nginx; do
@@ -569,7 +584,7 @@ reset_flood() {
         ) &
         local sampler=$!
         before=$(cpu_of "$spid")
-        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$secret" 0)
+        served=$(python3 "$crowd_py" owner_served "$port" tls "$thin_seconds" "$owner_cookie" 0)
         after=$(cpu_of "$spid")
         touch "$work/queue.stop"
         wait "$sampler" || true
@@ -598,7 +613,9 @@ keepalive_rates() {
 }
 
 # The clients that every crowd must leave served (tools/crowd_load.py clients), each over HTTP and
-# HTTPS at once, beside crowds on the owner's own ground and above the cap, for
+# HTTPS at once (over HTTPS each browser resumes the TLS session of its last connection), beside
+# crowds on the owner's own ground and above the cap (4,400 held ClientHellos over /24s, /48s and
+# from the owner's own address among them), for
 # SETWRIGHT_BENCH_SERVED_SECONDS (15): the logged-in owner kept alive and fresh, its second browser's
 # login flows and their password posts, a bystander, and an anonymous kept-alive browser; served/failed
 # each, and the server's CPU from the crowd's start to the clients' end. Each server in turn.
@@ -612,6 +629,11 @@ served_row() {
         spid=$(server_pid "$server")
         opened=
         i=0
+        # The browsers there before the crowd come first: their kept-alive connections, and the
+        # owner's TLS session that its new connections resume.
+        start_load CLIENTS python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" \
+            "$owner_cookie" "$(id -un)" "$owner" warm
+        read -r _ <&"$CLIENTS_out" || true
         # CPU from the crowd's start, as for the thin crowds: work that one server does as the crowd
         # comes, another as it answers it.
         before=$(cpu_of "$spid")
@@ -626,8 +648,8 @@ served_row() {
             read -r got <&"${!out_var}" || got=0
             opened="${opened:+$opened+}$got"
         done
-        out=$(python3 "$crowd_py" clients "${http[$server]}" "${https[$server]}" "$served_seconds" "$owner_cookie" \
-            "$(id -un)" "$owner")
+        echo go >&"$CLIENTS_in"
+        stop_load CLIENTS out
         after=$(cpu_of "$spid")
         took_ms=$((($(date +%s%N) - began) / 1000000))
         for ((i = 1; i <= $#; i++)); do stop_load "SERVED$i"; done
@@ -639,7 +661,7 @@ served_row() {
         printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s\n' "" "" https "${got_all[@]:6:6}"
     done
 }
-served_crowds() {
+served_setup() {
     ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
     thin_setup
     # nginx answers "/" from a file, as the server answers it with its login page.
@@ -647,14 +669,27 @@ served_crowds() {
     chmod 0644 "$work/www/index.html"
     # Logged in once, by the one-time secret: the session serves every row (a server without
     # sessions, nginx, serves the page alike).
-    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
-        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
-    [ -n "$owner_cookie" ] || { echo "bench: the owner could not log in" >&2; exit 1; }
+    owner_login
     echo "clients beside crowds for $served_seconds s, served/failed (owner: the logged-in owner; flows: the owner's"
     echo "second browser logging in; posts: its password posts; anon: an anonymous kept-alive browser):"
     printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
         posts bystander "anon ka" "CPU %" opened
     served_row "none (the same clients alone)" 127.0.0.1
+}
+# The held ClientHello crowds alone (SETWRIGHT_BENCH_PART=hellos).
+served_hellos() {
+    served_setup
+    [ "$thin_v6" != none ] &&
+        served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
+            "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
+served_crowds() {
+    served_setup
     served_row "owner's NAT: 4,400 silent, its address" 127.0.0.1 "http silent 4400 1 nat SECONDS"
     [ "$thin_v6" != none ] &&
         served_row "owner's /64: 4,400 silent from its LAN" fd00:1::1 "http silent 4400 1 lan6 SECONDS"
@@ -662,6 +697,11 @@ served_crowds() {
         served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
             "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
     served_row "1,500 held ClientHellos, /24s" 127.0.0.1 "https hello 1500 1 thin4 SECONDS"
+    # Above the cap: the owner's new HTTPS connections resume the TLS session of its last one.
+    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
     served_row "4,400 silent, /24s" 127.0.0.1 "http silent 4400 1 thin4 SECONDS"
     served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
         "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
@@ -669,10 +709,150 @@ served_crowds() {
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
 
+# Heads, bodies and keep-alive beside crowds, each server in turn with its CPU from the crowd's
+# start: unfinished heads over TLS and plain, the owner's forms on new connections beside dripping
+# bodies, the login page's three connections at once beside a trickling kept-alive crowd, and the
+# clients of served_row with the descriptor limit cut (a server of each started under it).
+# loads_row <name> <tls|plain> <load spec>: the login page's loads (tools/crowd_load.py pageloads)
+# beside the load; the spec is "<http|https> <mode> <args after the port, SECONDS given by the row>".
+loads_row() {
+    local name=$1 kind=$2 spec=$3 server port lport spid before after began took_ms opened again out scheme mode rest
+    read -r scheme mode rest <<<"$spec"
+    for server in shttpd nginx; do
+        port=$([ "$kind" = tls ] && echo "${https[$server]}" || echo "${http[$server]}")
+        lport=$([ "$scheme" = https ] && echo "${https[$server]}" || echo "${http[$server]}")
+        spid=$(server_pid "$server")
+        before=$(cpu_of "$spid")
+        began=$(date +%s%N)
+        # shellcheck disable=SC2086
+        start_load LOAD python3 "$crowd_py" "$mode" "$lport" ${rest//SECONDS/$((thin_seconds + 60))}
+        read -r opened <&"$LOAD_out" || opened=0
+        out=$(python3 "$crowd_py" pageloads "$port" "$kind" "$thin_seconds")
+        after=$(cpu_of "$spid")
+        took_ms=$((($(date +%s%N) - began) / 1000000))
+        stop_load LOAD again
+        wait_connections_dropped "$lport"
+        read -r l_ok l_fail l_p50 <<<"$out"
+        printf '%-44s %-7s %11s %8s %8s %8s %6s\n' "$name" "$server" "$opened/$again" "$l_ok" "$l_fail" "$l_p50" \
+            "$(cpu_percent $((after - before)) "$took_ms")"
+    done
+}
+# The clients of served_row beside a crowd, each server started anew for it under a descriptor
+# limit of $1 (nginx with the same configuration on ports of its own).
+cut_limit_row() {
+    local cut=$1 name=$2 spec=$3 sh ss nh ns n12 csecret cut_pid ncut_pid
+    # Five ports held at once while they are chosen: never one twice.
+    read -r sh ss nh ns n12 < <(python3 -c '
+import socket
+held = [socket.socket() for _ in range(5)]
+for s in held:
+    s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
+    csecret=$(head -c 15 /dev/urandom | base64 | tr -dc a-z | head -c 20)
+    mkdir -p "$work/nginx-cut"
+    sed -e "s|$work/nginx|$work/nginx-cut|g" -e "s|:${http[nginx]};|:$nh;|g" -e "s|:${https[nginx]} ssl;|:$ns ssl;|g" \
+        -e "s|:${https12[nginx]} ssl;|:$n12 ssl;|g" "$work/nginx/nginx.conf" >"$work/nginx-cut/nginx.conf"
+    (
+        ulimit -n "$cut"
+        exec env WEB_SECRET="$csecret" "$server_bin" "$sh" "$ss" "$work/cert.pem" "$work/www/small.css" \
+            "$work/www/large.bin"
+    ) >"$work/cut.log" 2>&1 &
+    cut_pid=$!
+    pids+=("$cut_pid")
+    (
+        ulimit -n "$cut"
+        exec nginx -c "$work/nginx-cut/nginx.conf" -p "$work/nginx-cut"
+    ) 2>/dev/null &
+    ncut_pid=$!
+    pids+=("$ncut_pid")
+    for port in "$sh" "$ss" "$nh" "$ns"; do
+        # A server that cannot start under the limit is reported, and the run goes on.
+        if ! (wait_port "$port") 2>/dev/null; then
+            echo "$name: nothing listens on port $port under the limit; the server said: $(tail -c 300 "$work/cut.log")"
+            kill "$cut_pid" "$ncut_pid" 2>/dev/null || true
+            wait "$cut_pid" "$ncut_pid" 2>/dev/null || true
+            return 0
+        fi
+    done
+    local saved="${http[shttpd]} ${https[shttpd]} ${http[nginx]} ${https[nginx]} $shttpd_pid $nginx_pid $owner_cookie"
+    http[shttpd]=$sh https[shttpd]=$ss http[nginx]=$nh https[nginx]=$ns shttpd_pid=$cut_pid nginx_pid=$ncut_pid
+    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:$sh/gated.html?secret=$csecret" |
+        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
+    served_row "$name" 127.0.0.1 "$spec"
+    kill "$cut_pid" "$ncut_pid" 2>/dev/null || true
+    wait "$cut_pid" "$ncut_pid" 2>/dev/null || true
+    read -r 'http[shttpd]' 'https[shttpd]' 'http[nginx]' 'https[nginx]' shttpd_pid nginx_pid owner_cookie <<<"$saved"
+}
+heads_crowds() {
+    ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+    thin_setup
+    printf '<html>login</html>' >"$work/www/index.html"
+    chmod 0644 "$work/www/index.html"
+    # The owner logged in once, by the one-time secret; every row uses the session.
+    owner_login
+    local rows=${SETWRIGHT_BENCH_HEADS_ROWS:-served forms loads cut}
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+    [[ " $rows " == *" served "* ]] && heads_served
+    [[ " $rows " == *" forms "* ]] && heads_forms
+    [[ " $rows " == *" loads "* ]] && heads_loads
+    [[ " $rows " == *" cut "* ]] && heads_cut
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
+    echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
+}
+heads_served() {
+    echo "clients beside crowds of heads for $served_seconds s, served/failed (as served_crowds):"
+    printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
+        posts bystander "anon ka" "CPU %" opened
+    served_row "4,000 unfinished 60 KB heads over TLS, /24s" 127.0.0.1 "https tlsheads 4000 1 thin4 SECONDS 60000"
+    served_row "4,000 unfinished 60 KB heads, /24s" 127.0.0.1 "http heads 4000 1 thin4 SECONDS 60000"
+    served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
+        "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
+    served_row "72 KB heads over the limit, 1,000 /24s" 127.0.0.1 \
+        "http slowread 1000 1 thin4 SECONDS /js/prototype.js 1024 20 72000"
+    served_row "1,000 forged session cookies every 2 s" 127.0.0.1 "http forged 1000 thin4 SECONDS 2"
+}
+heads_cut() {
+    echo "clients beside an idle crowd, each server started under a descriptor limit of 1,200 (as served_crowds):"
+    printf '%-40s %-7s %-6s %9s %9s %9s %9s %9s %9s %6s %s\n' shape server scheme "owner ka" "owner new" flows \
+        posts bystander "anon ka" "CPU %" opened
+    cut_limit_row 1200 "descriptor limit 1,200: 4,400 idle, /24s" "http idle 4400 1 thin4 SECONDS"
+}
+heads_forms() {
+    echo "the logged-in owner's forms on new connections beside dripping bodies ($thin_seconds s; kept: its"
+    echo "kept-alive requests; fresh: its forms, each on a connection of its own):"
+    printf '%-34s %-7s %9s %8s %8s %8s %8s %8s %6s\n' shape server open/again "kept ok" failed "fresh ok" failed \
+        "p50 ms" "CPU %"
+    local crowd form
+    for crowd in "2000 16384" "3000 8192"; do
+        read -r n first <<<"$crowd"
+        for form in 102400 200000; do
+            thin_size=$n thin_row "$n dripping bodies, owner $((form / 1024)) KiB" plain "$form" plain bodies thin4 \
+                /form.html 262144 4200 9 "$first"
+        done
+    done
+}
+heads_loads() {
+    echo "the login page's three connections at once, every second, beside a crowd ($thin_seconds s):"
+    printf '%-44s %-7s %11s %8s %8s %8s %6s\n' shape server open/again "loads ok" failed "p50 ms" "CPU %"
+    loads_row "none (the loads alone)" plain "http idle 1 1 thin4 SECONDS"
+    loads_row "4,400 kept-alive trickling a byte each 2 s" plain "http trickle 4400 1 thin4 SECONDS 2"
+    loads_row "4,400 kept-alive trickling, over TLS" tls "http trickle 4400 1 thin4 SECONDS 2"
+}
+
 case "${SETWRIGHT_BENCH_PART:-all}" in
+heads)
+    trap 'thin_cleanup; cleanup' EXIT
+    heads_crowds
+    exit 0
+    ;;
 served)
     trap 'thin_cleanup; cleanup' EXIT
     served_crowds
+    exit 0
+    ;;
+hellos)
+    trap 'thin_cleanup; cleanup' EXIT
+    served_hellos
     exit 0
     ;;
 thin | flood)
@@ -999,3 +1179,4 @@ trap 'thin_cleanup; cleanup' EXIT
 thin_crowds
 reset_flood
 keepalive_rates
+heads_crowds

@@ -14,6 +14,18 @@
       the server closes them.
   idle PORT ADDRESSES PER BASE SECONDS
       Connections that make one request and then stay open, idle, opened again when closed.
+  heads PORT ADDRESSES PER BASE SECONDS SIZE
+      Connections that send SIZE bytes of a request head without its end and then hold, opened
+      again as the server closes them.
+  tlsheads PORT ADDRESSES PER BASE SECONDS SIZE
+      The same over TLS: each finishes its handshake, then sends SIZE bytes of an unfinished head.
+  trickle PORT ADDRESSES PER BASE SECONDS EVERY
+      Kept-alive connections: each makes a whole request, then sends its next request head a
+      byte every EVERY seconds, opened again (with a whole request first) as the server closes it.
+  pageloads PORT tls|plain SECONDS
+      A browser that has not logged in, from a network of its own, loading the login page every
+      second: "/", "/small.css" and "/js/prototype.js" on three connections opened at once. Prints
+      whole loads, failed loads and the whole loads' median time (ms).
   forged PORT ADDRESSES BASE SECONDS EVERY
       ADDRESSES connections kept alive, each asking for /gated.html every EVERY seconds with a
       session cookie of a new random id (forged, or stale), opened again when closed.
@@ -22,13 +34,15 @@
       ClientHello and reset the connection, again and again.
   owner_served PORT tls|plain SECONDS [SECRET [FORM]]
       The owner from 127.0.0.1: a kept-alive connection asking every 0.25 s and a fresh one every
-      0.5 s; prints kept-alive requests served and failed, fresh ones served and failed, and the
-      fresh ones' median time (ms). With SECRET, logged in by it, asking for /gated.html; with
-      FORM, each fresh connection posts a form of FORM bytes to /form.html instead.
-  bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY
-      ADDRESSES x PER posts to PATH of SIZE bytes each, CHUNK bytes every EVERY seconds; a post
-      whose body is all sent, or that the server ends, is followed at once by a new one on a new
-      connection.
+      0.5 s (over TLS each resumes the session of the last, as a browser does); prints kept-alive
+      requests served and failed, fresh ones served and failed, and the fresh ones' median time
+      (ms). With SECRET, logged in by it (or with the session cookie "sessionID=..." given
+      instead), asking for /gated.html; with FORM, each fresh connection posts a form of FORM bytes
+      to /form.html instead.
+  bodies PORT ADDRESSES PER BASE SECONDS PATH SIZE CHUNK EVERY [FIRST]
+      ADDRESSES x PER posts to PATH of SIZE bytes each, FIRST bytes (0) with the head, then CHUNK
+      bytes every EVERY seconds; a post whose body is all sent, or that the server ends, is
+      followed at once by a new one on a new connection.
   posters PORT THREADS SECONDS USER
       Login posts with a wrong password, each from another address; prints posted, answered (200)
       and refused (429, or 503 when the login queue is full or its wait ran out).
@@ -37,16 +51,20 @@
       (a handshake too over TLS), fetches PATH and closes. A refused or cut attempt is tried again
       at once, and counts in that client's time to its first page. Prints pages per second, p50,
       p99 and slowest time (ms), and the attempts that failed.
-  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE]
+  clients HTTP_PORT HTTPS_PORT SECONDS COOKIE USER [OWNER_SOURCE [warm]]
       The clients that a crowd must leave served, each over HTTP and over HTTPS at once: the
       owner from OWNER_SOURCE (127.0.0.1; an IPv6 one connects to ::1) with its session's COOKIE,
-      with a kept-alive connection asking every 0.5 s and a fresh one every second; the owner's
+      with a kept-alive connection asking every 0.5 s and a fresh one every second (over HTTPS its
+      new connections resume the TLS session of its last one, as a browser does); the owner's
       second browser before it logs in, from the same address, with a login flow every 2 s (the
       login page, a script and the login post of USER with a wrong password, each on a connection
       of its own); a bystander from a network of its own with a fresh connection every second;
       and an anonymous browser from another, kept alive, asking every 0.5 s. Prints for HTTP, then
       for HTTPS: owner kept-alive served and failed, owner fresh, login flows, their password
-      posts, bystander and anonymous kept-alive, served and failed each.
+      posts, bystander and anonymous kept-alive, served and failed each. With warm, the browsers
+      there before a crowd comes make their kept-alive connections first (the owner's HTTPS one
+      gives its browser the session to resume), "warm" is printed, and the clients start once a
+      line (or the end) comes on standard input.
   owner FILE PORT SECONDS
       Waits for a one-time login address in FILE (it may not exist yet), then logs in through it from 127.0.0.1 and
       fetches /gated.html with the session; prints the seconds from the address's appearance to
@@ -227,12 +245,12 @@ def slowread(port, addresses, per, base, seconds, path, window, every, head_size
     report(again)
 
 
-def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
+def bodies(port, addresses, per, base, seconds, path, size, chunk, every, first=0):
     head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-            "Content-Length: %d\r\n\r\n" % (path, size)).encode()
+            "Content-Length: %d\r\n\r\n" % (path, size)).encode() + b"x" * first
     piece = b"x" * chunk
     sources, conns, due = open_crowd(port, addresses, per, base, 0, head, every)
-    sent = [0] * len(sources)
+    sent = [first] * len(sources)
     end, again = time.time() + seconds, 0
     while time.time() < end and not stdin_closed():
         now = time.time()
@@ -250,7 +268,7 @@ def bodies(port, addresses, per, base, seconds, path, size, chunk, every):
                     pass
             if s is not None:
                 s.close()
-            sent[k] = 0
+            sent[k] = first
             again += reopen(conns, k, port, sources[k], 0, head)
         time.sleep(min(every, 0.1) / 2)
     report(again)
@@ -349,6 +367,164 @@ def resets(port, processes, seconds):
     report(sent.value)
 
 
+def open_each(count, open_one):
+    """COUNT connections made by OPEN_ONE(k) (None where it failed); reports how many opened."""
+    conns = [None] * count
+    for k in range(count):
+        try:
+            conns[k] = open_one(k)
+        except OSError:
+            pass
+    report(sum(c is not None for c in conns))
+    return conns
+
+
+def tls_heads(port, addresses, per, base, seconds, size):
+    """Connections to a TLS port that finish their handshake and send SIZE bytes of a request head
+    without its end, then hold; opened again as the server closes them."""
+    head = big_head("/small.css", size)[:-2]
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    sel = selectors.DefaultSelector()
+
+    def open_one(k):
+        s = connect(port, sources[k])
+        try:
+            s.setblocking(True)
+            s.settimeout(5)
+            t = CLIENT_TLS.wrap_socket(s)
+            t.sendall(head)
+            t.setblocking(False)
+        except (OSError, ValueError):
+            s.close()
+            raise OSError("no head")
+        sel.register(t, selectors.EVENT_READ, k)
+        return t
+
+    conns = open_each(len(sources), open_one)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        for key, _ in sel.select(0.1):
+            k, t = key.data, conns[key.data]
+            try:
+                t.recv(65536)  # a reply (408) or the end: the server is done with it
+            except ssl.SSLWantReadError:
+                continue  # what TLS sends of its own (session tickets)
+            except (OSError, ssl.SSLError):
+                pass
+            sel.unregister(t)
+            t.close()
+            conns[k] = None
+        budget = time.time() + 1
+        for k in range(len(conns)):
+            if conns[k] is None and time.time() < budget:
+                try:
+                    conns[k] = open_one(k)
+                    again += 1
+                except OSError:
+                    pass
+    report(again)
+
+
+def whole_reply(s, timeout=5):
+    """Reads one reply with a Content-Length from the blocking socket S; raises OSError when it
+    does not come whole."""
+    s.settimeout(timeout)
+    got = b""
+    while b"\r\n\r\n" not in got:
+        chunk = s.recv(65536)
+        if not chunk:
+            raise OSError("closed")
+        got += chunk
+    top, rest = got.split(b"\r\n\r\n", 1)
+    m = re.search(rb"(?i)\r\ncontent-length: *(\d+)", top)
+    if not top.startswith(b"HTTP/1.1 200") or not m:
+        raise OSError("no page")
+    while len(rest) < int(m.group(1)):
+        chunk = s.recv(65536)
+        if not chunk:
+            raise OSError("cut")
+        rest += chunk
+
+
+def trickle(port, addresses, per, base, seconds, every):
+    """Kept-alive connections that each make a whole request and then send their next request head
+    a byte every EVERY seconds; opened again (a whole request first) as the server closes them."""
+    request = b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    next_head = b"GET /small.css HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Trickle: "
+    sources = [address(base, a) for a in range(addresses) for _ in range(per)]
+    due = [time.time() + every * k / len(sources) for k in range(len(sources))]
+
+    def open_one(k):
+        s = connect(port, sources[k])
+        try:
+            s.setblocking(True)
+            s.sendall(request)
+            whole_reply(s)
+            s.sendall(next_head)
+            s.setblocking(False)
+        except OSError:
+            s.close()
+            raise
+        return s
+
+    conns = open_each(len(sources), open_one)
+    end, again = time.time() + seconds, 0
+    while time.time() < end and not stdin_closed():
+        now = time.time()
+        for k, s in enumerate(conns):
+            if due[k] > now or time.time() > now + 1:
+                continue
+            due[k] = now + every
+            if still_open(s, 65536):
+                try:
+                    s.send(b"t")
+                    continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    s.close()
+            try:
+                conns[k] = open_one(k)
+                again += 1
+            except OSError:
+                conns[k] = None
+        time.sleep(0.05)
+    report(again)
+
+
+def pageloads(port, kind, seconds):
+    """A browser that has not logged in, from a network of its own, loading the login page every
+    second on three connections opened at once; prints whole loads, failed loads and the whole
+    loads' median time (ms)."""
+    ctx = ssl.create_default_context()
+    ctx.check_hostname = False
+    ctx.verify_mode = ssl.CERT_NONE
+    end, whole, failed, times = time.time() + seconds, 0, 0, []
+    while time.time() < end:
+        began, results = time.time(), []
+
+        def one(path):
+            try:
+                fetch(port, kind == "tls", "127.88.0.2", path, ctx)
+                results.append(True)
+            except (OSError, ssl.SSLError):
+                results.append(False)
+
+        workers = [threading.Thread(target=one, args=(p,)) for p in ("/", "/small.css", "/js/prototype.js")]
+        for w in workers:
+            w.start()
+        for w in workers:
+            w.join()
+        if all(results):
+            whole += 1
+            times.append((time.time() - began) * 1000)
+        else:
+            failed += 1
+        time.sleep(max(0, began + 1 - time.time()))
+    times.sort()
+    report(whole, failed, "%.0f" % (times[len(times) // 2] if times else 0))
+
+
 def big_head(path, size):
     """A request head of about SIZE bytes in lines of 600-odd bytes each."""
     lines = ["GET %s HTTP/1.1" % path, "Host: 127.0.0.1"]
@@ -377,9 +553,11 @@ def owner_served(port, kind, seconds, secret="", form=0):
         if r.status != 200 or not r.read():
             raise OSError("no page")
 
+    held = [None]  # the TLS session of the owner's last connection
+
     def new_conn():
         if kind == "tls":
-            return http.client.HTTPSConnection("127.0.0.1", port, timeout=5, context=ctx)
+            return ResumingHTTPS("127.0.0.1", port, held, timeout=5, context=ctx)
         return http.client.HTTPConnection("127.0.0.1", port, timeout=5)
 
     def kept():
@@ -421,7 +599,10 @@ def owner_served(port, kind, seconds, secret="", form=0):
                     times.append((time.time() - began) * 1000)
             time.sleep(max(0, began + 0.5 - time.time()))
 
-    if secret:
+    if secret.startswith("sessionID="):
+        # A session logged in already (the secret works once).
+        path, headers = "/gated.html", {"Cookie": secret}
+    elif secret:
         path = "/gated.html"
         while time.time() < end and "Cookie" not in headers:
             c = new_conn()
@@ -444,13 +625,33 @@ def owner_served(port, kind, seconds, secret="", form=0):
     report(*counts, "%.0f" % (times[len(times) // 2] if times else 0))
 
 
+class ResumingHTTPS(http.client.HTTPSConnection):
+    """An HTTPS connection that resumes the TLS session in HELD[0] and leaves its own there once
+    a reply came, as a browser does with the tickets the server gave it."""
+
+    def __init__(self, host, port, held, **kw):
+        super().__init__(host, port, **kw)
+        self.held = held
+
+    def connect(self):
+        http.client.HTTPConnection.connect(self)
+        self.sock = self._context.wrap_socket(self.sock, server_hostname=self.host, session=self.held[0])
+
+    def getresponse(self):
+        r = super().getresponse()
+        if self.sock is not None:
+            self.held[0] = self.sock.session
+        return r
+
+
 CLIENT_TLS = ssl.create_default_context()
 CLIENT_TLS.check_hostname = False
 CLIENT_TLS.verify_mode = ssl.CERT_NONE
 
 
-def client_conn(port, tls, source, timeout):
-    """A connection from SOURCE, its handshake done over TLS; raises OSError."""
+def client_conn(port, tls, source, timeout, session=None):
+    """A connection from SOURCE, its handshake done over TLS (resuming SESSION when given); raises
+    OSError."""
     v6 = ":" in source
     s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_STREAM)
     try:
@@ -459,7 +660,7 @@ def client_conn(port, tls, source, timeout):
         s.bind((source, 0))
         s.settimeout(timeout)
         s.connect(("::1" if v6 else "127.0.0.1", port))
-        return CLIENT_TLS.wrap_socket(s) if tls else s
+        return CLIENT_TLS.wrap_socket(s, session=session) if tls else s
     except (OSError, ValueError):
         s.close()
         raise OSError("no connection")
@@ -494,8 +695,9 @@ def exchange(s, method, path, cookie="", body=b""):
     return int(lines[0].split()[1]), fields.get("set-cookie", "").split(";")[0], rest
 
 
-def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1"):
-    counts, lock, end = {}, threading.Lock(), time.time() + seconds
+def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1", warm=""):
+    counts, lock, end = {}, threading.Lock(), [0]
+    opened = {}  # kept-alive connections made before the measure, by client
 
     def served(path, body):
         # The logged-in owner's page, not the login page.
@@ -506,13 +708,25 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             pair = counts.setdefault(name, [0, 0])
             pair[0 if ok else 1] += 1
 
+    # The TLS session each client's browser resumes on its new connections.
+    sessions = {}
+
+    def connect(name, tls, source, timeout):
+        return client_conn(https_port if tls else http_port, tls, source, timeout, sessions.get(source) if tls else None)
+
+    def exchanged(c, tls, source, *args):
+        got = exchange(c, *args)
+        if tls:
+            sessions[source] = c.session
+        return got
+
     def kept(name, tls, source, path, cookie, every):
-        port, c = https_port if tls else http_port, None
-        while time.time() < end:
+        c = opened.pop(name, None)
+        while time.time() < end[0]:
             began = time.time()
             try:
-                c = c or client_conn(port, tls, source, 5)
-                status, _, body = exchange(c, "GET", path, cookie)
+                c = c or connect(name, tls, source, 5)
+                status, _, body = exchanged(c, tls, source, "GET", path, cookie)
                 ok = status == 200 and served(path, body)
             except OSError:
                 ok = False
@@ -523,13 +737,12 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             time.sleep(max(0, began + every - time.time()))
 
     def fresh(name, tls, source, path, cookie, every):
-        port = https_port if tls else http_port
-        while time.time() < end:
+        while time.time() < end[0]:
             began = time.time()
             try:
-                c = client_conn(port, tls, source, 5)
+                c = connect(name, tls, source, 5)
                 try:
-                    status, _, body = exchange(c, "GET", path, cookie)
+                    status, _, body = exchanged(c, tls, source, "GET", path, cookie)
                 finally:
                     c.close()
                 ok = status == 200 and served(path, body)
@@ -541,7 +754,7 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
     def flows(tls):
         port, scheme = (https_port, "https ") if tls else (http_port, "http ")
         form = ("login_locale=en_US&login=%s&password=not-the-password" % user).encode()
-        while time.time() < end:
+        while time.time() < end[0]:
             began, ok, session = time.time(), True, ""
             for method, path, body in (("GET", "/", b""), ("GET", "/js/prototype.js", b""), ("POST", "/", form)):
                 try:
@@ -562,6 +775,23 @@ def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.
             count(scheme + "flow", ok)
             time.sleep(max(0, began + 2 - time.time()))
 
+    if warm:
+        # The browsers that were there before the crowd came: the logged-in owner's (its HTTPS
+        # connection gives it the TLS session its new connections resume) and the anonymous one,
+        # each with its kept-alive connection.
+        for tls in (False, True):
+            scheme = "https" if tls else "http"
+            for name, source, path, with_cookie in (("owner kept", owner_source, "/gated.html", cookie),
+                                                    ("anonymous kept", "127.66.0.2", "/small.css", "")):
+                try:
+                    c = connect(name, tls, source, 5)
+                    exchanged(c, tls, source, "GET", path, with_cookie)
+                    opened[scheme + " " + name] = c
+                except OSError:
+                    pass
+        report("warm")
+        sys.stdin.readline()
+    end[0] = time.time() + seconds
     workers = []
     for tls in (False, True):
         scheme = "https" if tls else "http"
@@ -721,7 +951,16 @@ def main():
     elif mode == "slowread":
         slowread(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), float(a[9]), *map(int, a[10:11]))
     elif mode == "bodies":
-        bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]))
+        bodies(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), a[7], int(a[8]), int(a[9]), float(a[10]),
+               *map(int, a[11:12]))
+    elif mode == "heads":
+        held(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), big_head("/small.css", int(a[7]))[:-2])
+    elif mode == "tlsheads":
+        tls_heads(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), int(a[7]))
+    elif mode == "trickle":
+        trickle(int(a[2]), int(a[3]), int(a[4]), a[5], float(a[6]), float(a[7]))
+    elif mode == "pageloads":
+        pageloads(int(a[2]), a[3], float(a[4]))
     elif mode == "posters":
         posters(int(a[2]), int(a[3]), float(a[4]), a[5])
     elif mode == "probe":
@@ -738,7 +977,7 @@ def main():
     elif mode == "forged":
         forged(int(a[2]), int(a[3]), a[4], float(a[5]), float(a[6]))
     elif mode == "clients":
-        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:8])
+        clients(int(a[2]), int(a[3]), float(a[4]), a[5], a[6], *a[7:9])
     elif mode == "owner":
         owner(a[2], int(a[3]), float(a[4]))
     else:

@@ -37,5 +37,17 @@ LAZY_FORWARD(ssl, SSL_ERROR_SSL, int, SSL_get_error, (const SSL* s, int ret_code
 LAZY_FORWARD(ssl, 0, int, SSL_set_ex_data, (SSL * s, int idx, void* data), (s, idx, data))
 LAZY_FORWARD(ssl, nullptr, void*, SSL_get_ex_data, (const SSL* s, int idx), (s, idx))
 LAZY_FORWARD_VOID(ssl, SSL_CTX_set_client_hello_cb, (SSL_CTX * c, SSL_client_hello_cb_fn cb, void* arg), (c, cb, arg))
+LAZY_FORWARD_VOID(ssl, SSL_CTX_set_cert_cb, (SSL_CTX * c, int (*cb)(SSL*, void*), void* arg), (c, cb, arg))
+LAZY_FORWARD(ssl, 0, int, SSL_CTX_set_session_ticket_cb,
+             (SSL_CTX * ctx, SSL_CTX_generate_session_ticket_fn gen_cb, SSL_CTX_decrypt_session_ticket_fn dec_cb,
+              void* arg),
+             (ctx, gen_cb, dec_cb, arg))
+LAZY_FORWARD(ssl, 0, int, SSL_SESSION_set1_ticket_appdata, (SSL_SESSION * ss, const void* data, size_t len),
+             (ss, data, len))
+LAZY_FORWARD(ssl, 0, int, SSL_SESSION_get0_ticket_appdata, (SSL_SESSION * ss, void** data, size_t* len),
+             (ss, data, len))
+LAZY_FORWARD(ssl, nullptr, SSL_SESSION*, SSL_get_session, (const SSL* s), (s))
+LAZY_FORWARD(ssl, 0, int, SSL_session_reused, (const SSL* s), (s))
+LAZY_FORWARD(ssl, 0, int, SSL_version, (const SSL* s), (s))
 
 }  // extern "C"

@@ -11,6 +11,9 @@ constexpr int64_t kMinHandshakeSliceUs = 4000;
 // An owner's address is remembered for as long as a session lives unused after its last proof.
 constexpr int64_t kOwnerAddressMs = 3600 * 1000;
 constexpr size_t kOwnerAddresses = 16;
+// The connections a browser opens to one host at once: a network holding no more is one browser
+// at work, not a crowd that takes more than its share.
+constexpr size_t kBrowserConnections = 6;
 
 }  // namespace
 
@@ -159,74 +162,164 @@ void arbiter::reorder(network_group* n, size_t old_places, uint64_t old_held) {
     }
 }
 
-claim* arbiter::stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders) {
-    const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
-    const auto first = [&](const std::list<claim*>& list) -> claim* {
-        for (claim* c : list)
-            if (eligible(c)) return c;
-        return nullptr;
-    };
-    // Kept alive or silent alike: only the time of its last byte counts.
-    claim* idle = first(lists[claim::IDLE]);
-    claim* silent = first(lists[claim::SILENT]);
-    if (idle == nullptr) return silent;
-    if (silent == nullptr) return idle;
-    return silent->since_ms < idle->since_ms ? silent : idle;
+// The tiers of each choice, tried in order: the first connection a row gives is the one that gives
+// way. Each row is one line of the policy in arbiter.h.
+namespace {
+
+using From = arbiter::From;
+using Still = arbiter::Still;
+using Shown = arbiter::Shown;
+using When = arbiter::When;
+
+// clang-format off
+
+// A place for a newcomer at the cap.
+constexpr arbiter::tier kPlaceForNewcomer[] = {
+    // from             the still ones, by their last byte   then of those showing   when
+    {From::ANONYMOUS,   Still::SILENT_OR_KEPT_BEFORE_BEGUN,   Shown::NONE,            When::ALWAYS},
+    {From::MOST_PLACES, Still::NONE,                          Shown::UP_TO_MOVING,    When::BEYOND_A_BROWSER},
+    {From::OWN_NETWORK, Still::NONE,                          Shown::STALLED,         When::SPOKE},
+    {From::OWNERS,      Still::SILENT_OR_KEPT,                Shown::NONE,            When::ALONE},
+};
+
+// A place for a newcomer that proved the owner before it held one (a resumed TLS session).
+constexpr arbiter::tier kPlaceForOwner[] = {
+    {From::ANONYMOUS,   Still::SILENT_KEPT_OR_BEGUN,          Shown::NONE,            When::ALWAYS},
+    {From::MOST_PLACES, Still::NONE,                          Shown::UP_TO_MOVING,    When::BEYOND_A_BROWSER},
+    {From::OWNERS,      Still::SILENT_OR_KEPT,                Shown::NONE,            When::ALWAYS},
+};
+
+// Descriptors ran out: newcomers wait in the backlog.
+constexpr arbiter::tier kDescriptorsOut[] = {
+    {From::ANONYMOUS,   Still::SILENT_OR_KEPT_BEFORE_BEGUN,   Shown::NONE,            When::ALWAYS},
+};
+
+// Memory for a request of the owner's (holders only, never the one asking).
+constexpr arbiter::tier kMemoryForOwner[] = {
+    {From::ANONYMOUS,   Still::SILENT_OR_KEPT,                Shown::STALLED,         When::ALWAYS},
+    {From::OWNERS,      Still::SILENT_OR_KEPT,                Shown::STALLED,         When::ALWAYS},
+    {From::MOST_MEMORY, Still::NONE,                          Shown::UP_TO_WORKED_ON, When::ALWAYS},
+};
+
+// Memory for an anonymous request (holders only, never the one asking).
+constexpr arbiter::tier kMemoryForAnonymous[] = {
+    {From::ANONYMOUS,   Still::SILENT_OR_KEPT,                Shown::STALLED,         When::ALWAYS},
+    {From::MOST_MEMORY, Still::NONE,                          Shown::UP_TO_MOVING,    When::ALWAYS},
+    {From::OWN_NETWORK, Still::NONE,                          Shown::UP_TO_MOVING,    When::ALWAYS},
+};
+
+// clang-format on
+
+}  // namespace
+
+arbiter::source arbiter::source_of(From from, const asker& a) const {
+    switch (from) {
+        case From::ANONYMOUS:
+            return {all_, anonymous_places()};
+        case From::OWNERS:
+            return {owners_.standing, owners_.places};
+        case From::OWN_NETWORK:
+            return a.network == nullptr ? source{} : source{a.network->standing, a.network->places};
+        case From::MOST_PLACES: {
+            if (by_places_.empty()) return {};
+            const network_group* top = std::get<2>(*by_places_.rbegin());
+            // Only for one under its share: it holds less than the top even once it has the place.
+            if (top == a.network || (a.network != nullptr && a.network->places + 2 > top->places)) return {};
+            return {top->standing, top->places};
+        }
+        case From::MOST_MEMORY: {
+            if (by_held_.empty()) return {};
+            const network_group* top = std::get<2>(*by_held_.rbegin());
+            if (top->held == 0) return {};
+            // One in a share takes from another network only while its own holds less.
+            if (a.network != nullptr && (top == a.network || a.network->held >= top->held)) return {};
+            return {top->standing, top->places};
+        }
+    }
+    return {};
 }
 
-claim* arbiter::first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
-                         int64_t now_ms, const claim* except, bool holders) {
-    if (claim* c = stillest(lists, except, holders)) return c;
-    if (highest < claim::SHOWN) return nullptr;
-    const auto eligible = [&](const claim* c) { return c != except && !c->fresh && (!holders || c->held > 0); };
-    for (claim* c : lists[claim::SHOWN])
-        if (eligible(c) && c->shielded_until_ms <= now_ms) return c;
-    if (!shielded_too) return nullptr;
-    for (claim* c : lists[claim::SHOWN])
-        if (eligible(c)) return c;
+int64_t arbiter::oldest_begun_ms() const {
+    for (const claim* c : all_[claim::BEGUN])
+        if (!c->fresh) return c->since_ms;
+    return INT64_MAX;
+}
+
+claim* arbiter::still_of(const std::list<claim*>* lists, Still still, const asker& a) const {
+    if (still == Still::NONE) return nullptr;
+    const auto first = [&](claim::Standing standing) -> claim* {
+        for (claim* c : lists[standing])
+            if (a.may_take(c)) return c;
+        return nullptr;
+    };
+    // Kept alive, silent or begun alike: only the time of its last byte counts (on a tie, in that
+    // order). The lists are ordered by it: the first that may go of each is its stillest.
+    claim* chosen = first(claim::IDLE);
+    if (chosen != nullptr && still == Still::SILENT_OR_KEPT_BEFORE_BEGUN && chosen->since_ms >= oldest_begun_ms())
+        chosen = nullptr;
+    const auto older = [&](claim* c) {
+        if (c != nullptr && (chosen == nullptr || c->since_ms < chosen->since_ms)) chosen = c;
+    };
+    older(first(claim::SILENT));
+    if (still == Still::SILENT_KEPT_OR_BEGUN) older(first(claim::BEGUN));
+    return chosen;
+}
+
+claim* arbiter::shown_of(const std::list<claim*>& shown, Shown reach, const asker& a, int64_t now_ms) {
+    // The stalled, then the moving, then those being worked on, each by its last milestone.
+    const auto first = [&](auto fits) -> claim* {
+        for (claim* c : shown)
+            if (a.may_take(c) && fits(c->shielded_until_ms)) return c;
+        return nullptr;
+    };
+    if (reach == Shown::NONE) return nullptr;
+    if (claim* c = first([&](int64_t until) { return until <= now_ms; })) return c;
+    if (reach == Shown::STALLED) return nullptr;
+    if (claim* c = first([&](int64_t until) { return until > now_ms && until != claim::kWorkedOn; })) return c;
+    if (reach == Shown::UP_TO_MOVING) return nullptr;
+    return first([](int64_t until) { return until == claim::kWorkedOn; });
+}
+
+template <size_t N>
+claim* arbiter::choose(const tier (&tiers)[N], const asker& a, int64_t now_ms) const {
+    for (const tier& t : tiers) {
+        if (t.when == When::SPOKE && !a.spoke) continue;
+        if (t.when == When::ALONE && (a.network != nullptr || anonymous_places() > 0)) continue;
+        const source from = source_of(t.from, a);
+        if (from.lists == nullptr) continue;
+        if (t.when == When::BEYOND_A_BROWSER && from.places <= kBrowserConnections) continue;
+        if (claim* c = still_of(from.lists, t.still, a)) return c;
+        if (claim* c = shown_of(from.lists[claim::SHOWN], t.shown, a, now_ms)) return c;
+    }
     return nullptr;
 }
 
-claim* arbiter::by_share(const std::string& network, bool spoke, int64_t now_ms) const {
+size_t arbiter::anonymous_places() const {
+    size_t count = 0;
+    for (const auto& list : all_) count += list.size();
+    return count;
+}
+
+const network_group* arbiter::group_of(const std::string& network) const {
     const auto found = networks_.find(network);
-    const network_group* mine = found == networks_.end() ? nullptr : found->second.get();
-    const size_t mine_places = mine == nullptr ? 0 : mine->places;
-    if (!by_places_.empty()) {
-        network_group* top = std::get<2>(*by_places_.rbegin());
-        // Under its share: it holds less than the top even once it has the place (or nothing at all).
-        if (top != mine && (mine_places == 0 || mine_places + 2 <= top->places))
-            return first_of(top->standing, claim::SHOWN, true, now_ms, nullptr, false);
-    }
-    if (mine == nullptr) return nullptr;
-    // At its share: only what ranks below the newcomer, which has shown nothing yet either.
-    return first_of(mine->standing, spoke ? claim::SHOWN : claim::SILENT, false, now_ms, nullptr, false);
+    return found == networks_.end() ? nullptr : found->second.get();
 }
 
 claim* arbiter::place_for(const std::string& network, bool spoke, int64_t now_ms) const {
-    // The one that has done nothing for the longest anywhere: never one that shows something while
-    // such is left. The fresh are the youngest, at the back: only they are passed over.
-    if (claim* c = stillest(all_, nullptr, false)) return c;
-    if (claim* c = by_share(network, spoke, now_ms)) return c;
-    // The owner's go last: its longest still one, only for a network that holds no place at all.
-    return places(network) == 0 ? stillest(owners_.standing, nullptr, false) : nullptr;
+    return choose(kPlaceForNewcomer, {group_of(network), nullptr, spoke, false}, now_ms);
 }
 
+claim* arbiter::place_for_owner(int64_t now_ms) const {
+    // As a newcomer of a network that holds nothing: under its share of every network.
+    return choose(kPlaceForOwner, {nullptr, nullptr, true, false}, now_ms);
+}
+
+claim* arbiter::descriptor_for() const { return choose(kDescriptorsOut, {nullptr, nullptr, false, false}, 0); }
+
 claim* arbiter::memory_for(const claim* asking, int64_t now_ms) const {
-    // The one that has done nothing for the longest, then a stalled holder, anywhere, before any
-    // that is moving.
-    if (claim* c = first_of(all_, claim::SHOWN, false, now_ms, asking, true)) return c;
-    const network_group* own = asking->network;
-    const network_group* top = by_held_.empty() ? nullptr : std::get<2>(*by_held_.rbegin());
-    if (own == &owners_) {
-        // The owner's own that are not moving, then the anonymous network holding the most; the
-        // owner's moving forms never: the one asking gives way itself.
-        if (claim* c = first_of(owners_.standing, claim::SHOWN, false, now_ms, asking, true)) return c;
-        return top == nullptr || top->held == 0 ? nullptr
-                                                : first_of(top->standing, claim::SHOWN, true, now_ms, asking, true);
-    }
-    if (top != nullptr && top != own && top->held > 0 && (own == nullptr || own->held < top->held))
-        if (claim* c = first_of(top->standing, claim::SHOWN, true, now_ms, asking, true)) return c;
-    return own == nullptr ? nullptr : first_of(own->standing, claim::SHOWN, true, now_ms, asking, true);
+    // The owner's claims are in no share.
+    if (asking->network == &owners_) return choose(kMemoryForOwner, {nullptr, asking, false, true}, now_ms);
+    return choose(kMemoryForAnonymous, {asking->network, asking, false, true}, now_ms);
 }
 
 void arbiter::wait_turn(turn_ticket* t, const std::string& network) {

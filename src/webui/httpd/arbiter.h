@@ -1,32 +1,71 @@
-// The one arbiter over what the server is short of: connection places, request memory and the
-// turns of TLS handshakes. One stated policy for each, instead of counts that refuse a newcomer:
+// The one arbiter over what the server is short of: connection places, request memory, descriptors
+// and the turns of TLS handshakes. It knows connections only as claims: a policy without sockets,
+// tested by tables.
+//
+// Who a connection is:
 //  - The owner is a proof carried by a connection: one that itself brought a live session, a login
-//    or the one-time secret ranks as the owner's and goes last. An address proves nothing (a NAT
-//    or a LAN shares it): every other connection is anonymous, whatever address it comes from.
-//  - One drain rule: when places or memory run out, the anonymous connection that has done nothing
-//    for the longest goes first, anywhere: kept alive between requests, silent, or holding a whole
-//    ClientHello alike, by the time of its last byte (one taken in and not yet looked at is passed
-//    over, as its request may be in). No kind of connection outranks age.
-//  - Shares by network decide only among connections that show something. Clients are grouped by
-//    network (IPv4 /24, IPv6 /48, whose hosts each have a /64). A newcomer (or a request asking for
-//    memory) whose network holds less than the network holding the most takes from that one; one
-//    at or over its share takes only from its own network, and only what ranks below it. Among
+//    or the one-time secret, or resumed the TLS session of such a one while that proof's session
+//    lives. An address proves nothing (a NAT or a LAN shares it): every other connection is
+//    anonymous, whatever address it comes from. The owner's are in no network's share.
+//  - Clients are grouped by network: IPv4 /24, IPv6 /48 (whose hosts each have a /64). Among
 //    networks holding as much, the newest gives way: never an order of addresses in memory.
-//  - Progress is what the protocol did, never a byte: a whole request head, a body's or a reply's
-//    minimum bytes in a window, the end of a handshake. Within a network the one longest without a
-//    milestone goes first; a reply in flight, a body coming at its minimum rate and a request being
-//    worked on go last.
-//  - Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in,
-//    in the order their connections came, and the networks take turns one at a time in the order
-//    they came to the front, so a network's crowd waits behind itself and never pushes a newcomer
-//    of another network behind it.
-//    Handshakes get at least as much of a pass as the work of established connections took in it,
-//    and all of a pass without such.
-// The arbiter keeps the connections in that order as they change, so a choice at a cap takes a
-// few steps rather than a walk over all of them. It knows connections only as claims: it is a
-// policy without sockets, tested by tables.
+//
+// What it is doing, its standing:
+//  - still: kept alive between requests, silent (nothing asked yet, or a handshake done and no
+//    request) or holding a head not yet whole, each by the time of its last byte: what came of a
+//    head proves nothing until it is whole. One taken in and not yet looked at is passed over (its
+//    request may be in).
+//  - begun: a TLS handshake whose ClientHello is in, waiting for its turn or signed and waiting
+//    for the client.
+//  - showing something, by its last milestone (what the protocol did, never a byte: a whole head,
+//    a body's or a reply's minimum bytes in a window, the end of a handshake): stalled, moving (a
+//    reply in flight, a body at its minimum rate) or worked on (its request at work in a page, a
+//    program or a file).
+//
+// Each choice is a table of tiers (arbiter.cpp) tried in order, one row per line below; within a
+// tier the still go first, by the age of their last byte, then those showing something in the order
+// stalled, moving, worked on, each by its last milestone. When no tier gives one, none gives way.
+//  - A place for a newcomer at the cap (else it is refused, as at nginx's cap):
+//     1. any anonymous still one, but a kept-alive one that asked since the oldest handshake begun:
+//        what a client has begun never ends for a newer arrival, which would wait behind it, nor
+//        does what asked after it;
+//     2. from the network holding the most places, when the newcomer's holds less even once it has
+//        the place and that one holds more than a browser opens at once: a stalled one, then a
+//        moving one; a request worked on never;
+//     3. when its first bytes are in: a stalled one of its own network;
+//     4. when its network holds nothing and no anonymous connection holds a place: the owner's
+//        still one. The owner's go last.
+//  - A place for a newcomer that proved the owner before it held one (a resumed TLS session):
+//     1. any anonymous still one or handshake begun, by its last byte: the owner outranks what an
+//        anonymous client has begun;
+//     2. as 2 above, its network holding nothing;
+//     3. the owner's own still one.
+//  - Descriptors out (newcomers wait in the backlog): 1 of a newcomer's place alone.
+//  - Memory for a request of the owner's (only holders, never the one asking, who otherwise gives
+//    way itself):
+//     1. any anonymous still one, then stalled one;
+//     2. the owner's own still one, then stalled one; its moving forms never;
+//     3. from the anonymous network holding the most memory: a stalled, moving, then worked-on one.
+//  - Memory for an anonymous request:
+//     1. any anonymous still one, then stalled one;
+//     2. from the network holding the most memory, when it is not its own and its own holds less:
+//        a stalled, then moving one; a request worked on never;
+//     3. from its own network: a stalled, then moving one.
+//    (A head not yet whole of a connection that proved nothing asks for no memory but the budget's
+//    free room: it waits for that, as a newcomer waits for a place.)
+//
+// Handshake turns by arrival: each network has a line of the handshakes whose ClientHello is in
+// and that need a signature (a resumed one needs none and waits for no turn), in the order their
+// connections came, and the networks take turns one at a time in the order they came to the front,
+// so a network's crowd waits behind itself and never pushes a newcomer of another network behind
+// it. Handshakes get at least as much of a pass as the work of established connections took in it,
+// and all of a pass without such.
+//
+// The arbiter keeps the connections in those orders as they change, so a choice at a cap takes a
+// few steps rather than a walk over all of them.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -46,9 +85,13 @@ struct network_group;
 struct claim {
     enum Standing : unsigned char {
         IDLE,    // kept alive between requests
-        SILENT,  // nothing asked: no milestone yet, a ClientHello held, or a handshake done and no request
+        SILENT,  // nothing asked: no milestone yet, a handshake done and no request, or a head not yet whole
         SHOWN,   // a milestone came
+        BEGUN,   // a TLS handshake whose ClientHello is in: its place is kept against newcomers
     };
+    static constexpr int kStandings = 4;
+    // A shield without end: its request is being worked on (a page, a program, a file).
+    static constexpr int64_t kWorkedOn = INT64_MAX;
     const void* who = nullptr;
     // This connection itself proved the owner: it goes last.
     bool owner = false;
@@ -70,7 +113,7 @@ struct network_group {
     uint64_t serial = 0;  // order of arrival: among networks holding as much, the newest gives way
     size_t places = 0;
     uint64_t held = 0;
-    std::list<claim*> standing[3];  // each ordered by since_ms
+    std::list<claim*> standing[claim::kStandings];  // each ordered by since_ms
 };
 
 struct turn_line;
@@ -107,9 +150,44 @@ public:
     void update(claim* c, claim::Standing standing, int64_t since_ms, int64_t shielded_until_ms);
     void hold(claim* c, uint64_t held);
 
+    // One row of a choice's table: whose connections, which still ones, how far among those that
+    // show something, and when the row applies.
+    enum class From : unsigned char {
+        ANONYMOUS,    // any anonymous connection
+        MOST_PLACES,  // the network holding the most places, for a newcomer under its share
+        MOST_MEMORY,  // the network holding the most memory (for one in a share: not its own, and
+                      // only while its own holds less)
+        OWN_NETWORK,  // the newcomer's or the one asking's own network
+        OWNERS,       // the owner's
+    };
+    enum class Still : unsigned char {
+        NONE,
+        SILENT_OR_KEPT,               // silent (or a head not yet whole) or kept alive
+        SILENT_OR_KEPT_BEFORE_BEGUN,  // the same, kept alive only since before the oldest handshake begun
+        SILENT_KEPT_OR_BEGUN,         // and handshakes begun
+    };
+    enum class Shown : unsigned char { NONE, STALLED, UP_TO_MOVING, UP_TO_WORKED_ON };
+    enum class When : unsigned char {
+        ALWAYS,
+        BEYOND_A_BROWSER,  // its network holds more places than a browser opens at once
+        SPOKE,             // the newcomer's first bytes are in
+        ALONE,             // the newcomer's network holds nothing, and no anonymous one holds a place
+    };
+    struct tier {
+        From from;
+        Still still;
+        Shown shown;
+        When when;
+    };
+
     // At the cap of places: the one that gives way to a newcomer of `network` (`spoke`: its first
     // bytes are in), or nullptr when the newcomer is refused.
     claim* place_for(const std::string& network, bool spoke, int64_t now_ms) const;
+    // The same for a newcomer that proved the owner before it held a place (a resumed TLS session
+    // of a proven one).
+    claim* place_for_owner(int64_t now_ms) const;
+    // Descriptors ran out: the one that gives its own up to the newcomers waiting, or nullptr.
+    claim* descriptor_for() const;
     // Memory is short: the one that gives up what it holds for `asking`, or nullptr when no other
     // may (the one asking gives way itself).
     claim* memory_for(const claim* asking, int64_t now_ms) const;
@@ -139,14 +217,29 @@ private:
     void reorder(network_group* n, size_t old_places, uint64_t old_held);
     // A claim's place and memory leave `n`; an anonymous network left empty is forgotten.
     void release(network_group* n, const claim* c);
-    // The first in `lists` (one per standing) that may give way: the one that has done nothing for
-    // the longest (idle or silent alike, by age), then, up to `highest`, a stalled one, and a
-    // moving one only when `shielded_too`.
-    static claim* first_of(const std::list<claim*> (&lists)[3], claim::Standing highest, bool shielded_too,
-                           int64_t now_ms, const claim* except, bool holders);
-    // The one that has done nothing for the longest in `lists`, idle or silent.
-    static claim* stillest(const std::list<claim*> (&lists)[3], const claim* except, bool holders);
-    claim* by_share(const std::string& network, bool spoke, int64_t now_ms) const;
+    // Who a choice is made for: a newcomer, or a request asking for memory.
+    struct asker {
+        const network_group* network;  // its share's network; nullptr when it holds nothing or is the owner's
+        const claim* self;             // the one asking: never its own giver
+        bool spoke;                    // a newcomer whose first bytes are in
+        bool holders;                  // memory: only those that hold some
+        bool may_take(const claim* c) const { return c != self && !c->fresh && (!holders || c->held > 0); }
+    };
+    // The claims a row takes from, by standing, and how many places they hold.
+    struct source {
+        const std::list<claim*>* lists = nullptr;
+        size_t places = 0;
+    };
+    // The first that the table's rows give, in order.
+    template <size_t N>
+    claim* choose(const tier (&tiers)[N], const asker& a, int64_t now_ms) const;
+    source source_of(From from, const asker& a) const;
+    claim* still_of(const std::list<claim*>* lists, Still still, const asker& a) const;
+    static claim* shown_of(const std::list<claim*>& shown, Shown reach, const asker& a, int64_t now_ms);
+    // When the oldest anonymous handshake begun began; INT64_MAX without one.
+    int64_t oldest_begun_ms() const;
+    size_t anonymous_places() const;
+    const network_group* group_of(const std::string& network) const;
 
     std::unordered_map<std::string, std::unique_ptr<network_group>> networks_;
     // Keyed by (count, serial): the network pointer never decides between two.
@@ -156,7 +249,7 @@ private:
     // The owner's claims, out of every share.
     network_group owners_;
     // Every anonymous claim by standing, each ordered by since_ms.
-    std::list<claim*> all_[3];
+    std::list<claim*> all_[claim::kStandings];
     struct owner_mark {
         std::string address;
         int64_t at_ms;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "webui/httpd/arbiter.h"
+#include "webui/httpd/html_escape.h"
 #include "webui/httpd/io.h"
 #include "webui/httpd/shttpd.h"
 
@@ -87,8 +88,13 @@ struct limits {
     int64_t handshake_timeout_ms = 5000;
     // A connection whose whole ClientHello came, from its start to the rest of its handshake: past
     // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
-    // and cost another signature. At the cap it goes by the age of its last byte like any silent one.
+    // and cost another signature. What it has begun keeps its place till then.
     int64_t held_hello_timeout_ms = 60000;
+    // A newcomer at the cap with nothing to take a place from is let show its ClientHello beyond the
+    // cap, this many at once, for this long: a resumed session of the proven owner takes a place,
+    // anything else is refused without a signature.
+    size_t probation_places = 32;
+    int64_t probation_ms = 1000;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
@@ -97,7 +103,8 @@ struct limits {
     uint64_t reply_min_bytes = 4096;
     int64_t reply_window_ms = 10000;
     // Request memory (bodies, and heads and their copies beyond a first buffer) held by all connections
-    // together; beyond, a request gives way by the arbiter's policy.
+    // together; beyond, a request gives way by the arbiter's policy, and a head not yet whole that
+    // proved nothing waits for room.
     size_t max_held_bodies = 32 << 20;
     int nonce_lifetime = 300;  // seconds a Digest nonce stays good
 };
@@ -149,6 +156,9 @@ struct worker {
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
     std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
+    // Heads of connections that proved nothing, waiting unread for room in the request memory's
+    // budget, first come first.
+    std::list<connection*> memory_waiters;
     connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
     std::vector<connection*> run;      // this pass's connections
     int64_t now_ms = 0;                // monotonic clock of the pass
@@ -167,6 +177,22 @@ struct worker {
     // What a wake-up names: the connections by an id that no later connection takes.
     uint64_t next_id = 0;
     std::unordered_map<uint64_t, connection*> by_id;
+};
+
+// The owner's proofs, each bound to the TLS session lineage of the connection that brought it (the
+// lineage rides in the session tickets the server issues, which only it can open), so that the
+// browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
+// check holds (the web session it rests on lives); the latest bound are kept.
+struct proof_table {
+    struct bound {
+        uint64_t lineage;
+        std::string proof;
+    };
+    std::mutex lock;
+    std::vector<bound> entries;  // the latest bound last
+    shttpd_proof_check_t check = nullptr;
+    void* check_data = nullptr;
+    std::atomic<uint64_t> lineages{0};
 };
 
 // Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
@@ -197,8 +223,11 @@ struct shttpd_ctx {
     bool listeners_watched = true;
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
+    httpd::proof_table proofs;
     std::atomic<size_t> total_connections{0};
     std::atomic<size_t> handshakes{0};   // TLS handshakes under way
+    std::atomic<size_t> probationers{0};       // of the connections, those beyond the cap (limits::probation_places)
+    std::atomic<uint64_t> handshake_turns{0};  // costly handshake steps granted, for tests and benchmarks
     std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
     // The most buffer bytes and connections since memory was last given back to the system, and when.
     size_t buffers_peak = 0;
@@ -281,7 +310,30 @@ struct stream {
     unsigned flags = 0;
 };
 
+// Reads a head as its bytes come, each byte once, with what header_block_length gives for all of
+// them: a head's bytes may come in any number of reads.
+class head_reader {
+public:
+    // The head at the start of data: only the bytes past those read before are looked at.
+    long read(const char* data, size_t len) { return len > scanned_ ? more(data + scanned_, len - scanned_) : result_; }
+    // The bytes that follow those read before.
+    long more(const char* data, size_t len);
+    // Its header lines so far: its line feeds but the request line's (and, once whole, the empty
+    // line's).
+    size_t header_lines() const {
+        const size_t others = result_ > 0 ? 2 : 1;
+        return feeds_ > others ? feeds_ - others : 0;
+    }
+
+private:
+    size_t scanned_ = 0;
+    size_t feeds_ = 0;
+    unsigned char after_feed_ = 0;  // 1 right after a line feed, 2 after a line feed and a CR
+    long result_ = 0;
+};
+
 enum Method { METHOD_GET = 0, METHOD_POST, METHOD_PUT, METHOD_DELETE, METHOD_HEAD };
+inline constexpr const char* kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD"};
 
 // What one request sets on its connection; a kept-alive connection starts its next request with
 // a fresh one, whole.
@@ -307,6 +359,7 @@ struct request_state {
     int head_end_match = 0;     // progress through "\r\n\r\n" of a page reply to HEAD
     bool head_end_seen = false;
     bool head_scanned = false;  // the buffered bytes hold no complete head: wait for more
+    head_reader head_read;      // of the request head's bytes in the remote buffer
     std::string interim;        // an interim reply (100 Continue) not yet sent
     // The rest of a page's reply, sent from where it is (shttpd_out_constant) once the local
     // buffer has gone out.
@@ -335,14 +388,26 @@ struct connection : request_state {
     std::string address_key;  // the client's address (IPv6: its /64) and network, for the arbiter
     std::string network_key;
     bool handshaking = false;  // a TLS handshake under way, counted in the context
-    // Its ClientHello is in: it waits in the arbiter's turns until the costly step is granted.
+    // Its whole ClientHello is in: what it has begun keeps its place (claim::BEGUN).
+    bool hello_in = false;
+    // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
+    // Taken beyond the cap, holding no place (limits::probation_places): a resumed session of the
+    // owner's takes one, anything else is refused.
+    bool probation = false;
+    bool resumption_checked = false;
+    // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
+    uint64_t lineage = 0;
     // Came from an address the owner proved from: read first in a pass until it shows something.
     bool heard_first = false;
     // SSL wants more from the socket: the bytes it holds are no work until the socket reports more.
     bool tls_starved = false;
     size_t body_charge = 0;  // held_bodies bytes of this connection
+    // Its head waits for this much room in the budget (in its worker's memory_waiters).
+    bool memory_wait = false;
+    size_t memory_need = 0;
+    std::list<connection*>::iterator memory_pos;
     // The arbiter's view: its place, whether a protocol milestone came and when the last did, the
     // requests it has brought, and whether this request's body has made its minimum in a window.
     claim place;
@@ -358,6 +423,7 @@ struct connection : request_state {
     // What the time limits run from: the start of the phase, the last progress of the request,
     // the start of the body's and of the reply's current window and the bytes they had then.
     int64_t born_ms = 0;
+    int64_t heard_ms = 0;  // the client's last bytes read, or its arrival
     int64_t phase_ms = 0;
     int64_t progress_ms = 0;
     int64_t body_ms = 0;
@@ -436,8 +502,9 @@ int make_socket_pair(int sp[2]);
 
 // Text helpers.
 int url_decode(const char* src, int src_len, char* dst, int dst_len);
-std::string html_escape(std::string_view text);
 std::string url_encode_path(std::string_view path);
+// The length of the head at the start of buf with its empty line, -1 when a byte no head may hold
+// comes before its end, 0 when it has no end yet.
 long header_block_length(const char* buf, size_t len);
 bool equal_nocase(std::string_view a, std::string_view b);
 // The one reader of header lines. Lines end in LF or NUL (a CR before the end is dropped); each
@@ -449,7 +516,13 @@ template <class Fn>
 bool for_each_header(std::string_view block, Fn fn) {
     bool well_formed = true;
     while (!block.empty()) {
-        const size_t eol = block.find_first_of(std::string_view("\n\0", 2));
+        // A line ends at its LF, or at a NUL before it: two scans of the line's bytes by the
+        // library's memchr, not a call of it for each byte.
+        const void* lf = std::memchr(block.data(), '\n', block.size());
+        size_t eol =
+            lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
+        if (const void* nul = std::memchr(block.data(), '\0', eol == std::string_view::npos ? block.size() : eol))
+            eol = static_cast<size_t>(static_cast<const char*>(nul) - block.data());
         std::string_view line = block.substr(0, eol);
         block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -484,27 +557,15 @@ const char* status_reason(int status);
 // Range header against a file size: 0 none or ignored, 1 a satisfiable range, -1 unsatisfiable.
 int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
 
-// Connections.
-// What accept told of a client: its address and the port it came to.
-struct peer_info {
-    sockaddr_storage sa{};
-    socklen_t len = 0;
-    int local_port = 0;
-};
-// A client's socket joins the worker; without `accepted` (inetd) it is asked for what accept tells.
-void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, const peer_info* accepted = nullptr);
+// Connections (connection.cpp): a connection's turn, its end and its keep-alive.
 void process_connection(connection* c, bool remote_ready, bool local_ready);
 void connection_destructor(connection* c);
 void free_connection(connection* c);
 // Memory ran out while the connection was served: it ends, the server goes on.
 void end_out_of_memory(connection* c) noexcept;
-void send_error_reply(connection* c, int status, const char* reason);
-void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
 void stream_close(stream* s);
-void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
 const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);
-
 bool connection_has_pending_work(const connection* c);
 // Reply bytes produced and not yet taken by the client.
 size_t unsent_reply(const connection* c);
@@ -512,22 +573,130 @@ size_t unsent_reply(const connection* c);
 // them waits too, until the client takes them (the socket reports writable below the mark).
 bool replies_backed_up(const connection* c);
 constexpr size_t kUnsentLowWater = 128 * 1024;
-// The TCP options of a client socket (set on the listener, whose accepted sockets inherit them).
-bool set_client_options(int sock);
 // The request's body is still coming in (or the rest of one that is being dropped).
 bool receiving_body(const connection* c);
 connection::Phase connection_phase(const connection* c);
+bool remote_wants_read(const connection* c);
+// The header lines of the parsed request, for for_each_header.
+inline std::string_view request_header_lines(const connection* c) {
+    return std::string_view(c->request).substr(std::min(c->headers_offset, c->request.size()));
+}
+
+// Request memory (request_memory.cpp).
+// A page gets the whole request body at once: a form body must fit.
+constexpr size_t kBodyBuffer = 1024 * 1024;
+// What the client's bytes may fill: a body a page's buffer, a head (and the pipelined requests
+// after it) the head limit.
+size_t remote_capacity(const connection* c);
+// Room for reading from the client, growing the buffer while the head needs it; false when there
+// is none now (the head waits for memory, is beyond its limit, or gave way and ended).
+bool ensure_remote_space(connection* c);
+// A connection kept for its next request keeps only the room that request's bytes take.
+bool fit_kept_buffer(connection* c);
+bool ensure_local_space(connection* c, size_t size);
+bool take_page_room(connection* c);
+void give_back_page_room(connection* c);
+void release_local(connection* c);
+void release_body_charge(connection* c);
+// The head moves from the buffer to its copy, charged once; false when the request gave way.
+bool settle_head_charge(connection* c);
+// Once its reply is made, a large head keeps only what the access log and the keep-alive need.
+void keep_head_summary(connection* c);
+// The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
+// itself when no other may give it up.
+connection* memory_victim(connection* asking);
+// The waiting heads that the budget has room for now read again, in the order they came.
+void wake_memory_waiters(worker* w);
+
+// Request heads (request_head.cpp).
+// The head in the buffer is refused, or parsed and its request started; true when a page has
+// just been given the request (it runs at once).
+bool read_request_head(connection* c);
+// The bytes waiting in a plain socket show the head to be beyond its limit.
+bool head_beyond_limit(connection* c);
+
+// Dispatch (dispatch.cpp): a parsed request goes to whatever produces its reply.
+void start_request(connection* c);
+
+// Replies and the page interface (reply.cpp).
+void send_error_reply(connection* c, int status, const char* reason);
+void send_server_error(connection* c, int status, const char* reason, const char* extra_headers);
+void setup_embedded_stream(connection* c, shttpd_callback_t cb, void* user_data);
+// The pending work of the page goes with its request.
+void release_pending(connection* c);
+// A suspended page whose wait has run out is called to answer by itself, once.
+bool end_pending_wait(connection* c);
+// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
+// and "Connection: close" when the connection ends after it.
+std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
+// The request ends its connection: HTTP/1.0, or "Connection: close".
+bool asked_to_close(const connection* c);
+
+// Time limits (timers.cpp).
 // When the connection's time limit runs out, by what it is doing now.
 int64_t deadline_of(const connection* c);
 // Renews the body's and the reply's windows by the bytes that moved since they began.
 void note_progress(connection* c);
 // A request begins on the connection: its limits run from now.
 void begin_request(connection* c);
-bool remote_wants_read(const connection* c);
-// The header lines of the parsed request, for for_each_header.
-inline std::string_view request_header_lines(const connection* c) {
-    return std::string_view(c->request).substr(std::min(c->headers_offset, c->request.size()));
-}
+// The client is too slow: a request under way gets 408, an idle kept-alive connection just ends.
+void handle_timeout(connection* c);
+std::list<connection*>* phase_list(worker* w, connection::Phase phase);
+// Moves the connection to the list of the phase it is in now and to its place there by its time
+// limit, and tells the arbiter what it is doing.
+void refile(worker* w, connection* c);
+// Milliseconds until the worker has something to do without any event.
+int64_t worker_wait_ms(const worker* w, int64_t now);
+
+// Accepting and places (accept.cpp).
+// Clients taken from a listener's backlog in one pass at most: a quarter of the backlog.
+constexpr size_t kAcceptsPerPass = 256;
+// What accept told of a client: its address and the port it came to.
+struct peer_info {
+    sockaddr_storage sa{};
+    socklen_t len = 0;
+    int local_port = 0;
+};
+void accept_clients(shttpd_ctx* ctx, listener& l);
+// A client's socket joins the worker; without `accepted` (inetd) it is asked for what accept tells.
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first = false, const peer_info* accepted = nullptr);
+// The TCP options of a client socket (set on the listener, whose accepted sockets inherit them).
+bool set_client_options(int sock);
+void set_listeners_watched(shttpd_ctx* ctx, bool on);
+// Connections the server takes at most: the configured cap, kept below the descriptor limit.
+size_t connection_cap(const shttpd_ctx* ctx);
+// Gives back what admission counted for a connection: its TLS handshake, and its place.
+void uncount(shttpd_ctx* ctx, bool handshake, bool place);
+// The connection as the arbiter sees it now.
+void sync_claim(worker* w, connection* c);
+// A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
+// when none gives way.
+bool settle_probation(connection* c, bool owner);
+// The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
+std::string address_key_of(const sockaddr_storage& sa);
+
+// The channels to a client (client_channels.cpp).
+// Decrypted bytes wait inside TLS, which the socket no longer reports.
+bool ssl_pending(const connection* c);
+// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and what the
+// client has begun keeps its place.
+int client_hello_arrived(SSL* ssl, int* alert, void* arg);
+// The certificate callback: reached only by a handshake that is not resumed, whose costly step
+// waits for its turn (and which, beyond the cap, takes a place first or is refused).
+int certificate_wanted(SSL* ssl, void* arg);
+// The ticket callback: every session ticket carries its connection's lineage.
+int ticket_made(SSL* ssl, void* arg);
+
+// The owner's proofs (proofs.cpp).
+// The connection proved its client the owner: it and its address rank above every anonymous one.
+// With `proof` (what it rests on, see proof_table), so does the browser's next handshake that
+// resumes this connection's TLS session, while the proof stands.
+void owner_proven(connection* c, std::string_view proof = {});
+// The connection's TLS session lineage: the one it resumed, else one of its own.
+uint64_t lineage_of(connection* c);
+// The proof bound to a lineage, when there is one and its check holds now.
+std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
+void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
 
 // Dispatch to the file system, CGI, SSI and authorisation.
 void handle_file_request(connection* c, std::string path, const std::string& base);
@@ -555,7 +724,7 @@ void configuration_page(shttpd_request* arg);
 int edit_password_file(const char* file, const char* realm, const char* user, const char* password);
 std::string config_form_token(shttpd_ctx* ctx);
 
-// Serve loop and workers.
+// The serve pass and workers (serve.cpp, workers in shttpd.cpp).
 void worker_pass(worker* w, int milliseconds);
 worker* add_worker(shttpd_ctx* ctx, bool threaded);
 // Before a worker leaves the context.
@@ -563,6 +732,12 @@ void remove_worker(worker* w);
 // A new connection joins its worker (idle, watched); an ended one leaves it.
 void attach_connection(worker* w, connection* c);
 void retire_connection(connection* c);
+// One connection's turn in a pass, with the events it had.
+void run_connection(worker* w, connection* c);
+// What ended during a pass is freed at its end.
+void flush_graveyard(worker* w);
+// The descriptors' events as the connection now needs them.
+void sync_watches(worker* w, connection* c);
 // Before a watched descriptor of the stream is closed.
 void unwatch_stream(stream* s);
 void watch_listener(shttpd_ctx* ctx, int sock);
@@ -571,23 +746,6 @@ void unwatch_listener(shttpd_ctx* ctx, int sock);
 // go back to the system (at most once a second, when buffers or connections have fallen well below
 // their peak since the last time, or more is kept than buffers use).
 void give_back_memory(shttpd_ctx* ctx);
-// Connections the server takes at most: the configured cap, kept below the descriptor limit.
-size_t connection_cap(const shttpd_ctx* ctx);
-// The request whose memory is taken back when `asking` needs more beyond the budget: `asking`
-// itself when no other may give it up.
-connection* memory_victim(connection* asking);
-// The connection proved its client the owner: it and its address rank above every anonymous one.
-void owner_proven(connection* c);
-// The client hello callback of the TLS listener: a whole ClientHello is a milestone, and the
-// costly step after it waits for the handshake's turn.
-int client_hello_arrived(SSL* ssl, int* alert, void* arg);
-// The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
-std::string address_key_of(const sockaddr_storage& sa);
-// Security headers of a reply: framing, sniffing, HSTS under TLS, and no-store for dynamic ones;
-// and "Connection: close" when the connection ends after it.
-std::string security_headers(const connection* c, bool dynamic, std::string_view head = {});
-// The request ends its connection: HTTP/1.0, or "Connection: close".
-bool asked_to_close(const connection* c);
 
 extern const channel_class io_socket, io_ssl, io_file, io_dir, io_cgi, io_ssi, io_embedded;
 

@@ -439,9 +439,13 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
     // A record's header and body, and the records that came with it, are taken in one read of
     // the socket instead of two reads a record.
     SSL_CTX_set_read_ahead(ssl_ctx, 1);
-    // A whole ClientHello is where a handshake shows progress, and the costly step after it waits
-    // for its turn (client_hello_arrived).
+    // A whole ClientHello is where a handshake shows progress (client_hello_arrived); the costly
+    // step of one that does not resume a session waits for its turn (certificate_wanted).
     SSL_CTX_set_client_hello_cb(ssl_ctx, client_hello_arrived, nullptr);
+    SSL_CTX_set_cert_cb(ssl_ctx, certificate_wanted, nullptr);
+    // Each ticket carries its connection's lineage, which the owner's proofs are bound to.
+    if (SSL_CTX_set_session_ticket_cb(ssl_ctx, ticket_made, nullptr, nullptr) != 1)
+        return fail("SSL_CTX_set_session_ticket_cb error");
     ctx->ssl_ctx = ssl_ctx;
     return {};
 }

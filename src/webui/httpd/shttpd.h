@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 struct shttpd_ctx;
 
@@ -62,7 +63,15 @@ void shttpd_http_version(shttpd_request* request, unsigned long* major, unsigned
 // The request proved its client the server's owner (a live session, the one-time secret, a login):
 // its connection, and only it, goes last where places or request memory are short. The client's
 // address proves nothing (a NAT or a LAN shares it); for an hour its new connections are read first.
-void shttpd_owner_proven(shttpd_request* request);
+// `proof` names what the proof rests on (the web session): over TLS, a later connection of the
+// same browser that resumes this one's TLS session ranks as the owner's from its handshake on, as
+// long as the check below still finds the proof standing. Without it, or without a check, a
+// resumed session proves nothing.
+void shttpd_owner_proven(shttpd_request* request, std::string_view proof = {});
+// Whether a proof still stands (its web session is logged in and not expired); asked as a resumed
+// TLS session arrives, on the serve loop's thread, and must not wait.
+using shttpd_proof_check_t = bool (*)(std::string_view proof, void* data);
+void shttpd_set_proof_check(shttpd_ctx* ctx, shttpd_proof_check_t check, void* data);
 
 // The pending work of a page that suspends its request while the work is done elsewhere: the page
 // registers it with the function that frees it, and the server frees it when the request ends,

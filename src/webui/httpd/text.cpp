@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -123,33 +124,6 @@ int url_decode(const char* src, int src_len, char* dst, int dst_len) {
     return j;
 }
 
-std::string html_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string url_encode_path(std::string_view path) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -165,18 +139,56 @@ std::string url_encode_path(std::string_view path) {
     return out;
 }
 
-long header_block_length(const char* buf, size_t len) {
+namespace {
+
+// What a byte is to a head: printable ASCII, a tab and any byte of 128 or above are text; other
+// control bytes have no place in one.
+enum HeadByte : unsigned char { TEXT, LINE_FEED, CARRIAGE_RETURN, NO_HEAD_BYTE };
+
+constexpr std::array<HeadByte, 256> head_bytes() {
+    std::array<HeadByte, 256> kinds{};
+    for (int c = 0; c < 256; ++c)
+        kinds[static_cast<size_t>(c)] = c == '\n'                              ? LINE_FEED
+                                        : c == '\r'                            ? CARRIAGE_RETURN
+                                        : (c < 0x20 && c != '\t') || c == 0x7f ? NO_HEAD_BYTE
+                                                                               : TEXT;
+    return kinds;
+}
+
+constexpr std::array<HeadByte, 256> kHeadBytes = head_bytes();
+
+}  // namespace
+
+long head_reader::more(const char* data, size_t len) {
+    if (result_ != 0) return result_;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    unsigned char after = after_feed_;
     for (size_t i = 0; i < len; ++i) {
-        const unsigned char c = static_cast<unsigned char>(buf[i]);
-        // A tab is optional white space in a header line; the request line refuses it.
-        if (c != '\r' && c != '\n' && c != '\t' && c < 128 && !std::isprint(c)) return -1;
-        if (c == '\n') {
-            if (i + 1 < len && buf[i + 1] == '\n') return static_cast<long>(i + 2);
-            if (i + 2 < len && buf[i + 1] == '\r' && buf[i + 2] == '\n') return static_cast<long>(i + 3);
+        switch (kHeadBytes[p[i]]) {
+            case TEXT:
+                after = 0;
+                // A run of text to the next byte that matters.
+                while (i + 1 < len && kHeadBytes[p[i + 1]] == TEXT) ++i;
+                break;
+            case LINE_FEED:
+                ++feeds_;
+                // The empty line: the head is whole up to this line feed.
+                if (after != 0) return result_ = static_cast<long>(scanned_ + i + 1);
+                after = 1;
+                break;
+            case CARRIAGE_RETURN:
+                after = after == 1 ? 2 : 0;
+                break;
+            case NO_HEAD_BYTE:
+                return result_ = -1;
         }
     }
+    scanned_ += len;
+    after_feed_ = after;
     return 0;
 }
+
+long header_block_length(const char* buf, size_t len) { return head_reader().read(buf, len); }
 
 bool parse_known_headers(const char* s, size_t len, request_headers* parsed) {
     static const struct {

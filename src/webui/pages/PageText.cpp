@@ -54,8 +54,7 @@ bool is_web_link(std::string_view url) {
 
 std::string external_link(const std::string& url, const std::string& label_html) {
     if (!is_web_link(url)) return {};
-    return "<a href=\"" + attribute_escape(url) + "\" target=\"_blank\" rel=\"noopener noreferrer\">" + label_html +
-           "</a>";
+    return "<a href=\"" + html_escape(url) + "\" target=\"_blank\" rel=\"noopener noreferrer\">" + label_html + "</a>";
 }
 
 std::string form_field(std::string_view body, const std::string& name, std::size_t max_length) {

@@ -19,11 +19,11 @@ namespace {
 // A span of the row that the script shows or hides, visible only in its own state.
 std::string state_span(const std::string& css, const std::string& id, const char* suffix, bool visible,
                        const std::string& content_html) {
-    return "<span class=\"" + css + "\" id=\"" + attribute_escape(id + suffix) + "\"" +
+    return "<span class=\"" + css + "\" id=\"" + html_escape(id + suffix) + "\"" +
            (visible ? "" : " style=\"display: none\"") + " >" + content_html + "</span>";
 }
 
-std::string element_id(const std::string& id, const char* suffix) { return attribute_escape(id + suffix); }
+std::string element_id(const std::string& id, const char* suffix) { return html_escape(id + suffix); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ std::string render_progress_row(const TiXmlElement* product, bool& still_running
     const std::string id = id_attr;
 
     std::string row = "      <tr>\n        <th><div class=\"product\"  style=\"" +
-                      attribute_escape(product_icon_style(true, id)) + "\">" + html_escape(name) + " " +
+                      html_escape(product_icon_style(true, id)) + "\">" + html_escape(name) + " " +
                       html_escape(codename) + " <span>" + catalog_text("web_product_version") + " " +
                       html_escape(version) + "</span></div></th>\n                <td>";
     row += state_span("note-wait", id, "_waiting", status == "waiting", catalog_text("web_progress_waiting"));

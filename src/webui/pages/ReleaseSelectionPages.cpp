@@ -72,7 +72,7 @@ std::string release_display_text(const ReleaseEntry& entry) {
 void release_options(const std::vector<ReleaseEntry>& list, std::string& html) {
     const ReleaseEntry& chosen = preselected_release(list);
     for (const ReleaseEntry& entry : list) {
-        html += "              <option value=\"" + attribute_escape(entry.id) + "\"" +
+        html += "              <option value=\"" + html_escape(entry.id) + "\"" +
                 (&entry == &chosen ? " selected=\"\"" : "") + ">" + html_escape(release_display_text(entry)) +
                 "</option>\n";
     }
@@ -127,18 +127,18 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view, bool
                                 "\t\t\tselectedProducts += ' ';\n\t\tselectedProducts += " + js_id + ";\n\t}\n\n";
     if (type_case) installation_type_scripts(list, view);
 
-    std::string select = "<select disabled=\"\" name=\"" + attribute_escape("rel_" + id) + "\" id=\"" +
-                         attribute_escape("rels_" + id) + "\"" + (type_case ? " hidden=\"\"" : "") + ">\n";
+    std::string select = "<select disabled=\"\" name=\"" + html_escape("rel_" + id) + "\" id=\"" +
+                         html_escape("rels_" + id) + "\"" + (type_case ? " hidden=\"\"" : "") + ">\n";
     release_options(list, select);
     select += "            </select>";
 
-    std::string row = "        <tr id=\"" + attribute_escape("row_" + id) + "\">\n";
+    std::string row = "        <tr id=\"" + html_escape("row_" + id) + "\">\n";
     row += "          <td class=\"select\"><input class=\"chbox\" type=\"checkbox\"" +
            std::string(checked ? " checked=\"\"" : "") + (types ? " disabled=\"\"" : "") + " value=\"" +
-           attribute_escape(id) + "\" id=\"" + attribute_escape("checker_" + id) + "\" onclick=\"" +
-           attribute_escape("prodSelect(" + js_id + ")") + "\" /></td>\n";
+           html_escape(id) + "\" id=\"" + html_escape("checker_" + id) + "\" onclick=\"" +
+           html_escape("prodSelect(" + js_id + ")") + "\" /></td>\n";
     row += "          <td>\n            <div class=\"product\" style=\"" +
-           attribute_escape(product_icon_style(current != nullptr, id)) + "\">\n";
+           html_escape(product_icon_style(current != nullptr, id)) + "\">\n";
     row += "              <div><strong>" + html_escape(name) + "</strong>" +
            (codename.empty() ? "" : " " + html_escape(codename)) + "</div>\n";
     if (current)
@@ -154,16 +154,16 @@ void render_selection_row(const TiXmlElement* product, SelectionView& view, bool
     }
     if (type_case) {
         row += "                <tr><th>" + catalog_text("web_installation_type") +
-               "</th><td><select disabled=\"\" name=\"" + attribute_escape("itypes_" + id) + "\" id=\"" +
-               attribute_escape("itypes_" + id) + "\" onclick=\"" + attribute_escape("setITypeDesc(" + js_id + ")") +
+               "</th><td><select disabled=\"\" name=\"" + html_escape("itypes_" + id) + "\" id=\"" +
+               html_escape("itypes_" + id) + "\" onclick=\"" + html_escape("setITypeDesc(" + js_id + ")") +
                "\"></select></td>";
         row +=
             "<td class=\"preview\"><label><input class=\"chbox\" type=\"checkbox\" disabled=\"\" value=\"true\" "
             "name=\"" +
-            attribute_escape("preview_" + id) + "\" id=\"" + attribute_escape("preview_" + id) + "\" />" +
+            html_escape("preview_" + id) + "\" id=\"" + html_escape("preview_" + id) + "\" />" +
             catalog_text("web_preview_components") + "</label></td></tr>\n";
         row += "                <tr class=\"type-description\"><th>&nbsp;</th><td colspan=\"2\" id=\"" +
-               attribute_escape(id + "_itypes_desc") + "\">Install the most used components</td></tr>\n";
+               html_escape(id + "_itypes_desc") + "\">Install the most used components</td></tr>\n";
     }
     row += "              </table>\n            </div>\n          </td>\n        </tr>\n";
     view.products_list += row;

@@ -72,8 +72,8 @@ void render_static_text(const Basics& b, FieldsOutput& out) {
 }
 
 void render_hidden(const Basics& b, const std::string& key, FieldsOutput& out) {
-    out.components_settings += "        <input type=\"hidden\" name=\"" + attribute_escape(key) + "\" value=\"" +
-                               attribute_escape(b.value) + "\" />\n";
+    out.components_settings +=
+        "        <input type=\"hidden\" name=\"" + html_escape(key) + "\" value=\"" + html_escape(b.value) + "\" />\n";
 }
 
 void render_text(const Basics& b, const std::string& key, bool password, FieldsOutput& out) {
@@ -81,16 +81,15 @@ void render_text(const Basics& b, const std::string& key, bool password, FieldsO
     const bool secret = password || b.storedSecret;
     out.components_settings +=
         label_opening(b, true) + "</span>\n          <span class=\"field-value\">" +
-        "<input class=\"input-text\" type=\"" + (secret ? "password" : "text") + "\" name=\"" + attribute_escape(key) +
-        "\" id=\"" + attribute_escape(key) + "\" value=\"" + (secret ? std::string() : attribute_escape(b.value)) +
-        "\"" + (secret ? " autocomplete=\"new-password\"" : "") + " /></span>\n        </div>\n" + error_block(b);
+        "<input class=\"input-text\" type=\"" + (secret ? "password" : "text") + "\" name=\"" + html_escape(key) +
+        "\" id=\"" + html_escape(key) + "\" value=\"" + (secret ? std::string() : html_escape(b.value)) + "\"" +
+        (secret ? " autocomplete=\"new-password\"" : "") + " /></span>\n        </div>\n" + error_block(b);
     // An empty field keeps a stored secret; removing it takes a box of its own.
     if (b.storedSecret) {
         out.kept_secrets += b.id + " ";
         out.components_settings +=
             "        <div class=\"label\"><label><input class=\"chbox\" type=\"checkbox\" name=\"" +
-            attribute_escape(clear_secret_field(key)) + "\" value=\"true\" /> " +
-            "Remove the stored value</label></div>\n";
+            html_escape(clear_secret_field(key)) + "\" value=\"true\" /> " + "Remove the stored value</label></div>\n";
     }
 }
 
@@ -98,15 +97,14 @@ void render_enum(const TiXmlElement* setting, const Basics& b, const std::string
                  FieldsOutput& out) {
     const std::string fn = "handleClick_" + script_name(key);
     std::string html = label_opening(b, true) + "</span>\n          <span class=\"field-value\">\n" +
-                       "            <select  name=\"" + attribute_escape(key) + "\" id=\"" + attribute_escape(key) +
-                       "\" onclick=\"" + attribute_escape(fn + "()") + "\" onchange=\"" + attribute_escape(fn + "()") +
-                       "\">\n";
+                       "            <select  name=\"" + html_escape(key) + "\" id=\"" + html_escape(key) +
+                       "\" onclick=\"" + html_escape(fn + "()") + "\" onchange=\"" + html_escape(fn + "()") + "\">\n";
     std::vector<std::string> branches;
     for (const TiXmlElement* choice = setting->FirstChildElement("choice"); choice;
          choice = choice->NextSiblingElement("choice")) {
         const char* id = attr(choice, "id");
         if (!id) return;
-        html += std::string("              <option value=\"") + attribute_escape(id) + "\"" +
+        html += std::string("              <option value=\"") + html_escape(id) + "\"" +
                 (b.value == id ? " selected=\"true\"" : "") + ">";
         for (const TiXmlElement* name = choice->FirstChildElement("name"); name;
              name = name->NextSiblingElement("name")) {
@@ -136,8 +134,8 @@ void render_enum(const TiXmlElement* setting, const Basics& b, const std::string
              choice = choice->NextSiblingElement("choice")) {
             const TiXmlElement* branch = choice->FirstChildElement("settings");
             if (!branch) continue;
-            out.components_settings += "        <div style=\"display: none\" id=\"" +
-                                       attribute_escape(key + "_" + attr(choice, "id")) + "\">\n";
+            out.components_settings +=
+                "        <div style=\"display: none\" id=\"" + html_escape(key + "_" + attr(choice, "id")) + "\">\n";
             render_settings_list(branch, out, product);
             out.components_settings += "        </div>\n";
         }
@@ -163,8 +161,8 @@ void render_boolean(const TiXmlElement* setting, const Basics& b, const std::str
                     FieldsOutput& out) {
     const std::string fn = "handleClick_" + script_name(key);
     std::string html = label_opening(b, true) + "</span>\n          <span class=\"field-value\">" +
-                       "<input class=\"chbox\" type=\"checkbox\" name=\"" + attribute_escape(key) + "\" id=\"" +
-                       attribute_escape(key) + "\"  value=\"true\"" + (b.value == "true" ? " checked=\"\"" : "");
+                       "<input class=\"chbox\" type=\"checkbox\" name=\"" + html_escape(key) + "\" id=\"" +
+                       html_escape(key) + "\"  value=\"true\"" + (b.value == "true" ? " checked=\"\"" : "");
     const TiXmlElement* dependants = setting->FirstChildElement("settings");
     if (dependants) {
         out.checking_code +=
@@ -173,7 +171,7 @@ void render_boolean(const TiXmlElement* setting, const Basics& b, const std::str
         append_disable_lines(dependants, product, out.checking_code);
         out.checking_code += "}\n";
         out.initial_recheck_code += "\t" + fn + "(" + element_by_id(key) + ");\n";
-        html += " onclick=\"" + attribute_escape(fn + "(this)") + "\"";
+        html += " onclick=\"" + html_escape(fn + "(this)") + "\"";
     }
     html += " /></span>\n        </div>\n" + error_block(b);
     out.components_settings += html;

@@ -76,11 +76,11 @@ bool render_product_settings(const TiXmlElement* product, FieldsOutput& out, std
             render_component_settings(c, out, p);
     const std::string ids = out.parameter_lists.substr(mark);
     out.parameter_lists.resize(mark);
-    out.parameter_lists += "        <input type=\"hidden\" name=\"" + attribute_escape(p + "_parameters") +
-                           "\" value=\"" + attribute_escape(ids) + "\" />\n";
+    out.parameter_lists += "        <input type=\"hidden\" name=\"" + html_escape(p + "_parameters") + "\" value=\"" +
+                           html_escape(ids) + "\" />\n";
     if (!out.kept_secrets.empty()) {
-        out.parameter_lists += "        <input type=\"hidden\" name=\"" + attribute_escape(kept_secrets_field(p)) +
-                               "\" value=\"" + attribute_escape(out.kept_secrets) + "\" />\n";
+        out.parameter_lists += "        <input type=\"hidden\" name=\"" + html_escape(kept_secrets_field(p)) +
+                               "\" value=\"" + html_escape(out.kept_secrets) + "\" />\n";
         out.kept_secrets.clear();
     }
     return true;

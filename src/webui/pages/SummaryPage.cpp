@@ -108,14 +108,14 @@ void render_product_row(const TiXmlElement* product, std::string& html, unsigned
 
         std::string row = "<tr>\n          <th>";
         if (current) {
-            row += "<div class=\"product\" style=\"" + attribute_escape(product_icon_style(true, id)) + "\">" +
+            row += "<div class=\"product\" style=\"" + html_escape(product_icon_style(true, id)) + "\">" +
                    html_escape(name);
             if (!installed_codename.empty()) row += " " + html_escape(installed_codename);
             row += " <span>" + catalog_text("web_product_version") + " " + html_escape(current);
         } else {
             flags |= OP_INSTALL_OR_UPGRADE;
-            row += "<div class=\"product disabled\" style=\"" + attribute_escape(product_icon_style(false, id)) +
-                   "\">" + html_escape(name) + " <span class=\"status\">" + catalog_text("web_product_not_installed");
+            row += "<div class=\"product disabled\" style=\"" + html_escape(product_icon_style(false, id)) + "\">" +
+                   html_escape(name) + " <span class=\"status\">" + catalog_text("web_product_not_installed");
         }
         row += "</span></div></th>\n          <td>";
         const bool note = upgrade || other_update;
@@ -208,7 +208,7 @@ std::vector<std::string> take_summary_notes(const std::string& session_id) {
 std::string releases_list_request(const std::string& session_id) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<request> <command "
            "value=\"get_releases_list\" session_id=\"" +
-           attribute_escape(session_id) + "\" /></request>";
+           html_escape(session_id) + "\" /></request>";
 }
 
 }  // namespace pages
@@ -235,8 +235,7 @@ void summary_page(shttpd_request* request) {
         // The language part alone ("de_DE"): the name the language switch takes.
         const std::string locale = Messages().getLocale();
         page.vars.set_html("meta_refresh", "<meta http-equiv=\"refresh\" content=\"5; url='/summary.html?locale=" +
-                                               attribute_escape(url_encode(locale.substr(0, locale.find('.')))) +
-                                               "'\">");
+                                               html_escape(url_encode(locale.substr(0, locale.find('.')))) + "'\">");
         scan = false;
     }
     set_qz_version(page.vars);

@@ -193,7 +193,7 @@ void answer_check(shttpd_request* request, Session& session, TemplateVars& vars,
         if (locale[0] != '\0') set_backend_locale(before_first_dot(locale));
         // The session is logged in under a new id: one known before the login stays useless.
         session_table().activateSession(session, true);
-        shttpd_owner_proven(request);
+        session_proves_owner(request, session);
         write_head(request, &session);
         send_refresh_to_summary(request);
         return;

@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Log.h"
@@ -137,6 +138,11 @@ bool SessionTable::checkSessionExpiry(Session& session) {
     }
     session.active = false;
     return false;
+}
+
+bool SessionTable::loggedIn(std::string_view id) const {
+    const auto found = table.find(std::string(id));
+    return found != table.end() && found->second.active && earlier(now(), found->second.expires);
 }
 
 void SessionTable::activateSession(Session& session, bool new_id) {
@@ -273,9 +279,26 @@ bool offers_secret(const char* query, const std::string& web_secret) {
 
 }  // namespace
 
+namespace {
+
+// Whether the Cookie header names a session of the table: asked before a check that could take
+// over the back end's recorded id.
+bool names_known_session(const SessionTable& table, const char* cookie_header) {
+    if (no_cookie(cookie_header)) return false;
+    const std::vector<std::string> ids = cookie_values(cookie_header, "sessionID");
+    return std::ranges::any_of(ids, [&table](const std::string& id) { return table.sessions().count(id) != 0; });
+}
+
+}  // namespace
+
 GateAction decide_gate(SessionTable& table, const GateRequest& request, std::string& web_secret) {
     const bool post = request.method == "POST";
-    if (post && request.more_post_data) return GateAction::Wait;
+    // A post's cookie is read before its body: the live session's post ranks as the owner's while
+    // its body comes (its token is checked once the body is whole).
+    if (post && request.more_post_data)
+        return names_known_session(table, request.cookie) && table.checkSession(request.cookie) == SESSION_VALID
+                   ? GateAction::WaitProven
+                   : GateAction::Wait;
     // A browser that holds the session cookie leaves it out of a post that another site made: an
     // answer that set a new cookie would replace the browser's live one.
     if (post && no_cookie(request.cookie)) return GateAction::SeeRoot;
@@ -353,9 +376,13 @@ bool session_gate(shttpd_request* request) {
     switch (decide_gate(session_table(), gate, web_secret)) {
         case GateAction::Wait:
             return false;
+        case GateAction::WaitProven:
+            // Its body then takes its memory as the owner's.
+            shttpd_owner_proven(request);
+            return false;
         case GateAction::Admit:
             // The live session's browser: the server's owner, first when the server is short.
-            shttpd_owner_proven(request);
+            session_proves_owner(request, *current_session);
             // An admitted post carried the session's token: one of this site's own forms.
             apply_locale_query(request, gate.method == "POST");
             return true;
@@ -367,7 +394,7 @@ bool session_gate(shttpd_request* request) {
             web_secret_use_unreported = true;
             [[fallthrough]];
         case GateAction::RedirectWithCookie:
-            shttpd_owner_proven(request);
+            session_proves_owner(request, *current_session);
             send_redirect_with_cookie(request, *current_session);
             apply_locale_query(request);
             return false;
@@ -387,6 +414,16 @@ bool session_gate(shttpd_request* request) {
     }
     send_internal_error_page(request, "Undefined result from checkSession() function.");
     return false;
+}
+
+void session_proves_owner(shttpd_request* request, const Session& session) {
+    // The session's id names the proof: held only in the server's memory, never written.
+    shttpd_owner_proven(request, session.cookies.at("sessionID"));
+}
+
+void check_owner_proofs_by_sessions(shttpd_ctx* ctx) {
+    shttpd_set_proof_check(
+        ctx, [](std::string_view id, void*) { return session_table().loggedIn(id); }, nullptr);
 }
 
 void root_page(shttpd_request* request) {

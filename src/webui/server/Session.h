@@ -82,6 +82,8 @@ public:
     void renewSession(Session& session);
     // True when the active session is still valid (and renews it); else deactivates it.
     bool checkSessionExpiry(Session& session);
+    // True while the session of that id is logged in and not expired; changes nothing.
+    bool loggedIn(std::string_view id) const;
     // Removes the inactive session that expires first; never an active one.
     void purgeSession();
 
@@ -115,6 +117,7 @@ bool consume_web_secret(std::string& secret, std::string_view candidate);
 // What the gate does with a request, decided from the request's parts alone.
 enum class GateAction {
     Wait,                // a POST whose body has not fully arrived: write nothing
+    WaitProven,          // the same, of the live session: its connection proved the owner already
     SeeRoot,             // a POST without a Cookie header: "303 See Other" to "/", no cookie set
     Admit,               // the page may go on (locale applied)
     Forbidden,           // a POST of an active session without its token (locale applied)
@@ -150,3 +153,8 @@ void send_redirect_with_cookie(shttpd_request* request, const Session& session);
 std::string session_cookie_attributes(shttpd_request* request);
 // The page callback of "/".
 void root_page(shttpd_request* request);
+// The request proved the owner by the session (logged in): its browser's next TLS handshakes that
+// resume this connection's session rank as the owner's while the session stays logged in.
+void session_proves_owner(shttpd_request* request, const Session& session);
+// The server asks the session table whether such a proof still stands.
+void check_owner_proofs_by_sessions(shttpd_ctx* ctx);

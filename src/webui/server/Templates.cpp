@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/regex.hpp>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,7 @@
 
 void TemplateVars::set(const std::string& name, const std::string& text) { values[name] = html_escape(text); }
 
-void TemplateVars::set_attribute(const std::string& name, const std::string& text) {
-    values[name] = attribute_escape(text);
-}
+void TemplateVars::set_attribute(const std::string& name, const std::string& text) { values[name] = html_escape(text); }
 
 void TemplateVars::set_json(const std::string& name, const std::string& text) { values[name] = json_quote(text); }
 
@@ -140,45 +139,29 @@ int send_html_chunk(shttpd_request* request, const char* text, size_t length, co
 
 std::string html_escape_text(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
+    const std::string_view all(text);
     std::string out;
     out.reserve(text.size() + text.size() / 8);
+    // Runs of printable characters go through the one escaper; a line break or another control
+    // character ends a run.
+    size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '\n':
-                // A newline with a carriage return after it is one line break.
-                out += "<br/>\n";
-                if (i + 1 < text.size() && text[i + 1] == '\r') ++i;
-                break;
-            case '\r':
-                out += "<br/>\n";
-                break;
-            default:
-                if (c < 32) {
-                    out += "&#x";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                    out += ';';
-                } else {
-                    out += static_cast<char>(c);
-                }
+        if (c >= 32) continue;
+        out += html_escape(all.substr(run, i - run));
+        if (c == '\n' || c == '\r') {
+            out += "<br/>\n";
+            // A newline with a carriage return after it is one line break.
+            if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
+        } else {
+            out += "&#x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            out += ';';
         }
+        run = i + 1;
     }
+    out += html_escape(all.substr(std::min(run, text.size())));
     return out;
 }
 

@@ -142,6 +142,7 @@ int web_server_main(int port, const std::string& certificate, const std::string&
     set_one_time_login_server(!certificate.empty(), shttpd_listening_port(ctx));
 
     register_pages(ctx, hooks.answerSource ? &hooks.answerSource : nullptr);
+    check_owner_proofs_by_sessions(ctx);
     seed_random();
     if (hooks.listening) hooks.listening();
 

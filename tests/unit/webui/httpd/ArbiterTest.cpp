@@ -42,6 +42,7 @@ struct Case {
 constexpr auto IDLE = claim::IDLE;
 constexpr auto SILENT = claim::SILENT;
 constexpr auto SHOWN = claim::SHOWN;
+constexpr auto BEGUN = claim::BEGUN;
 
 // Many connections of one network, all shown and moving: a crowd that holds the most.
 std::vector<Conn> with_crowd(std::vector<Conn> conns, const char* network, int count, claim::Standing standing,
@@ -72,6 +73,16 @@ const claim* chosen_for(const Case& c, arbiter& arb, std::list<claim>& claims) {
 
 std::string name_of(const claim* c) { return c == nullptr ? std::string() : static_cast<const char*>(c->who); }
 
+// The case's choice is the one it expects; once its connections leave, their networks hold nothing.
+void expect_chosen(const Case& c) {
+    SCOPED_TRACE(c.what);
+    arbiter arb;
+    std::list<claim> claims;
+    EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
+    for (claim& x : claims) arb.leave(&x);
+    for (const Conn& k : c.conns) EXPECT_EQ(arb.places(k.network), 0u) << k.network;
+}
+
 TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
     const Case cases[] = {
         // A network under its share is never refused: the network holding the most gives way.
@@ -98,33 +109,38 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
           {"crowd silent old", "crowd", SILENT, 7}},
          "crowd silent old",
          "owner"},
+        // Within its own network, a newcomer whose first bytes are in:
         {"then the one longest without a milestone",
          {{"crowd recent", "crowd", SHOWN, 90}, {"crowd stalled", "crowd", SHOWN, 40}},
          "crowd stalled",
-         "owner"},
+         "crowd",
+         true},
         {"replies in flight and bodies at their rate last, though their milestones are older",
          {{"crowd reply", "crowd", SHOWN, 10, kShielded},
           {"crowd body", "crowd", SHOWN, 20, kShielded},
           {"crowd stalled", "crowd", SHOWN, 80}},
          "crowd stalled",
-         "owner"},
+         "crowd",
+         true},
         {"a shield that ran out shields nothing",
          {{"crowd was moving", "crowd", SHOWN, 10, kNow - 1}, {"crowd stalled", "crowd", SHOWN, 80}},
          "crowd was moving",
-         "owner"},
-        {"under its share a newcomer takes even a moving one of the network holding the most",
+         "crowd",
+         true},
+        {"under its share a newcomer takes even a moving one of a network holding more than a browser opens",
+         with_crowd({{"crowd reply", "crowd", SHOWN, 10, kShielded}, {"crowd body", "crowd", SHOWN, 5, kShielded}},
+                    "crowd", 5, SHOWN, kShielded),
+         "crowd body", "owner"},
+        {"its mirror: a network holding no more than a browser opens keeps what it has begun",
          {{"crowd reply", "crowd", SHOWN, 10, kShielded}, {"crowd body", "crowd", SHOWN, 5, kShielded}},
-         "crowd body",
+         "",
          "owner"},
-        {"a network that holds nothing is under its share", {{"one", "crowd", SHOWN, 10, kShielded}}, "one", "owner"},
+        {"a network that holds nothing is under its share", with_crowd({}, "crowd", 7, SHOWN, kShielded), "crowd",
+         "owner"},
         {"the network holding the most gives way, not a smaller one",
-         {{"small", "b", SHOWN, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
-         "big 1",
-         "owner"},
+         with_crowd({{"small", "b", SHOWN, 1}}, "c", 7, SHOWN), "crowd", "owner"},
         {"but a silent one anywhere goes before any that shows something",
-         {{"small", "b", SILENT, 1}, {"big 1", "c", SHOWN, 5}, {"big 2", "c", SHOWN, 6}, {"big 3", "c", SHOWN, 7}},
-         "small",
-         "owner"},
+         with_crowd({{"small", "b", SILENT, 1}}, "c", 7, SHOWN), "small", "owner"},
         // At or over its share a newcomer takes only from its own network, only what ranks below it.
         {"a network not under its share takes from its own",
          {{"other", "crowd", SHOWN, 1}, {"other 2", "crowd", SHOWN, 2}, {"own stalled", "owner", SHOWN, 50}},
@@ -192,20 +208,85 @@ TEST(Arbiter, ChoosesWhoGivesWayByAgeThenNetworkShareThenProgress) {
          false,
          "crowd asking"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        arbiter arb;
-        std::list<claim> claims;
-        EXPECT_EQ(name_of(chosen_for(c, arb, claims)), c.expected);
-        for (claim& x : claims) arb.leave(&x);
-        EXPECT_EQ(arb.places("owner") + arb.places("crowd"), 0u);
-    }
+    for (const Case& c : cases) expect_chosen(c);
+}
+
+std::vector<Conn> plus(std::vector<Conn> conns, const std::vector<Conn>& more) {
+    conns.insert(conns.end(), more.begin(), more.end());
+    return conns;
+}
+
+// What a client has begun keeps its place: a request being worked on never gives way to a
+// newcomer, a network holding no more than one browser opens at once keeps everything it shows (a
+// newcomer takes from it only what is still), and the owner's still ones go only once no anonymous
+// one is left. Memory: an anonymous request takes none from one being worked on; the owner's does.
+TEST(Arbiter, WhatAClientHasBegunKeepsItsPlace) {
+    const Conn page{"page", "browser", SHOWN, 90, claim::kWorkedOn};
+    // Its reply's first window: it has not yet had the time to take its minimum.
+    const Conn style{"style sheet", "browser", SHOWN, 91};
+    const Conn script{"script", "browser", SHOWN, 92, kShielded};
+    const std::vector<Conn> browser = {page, style, script};
+    const Conn owner_idle{"owner idle", "home", IDLE, 5, 0, 0, true};
+    const Conn asker{"asker", "x", SHOWN, 99, kShielded, 4096};
+    const Conn form{"owner form", "home", SHOWN, 99, kShielded, 4096, true};
+    const Case cases[] = {
+        {"a browser's three connections at work beside a crowd's newcomer: it is refused", browser, "", "newcomer",
+         true},
+        {"its mirror: a still one of the crowd goes", plus(browser, {{"crowd kept", "crowd", IDLE, 95}}), "crowd kept",
+         "newcomer", true},
+        {"a browser's own still connection goes by its age like any other",
+         plus(browser, {{"browser kept", "browser", IDLE, 80}, {"crowd kept", "crowd", IDLE, 95}}), "browser kept",
+         "newcomer", true},
+        {"six moving connections of a network: none gives way", with_crowd({}, "crowd", 6, SHOWN, kShielded), "",
+         "newcomer", true},
+        {"its mirror: of seven, more than a browser opens, one gives way", with_crowd({}, "crowd", 7, SHOWN, kShielded),
+         "crowd", "newcomer", true},
+        {"requests being worked on never give way, however many", with_crowd({}, "crowd", 20, SHOWN, claim::kWorkedOn),
+         "", "newcomer", true},
+        {"its mirror: a moving one beside them does",
+         with_crowd({{"moving", "crowd", SHOWN, 5000, kShielded}}, "crowd", 20, SHOWN, claim::kWorkedOn), "moving",
+         "newcomer", true},
+        {"nor within its own network", {{"worked", "nat", SHOWN, 10, claim::kWorkedOn}}, "", "nat", true},
+        {"its mirror: a stalled one of its own network does", {{"stalled", "nat", SHOWN, 10}}, "stalled", "nat", true},
+        {"the owner's still one stays while an anonymous one is at work", {owner_idle, script}, "", "newcomer", true},
+        {"its mirror: with none anonymous left, it goes last of all",
+         {owner_idle, form},
+         "owner idle",
+         "newcomer",
+         true},
+        {"an anonymous request takes no memory from one being worked on",
+         {asker, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}},
+         "",
+         "",
+         false,
+         "asker"},
+        {"its mirror: from one moving it does",
+         {asker, {"moving", "big", SHOWN, 5, kShielded, 1 << 20}},
+         "moving",
+         "",
+         false,
+         "asker"},
+        {"the owner's request takes it even from one being worked on",
+         {form, {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20}},
+         "worked",
+         "",
+         false,
+         "owner form"},
+        {"but from one moving first, however much older the milestone of the one worked on",
+         {form,
+          {"worked", "big", SHOWN, 5, claim::kWorkedOn, 1 << 20},
+          {"moving", "big", SHOWN, 50, kShielded, 1 << 20}},
+         "moving",
+         "",
+         false,
+         "owner form"},
+    };
+    for (const Case& c : cases) expect_chosen(c);
 }
 
 TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
-    // Since: a kept-alive connection's last reply, a silent one's arrival, a held ClientHello's
-    // last byte. Each case is asked for a place (a newcomer of another network) and for memory (the
-    // owner's form asking; each holds some).
+    // Since: a kept-alive connection's last reply, a silent one's arrival. Each case is asked for a place (a newcomer
+    // of another network) and for memory (the owner's form asking; each holds some).
     struct Still {
         const char* what;
         std::vector<Conn> conns;
@@ -219,21 +300,18 @@ TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
         {"its mirror: a browser idle longer than every silent one goes first",
          {{"browser", "home", IDLE, 30}, {"silent", "crowd", SILENT, 40}, {"silent 2", "crowd", SILENT, 60}},
          "browser"},
-        {"a held ClientHello older than an idle one goes first",
-         {{"idle", "a", IDLE, 20}, {"hello", "b", SILENT, 10}},
-         "hello"},
-        {"its mirror: an idle one older than a held ClientHello",
-         {{"idle", "a", IDLE, 10}, {"hello", "b", SILENT, 20}},
+        {"a silent one older than an idle one goes first",
+         {{"idle", "a", IDLE, 20}, {"silent", "b", SILENT, 10}},
+         "silent"},
+        {"its mirror: an idle one older than a silent one",
+         {{"idle", "a", IDLE, 10}, {"silent", "b", SILENT, 20}},
          "idle"},
         {"the oldest of a small network before the youngest of the network holding the most",
-         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT),
-         "crowd"},
+         with_crowd({{"small", "b", IDLE, 5000}}, "big", 20, SILENT), "crowd"},
         {"its mirror: the small network's one, when it is the oldest",
-         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT),
-         "small"},
+         with_crowd({{"small", "b", IDLE, 5}}, "big", 20, SILENT), "small"},
         {"a still one, however young, before any that shows something, however old",
-         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN),
-         "young still"},
+         with_crowd({{"young still", "b", SILENT, 5000}}, "big", 20, SHOWN), "young still"},
         {"the owner's still connection, however old, goes after every anonymous one",
          {form, {"owner idle", "home", IDLE, 1, 0, 4096, true}, {"anon", "far", SILENT, 900}},
          "anon"},
@@ -254,6 +332,101 @@ TEST(Arbiter, TheConnectionThatHasDoneNothingForTheLongestGoesWhateverItsKind) {
             EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.expected);
             for (claim& x : claims) arb.leave(&x);
         }
+    }
+}
+
+// A TLS handshake whose ClientHello is in, waiting for its turn or signed and waiting for its
+// client, has begun: it never gives way to a newcomer, which would wait behind it, and neither
+// does a kept-alive connection that asked since the oldest of them began; the newcomer is refused.
+// Only a newcomer that proved the owner before it held a place (a resumed session) takes the
+// place of the anonymous one still for the longest, a handshake begun too.
+TEST(Arbiter, AHandshakeBegunKeepsItsPlaceAgainstANewcomerAndOnlyTheOwnersTakesIt) {
+    struct Begun {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* for_a_newcomer;  // who gives way to an anonymous newcomer; "" refused
+        const char* for_the_owner;   // who gives way to the owner's resumed session
+        const char* network = "fresh";
+    };
+    const Conn owner_idle{"owner idle", "home", IDLE, 1, 0, 0, true};
+    const Begun cases[] = {
+        {"a handshake waiting for its turn is never the one ended for a newer one",
+         {{"hello", "a", BEGUN, 10}, {"hello 2", "b", BEGUN, 20}},
+         "",
+         "hello"},
+        {"its mirror: one that has sent nothing goes, however much younger",
+         {{"hello", "a", BEGUN, 10}, {"silent", "b", SILENT, 50}},
+         "silent",
+         "hello"},
+        {"a kept-alive one that asked since the oldest handshake began keeps its place too",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 20}},
+         "",
+         "hello"},
+        {"its mirror: one idle since before that gives way",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 5}},
+         "kept",
+         "kept"},
+        {"the network holding the most gives nothing it has begun",
+         with_crowd({{"small stalled", "b", SHOWN, 5}}, "crowd", 6, BEGUN), "", "crowd"},
+        {"its mirror: it gives its stalled request",
+         with_crowd({{"small", "b", BEGUN, 5}, {"crowd stalled", "crowd", SHOWN, 2}}, "crowd", 6, BEGUN),
+         "crowd stalled", "small"},
+        {"a crowd on the newcomer's own network (one NAT) keeps what it has begun", with_crowd({}, "nat", 6, BEGUN), "",
+         "crowd", "nat"},
+        {"the owner's kept connection is never taken while anonymous ones hold handshakes begun",
+         with_crowd({owner_idle}, "crowd", 6, BEGUN), "", "crowd"},
+        {"its mirror: with only the owner's, a newcomer takes its longest idle one",
+         {owner_idle},
+         "owner idle",
+         "owner idle"},
+    };
+    for (const Begun& c : cases) {
+        SCOPED_TRACE(c.what);
+        arbiter arb;
+        std::list<claim> claims;
+        const Case asked{c.what, c.conns, c.for_a_newcomer, c.network, true};
+        EXPECT_EQ(name_of(chosen_for(asked, arb, claims)), c.for_a_newcomer);
+        EXPECT_EQ(name_of(arb.place_for_owner(kNow)), c.for_the_owner);
+        for (claim& x : claims) arb.leave(&x);
+    }
+}
+
+// Out of descriptors, the newcomers wait in the backlog: the one that gives its descriptor up is
+// the one that would give its place to a newcomer by age, and none that shows something or has begun.
+TEST(Arbiter, DescriptorsGoToTheStillestAnonymousOneAsANewcomersPlaceWould) {
+    struct Out {
+        const char* what;
+        std::vector<Conn> conns;
+        const char* expected;  // "" none
+    };
+    const Conn owner_idle{"owner idle", "home", IDLE, 1, 0, 0, true};
+    const Out cases[] = {
+        {"the one still for the longest, kept alive or silent alike",
+         {{"silent", "a", SILENT, 20}, {"kept", "b", IDLE, 10}, {"head", "c", SILENT, 30}},
+         "kept"},
+        {"its mirror: a silent one older than a kept one",
+         {{"silent", "a", SILENT, 5}, {"kept", "b", IDLE, 10}},
+         "silent"},
+        {"a handshake begun never, nor a kept-alive one that asked since it began",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 20}},
+         ""},
+        {"its mirror: one kept alive since before it goes",
+         {{"hello", "a", BEGUN, 10}, {"kept", "b", IDLE, 5}},
+         "kept"},
+        {"nothing that shows something, however stalled",
+         {{"stalled", "a", SHOWN, 1}, {"moving", "b", SHOWN, 2, kShielded}},
+         ""},
+        {"the owner's never, though it is the stillest", {owner_idle, {"silent", "a", SILENT, 50}}, "silent"},
+        {"its mirror: with only the owner's left, none", {owner_idle}, ""},
+        {"one just taken in is passed over", {{"fresh", "a", SILENT, 1, 0, 0, false, true}}, ""},
+    };
+    for (const Out& c : cases) {
+        SCOPED_TRACE(c.what);
+        arbiter arb;
+        std::list<claim> claims;
+        chosen_for({c.what, c.conns, ""}, arb, claims);
+        EXPECT_EQ(name_of(arb.descriptor_for()), c.expected);
+        for (claim& x : claims) arb.leave(&x);
     }
 }
 
@@ -290,7 +463,8 @@ TEST(Arbiter, KeepsItsOrderAndCountsAsConnectionsChange) {
     arb.leave(b);
     EXPECT_EQ(arb.places("crowd"), 1u);
     EXPECT_EQ(arb.held("crowd"), 0u);
-    EXPECT_EQ(arb.place_for("owner", false, kNow), a);
+    // What it has begun keeps its place: a newcomer of another network is refused.
+    EXPECT_EQ(arb.place_for("owner", false, kNow), nullptr);
     // Its own network holding one against one, a newcomer takes only from its own.
     claim* o = add("o", "owner", SILENT, 70);
     EXPECT_EQ(arb.place_for("owner", false, kNow), o);
@@ -444,10 +618,9 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
         for (const char* network : {"fresh", "home"}) {
             cases.push_back({"an idle crowd: its longest idle goes", crowd(IDLE), "thin 0", network});
             cases.push_back({"a silent crowd: its oldest silent goes", crowd(SILENT), "thin 0", network, true});
+            // What the crowd has begun keeps its place as the owner's does: the newcomer is refused.
             cases.push_back(
-                {"a moving crowd: one of it, the newest network of those holding as much, never the "
-                 "owner's",
-                 crowd(SHOWN, kShielded), "thin 199", network, true});
+                {"a moving crowd: none of it, and never the owner's", crowd(SHOWN, kShielded), "", network, true});
         }
         cases.push_back({"with only the owner's connections, a newcomer of a network holding nothing takes its "
                          "longest idle one",
@@ -458,9 +631,8 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
     cases.push_back({"the owner's slow download stays beside an idle crowd", thin_crowd({download}, 100, IDLE),
                      "thin 0", "fresh", true});
     cases.push_back({"the owner's slow download stays beside a moving crowd",
-                     thin_crowd({download}, 100, SHOWN, kShielded), "thin 99", "fresh", true});
-    cases.push_back(
-        {"nor does a crowd that stalls take it", thin_crowd({download}, 100, SHOWN), "thin 99", "fresh", true});
+                     thin_crowd({download}, 100, SHOWN, kShielded), "", "fresh", true});
+    cases.push_back({"nor does a crowd that stalls take it", thin_crowd({download}, 100, SHOWN), "", "fresh", true});
     cases.push_back(
         {"an idle crowd member goes before a moving one of a network holding more",
          thin_crowd({{"big 1", "big", SHOWN, 1, kShielded}, {"big 2", "big", SHOWN, 2, kShielded}}, 3, IDLE), "thin 0",
@@ -471,8 +643,8 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
     const Conn home_just_in{"just taken in at home", "home", SILENT, kNow, 0, 0, false, true};
     cases.push_back({"a newcomer beside a moving crowd and one of its network just taken in",
                      with_crowd({just_in}, "big", 100, SHOWN, kShielded), "crowd", "fresh", true});
-    cases.push_back({"a newcomer of another network beside a moving thin crowd and one just taken in",
-                     thin_crowd({just_in}, 100, SHOWN, kShielded), "thin 99", "other", true});
+    cases.push_back({"a newcomer of another network beside a moving thin crowd and one just taken in: refused",
+                     thin_crowd({just_in}, 100, SHOWN, kShielded), "", "other", true});
     cases.push_back({"a newcomer of the owner's network beside a moving crowd and one of its own just taken in",
                      with_crowd({home_just_in}, "big", 100, SHOWN, kShielded), "crowd", "home", true});
     cases.push_back({"one just taken in is passed over for a silent one older than it",
@@ -557,11 +729,12 @@ TEST(Arbiter, AnOwnerIsProvedByItsConnectionNeverByItsAddress) {
     EXPECT_EQ(arb.place_for("fresh", false, kNow), crowd);
     arb.leave(crowd);
     EXPECT_EQ(arb.place_for("fresh", false, kNow), nat_new);
-    // Only the owner's and one of a network left: a newcomer of that network is refused, one of a
-    // network holding nothing takes the owner's longest still connection, last of all.
+    // Only the owner's and one of a network left, at work: a newcomer of that network, or of one
+    // holding nothing, is refused; the owner's longest still connection goes last of all, once no
+    // anonymous one is left.
     arb.update(nat_new, SHOWN, 60, kShielded);
     EXPECT_EQ(arb.place_for("home", true, kNow), nullptr);
-    EXPECT_EQ(arb.place_for("fresh", true, kNow), nat_new);
+    EXPECT_EQ(arb.place_for("fresh", true, kNow), nullptr);
     arb.leave(nat_new);
     EXPECT_EQ(arb.place_for("fresh", false, kNow), browser);
     // Proved again: the address is known already; it is remembered for an hour, and never ranks.

@@ -82,6 +82,30 @@ TEST(ShttpdConnectionLimits, ARequestHeadMustCompleteInTimeHoweverOftenBytesCome
     EXPECT_EQ(body_of(hello(server->port())), "hello");
 }
 
+// Over TLS as over a plain socket: a head that does not end within its time limit ends with 408,
+// however often its bytes come; its mirror, one that ends in time, is answered.
+TEST(ShttpdConnectionLimits, ARequestHeadOverTlsMustCompleteInTimeToo) {
+    TempDir dir;
+    TestServer server({"-ports", "0s", "-ssl_cert", make_certificate(dir)}, add_hello, false);
+    server.ctx()->limits.head_timeout_ms = 300;
+    server.ctx()->limits.idle_timeout_ms = 5000;
+    TlsClient slow(server.ssl_port(), "127.0.0.2");
+    ASSERT_TRUE(slow.handshaken());
+    ASSERT_TRUE(slow.send("GET /hello HTTP/1.1\r\nHost: t\r\n"));
+    std::string reply;
+    for (const auto start = Clock::now(); reply.empty() && Clock::now() - start < std::chrono::seconds(10);) {
+        const bool sent = slow.send("X");
+        reply = slow.read_for(sent ? 20 : 2000);
+        if (!sent) break;
+    }
+    ASSERT_FALSE(reply.empty()) << "the dripping client still holds its connection";
+    EXPECT_EQ(status_line(reply + slow.read_until("\r\n\r\n")), "HTTP/1.1 408 Request Timeout");
+    TlsClient quick(server.ssl_port(), "127.0.0.3");
+    ASSERT_TRUE(quick.send("GET /hello HTTP/1.1\r\n"));
+    ASSERT_TRUE(quick.send("Host: t\r\n\r\n"));
+    EXPECT_EQ(body_of(quick.read_until("hello")), "hello");
+}
+
 TEST(ShttpdConnectionLimits, IdleConnectionsEndAfterTheIdleLimitAndRequestsRenewIt) {
     std::unique_ptr<TestServer> holder;
     TestServer* server = real_clock_server(holder);
@@ -325,10 +349,17 @@ TEST(ShttpdConnectionLimits, TheCapStaysBelowTheDescriptorLimitWhichIsRaisedToTh
 }
 
 // The limit lowered under the running server below what its kept-alive connections hold: a new
-// client is served at once, as the oldest idle connections give way to it; the newest stay.
+// client is served at once, as the connections that have done nothing for the longest give way to
+// it, an unfinished head by its last byte as an idle one; the newest stay, and the owner's, oldest
+// of all, too.
 TEST(ShttpdConnectionLimits, OutOfDescriptorsTheOldestIdleConnectionsGiveWayToANewClient) {
-    ChildServer server(1024, 1024, false, 0, 300);
+    ChildServer server(1024, 1024, false, 0, 302);
     ASSERT_NE(server.port(), 0);
+    RawClient owner(server.port(), "127.0.0.1");
+    ASSERT_TRUE(owner.try_send("GET /owner HTTP/1.1\r\nHost: t\r\n\r\n"));
+    ASSERT_EQ(body_of(owner.read_reply()), "hello");
+    RawClient head(server.port(), "127.0.0.1");
+    ASSERT_TRUE(head.try_send("GET /hel"));
     std::vector<std::unique_ptr<RawClient>> kept;
     for (int i = 0; i < 300; ++i) {
         kept.push_back(std::make_unique<RawClient>(server.port(), "127.0.0.1"));
@@ -338,10 +369,15 @@ TEST(ShttpdConnectionLimits, OutOfDescriptorsTheOldestIdleConnectionsGiveWayToAN
     // Without room for its descriptor, the client would wait in the backlog until an idle
     // connection's time ran out (half a minute), far beyond the bound of its reply.
     EXPECT_EQ(body_of(hello(server.port())), "hello");
+    ASSERT_TRUE(RawClient::wait_readable(head.fd(), 10000));
+    EXPECT_EQ(closed_with(head.fd()).value_or("open"), "");
     EXPECT_EQ(closed_with(kept.front()->fd()).value_or("open"), "");
     EXPECT_EQ(closed_with(kept.back()->fd()).value_or("open"), "open");
     ASSERT_TRUE(kept.back()->try_send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"));
     EXPECT_EQ(body_of(kept.back()->read_reply()), "hello");
+    EXPECT_EQ(closed_with(owner.fd()).value_or("open"), "open");
+    ASSERT_TRUE(owner.try_send("GET /hello HTTP/1.1\r\nHost: t\r\n\r\n"));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "Repeating.h"
 #include "TestServer.h"
+#include "webui/server/Session.h"
 
 using namespace httpd_test;
 
@@ -54,9 +55,20 @@ void room_page(shttpd_request* arg) {
     hello_page(arg);
 }
 
+// The logged-in owner's session: its requests prove the owner by it, and it stays logged in.
+constexpr std::string_view kOwnersSession = "the owner's session";
+
+void session_page(shttpd_request* arg) {
+    shttpd_owner_proven(arg, kOwnersSession);
+    hello_page(arg);
+}
+
 void add_pages(shttpd_ctx* ctx) {
     shttpd_add_page(ctx, "/hello", hello_page, nullptr);
     shttpd_add_page(ctx, "/owner", owner_page, nullptr);
+    shttpd_add_page(ctx, "/session", session_page, nullptr);
+    shttpd_set_proof_check(
+        ctx, [](std::string_view proof, void*) { return proof == kOwnersSession; }, nullptr);
     shttpd_add_page(ctx, "/room", room_page, nullptr);
     shttpd_add_page(ctx, "/large", large_page, nullptr);
     shttpd_add_page(ctx, "/form", form_page, nullptr, 1 << 20);
@@ -655,6 +667,28 @@ struct Networks {
     const char* name() const { return v6 ? "IPv6 /48s" : "IPv4 /24s"; }
 };
 
+// Request bodies, one per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum
+// rate the tests set; together more than the budget they set, each less than the owner's form.
+class DrippingBodies {
+public:
+    DrippingBodies(int port, const Networks& n, int count) {
+        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
+        for (int i = 0; i < count; ++i) {
+            crowd_.push_back(std::make_unique<RawClient>(port, n.member(i)));
+            EXPECT_TRUE(crowd_.back()->try_send(head + std::string(16384, 'c')));
+        }
+        drip_ = std::make_unique<Repeating>(
+            [this] {
+                for (auto& k : crowd_) k->try_send(std::string(10, 't'));
+            },
+            std::chrono::milliseconds(20));
+    }
+
+private:
+    std::vector<std::unique_ptr<RawClient>> crowd_;
+    std::unique_ptr<Repeating> drip_;  // stops before its crowd goes
+};
+
 TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces) {
     start(true);
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
@@ -684,6 +718,9 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             RawClient download(server_->port(), n.owner(), 1024);
             ASSERT_TRUE(download.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n"));
             ASSERT_FALSE(download.read(1).empty());
+            // Over TLS the owner's browser holds the session of a connection that proved it.
+            TlsBrowser browser;
+            if (tls) ASSERT_EQ(browser.visit(port, "/session", n.owner()).body, "hello");
             // Three times as many networks as there are places, one connection each.
             std::vector<std::unique_ptr<RawClient>> crowd;
             for (int i = 0; i < 3 * kCap; ++i) {
@@ -709,7 +746,10 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             for (int i = 0; i < 4; ++i) {
                 fresh.push_back(std::make_unique<RawClient>(port, n.owner()));
                 if (tls) {
-                    EXPECT_EQ(tls_hello_over(fresh.back()->fd(), 20), "hello") << i;
+                    // Its new connections resume that session: the owner's from their handshake.
+                    const TlsBrowser::Visit v = browser.visit_over(fresh.back()->fd(), "/hello");
+                    EXPECT_EQ(v.body, "hello") << i;
+                    EXPECT_TRUE(v.resumed) << i;
                 } else {
                     ASSERT_TRUE(fresh.back()->try_send(hello_request()));
                     EXPECT_EQ(fresh.back()->reply_body(), "hello") << i;
@@ -717,14 +757,36 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             }
             const std::string downloaded = download.read_reply();
             EXPECT_EQ(downloaded.size() - downloaded.find("\r\n\r\n") - 4, 512u * 1024);
-            // A new browser of a network of its own reaches the server too (its login page).
-            RawClient stranger(port, n.stranger());
-            EXPECT_EQ(
-                tls ? tls_hello_over(stranger.fd(), 20) : (stranger.try_send(hello_request()), stranger.reply_body()),
-                "hello");
+            // A new browser of a network of its own reaches the server too (its login page); over
+            // TLS, beside handshakes begun above the cap, it is refused at once (as it would wait in
+            // the listen queue of another server), and none of them ends for it.
+            const auto stranger = [&] {
+                RawClient client(port, n.stranger());
+                return tls ? tls_hello_over(client.fd(), 20) : (client.try_send(hello_request()), client.reply_body());
+            };
+            const auto ended = [&] { return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }); };
+            if (tls) {
+                // The crowd comes back to the places the owner's new connections left once they
+                // were answered.
+                ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+                for (int i = 0; ctx()->total_connections < static_cast<size_t>(kCap); ++i) {
+                    crowd.push_back(std::make_unique<RawClient>(port, n.member(3 * kCap + i)));
+                    send_client_hello(*crowd.back());
+                    ASSERT_TRUE(RawClient::wait_readable(crowd.back()->fd(), 20000));
+                }
+            }
+            const auto ended_before = ended();
+            EXPECT_EQ(stranger() == "hello", !tls);
+            if (tls) EXPECT_EQ(ended(), ended_before);
+            ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 0; }));
             EXPECT_LE(ctx()->total_connections, static_cast<size_t>(kCap));
             crowd.clear();
             fresh.clear();
+            // Its mirror: with places free again, it is served.
+            if (tls) {
+                ASSERT_TRUE(wait_until([&] { return ctx()->total_connections < static_cast<size_t>(kCap); }));
+                EXPECT_EQ(stranger(), "hello");
+            }
         }
     }
 }
@@ -743,19 +805,7 @@ TEST_F(ShttpdCrowd, AThinCrowdOfDrippingBodiesNeverCutsTheOwnersForms) {
         RawClient owner(server_->port(), n.owner());
         ASSERT_TRUE(owner.try_send(owner_request()));
         ASSERT_EQ(body_of(owner.read_reply()), "hello");
-        // One body per network: 16 KiB at once, then 10 bytes every 20 ms, above the minimum rate;
-        // together more than the budget, each less than the owner's form.
-        const std::string head = "POST /form HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n";
-        std::vector<std::unique_ptr<RawClient>> crowd;
-        for (int i = 0; i < 48; ++i) {
-            crowd.push_back(std::make_unique<RawClient>(server_->port(), n.member(i)));
-            ASSERT_TRUE(crowd.back()->try_send(head + std::string(16384, 'c')));
-        }
-        const Repeating drip(
-            [&] {
-                for (auto& k : crowd) k->try_send(std::string(10, 't'));
-            },
-            std::chrono::milliseconds(20));
+        const DrippingBodies crowd(server_->port(), n, 48);
         ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 512u << 10; }));
         // The owner's forms of 100 KiB and 200 KB in 32 KiB pieces, each a while after the one before.
         for (const size_t size : {102400u, 200000u}) send_form_in_pieces(owner, size);
@@ -1222,28 +1272,208 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
     }
 }
 
-// Over HTTPS a client that has not logged in, beside a crowd of held ClientHellos above the cap
-// (one network each, coming back): its new connections and its kept-alive one are served as in
-// the baseline.
-TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapLeaveAClientThatHasNotLoggedInServedOverHttps) {
+// Over HTTPS, beside a crowd of held ClientHellos above the cap (one network each, coming back),
+// what the crowd has begun keeps its place, and so does the kept-alive connection of a client that
+// has not logged in and asks more often than they came: it is served as in the baseline. Its new
+// connections are refused at once, without a signature and without ending any of the crowd, while
+// the crowd holds every place (nginx at its cap leaves them in its listen queue); with the crowd
+// gone they are served.
+TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliveClientThatAsksSince) {
     start(true);
     limits().max_connections = kCrowdCap;
     limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
     const int port = server_->ssl_port();
-    std::vector<Beside> clients;
-    const auto measure = [&](ReturningCrowd* crowd) {
-        KeptClient browser(port, "127.1.0.2", true);
-        clients = {
-            {"its kept-alive connection", [&](int* ended) { return browser.ask(hello_request(), ended); }},
-            {"its new connections", [&](int*) { return tls_hello(port, "127.1.0.3") == "hello"; }},
-        };
-        return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
-    };
-    const std::vector<Tally> baseline = measure(nullptr);
     const Networks n{false};
-    ReturningCrowd crowd(port, [&n](int i) { return n.member(i); }, 400, true);
-    const std::vector<Tally> crowded = measure(&crowd);
-    expect_as_baseline(clients, baseline, crowded);
+    const auto settled = [&] {
+        EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+        EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+    };
+    std::unique_ptr<ReturningCrowd> crowd;
+    const auto measure = [&](bool crowded) {
+        Tally got;
+        KeptClient browser(port, "127.1.0.2", true);
+        if (crowded) {
+            crowd = std::make_unique<ReturningCrowd>(
+                port, [&n](int i) { return n.member(i); }, 400, true);
+            // Part of the crowd first, each handshake signed and held; then the client asks.
+            const uint64_t signed_before = ctx()->handshake_turns;
+            crowd->come(kCrowdCap / 2);
+            EXPECT_TRUE(wait_until([&] { return ctx()->handshake_turns - signed_before == kCrowdCap / 2; }));
+        }
+        int ignored = 0;
+        EXPECT_TRUE(browser.ask(hello_request(), &ignored));
+        for (int r = 0; r < kRounds; ++r) {
+            if (crowded) {
+                crowd->come(r == 0 ? 3 * kCrowdCap : kCrowdCap / 3);
+                settled();
+                if (r == 0) EXPECT_EQ(ctx()->total_connections, kCrowdCap);
+            }
+            if (browser.ask(hello_request(), &got.ended)) ++got.answered;
+        }
+        if (crowded) {
+            const uint64_t signed_before = ctx()->handshake_turns;
+            for (int i = 0; i < 3; ++i) EXPECT_NE(tls_hello(port, "127.1.0.3"), "hello") << i;
+            EXPECT_EQ(ctx()->handshake_turns, signed_before);
+            EXPECT_EQ(ctx()->total_connections - ctx()->probationers, kCrowdCap);
+            // Its mirror: the crowd gone, new connections are served.
+            crowd.reset();
+            EXPECT_TRUE(wait_for_connections(ctx(), 1));
+            EXPECT_EQ(tls_hello(port, "127.1.0.3"), "hello");
+        }
+        return got;
+    };
+    const Tally baseline = measure(false);
+    const Tally crowded = measure(true);
+    EXPECT_EQ(crowded.answered, baseline.answered);
+    EXPECT_EQ(crowded.ended, baseline.ended);
+}
+
+// A crowd of held ClientHellos that keeps coming back on a thread of its own, as an attack does:
+// `size` connections from its sources, each sending a whole ClientHello and then nothing, each
+// opened again at once when the server ends it (or could not take it), until it is stopped.
+class HelloFlood {
+public:
+    HelloFlood(int port, std::function<std::string(int)> source, int size)
+        : port_(port), source_(std::move(source)), fds_(static_cast<size_t>(size), -1), hello_(client_hello_bytes()) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HelloFlood() {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_)
+            if (fd != -1) ::close(fd);
+    }
+    HelloFlood(const HelloFlood&) = delete;
+    HelloFlood& operator=(const HelloFlood&) = delete;
+    // Connections opened again after the server ended one.
+    long again() const { return again_.load(); }
+
+private:
+    int open(int k) {
+        const std::string from = source_(k);
+        const bool v6 = from.find(':') != std::string::npos;
+        const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        // A full backlog holds a connect back: it is given up and tried again in the next round.
+        const timeval bound{0, 200000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+        sockaddr_storage local{}, remote{};
+        socklen_t len = 0;
+        if (v6) {
+            int on = 1;
+            ::setsockopt(fd, IPPROTO_IPV6, IPV6_FREEBIND, &on, sizeof on);
+            auto& l = reinterpret_cast<sockaddr_in6&>(local);
+            auto& r = reinterpret_cast<sockaddr_in6&>(remote);
+            l.sin6_family = r.sin6_family = AF_INET6;
+            ::inet_pton(AF_INET6, from.c_str(), &l.sin6_addr);
+            r.sin6_addr = in6addr_loopback;
+            r.sin6_port = htons(static_cast<uint16_t>(port_));
+            len = sizeof(sockaddr_in6);
+        } else {
+            auto& l = reinterpret_cast<sockaddr_in&>(local);
+            auto& r = reinterpret_cast<sockaddr_in&>(remote);
+            l.sin_family = r.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from.c_str(), &l.sin_addr);
+            r.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            r.sin_port = htons(static_cast<uint16_t>(port_));
+            len = sizeof(sockaddr_in);
+        }
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), len) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&remote), len) != 0 ||
+            ::send(fd, hello_.data(), hello_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello_.size())) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void run() {
+        std::vector<pollfd> polled(fds_.size());
+        char buf[65536];
+        while (!stop_) {
+            for (size_t k = 0; k < fds_.size(); ++k) {
+                if (fds_[k] == -1) {
+                    fds_[k] = open(static_cast<int>(k));
+                    if (fds_[k] != -1) ++again_;
+                }
+                polled[k] = {fds_[k], POLLIN, 0};
+            }
+            if (::poll(polled.data(), polled.size(), 20) <= 0) continue;
+            for (size_t k = 0; k < fds_.size(); ++k) {
+                if (fds_[k] == -1 || polled[k].revents == 0) continue;
+                // The server's answer is taken and held; an end (or a reset) opens it again.
+                const ssize_t n = ::recv(fds_[k], buf, sizeof buf, MSG_DONTWAIT);
+                if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+                ::close(fds_[k]);
+                fds_[k] = -1;
+            }
+        }
+    }
+    int port_;
+    std::function<std::string(int)> source_;
+    std::vector<int> fds_;
+    std::string hello_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> again_{0};
+    std::thread thread_;
+};
+
+// The logged-in owner beside a crowd of held ClientHellos three times the places, coming back as
+// fast as the server ends them, over /24s, over IPv6 /48s, and from the owner's own address (an
+// office behind one NAT): its kept-alive connection and the new connections of its browser, which
+// resume the session the server gave it, are served as in a run without the crowd, and its new
+// connections never wait for a signature.
+TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturningCrowdOfHeldClientHellos) {
+    start(true);
+    ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    struct Case {
+        const char* what;
+        bool v6;
+        bool on_owners_address;
+    } cases[] = {
+        {"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Networks n{c.v6};
+        struct Got {
+            int kept = 0, kept_ended = 0, fresh = 0, resumed = 0;
+        };
+        const auto measure = [&](bool crowded) {
+            Got got;
+            TlsBrowser browser;
+            KeptClient kept(port, n.owner(), true);
+            // Logged in before the crowd comes: its kept connection and its browser's session.
+            EXPECT_TRUE(kept.ask(owner_request(), &got.kept_ended));
+            EXPECT_EQ(browser.visit(port, "/session", n.owner()).body, "hello");
+            std::unique_ptr<HelloFlood> flood;
+            if (crowded) {
+                flood = std::make_unique<HelloFlood>(
+                    port, [&](int i) { return c.on_owners_address ? n.owner() : n.member(i); },
+                    3 * static_cast<int>(kCrowdCap));
+                // The crowd holds every place and is being refused.
+                EXPECT_TRUE(wait_until([&] {
+                    return ctx()->total_connections >= kCrowdCap && flood->again() > 4 * static_cast<long>(kCrowdCap);
+                }));
+            }
+            for (int r = 0; r < kRounds; ++r) {
+                if (kept.ask(hello_request(), &got.kept_ended)) ++got.kept;
+                const TlsBrowser::Visit v = browser.visit(port, "/hello", n.owner());
+                if (v.body == "hello") ++got.fresh;
+                if (v.resumed) ++got.resumed;
+            }
+            return got;
+        };
+        const Got baseline = measure(false);
+        EXPECT_EQ(baseline.fresh, kRounds);
+        EXPECT_EQ(baseline.resumed, kRounds);
+        const Got crowded = measure(true);
+        EXPECT_EQ(crowded.kept, baseline.kept);
+        EXPECT_EQ(crowded.kept_ended, baseline.kept_ended);
+        EXPECT_EQ(crowded.fresh, baseline.fresh);
+        EXPECT_EQ(crowded.resumed, baseline.resumed);
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    }
 }
 
 // The kernel marks when the server's first bytes reached the connection (asked for before any
@@ -1304,6 +1534,354 @@ TEST_F(ShttpdCrowd, AHandshakeIsSignedBeforeThoseThatCameAfterItWhateverItsNetwo
         EXPECT_NE(at, 0) << i;
         EXPECT_GT(at, answered) << i;
     }
+}
+
+// At the cap, a head not yet whole counts by its last byte, over TLS as over a plain socket: the
+// one that has sent nothing for the longest goes, a silent one or the head alike.
+TEST_F(ShttpdCrowd, AtTheCapAnUnfinishedHeadCountsByItsLastByteWhateverTheTransport) {
+    start(true);
+    take_silent_at_once(ctx());
+    limits().max_connections = 2;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const std::string begun = "GET /hello HTTP/1.1\r\nX-Pad: ";
+    for (const bool tls : {false, true}) {
+        for (const bool spoke_since : {true, false}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") +
+                         (spoke_since ? ", the head's last byte after the silent one came" : ", before"));
+            ASSERT_TRUE(wait_for_connections(ctx(), 0));
+            std::unique_ptr<RawClient> plain;
+            std::unique_ptr<TlsClient> secure;
+            const auto head_send = [&](const std::string& bytes) {
+                return tls ? secure->send(bytes) : plain->try_send(bytes);
+            };
+            if (tls) {
+                secure = std::make_unique<TlsClient>(server_->ssl_port(), "127.0.0.2");
+                ASSERT_TRUE(secure->handshaken());
+            } else {
+                plain = std::make_unique<RawClient>(server_->port(), "127.0.0.2");
+            }
+            ASSERT_TRUE(head_send(begun));
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            wait_for_next_millisecond();
+            RawClient silent(server_->port(), "127.0.0.3");
+            ASSERT_TRUE(wait_for_connections(ctx(), 2));
+            ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            if (spoke_since) {
+                wait_for_next_millisecond();
+                ASSERT_TRUE(head_send("p"));
+                ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+            }
+            RawClient newcomer(server_->port(), "127.1.0.2");
+            ASSERT_TRUE(newcomer.try_send(hello_request()));
+            EXPECT_EQ(newcomer.reply_body(), "hello");
+            const RawClient& head = tls ? secure->socket() : *plain;
+            ASSERT_TRUE(wait_until([&] { return silent.closed() || head.closed(); }));
+            EXPECT_EQ(silent.closed(), spoke_since);
+            EXPECT_EQ(head.closed(), !spoke_since);
+        }
+    }
+}
+
+// A crowd from networks of its own, each connection holding a head not yet whole and coming back
+// as the server ends it: over TLS each finishes its handshake first; kept alive, each has made a
+// whole request before and begun its next. Each time it comes, every one that is there sends a
+// byte more of its head.
+class HeadCrowd {
+public:
+    HeadCrowd(int port, bool tls, bool kept, std::function<std::string(int)> source, int sources)
+        : port_(port), tls_(tls), kept_(kept), source_(std::move(source)), sources_(sources) {}
+    void come(size_t count) {
+        for (auto& m : members_)
+            if (count > 0 && closed(*m)) {
+                m = open();
+                --count;
+            }
+        for (; count > 0; --count) members_.push_back(open());
+        for (auto& m : members_)
+            if (!closed(*m)) send(*m, "p");
+    }
+
+private:
+    struct Member {
+        std::unique_ptr<RawClient> plain;
+        std::unique_ptr<TlsClient> secure;
+    };
+    const RawClient& socket(const Member& m) const { return tls_ ? m.secure->socket() : *m.plain; }
+    bool closed(const Member& m) const { return socket(m).closed(); }
+    bool send(Member& m, const std::string& bytes) const {
+        return tls_ ? m.secure->send(bytes) : m.plain->try_send(bytes);
+    }
+    std::unique_ptr<Member> open() {
+        auto m = std::make_unique<Member>();
+        const std::string from = source_(next_++ % sources_);
+        if (tls_)
+            m->secure = std::make_unique<TlsClient>(port_, from);
+        else
+            m->plain = std::make_unique<RawClient>(port_, from);
+        if (kept_) {
+            send(*m, hello_request());
+            // Answered, or ended: then it comes again later.
+            if (tls_)
+                m->secure->read_until("hello");
+            else
+                m->plain->reply_body();
+        }
+        send(*m, "GET /hello HTTP/1.1\r\nX-Trickle: ");
+        return m;
+    }
+    int port_;
+    bool tls_;
+    bool kept_;
+    std::function<std::string(int)> source_;
+    int sources_;
+    int next_ = 0;
+    std::vector<std::unique_ptr<Member>> members_;
+};
+
+// Over HTTPS a client that has not logged in, beside a crowd above the cap of connections that
+// finished their handshakes and hold heads not yet whole (one network each, coming back): its
+// kept-alive connection and its new ones are served as in the baseline.
+TEST_F(ShttpdCrowd, UnfinishedHeadsOverTlsAboveTheCapLeaveAClientThatHasNotLoggedInServed) {
+    start(true);
+    limits().max_connections = kCrowdCap;
+    limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    const int port = server_->ssl_port();
+    std::vector<Beside> clients;
+    const auto measure = [&](HeadCrowd* crowd) {
+        KeptClient browser(port, "127.1.0.2", true);
+        clients = {
+            {"its kept-alive connection", [&](int* ended) { return browser.ask(hello_request(), ended); }},
+            {"its new connections", [&](int*) { return tls_hello(port, "127.1.0.3") == "hello"; }},
+        };
+        std::vector<Tally> got(clients.size());
+        for (int r = 0; r < kRounds; ++r) {
+            if (crowd != nullptr) {
+                crowd->come(r == 0 ? 3 * kCrowdCap : kCrowdCap / 3);
+                EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+                EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+            }
+            for (size_t i = 0; i < clients.size(); ++i)
+                if (clients[i].ask(&got[i].ended)) ++got[i].answered;
+        }
+        return got;
+    };
+    const std::vector<Tally> baseline = measure(nullptr);
+    const Networks n{false};
+    HeadCrowd crowd(
+        port, true, false, [&n](int i) { return n.member(i); }, 400);
+    const std::vector<Tally> crowded = measure(&crowd);
+    expect_as_baseline(clients, baseline, crowded);
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+}
+
+// A page that waits for work done elsewhere, as the login page waits for its password check, until
+// the test lets it answer.
+struct HeldPages {
+    std::mutex lock;
+    std::vector<std::unique_ptr<shttpd_waker>> wakers;
+    bool released = false;
+    size_t waiting() {
+        std::lock_guard<std::mutex> guard(lock);
+        return wakers.size();
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        for (const auto& w : wakers) w->wake();
+    }
+    void reset() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = false;
+        wakers.clear();
+    }
+} held_pages;
+
+void held_page(shttpd_request* arg) {
+    if ((arg->flags & SHTTPD_CONNECTION_ERROR) != 0) return;
+    struct Work {};
+    {
+        std::lock_guard<std::mutex> guard(held_pages.lock);
+        if (!held_pages.released) {
+            if (shttpd_pending<Work>(arg) == nullptr) {
+                shttpd_keep_pending(arg, std::make_unique<Work>(), 600000);
+                held_pages.wakers.push_back(std::make_unique<shttpd_waker>(arg));
+            }
+            arg->flags |= SHTTPD_SUSPEND;
+            return;
+        }
+    }
+    hello_page(arg);
+}
+
+// The login page's three connections at once beside a crowd above the cap of kept-alive
+// connections that have begun their next heads and bring a byte more of them now and then (one
+// network each, coming back): the page waits for its check, the style sheet is answered, the
+// script's reply is on its way, when the crowd comes; every load is whole as in the baseline.
+TEST_F(ShttpdCrowd, TheLoginPagesThreeConnectionsAreServedBesideATricklingKeptAliveCrowd) {
+    start(false);
+    take_silent_at_once(ctx());
+    shttpd_add_page(ctx(), "/held", held_page, nullptr);
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = limits().reply_window_ms = 600000;
+    const int port = server_->port();
+    const std::string browser = "127.1.0.2";
+    // One load: true when the page, its style sheet and its script all came whole.
+    const auto load = [&](HeadCrowd* crowd, size_t crowd_comes) {
+        held_pages.reset();
+        RawClient page(port, browser), style(port, browser), script(port, browser, 1024);
+        const bool asked = page.try_send("GET /held HTTP/1.1\r\nHost: t\r\n\r\n") && style.try_send(hello_request()) &&
+                           script.try_send("GET /large HTTP/1.1\r\nHost: t\r\n\r\n");
+        const bool at_work = asked && wait_until([] { return held_pages.waiting() == 1; }) &&
+                             style.reply_body() == "hello" && !script.read(1).empty();
+        if (crowd != nullptr) {
+            crowd->come(crowd_comes);
+            EXPECT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+            EXPECT_TRUE(wait_for_turns(server_.get(), 2));
+        }
+        held_pages.release();
+        const bool page_came = page.reply_body() == "hello";
+        const std::string rest = script.read_reply();
+        return at_work && page_came && body_of(rest) == std::string(512 * 1024, 'L');
+    };
+    const auto measure = [&](HeadCrowd* crowd) {
+        int whole = 0;
+        for (int r = 0; r < kRounds; ++r) whole += load(crowd, r == 0 ? 3 * kCrowdCap : kCrowdCap / 3) ? 1 : 0;
+        return whole;
+    };
+    const int baseline = measure(nullptr);
+    EXPECT_EQ(baseline, kRounds);
+    const Networks n{false};
+    HeadCrowd crowd(
+        port, false, true, [&n](int i) { return n.member(i); }, 400);
+    EXPECT_EQ(measure(&crowd), baseline);
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+}
+
+// The logged-in owner's forms, posted on a new connection as a browser does, beside a crowd of
+// dripping bodies from many networks that holds the whole budget: the gate reads its session's
+// cookie before its body, so that its body takes its memory as the owner's; each is answered as
+// without the crowd.
+void gated_form_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    form_page(arg);
+}
+
+TEST_F(ShttpdCrowd, TheOwnersFormsOnNewConnectionsAreAnsweredBesideADrippingBodyCrowd) {
+    start(false);
+    shttpd_add_page(ctx(), "/gated-form", gated_form_page, nullptr, 1 << 20);
+    limits().max_held_bodies = 1 << 20;
+    limits().body_min_bytes = 100;
+    limits().body_window_ms = 2000;
+    limits().idle_timeout_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    const std::string token = current_session->csrf_token;
+    const Networks n{false};
+    // Each form on a connection of its own, in 32 KiB pieces, each a while after the one before.
+    const auto forms = [&] {
+        int answered = 0;
+        for (const size_t size : {102400u, 200000u}) {
+            RawClient owner(server_->port(), n.owner());
+            std::string body = "csrf_token=" + token + "&f=";
+            body.append(size - body.size(), 'o');
+            bool sent = owner.try_send("POST /gated-form HTTP/1.1\r\nHost: t\r\nCookie: " + cookie +
+                                       "\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
+            for (size_t at = 0; sent && at < size; at += 32768) {
+                sent = owner.try_send(body.substr(at, 32768));
+                if (at + 32768 < size) RawClient::wait_readable(owner.fd(), 300);  // the owner's pace
+            }
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%08zu", size);
+            answered += sent && owner.reply_body() == expected ? 1 : 0;
+        }
+        return answered;
+    };
+    const int baseline = forms();
+    EXPECT_EQ(baseline, 2);
+    const DrippingBodies crowd(server_->port(), n, 64);
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() >= 768u << 10; }));
+    EXPECT_EQ(forms(), baseline);
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    session_table().clear();
+}
+
+// A page behind the session gate that writes its reply without a length, as the pages do.
+void gated_page(shttpd_request* arg) {
+    if (!session_gate(arg)) return;
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\ngated");
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// The owner's browser keeps the connection on which it proved itself: a page's reply states its
+// length, and the connection stays the owner's for what it asks next, a static file too; a silent
+// crowd above the cap ends an anonymous browser's connection idle longer than it (its mirror), never
+// the owner's.
+TEST_F(ShttpdCrowd, TheOwnersBrowserKeepsItsProvenConnectionForPagesAndStaticFiles) {
+    start(false);
+    take_silent_at_once(ctx());
+    shttpd_add_page(ctx(), "/gated", gated_page, nullptr);
+    limits().max_connections = kCrowdCap;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    session_table().clear();
+    session_table().checkSession(nullptr);
+    session_table().activateSession(*current_session);
+    const std::string cookie = "sessionID=" + current_session->cookies.at("sessionID");
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send("GET /gated HTTP/1.1\r\nHost: t\r\nCookie: " + cookie + "\r\n\r\n"));
+    const std::string page = owner.read_reply();
+    EXPECT_NE(page.find("\r\nContent-Length: 5\r\n"), std::string::npos) << page;
+    EXPECT_EQ(body_of(page), "gated");
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    // An anonymous browser that came after the owner's last request.
+    RawClient browser(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(browser.try_send(hello_request()));
+    EXPECT_EQ(body_of(browser.read_reply()), "hello");
+    const Networks n{false};
+    ReturningCrowd crowd(
+        server_->port(), [&n](int i) { return n.member(i); }, 400, false);
+    crowd.come(3 * kCrowdCap);
+    ASSERT_TRUE(wait_until([&] { return backlogs_taken(ctx()); }));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 2));
+    EXPECT_TRUE(wait_until([&] { return browser.closed(); }));
+    EXPECT_FALSE(owner.closed());
+    ASSERT_TRUE(owner.try_send(hello_request()));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_LE(ctx()->total_connections, kCrowdCap);
+    session_table().clear();
+}
+
+// Memory follows the rule of places: a head not yet whole of a connection that proved nothing takes
+// only the budget's free room, and without it waits, unread, never ending another client's head;
+// the owner's head takes its memory from the stillest anonymous holder at once; once room comes,
+// the waiting head goes on.
+TEST_F(ShttpdCrowd, AnAnonymousHeadWaitsForMemoryWhereTheOwnersTakesIt) {
+    start(false);
+    limits().max_held_bodies = 64 << 10;
+    limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
+    RawClient owner(server_->port(), "127.0.0.2");
+    ASSERT_TRUE(owner.try_send(owner_request()));
+    ASSERT_EQ(body_of(owner.read_reply()), "hello");
+    // A head of 50 KB that stops short of its end: it holds the whole budget but its first buffer.
+    RawClient holder(server_->port(), "127.1.0.2");
+    ASSERT_TRUE(holder.try_send("GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(50000, 'a')));
+    ASSERT_TRUE(wait_until([&] { return ctx()->held_bodies.load() == 60u << 10; })) << ctx()->held_bodies.load();
+    const std::string head = "GET /hello HTTP/1.1\r\nHost: t\r\nX-Pad: " + std::string(10000, 'b') + "\r\n\r\n";
+    RawClient waiting(server_->port(), "127.2.0.2");
+    ASSERT_TRUE(waiting.try_send(head));
+    ASSERT_TRUE(wait_for_turns(server_.get(), 3));
+    EXPECT_FALSE(RawClient::wait_readable(waiting.fd(), 0));
+    EXPECT_FALSE(holder.closed());
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
+    // Its mirror: the owner's head of the same size is answered at once, the holder giving way.
+    ASSERT_TRUE(owner.try_send(head));
+    EXPECT_EQ(body_of(owner.read_reply()), "hello");
+    EXPECT_TRUE(wait_until([&] { return holder.closed(); }));
+    // The room the holder gave back goes to the head that waited.
+    EXPECT_EQ(waiting.reply_body(), "hello");
+    EXPECT_LE(ctx()->held_bodies.load(), limits().max_held_bodies);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -254,8 +255,10 @@ TEST(ShttpdServer, ErrorRepliesKeepHttp11ConnectionsAndCloseOthers) {
     EXPECT_EQ(body_of(first), "Error: 404\r\n");
     client.send("GET /summary.html HTTP/1.1\r\nHost: t\r\n\r\n");
     EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 200 OK");
-    // A page's reply has no length: the connection ends with it.
-    EXPECT_TRUE(client.closed_by_server());
+    // A page's reply is sent with its length: the connection stays for the next request.
+    client.send("GET /nothing HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_EQ(status_line(client.read_reply()), "HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(client.closed_by_server(50));
 
     RawClient old(server.port());
     old.send("GET /nothing HTTP/1.0\r\n\r\n");
@@ -271,6 +274,70 @@ TEST(ShttpdServer, APageReplyThatStatesItsLengthKeepsTheConnection) {
         EXPECT_EQ(body_of(client.read_reply()), "sized");
     }
     EXPECT_FALSE(client.closed_by_server(50));
+}
+
+// Pages that write their replies without a length, in the ways pages do.
+std::atomic<int> two_call_calls{0};
+void unframed_page(shttpd_request* arg) {
+    const auto* reply = static_cast<const char*>(arg->user_data);
+    // The head in one call and the body in a later one, once the head has gone out.
+    if (std::strcmp(reply, "two calls") == 0) {
+        if (++two_call_calls == 1) {
+            shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
+            return;
+        }
+        reply = "body";
+    }
+    shttpd_out_printf(arg, "%s", reply);
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+TEST(ShttpdServer, APageReplyWithoutALengthIsSentWithOneAndKeepsTheConnection) {
+    struct Case {
+        const char* what;
+        const char* reply;
+        bool head;   // asked with HEAD
+        bool keeps;  // the connection is kept, the reply sent as_served states (a length added)
+    } cases[] = {
+        {"a page's head and body, the body beginning with empty lines",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n\r\n\r\n<html>page</html>\r\n", false, true},
+        {"a redirect without a body", "HTTP/1.1 303 See Other\r\nLocation: /x\r\n\r\n", false, true},
+        {"a head of bare line feeds", "HTTP/1.1 200 OK\nContent-Type: text/plain\n\nbare", false, true},
+        {"a length the page stated", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nsized", false, true},
+        // Its mirrors: a reply that has no body, a stated length that is not the body's, a reply
+        // to HEAD, and one whose head has gone out before its body was written.
+        {"a reply that has no body gets no length", "HTTP/1.1 304 Not Modified\r\n\r\n", false, false},
+        {"a wrong stated length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nfive!", false, false},
+        {"a reply to HEAD", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html>page</html>", true, false},
+        {"a reply written in two calls", "two calls", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer server({"-ports", "0"}, [&c](shttpd_ctx* ctx) {
+            shttpd_add_page(ctx, "/page", unframed_page, const_cast<char*>(c.reply));
+        });
+        two_call_calls = 0;
+        RawClient client(server.port());
+        client.send(std::string(c.head ? "HEAD" : "GET") + " /page HTTP/1.1\r\nHost: t\r\n\r\n");
+        if (!c.keeps) {
+            const std::string all = client.read_all();
+            if (std::strstr(c.reply, "Content-Length") == nullptr)
+                EXPECT_EQ(all.find("Content-Length"), std::string::npos) << all;
+            if (!c.head && std::strcmp(c.reply, "two calls") != 0) EXPECT_EQ(all, as_served(c.reply));
+            EXPECT_TRUE(client.closed());
+            continue;
+        }
+        // The page's bytes as they were, with the server's headers and a length.
+        const bool bare = std::strstr(c.reply, "\r\n") == nullptr;
+        const std::string expected =
+            bare ? "HTTP/1.1 200 OK\nContent-Length: 4\r\n" + kPageHeaders + "Content-Type: text/plain\n\nbare"
+                 : as_served(c.reply);
+        for (int i = 0; i < 2; ++i) {
+            if (i > 0) client.send("GET /page HTTP/1.1\r\nHost: t\r\n\r\n");
+            EXPECT_EQ(bare ? client.read(expected.size()) : client.read_reply(), expected) << i;
+        }
+        EXPECT_FALSE(client.closed_by_server(50));
+    }
 }
 
 // The head of a reply, up to its empty line.

@@ -76,6 +76,54 @@ TEST(ShttpdText, HeaderBlockEndsAtTheFirstEmptyLineAndRefusesControlBytes) {
     for (const Case& c : cases) EXPECT_EQ(header_block_length(c.head.data(), c.head.size()), c.length) << c.head;
 }
 
+// A head read as its bytes come, in pieces split anywhere (each byte looked at once), gives what
+// it gives read whole: its length, or -1 for a byte no head may hold, and its header lines.
+TEST(ShttpdText, AHeadReadInPiecesGivesWhatItGivesReadWhole) {
+    struct Case {
+        std::string head;
+        long length;
+        size_t lines;
+    } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: t\r\nA: b\r\n\r\n", 33, 2},
+        {"GET / HTTP/1.1\n\n", 16, 0},
+        {"GET / HTTP/1.1\r\nA: b\n\r\nbody\r\n\r\n", 23, 1},
+        {"GET / HTTP/1.1\r\nA: b\r\n\r\r\nB: c\r\n\r\n", 33, 3},
+        {"GET / HTTP/1.1\r\nA: b\r\n", 0, 1},
+        {"GET / HTTP/1.1\r\nA: b\r\n\r", 0, 1},
+        {"GET / HTTP/1.1\r\nA:\tb\r\n\r\n", 24, 1},
+        {"GET / HTTP/1.1\r\nA: b\r\n\x7f\r\n\r\n", -1, 0},
+        {"GET / HTTP/1.1\r\nA: b\n\r\x01\n\n", -1, 0},
+        {std::string("GET / HTTP/1.1\r\n\r\n\0", 19), 18, 0},
+        {"GET / HTTP/1.1\r\nA: \xc3\xa4\r\n\r\n", 25, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        head_reader whole;
+        ASSERT_EQ(whole.read(c.head.data(), c.head.size()), c.length);
+        EXPECT_EQ(header_block_length(c.head.data(), c.head.size()), c.length);
+        if (c.length >= 0) EXPECT_EQ(whole.header_lines(), c.lines);
+        for (size_t split = 0; split <= c.head.size(); ++split) {
+            SCOPED_TRACE(split);
+            // Two pieces, the second one as bytes that follow (as peeked from a socket).
+            head_reader two;
+            const long first = two.read(c.head.data(), split);
+            const long second = two.more(c.head.data() + split, c.head.size() - split);
+            EXPECT_EQ(first != 0 ? first : second, c.length);
+            EXPECT_EQ(two.read(c.head.data(), c.head.size()), c.length);
+            if (c.length >= 0) EXPECT_EQ(two.header_lines(), c.lines);
+        }
+        // A byte at a time: a result, once given, holds.
+        head_reader bytes;
+        long given = 0;
+        for (size_t n = 1; n <= c.head.size(); ++n) {
+            const long now = bytes.read(c.head.data(), n);
+            if (given != 0) EXPECT_EQ(now, given) << n;
+            given = now;
+        }
+        EXPECT_EQ(given, c.length);
+    }
+}
+
 TEST(ShttpdText, KnownHeadersMatchTheWholeNameAndTheFirstOfANameCounts) {
     struct Case {
         std::string lines;
@@ -227,8 +275,7 @@ TEST(ShttpdText, MimeTypesComeFromTheOptionThenTheTable) {
     EXPECT_FALSE(has_extension("cgi", "cgi"));
 }
 
-TEST(ShttpdText, EscapingForListingsAndLogs) {
-    EXPECT_EQ(html_escape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+TEST(ShttpdText, EncodingForListingsAndMaskingForLogs) {
     EXPECT_EQ(url_encode_path("/dir x/\r\n<b>%"), "/dir%20x/%0D%0A%3Cb%3E%25");
     EXPECT_EQ(masked_request_line("GET /login?secret=abc&x=1 HTTP/1.1"), "GET /login?secret=***&x=*** HTTP/1.1");
     EXPECT_EQ(masked_request_line("GET /plain HTTP/1.1"), "GET /plain HTTP/1.1");

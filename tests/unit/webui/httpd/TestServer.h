@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -299,10 +301,29 @@ inline const std::string kPageHeaders =
     "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\nX-Content-Type-Options: "
     "nosniff\r\nReferrer-Policy: same-origin\r\nCache-Control: no-store\r\n";
 
-// A page's reply as the server sends it; `closing` when the connection ends after it.
-inline std::string as_served(const std::string& reply, bool closing = false) {
+// A page's reply as the server sends it; `closing` when the connection ends after it. A reply
+// whose head states no length is sent with the length of its body, after the status line (not a
+// reply that has no body, and not one to HEAD).
+inline std::string as_served(const std::string& reply, bool closing = false, bool head_request = false) {
     const size_t eol = reply.find("\r\n") + 2;
-    return reply.substr(0, eol) + kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
+    const size_t end = reply.find("\r\n\r\n");
+    std::string head = reply.substr(0, end + 2);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = reply.substr(9, 3);
+    const bool length = !head_request && end != std::string::npos &&
+                        head.find("\r\ncontent-length:") == std::string::npos && code[0] != '1' && code != "204" &&
+                        code != "304";
+    return reply.substr(0, eol) +
+           (length ? "Content-Length: " + std::to_string(reply.size() - end - 4) + "\r\n" : std::string()) +
+           kPageHeaders + (closing ? "Connection: close\r\n" : "") + reply.substr(eol);
+}
+
+// The bytes hold one whole reply whose head states its length.
+inline bool whole_reply(const std::string& got) {
+    const size_t end = got.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const size_t at = got.substr(0, end).find("\r\nContent-Length: ");
+    return at != std::string::npos && got.size() >= end + 4 + std::stoul(got.substr(at + 18));
 }
 
 inline std::string body_of(const std::string& reply) {
@@ -347,6 +368,126 @@ inline std::string tls_hello_over(int fd, int bound_s) {
     SSL_CTX_free(ctx);
     return result;
 }
+
+// A browser's TLS client: each visit a new connection that resumes the session the server gave
+// the last one, as a browser does with the tickets it holds (or offers the session it is told to).
+class TlsBrowser {
+public:
+    // With a version, the client speaks only that one; else what both offer.
+    explicit TlsBrowser(int version = 0) {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        if (version != 0) {
+            SSL_CTX_set_min_proto_version(ctx_, version);
+            SSL_CTX_set_max_proto_version(ctx_, version);
+        }
+    }
+    ~TlsBrowser() {
+        if (session_ != nullptr) SSL_SESSION_free(session_);
+        SSL_CTX_free(ctx_);
+    }
+    TlsBrowser(const TlsBrowser&) = delete;
+    TlsBrowser& operator=(const TlsBrowser&) = delete;
+    struct Visit {
+        std::string body;  // the reply's body, or what failed
+        bool resumed = false;
+    };
+    // GET path on a new connection from `source` (the loopback's first address when empty), each
+    // read bounded by bound_s seconds.
+    Visit visit(int port, const std::string& path, const std::string& source = "", int bound_s = 20) {
+        std::unique_ptr<RawClient> socket =
+            source.empty() ? std::make_unique<RawClient>(port) : std::make_unique<RawClient>(port, source);
+        return visit_over(socket->fd(), path, bound_s);
+    }
+    Visit visit_over(int fd, const std::string& path, int bound_s = 20) {
+        const timeval bound{bound_s, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        SSL* ssl = SSL_new(ctx_);
+        SSL_set_fd(ssl, fd);
+        if (session_ != nullptr) SSL_set_session(ssl, session_);
+        Visit v{"handshake failed"};
+        if (SSL_connect(ssl) == 1) {
+            v.resumed = SSL_session_reused(ssl) == 1;
+            const std::string request = "GET " + path + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+            std::string reply;
+            if (SSL_write(ssl, request.data(), static_cast<int>(request.size())) == static_cast<int>(request.size())) {
+                char buf[4096];
+                // Read to the end: under TLS 1.3 the session's tickets come after the handshake.
+                for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+            }
+            v.body = reply.empty() ? "request failed" : body_of(reply);
+            SSL_SESSION* next = SSL_get1_session(ssl);
+            if (next != nullptr && SSL_SESSION_is_resumable(next) == 1) {
+                offer(next);
+            }
+            if (next != nullptr) SSL_SESSION_free(next);
+            SSL_shutdown(ssl);  // a session left without it is no longer offered
+        }
+        SSL_free(ssl);
+        return v;
+    }
+    // The session the next visit offers (null: none, a full handshake); the browser keeps a
+    // reference of its own.
+    void offer(SSL_SESSION* session) {
+        if (session != nullptr) SSL_SESSION_up_ref(session);
+        if (session_ != nullptr) SSL_SESSION_free(session_);
+        session_ = session;
+    }
+    SSL_SESSION* session() const { return session_; }
+
+private:
+    SSL_CTX* ctx_ = nullptr;
+    SSL_SESSION* session_ = nullptr;
+};
+
+// A TLS client on a connection of its own from a loopback source: its handshake done at once
+// (each read bounded), then bytes sent and read as the test chooses.
+class TlsClient {
+public:
+    TlsClient(int port, const std::string& source) : socket_(port, source) {
+        const timeval bound{20, 0};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(ctx_);
+        handshaken_ = SSL_set_fd(ssl_, socket_.fd()) == 1 && SSL_connect(ssl_) == 1;
+    }
+    ~TlsClient() {
+        SSL_free(ssl_);
+        SSL_CTX_free(ctx_);
+    }
+    TlsClient(const TlsClient&) = delete;
+    TlsClient& operator=(const TlsClient&) = delete;
+    bool handshaken() const { return handshaken_; }
+    const RawClient& socket() const { return socket_; }
+    bool send(const std::string& data) {
+        return handshaken_ &&
+               SSL_write(ssl_, data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
+    }
+    // What comes within `ms` (what the server's TLS sends of its own, as session tickets, is not
+    // data): one read.
+    std::string read_for(int ms) {
+        const timeval brief{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+        char buf[16384];
+        const int n = handshaken_ ? SSL_read(ssl_, buf, sizeof buf) : 0;
+        const timeval bound{20, 0};
+        ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
+    // What comes until it holds `until`, or the server closes, or a read's bound runs out.
+    std::string read_until(const std::string& until) {
+        std::string got;
+        char buf[16384];
+        for (int n; handshaken_ && got.find(until) == std::string::npos && (n = SSL_read(ssl_, buf, sizeof buf)) > 0;)
+            got.append(buf, static_cast<size_t>(n));
+        return got;
+    }
+
+private:
+    RawClient socket_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool handshaken_ = false;
+};
 
 // The page /hello: five bytes at once.
 inline void hello_page(shttpd_request* arg) {

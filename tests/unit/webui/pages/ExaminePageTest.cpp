@@ -31,7 +31,7 @@ TEST(ExaminePage, NoAnswerGivesAnEmptyBlock) {
 }
 
 TEST(ExaminePage, HostileFindingsAreShownAsText) {
-    const std::string bad = attribute_escape(page_test::HOSTILE);
+    const std::string bad = html_escape(page_test::HOSTILE);
     Answer answer(
         "<examine><warnings><warning name=\"" + bad + "\"><error>" + bad +
         " javascript:alert(1) &lt;a href=&quot;x&quot;&gt;link&lt;/a&gt;</error></warning></warnings></examine>");

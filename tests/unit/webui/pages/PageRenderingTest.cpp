@@ -52,7 +52,7 @@ void expect_only_own_markup(const std::string& html, std::size_t scripts) {
 }  // namespace
 
 TEST(PageRendering, ComponentTreeShowsHostileNamesAsText) {
-    const std::string e = attribute_escape(kEvil);
+    const std::string e = html_escape(kEvil);
     page_test::Answer answer(
         ok("<products><product id=\"velmo\" name=\"" + e + "\" uninstall_support=\"true\"><components>" +
            "<group name=\"g\" description=\"" + e + "\"><component id=\"c\" description=\"" + e +
@@ -79,7 +79,7 @@ TEST(PageRendering, ComponentTreeAfterAFailureCannotBeSubmitted) {
 }
 
 TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
-    const std::string e = attribute_escape(kEvil);
+    const std::string e = html_escape(kEvil);
     const std::string placeholder = BackendProtocol::SECRET_PLACEHOLDER;
     page_test::Answer answer(
         ok("<products><product id=\"velmo\" name=\"" + e + "\"><components><component id=\"web\" description=\"" + e +
@@ -99,7 +99,7 @@ TEST(PageRendering, SettingsShowHostileLegendsAsTextAndNoSecret) {
 }
 
 TEST(PageRendering, PreferencesNeverShowTheProxyPassword) {
-    const std::string e = attribute_escape(kEvil);
+    const std::string e = html_escape(kEvil);
     page_test::Answer answer(
         ok("<preferences><source type=\"mirror\"><mirror src=\"" + e + "\"/><target path=\"/d\"/></source>" +
            "<proxy use=\"true\" host=\"h\" port=\"1\"><auth use=\"true\" user=\"u\" password=\"the-password\"/>" +

@@ -85,7 +85,7 @@ TEST(ProgressPage, LastProgressCountsAndIncompleteProductsGetNoRow) {
 }
 
 TEST(ProgressPage, HostileNamesAndConsoleOutputAreShownAsText) {
-    const std::string bad = attribute_escape(page_test::HOSTILE);
+    const std::string bad = html_escape(page_test::HOSTILE);
     Answer answer("<product id=\"" + bad + "\" name=\"" + bad + "\" action=\"install\" version=\"" + bad +
                   "\" codename=\"" + bad + "\"><progress status=\"waiting\" /></product>");
     bool running = false;

@@ -91,7 +91,7 @@ TEST(ReleaseSelection, InstallationTypesOfAProductToInstall) {
 }
 
 TEST(ReleaseSelection, HostileNamesStayTextInHtmlAndScript) {
-    const std::string bad = attribute_escape(page_test::HOSTILE);
+    const std::string bad = html_escape(page_test::HOSTILE);
     const SelectionView view =
         render("<product id=\"" + bad + "\" name=\"" + bad + "\"><releases><release id=\"" + bad +
                "\" version=\"1.0\" codename=\"c\" name=\"" + bad + "\" display_tag=\"" + bad + "\">" +

@@ -124,12 +124,12 @@ TEST(SummaryPage, BrokenProductsGetNoRowButKeepTheirBits) {
 }
 
 TEST(SummaryPage, HostileInventoryTextsAreShownAsText) {
-    const std::string bad = attribute_escape(page_test::HOSTILE);
+    const std::string bad = html_escape(page_test::HOSTILE);
     const Summary s = render("<product id=\"" + bad + "\" name=\"" + bad + "\" current_version=\"1.0\"><releases>" +
                              release("id=\"a\" action=\"upgrade\" codename=\"" + bad + "\" version=\"2.0\" " +
                                      "details_url=\"javascript:alert(3)\"") +
                              "</releases></product>" + "<product id=\"n\" name=\"n\"><product_site src=\"" +
-                             attribute_escape("javascript:alert(4)\"><script>") + "\" /></product>");
+                             html_escape("javascript:alert(4)\"><script>") + "\" /></product>");
     EXPECT_FALSE(contains(s.html, "<script>")) << s.html;
     EXPECT_FALSE(contains(s.html, "\"onmouseover")) << s.html;
     EXPECT_FALSE(contains(s.html, "javascript:")) << s.html;

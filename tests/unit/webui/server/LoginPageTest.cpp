@@ -127,7 +127,8 @@ void gated_page(shttpd_request* request) {
     request->flags |= SHTTPD_END_OF_OUTPUT;
 }
 
-// One request from the given loopback address; the whole reply, until the server closes.
+// One request from the given loopback address; the whole reply (by its length, or until the
+// server closes).
 std::string exchange(int port, const std::string& from, const std::string& request) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in local{};
@@ -148,6 +149,7 @@ std::string exchange(int port, const std::string& from, const std::string& reque
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             reply.append(buffer, static_cast<size_t>(n));
+            if (httpd_test::whole_reply(reply)) break;
         }
     }
     ::close(fd);

@@ -69,7 +69,7 @@ std::string fetch(FakeBackend& backend, const std::string& answer, const std::st
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
     RawClient client(server.port());
     client.send(method + " /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
-    return client.read_all();
+    return client.read_reply();
 }
 
 struct FrameCase {
@@ -98,10 +98,10 @@ TEST(PageFrame, AnswersGiveThePageItsElementStatusAndMessages) {
          "[|none]\t<div class=\"msg-error\">Bad response from backend: the status attribute is missing.<br/>\n"
          "\t</div>\n"},
         {"warning without text", "GET", "<setwright status=\"ok\">\n  <warning/></setwright>",
-         "[|none]\t<div class=\"msg-error\">Text node not found in element &apos;warning&apos; (row:2 col:3)<br/>\n"
+         "[|none]\t<div class=\"msg-error\">Text node not found in element &#39;warning&#39; (row:2 col:3)<br/>\n"
          "\t</div>\n"},
         {"warning with two texts", "GET", "<setwright status=\"ok\"><warning>a<b/>c</warning></setwright>",
-         "[|none]\t<div class=\"msg-error\">There is not only text node in element &apos;warning&apos; (row:1 "
+         "[|none]\t<div class=\"msg-error\">There is not only text node in element &#39;warning&#39; (row:1 "
          "col:24)<br/>\n\t</div>\n"},
         {"warnings", "GET",
          "<setwright status=\"warning\"><warning>see https://h/x, now\nplease &lt;b&gt;</warning>"
@@ -194,7 +194,7 @@ TEST(PageFrame, ARefusedPostCanBeShownAgainByAVisit) {
             false);
         RawClient client(server.port());
         client.send(std::string(c.method) + " /page HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
-        EXPECT_EQ(client.read_all(), as_served(c.reply));
+        EXPECT_EQ(client.read_reply(), as_served(c.reply));
     }
 }
 
@@ -204,8 +204,8 @@ TEST(PageFrame, ABackEndThatIsDownIsAnErrorOnThePage) {
         {"-ports", "0"}, [](shttpd_ctx* ctx) { shttpd_add_page(ctx, "/page", frame_page, nullptr); }, false);
     RawClient client(server.port());
     client.send("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
-    const std::string reply = client.read_all();
-    EXPECT_NE(reply.find("<div class=\"msg-error\">Can&apos;t connect to backend: "), std::string::npos) << reply;
+    const std::string reply = client.read_reply();
+    EXPECT_NE(reply.find("<div class=\"msg-error\">Can&#39;t connect to backend: "), std::string::npos) << reply;
     EXPECT_EQ(get_current_page_url(), "/summary.html");
 }
 
@@ -335,7 +335,7 @@ TEST(PageFrame, TheLocaleQueryIsAppliedWhenItNamesALanguageAndComesFromThisSiteO
         client.send("GET /l" + query + " HTTP/1.1\r\nHost: x:8447\r\n" +
                     (site.empty() ? "" : "Sec-Fetch-Site: " + site + "\r\n") +
                     (referer.empty() ? "" : "Referer: " + referer + "\r\n") + "\r\n");
-        return httpd_test::body_of(client.read_all());
+        return httpd_test::body_of(client.read_reply());
     };
     Messages::setLocale("en_US");
     EXPECT_EQ(body(""), "en_US.UTF-8");
@@ -385,7 +385,7 @@ TEST(PageFrame, AnAnswerFileIsReadOnlyWhereATestInstallsItsReader) {
     const auto body = [&](const std::string& page) {
         RawClient client(server.port());
         client.send("GET " + page + "?unit=" + file + " HTTP/1.1\r\nHost: x\r\n\r\n");
-        return httpd_test::body_of(client.read_all());
+        return httpd_test::body_of(client.read_reply());
     };
     // As the installer registers its pages: the query is no more than a query, and the back end answers.
     EXPECT_EQ(body("/page"), "[ok|products]");
@@ -453,7 +453,7 @@ TEST(PageFrame, TheUseOfTheSecretReachesTheBackEndOnce) {
     const auto get = [&](const std::string& headers) {
         RawClient client(server.port());
         client.send("GET " + headers + "\r\n\r\n");
-        return client.read_all();
+        return client.read_reply();
     };
     const std::string login = get("/?secret=abcdefghijklmnopqrst HTTP/1.1\r\nHost: x");
     ASSERT_NE(login.find("303 See Other"), std::string::npos) << login;

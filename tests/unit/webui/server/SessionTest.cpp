@@ -189,6 +189,38 @@ TEST(SessionTable, RequestsWithoutCookiesNeverPushTheLoggedInSessionOut) {
     EXPECT_EQ(f.table.checkSession(cookie.c_str()), SESSION_VALID);
 }
 
+// What a resumed TLS session's proof rests on: a session that is logged in and not expired, asked
+// without renewing it.
+TEST(SessionTable, AProofStandsOnlyWhileItsSessionIsLoggedInAndNeverRenewsIt) {
+    Fixture f;
+    f.table.checkSession(nullptr);
+    Session* session = current_session;
+    const std::string before_login = session->cookies.at("sessionID");
+    EXPECT_FALSE(f.table.loggedIn(before_login));
+    f.table.activateSession(*session, true);
+    const std::string id = session->cookies.at("sessionID");
+    EXPECT_TRUE(f.table.loggedIn(id));
+    // The id known before the login, and one never drawn, prove nothing.
+    EXPECT_FALSE(f.table.loggedIn(before_login));
+    EXPECT_FALSE(f.table.loggedIn("no-such-session"));
+    EXPECT_FALSE(f.table.loggedIn(""));
+    // Asked just before the expiry, it stands and is not renewed: a moment later it has lapsed.
+    const long expires = session->expires.tv_sec;
+    f.now.tv_sec = expires - 1;
+    EXPECT_TRUE(f.table.loggedIn(id));
+    EXPECT_EQ(session->expires.tv_sec, expires);
+    f.now.tv_sec = expires;
+    EXPECT_FALSE(f.table.loggedIn(id));
+    // Used in time, the session is renewed and its proof stands again; another login ends it.
+    f.now.tv_sec = expires - 1;
+    EXPECT_EQ(f.table.checkSession(("sessionID=" + id).c_str()), SESSION_VALID);
+    f.now.tv_sec = expires + 10;
+    EXPECT_TRUE(f.table.loggedIn(id));
+    f.table.checkSession(nullptr);
+    f.table.activateSession(*current_session, true);
+    EXPECT_FALSE(f.table.loggedIn(id));
+}
+
 TEST(SessionTable, PurgeTakesTheFirstIdAmongEqualExpiriesAndNeverTheActiveOne) {
     Fixture f;
     for (int i = 0; i < 3; ++i) f.table.createSession();
@@ -222,7 +254,14 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         {"POST with another token", "POST", "<active>", "<none>", false,
          "csrf_token=00000000-0000-4000-8000-000000000000", GateAction::Forbidden},
         {"POST with a longer token", "POST", "<active>", "<none>", false, "csrf_token=<token>0", GateAction::Forbidden},
-        {"POST still arriving", "POST", "<active>", "<none>", true, "", GateAction::Wait},
+        // Its cookie is read before its body: the live session's post proves the owner at once.
+        {"POST of the active session still arriving", "POST", "<active>", "<none>", true, "", GateAction::WaitProven},
+        {"POST of an inactive session still arriving", "POST", "<inactive>", "<none>", true, "", GateAction::Wait},
+        {"POST naming no session still arriving", "POST", "sessionID=nosuchsession", "<none>", true, "",
+         GateAction::Wait},
+        {"POST of the recorded id still arriving: not taken over before its body", "POST",
+         "sessionID=recordedbythebackend", "<none>", true, "", GateAction::Wait},
+        {"POST without a cookie still arriving", "POST", "<none>", "<none>", true, "", GateAction::Wait},
         {"GET with more data flagged", "GET", "<active>", "<none>", true, "", GateAction::Admit},
         // Another site's post leaves the cookie out: the browser may still hold a live one.
         {"POST without a cookie", "POST", "<none>", "<none>", false, "login=root&password=x", GateAction::SeeRoot},
@@ -283,8 +322,9 @@ TEST(SessionGate, EachKindOfRequestGetsItsAnswer) {
         if (c.action == GateAction::LoginPage && current_session != nullptr) {
             EXPECT_FALSE(current_session->active) << c.what;
         }
+        if (c.action == GateAction::Wait) EXPECT_EQ(f.table.sessions().size(), 2u) << c.what << ": no session is made";
         if (c.action == GateAction::Admit || c.action == GateAction::SecretLogin ||
-            c.action == GateAction::RedirectWithCookie) {
+            c.action == GateAction::RedirectWithCookie || c.action == GateAction::WaitProven) {
             EXPECT_TRUE(current_session->active) << c.what;
         }
         EXPECT_EQ(secret.empty(), c.action == GateAction::SecretLogin) << c.what;

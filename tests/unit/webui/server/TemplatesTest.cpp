@@ -151,7 +151,7 @@ TEST(TemplateVars, EachSetterEscapesForItsPlace) {
 TEST(TextFilters, EscapingShowsTextAsTextWithLineBreaks) {
     const std::pair<std::string, std::string> cases[] = {
         {"a < b", "a &lt; b"},
-        {"x & y > \"z\" 'w'", "x &amp; y &gt; &quot;z&quot; &apos;w&apos;"},
+        {"x & y > \"z\" 'w'", "x &amp; y &gt; &quot;z&quot; &#39;w&#39;"},
         {"one\ntwo", "one<br/>\ntwo"},
         {"one\n\rtwo", "one<br/>\ntwo"},
         {"one\r\ntwo", "one<br/>\n<br/>\ntwo"},

@@ -134,28 +134,16 @@ TEST(Writers, APageLongerThanTheSpaceIsCutAtTheEnd) {
     EXPECT_TRUE(reply.ended());
 }
 
-TEST(Escapers, EachContextGetsItsOwnEscapes) {
-    struct Case {
-        std::string (*escaper)(const std::string&);
-        const char* name;
-        std::string input;
-        std::string expected;
+TEST(Escapers, AScriptStringCannotEndItsScript) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "\"plain\""},
+        {"</script><!--", "\"\\u003C\\/script\\u003E\\u003C!--\""},
+        {"q\"b\\s'&", "\"q\\\"b\\\\s\\u0027\\u0026\""},
+        {"nl\ncr\rtab\t\x01", "\"nl\\ncr\\rtab\\t\\u0001\""},
+        {"Grüße", "\"Grüße\""},
+        {"", "\"\""},
     };
-    const Case cases[] = {
-        {html_escape, "html", "a<b>&\"c\"'d'", "a&lt;b&gt;&amp;&quot;c&quot;&#39;d&#39;"},
-        {html_escape, "html", "&#x41;", "&amp;#x41;"},
-        {html_escape, "html", "line\nnext\tä", "line\nnext\tä"},
-        {html_escape, "html", "", ""},
-        {attribute_escape, "attribute", "\" onmouseover=\"x", "&quot; onmouseover=&quot;x"},
-        {attribute_escape, "attribute", "a\tb\nc\rd'", "a&#9;b&#10;c&#13;d&#39;"},
-        {json_quote, "json", "plain", "\"plain\""},
-        {json_quote, "json", "</script><!--", "\"\\u003C\\/script\\u003E\\u003C!--\""},
-        {json_quote, "json", "q\"b\\s'&", "\"q\\\"b\\\\s\\u0027\\u0026\""},
-        {json_quote, "json", "nl\ncr\rtab\t\x01", "\"nl\\ncr\\rtab\\t\\u0001\""},
-        {json_quote, "json", "Grüße", "\"Grüße\""},
-        {json_quote, "json", "", "\"\""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.escaper(c.input), c.expected) << c.name << ": " << c.input;
+    for (const auto& [input, expected] : cases) EXPECT_EQ(json_quote(input), expected) << input;
 }
 
 }  // namespace

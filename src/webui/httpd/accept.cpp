@@ -1,0 +1,456 @@
+// Accepting clients and their places: listeners, the access list, the cap, descriptors, the arbiter's claims.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "webui/httpd/defs.h"
+
+namespace httpd {
+
+namespace {
+
+// Hand-overs to worker threads that may be on their way beyond the cap.
+constexpr size_t kHandOverSlack = 32;
+
+// The client's IPv4 address for the access list; false for a native IPv6 peer.
+bool ipv4_of(const sockaddr_storage& sa, uint32_t* address) {
+    if (sa.ss_family == AF_INET) {
+        *address = ntohl(reinterpret_cast<const sockaddr_in&>(sa).sin_addr.s_addr);
+        return true;
+    }
+    if (sa.ss_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(sa).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&a)) {
+            std::memcpy(address, &a.s6_addr[12], 4);
+            *address = ntohl(*address);
+            return true;
+        }
+        if (IN6_IS_ADDR_LOOPBACK(&a)) {
+            *address = INADDR_LOOPBACK;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Out of descriptors (or memory): the pending client stays in the backlog, and the listener is
+// not watched for a while, instead of waking the loop at once again and again.
+void pause_accepting(shttpd_ctx* ctx, int error) {
+    if (ctx->accept_backoff_ms == 0)
+        log_error(2, nullptr, "ctx %p: cannot accept: %s", static_cast<void*>(ctx), std::strerror(error));
+    ctx->accept_backoff_ms = ctx->accept_backoff_ms == 0 ? 50 : std::min(ctx->accept_backoff_ms * 2, 500);
+    ctx->accept_paused_until = monotonic_ms() + ctx->accept_backoff_ms;
+    set_listeners_watched(ctx, false);
+}
+
+// Out of descriptors: the limit may have been lowered under the running server, and the cap
+// follows it from now on, keeping its reserve (files, a password check) free again.
+void refresh_descriptor_limit(shttpd_ctx* ctx) {
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        ctx->fd_limit = static_cast<size_t>(rl.rlim_cur);
+}
+
+// Connections that give way at once when descriptors run out.
+constexpr size_t kDropsOnExhaustion = 8;
+
+// As nginx does when descriptors run out, the connections that have waited longest for a request
+// give theirs up to newcomers, rather than every newcomer waiting in the backlog: the arbiter's
+// stillest anonymous ones (idle, silent or holding an unfinished head, by their last byte); the
+// owner's never. False when none could.
+bool drop_oldest_idle(worker* w) {
+    size_t dropped = 0;
+    for (; dropped < kDropsOnExhaustion; ++dropped) {
+        claim* still = w->arb.descriptor_for();
+        if (still == nullptr) break;
+        connection* c = connection_of(still);
+        try {
+            free_connection(c);
+        } catch (const std::bad_alloc&) {
+            end_out_of_memory(c);
+        }
+    }
+    return dropped > 0;
+}
+
+// The connections taken in but not yet looked at are asked whether their first bytes are in: a
+// request waiting unread ranks as one just shown, anything else (a TLS handshake too) as silent.
+// False when there were none.
+bool settle_fresh(worker* w) {
+    bool any = false;
+    for (connection* c : w->fresh) {
+        if (!c->place.fresh) continue;
+        any = true;
+        c->place.fresh = false;
+        char byte;
+        if (!c->tls && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+            w->arb.update(&c->place, claim::SHOWN, w->now_ms, 0);
+    }
+    return any;
+}
+
+}  // namespace
+
+// Gives back what admission counted for a connection: its TLS handshake, and its place.
+void uncount(shttpd_ctx* ctx, bool handshake, bool place) {
+    if (place) --ctx->total_connections;
+    if (handshake) --ctx->handshakes;
+}
+
+// The connection as the arbiter sees it now: kept alive between requests, silent (a TLS handshake
+// short of its ClientHello too), holding a head not yet whole (by its last byte, over TLS as over a
+// plain socket, on a new connection as on a kept-alive one), a handshake begun, or shown something,
+// each since its last byte or milestone; shielded while its reply is in flight, its body comes at
+// its rate or it is being worked on.
+void sync_claim(worker* w, connection* c) {
+    const limits& l = c->ctx->limits;
+    claim::Standing standing = claim::SHOWN;
+    int64_t since = c->milestone_ms;
+    if (c->phase == connection::PHASE_IDLE && c->requests > 0) {
+        standing = claim::IDLE;
+        since = c->phase_ms;
+    } else if (c->phase == connection::PHASE_HEAD) {
+        // What came of a head proves nothing until it is whole: it has done nothing since its
+        // last byte.
+        standing = claim::SILENT;
+        since = c->heard_ms;
+    } else if (!c->shown) {
+        standing = claim::SILENT;
+        since = c->born_ms;
+    } else if (c->handshaking) {
+        // Its whole ClientHello is in: what it has begun keeps its place, by the time it came.
+        standing = claim::BEGUN;
+    } else if (c->phase == connection::PHASE_IDLE) {
+        // Done with the handshake and nothing asked yet: silent since its last milestone.
+        standing = claim::SILENT;
+    }
+    int64_t shielded_until = 0;
+    if (c->phase == connection::PHASE_BUSY) {
+        if (receiving_body(c))
+            shielded_until = c->body_renewed ? c->body_ms + l.body_window_ms : 0;
+        else if (c->reply_waiting)
+            shielded_until = c->reply_renewed ? c->reply_ms + l.reply_window_ms : 0;
+        else
+            shielded_until = claim::kWorkedOn;
+    }
+    w->arb.update(&c->place, standing, since, shielded_until);
+}
+
+void set_listeners_watched(shttpd_ctx* ctx, bool on) {
+    if (ctx->listeners_watched == on) return;
+    ctx->listeners_watched = on;
+    for (const listener& l : ctx->listeners) {
+        if (on)
+            watch_listener(ctx, l.sock);
+        else
+            unwatch_listener(ctx, l.sock);
+    }
+}
+
+void accept_clients(shttpd_ctx* ctx, listener& l) {
+    worker* inloop = nullptr;
+    for (worker* w : ctx->workers)
+        if (!w->threaded) {
+            inloop = w;
+            break;
+        }
+    bool threads = false;
+    for (worker* w : ctx->workers) threads = threads || w->threaded;
+    size_t cap = connection_cap(ctx);
+    size_t drops = 0;
+    // The backlog is taken until it is empty, so that a newcomer never waits behind a full one
+    // while the loop could take it; a flood is taken a pass's share at a time, so that the work of
+    // the connections held runs between the shares (the listener is reported again at once).
+    for (size_t taken = 0; taken < kAcceptsPerPass;) {
+        // The client's address and port come with the accept, and the socket options from the
+        // listener: a new connection costs no further calls.
+        peer_info peer;
+        peer.len = sizeof peer.sa;
+        peer.local_port = l.port;
+        sockaddr_storage& sa = peer.sa;
+        const int sock = ::accept4(l.sock, reinterpret_cast<sockaddr*>(&sa), &peer.len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (sock == -1) {
+            const int error = errno;
+            if ((error == EMFILE || error == ENFILE) && inloop != nullptr && drops < kAcceptsPerPass) {
+                refresh_descriptor_limit(ctx);
+                cap = connection_cap(ctx);
+                if (drop_oldest_idle(inloop)) {
+                    drops += kDropsOnExhaustion;
+                    continue;
+                }
+            }
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) pause_accepting(ctx, error);
+            // A client gone before it was taken, or a signal: the next may be there.
+            if (error == ECONNABORTED || error == EINTR) continue;
+            return;
+        }
+        ++taken;
+        ctx->accept_backoff_ms = 0;
+        if (!ctx->acl.empty()) {
+            uint32_t address = 0;
+            // The rules speak IPv4 only: a native IPv6 peer cannot be vouched for.
+            if (!ipv4_of(sa, &address) || !acl_allows(ctx, address)) {
+                log_error(2, nullptr, "%s is not allowed to connect", remote_address_text(sa).c_str());
+                ::close(sock);
+                continue;
+            }
+        }
+        // Those beyond the cap hold no place.
+        const bool full = ctx->total_connections - ctx->probationers >= cap;
+        if (!threads) {
+            if (inloop == nullptr) {
+                log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+                ::close(sock);
+                continue;
+            }
+            add_socket(inloop, sock, l.ssl, full, &peer);
+            continue;
+        }
+        if (ctx->total_connections >= cap + kHandOverSlack + ctx->limits.probation_places) {
+            log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
+            ::close(sock);
+            continue;
+        }
+        worker* target = nullptr;
+        for (worker* w : ctx->workers)
+            if (w->threaded && (target == nullptr || w->num_conns < target->num_conns)) target = w;
+        ++ctx->total_connections;  // counted at once so that the cap holds across threads
+        // At the cap, the worker makes room among its own connections before it takes this one.
+        const int32_t msg[3] = {0, sock, (l.ssl ? 1 : 0) | (full ? 2 : 0)};
+        char packed[sizeof msg + sizeof peer];
+        std::memcpy(packed, msg, sizeof msg);
+        std::memcpy(packed + sizeof msg, &peer, sizeof peer);
+        if (::write(target->ctl[1], packed, sizeof packed) != sizeof packed) {
+            --ctx->total_connections;
+            ::close(sock);
+        }
+    }
+}
+
+void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const peer_info* accepted) {
+    shttpd_ctx* ctx = w->ctx;
+    const int level = option_is_true(ctx->options[OPT_INETD]) ? 1 : 2;
+    const bool counted = w->threaded;  // the accepting thread counted it already
+    const auto lose = [&](int s) {
+        if (counted) --ctx->total_connections;
+        ::close(s);
+    };
+    // A socket that was not accepted here (inetd's) is asked what accept would have told.
+    peer_info asked;
+    if (accepted == nullptr) {
+        asked.len = sizeof asked.sa;
+        sockaddr_storage local{};
+        socklen_t local_len = sizeof local;
+        if (::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK) != 0 ||
+            ::getpeername(sock, reinterpret_cast<sockaddr*>(&asked.sa), &asked.len) != 0) {
+            log_error(level, nullptr, "add_socket: %s", std::strerror(errno));
+            lose(sock);
+            return;
+        }
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+            asked.local_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
+                                                                 : reinterpret_cast<sockaddr_in&>(local).sin_port);
+        ::fcntl(sock, F_SETFD, FD_CLOEXEC);
+        set_client_options(sock);
+        accepted = &asked;
+    }
+    const sockaddr_storage& sa = accepted->sa;
+    // Out of memory while the newcomer is decided on, it is refused and the server goes on; what
+    // was not counted yet needs no undoing.
+    std::string key, network;
+    bool heard_first = false;
+    bool probation = false;
+    try {
+        key = address_key_of(sa);
+        network = arbiter::network_of(key);
+        w->now_ms = monotonic_ms();
+        // An address the owner proved from: its newcomer is read first in a pass, and ranks as any
+        // other until it proves the owner itself (a NAT or a LAN shares an address).
+        heard_first = w->arb.owner_address(key, w->now_ms);
+        // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
+        // first bytes are in is asked only then.
+        if (make_room_first) {
+            char byte;
+            const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+            // A TLS newcomer whose ClientHello is in is decided on once that is read, beyond the
+            // cap: a resumed session of the owner's takes a place as the owner's, before any other
+            // rule and before any signature.
+            probation = is_ssl && spoke && ctx->probationers < ctx->limits.probation_places;
+            while (!probation &&
+                   ctx->total_connections - ctx->probationers - (counted ? 1 : 0) >= connection_cap(ctx)) {
+                claim* victim = w->arb.place_for(network, spoke, w->now_ms);
+                // The owner's go last: not while any taken in and not yet looked at may be silent.
+                if ((victim == nullptr || victim->owner) && settle_fresh(w)) continue;
+                if (victim == nullptr) {
+                    log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
+                              remote_address_text(sa).c_str());
+                    lose(sock);
+                    return;
+                }
+                connection* gone = connection_of(victim);
+                try {
+                    free_connection(gone);
+                } catch (const std::bad_alloc&) {
+                    end_out_of_memory(gone);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        lose(sock);
+        return;
+    }
+    if (!counted) ++ctx->total_connections;
+    if (is_ssl) ++ctx->handshakes;
+    if (probation) ++ctx->probationers;
+    // Counted from here on: a failure below gives the counts back as an ended connection does.
+    const auto give_up = [&] {
+        uncount(ctx, is_ssl, true);
+        if (probation) --ctx->probationers;
+        ::close(sock);
+    };
+    auto* c = new (std::nothrow) connection;
+    if (c == nullptr) {
+        log_error(level, nullptr, "add_socket: calloc: %s", std::strerror(ENOMEM));
+        give_up();
+        return;
+    }
+    c->rem.conn = c;
+    c->loc.conn = c;
+    c->ctx = ctx;
+    c->owner = w;
+    c->sa = sa;
+    c->salen = accepted->len;
+    c->birth = current_time;
+    c->tls = is_ssl;
+    c->address_key = std::move(key);  // moved: nothing to allocate
+    c->network_key = std::move(network);
+    c->place.who = c;
+    c->turn.who = c;
+    c->heard_first = heard_first;
+    c->handshaking = is_ssl;
+    c->probation = probation;
+    c->loc_port = accepted->local_port;
+    c->rem.cls = &io_socket;
+    c->rem.chan.sock = sock;
+    c->rem.flags = FLAG_R | FLAG_W;
+    // The handshake's first step waits for the client's first message and its turn in a pass; its
+    // state is made only then (start_tls), so a client gone before costs none.
+    if (is_ssl) c->rem.cls = &io_ssl;
+    // The clock was read as the newcomer was decided on; its worker reads it again as it joins.
+    c->born_ms = w->now_ms;
+    // Silent from its birth: its place is found at the young end of its list, not after a walk
+    // over all of it.
+    c->place.since_ms = c->born_ms;
+    // Not silent until looked at: a request may wait in its socket already.
+    c->place.fresh = true;
+    // Its place with the arbiter and in its worker take memory: without it, the newcomer is
+    // refused and its counts given back.
+    try {
+        record_allocation();
+        // Beyond the cap it holds no place until it takes one.
+        if (!probation) w->arb.join(&c->place, c->network_key);
+        try {
+            attach_connection(w, c);
+        } catch (...) {
+            w->arb.leave(&c->place);
+            throw;
+        }
+    } catch (const std::bad_alloc&) {
+        log_error(2, nullptr, "out of memory: socket %d refused", sock);
+        delete c;
+        give_up();
+        return;
+    }
+    // Beyond the cap it is decided on at once, its ClientHello being in: a flood of such newcomers
+    // never piles up there, and a resumed session of the owner's takes its place in this turn.
+    if (probation) {
+        // Whatever ends in its turn is freed once the turn is over, as in a pass.
+        const bool in_pass = w->in_pass;
+        w->in_pass = true;
+        c->revents |= READY_REMOTE;
+        run_connection(w, c);
+        w->in_pass = in_pass;
+        if (!in_pass) flush_graveyard(w);
+        return;
+    }
+    // Fresh until the first pass that has polled it is over; out of memory, silent at once.
+    try {
+        w->fresh.push_back(c);
+        c->fresh_mark = w->pass_mark;
+    } catch (const std::bad_alloc&) {
+        c->place.fresh = false;
+    }
+}
+
+bool set_client_options(int sock) {
+    // A reply goes out in several writes; the last one must not wait for the client's delayed
+    // acknowledgement.
+    int on = 1;
+    // Writable is reported only once the unsent bytes fall below the mark, so that waiting for a
+    // client to take its replies costs no turns of the loop.
+    int low_water = static_cast<int>(kUnsentLowWater);
+    return ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 &&
+           ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &low_water, sizeof low_water) == 0;
+}
+
+size_t connection_cap(const shttpd_ctx* ctx) {
+    if (ctx->fd_limit == 0) return ctx->limits.max_connections;
+    // The server's own descriptors: listeners, each worker's control pair and poll set, the
+    // context's poll set, standard streams and logs.
+    const size_t own = ctx->listeners.size() + 3 * ctx->workers.size() + 8;
+    const size_t kept = own + ctx->limits.fd_reserve;
+    const size_t room = ctx->fd_limit > kept ? ctx->fd_limit - kept : 1;
+    return std::min(ctx->limits.max_connections, room);
+}
+
+bool settle_probation(connection* c, bool owner) {
+    worker* w = c->owner;
+    shttpd_ctx* ctx = c->ctx;
+    try {
+        // Itself among those beyond the cap: a place is free when the others hold fewer than the cap.
+        while (ctx->total_connections - ctx->probationers >= connection_cap(ctx)) {
+            claim* victim =
+                owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
+            if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
+            if (victim == nullptr) return false;
+            connection* gone = connection_of(victim);
+            try {
+                free_connection(gone);
+            } catch (const std::bad_alloc&) {
+                end_out_of_memory(gone);
+            }
+        }
+        w->arb.join(&c->place, c->network_key);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    c->probation = false;
+    --ctx->probationers;
+    return true;
+}
+
+std::string address_key_of(const sockaddr_storage& sa) {
+    if (sa.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(sa).sin_addr;
+        return std::string(reinterpret_cast<const char*>(&a), 4);
+    }
+    if (sa.ss_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6&>(sa).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&a)) return std::string(reinterpret_cast<const char*>(&a.s6_addr[12]), 4);
+        // One host is given a /64 of its own: the whole of it counts as one client.
+        return std::string(reinterpret_cast<const char*>(&a.s6_addr[0]), 8);
+    }
+    return {};
+}
+
+}  // namespace httpd

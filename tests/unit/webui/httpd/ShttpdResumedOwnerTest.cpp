@@ -1,0 +1,325 @@
+// The owner's proof brought to the TLS handshake: a browser that proved itself resumes the TLS
+// session the server gave it, and its new connections rank as the owner's from their handshake on,
+// without a signature, while its web session lives; a forged, replayed or ended one ranks as
+// nothing. At the cap of places, what a client has begun keeps its place against anyone else.
+#include <gtest/gtest.h>
+#include <openssl/ssl.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+
+using namespace httpd_test;
+
+namespace {
+
+// The web sessions that are logged in, as the proof check sees them.
+struct LiveSessions {
+    std::mutex lock;
+    std::set<std::string, std::less<>> live;
+    static bool check(std::string_view proof, void* data) {
+        auto* self = static_cast<LiveSessions*>(data);
+        std::lock_guard<std::mutex> guard(self->lock);
+        return self->live.find(proof) != self->live.end();
+    }
+    void set(const std::string& session, bool logged_in) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (logged_in)
+            live.insert(session);
+        else
+            live.erase(session);
+    }
+};
+
+void answer(shttpd_request* arg, const std::string& body) {
+    shttpd_out_printf(arg, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", body.size(), body.c_str());
+    arg->flags |= SHTTPD_END_OF_OUTPUT;
+}
+
+// A request of the logged-in session named by the query: it proves the owner by that session.
+void prove_page(shttpd_request* arg) {
+    const char* query = shttpd_env(arg, "QUERY_STRING");
+    shttpd_owner_proven(arg, query != nullptr ? query : "");
+    answer(arg, "proved");
+}
+
+// How the server ranks the connection the request came on.
+void rank_page(shttpd_request* arg) {
+    answer(arg, static_cast<httpd::connection*>(arg->conn)->place.owner ? "owner" : "anonymous");
+}
+
+// The session with one byte of its ticket changed: a ticket nobody was given.
+SSL_SESSION* forged(SSL_SESSION* session) {
+    const unsigned char* ticket = nullptr;
+    size_t ticket_len = 0;
+    SSL_SESSION_get0_ticket(session, &ticket, &ticket_len);
+    const int len = i2d_SSL_SESSION(session, nullptr);
+    std::vector<unsigned char> der(static_cast<size_t>(std::max(len, 0)));
+    unsigned char* out = der.data();
+    i2d_SSL_SESSION(session, &out);
+    const auto at = std::search(der.begin(), der.end(), ticket, ticket + ticket_len);
+    EXPECT_TRUE(ticket_len > 0 && at != der.end());
+    if (ticket_len == 0 || at == der.end()) return nullptr;
+    *(at + static_cast<long>(ticket_len / 2)) ^= 0x5a;
+    const unsigned char* in = der.data();
+    return d2i_SSL_SESSION(nullptr, &in, len);
+}
+
+// The session's ticket as anyone on the way saw it, sent again without the session's secret.
+SSL_SESSION* replayed(SSL_SESSION* session) {
+    SSL_SESSION* copy = SSL_SESSION_dup(session);
+    unsigned char wrong[SSL_MAX_MASTER_KEY_LENGTH];
+    std::memset(wrong, 0x42, sizeof wrong);
+    SSL_SESSION_set1_master_key(copy, wrong, SSL_SESSION_get_master_key(session, nullptr, 0));
+    return copy;
+}
+
+class ShttpdResumedOwner : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
+    void SetUp() override {
+        certificate_ = make_certificate(dir_);
+        server_ = std::make_unique<TestServer>(
+            std::vector<std::string>{"-ports", "0s", "-ssl_cert", certificate_},
+            [this](shttpd_ctx* c) {
+                shttpd_add_page(c, "/hello", hello_page, nullptr);
+                shttpd_add_page(c, "/prove", prove_page, nullptr);
+                shttpd_add_page(c, "/rank", rank_page, nullptr);
+                shttpd_set_proof_check(c, LiveSessions::check, &sessions_);
+            },
+            false);
+    }
+    shttpd_ctx* ctx() { return server_->ctx(); }
+    int port() { return server_->ssl_port(); }
+    uint64_t turns() { return ctx()->handshake_turns.load(); }
+
+    TempDir dir_;
+    std::string certificate_;
+    LiveSessions sessions_;
+    std::unique_ptr<TestServer> server_;
+};
+
+// What a new connection offers, made from the sessions of earlier visits.
+enum Offer { NONE, PROVEN, UNPROVEN, ENDED, PROVEN_AGAIN, FORGED, REPLAYED };
+
+struct Sessions {
+    SSL_SESSION* proven = nullptr;    // of a connection that proved the owner by a live session
+    SSL_SESSION* unproven = nullptr;  // of a connection that proved nothing
+    SSL_SESSION* ended = nullptr;     // of one that proved it by a session since ended
+    SSL_SESSION* again = nullptr;     // of one whose session ended, then proved by a new one
+    ~Sessions() {
+        for (SSL_SESSION* s : {proven, unproven, ended, again})
+            if (s != nullptr) SSL_SESSION_free(s);
+    }
+};
+
+SSL_SESSION* taken(TlsBrowser& b) {
+    SSL_SESSION* s = b.session();
+    if (s != nullptr) SSL_SESSION_up_ref(s);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ShttpdResumedOwner, AResumedSessionRanksAsTheOwnersOnlyWhileItsProofStandsAndForTheClientHoldingItsSecret) {
+    sessions_.set("live", true);
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SCOPED_TRACE(version == TLS1_2_VERSION ? "TLS 1.2" : "TLS 1.3");
+        Sessions s;
+        {
+            TlsBrowser b(version);
+            ASSERT_EQ(b.visit(port(), "/prove?live").body, "proved");
+            s.proven = taken(b);
+        }
+        {
+            TlsBrowser b(version);
+            ASSERT_EQ(b.visit(port(), "/hello").body, "hello");
+            s.unproven = taken(b);
+        }
+        {
+            TlsBrowser b(version);
+            sessions_.set("gone", true);
+            ASSERT_EQ(b.visit(port(), "/prove?gone").body, "proved");
+            s.ended = taken(b);
+            // A second connection of the same session, ended afterwards too, proves again by a new one.
+            TlsBrowser c(version);
+            ASSERT_EQ(c.visit(port(), "/prove?gone").body, "proved");
+            ASSERT_EQ(c.visit(port(), "/rank").body, "owner");
+            sessions_.set("gone", false);
+            sessions_.set("new-login", true);
+            ASSERT_EQ(c.visit(port(), "/prove?new-login").body, "proved");
+            s.again = taken(c);
+        }
+        ASSERT_TRUE(s.proven && s.unproven && s.ended && s.again);
+        struct Case {
+            const char* what;
+            Offer offer;
+            const char* rank;  // the new connection's rank, or what failed
+            bool resumed;
+            uint64_t signatures;  // handshake turns it took
+        };
+        const Case cases[] = {
+            {"resumed from the owner's proven connection while its session lives", PROVEN, "owner", true, 0},
+            {"resumed from a connection that proved nothing", UNPROVEN, "anonymous", true, 0},
+            {"resumed from a proof whose session has ended", ENDED, "anonymous", true, 0},
+            {"its mirror: resumed from one proved again by a new login", PROVEN_AGAIN, "owner", true, 0},
+            {"a forged ticket: a full handshake", FORGED, "anonymous", false, 1},
+            // Under TLS 1.3 its binder does not verify; under TLS 1.2 the client cannot finish.
+            {"the owner's ticket replayed without its secret", REPLAYED, "handshake failed", false, 0},
+            {"a new connection without a session", NONE, "anonymous", false, 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TlsBrowser b(version);
+            SSL_SESSION* made = nullptr;
+            switch (c.offer) {
+                case PROVEN:
+                    b.offer(s.proven);
+                    break;
+                case UNPROVEN:
+                    b.offer(s.unproven);
+                    break;
+                case ENDED:
+                    b.offer(s.ended);
+                    break;
+                case PROVEN_AGAIN:
+                    b.offer(s.again);
+                    break;
+                case FORGED:
+                    made = forged(s.proven);
+                    break;
+                case REPLAYED:
+                    made = replayed(s.proven);
+                    break;
+                case NONE:
+                    break;
+            }
+            if (made != nullptr) {
+                b.offer(made);
+                SSL_SESSION_free(made);
+            }
+            const uint64_t turns_before = turns();
+            const TlsBrowser::Visit v = b.visit(port(), "/rank");
+            EXPECT_EQ(v.body, c.rank);
+            EXPECT_EQ(v.resumed, c.resumed);
+            // A resumed session costs no signature and waits for no turn; a full handshake does.
+            EXPECT_EQ(turns() - turns_before, c.signatures);
+        }
+        // Its session ended, the owner's own ticket proves nothing more either.
+        sessions_.set("live", false);
+        TlsBrowser b(version);
+        b.offer(s.proven);
+        EXPECT_EQ(b.visit(port(), "/rank").body, "anonymous");
+        sessions_.set("live", true);
+        // Nor once it is logged in again: an ended proof is not taken up again by itself.
+        b.offer(s.proven);
+        EXPECT_EQ(b.visit(port(), "/rank").body, "anonymous");
+    }
+}
+
+// At the cap, full of handshakes begun: an anonymous newcomer is refused at once without a
+// signature, whatever session it offers, and none of them ends; the owner's resumed session takes
+// the place of the one begun longest ago. Its mirror: one that has sent nothing gives way to anyone.
+TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHandshakeBegun) {
+    constexpr size_t kCap = 6;
+    ctx()->limits.max_connections = kCap;
+    ctx()->limits.handshake_timeout_ms = ctx()->limits.held_hello_timeout_ms = ctx()->limits.idle_timeout_ms = 600000;
+    sessions_.set("live", true);
+    sessions_.set("gone", true);
+    int next_network = 1;
+    const auto network = [&] { return "127." + std::to_string(next_network++) + ".0.9"; };
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        SCOPED_TRACE(version == TLS1_2_VERSION ? "TLS 1.2" : "TLS 1.3");
+        Sessions s;
+        {
+            TlsBrowser b(version);
+            ASSERT_EQ(b.visit(port(), "/prove?live").body, "proved");
+            s.proven = taken(b);
+            TlsBrowser u(version);
+            ASSERT_EQ(u.visit(port(), "/hello").body, "hello");
+            s.unproven = taken(u);
+            TlsBrowser e(version);
+            ASSERT_EQ(e.visit(port(), "/prove?gone").body, "proved");
+            s.ended = taken(e);
+        }
+        sessions_.set("gone", false);
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+        // The cap: handshakes begun (their ClientHellos whole, signed and held), and one connection
+        // that has sent nothing, the youngest.
+        std::vector<std::unique_ptr<RawClient>> begun;
+        for (size_t i = 0; i + 1 < kCap; ++i) {
+            begun.push_back(std::make_unique<RawClient>(port(), network()));
+            const std::string hello = client_hello_bytes();
+            ASSERT_TRUE(begun.back()->try_send(hello));
+        }
+        // Each has the server's answer: signed, and held by its client.
+        ASSERT_TRUE(wait_until([&] {
+            return std::ranges::all_of(begun, [](const auto& k) { return RawClient::wait_readable(k->fd(), 0); });
+        }));
+        RawClient silent(port(), network());
+        ASSERT_TRUE(wait_for_connections(ctx(), kCap));
+        const auto ended = [&] { return std::ranges::count_if(begun, [](const auto& k) { return k->closed(); }); };
+        // The mirror first: an anonymous newcomer takes the place of the one that sent nothing.
+        {
+            TlsBrowser b(version);
+            EXPECT_EQ(b.visit(port(), "/rank", network()).body, "anonymous");
+            EXPECT_TRUE(silent.closed_by_server());
+            EXPECT_EQ(ended(), 0);
+        }
+        // The cap full of handshakes begun.
+        begun.push_back(std::make_unique<RawClient>(port(), network()));
+        ASSERT_TRUE(begun.back()->try_send(client_hello_bytes()));
+        ASSERT_TRUE(RawClient::wait_readable(begun.back()->fd(), 20000));
+        ASSERT_TRUE(wait_for_connections(ctx(), kCap));
+        struct Case {
+            const char* what;
+            Offer offer;
+        } refused[] = {
+            {"a new connection without a session", NONE},
+            {"resumed from a connection that proved nothing", UNPROVEN},
+            {"resumed from a proof whose session has ended", ENDED},
+            {"a forged ticket", FORGED},
+            {"the owner's ticket replayed without its secret", REPLAYED},
+        };
+        for (const Case& c : refused) {
+            SCOPED_TRACE(c.what);
+            TlsBrowser b(version);
+            SSL_SESSION* made = c.offer == FORGED     ? forged(s.proven)
+                                : c.offer == REPLAYED ? replayed(s.proven)
+                                                      : nullptr;
+            b.offer(c.offer == UNPROVEN ? s.unproven : c.offer == ENDED ? s.ended : made);
+            if (made != nullptr) SSL_SESSION_free(made);
+            const uint64_t turns_before = turns();
+            // Refused before its handshake ends, or, resumed, once the client has finished it.
+            const std::string body = b.visit(port(), "/rank", network()).body;
+            EXPECT_TRUE(body == "handshake failed" || body == "request failed") << body;
+            // No signature for a hello the server does not keep, and nothing begun ended for it.
+            EXPECT_EQ(turns(), turns_before);
+            EXPECT_EQ(ended(), 0);
+            EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 0; }));
+            EXPECT_EQ(ctx()->total_connections, kCap);
+        }
+        // The owner's resumed session, from a network of its own or one of the crowd's: the
+        // handshake begun longest ago gives way, and no signature is made for it.
+        {
+            TlsBrowser b(version);
+            b.offer(s.proven);
+            const uint64_t turns_before = turns();
+            const TlsBrowser::Visit v = b.visit(port(), "/rank", network());
+            EXPECT_EQ(v.body, "owner");
+            EXPECT_TRUE(v.resumed);
+            EXPECT_EQ(turns(), turns_before);
+            EXPECT_TRUE(begun.front()->closed_by_server());
+            EXPECT_EQ(ended(), 1);
+        }
+        begun.clear();
+        ASSERT_TRUE(wait_for_connections(ctx(), 0));
+    }
+}
