@@ -203,9 +203,10 @@ assert_nothing_left "a script that left a daemon"
 # --- interrupting the sandbox ends everything in it ----------------------------------------------
 script=$(write_script hang.sh 'sleep 300 &' 'echo started' 'wait')
 while read -r signal expected; do
-    # env: a background job of a script starts with SIGINT ignored, and bash cannot trap it then.
+    # env: a background job of a script starts with SIGINT ignored (and SIGHUP too under nohup), and
+    # bash cannot trap them then.
     rm -f "$work/out/hang"
-    env --default-signal=INT "$TAG" "$SANDBOX" "$script" >"$work/out/hang" 2>&1 &
+    env --default-signal=INT,HUP "$TAG" "$SANDBOX" "$script" >"$work/out/hang" 2>&1 &
     pid=$!
     started_pids=("$pid")
     wait_for_line "$work/out/hang" started "$pid" || fail "hang.sh did not start: $(cat "$work/out/hang")"
