@@ -1,5 +1,5 @@
-// Test-only: the key that writes a ledger directly, as a fixture sets one up, and a pen that stands
-// for the run's where a test drives a lower layer without a run.
+// Test-only: the key that writes a ledger directly, as a fixture sets one up, a pen that stands for
+// the run's where a test drives a lower layer without a run, and the entry that fixtures owe.
 #pragma once
 
 #include <string>
@@ -23,4 +23,14 @@ struct LedgerTestPen {
 inline LedgerPen& test_pen() {
     static LedgerPen pen = LedgerTestPen::make();
     return pen;
+}
+
+// An installation's entry that owes everything after its packages.
+inline OpenWork::Record owed_entry(const std::string& productId, const std::string& version) {
+    OpenWork::Record record;
+    record.productId = productId;
+    record.version = version;
+    record.command = "installer install velmo 18.5.0 --components base";
+    record.remaining = OpenWork::POST | OpenWork::RECORD | OpenWork::PATCHES;
+    return record;
 }

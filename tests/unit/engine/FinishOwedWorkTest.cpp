@@ -18,15 +18,6 @@
 
 namespace {
 
-OpenWork::Record record_of(const std::string& productId, const std::string& version) {
-    OpenWork::Record record;
-    record.productId = productId;
-    record.version = version;
-    record.command = "installer install velmo 18.5.0 --components base";
-    record.remaining = OpenWork::POST | OpenWork::RECORD | OpenWork::PATCHES;
-    return record;
-}
-
 // The run's options for one case, put back afterwards.
 struct GivingUpOptions {
     GivingUpOptions(bool abandons, bool clears, bool skipsPatch) {
@@ -53,12 +44,12 @@ OpenWork::Record given_up(OpenWork::Record record) {
 // give it up, naming the kept file and the way out. Patches given up are not left to the admin by a
 // run whose own patch step applies them.
 TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
-    const OpenWork::Record owing = record_of("velmo", "18.5.0");
+    const OpenWork::Record owing = owed_entry("velmo", "18.5.0");
     OpenWork::Record kept;
     kept.kind = OpenWork::Kind::ASIDE;
     kept.kept = "/root/.setwright/open-work.unreadable";
     kept.remaining = OpenWork::UNREAD;
-    const OpenWork::Record givenUp = given_up(record_of("backup", "1.0.0"));
+    const OpenWork::Record givenUp = given_up(owed_entry("backup", "1.0.0"));
     const struct {
         const char* what;
         OpenWork::Ledger before;
@@ -160,7 +151,7 @@ TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
 // --abandon-unfinished=PRODUCT:RELEASE gives up that entry alone: another entry stays owed, and is
 // finished or refused as its own state says (here an unreadable ledger, which refuses).
 TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
-    const OpenWork::Record older = record_of("velmo", "18.0.0");
+    const OpenWork::Record older = owed_entry("velmo", "18.0.0");
     OpenWork::Record kept;
     kept.kind = OpenWork::Kind::ASIDE;
     kept.kept = "/root/.setwright/open-work.unreadable";

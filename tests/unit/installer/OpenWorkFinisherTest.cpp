@@ -22,19 +22,10 @@
 
 namespace {
 
-OpenWork::Record record_of(const std::string& productId, const std::string& version) {
-    OpenWork::Record record;
-    record.productId = productId;
-    record.version = version;
-    record.command = "installer install velmo 18.5.0 --components base";
-    record.remaining = OpenWork::POST | OpenWork::RECORD | OpenWork::PATCHES;
-    return record;
-}
-
 // The ways out are commands to paste: the real ones, never a placeholder; the entry's own give-up
 // names its release.
 TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut) {
-    const std::string text = OpenWorkFinisher::refusal(record_of("velmo", "18.5.0"), "/root/.setwright/open-work",
+    const std::string text = OpenWorkFinisher::refusal(owed_entry("velmo", "18.5.0"), "/root/.setwright/open-work",
                                                        "The owed post actions failed again: boom");
     for (const char* part :
          {"installer install velmo 18.5.0 --components base", "the installation of velmo 18.5.0",
@@ -44,7 +35,7 @@ TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut)
         EXPECT_NE(std::string::npos, text.find(part)) << part << " missing in:\n" << text;
     EXPECT_EQ(std::string::npos, text.find('<')) << text;
     // A removal is told as one, and its way out is the removal again.
-    OpenWork::Record removal = record_of("velmo", "18.5.0");
+    OpenWork::Record removal = owed_entry("velmo", "18.5.0");
     removal.kind = OpenWork::Kind::REMOVAL;
     removal.command = "installer remove --components base";
     const std::string removed = OpenWorkFinisher::refusal(removal, "/root/.setwright/open-work", "boom");
@@ -56,7 +47,7 @@ TEST(OpenWorkFinisherPolicy, TheRefusalNamesTheRunTheStepsTheFileAndEveryWayOut)
 // The refusal says an earlier run left the entry only when the entry owed work as this run began;
 // one that this run opened (its own post action or patch follow-up failing) is told as this run's.
 TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheEntry) {
-    const OpenWork::Record velmo = record_of("velmo", "18.5.0");
+    const OpenWork::Record velmo = owed_entry("velmo", "18.5.0");
     OpenWork::Record gaveUp = velmo;
     gaveUp.remaining = 0;
     gaveUp.givenUp = OpenWork::POST;
@@ -66,10 +57,10 @@ TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheE
         bool earlier;
     } cases[] = {
         {"no run start known", std::nullopt, true},
-        {"the entry owed as the run began", OpenWork::Ledger{record_of("backup", "2.1"), velmo}, true},
+        {"the entry owed as the run began", OpenWork::Ledger{owed_entry("backup", "2.1"), velmo}, true},
         {"the ledger was empty as the run began", OpenWork::Ledger{}, false},
-        {"only another product's entry owed", OpenWork::Ledger{record_of("backup", "2.1")}, false},
-        {"another release of the product owed", OpenWork::Ledger{record_of("velmo", "18.4.0")}, false},
+        {"only another product's entry owed", OpenWork::Ledger{owed_entry("backup", "2.1")}, false},
+        {"another release of the product owed", OpenWork::Ledger{owed_entry("velmo", "18.4.0")}, false},
         {"the entry had only given-up steps", OpenWork::Ledger{gaveUp}, false},
     };
     const std::string earlier = "An earlier run (" + velmo.command + ")";
@@ -92,7 +83,7 @@ TEST(OpenWorkFinisherPolicy, TheRefusalTellsWhetherThisRunOrAnEarlierOneLeftTheE
 TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) {
     pkgtest::ScratchDir state;
     OpenWork work(state.path + "/open-work");
-    OpenWork::Record velmo = record_of("velmo", "18.5.0");
+    OpenWork::Record velmo = owed_entry("velmo", "18.5.0");
     velmo.remaining = OpenWork::POST_PATCH | OpenWork::RESTART;
     work.open(velmo, test_ledger_key());
     error failure(4, 2, 2, 2);
@@ -105,7 +96,7 @@ TEST(OpenWorkFinisherPolicy, AFailingPatchFollowUpIsToldAsTheRefusalOfItsEntry) 
         const char* why;
     } cases[] = {
         {"the first failure", OpenWork::Ledger{}, "This run (", "but the patch step failed: "},
-        {"another product's entry owed", OpenWork::Ledger{record_of("backup", "2.1")}, "This run (",
+        {"another product's entry owed", OpenWork::Ledger{owed_entry("backup", "2.1")}, "This run (",
          "but the patch step failed: "},
         {"owed as the run began", OpenWork::Ledger{velmo}, "An earlier run (",
          "restart of the control panel failed again: "},
@@ -239,8 +230,8 @@ TEST_F(OpenWorkFinisherIntent, TheRunsCommandToAnEntryIsWhatItDoesToItsProduct) 
         options.abandonUnfinished = c.abandons;
         options.abandonEntry = c.abandonEntry;
         OpenWorkFinisher finisher(nullptr, nullptr, nullptr, tree.get());
-        EXPECT_EQ(c.expected, finisher.commandFor(record_of("velmo", c.entryVersion)));
-        const std::string refusal = OpenWorkFinisher::refusal(record_of("velmo", c.entryVersion), "/x/open-work",
+        EXPECT_EQ(c.expected, finisher.commandFor(owed_entry("velmo", c.entryVersion)));
+        const std::string refusal = OpenWorkFinisher::refusal(owed_entry("velmo", c.entryVersion), "/x/open-work",
                                                               "boom", std::nullopt, tree.get());
         EXPECT_NE(std::string::npos, refusal.find("installer remove velmo --components base")) << refusal;
         options.commandName.clear();
