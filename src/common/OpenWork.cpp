@@ -475,7 +475,13 @@ OpenWork::Ledger OpenWork::applied(Ledger ledger, const Change& change) {
         }
         case Change::HAPPENED:
             for (Record& entry : ledger) {
-                if (!matches(entry) || (entry.remaining & change.steps) == 0) continue;
+                if (!matches(entry)) continue;
+                // A patch step given up that happened since is no longer left undone: the patches
+                // and follow-ups of the release the change names, and the restart wherever it was
+                // given up, as one restart serves every entry. Every entry's patch step is written
+                // off also when the run skips it, so that one counts for nothing given up.
+                entry.givenUp &= ~(change.steps & (change.everyEntry ? RESTART : PATCHES | PATCH_FOLLOW_UPS));
+                if ((entry.remaining & change.steps) == 0) continue;
                 // A step of every entry is written off only where it was that entry's next one.
                 const unsigned first = change.steps & (~change.steps + 1);
                 if (change.everyEntry && (entry.remaining & (first - 1)) != 0) continue;

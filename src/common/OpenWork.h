@@ -99,7 +99,7 @@ public:
             // The steps become owed by the entry, which is opened as given when there is none.
             OWED,
             // The steps happened: written off the entry (or every entry that owes them and no
-            // step before them).
+            // step before them). Patch steps given up that happened are no longer named.
             HAPPENED,
             // Everything the entry (or every entry) owes becomes given up.
             GIVE_UP,

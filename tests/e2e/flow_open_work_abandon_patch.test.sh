@@ -3,7 +3,8 @@
 # installation killed in the patch's first item, then `update --abandon-unfinished` exits 0 with no
 # patch command run and no restart, and the ledger names the patch and its follow-ups as given up.
 # The mirror case: a later plain update applies the patch that is due, as any update does, and
-# says that what was given up is not left to the admin, as it applies it.
+# says that what was given up is not left to the admin, as it applies it; once applied, nothing
+# names it as given up any more.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -25,4 +26,8 @@ assert_file_contains "$work/err" "The patches, post-patch actions, restart of th
 assert_file_not_contains "$work/err" "never taken"
 assert_eq "velmo-18.5.0-patch-1" "$(cat "$PATCH_LOG")" "patch commands of the later update"
 assert_eq "restart" "$(cat "$RESTART_LOG")" "restarts of the later update"
+assert_no_file "$RECORD"
+flow_run 0 list --source "$LOCAL"
+assert_file_not_contains "$work/out" "given up"
+assert_file_not_contains "$work/err" "given up"
 echo "flow open work abandon patch ok"

@@ -12,8 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
-readonly POST_LOG=/var/lib/velmo-post.log
 flow_setup
 
 # The build gets a post action that counts its runs and fails.
@@ -93,7 +91,9 @@ record of what is installed that an earlier run owed for velmo 18.5.0 (post acti
 assert_file_contains "$work/err" "The patches given up for velmo 18.5.0 are not left to you: this run's own patch step"
 assert_file_contains "$work/err" "All patches were applied."
 flow_run 0 list --source "$LOCAL"
-assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions"
+# The patches it applied are no longer named as given up.
+assert_file_contains "$work/err" "Given up by --abandon-unfinished and never taken: the post actions, extensions, \
+record of what is installed that an earlier run owed for velmo 18.5.0"
 echo "--- a failing post action of one component goes with the removal of that component" >&2
 # The build's own action passes from now on; the mail component gets one of its own that fails.
 printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post

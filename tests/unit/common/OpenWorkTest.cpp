@@ -367,6 +367,69 @@ TEST(OpenWorkTransitions, EachChangeTouchesOnlyWhatItNames) {
          {Change::HAPPENED, a, OpenWork::PACKAGES, false, {b}},
          {with(a, [](auto& r) { r.remaining = OpenWork::RECORD; })}},
         {"a write-off of what is not there changes nothing", {a}, {Change::HAPPENED, a, 0, false, {b}}, {a}},
+        // Patches given up and applied by a later run's own patch step are no longer named; the
+        // run's marker of every entry's patch step (also written when it skips the patches) is no
+        // application, and a release's patches are not another's.
+        {"given-up patches applied: no longer named",
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS;
+               })},
+         {Change::HAPPENED, b, OpenWork::PATCHES},
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCH_FOLLOW_UPS;
+               })}},
+        {"given-up follow-ups done: the entry goes once the restart is done",
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCH_FOLLOW_UPS;
+               })},
+         {Change::HAPPENED, b, OpenWork::POST_PATCH},
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::RESTART;
+               })}},
+        {"the restart given up anywhere is done by the one restart",
+         {with(a, [](auto& r) { r.givenUp = OpenWork::RESTART; }), with(b,
+                                                                        [](auto& r) {
+                                                                            r.remaining = 0;
+                                                                            r.givenUp = OpenWork::RESTART;
+                                                                        })},
+         {Change::HAPPENED, {}, OpenWork::RESTART, true},
+         {with(a, [](auto& r) { r.givenUp = 0; })}},
+        {"every entry's patch step written off: given-up patches stay named",
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCHES;
+               })},
+         {Change::HAPPENED, {}, OpenWork::PATCHES, true},
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCHES;
+               })}},
+        {"another release's patches applied: what this one gave up stays named",
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCHES;
+               })},
+         {Change::HAPPENED, a, OpenWork::PATCHES},
+         {with(b,
+               [](auto& r) {
+                   r.remaining = 0;
+                   r.givenUp = OpenWork::PATCHES;
+               })}},
+        {"given-up post actions stay named after a post step, which may run only some of them",
+         {fullGivenUp},
+         {Change::HAPPENED, full, OpenWork::POST},
+         {fullGivenUp}},
         {"follow-ups owed join the release's entry",
          {a},
          {Change::OWED, followUps, OpenWork::PATCH_FOLLOW_UPS},
