@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 flow_setup
 sample_source_serve /srv/sample
 INSTALL=(install velmo 18.0.0 --components base --source "$SAMPLE_URL")

@@ -10,7 +10,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 readonly STATUS=$SETWRIGHT_BUILD_DIR/test-programs/status_reader
-readonly RECORD=/root/.setwright/open-work
 readonly TARGET=/root/quorvatel
 flow_setup
 sample_source_serve /srv/sample

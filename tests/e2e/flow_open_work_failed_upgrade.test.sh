@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly HOOK=/etc/apt/apt.conf.d/99-refuse-dpkg
 flow_setup
 

@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/patch_follow_up_lib.sh"
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly DESCRIPTION=/srv/sample/velmo/18.5.0/build.inf3
 # The build's post action comes first in its list, before the post-patch action.
 printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" >/usr/local/sbin/velmo-post

@@ -7,7 +7,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
-readonly RECORD=/root/.setwright/open-work
 flow_setup
 flow_run 0 install velmo 18.5.0 --components base --source "$LOCAL"
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"

@@ -8,10 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly HOLDS=/run/open-work
 readonly GATE=/run/velmo-gate
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly PATCH_LOG=/var/lib/velmo/patches.log
 readonly DEFERRED="The package tool is installing; stopping when it has finished"
 flow_setup

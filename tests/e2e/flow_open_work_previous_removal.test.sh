@@ -8,8 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
-readonly POST_LOG=/var/lib/velmo-post.log
 flow_setup
 printf '#!/bin/sh\necho ran >>%s\n' "$POST_LOG" | add_post_action
 flow_run 0 install velmo 18.5.0 --components base --source "$LOCAL"

@@ -10,7 +10,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly REMOVE_LOG=/var/lib/velmo-remove.log
 readonly REMOVE_FAILS=/var/lib/velmo-remove-fails
 flow_setup

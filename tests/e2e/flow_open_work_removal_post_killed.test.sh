@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly REMOVE_LOG=/var/lib/velmo-remove.log
 readonly HOLD=/run/velmo-remove-hold
 flow_setup

@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly MAIL_LOG=/var/lib/velmo-mail-post.log
 readonly MAIL_FAILS=/var/lib/velmo-mail-post-fails
 readonly HOOK=/etc/apt/apt.conf.d/99-refuse-dpkg

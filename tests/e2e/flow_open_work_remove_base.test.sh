@@ -8,8 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action

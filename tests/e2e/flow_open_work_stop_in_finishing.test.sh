@@ -7,9 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly HOLDS=/run/open-work
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly PATCH_LOG=/var/lib/velmo/patches.log
 flow_setup
 mkdir -p "$HOLDS"

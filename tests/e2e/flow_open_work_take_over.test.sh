@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
 readonly MAIL_LOG=/var/lib/velmo-mail-post.log
 readonly STATS_FAILS=/run/velmo-gate/velmo-stats.preinst.exit
 flow_setup

@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 readonly STATE=/root/.setwright
-readonly RECORD=$STATE/open-work
 flow_setup
 flow_run 0 install velmo 18.5.0 --components base --source "$LOCAL"
 printf 'setwright open work 3\nentry install\nrelease velmo 18.5.0\ncommand installer install velmo\n' >"$RECORD"

@@ -8,8 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly RECORD=/root/.setwright/open-work
-readonly MUDB=/root/.setwright/microupdates.xml
 command -v gdb >/dev/null || fail "gdb is missing: tools/setup.sh installs it"
 flow_setup
 flow_run 0 install velmo 18.0.0 --components base --source "$LOCAL"

@@ -6,7 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly MUDB=/root/.setwright/microupdates.xml
 readonly SUMMARY=/var/quorvatel/installed-patches
 readonly PATCH_LOG=/var/lib/velmo/patches.log
 flow_setup

@@ -10,11 +10,8 @@
 #   kill_row STEP NEXT OWED...   # SIGKILL in STEP, finished by NEXT (update or install)
 #   stop_row STEP SIGNAL         # a signal that the run waits out in STEP, finished by install
 
-readonly RECORD=/root/.setwright/open-work
-readonly MUDB=/root/.setwright/microupdates.xml
 readonly HOLDS=/run/open-work
 readonly GATE=/run/velmo-gate
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly PATCH_LOG=/var/lib/velmo/patches.log
 readonly DEFERRED="The package tool is installing; stopping when it has finished"
 readonly FINISHING="An earlier run left the installation of velmo 18.5.0 unfinished; finishing it first: "

@@ -10,9 +10,7 @@
 #                           # is not used
 #   finished_once           # the last run finished the record: the post action ran once
 
-readonly RECORD=/root/.setwright/open-work
 readonly STATE=/root/.setwright
-readonly POST_LOG=/var/lib/velmo-post.log
 readonly HOLD=/run/velmo-post-hold
 readonly NOT_USED="cannot be trusted"
 readonly FINISHING="An earlier run left the installation of velmo 18.5.0 unfinished; finishing it first: "

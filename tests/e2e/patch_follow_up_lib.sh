@@ -9,8 +9,6 @@
 #                        # the ledger and the ways out
 #   given_up_named STEPS # list and --query-status name STEPS as given up
 
-readonly RECORD=/root/.setwright/open-work
-readonly MUDB=/root/.setwright/microupdates.xml
 readonly POST_PATCH_FAILS=/run/velmo-post-patch-fails
 readonly RESTART_FAILS=/run/velmo-restart-fails
 readonly POST_PATCH_LOG=/var/lib/velmo-post-patch.log
