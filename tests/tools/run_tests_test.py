@@ -4,6 +4,7 @@ starts after the suite has begun, falls again, never comes), and its handling of
 output on failure, environment, working directory, a time-out that ends a process tree."""
 import importlib.util
 import os
+import signal
 import sys
 import tempfile
 import time
@@ -219,8 +220,10 @@ class ProcessTest(unittest.TestCase):
     def test_a_test_past_its_time_out_ends_with_its_whole_tree(self):
         with tempfile.TemporaryDirectory() as place:
             marker = os.path.join(place, "child")
-            # The shell's child leaves the shell's process group, as a sandbox's processes do.
-            script = f'setsid sh -c "echo \\$\\$ > {marker}; exec sleep 60" & wait'
+            # The shell's child leaves the shell's process group, as a sandbox's processes do, and
+            # hangs until a signal ends it.
+            script = (f'setsid sh -c "echo \\$\\$ > {marker}; exec python3 -c \'import signal; signal.pause()\'"'
+                      ' & wait')
             test = run_tests.Test(1, "e2e.hung", ["sh", "-c", script], [], place, 1)
             began = time.monotonic()
             code, said = self.run_real([test])
@@ -238,6 +241,7 @@ class ProcessTest(unittest.TestCase):
                     break
                 time.sleep(0.05)
             else:
+                os.kill(child, signal.SIGKILL)
                 self.fail(f"the test's child {child} outlived its time-out")
 
     def test_a_command_that_was_not_built_is_not_run(self):
