@@ -426,24 +426,10 @@ def tls_heads(port, addresses, per, base, seconds, size):
 
 
 def whole_reply(s, timeout=5):
-    """Reads one reply with a Content-Length from the blocking socket S; raises OSError when it
+    """Reads one page with a Content-Length from the blocking socket S; raises OSError when it
     does not come whole."""
     s.settimeout(timeout)
-    got = b""
-    while b"\r\n\r\n" not in got:
-        chunk = s.recv(65536)
-        if not chunk:
-            raise OSError("closed")
-        got += chunk
-    top, rest = got.split(b"\r\n\r\n", 1)
-    m = re.search(rb"(?i)\r\ncontent-length: *(\d+)", top)
-    if not top.startswith(b"HTTP/1.1 200") or not m:
-        raise OSError("no page")
-    while len(rest) < int(m.group(1)):
-        chunk = s.recv(65536)
-        if not chunk:
-            raise OSError("cut")
-        rest += chunk
+    read_reply(s, page=True)
 
 
 def trickle(port, addresses, per, base, seconds, every):
@@ -675,6 +661,14 @@ def exchange(s, method, path, cookie="", body=b""):
     if body:
         head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(body)
     s.sendall((head + "\r\n").encode() + body)
+    status, fields, rest = read_reply(s)
+    return status, fields.get("set-cookie", "").split(";")[0], rest
+
+
+def read_reply(s, page=False):
+    """The reply that comes on S: (status, its header fields by lower-case name, its body), the
+    body to its Content-Length or, without one, to the end; raises OSError when it does not come
+    whole (with PAGE, when it is not a 200 with a Content-Length)."""
     got = b""
     while b"\r\n\r\n" not in got:
         chunk = s.recv(65536)
@@ -684,7 +678,10 @@ def exchange(s, method, path, cookie="", body=b""):
     top, rest = got.split(b"\r\n\r\n", 1)
     lines = top.decode("latin-1").split("\r\n")
     fields = {k.strip().lower(): v.strip() for k, v in (x.split(":", 1) for x in lines[1:] if ":" in x)}
+    status = int(lines[0].split()[1])
     length = int(fields.get("content-length", "-1"))
+    if page and (status != 200 or length < 0):
+        raise OSError("no page")
     while length < 0 or len(rest) < length:
         chunk = s.recv(65536)
         if not chunk:
@@ -692,7 +689,7 @@ def exchange(s, method, path, cookie="", body=b""):
                 break
             raise OSError("cut")
         rest += chunk
-    return int(lines[0].split()[1]), fields.get("set-cookie", "").split(";")[0], rest
+    return status, fields, rest
 
 
 def clients(http_port, https_port, seconds, cookie, user, owner_source="127.0.0.1", warm=""):
