@@ -509,9 +509,13 @@ cpu_percent() {
 owner_cookie=
 owner_login() {
     [ -n "$owner_cookie" ] && return 0
-    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:${http[shttpd]}/gated.html?secret=$secret" |
-        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
+    owner_cookie=$(login_cookie "${http[shttpd]}" "$secret")
     [ -n "$owner_cookie" ] || { echo "bench: the owner could not log in" >&2; exit 1; }
+}
+# login_cookie <port> <secret>: the session cookie the server on the port sets for its one-time secret.
+login_cookie() {
+    curl -s -D - -o /dev/null "http://127.0.0.1:$1/gated.html?secret=$2" |
+        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r'
 }
 # thin_row <name> <tls|plain owner> <owner's form bytes, or 0> <tls|plain load> <mode> <base>
 # [load arguments after SECONDS...]
@@ -676,16 +680,20 @@ served_setup() {
         posts bystander "anon ka" "CPU %" opened
     served_row "none (the same clients alone)" 127.0.0.1
 }
+# Above the cap: the owner's new HTTPS connections resume the TLS session of its last one.
+held_hello_rows() {
+    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
+    [ "$thin_v6" != none ] &&
+        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
+    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+}
 # The held ClientHello crowds alone (SETWRIGHT_BENCH_PART=hellos).
 served_hellos() {
     served_setup
     [ "$thin_v6" != none ] &&
         served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
             "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
-    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
-    [ "$thin_v6" != none ] &&
-        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
-    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+    held_hello_rows
     echo "(goal: each client served wherever nginx serves it, the server's CPU within 2x nginx's)"
 }
 served_crowds() {
@@ -697,11 +705,7 @@ served_crowds() {
         served_row "HTTPS above the cap: 2,200 silent /24s + 2,200 held hellos /48s" 127.0.0.1 \
             "https silent 2200 1 thin4 SECONDS" "https hello 2200 1 thin6 SECONDS"
     served_row "1,500 held ClientHellos, /24s" 127.0.0.1 "https hello 1500 1 thin4 SECONDS"
-    # Above the cap: the owner's new HTTPS connections resume the TLS session of its last one.
-    served_row "4,400 held ClientHellos, /24s" 127.0.0.1 "https hello 4400 1 thin4 SECONDS"
-    [ "$thin_v6" != none ] &&
-        served_row "4,400 held ClientHellos, IPv6 /48s" 127.0.0.1 "https hello 4400 1 thin6 SECONDS"
-    served_row "4,400 held ClientHellos, owner's NAT" 127.0.0.1 "https hello 4400 1 nat SECONDS"
+    held_hello_rows
     served_row "4,400 silent, /24s" 127.0.0.1 "http silent 4400 1 thin4 SECONDS"
     served_row "4,000 slow readers, 60 KB heads, /24s" 127.0.0.1 \
         "http slowread 4000 1 thin4 SECONDS /js/prototype.js 1024 20 60000"
@@ -776,8 +780,7 @@ print(*(s.getsockname()[1] for s in held))')
     done
     local saved="${http[shttpd]} ${https[shttpd]} ${http[nginx]} ${https[nginx]} $shttpd_pid $nginx_pid $owner_cookie"
     http[shttpd]=$sh https[shttpd]=$ss http[nginx]=$nh https[nginx]=$ns shttpd_pid=$cut_pid nginx_pid=$ncut_pid
-    owner_cookie=$(curl -s -D - -o /dev/null "http://127.0.0.1:$sh/gated.html?secret=$csecret" |
-        sed -n 's/^Set-Cookie: \([^;]*\).*/\1/p' | tr -d '\r')
+    owner_cookie=$(login_cookie "$sh" "$csecret")
     served_row "$name" 127.0.0.1 "$spec"
     kill "$cut_pid" "$ncut_pid" 2>/dev/null || true
     wait "$cut_pid" "$ncut_pid" 2>/dev/null || true
