@@ -72,12 +72,7 @@ bool drop_oldest_idle(worker* w) {
     for (; dropped < kDropsOnExhaustion; ++dropped) {
         claim* still = w->arb.descriptor_for();
         if (still == nullptr) break;
-        connection* c = connection_of(still);
-        try {
-            free_connection(c);
-        } catch (const std::bad_alloc&) {
-            end_out_of_memory(c);
-        }
+        end_connection(connection_of(still));
     }
     return dropped > 0;
 }
@@ -296,12 +291,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
                     lose(sock);
                     return;
                 }
-                connection* gone = connection_of(victim);
-                try {
-                    free_connection(gone);
-                } catch (const std::bad_alloc&) {
-                    end_out_of_memory(gone);
-                }
+                end_connection(connection_of(victim));
             }
         }
     } catch (const std::bad_alloc&) {
@@ -423,12 +413,7 @@ bool settle_probation(connection* c, bool owner) {
                 owner ? w->arb.place_for_owner(w->now_ms) : w->arb.place_for(c->network_key, true, w->now_ms);
             if ((victim == nullptr || (victim->owner && !owner)) && settle_fresh(w)) continue;
             if (victim == nullptr) return false;
-            connection* gone = connection_of(victim);
-            try {
-                free_connection(gone);
-            } catch (const std::bad_alloc&) {
-                end_out_of_memory(gone);
-            }
+            end_connection(connection_of(victim));
         }
         w->arb.join(&c->place, c->network_key);
     } catch (const std::bad_alloc&) {

@@ -279,6 +279,14 @@ void end_out_of_memory(connection* c) noexcept {
     }
 }
 
+void end_connection(connection* c) noexcept {
+    try {
+        free_connection(c);
+    } catch (const std::bad_alloc&) {
+        end_out_of_memory(c);
+    }
+}
+
 void connection_destructor(connection* c) {
     release_body_charge(c);
     log_access(c);

@@ -563,6 +563,8 @@ void connection_destructor(connection* c);
 void free_connection(connection* c);
 // Memory ran out while the connection was served: it ends, the server goes on.
 void end_out_of_memory(connection* c) noexcept;
+// Ends the connection, as one that ran out of memory when its end needs memory it cannot have.
+void end_connection(connection* c) noexcept;
 void stream_close(stream* s);
 const std::string& client_address(connection* c);
 std::string remote_address_text(const sockaddr_storage& sa);

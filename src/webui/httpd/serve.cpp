@@ -311,22 +311,12 @@ void worker_pass(worker* w, int milliseconds) {
         if (c->dead) continue;
         // A handshake out of time ends without another costly step.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
-            try {
-                free_connection(c);
-            } catch (const std::bad_alloc&) {
-                end_out_of_memory(c);
-            }
+            end_connection(c);
             continue;
         }
         if (c->turn.waiting) {
             // A client gone before its turn costs nothing more.
-            if ((c->revents & READY_HANGUP) != 0) {
-                try {
-                    free_connection(c);
-                } catch (const std::bad_alloc&) {
-                    end_out_of_memory(c);
-                }
-            }
+            if ((c->revents & READY_HANGUP) != 0) end_connection(c);
             c->revents = 0;
             continue;
         }
