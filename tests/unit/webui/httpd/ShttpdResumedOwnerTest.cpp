@@ -81,6 +81,12 @@ SSL_SESSION* replayed(SSL_SESSION* session) {
     return copy;
 }
 
+SSL_SESSION* taken(TlsBrowser& b) {
+    SSL_SESSION* s = b.session();
+    if (s != nullptr) SSL_SESSION_up_ref(s);
+    return s;
+}
+
 class ShttpdResumedOwner : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
@@ -99,6 +105,14 @@ protected:
     shttpd_ctx* ctx() { return server_->ctx(); }
     int port() { return server_->ssl_port(); }
     uint64_t turns() { return ctx()->handshake_turns.load(); }
+    // The TLS session a new browser is given on a visit to the path that the page answers with
+    // the body; null when it answers otherwise.
+    SSL_SESSION* session_of_visit(int version, const char* path, const std::string& body) {
+        TlsBrowser b(version);
+        const std::string got = b.visit(port(), path).body;
+        EXPECT_EQ(got, body) << path;
+        return got == body ? taken(b) : nullptr;
+    }
 
     TempDir dir_;
     std::string certificate_;
@@ -118,13 +132,19 @@ struct Sessions {
         for (SSL_SESSION* s : {proven, unproven, ended, again})
             if (s != nullptr) SSL_SESSION_free(s);
     }
+    // The browser offers on its next visit what the offer names: a session kept from an earlier
+    // visit, or one made from the owner's.
+    void offer_to(TlsBrowser& b, Offer offer) const {
+        SSL_SESSION* made = offer == FORGED ? forged(proven) : offer == REPLAYED ? replayed(proven) : nullptr;
+        SSL_SESSION* kept = offer == PROVEN         ? proven
+                            : offer == UNPROVEN     ? unproven
+                            : offer == ENDED        ? ended
+                            : offer == PROVEN_AGAIN ? again
+                                                    : made;
+        b.offer(kept);
+        if (made != nullptr) SSL_SESSION_free(made);
+    }
 };
-
-SSL_SESSION* taken(TlsBrowser& b) {
-    SSL_SESSION* s = b.session();
-    if (s != nullptr) SSL_SESSION_up_ref(s);
-    return s;
-}
 
 }  // namespace
 
@@ -133,21 +153,11 @@ TEST_F(ShttpdResumedOwner, AResumedSessionRanksAsTheOwnersOnlyWhileItsProofStand
     for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
         SCOPED_TRACE(version == TLS1_2_VERSION ? "TLS 1.2" : "TLS 1.3");
         Sessions s;
+        s.proven = session_of_visit(version, "/prove?live", "proved");
+        s.unproven = session_of_visit(version, "/hello", "hello");
+        sessions_.set("gone", true);
+        s.ended = session_of_visit(version, "/prove?gone", "proved");
         {
-            TlsBrowser b(version);
-            ASSERT_EQ(b.visit(port(), "/prove?live").body, "proved");
-            s.proven = taken(b);
-        }
-        {
-            TlsBrowser b(version);
-            ASSERT_EQ(b.visit(port(), "/hello").body, "hello");
-            s.unproven = taken(b);
-        }
-        {
-            TlsBrowser b(version);
-            sessions_.set("gone", true);
-            ASSERT_EQ(b.visit(port(), "/prove?gone").body, "proved");
-            s.ended = taken(b);
             // A second connection of the same session, ended afterwards too, proves again by a new one.
             TlsBrowser c(version);
             ASSERT_EQ(c.visit(port(), "/prove?gone").body, "proved");
@@ -178,33 +188,7 @@ TEST_F(ShttpdResumedOwner, AResumedSessionRanksAsTheOwnersOnlyWhileItsProofStand
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             TlsBrowser b(version);
-            SSL_SESSION* made = nullptr;
-            switch (c.offer) {
-                case PROVEN:
-                    b.offer(s.proven);
-                    break;
-                case UNPROVEN:
-                    b.offer(s.unproven);
-                    break;
-                case ENDED:
-                    b.offer(s.ended);
-                    break;
-                case PROVEN_AGAIN:
-                    b.offer(s.again);
-                    break;
-                case FORGED:
-                    made = forged(s.proven);
-                    break;
-                case REPLAYED:
-                    made = replayed(s.proven);
-                    break;
-                case NONE:
-                    break;
-            }
-            if (made != nullptr) {
-                b.offer(made);
-                SSL_SESSION_free(made);
-            }
+            s.offer_to(b, c.offer);
             const uint64_t turns_before = turns();
             const TlsBrowser::Visit v = b.visit(port(), "/rank");
             EXPECT_EQ(v.body, c.rank);
@@ -238,17 +222,10 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHa
     for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
         SCOPED_TRACE(version == TLS1_2_VERSION ? "TLS 1.2" : "TLS 1.3");
         Sessions s;
-        {
-            TlsBrowser b(version);
-            ASSERT_EQ(b.visit(port(), "/prove?live").body, "proved");
-            s.proven = taken(b);
-            TlsBrowser u(version);
-            ASSERT_EQ(u.visit(port(), "/hello").body, "hello");
-            s.unproven = taken(u);
-            TlsBrowser e(version);
-            ASSERT_EQ(e.visit(port(), "/prove?gone").body, "proved");
-            s.ended = taken(e);
-        }
+        s.proven = session_of_visit(version, "/prove?live", "proved");
+        s.unproven = session_of_visit(version, "/hello", "hello");
+        s.ended = session_of_visit(version, "/prove?gone", "proved");
+        ASSERT_TRUE(s.proven && s.unproven && s.ended);
         sessions_.set("gone", false);
         ASSERT_TRUE(wait_for_connections(ctx(), 0));
         // The cap: handshakes begun (their ClientHellos whole, signed and held), and one connection
@@ -291,11 +268,7 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHa
         for (const Case& c : refused) {
             SCOPED_TRACE(c.what);
             TlsBrowser b(version);
-            SSL_SESSION* made = c.offer == FORGED     ? forged(s.proven)
-                                : c.offer == REPLAYED ? replayed(s.proven)
-                                                      : nullptr;
-            b.offer(c.offer == UNPROVEN ? s.unproven : c.offer == ENDED ? s.ended : made);
-            if (made != nullptr) SSL_SESSION_free(made);
+            s.offer_to(b, c.offer);
             const uint64_t turns_before = turns();
             // Refused before its handshake ends, or, resumed, once the client has finished it.
             const std::string body = b.visit(port(), "/rank", network()).body;
