@@ -12,8 +12,6 @@ class LedgerOpening {
 public:
     // The installer's own ledger.
     LedgerOpening() : writer(std::string()) {}
-    // A ledger at another path.
-    explicit LedgerOpening(std::string path) : writer(std::move(path)) {}
     LedgerOpening(const LedgerOpening&) = delete;
     LedgerOpening& operator=(const LedgerOpening&) = delete;
 

@@ -409,6 +409,16 @@ Held OpenWorkFinisher::held(const OpenWork::Record& entry) {
     return owed_steps::held_of(seen, entry.kind);
 }
 
+void OpenWorkFinisher::took(const OpenWork::Record& entry, unsigned steps) {
+    pen().happened(entry, steps);
+    told(steps);
+}
+
+void OpenWorkFinisher::told(unsigned steps) {
+    takenNow |= steps;
+    note_open_work_taken(OpenWork::stepNames(takenNow));
+}
+
 void OpenWorkFinisher::announce(const OpenWork::Record& entry) {
     if (!announced.insert(entry_value(entry) + (is_removal(entry) ? " removal" : "")).second) return;
     Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finishing_removal" : "open_work_finishing",
@@ -479,9 +489,7 @@ void OpenWorkFinisher::takePost(const OpenWork::Record& entry, OpenWork& work) {
         throw e;
     }
     if (leaving.empty()) {
-        pen().happened(entry, OpenWork::POST);
-        takenNow |= OpenWork::POST;
-        note_open_work_taken(OpenWork::stepNames(takenNow));
+        took(entry, OpenWork::POST);
     } else if (!taking.empty()) {
         OpenWork::Record left = entry;
         left.postActions = leaving;
@@ -493,22 +501,16 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
     announce(entry);
     OpenWork work;
     Repository& repo = *checked_pointer(repository);
-    // What is taken is told by a stop of this run before its own package step.
-    const auto took = [this, &entry](unsigned step) {
-        pen().happened(entry, step);
-        takenNow |= step;
-        note_open_work_taken(OpenWork::stepNames(takenNow));
-    };
     if (steps & OpenWork::PACKAGES) {
         // What the package tool left waiting in its journal is its own to finish first (a run that
         // loads no product leaves that to one that does).
         if (!is_removal(entry) && !OptionValues::instance().finishOnly) repair(entry);
-        took(OpenWork::PACKAGES);
+        took(entry, OpenWork::PACKAGES);
     }
     if (steps & OpenWork::POST) takePost(entry, work);
     if (steps & OpenWork::EXTENSIONS) {
         if (!is_removal(entry)) install_extensions(entry, repo);
-        took(OpenWork::EXTENSIONS);
+        took(entry, OpenWork::EXTENSIONS);
     }
     if (steps & OpenWork::RECORD) {
         // The record of installed patches names what is installed: a removed release leaves it.
@@ -519,12 +521,12 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
                 MUInstalledDB::instance().addProduct(entry.productId, entry.version);
         }
         MUInstalledDB::instance().flush();
-        took(OpenWork::RECORD);
+        took(entry, OpenWork::RECORD);
     }
     const unsigned patchSteps = steps & (OpenWork::PATCHES | OpenWork::PATCH_FOLLOW_UPS);
     if (patchSteps != 0 && is_removal(entry)) {
         // A removed product has no patches to apply.
-        took(patchSteps);
+        took(entry, patchSteps);
     } else if (patchSteps != 0 && patches != nullptr) {
         // The patch step writes itself off, and so do the patch follow-ups. It is the earlier run's:
         // a stop of this run before its own package step must not be told that the run's packages
@@ -540,10 +542,7 @@ unsigned OpenWorkFinisher::take(const OpenWork::Record& entry, unsigned steps) {
             throw followUpRefusal(e, work);
         }
         forget_patch_step();
-        if ((work.remaining() & OpenWork::PATCHES) == 0) {
-            takenNow |= OpenWork::PATCHES;
-            note_open_work_taken(OpenWork::stepNames(takenNow));
-        }
+        if ((work.remaining() & OpenWork::PATCHES) == 0) told(OpenWork::PATCHES);
     }
     const std::optional<OpenWork::Record> now = current(entry);
     if (!now) Log::Line(0) << catalog_text(is_removal(entry) ? "open_work_finished_removal" : "open_work_finished");

@@ -110,6 +110,10 @@ private:
                                   const std::vector<owed_steps::Way>& ways) const;
     // Says once per entry that the run finishes it.
     void announce(const OpenWork::Record& entry);
+    // The steps of the entry happened: written off, and told by a stop of this run before its own
+    // package step (told() alone where the step wrote itself off).
+    void took(const OpenWork::Record& entry, unsigned steps);
+    void told(unsigned steps);
     // The owed post actions of the entry that the run takes now; the others stay owed.
     void takePost(const OpenWork::Record& entry, OpenWork& work);
     // The run's own package step removes what the entry still holds, when no loaded product does.

@@ -88,7 +88,8 @@ struct Seen {
     SystemPackageState::Status status = SystemPackageState::ABSENT;
     int order = 0;
 };
-// The entry's packages taken together; an entry without packages holds nothing (REMOVED).
+// The entry's packages taken together. An installation without packages waits on none (AT_RELEASE);
+// a removal without any has nothing left to remove (REMOVED).
 Held held_of(const std::vector<Seen>& packages, OpenWork::Kind kind);
 
 // Whether dpkg holds what the entry's steps need: an installation's packages installed at its
