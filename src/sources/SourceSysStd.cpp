@@ -551,19 +551,15 @@ std::string SourceSysRPM::getPkgVersionFromSystemDirectly(const std::string& nam
 namespace {
 
 // "name|state|version" lines of a package tool's query, asked of every name at once; a name that the
-// tool does not know prints no such line (rpm says so in a line of its own), and the exit code of a
-// query that names one is not failure here.
+// tool does not know prints no such line (rpm says so in a line of its own). `accepted` is the shell
+// test of the exit codes that still mean an answer: rpm counts the unknown names in its exit code,
+// dpkg-query exits 1 for them and 2 when it could not read its database. A query that failed
+// raises: read as every package absent, owed work would be written off as moot.
 std::vector<std::string> state_lines(const char* program, const std::string& format,
-                                     const std::vector<std::string>& names) {
+                                     const std::vector<std::string>& names, const char* accepted) {
     std::string arguments = format + " --";
     for (const std::string& name : names) arguments += " " + shell_quote(name);
-    try {
-        return get_command_output(program, arguments + " 2>/dev/null || true");
-    } catch (const interruption&) {
-        throw;
-    } catch (const error&) {
-        return {};
-    }
+    return get_command_output(program, arguments + " 2>/dev/null || " + accepted);
 }
 
 // The states of the names from such lines; the status of each is told by `status`.
@@ -597,7 +593,8 @@ std::map<std::string, SystemPackageState> states_of(const std::vector<std::strin
 std::map<std::string, SystemPackageState> SourceSysRPM::getPkgStatesFromSystemDirectly(
     const std::vector<std::string>& names) {
     return states_of(
-        state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names),
+        state_lines("rpm", "-q --queryformat '%{NAME}|installed|%|EPOCH?{%{EPOCH}:}|%{VERSION}-%{RELEASE}\\n'", names,
+                    "true"),
         names, [](const std::string&) { return SystemPackageState::INSTALLED; });
 }
 
@@ -658,8 +655,9 @@ SystemPackageState::Status dpkg_package_status(const std::string& status) {
 
 std::map<std::string, SystemPackageState> SourceSysDeb::getPkgStatesFromSystemDirectly(
     const std::vector<std::string>& names) {
-    return states_of(state_lines("dpkg-query", "--show '--showformat=${Package}|${Status}|${Version}\\n'", names),
-                     names, dpkg_package_status);
+    return states_of(
+        state_lines("dpkg-query", "--show '--showformat=${Package}|${Status}|${Version}\\n'", names, "[ $? -eq 1 ]"),
+        names, dpkg_package_status);
 }
 
 int SourceSysDeb::compareVersions(const std::string& a, const std::string& b) const {

@@ -352,6 +352,19 @@ TEST_F(SourceSysDebTest, SingleVersionIsTheInstalledVersionWithoutRevision) {
     EXPECT_TRUE(repo.packages.empty()) << "the single query reads nothing into the repository";
 }
 
+// dpkg-query exits 1 for a name it does not know: still an answer. A database it cannot read is no
+// answer at all: read as every package absent, owed work would be written off as moot.
+TEST_F(SourceSysDebTest, StatesOfNamesAnswerForUnknownNamesAndRaiseWhenDpkgCannotRead) {
+    auto states = reader->getPkgStatesFromSystemDirectly({"beta", "missing"});
+    EXPECT_EQ(SystemPackageState::INSTALLED, states["beta"].status);
+    EXPECT_EQ(SystemPackageState::ABSENT, states["missing"].status);
+
+    pkgtest::ScratchDir broken;
+    broken.file("status", "Package broken\n");
+    set_env("DPKG_ADMINDIR", broken.path);
+    EXPECT_THROW(reader->getPkgStatesFromSystemDirectly({"beta", "missing"}), error);
+}
+
 TEST_F(SourceSysDebTest, SingleVersionNameIsNeverShellText) {
     const std::string marker = admin.path + "/planted";
     for (const std::string& name : {"x; touch " + marker, "x' ; touch '" + marker, "$(touch " + marker + ")",
