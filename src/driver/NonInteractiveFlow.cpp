@@ -356,7 +356,6 @@ void check_product_requests(const BuildManager& inventory, const Options& option
 
 void mark_names(ComponentManager& components, const std::string& productId, const std::vector<std::string>& names,
                 int request);
-void remove_product_with_base(ComponentManager& components, const std::string& productId);
 
 // The components of the release that an earlier run was installing and left without its packages:
 // an update installs them, as that run would have.

@@ -162,7 +162,8 @@ std::string configurator_key(const ConfiguratorInputs& in, bool baseIsDeb) {
 SystemSpecificConfigurator* create_system_configurator(Repository* repository, FileFetcher*, const std::string& source,
                                                        ComponentManager* components, SourceManager* sources) {
     const ConfiguratorInputs inputs = host_inputs(sources);
-    const std::string key = configurator_key(inputs, base_holds(components, PackageKind::deb));
+    const bool debBase = base_holds(components, PackageKind::deb);
+    const std::string key = configurator_key(inputs, debBase);
     if (key != configuratorKey) {
         configurationProblem.reset();
         configuratorKey = key;
@@ -178,8 +179,7 @@ SystemSpecificConfigurator* create_system_configurator(Repository* repository, F
         yum->ensureYumReady(ledger.pen());
         return yum.release();
     }
-    if (base_holds(components, PackageKind::deb))
-        return new DebianAPTConfigurator(source, components, sources, repository);
+    if (debBase) return new DebianAPTConfigurator(source, components, sources, repository);
     return nullptr;
 }
 

@@ -53,6 +53,12 @@ TiXmlElement* child_with(TiXmlElement* parent, const char* name, const char* att
 
 TiXmlElement* first_child(TiXmlElement* parent, const char* name) { return parent->FirstChildElement(name); }
 
+void add_text_child(TiXmlElement& parent, const char* name, const std::string& text) {
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text));
+    parent.InsertEndChild(child);
+}
+
 }  // namespace
 
 BackendProtocol::BackendProtocol() = default;
@@ -516,14 +522,6 @@ void BackendProtocol::sendOwedWork(const std::string& release, const std::string
     root()->InsertEndChild(owed);
 }
 
-namespace {
-void add_text_child(TiXmlElement& parent, const char* name, const std::string& text) {
-    TiXmlElement child(name);
-    child.InsertEndChild(TiXmlText(text));
-    parent.InsertEndChild(child);
-}
-}  // namespace
-
 void BackendProtocol::sendFailure(const std::string& reason, const std::string& state, const std::string& way) {
     TiXmlElement failure("failure");
     add_text_child(failure, "reason", reason);
@@ -532,11 +530,7 @@ void BackendProtocol::sendFailure(const std::string& reason, const std::string& 
     root()->InsertEndChild(failure);
 }
 
-void BackendProtocol::sendGivenUp(const std::string& text) {
-    TiXmlElement givenUp("given_up");
-    givenUp.InsertEndChild(TiXmlText(text));
-    root()->InsertEndChild(givenUp);
-}
+void BackendProtocol::sendGivenUp(const std::string& text) { add_text_child(*root(), "given_up", text); }
 
 void BackendProtocol::sendOpenWork(const std::vector<std::pair<std::string, std::string>>& entries) {
     if (entries.empty()) return;
@@ -747,12 +741,12 @@ public:
         element.SetAttribute("id", param->getId());
         element.SetAttribute("type", param->getType());
         element.SetAttribute("value", shown);
-        text_child(element, "name", param->getName());
-        text_child(element, "description", param->getDescription());
-        text_child(element, "error-message", param->getErrorMessage());
+        add_text_child(element, "name", param->getName());
+        add_text_child(element, "description", param->getDescription());
+        add_text_child(element, "error-message", param->getErrorMessage());
         if (!param->isValid()) {
             top->SetAttribute("status", "bad_values");
-            text_child(element, "error", param->getErrorMessage());
+            add_text_child(element, "error", param->getErrorMessage());
             element.SetAttribute("value", secret ? std::string() : param->getEnteredValue());
         }
         if (auto choices = std::dynamic_pointer_cast<ParamEnum>(param); choices && !choices->getChoices().empty()) {
@@ -760,7 +754,7 @@ public:
             for (const auto& [id, name] : choices->getChoices()) {
                 TiXmlElement choice("choice");
                 choice.SetAttribute("id", id);
-                text_child(choice, "name", name);
+                add_text_child(choice, "name", name);
                 element.InsertEndChild(choice);
             }
         }
@@ -769,7 +763,7 @@ public:
     void enterSubParams(std::shared_ptr<SubParams> param) override {
         if (std::dynamic_pointer_cast<ParamGroup>(param)) {
             TiXmlElement group("group");
-            text_child(group, "description", param->getDescription());
+            add_text_child(group, "description", param->getDescription());
             stack.push_back(append(locate(param), group));
         } else if (std::dynamic_pointer_cast<ParamEnum>(param)) {
             stack.push_back(settingElement(param.get()));
@@ -801,11 +795,6 @@ public:
     }
 
 private:
-    static void text_child(TiXmlElement& element, const char* name, const std::string& text) {
-        TiXmlElement child(name);
-        child.InsertEndChild(TiXmlText(text));
-        element.InsertEndChild(child);
-    }
     void pop(std::size_t n) {
         while (n-- > 0 && !stack.empty()) stack.pop_back();
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/OpenWork.h"
+#include "common/utils.h"
 #include "components/ComponentManager.h"
 #include "components/QzComponent.h"
 #include "inventory/Build.h"
@@ -167,15 +168,8 @@ std::string work_of(const OpenWork::Record& entry) {
 
 // The unfinished work itself: "the installation of velmo 18.5.0".
 std::string unfinished_of(const OpenWork::Record& entry) {
-    switch (entry.kind) {
-        case OpenWork::Kind::INSTALL:
-            return catalog_text("web_open_work_installation", release_of(entry));
-        case OpenWork::Kind::REMOVAL:
-            return catalog_text("web_open_work_removal", release_of(entry));
-        case OpenWork::Kind::ASIDE:
-            break;
-    }
-    return catalog_text("web_open_work_aside", release_of(entry));
+    if (entry.kind == OpenWork::Kind::INSTALL) return catalog_text("web_open_work_installation", release_of(entry));
+    return work_of(entry);
 }
 
 unsigned first_step(unsigned steps) { return steps & (~steps + 1); }
@@ -206,12 +200,6 @@ OpenWork::Ledger ledger_at(const std::string& path) {
     // Only looked at: a ledger that cannot be trusted is the run's to set aside, not the page's.
     OpenWork work = path.empty() ? OpenWork() : OpenWork(path);
     return work.entries(false);
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
-    return text;
 }
 
 }  // namespace

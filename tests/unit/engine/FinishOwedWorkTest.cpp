@@ -32,6 +32,15 @@ struct GivingUpOptions {
     }
 };
 
+// The entry of an unreadable ledger that was kept aside: it owes what nobody could read.
+OpenWork::Record kept_aside() {
+    OpenWork::Record kept;
+    kept.kind = OpenWork::Kind::ASIDE;
+    kept.kept = "/root/.setwright/open-work.unreadable";
+    kept.remaining = OpenWork::UNREAD;
+    return kept;
+}
+
 OpenWork::Record given_up(OpenWork::Record record) {
     record.givenUp = record.remaining;
     record.remaining = 0;
@@ -45,10 +54,7 @@ OpenWork::Record given_up(OpenWork::Record record) {
 // run whose own patch step applies them.
 TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
     const OpenWork::Record owing = owed_entry("velmo", "18.5.0");
-    OpenWork::Record kept;
-    kept.kind = OpenWork::Kind::ASIDE;
-    kept.kept = "/root/.setwright/open-work.unreadable";
-    kept.remaining = OpenWork::UNREAD;
+    const OpenWork::Record kept = kept_aside();
     const OpenWork::Record givenUp = given_up(owed_entry("backup", "1.0.0"));
     const struct {
         const char* what;
@@ -152,10 +158,7 @@ TEST(FinishOwedWork, GivingUpAndClearingAreStates) {
 // finished or refused as its own state says (here an unreadable ledger, which refuses).
 TEST(FinishOwedWork, OneEntryIsGivenUpByItsReleaseAndTheOthersStayOwed) {
     const OpenWork::Record older = owed_entry("velmo", "18.0.0");
-    OpenWork::Record kept;
-    kept.kind = OpenWork::Kind::ASIDE;
-    kept.kept = "/root/.setwright/open-work.unreadable";
-    kept.remaining = OpenWork::UNREAD;
+    const OpenWork::Record kept = kept_aside();
     OpenWork work;
     std::remove(work.path().c_str());
     work.open(older, test_ledger_key());
