@@ -14,11 +14,7 @@ flow_setup
 
 # The build's post action fails while a mark file is there; its removal action counts its runs.
 printf '#!/bin/sh\necho ran >>%s\n[ ! -e /var/lib/velmo-post-fails ]\n' "$POST_LOG" | add_post_action
-printf '#!/bin/sh\necho ran >>%s\n' "$REMOVE_LOG" >/usr/local/sbin/velmo-remove
-chmod +x /usr/local/sbin/velmo-remove
-sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
+printf '#!/bin/sh\necho ran >>%s\n' "$REMOVE_LOG" | add_removal_action
 UPDATE=(update --source "$LOCAL")
 REMOVE=(remove --components base --source "$LOCAL")
 

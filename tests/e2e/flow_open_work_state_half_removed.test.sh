@@ -15,7 +15,6 @@ flow_setup
 mkdir -p /run/velmo-gate
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
-words() { cat "$work/out" "$work/err" >"$work/words"; }
 state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 no_release_recorded() {
     [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'

@@ -18,8 +18,7 @@ echo "--- the post action owed" >&2
 touch "$POST_FAILS"
 flow_run 1 "${INSTALL[@]}"
 rm "$POST_FAILS"
-cp -a /root/.setwright "$work/owed"
-restore_owed() { rm -rf /root/.setwright && cp -a "$work/owed" /root/.setwright; }
+keep_owed
 
 echo "--- mirror: with the packages installed, an update runs it" >&2
 flow_run 0 update --source "$LOCAL"
