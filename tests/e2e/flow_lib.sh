@@ -13,11 +13,12 @@ readonly LOG=/var/log/velmo/install/setwright3.log
 readonly STATS=/var/log/velmo/install/qz_action_time.xml
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 readonly LOCAL=/srv/sample/products.inf3
-# The installer's record of owed work and of installed patches, and the log the sample post actions
-# keep of their runs.
+# The installer's record of owed work and of installed patches, the log the sample post actions
+# keep of their runs, and the mark that makes a counting_script post action fail.
 readonly RECORD=/root/.setwright/open-work
 readonly MUDB=/root/.setwright/microupdates.xml
 readonly POST_LOG=/var/lib/velmo-post.log
+readonly POST_FAILS=/var/lib/velmo-post-fails
 work=$(mktemp -d)
 
 flow_setup() {

@@ -9,7 +9,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 readonly PRERM_FAILS=/run/velmo-gate/velmo-common.prerm.exit
 flow_setup
 mkdir -p /run/velmo-gate

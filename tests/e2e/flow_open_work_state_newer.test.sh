@@ -8,7 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 
 # 18.0.0's post action counts its runs and fails while the mark is there.
