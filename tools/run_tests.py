@@ -238,6 +238,24 @@ def process_table():
     return table
 
 
+def process_tree(table, roots):
+    """The processes of a process_table() that are one of the roots or below one."""
+    children = {}
+    for pid, (parent, _, _) in table.items():
+        children.setdefault(parent, []).append(pid)
+    found = []
+    todo = list(roots)
+    seen = set()
+    while todo:
+        pid = todo.pop()
+        if pid in seen or pid not in table:
+            continue
+        seen.add(pid)
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
 def running_tasks(pid, threads, state):
     if threads <= 1:
         return 1 if state == "R" else 0
@@ -260,20 +278,10 @@ def look_at_machine(roots):
     with open("/proc/stat") as f:
         ready = next(int(line.split()[1]) for line in f if line.startswith("procs_running"))
     table = process_table()
-    children = {}
-    for pid, (parent, _, _) in table.items():
-        children.setdefault(parent, []).append(pid)
     ours = 0
-    todo = [os.getpid()] + list(roots)
-    seen = set()
-    while todo:
-        pid = todo.pop()
-        if pid in seen or pid not in table:
-            continue
-        seen.add(pid)
+    for pid in process_tree(table, [os.getpid()] + list(roots)):
         _, state, threads = table[pid]
         ours += running_tasks(pid, threads, state)
-        todo.extend(children.get(pid, []))
     return max(0, ready - ours)
 
 
@@ -305,15 +313,8 @@ class Process:
         return self.code
 
     def signal_tree(self, number):
-        # The session first, then whatever left it (a sandbox's processes keep their own groups).
-        table = process_table()
-        below = []
-        todo = [self.pid]
-        while todo:
-            pid = todo.pop()
-            below.append(pid)
-            todo.extend(p for p, (parent, _, _) in table.items() if parent == pid)
-        for pid in below:
+        # The whole tree, also what left the test's session (a sandbox's processes keep their own groups).
+        for pid in process_tree(process_table(), [self.pid]):
             try:
                 os.kill(pid, number)
             except OSError:

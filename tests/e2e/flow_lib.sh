@@ -2,19 +2,23 @@
 # Helpers of the command-line flow scripts. Source it after lib.sh and sample_source.sh:
 #   flow_setup                     # the sample source in /srv/sample, the host repository
 #   flow_run <code> <args...>      # one run: its exit code checked, then the sources and the lock
-#   add_post_action <script        # 18.5.0's base component runs the script as its post action
+#   add_post_action [RELEASE [NAME]] <script  # the base component runs the script as its post action
+#   add_removal_action <script     # ... and 18.5.0 this one as its removal action
 #   add_held_post_action FIFO LOG  # ... a post action that can be held at FIFO, and logs its runs
+#   words                          # the last run's stdout and stderr together in $work/words
+#   keep_owed, restore_owed        # the installer's state folder kept, and put back
 # stdout and stderr of the last run are in $work/out and $work/err.
 
 readonly LOG=/var/log/velmo/install/setwright3.log
 readonly STATS=/var/log/velmo/install/qz_action_time.xml
 readonly LOCK_HOLDER=$SETWRIGHT_BUILD_DIR/test-programs/lock_holder
 readonly LOCAL=/srv/sample/products.inf3
-# The installer's record of owed work and of installed patches, and the log the sample post actions
-# keep of their runs.
+# The installer's record of owed work and of installed patches, the log the sample post actions
+# keep of their runs, and the mark that makes a counting_script post action fail.
 readonly RECORD=/root/.setwright/open-work
 readonly MUDB=/root/.setwright/microupdates.xml
 readonly POST_LOG=/var/lib/velmo-post.log
+readonly POST_FAILS=/var/lib/velmo-post-fails
 work=$(mktemp -d)
 
 flow_setup() {
@@ -23,14 +27,25 @@ flow_setup() {
     cp /etc/apt/sources.list "$work/sources.list"
 }
 
-# add_post_action: the script on standard input becomes /usr/local/sbin/velmo-post, which the build
-# of 18.5.0 runs as the post action of its base component.
+# add_post_action [RELEASE [NAME]]: the script on standard input becomes /usr/local/sbin/NAME
+# (velmo-post), which the build of RELEASE (18.5.0) runs as the post action of its base component.
 add_post_action() {
-    cat >/usr/local/sbin/velmo-post
-    chmod +x /usr/local/sbin/velmo-post
-    sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/></bootstrapper>\n\1|' \
+    local release=${1:-18.5.0} name=${2:-velmo-post}
+    cat >"/usr/local/sbin/$name"
+    chmod +x "/usr/local/sbin/$name"
+    sed -i "s|^\(  <component name=\"base\".*\)$|  <bootstrapper><action sequence=\"post\" exec-cmd=\"/usr/local/sbin/$name\"/></bootstrapper>\n\1|" \
+        "/srv/sample/velmo/$release/build.inf3"
+    grep -q "$name" "/srv/sample/velmo/$release/build.inf3" || fail "the post action of $release was not added"
+}
+
+# add_removal_action: the script on standard input becomes /usr/local/sbin/velmo-remove, which the
+# build of 18.5.0 runs as its removal action, beside the post action that add_post_action added.
+add_removal_action() {
+    cat >/usr/local/sbin/velmo-remove
+    chmod +x /usr/local/sbin/velmo-remove
+    sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
         /srv/sample/velmo/18.5.0/build.inf3
-    grep -q velmo-post /srv/sample/velmo/18.5.0/build.inf3 || fail "the post action was not added"
+    grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
 }
 
 # add_mail_post_action: the script on standard input becomes /usr/local/sbin/velmo-mail-post, which
@@ -48,10 +63,10 @@ add_mail_post_action() {
 counting_script() { printf '#!/bin/sh\necho ran >>%s\n[ ! -e %s ]\n' "$1" "$2"; }
 runs() { [[ -e $1 ]] && wc -l <"$1" || echo 0; }
 
-# add_held_post_action FIFO LOG: the post action, while a FIFO lies at FIFO, marks that it waits
-# (its pid in FIFO.pid) and waits for a line on it; unarmed it goes on. Each run adds "done" to LOG.
-add_held_post_action() {
-    add_post_action <<EOF
+# held_script FIFO LOG: a script that, while a FIFO lies at FIFO, marks that it waits (its pid in
+# FIFO.pid) and waits for a line on it; unarmed it goes on. Each run adds "done" to LOG.
+held_script() {
+    cat <<EOF
 #!/bin/sh
 if [ -p $1 ]; then
     echo \$\$ >$1.pid.new && mv $1.pid.new $1.pid
@@ -60,6 +75,17 @@ fi
 echo done >>$2
 EOF
 }
+
+# add_held_post_action FIFO LOG: held_script as the post action.
+add_held_post_action() { held_script "$1" "$2" | add_post_action; }
+
+# words: stdout and stderr of the last run, together in $work/words.
+words() { cat "$work/out" "$work/err" >"$work/words"; }
+
+# keep_owed, restore_owed: the installer's state folder (its record of owed work) kept as it is now,
+# and put back.
+keep_owed() { cp -a /root/.setwright "$work/owed"; }
+restore_owed() { rm -rf /root/.setwright && cp -a "$work/owed" /root/.setwright; }
 
 # sources_as_found <what>: APT's sources as before the run, and the installer lock free.
 sources_as_found() {

@@ -13,17 +13,13 @@ readonly REMOVE_LOG=/var/lib/velmo-remove.log
 flow_setup
 
 # The build's post action fails while a mark file is there; its removal action counts its runs.
-printf '#!/bin/sh\necho ran >>%s\n[ ! -e /var/lib/velmo-post-fails ]\n' "$POST_LOG" | add_post_action
-printf '#!/bin/sh\necho ran >>%s\n' "$REMOVE_LOG" >/usr/local/sbin/velmo-remove
-chmod +x /usr/local/sbin/velmo-remove
-sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
+counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
+printf '#!/bin/sh\necho ran >>%s\n' "$REMOVE_LOG" | add_removal_action
 UPDATE=(update --source "$LOCAL")
 REMOVE=(remove --components base --source "$LOCAL")
 
 echo "--- the installation fails in its post action; a removal refused by a hold keeps it owed" >&2
-touch /var/lib/velmo-post-fails
+touch "$POST_FAILS"
 flow_run 1 install velmo 18.5.0 --components base --source "$LOCAL"
 assert_file_contains "$RECORD" "remains post"
 cp "$RECORD" "$work/record"
@@ -31,7 +27,7 @@ printf 'HOLD_PACKAGES="velmo-core"\n' >/root/.setwrightrc
 flow_run 1 "${REMOVE[@]}"
 rm /root/.setwrightrc
 cmp -s "$RECORD" "$work/record" || fail "the refused removal changed the record:"$'\n'"$(cat "$RECORD")"
-rm /var/lib/velmo-post-fails
+rm "$POST_FAILS"
 flow_run 0 "${UPDATE[@]}"
 assert_eq 2 "$(runs "$POST_LOG")" "post action runs once the cause is gone"
 assert_no_file "$RECORD"

@@ -16,15 +16,10 @@ flow_setup
 
 # The build's removal action counts its runs and fails while the mark is there.
 printf '#!/bin/sh\nexit 0\n' | add_post_action
-counting_script "$REMOVE_LOG" "$REMOVE_FAILS" >/usr/local/sbin/velmo-remove
-chmod +x /usr/local/sbin/velmo-remove
-sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
+counting_script "$REMOVE_LOG" "$REMOVE_FAILS" | add_removal_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
 REMOVE=(remove --components base --source "$LOCAL")
 UPDATE=(update --source "$LOCAL")
-words() { cat "$work/out" "$work/err" >"$work/words"; }
 
 echo "--- the removal's action fails once its packages are gone" >&2
 flow_run 0 "${INSTALL[@]}"

@@ -15,18 +15,7 @@ flow_setup
 # The build's removal action, while a FIFO lies at HOLD, marks that it waits (its pid) and waits
 # for a line there; each run that ends adds a line to its log.
 printf '#!/bin/sh\nexit 0\n' | add_post_action
-cat >/usr/local/sbin/velmo-remove <<EOF
-#!/bin/sh
-if [ -p $HOLD ]; then
-    echo \$\$ >$HOLD.pid.new && mv $HOLD.pid.new $HOLD.pid
-    read -r _ <$HOLD
-fi
-echo ran >>$REMOVE_LOG
-EOF
-chmod +x /usr/local/sbin/velmo-remove
-sed -i 's|<action sequence="post" exec-cmd="/usr/local/sbin/velmo-post"/>|&<action sequence="post" operation="remove" exec-cmd="/usr/local/sbin/velmo-remove"/>|' \
-    /srv/sample/velmo/18.5.0/build.inf3
-grep -q velmo-remove /srv/sample/velmo/18.5.0/build.inf3 || fail "the removal action was not added"
+held_script "$HOLD" "$REMOVE_LOG" | add_removal_action
 REMOVE=(remove --components base --source "$LOCAL")
 
 # killed_in_removal_action: the product installed, then its removal killed in the removal action.

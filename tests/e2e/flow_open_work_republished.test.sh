@@ -9,7 +9,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
 readonly KEPT=/root/.setwright/open-work.d
 readonly DESCRIPTION=/srv/sample/velmo/18.5.0/build.inf3
-readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 
 # The build's post action counts its runs and fails while the mark is there.

@@ -9,13 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 readonly PRERM_FAILS=/run/velmo-gate/velmo-common.prerm.exit
 flow_setup
 mkdir -p /run/velmo-gate
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
-words() { cat "$work/out" "$work/err" >"$work/words"; }
 state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 no_release_recorded() {
     [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'

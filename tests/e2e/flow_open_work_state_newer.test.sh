@@ -8,23 +8,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 
 # 18.0.0's post action counts its runs and fails while the mark is there.
-counting_script "$POST_LOG" "$POST_FAILS" >/usr/local/sbin/velmo-post-old
-chmod +x /usr/local/sbin/velmo-post-old
-sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post-old"/></bootstrapper>\n\1|' \
-    /srv/sample/velmo/18.0.0/build.inf3
-grep -q velmo-post-old /srv/sample/velmo/18.0.0/build.inf3 || fail "18.0.0's post action was not added"
+counting_script "$POST_LOG" "$POST_FAILS" | add_post_action 18.0.0 velmo-post-old
 
 echo "--- 18.0.0's post action owed" >&2
 touch "$POST_FAILS"
 flow_run 1 install velmo 18.0.0 --components base --source "$LOCAL"
 rm "$POST_FAILS"
 assert_eq 1 "$(runs "$POST_LOG")" "post action runs"
-cp -a /root/.setwright "$work/owed"
-restore_owed() { rm -rf /root/.setwright && cp -a "$work/owed" /root/.setwright; }
+keep_owed
 
 echo "--- mirror: while dpkg holds 18.0.0, an update finishes the entry" >&2
 flow_run 0 update --source "$LOCAL"

@@ -9,7 +9,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 flow_setup
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
@@ -18,8 +17,7 @@ echo "--- the post action owed" >&2
 touch "$POST_FAILS"
 flow_run 1 "${INSTALL[@]}"
 rm "$POST_FAILS"
-cp -a /root/.setwright "$work/owed"
-restore_owed() { rm -rf /root/.setwright && cp -a "$work/owed" /root/.setwright; }
+keep_owed
 
 echo "--- mirror: with the packages installed, an update runs it" >&2
 flow_run 0 update --source "$LOCAL"

@@ -10,19 +10,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 
-readonly POST_FAILS=/var/lib/velmo-post-fails
 readonly POSTINST_FAILS=/run/velmo-gate/velmo-core.postinst.exit
 flow_setup
 mkdir -p /run/velmo-gate
 
 # Each release's post action logs its release; 18.0.0's fails while the mark is there.
-printf '#!/bin/sh\necho 18.0.0 >>%s\n[ ! -e %s ]\n' "$POST_LOG" "$POST_FAILS" >/usr/local/sbin/velmo-post-old
-chmod +x /usr/local/sbin/velmo-post-old
-sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="post" exec-cmd="/usr/local/sbin/velmo-post-old"/></bootstrapper>\n\1|' \
-    /srv/sample/velmo/18.0.0/build.inf3
-grep -q velmo-post-old /srv/sample/velmo/18.0.0/build.inf3 || fail "18.0.0's post action was not added"
+printf '#!/bin/sh\necho 18.0.0 >>%s\n[ ! -e %s ]\n' "$POST_LOG" "$POST_FAILS" | add_post_action 18.0.0 velmo-post-old
 printf '#!/bin/sh\necho 18.5.0 >>%s\n' "$POST_LOG" | add_post_action
-words() { cat "$work/out" "$work/err" >"$work/words"; }
 state_of() { dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$1" 2>/dev/null; }
 
 echo "--- 18.0.0's post action owed, then the upgrade fails in velmo-core's postinst" >&2

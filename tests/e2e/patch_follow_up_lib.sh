@@ -35,8 +35,6 @@ sed -i 's|^\(  <component name="base".*\)$|  <bootstrapper><action sequence="pos
     /srv/sample/velmo/18.5.0/build.inf3
 grep -q velmo-post-patch /srv/sample/velmo/18.5.0/build.inf3 || fail "the post-patch action was not added"
 
-words() { cat "$work/out" "$work/err" >"$work/words"; }
-
 refused_for() {
     words
     assert_file_contains "$work/words" "installer install velmo 18.5.0 --components base --source $LOCAL) left"

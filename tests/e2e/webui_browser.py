@@ -21,7 +21,8 @@ import sys
 import urllib.parse
 
 from selenium import webdriver
-from selenium.common.exceptions import StaleElementReferenceException, TimeoutException, WebDriverException
+from selenium.common.exceptions import (
+    NoSuchElementException, StaleElementReferenceException, TimeoutException, WebDriverException)
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions as EC
@@ -179,6 +180,37 @@ class Browser:
         except TimeoutException:
             self.shot(name + "-timeout" if name else "timeout")
             raise Failure((name + ": " if name else "") + "the progress page did not come to its end")
+
+    def wait_for_banner(self, banner, what):
+        """Waits, through the progress page's redraws, until it shows the banner of how `what` ended."""
+        try:
+            WebDriverWait(self.driver, INSTALL_WAIT,
+                          ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(
+                lambda d: d.find_element(By.ID, banner).is_displayed())
+        except TimeoutException:
+            raise Failure("the page never showed how %s ended; the red note is %s"
+                          % (what, "shown" if self.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+
+    def check_row_stopped(self, product="velmo"):
+        check(self.driver.find_element(By.ID, product + "_stopped").is_displayed() and
+              not self.driver.find_element(By.ID, product + "_error").is_displayed(),
+              "the row has the stop's mark, not a failure's")
+
+    def one_banner_once_gone(self, name, banner):
+        """The installer ends once the progress page has how the run ended: the page keeps that one
+        banner, which says that the installer has gone too, and offers nothing that leads nowhere."""
+        try:
+            WebDriverWait(self.driver, INSTALL_WAIT).until(
+                lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-installer") == "gone")
+        except TimeoutException:
+            raise Failure("%s: the page never noticed that the installer has ended" % name)
+        self.shot(name + "-installer-ended")
+        banners = [i for i in ("stop_note", "gone_note", "error_note", "msg_success", "given_up_note", "poll_note")
+                   if self.driver.find_element(By.ID, i).is_displayed()]
+        check(banners == [banner], "%s: one banner, %s: %s" % (name, banner, banners))
+        check("The installer is no longer running." in self.driver.find_element(By.ID, banner).text,
+              "%s: the banner says that the installer has ended" % name)
+        check(not self.driver.find_element(By.ID, "successor").is_displayed(), "%s: no OK that leads nowhere" % name)
 
 
 class ComponentTree:

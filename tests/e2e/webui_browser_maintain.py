@@ -28,8 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webui_browser import INSTALL_WAIT, Failure, Wizard, check  # noqa: E402
 from webui_browser_install import wait_for_success  # noqa: E402
 
-from selenium.common.exceptions import (  # noqa: E402
-    NoSuchElementException, StaleElementReferenceException, TimeoutException, UnexpectedAlertPresentException)
+from selenium.common.exceptions import UnexpectedAlertPresentException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
@@ -237,23 +236,6 @@ def follow_to_the_stop(b, args, name):
     open(args.mark, "w").close()
 
 
-def one_banner_once_gone(b, name, banner):
-    """The installer ends once the page has how the run ended: the page keeps that one banner, which
-    says that the installer has gone too, and offers nothing that leads nowhere."""
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT).until(
-            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-installer") == "gone")
-    except TimeoutException:
-        raise Failure("%s: the page never noticed that the installer has ended" % name)
-    b.shot(name + "-installer-ended")
-    banners = [i for i in ("stop_note", "gone_note", "error_note", "msg_success", "given_up_note", "poll_note")
-               if b.driver.find_element(By.ID, i).is_displayed()]
-    check(banners == [banner], "%s: one banner, %s: %s" % (name, banner, banners))
-    check("The installer is no longer running." in b.driver.find_element(By.ID, banner).text,
-          "%s: the banner says that the installer has ended" % name)
-    check(not b.driver.find_element(By.ID, "successor").is_displayed(), "%s: no OK that leads nowhere" % name)
-
-
 def stop_add(b, args):
     """The stopped add comes after the session's runs, whose ends its page showed: the installer waits
     for this page too, which shows that the run stops, then how it ended, in one banner, with the
@@ -272,13 +254,7 @@ def stop_add(b, args):
     check(b.field("velmo_dns") == "install", "the DNS server chosen: %s" % b.field("velmo_dns"))
     continue_to_progress(b, args.password)
     follow_to_the_stop(b, args, "stop-add")
-    shown = lambda d: d.find_element(By.ID, "stop_note").is_displayed()
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT,
-                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
-    except TimeoutException:
-        raise Failure("the page never showed how the stopped add ended; the red note is %s"
-                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.wait_for_banner("stop_note", "the stopped add")
     b.shot("stop-add-stopped")
     text = b.driver.find_element(By.ID, "stop_text").text
     check(text == "Stopped at your request (SIGINT). The stop came after the package step: the components were added, "
@@ -290,9 +266,8 @@ def stop_add(b, args):
     check("The installer was asked to stop (SIGINT)." in console, "the log says that the run stops: %s" % console)
     for leak in ("~empty", "Signal again", "--web-interface"):
         check(leak not in console, "the log box shows %r: %s" % (leak, console))
-    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
-          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
-    one_banner_once_gone(b, "stop-add", "stop_note")
+    b.check_row_stopped()
+    b.one_banner_once_gone("stop-add", "stop_note")
     check(b.driver.find_element(By.ID, "stop_text").text == text, "the banner's line kept")
 
 
@@ -313,16 +288,10 @@ def stop_removal(b, args):
     check(b.field("velmo_dns") == "remove", "the DNS server marked for removal: %s" % b.field("velmo_dns"))
     continue_to_progress(b, args.password)
     follow_to_the_stop(b, args, "stop-removal")
-    shown = lambda d: d.find_element(By.ID, "msg_success").is_displayed()
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT,
-                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
-    except TimeoutException:
-        raise Failure("the page never showed how the removal ended; the red note is %s"
-                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.wait_for_banner("msg_success", "the removal")
     b.shot("stop-removal-ended")
     check(b.driver.find_element(By.ID, "velmo_ok").is_displayed(), "the row shows the removal done")
-    one_banner_once_gone(b, "stop-removal", "msg_success")
+    b.one_banner_once_gone("stop-removal", "msg_success")
 
 
 def main():

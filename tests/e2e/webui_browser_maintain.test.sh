@@ -63,14 +63,7 @@ wait_until 60 grep -q "The installer was asked to stop (SIGINT). The package too
 # The page is held, as a busy machine may hold it, from the moment the package tool may go on.
 freeze_tree "$pid"
 echo 1<>"$GATE"
-wait_until 300 grep -q "DEBUG: web_ui: waiting for the progress page to have the outcome" "$LOG"
-kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before the add's page had the outcome; log: $(tail -n 30 "$LOG")"
-thaw_tree "$pid"
-rc=0
-wait "$pid" || rc=$?
-cp "$LOG" "$shots/installer-stop-add.log" 2>/dev/null || true
-assert_eq 0 "$rc" "browser: the stopped add; web-mode stderr: $(tail -n 20 "$work/err")"
-wait_gone 300 "$WEB_PID"
+held_page_gets_outcome "$pid" "the add's page" "$shots/installer-stop-add.log"
 stopped_once "Stopped at your request (SIGINT). The stop came after the package step: the components were added, with \
 the installation steps that belong with the packages. The patches were not applied; the installer ends now: start it \
 again on the server, open the address it gives and choose Update Components on its summary page to apply them."
@@ -97,14 +90,7 @@ echo 1<>"$GATE"
 # The removal runs to its end while nobody asks: then the stop.
 wait_until 300 grep -q ": installation time " "$LOG"
 kill -INT "$WEB_PID"
-wait_until 300 grep -q "DEBUG: web_ui: waiting for the progress page to have the outcome" "$LOG"
-kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before the removal's page had the outcome; log: $(tail -n 30 "$LOG")"
-thaw_tree "$pid"
-rc=0
-wait "$pid" || rc=$?
-cp "$LOG" "$shots/installer-stop-removal.log" 2>/dev/null || true
-assert_eq 0 "$rc" "browser: the removal stopped after its end; web-mode stderr: $(tail -n 20 "$work/err")"
-wait_gone 300 "$WEB_PID"
+held_page_gets_outcome "$pid" "the removal's page" "$shots/installer-stop-removal.log"
 stopped_once "Stopped at your request (SIGINT). The run had already ended when the stop came: the components were \
 removed. The stop changed nothing."
 unhold_dpkg "$GATE"

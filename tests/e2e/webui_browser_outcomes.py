@@ -269,8 +269,7 @@ def run_cancel(b, args):
     check(not b.driver.find_element(By.ID, "msg_success").is_displayed(), "no success note")
     banner = b.driver.find_element(By.ID, "stop_note")
     check(banner.is_displayed(), "the cancelled run is shown as stopped")
-    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
-          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
+    b.check_row_stopped()
     text = b.driver.find_element(By.ID, "stop_text").text
     check(text == "Stopped at your request. The stop came after the package step: the product was installed, with "
                   "the installation steps that belong with the packages. The patches were not applied; OK leads to "
@@ -358,35 +357,17 @@ def run_signal(b, args):
                  d.find_element(By.ID, "velmo_progress").is_displayed())
     b.shot("held")
     open(args.mark, "w").close()
-    shown = lambda d: d.find_element(By.ID, "stop_note").is_displayed()
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT,
-                      ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(shown)
-    except TimeoutException:
-        raise Failure("the page never showed how the stopped run ended; the red note is %s"
-                      % ("shown" if b.driver.find_element(By.ID, "gone_note").is_displayed() else "hidden"))
+    b.wait_for_banner("stop_note", "the stopped run")
     b.shot("stopped")
-    check(b.driver.find_element(By.ID, "velmo_stopped").is_displayed() and
-          not b.driver.find_element(By.ID, "velmo_error").is_displayed(), "the row has the stop's mark, not a failure's")
+    b.check_row_stopped()
     text = b.driver.find_element(By.ID, "stop_text").text
     check(text == "Stopped at your request (SIGINT). The stop came after the package step: the product was installed, "
                   "with the installation steps that belong with the packages. The patches were not applied; the "
                   "installer ends now: start it again on the server, open the address it gives and choose Update "
                   "Components on its summary page to apply them.", "the banner's line: %r" % text)
     # The installer ends once the page has the outcome; the page then says so in the same banner.
-    try:
-        WebDriverWait(b.driver, INSTALL_WAIT).until(
-            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-installer") == "gone")
-    except TimeoutException:
-        raise Failure("the page never noticed that the installer has ended")
-    b.shot("installer-ended")
-    banners = [i for i in ("stop_note", "gone_note", "error_note", "msg_success", "poll_note")
-               if b.driver.find_element(By.ID, i).is_displayed()]
-    check(banners == ["stop_note"], "one banner, the stop's: %s" % banners)
+    b.one_banner_once_gone("signal", "stop_note")
     check(b.driver.find_element(By.ID, "stop_text").text == text, "the banner's line kept")
-    check("The installer is no longer running." in b.driver.find_element(By.ID, "stop_note").text,
-          "the banner says that the installer has ended")
-    check(not b.driver.find_element(By.ID, "successor").is_displayed(), "no OK that leads nowhere")
     check(not b.driver.find_elements(By.CSS_SELECTOR, "#stop_note a"), "no link that leads nowhere")
     b.no_script_errors()
 

@@ -204,6 +204,19 @@ thaw_tree() {
     # shellcheck disable=SC2046  # one pid per word
     kill -CONT $(process_tree "$1") 2>/dev/null || true
 }
+# held_page_gets_outcome <pid> <what> [log copy]: web mode, stopped, waits for the page of the browser
+# <pid>, held with freeze_tree, to have the run's outcome; the browser let go then ends well, and web
+# mode ends. The log is copied once the browser has ended, before its verdict.
+held_page_gets_outcome() {
+    local pid=$1 what=$2 rc=0
+    wait_until 300 grep -q "DEBUG: web_ui: waiting for the progress page to have the outcome" "$LOG"
+    kill -0 "$WEB_PID" 2>/dev/null || fail "web mode ended before $what had the outcome; log: $(tail -n 30 "$LOG")"
+    thaw_tree "$pid"
+    wait "$pid" || rc=$?
+    [[ -z ${3:-} ]] || cp "$LOG" "$3" 2>/dev/null || true
+    assert_eq 0 "$rc" "browser: $what; web-mode stderr: $(tail -n 20 "$work/err")"
+    wait_gone 300 "$WEB_PID"
+}
 
 # The web-server child that web mode started last.
 web_server_pid() { sed -n 's/.*DEBUG: web server PID: \([0-9][0-9]*\).*/\1/p' "$LOG" | tail -n 1; }
