@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,28 @@ int free_port() {
     return ntohs(sa.sin_port);
 }
 
+// Forks a server child on a free port and returns its pid once it listens. The port was free when
+// looked at; a child that could not take it after all (another socket of this process took it
+// meanwhile) has ended by then, and a new port is tried.
+pid_t listening_child(int& port, const std::function<void(int)>& serve) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = free_port();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            serve(port);
+            ::_exit(44);
+        }
+        bool ended = false;
+        const bool listening = polling::wait_until([&] {
+            if (::waitpid(child, nullptr, WNOHANG) == child) return ended = true;
+            return RawClient(port).connected();
+        });
+        // One that neither listens nor ended within the bound fails the test's first request.
+        if (!ended || listening) return child;
+    }
+    return -1;
+}
+
 // Connects once the child listens: a child that opens the port reports no readiness of its own, and
 // a connect that succeeds is the event itself. A loaded machine makes that take longer, not fail.
 std::string get(int port, const std::string& path) {
@@ -112,19 +135,14 @@ std::string get(int port, const std::string& path) {
 }
 
 TEST(WebServer, TheProcessServesUntilItsStopFlag) {
-    const int port = free_port();
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    int port = 0;
+    const pid_t child = listening_child(port, [](int port) {
         // The flag is set by a signal from the test; the loop sees it before its next pass.
         static volatile unsigned char stop = 0;
         ::signal(SIGUSR1, [](int) { stop = 1; });
-        ::close(pipe_fds[0]);
         ::_exit(web_server_main(port, "", "", "", &stop) == 0 ? 42 : 43);
-    }
-    ::close(pipe_fds[1]);
-    ::close(pipe_fds[0]);
+    });
+    ASSERT_GT(child, 0);
     const std::string reply = get(port, "/no-such-page");
     EXPECT_EQ(httpd_test::status_line(reply).substr(0, 12), "HTTP/1.1 404") << reply;
     ::kill(child, SIGUSR1);
@@ -135,9 +153,8 @@ TEST(WebServer, TheProcessServesUntilItsStopFlag) {
 }
 
 TEST(WebServer, AFailingPageIsAnErrorReplyAndTheProcessServesOn) {
-    const int port = free_port();
-    const pid_t child = ::fork();
-    if (child == 0) {
+    int port = 0;
+    const pid_t child = listening_child(port, [](int port) {
         std::vector<std::string> args = web_server_arguments(port, "", "", "");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -149,7 +166,8 @@ TEST(WebServer, AFailingPageIsAnErrorReplyAndTheProcessServesOn) {
         ::signal(SIGUSR1, [](int) { stop = 1; });
         serve_until_stopped(ctx, &stop);
         ::_exit(42);
-    }
+    });
+    ASSERT_GT(child, 0);
     EXPECT_EQ(httpd_test::status_line(get(port, "/fail")), "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(httpd_test::status_line(get(port, "/other")).substr(0, 12), "HTTP/1.1 404");
     ::kill(child, SIGUSR1);
