@@ -111,12 +111,12 @@ pid_t listening_child(int& port, const std::function<void(int)>& serve) {
             ::_exit(44);
         }
         bool ended = false;
-        const bool listening = polling::wait_until([&] {
+        polling::wait_until([&] {
             if (::waitpid(child, nullptr, WNOHANG) == child) return ended = true;
             return RawClient(port).connected();
         });
         // One that neither listens nor ended within the bound fails the test's first request.
-        if (!ended || listening) return child;
+        if (!ended) return child;
     }
     return -1;
 }
