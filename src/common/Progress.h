@@ -1,6 +1,8 @@
 // Coarse progress of an installation run: five numbered stages (init, prep, resolv, download,
 // inst) with their steps, the finished and failed flags and the status cookie, published in the
-// shared-memory status record. Holds no data: every call reads and writes the record itself.
+// shared-memory status record. Steps reach the record at most a few times a second (the latest
+// one within a fraction of a second, on its own); a stage, the end of the run and a failure
+// reach it at once, together with the steps made before them.
 #pragma once
 
 #include <string>

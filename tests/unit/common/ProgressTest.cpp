@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,23 @@ StatusRecord current() {
     StatusRecord copy = status.record();
     status.detach();
     return copy;
+}
+
+// The record once it satisfies the condition, or as it is after a bound of ten seconds: a step
+// reaches it within a fraction of a second on its own.
+template <class Condition>
+StatusRecord published(Condition condition) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    StatusRecord r = current();
+    while (!condition(r) && std::chrono::steady_clock::now() < bound) {
+        ::usleep(2000);
+        r = current();
+    }
+    return r;
+}
+
+StatusRecord published_step(const std::string& id) {
+    return published([&id](const StatusRecord& r) { return id == r.step_id; });
 }
 
 // A segment under the installer's key, made by the given user with the given size and open to
@@ -168,20 +186,85 @@ TEST(ProgressTest, StepsCountUpAndPublishIdAndTitle) {
         progress.stage(Progress::STAGE_DOWNLOAD, 3);
         progress.step("pkg-a", "Downloading a");
         progress.step("pkg-b", "Downloading b");
+        // Logged at once, published on its own shortly after.
+        EXPECT_NE(logged().find("Progress::step: 2/3 Downloading b\n"), std::string::npos) << logged();
+        published_step("pkg-b");
         std::vector<char> bytes = segment_bytes();
         EXPECT_EQ(u32_at(bytes, 0x1058), 2u);
         EXPECT_EQ(u32_at(bytes, 0x105C), 3u);
         EXPECT_EQ(text_at(bytes, 0x1060, 80), "pkg-b");
         EXPECT_EQ(text_at(bytes, 0x10B0, 4096), "Downloading b");
-        EXPECT_NE(logged().find("Progress::step: 2/3 Downloading b\n"), std::string::npos) << logged();
 
         // More steps than announced raise the count with them.
         progress.step("pkg-c", "Downloading c");
         progress.step("pkg-d", "Downloading d");
-        StatusRecord r = current();
+        EXPECT_NE(logged().find("Progress::step: 4/4 Downloading d\n"), std::string::npos) << logged();
+        StatusRecord r = published_step("pkg-d");
         EXPECT_EQ(r.step, 4u);
         EXPECT_EQ(r.step_n, 4u);
-        EXPECT_NE(logged().find("Progress::step: 4/4 Downloading d\n"), std::string::npos) << logged();
+    });
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(Progress&)> end;
+    unsigned char finished;
+    unsigned char failed;
+    std::uint32_t stage;
+    std::uint32_t step;
+};
+
+// Steps made faster than they are published are never lost: whatever ends them (the run's end,
+// a failure, a stop, a new stage) publishes at once, and a burst counts every step.
+TEST(ProgressTest, EndingsPublishTheStepsMadeBeforeThemAtOnce) {
+    const unsigned burst = 1000;
+    const EndCase cases[] = {
+        {"finish", [](Progress& p) { p.finish(); }, 1, FAILED_NOT, Progress::STAGE_INST, burst},
+        {"fail", [](Progress& p) { p.fail("rpm failed"); }, 1, FAILED_YES, Progress::STAGE_INST, burst},
+        {"stop", [](Progress& p) { p.stop("stopped"); }, 1, FAILED_STOPPED, Progress::STAGE_INST, burst},
+        {"new stage", [](Progress& p) { p.stage(Progress::STAGE_DOWNLOAD, 2); }, 0, FAILED_NOT,
+         Progress::STAGE_DOWNLOAD, 0},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RUN_ISOLATED_LOGGED([&c, burst] {
+            Progress progress;
+            progress.stage(Progress::STAGE_INST, burst / 2);
+            for (unsigned i = 1; i <= burst; ++i) progress.step("g" + std::to_string(i), "group");
+            c.end(progress);
+            // Read at once, as another process would.
+            std::vector<char> bytes = segment_bytes();
+            EXPECT_EQ(u32_at(bytes, 0x0000), c.stage);
+            EXPECT_EQ(u32_at(bytes, 0x1058), c.step);
+            EXPECT_EQ(text_at(bytes, 0x1060, 80), c.step == 0 ? "" : "g" + std::to_string(burst));
+            EXPECT_EQ(bytes[0x20B0], c.finished);
+            EXPECT_EQ(bytes[0x20B1], c.failed);
+            EXPECT_EQ(count(logged(), "Progress::step: "), burst);
+        });
+    }
+}
+
+// A child made while steps wait to be published leaves them to its parent, which publishes each
+// once.
+TEST(ProgressTest, ForkedChildNeverPublishesItsParentsSteps) {
+    RUN_ISOLATED_LOGGED([] {
+        Progress progress;
+        progress.stage(Progress::STAGE_INST, 3);
+        progress.step("a", "first");
+        progress.step("b", "second");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Progress().finish();
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        progress.finish();
+        StatusRecord r = current();
+        EXPECT_EQ(r.step, 2u);
+        EXPECT_STREQ(r.step_id, "b");
+        EXPECT_EQ(r.finished, 1);
     });
 }
 
@@ -202,6 +285,7 @@ TEST(ProgressTest, KeptAttachmentServesEveryAccessUntilItEnds) {
             progress.step("a", "first");
             progress.step("b", "second");
             // One attachment, kept between the accesses, and what they wrote is published.
+            published_step("b");
             EXPECT_EQ(attachments(), 1);
             std::vector<char> bytes = segment_bytes();
             EXPECT_EQ(u32_at(bytes, 0x1058), 2u);
@@ -216,6 +300,7 @@ TEST(ProgressTest, KeptAttachmentServesEveryAccessUntilItEnds) {
                 status.detach();
             }
             progress.step("c", "third");
+            published_step("c");
             const int after = ::shmget(ShmStatus::key, 0, 0);
             EXPECT_GE(after, 0);
             EXPECT_NE(before, after);
@@ -227,8 +312,8 @@ TEST(ProgressTest, KeptAttachmentServesEveryAccessUntilItEnds) {
         EXPECT_EQ(attachments(), 0);
         // Without a keeper every access attaches and detaches again.
         progress.step("d", "fourth");
+        EXPECT_STREQ(published_step("d").step_id, "d");
         EXPECT_EQ(attachments(), 0);
-        EXPECT_STREQ(current().step_id, "d");
     });
 }
 
@@ -295,7 +380,8 @@ TEST(ProgressTest, TextsAreCutToTheirFieldsWithATerminator) {
             for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
             c.write(progress, text);
             // Reading with strlen proves the terminator sits inside the field.
-            EXPECT_EQ(c.read(current()), text.substr(0, c.kept));
+            const std::string kept = text.substr(0, c.kept);
+            EXPECT_EQ(c.read(published([&](const StatusRecord& r) { return c.read(r) == kept; })), kept);
         }
         // The step's log line carries the whole title, not the cut one.
         const std::string longTitle(5000, 'T');
@@ -387,10 +473,13 @@ TEST(ProgressTest, UnusableSegmentLeavesTheProgressPrivateToTheProcess) {
             progress.step("id", "title");
             progress.fail("failed");
 
-            // Every access says so again.
+            // Every access says so again: the stage's, the failure's, and the step's when it
+            // was published on its own before the failure carried it.
             const std::string text = logged();
-            EXPECT_EQ(count(text, "Error: Can't create/access to shm segment: "), 3u) << text;
-            EXPECT_EQ(count(text, "Remove status reporter feature will unavailable.\n"), 3u) << text;
+            const std::size_t told = count(text, "Error: Can't create/access to shm segment: ");
+            EXPECT_GE(told, 2u) << text;
+            EXPECT_LE(told, 3u) << text;
+            EXPECT_EQ(count(text, "Remove status reporter feature will unavailable.\n"), told) << text;
 
             // The process still reads back its own progress...
             ShmStatus status;
