@@ -567,6 +567,9 @@ void Repository::resolveRequires() {
     requiredBy.startRequirers(packages);
     // Into the providers index, which stays as it is during the pass.
     std::vector<const DependencyPtr*> candidates;
+    // One log line for the pass: a line each cost a write of the log file per requirement.
+    std::ostringstream missing;
+    std::size_t missingCount = 0;
     for (std::size_t n = 0; n < packages.size(); ++n) {
         Package* g = packages[n];
         check_interruption();
@@ -608,7 +611,8 @@ void Repository::resolveRequires() {
             if (candidates.empty()) {
                 const std::string text = to_string(*requirement);
                 if (text.rfind("rpmlib(", 0) != 0) {
-                    Log::Line(1) << "Warning: unresolved requires '" << text << "' from " << *g;
+                    if (Log::writes(1)) missing << (missingCount == 0 ? "" : ", ") << "'" << text << "' from " << *g;
+                    ++missingCount;
                     if (g->type != 's') unresolved[g] = requirement;
                 }
                 ++j;
@@ -622,6 +626,7 @@ void Repository::resolveRequires() {
             ++j;
         }
     }
+    if (missingCount > 0) Log::Line(1) << "Warning: " << missingCount << " unresolved requires: " << missing.str();
     requiredBy.finishRequirers(packages);
     scanned.assign(packages);
     requiresDirty = false;

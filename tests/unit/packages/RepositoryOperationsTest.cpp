@@ -347,10 +347,12 @@ TEST_F(RepositoryOperations, ResolvingRequirementsLinksProvidersAndRecordsWhatIs
     ASSERT_EQ(repo.unresolved.size(), 1u);
     EXPECT_EQ(repo.unresolved.begin()->first, foo2);
     EXPECT_EQ(to_string(*repo.unresolved.begin()->second), "gone");
-    EXPECT_EQ(log.count("Warning: unresolved requires 'foo-plugin' from foo-2.0.x86_64"), 1);
-    EXPECT_EQ(log.count("Warning: unresolved requires 'gone' from foo-2.0.x86_64"), 1);
-    // Installed packages are warned about but not recorded; the tool's own features are silent.
-    EXPECT_EQ(log.count("Warning: unresolved requires 'missing' from sys-1.0.x86_64"), 1);
+    // One warning for the pass names every miss. Installed packages are warned about but not
+    // recorded; the tool's own features are silent.
+    EXPECT_EQ(log.count("Warning: 3 unresolved requires: 'foo-plugin' from foo-2.0.x86_64, 'gone' from "
+                        "foo-2.0.x86_64, 'missing' from sys-1.0.x86_64\n"),
+              1);
+    EXPECT_EQ(log.count("unresolved requires"), 1);
     EXPECT_EQ(log.count("rpmlib("), 0);
 }
 
