@@ -152,7 +152,9 @@ void publish_at_exit() {
 void start_publisher(PendingSteps& s) {
     if (s.publisherRunning) return;
     static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(publish_at_exit); });
+    // Without the exit hook a step made just before a plain exit may stay unpublished, as with
+    // a killed run: the run's end (finish, fail, stop) publishes it either way.
+    std::call_once(atExit, [] { (void)std::atexit(publish_at_exit); });
     std::thread(publish_when_due).detach();
     s.publisherRunning = true;
 }
@@ -220,7 +222,9 @@ void Progress::step(const std::string& id, const std::string& title) {
     Log::Line(3, 1) << "Progress::step: " << step << "/" << std::max(s.stepN, step) << " " << title;
     try {
         start_publisher(s);
-        s.due.notify_one();
+        // Only the first step of a wait wakes the publisher; the later ones would wake it for
+        // nothing, each.
+        if (s.count == 1) s.due.notify_one();
     } catch (...) {
         // No thread to be had: published now, as every step was.
         if (!publish_pending(s)) Log::Line(2, 1) << "Progress::step() was interrupted by exception";

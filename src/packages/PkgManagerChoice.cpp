@@ -50,8 +50,11 @@ bool PkgManager::selectBestResolvers(const DependencyPtr& requirement, bool indi
         return true;
     }
     const Package* master = requirement->owner;
-    Log::Line(3) << "selectBestResolvers: resolve '" << *requirement << "' from " << master->getFileName() << " ~"
-                 << type_letter(master) << " on level " << lvl << ":";
+    // The file name is made for the line, which is mostly not written.
+    if (Log::writes(3)) {
+        Log::Line(3) << "selectBestResolvers: resolve '" << *requirement << "' from " << master->getFileName() << " ~"
+                     << type_letter(master) << " on level " << lvl << ":";
+    }
 
     const std::vector<DependencyPtr> links = links_of(*requirement);
     const auto gravity = gravityTable.find(requirement);
