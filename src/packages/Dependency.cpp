@@ -12,7 +12,8 @@
 
 // Calls use(pool) with the slot pool of the room's block size and returns true; false for the
 // rooms whose blocks come from the heap. A block has room for two links at least (one link is
-// held bare); rooms of two are the most frequent, reserve and growth by doubling make the rest.
+// held in the word); rooms of two are the most frequent, reserve and growth by doubling make the
+// rest.
 template <class Use>
 bool ResolverLinks::withPool(std::uint32_t room, Use use) {
     switch (room) {
@@ -44,56 +45,46 @@ ResolverLinks::~ResolverLinks() { release(); }
 
 void ResolverLinks::release() noexcept {
     clear();
-    if (single()) {
-        SlotPool<sizeof(value_type)>::instance().give(one());
-    } else if (Block* b = block()) {
-        giveBlock(b);
-    }
-    bits = 0;
+    if (Block* b = block()) giveBlock(b);
+    setWord(0);
 }
 
 void ResolverLinks::clear() {
-    if (single()) {
-        if (!(bits & singleEmptyBit)) std::destroy_at(one());
-        bits |= singleEmptyBit;
-    } else if (Block* b = block()) {
+    if (Block* b = block()) {
         std::destroy_n(b->items(), b->count);
         b->count = 0;
+    } else if (word() != 0) {
+        std::destroy_at(held());
+        setWord(0);
     }
 }
 
 void ResolverLinks::reserve(std::size_t wanted) {
     if (wanted <= room()) return;
     if (wanted > UINT32_MAX) throw std::length_error("ResolverLinks::reserve");
-    if (wanted == 1) {
-        // Only when empty: a room of one, bare.
-        bits = reinterpret_cast<std::uintptr_t>(SlotPool<sizeof(value_type)>::instance().take()) | singleBit |
-               singleEmptyBit;
-        return;
-    }
     Block* moved = takeBlock(static_cast<std::uint32_t>(wanted));
     const std::size_t count = size();
-    std::uninitialized_move_n(const_cast<value_type*>(begin()), count, moved->items());
+    auto* from = const_cast<value_type*>(begin());
+    std::uninitialized_move_n(from, count, moved->items());
     moved->count = static_cast<std::uint32_t>(count);
-    std::destroy_n(const_cast<value_type*>(begin()), count);
-    if (single()) {
-        SlotPool<sizeof(value_type)>::instance().give(one());
-    } else if (Block* b = block()) {
-        giveBlock(b);
-    }
-    bits = reinterpret_cast<std::uintptr_t>(moved);
+    std::destroy_n(from, count);
+    if (Block* b = block()) giveBlock(b);
+    setWord(reinterpret_cast<std::uintptr_t>(moved) | blockBit);
 }
 
 void ResolverLinks::emplace_back(const DependencyPtr& capability) {
-    if (size() == room()) reserve(size() == 0 ? 1 : 2 * size());
-    if (single()) {
-        new (one()) value_type(capability);
-        bits &= ~singleEmptyBit;
+    // A link to nothing would read as no link in the word: it goes into a block.
+    if (!block() && (word() != 0 || !capability)) reserve(2);
+    if (Block* b = block()) {
+        if (b->count == b->room) {
+            reserve(2 * std::size_t(b->count));
+            b = block();
+        }
+        new (b->items() + b->count) value_type(capability);
+        ++b->count;
         return;
     }
-    Block* b = block();
-    new (b->items() + b->count) value_type(capability);
-    ++b->count;
+    new (storage) value_type(capability);
 }
 
 Dependency::Dependency(Package* owningPackage) : owner(owningPackage ? owningPackage : dummyMaster()) {}

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,9 +18,9 @@
 class Package;
 
 // The resolver links of a dependency, as a vector of weak pointers in one word: a repository holds
-// hundreds of thousands of entries, and most never get a link. The count and the room sit in
-// front of the links in one block; a room of one, which most linked entries have, is the bare
-// link alone, marked by the low bits of the word. Both come from pools.
+// hundreds of thousands of entries, and most never get a link. A single link, which most linked
+// entries have, is held in the word itself; more sit in a block with their count and room in
+// front, marked by the low bit of the word, from pools for the small rooms.
 class ResolverLinks {
 public:
     using value_type = DependencyLink;
@@ -28,13 +30,19 @@ public:
     ResolverLinks& operator=(const ResolverLinks&) = delete;
     ~ResolverLinks();
 
-    std::size_t size() const { return single() ? (bits & singleEmptyBit ? 0 : 1) : block() ? block()->count : 0; }
+    std::size_t size() const {
+        if (const Block* b = block()) return b->count;
+        return word() != 0 ? 1 : 0;
+    }
     bool empty() const { return size() == 0; }
     const value_type& operator[](std::size_t index) const { return begin()[index]; }
-    const value_type* begin() const { return single() ? one() : block() ? block()->items() : nullptr; }
+    const value_type* begin() const {
+        if (Block* b = block()) return b->items();
+        return std::launder(reinterpret_cast<const value_type*>(storage));
+    }
     const value_type* end() const { return begin() + size(); }
 
-    // Keeps the room, as a vector does.
+    // Keeps a block's room, as a vector does.
     void clear();
     // Drops the links and the room.
     void release() noexcept;
@@ -50,24 +58,31 @@ private:
     };
     static_assert(sizeof(Block) % alignof(value_type) == 0);
     static_assert(sizeof(value_type) == sizeof(void*));
-    static_assert(alignof(value_type) >= 4);
+    // A link held in the word is a pointer to a dependency, whose low bit is clear (see below).
+    static_assert(alignof(Block) >= 2);
     static constexpr std::size_t blockBytes(std::size_t room) { return sizeof(Block) + room * sizeof(value_type); }
-    static constexpr std::uintptr_t singleBit = 1;
-    // With singleBit: the room of one holds no link.
-    static constexpr std::uintptr_t singleEmptyBit = 2;
+    static constexpr std::uintptr_t blockBit = 1;
 
-    bool single() const { return bits & singleBit; }
-    value_type* one() const { return reinterpret_cast<value_type*>(bits & ~(singleBit | singleEmptyBit)); }
-    Block* block() const { return single() ? nullptr : reinterpret_cast<Block*>(bits); }
-    std::size_t room() const { return single() ? 1 : block() ? block()->room : 0; }
+    std::uintptr_t word() const noexcept {
+        std::uintptr_t bits;
+        std::memcpy(&bits, storage, sizeof bits);
+        return bits;
+    }
+    void setWord(std::uintptr_t bits) noexcept { std::memcpy(storage, &bits, sizeof bits); }
+    Block* block() const noexcept {
+        const std::uintptr_t bits = word();
+        return bits & blockBit ? reinterpret_cast<Block*>(bits & ~blockBit) : nullptr;
+    }
+    value_type* held() noexcept { return std::launder(reinterpret_cast<value_type*>(storage)); }
+    std::size_t room() const { return block() ? block()->room : 1; }
 
     template <class Use>
     static bool withPool(std::uint32_t room, Use use);
     static Block* takeBlock(std::uint32_t room);
     static void giveBlock(Block* block) noexcept;
 
-    // Null, a Block, or the room of a single link with singleBit set.
-    std::uintptr_t bits = 0;
+    // Zero, the one link itself (a non-null pointer), or a Block with blockBit set.
+    alignas(value_type) unsigned char storage[sizeof(value_type)] = {};
 };
 // Every dependency carries one.
 static_assert(sizeof(ResolverLinks) == sizeof(void*));
@@ -145,6 +160,9 @@ private:
     // The weak links, plus one for all the strong references together; pooledBit on top.
     mutable std::atomic<std::uint32_t> weak{1};
 };
+
+// ResolverLinks tells its block from a link held in place by the low bit.
+static_assert(alignof(Dependency) >= 2);
 
 inline void dependency_add_strong(const Dependency* dependency) noexcept {
     dependency->strong.fetch_add(1, std::memory_order_relaxed);

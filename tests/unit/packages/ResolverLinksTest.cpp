@@ -33,8 +33,8 @@ void expect_links(const ResolverLinks& links, const std::vector<DependencyPtr>& 
 
 }  // namespace
 
-// Small rooms come from pools and larger ones from the heap; both keep the order, grow by moving
-// the links, and keep their room when cleared.
+// One link is held in place, small rooms come from pools and larger ones from the heap; all keep
+// the order, grow by moving the links, and keep their room when cleared.
 TEST(ResolverLinks, KeepOrderAndRoomAcrossPooledAndHeapSizes) {
     struct Case {
         std::size_t count;
@@ -60,9 +60,41 @@ TEST(ResolverLinks, KeepOrderAndRoomAcrossPooledAndHeapSizes) {
     }
 }
 
+// A single link is held in the word itself: it is a weak reference like any other, and a link
+// to nothing still counts as a link.
+TEST(ResolverLinks, SingleLinkHeldInPlaceIsWeakAndCounted) {
+    DependencyPtr capability = make_dependency<DependencyLogical>("foo = 1", nullptr);
+    {
+        ResolverLinks links;
+        links.emplace_back(capability);
+        EXPECT_EQ(reinterpret_cast<const void*>(links.begin()), reinterpret_cast<const void*>(&links));
+        expect_links(links, {capability}, "held");
+        EXPECT_EQ(capability.use_count(), 1) << "a link must not keep its capability";
+        capability.reset();
+        EXPECT_TRUE(links[0].expired());
+        EXPECT_EQ(links[0].lock(), nullptr);
+        // An expired link is still there until it is cleared.
+        EXPECT_EQ(links.size(), 1u);
+        links.clear();
+        EXPECT_TRUE(links.empty());
+    }
+    const std::vector<DependencyPtr> wanted = capabilities(2);
+    ResolverLinks links;
+    links.emplace_back(DependencyPtr());
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].lock(), nullptr);
+    links.emplace_back(wanted[0]);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].lock(), wanted[0]);
+    links.release();
+    expect_links(links, {}, "released");
+    links.emplace_back(wanted[1]);
+    expect_links(links, {wanted[1]}, "held again");
+}
+
 TEST(ResolverLinks, BlocksGivenBackServeTheNextLinksOfTheirRoom) {
     const std::vector<DependencyPtr> wanted = capabilities(4);
-    for (std::size_t room = 1; room <= 4; ++room) {
+    for (std::size_t room = 2; room <= 4; ++room) {
         const std::vector<DependencyPtr> some(wanted.begin(), wanted.begin() + room);
         const ResolverLinks::value_type* given = nullptr;
         {
@@ -101,6 +133,7 @@ TEST(ResolverLinks, UseOfLinksGivenBackIsCaught) {
             {
                 ResolverLinks links;
                 links.emplace_back(capability);
+                links.emplace_back(capability);
                 stale = links.begin();
             }
             expired = stale->expired();
@@ -109,6 +142,7 @@ TEST(ResolverLinks, UseOfLinksGivenBackIsCaught) {
     EXPECT_DEATH(
         {
             ResolverLinks links;
+            links.emplace_back(capability);
             links.emplace_back(capability);
             const ResolverLinks::value_type* stale = links.begin();
             // Growing moves the links to a larger block and gives the old one back.
