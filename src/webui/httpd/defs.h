@@ -90,11 +90,14 @@ struct limits {
     // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
     // and cost another signature. What it has begun keeps its place till then.
     int64_t held_hello_timeout_ms = 60000;
-    // A newcomer at the cap with nothing to take a place from is let show its ClientHello beyond the
-    // cap, this many at once, for this long: a resumed session of the proven owner takes a place,
-    // anything else is refused without a signature.
-    size_t probation_places = 32;
-    int64_t probation_ms = 1000;
+    // At the cap newcomers wait in line in the order they came, as in a listen backlog: this many
+    // are taken from the backlog beyond the cap (a TLS one has its ClientHello read, so that the
+    // owner's resumed session among them is found); the rest stay in the backlog, the listeners not
+    // polled, until there is room. One in line whose hello (or, resuming, whose Finished) stops
+    // coming for probation_gap_ms loses its place, and so does one not whole after probation_ms.
+    size_t probation_places = 512;
+    int64_t probation_ms = 2000;
+    int64_t probation_gap_ms = 500;
     // A request body must bring at least this many bytes (or the rest of it) in every window;
     // a body that drips slower ends with 408 instead of holding its slot.
     uint64_t body_min_bytes = 4096;
@@ -156,12 +159,14 @@ struct worker {
     std::list<connection*> handshakes, idle, heads, busy;
     std::vector<connection*> pending;  // can go on without waiting: run on the next pass
     std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
+    // Newcomers beyond the cap, in the order they came (connection::probation).
+    std::list<connection*> line;
     // Heads of connections that proved nothing, waiting unread for room in the request memory's
     // budget, first come first.
     std::list<connection*> memory_waiters;
-    connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
-    std::vector<connection*> run;      // this pass's connections
-    int64_t now_ms = 0;                // monotonic clock of the pass
+    connection* graveyard = nullptr;  // ended during a pass (linked by next_dead); freed at its end
+    std::vector<connection*> run;     // this pass's connections
+    int64_t now_ms = 0;               // monotonic clock of the pass
     uint64_t pass_mark = 0;
     std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
     bool in_pass = false;
@@ -221,14 +226,15 @@ struct shttpd_ctx {
     int64_t accept_paused_until = 0;  // after running out of descriptors, accepting waits
     int accept_backoff_ms = 0;
     bool listeners_watched = true;
+    bool held_at_cap = false;       // the listeners are not polled: places and line are full
     unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
     httpd::nonce_table nonces;
     httpd::proof_table proofs;
     std::atomic<size_t> total_connections{0};
-    std::atomic<size_t> handshakes{0};   // TLS handshakes under way
+    std::atomic<size_t> handshakes{0};         // TLS handshakes under way
     std::atomic<size_t> probationers{0};       // of the connections, those beyond the cap (limits::probation_places)
     std::atomic<uint64_t> handshake_turns{0};  // costly handshake steps granted, for tests and benchmarks
-    std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
+    std::atomic<size_t> held_bodies{0};        // request memory (bodies, heads and their copies) charged
     // The most buffer bytes and connections since memory was last given back to the system, and when.
     size_t buffers_peak = 0;
     size_t connections_peak = 0;
@@ -393,10 +399,13 @@ struct connection : request_state {
     // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
-    // Taken beyond the cap, holding no place (limits::probation_places): a resumed session of the
-    // owner's takes one, anything else is refused.
+    // Taken beyond the cap, holding no place, in its worker's line (limits::probation_places): a
+    // resumed session of the owner's takes one once finished, anything else waits for one.
     bool probation = false;
+    bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
+    std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
+    uint64_t handshake_read = 0;  // bytes of the handshake read from the client so far
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
     uint64_t lineage = 0;
     // Came from an address the owner proved from: read first in a pass until it shows something.
@@ -674,6 +683,13 @@ void sync_claim(worker* w, connection* c);
 // A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
 // when none gives way.
 bool settle_probation(connection* c, bool owner);
+// Newcomers beyond the cap the line takes at most.
+size_t line_capacity(const shttpd_ctx* ctx);
+// A place is free, or the line has room: the listeners may be polled.
+bool accepting_at_cap(const shttpd_ctx* ctx);
+// Places free (or given up by still connections) go to those in line, first come first.
+void admit_line(worker* w);
+void leave_line(connection* c);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 
@@ -686,8 +702,11 @@ int client_hello_arrived(SSL* ssl, int* alert, void* arg);
 // The certificate callback: reached only by a handshake that is not resumed, whose costly step
 // waits for its turn (and which, beyond the cap, takes a place first or is refused).
 int certificate_wanted(SSL* ssl, void* arg);
-// The ticket callback: every session ticket carries its connection's lineage.
+// The ticket callbacks: every session ticket carries its connection's lineage; beyond the cap a
+// ticket is taken only when it may bring the owner's proof.
 int ticket_made(SSL* ssl, void* arg);
+SSL_TICKET_RETURN ticket_opened(SSL* ssl, SSL_SESSION* session, const unsigned char* key_name, size_t key_name_len,
+                                SSL_TICKET_STATUS status, void* arg);
 
 // The owner's proofs (proofs.cpp).
 // The connection proved its client the owner: it and its address rank above every anonymous one.
@@ -696,6 +715,8 @@ int ticket_made(SSL* ssl, void* arg);
 void owner_proven(connection* c, std::string_view proof = {});
 // The connection's TLS session lineage: the one it resumed, else one of its own.
 uint64_t lineage_of(connection* c);
+// The lineage a session carries; 0 when none.
+uint64_t lineage_in(SSL_SESSION* session);
 // The proof bound to a lineage, when there is one and its check holds now.
 std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
 void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
