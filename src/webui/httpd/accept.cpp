@@ -479,13 +479,10 @@ void admit_line(worker* w) {
             }
             // At the cap, only one whose request or hello is in may take the place of a still one.
             if (!c->waiting_place && c->tls) continue;
+            // Those taken in and not yet looked at are passed over (their hellos may be in), and
+            // the owner's still ones stay: the line waits for them instead.
             claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
-            // The owner's go last: not while any taken in and not yet looked at may be silent.
-            if ((victim == nullptr || victim->owner) && settle_fresh(w)) {
-                it = w->line.begin();
-                continue;
-            }
-            if (victim == nullptr) return;
+            if (victim == nullptr || victim->owner) return;
             end_connection(connection_of(victim));
             // Whatever ended may have taken the next one of the line with it.
             it = w->line.begin();

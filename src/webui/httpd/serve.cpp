@@ -308,8 +308,13 @@ void worker_pass(worker* w, int milliseconds) {
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
-        // A handshake out of time ends without another costly step.
+        // A handshake out of time ends without another costly step. One in line is read first:
+        // its hello may have come while the server was busy, and what counts is when it came.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
+            if (c->probation && !c->waiting_place && (c->revents & READY_REMOTE) != 0) {
+                run_connection(w, c);
+                if (c->dead || c->deadline_ms > w->now_ms) continue;
+            }
             end_connection(c);
             continue;
         }
