@@ -19,7 +19,8 @@
 #include <cstring>
 #include <thread>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

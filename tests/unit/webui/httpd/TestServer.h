@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Polling.h"
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd_test {
 
