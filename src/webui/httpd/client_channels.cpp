@@ -56,13 +56,11 @@ bool resumed(connection* c) {
     return true;
 }
 
-// The handshake's bytes read from the client: the last of them is when it was last heard.
+// One in line is heard of when bytes of its handshake wait in the socket: SSL reads all there
+// is, so bytes there now are new.
 void note_handshake_bytes(connection* c) {
-    BIO* in = SSL_get_rbio(c->rem.chan.ssl);
-    const uint64_t read = in == nullptr ? 0 : BIO_number_read(in);
-    if (read == c->handshake_read) return;
-    c->handshake_read = read;
-    c->heard_ms = c->owner->now_ms;
+    char byte;
+    if (c->probation && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) c->heard_ms = c->owner->now_ms;
 }
 
 void ssl_handshake(stream* s) {
@@ -71,6 +69,7 @@ void ssl_handshake(stream* s) {
         s->flags |= FLAG_CLOSED;
         return;
     }
+    note_handshake_bytes(c);
     ERR_clear_error();
     SSL* ssl = s->chan.ssl;
     const int n = SSL_accept(ssl);
@@ -86,7 +85,6 @@ void ssl_handshake(stream* s) {
             return;
         }
     }
-    note_handshake_bytes(c);
     if (n == 1) {
         // A session kept by its id (a TLS 1.2 client without tickets) carries its lineage as a
         // ticket does, so that its resumption brings the same proof.

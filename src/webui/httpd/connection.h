@@ -149,7 +149,6 @@ struct connection : request_state {
     bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
     std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
-    uint64_t handshake_read = 0;  // bytes of the handshake read from the client so far
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
     uint64_t lineage = 0;
     // Came from an address the owner proved from: read first in a pass until it shows something.
