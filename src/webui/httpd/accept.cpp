@@ -480,9 +480,10 @@ void admit_line(worker* w) {
             // At the cap, only one whose request or hello is in may take the place of a still one.
             if (!c->waiting_place && c->tls) continue;
             // Those taken in and not yet looked at are passed over (their hellos may be in), and
-            // the owner's still ones stay: the line waits for them instead.
+            // the owner's still ones and kept-alive browsers stay: the line waits for them instead,
+            // as it would in a backlog (a browser's next request would wait behind the line).
             claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
-            if (victim == nullptr || victim->owner) return;
+            if (victim == nullptr || victim->owner || victim->standing == claim::IDLE) return;
             end_connection(connection_of(victim));
             // Whatever ended may have taken the next one of the line with it.
             it = w->line.begin();
