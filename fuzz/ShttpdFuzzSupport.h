@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace shttpd_fuzz {
 

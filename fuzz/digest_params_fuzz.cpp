@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string header(reinterpret_cast<const char*>(data), size);

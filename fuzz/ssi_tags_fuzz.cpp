@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "ShttpdFuzzSupport.h"
+#include "webui/httpd/ssi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static shttpd_ctx* ctx = shttpd_fuzz::quiet_context();

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -162,10 +162,18 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
     for (worker* w : ctx->workers) threads = threads || w->threaded;
     size_t cap = connection_cap(ctx);
     size_t drops = 0;
+    if (inloop != nullptr) admit_line(inloop);
     // The backlog is taken until it is empty, so that a newcomer never waits behind a full one
     // while the loop could take it; a flood is taken a pass's share at a time, so that the work of
     // the connections held runs between the shares (the listener is reported again at once).
     for (size_t taken = 0; taken < kAcceptsPerPass;) {
+        // At the cap with the line full, newcomers wait in the backlog in the order they came, as
+        // at any server's cap: the listeners are not polled until there is room.
+        if (!threads && !accepting_at_cap(ctx)) {
+            ctx->held_at_cap = true;
+            set_listeners_watched(ctx, false);
+            return;
+        }
         // The client's address and port come with the accept, and the socket options from the
         // listener: a new connection costs no further calls.
         peer_info peer;
@@ -199,8 +207,9 @@ void accept_clients(shttpd_ctx* ctx, listener& l) {
                 continue;
             }
         }
-        // Those beyond the cap hold no place.
-        const bool full = ctx->total_connections - ctx->probationers >= cap;
+        // Those beyond the cap hold no place; a newcomer never passes those waiting in line.
+        const bool full =
+            ctx->total_connections - ctx->probationers >= cap || (inloop != nullptr && !inloop->line.empty());
         if (!threads) {
             if (inloop == nullptr) {
                 log_error(2, nullptr, "ctx %p: discarding socket %d, too busy", static_cast<void*>(ctx), sock);
@@ -264,6 +273,7 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
     std::string key, network;
     bool heard_first = false;
     bool probation = false;
+    bool spoke_at_cap = false;
     try {
         key = address_key_of(sa);
         network = arbiter::network_of(key);
@@ -271,28 +281,34 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         // An address the owner proved from: its newcomer is read first in a pass, and ranks as any
         // other until it proves the owner itself (a NAT or a LAN shares an address).
         heard_first = w->arb.owner_address(key, w->now_ms);
-        // At the cap the arbiter names who gives way to the newcomer, or refuses it. Whether its
-        // first bytes are in is asked only then.
+        // At the cap the arbiter names who gives way to the newcomer; with none, it waits in line
+        // behind those there before it. Whether its first bytes are in is asked only then.
         if (make_room_first) {
             char byte;
             const bool spoke = ::recv(sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-            // A TLS newcomer whose ClientHello is in is decided on once that is read, beyond the
-            // cap: a resumed session of the owner's takes a place as the owner's, before any other
-            // rule and before any signature.
-            probation = is_ssl && spoke && ctx->probationers < ctx->limits.probation_places;
+            // A TLS newcomer that has spoken is decided on once its ClientHello is read, in line:
+            // a resumed session of the owner's takes a place as the owner's once it has finished,
+            // before any other rule and before any signature; any other waits its turn for a place.
+            probation = (is_ssl && spoke) || !w->line.empty();
             while (!probation &&
                    ctx->total_connections - ctx->probationers - (counted ? 1 : 0) >= connection_cap(ctx)) {
                 claim* victim = w->arb.place_for(network, spoke, w->now_ms);
                 // The owner's go last: not while any taken in and not yet looked at may be silent.
                 if ((victim == nullptr || victim->owner) && settle_fresh(w)) continue;
                 if (victim == nullptr) {
-                    log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
-                              remote_address_text(sa).c_str());
-                    lose(sock);
-                    return;
+                    probation = true;
+                    break;
                 }
                 end_connection(connection_of(victim));
             }
+            // Only a worker handed more than its line holds (threads share the cap) refuses.
+            if (probation && ctx->probationers >= line_capacity(ctx)) {
+                log_error(2, nullptr, "ctx %p: discarding socket %d, too busy %s", static_cast<void*>(ctx), sock,
+                          remote_address_text(sa).c_str());
+                lose(sock);
+                return;
+            }
+            spoke_at_cap = spoke;
         }
     } catch (const std::bad_alloc&) {
         log_error(2, nullptr, "out of memory: socket %d refused", sock);
@@ -361,9 +377,22 @@ void add_socket(worker* w, int sock, bool is_ssl, bool make_room_first, const pe
         give_up();
         return;
     }
-    // Beyond the cap it is decided on at once, its ClientHello being in: a flood of such newcomers
-    // never piles up there, and a resumed session of the owner's takes its place in this turn.
     if (probation) {
+        try {
+            c->line_pos = w->line.insert(w->line.end(), c);
+        } catch (const std::bad_alloc&) {
+            end_connection(c);
+            return;
+        }
+        // Not read until it has a place: a plain request waits as in a backlog.
+        if (!is_ssl) {
+            sync_watches(w, c);
+            return;
+        }
+    }
+    // In line, a TLS newcomer that has spoken is read at once: an owner's resumed session among
+    // them goes on in this turn, and any other has its hello parsed once, where it waits.
+    if (probation && spoke_at_cap) {
         // Whatever ends in its turn is freed once the turn is over, as in a pass.
         const bool in_pass = w->in_pass;
         w->in_pass = true;
@@ -403,6 +432,67 @@ size_t connection_cap(const shttpd_ctx* ctx) {
     return std::min(ctx->limits.max_connections, room);
 }
 
+size_t line_capacity(const shttpd_ctx* ctx) {
+    if (ctx->fd_limit == 0) return ctx->limits.probation_places;
+    // The line holds descriptors too: beyond the places, half the reserve at most.
+    const size_t own = ctx->listeners.size() + 3 * ctx->workers.size() + 8;
+    const size_t kept = own + ctx->limits.fd_reserve / 2;
+    const size_t room = ctx->fd_limit > kept ? ctx->fd_limit - kept : 0;
+    const size_t cap = connection_cap(ctx);
+    return std::min(ctx->limits.probation_places, room > cap ? room - cap : 0);
+}
+
+bool accepting_at_cap(const shttpd_ctx* ctx) {
+    return ctx->probationers < line_capacity(ctx) || ctx->total_connections - ctx->probationers < connection_cap(ctx);
+}
+
+void leave_line(connection* c) {
+    if (!c->probation) return;
+    c->owner->line.erase(c->line_pos);
+    c->probation = false;
+    c->waiting_place = false;
+    --c->ctx->probationers;
+}
+
+// The one in line takes a place: a handshake whose hello is whole goes on to its turn, and a plain
+// request is read from now on.
+void take_place(worker* w, connection* c) {
+    w->arb.join(&c->place, c->network_key);
+    const bool waited = c->waiting_place;
+    leave_line(c);
+    if (waited && !c->turn.waiting) {
+        c->turn.arrival = c->id;
+        w->arb.wait_turn(&c->turn, c->network_key);
+    }
+    refile(w, c);
+    sync_watches(w, c);
+}
+
+void admit_line(worker* w) {
+    shttpd_ctx* ctx = w->ctx;
+    try {
+        for (auto it = w->line.begin(); it != w->line.end();) {
+            connection* c = *it++;
+            if (ctx->total_connections - ctx->probationers < connection_cap(ctx)) {
+                take_place(w, c);
+                continue;
+            }
+            // At the cap, only one whose request or hello is in may take the place of a still one.
+            if (!c->waiting_place && c->tls) continue;
+            // Those taken in and not yet looked at are passed over (their hellos may be in), and
+            // the owner's still ones and kept-alive browsers stay: the line waits for them instead,
+            // as it would in a backlog (a browser's next request would wait behind the line).
+            claim* victim = w->arb.place_for(c->network_key, c->waiting_place, w->now_ms);
+            if (victim == nullptr || victim->owner || victim->standing == claim::IDLE) return;
+            end_connection(connection_of(victim));
+            // Whatever ended may have taken the next one of the line with it.
+            it = w->line.begin();
+        }
+    } catch (const std::bad_alloc&) {
+        // Those left wait on: the next pass tries again.
+    }
+}
+
 bool settle_probation(connection* c, bool owner) {
     worker* w = c->owner;
     shttpd_ctx* ctx = c->ctx;
@@ -419,8 +509,7 @@ bool settle_probation(connection* c, bool owner) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    c->probation = false;
-    --ctx->probationers;
+    leave_line(c);
     return true;
 }
 

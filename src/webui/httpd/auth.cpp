@@ -1,5 +1,7 @@
 // Digest authentication (qop "auth") against password files of lines user:realm:HA1, with
 // nonces the server made itself, nonce counts that only go up, and the uri checked.
+#include "webui/httpd/auth.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -9,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

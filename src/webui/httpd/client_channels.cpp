@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -56,22 +56,29 @@ bool resumed(connection* c) {
     return true;
 }
 
+// One in line is heard of when bytes of its handshake wait in the socket: SSL reads all there
+// is, so bytes there now are new.
+void note_handshake_bytes(connection* c) {
+    char byte;
+    if (c->probation && ::recv(c->rem.chan.sock, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) c->heard_ms = c->owner->now_ms;
+}
+
 void ssl_handshake(stream* s) {
     connection* c = s->conn;
     if (s->chan.ssl == nullptr && !start_tls(s)) {
         s->flags |= FLAG_CLOSED;
         return;
     }
+    note_handshake_bytes(c);
     ERR_clear_error();
     SSL* ssl = s->chan.ssl;
     const int n = SSL_accept(ssl);
     const int err = n == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, n);
-    // A resumed session counts once the client has shown it holds the session's secret: by the
-    // binder of its ClientHello under TLS 1.3, by its finish under TLS 1.2 (a ticket seen on the
-    // wire and sent again proves nothing). It cost no signature, and waited for no turn.
-    const bool going_on = err == SSL_ERROR_NONE || err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE;
-    if (going_on && !c->resumption_checked && SSL_session_reused(ssl) == 1 &&
-        (n == 1 || SSL_version(ssl) >= TLS1_3_VERSION)) {
+    // A resumed session counts only once the client's Finished has shown the session's secret,
+    // under TLS 1.3 as under TLS 1.2: a TLS 1.3 binder is a MAC over the hello itself, so the same
+    // hello sent again by anyone on the way carries a valid one. It cost no signature, and waited
+    // for no turn.
+    if (n == 1 && !c->resumption_checked && SSL_session_reused(ssl) == 1) {
         c->resumption_checked = true;
         if (!resumed(c)) {
             s->flags |= FLAG_CLOSED;
@@ -79,6 +86,13 @@ void ssl_handshake(stream* s) {
         }
     }
     if (n == 1) {
+        // A session kept by its id (a TLS 1.2 client without tickets) carries its lineage as a
+        // ticket does, so that its resumption brings the same proof.
+        if (SSL_session_reused(ssl) != 1) {
+            const uint64_t lineage = lineage_of(c);
+            if (SSL_SESSION* session = SSL_get_session(ssl))
+                SSL_SESSION_set1_ticket_appdata(session, &lineage, sizeof lineage);
+        }
         s->flags |= FLAG_SSL_ACCEPTED;
         // The client's flight after the server's.
         milestone(c);
@@ -185,8 +199,13 @@ int certificate_wanted(SSL* ssl, void*) {
     // Nothing may be thrown through the library: out of memory this handshake fails, and its
     // connection ends.
     try {
-        // Beyond the cap and not the owner's: a place, or refused before any signature.
-        if (c->probation && !settle_probation(c, false)) return 0;
+        // In line and not the owner's: it waits for a place in the order it came, before any
+        // signature; the place brings its turn (take_place).
+        if (c->probation) {
+            c->waiting_place = true;
+            admit_line(c->owner);
+            return -1;
+        }
         if (!c->turn.waiting) {
             c->turn.arrival = c->id;
             c->owner->arb.wait_turn(&c->turn, c->network_key);
@@ -196,6 +215,22 @@ int certificate_wanted(SSL* ssl, void*) {
         return 0;
     }
     return -1;
+}
+
+SSL_TICKET_RETURN ticket_opened(SSL* ssl, SSL_SESSION* session, const unsigned char*, size_t, SSL_TICKET_STATUS status,
+                                void*) {
+    if (status != SSL_TICKET_SUCCESS && status != SSL_TICKET_SUCCESS_RENEW) return SSL_TICKET_RETURN_IGNORE_RENEW;
+    auto* c = static_cast<connection*>(SSL_get_ex_data(ssl, 0));
+    // Beyond the cap only the owner's resumption goes on at once; any other handshake waits in line
+    // for a place, as a full one, and resumes nothing it would then have to be refused for.
+    if (c != nullptr && c->probation) {
+        try {
+            if (!standing_proof(c->ctx, lineage_in(session))) return SSL_TICKET_RETURN_IGNORE_RENEW;
+        } catch (const std::bad_alloc&) {
+            return SSL_TICKET_RETURN_IGNORE_RENEW;
+        }
+    }
+    return status == SSL_TICKET_SUCCESS ? SSL_TICKET_RETURN_USE : SSL_TICKET_RETURN_USE_RENEW;
 }
 
 int ticket_made(SSL* ssl, void*) {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

@@ -1,5 +1,7 @@
 // A connection's turn: bytes moved between client and reply, the end of a request, keep-alive, the access log.
 
+#include "webui/httpd/connection.h"
+
 #include <arpa/inet.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -10,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/ssi.h"
 
 namespace httpd {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

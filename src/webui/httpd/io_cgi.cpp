@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
+#include "webui/httpd/ssi.h"
 
 namespace httpd {
 

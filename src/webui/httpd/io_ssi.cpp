@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
+#include "webui/httpd/ssi.h"
 
 extern char** environ;
 

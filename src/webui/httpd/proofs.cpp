@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -15,19 +15,21 @@ constexpr size_t kBoundProofs = 256;
 
 }  // namespace
 
+uint64_t lineage_in(SSL_SESSION* session) {
+    void* data = nullptr;
+    size_t len = 0;
+    uint64_t lineage = 0;
+    if (session != nullptr && SSL_SESSION_get0_ticket_appdata(session, &data, &len) == 1 && len == sizeof lineage)
+        std::memcpy(&lineage, data, sizeof lineage);
+    return lineage;
+}
+
 uint64_t lineage_of(connection* c) {
     if (c->lineage != 0) return c->lineage;
     SSL* ssl = c->rem.chan.ssl;
-    // A resumed session goes on in the lineage of the one it resumed: the ticket it came with
-    // carries it, and only this server could have made that ticket.
-    if (ssl != nullptr && SSL_session_reused(ssl) == 1) {
-        void* data = nullptr;
-        size_t len = 0;
-        SSL_SESSION* session = SSL_get_session(ssl);
-        if (session != nullptr && SSL_SESSION_get0_ticket_appdata(session, &data, &len) == 1 &&
-            len == sizeof c->lineage)
-            std::memcpy(&c->lineage, data, sizeof c->lineage);
-    }
+    // A resumed session goes on in the lineage of the one it resumed: the ticket it came with (or
+    // the session kept by its id) carries it, and only this server could have made that.
+    if (ssl != nullptr && SSL_session_reused(ssl) == 1) c->lineage = lineage_in(SSL_get_session(ssl));
     while (c->lineage == 0) c->lineage = ++c->ctx->proofs.lineages;
     return c->lineage;
 }

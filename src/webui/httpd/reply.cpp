@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -113,8 +113,8 @@ bool send_wakeup(int fd, uint64_t id) {
 
 void sync_watches(worker* w, connection* c) {
     uint32_t remote = 0;
-    if (c->turn.waiting) {
-        // Nothing is read before its turn; only a client that leaves is heard of.
+    if (c->turn.waiting || c->waiting_place || (c->probation && !c->tls)) {
+        // Nothing is read before its turn or its place; only a client that leaves is heard of.
         set_watch(w, c->rem_watch, c->rem.chan.sock, EPOLLRDHUP);
         return;
     }
@@ -179,9 +179,8 @@ void retire_connection(connection* c) {
     w->connections.erase(c->conn_pos);
     w->by_id.erase(c->id);
     --w->num_conns;
+    leave_line(c);
     uncount(c->ctx, c->handshaking, true);
-    if (c->probation) --c->ctx->probationers;
-    c->probation = false;
     c->handshaking = false;
     c->dead = true;
     std::erase(w->pending, c);
@@ -309,13 +308,18 @@ void worker_pass(worker* w, int milliseconds) {
     for (size_t i = 0; i < w->run.size(); ++i) {
         connection* c = w->run[i];
         if (c->dead) continue;
-        // A handshake out of time ends without another costly step.
+        // A handshake out of time ends without another costly step. One in line is read first:
+        // its hello may have come while the server was busy, and what counts is when it came.
         if (c->handshaking && c->deadline_ms <= w->now_ms) {
+            if (c->probation && !c->waiting_place && (c->revents & READY_REMOTE) != 0) {
+                run_connection(w, c);
+                if (c->dead || c->deadline_ms > w->now_ms) continue;
+            }
             end_connection(c);
             continue;
         }
-        if (c->turn.waiting) {
-            // A client gone before its turn costs nothing more.
+        if (c->turn.waiting || c->waiting_place) {
+            // A client gone before its turn (or its place) costs nothing more.
             if ((c->revents & READY_HANGUP) != 0) end_connection(c);
             c->revents = 0;
             continue;
@@ -331,8 +335,10 @@ void worker_pass(worker* w, int milliseconds) {
         // The handshakes not yet granted keep their turns.
         log_error(2, nullptr, "out of memory: connections wait for the next pass");
     }
-    // What this pass's connections gave back of the request memory goes to the heads waiting for it.
+    // What this pass's connections gave back of the request memory goes to the heads waiting for it,
+    // and the places they gave back to those waiting in line.
     wake_memory_waiters(w);
+    if (!w->line.empty()) admit_line(w);
     // Those polled by this pass without an event have not spoken: silent from now on.
     std::erase_if(w->fresh, [mark](connection* c) {
         if (c->fresh_mark < mark) c->place.fresh = false;
@@ -387,9 +393,13 @@ using namespace httpd;
 void shttpd_serve(shttpd_ctx* ctx, int milliseconds) {
     refresh_clock();
     int64_t now = monotonic_ms();
-    if (!ctx->listeners_watched && now >= ctx->accept_paused_until) set_listeners_watched(ctx, true);
+    // Held at the cap, the listeners are polled again once the line has room.
+    if (!ctx->listeners_watched && now >= ctx->accept_paused_until && (!ctx->held_at_cap || accepting_at_cap(ctx))) {
+        ctx->held_at_cap = false;
+        set_listeners_watched(ctx, true);
+    }
     int64_t wait = milliseconds;
-    if (!ctx->listeners_watched) wait = std::min(wait, ctx->accept_paused_until - now);
+    if (!ctx->listeners_watched && !ctx->held_at_cap) wait = std::min(wait, ctx->accept_paused_until - now);
     for (worker* w : ctx->workers)
         if (!w->threaded) wait = std::min(wait, worker_wait_ms(w, now));
     epoll_event events[64];

@@ -19,7 +19,8 @@
 #include <cstring>
 #include <thread>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -444,7 +445,7 @@ std::string build_ssl_context(shttpd_ctx* ctx) {
     SSL_CTX_set_client_hello_cb(ssl_ctx, client_hello_arrived, nullptr);
     SSL_CTX_set_cert_cb(ssl_ctx, certificate_wanted, nullptr);
     // Each ticket carries its connection's lineage, which the owner's proofs are bound to.
-    if (SSL_CTX_set_session_ticket_cb(ssl_ctx, ticket_made, nullptr, nullptr) != 1)
+    if (SSL_CTX_set_session_ticket_cb(ssl_ctx, ticket_made, ticket_opened, nullptr) != 1)
         return fail("SSL_CTX_set_session_ticket_cb error");
     ctx->ssl_ctx = ssl_ctx;
     return {};

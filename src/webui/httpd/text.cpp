@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 

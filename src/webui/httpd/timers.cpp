@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd {
 
@@ -159,8 +159,10 @@ int64_t deadline_of(const connection* c) {
         return c->pending_deadline_ms;
     switch (phase) {
         case connection::PHASE_HANDSHAKE:
-            // Beyond the cap, only for as long as a resumed session takes to show its proof.
-            if (c->probation) return c->born_ms + l.probation_ms;
+            // In line: one whose hello is whole waits as long as a held hello; before that, its hello
+            // (and a resumed session's Finished) must keep coming, or it loses its place.
+            if (c->probation && c->waiting_place) return c->heard_ms + l.held_hello_timeout_ms;
+            if (c->probation) return std::min(c->born_ms + l.probation_ms, c->heard_ms + l.probation_gap_ms);
             // A whole ClientHello is signed once and kept: ended, it would come again and cost
             // another signature.
             if (c->hello_in) return since + l.held_hello_timeout_ms;

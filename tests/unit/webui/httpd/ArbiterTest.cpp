@@ -67,8 +67,7 @@ const claim* chosen_for(const Case& c, arbiter& arb, std::list<claim>& claims) {
         arb.hold(&x, k.held);
         if (std::string(k.name) == c.asking) asking = &x;
     }
-    return asking != nullptr ? arb.memory_for(asking, kNow)
-                             : arb.place_for(c.newcomer_network, c.spoke, kNow);
+    return asking != nullptr ? arb.memory_for(asking, kNow) : arb.place_for(c.newcomer_network, c.spoke, kNow);
 }
 
 std::string name_of(const claim* c) { return c == nullptr ? std::string() : static_cast<const char*>(c->who); }
@@ -622,9 +621,10 @@ TEST(Arbiter, KeepsTheOwnerLastAndTakesTheLongestStillOfAllNetworksBesideManyOne
             cases.push_back(
                 {"a moving crowd: none of it, and never the owner's", crowd(SHOWN, kShielded), "", network, true});
         }
-        cases.push_back({"with only the owner's connections, a newcomer of a network holding nothing takes its "
-                         "longest idle one",
-                         owner_holding(held), held > 1 ? "owner idle" : "", "fresh", true});
+        cases.push_back(
+            {"with only the owner's connections, a newcomer of a network holding nothing takes its "
+             "longest idle one",
+             owner_holding(held), held > 1 ? "owner idle" : "", "fresh", true});
     }
     // A slow download of the owner is stalled, not moving: still no anonymous newcomer takes it.
     const Conn download{"owner download", "home", SHOWN, 5, 0, 0, true};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "Repeating.h"
 #include "TestServer.h"
@@ -732,10 +733,17 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
                     send_client_hello(*crowd.back());
                 }
             }
-            // The crowd gave way among itself.
-            ASSERT_TRUE(wait_until([&] {
-                return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }) >= 2 * kCap + 3;
-            }));
+            // The crowd gave way among itself; a crowd of handshakes begun ends none of its own, the
+            // rest of it waits in line beyond the places.
+            if (tls)
+                ASSERT_TRUE(wait_until([&] {
+                    return ctx()->total_connections == 3 + 3 * kCap && ctx()->probationers == 2 * kCap + 3;
+                })) << ctx()->total_connections
+                    << " " << ctx()->probationers;
+            else
+                ASSERT_TRUE(wait_until([&] {
+                    return std::ranges::count_if(crowd, [](const auto& k) { return k->closed(); }) >= 2 * kCap + 3;
+                }));
             // The owner's connections are all there and served, and fresh ones of it too.
             for (auto& o : owner) {
                 EXPECT_FALSE(o->closed());
@@ -758,8 +766,8 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
             const std::string downloaded = download.read_reply();
             EXPECT_EQ(downloaded.size() - downloaded.find("\r\n\r\n") - 4, 512u * 1024);
             // A new browser of a network of its own reaches the server too (its login page); over
-            // TLS, beside handshakes begun above the cap, it is refused at once (as it would wait in
-            // the listen queue of another server), and none of them ends for it.
+            // TLS, beside handshakes begun above the cap, it waits in line (as in a listen queue)
+            // without a signature, and none of them ends for it.
             const auto stranger = [&] {
                 RawClient client(port, n.stranger());
                 return tls ? tls_hello_over(client.fd(), 20) : (client.try_send(hello_request()), client.reply_body());
@@ -776,17 +784,27 @@ TEST_F(ShttpdCrowd, AThinCrowdOfOneConnectionPerNetworkNeverTakesTheOwnersPlaces
                 }
             }
             const auto ended_before = ended();
-            EXPECT_EQ(stranger() == "hello", !tls);
-            if (tls) EXPECT_EQ(ended(), ended_before);
+            if (!tls) {
+                EXPECT_EQ(stranger(), "hello");
+            } else {
+                const uint64_t signed_before = ctx()->handshake_turns;
+                const size_t in_line = ctx()->probationers;
+                RawClient client(port, n.stranger());
+                std::string got;
+                std::thread visit([&] { got = tls_hello_over(client.fd(), 60); });
+                EXPECT_TRUE(wait_until([&] { return ctx()->probationers == in_line + 1; }));
+                EXPECT_TRUE(wait_for_turns(server_.get(), 3));
+                EXPECT_EQ(ended(), ended_before);
+                EXPECT_EQ(ctx()->handshake_turns, signed_before);
+                // Its mirror: with places free again, it is served, first in line.
+                crowd.clear();
+                visit.join();
+                EXPECT_EQ(got, "hello");
+            }
             ASSERT_TRUE(wait_until([&] { return ctx()->probationers == 0; }));
             EXPECT_LE(ctx()->total_connections, static_cast<size_t>(kCap));
             crowd.clear();
             fresh.clear();
-            // Its mirror: with places free again, it is served.
-            if (tls) {
-                ASSERT_TRUE(wait_until([&] { return ctx()->total_connections < static_cast<size_t>(kCap); }));
-                EXPECT_EQ(stranger(), "hello");
-            }
         }
     }
 }
@@ -1266,7 +1284,8 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
             return run_rounds(server_.get(), clients, crowd, kCrowdCap, kRounds);
         };
         const std::vector<Tally> baseline = measure(nullptr);
-        ReturningCrowd crowd(port, [&n](int i) { return n.member(i); }, 400, false);
+        ReturningCrowd crowd(
+            port, [&n](int i) { return n.member(i); }, 400, false);
         const std::vector<Tally> crowded = measure(&crowd);
         expect_as_baseline(clients, baseline, crowded);
     }
@@ -1275,9 +1294,9 @@ TEST_F(ShttpdCrowd, ASilentCrowdLeavesAnAnonymousKeptAliveBrowserItsConnection) 
 // Over HTTPS, beside a crowd of held ClientHellos above the cap (one network each, coming back),
 // what the crowd has begun keeps its place, and so does the kept-alive connection of a client that
 // has not logged in and asks more often than they came: it is served as in the baseline. Its new
-// connections are refused at once, without a signature and without ending any of the crowd, while
-// the crowd holds every place (nginx at its cap leaves them in its listen queue); with the crowd
-// gone they are served.
+// connection waits in line behind the crowd's, as in nginx's listen queue, without a signature and
+// without ending any of the crowd, while the crowd holds every place; with the crowd gone it is
+// served.
 TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliveClientThatAsksSince) {
     start(true);
     limits().max_connections = kCrowdCap;
@@ -1306,19 +1325,25 @@ TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliv
             if (crowded) {
                 crowd->come(r == 0 ? 3 * kCrowdCap : kCrowdCap / 3);
                 settled();
-                if (r == 0) EXPECT_EQ(ctx()->total_connections, kCrowdCap);
+                if (r == 0) EXPECT_EQ(ctx()->total_connections - ctx()->probationers, kCrowdCap);
             }
             if (browser.ask(hello_request(), &got.ended)) ++got.answered;
         }
         if (crowded) {
             const uint64_t signed_before = ctx()->handshake_turns;
-            for (int i = 0; i < 3; ++i) EXPECT_NE(tls_hello(port, "127.1.0.3"), "hello") << i;
+            const size_t in_line = ctx()->probationers;
+            EXPECT_GT(in_line, 0u);
+            RawClient newcomer(port, "127.1.0.3");
+            std::string got_newcomer;
+            std::thread visit([&] { got_newcomer = tls_hello_over(newcomer.fd(), 60); });
+            EXPECT_TRUE(wait_until([&] { return ctx()->probationers == in_line + 1; }));
+            EXPECT_TRUE(wait_for_turns(server_.get(), 3));
             EXPECT_EQ(ctx()->handshake_turns, signed_before);
             EXPECT_EQ(ctx()->total_connections - ctx()->probationers, kCrowdCap);
-            // Its mirror: the crowd gone, new connections are served.
+            // Its mirror: the crowd gone, the one in line is served.
             crowd.reset();
-            EXPECT_TRUE(wait_for_connections(ctx(), 1));
-            EXPECT_EQ(tls_hello(port, "127.1.0.3"), "hello");
+            visit.join();
+            EXPECT_EQ(got_newcomer, "hello");
         }
         return got;
     };
@@ -1329,12 +1354,13 @@ TEST_F(ShttpdCrowd, HeldClientHellosAboveTheCapKeepTheirPlacesAndSoDoesAKeptAliv
 }
 
 // A crowd of held ClientHellos that keeps coming back on a thread of its own, as an attack does:
-// `size` connections from its sources, each sending a whole ClientHello and then nothing, each
-// opened again at once when the server ends it (or could not take it), until it is stopped.
+// `size` connections from its sources, each sending a whole ClientHello (or the bytes given: part
+// of one, or a hello recorded on the owner's path) and then nothing, each opened again at once
+// when the server ends it (or could not take it), until it is stopped.
 class HelloFlood {
 public:
-    HelloFlood(int port, std::function<std::string(int)> source, int size)
-        : port_(port), source_(std::move(source)), fds_(static_cast<size_t>(size), -1), hello_(client_hello_bytes()) {
+    HelloFlood(int port, std::function<std::string(int)> source, int size, std::string hello = client_hello_bytes())
+        : port_(port), source_(std::move(source)), fds_(static_cast<size_t>(size), -1), hello_(std::move(hello)) {
         thread_ = std::thread([this] { run(); });
     }
     ~HelloFlood() {
@@ -1418,21 +1444,28 @@ private:
 
 // The logged-in owner beside a crowd of held ClientHellos three times the places, coming back as
 // fast as the server ends them, over /24s, over IPv6 /48s, and from the owner's own address (an
-// office behind one NAT): its kept-alive connection and the new connections of its browser, which
-// resume the session the server gave it, are served as in a run without the crowd, and its new
-// connections never wait for a signature.
+// office behind one NAT); beside the owner's own resumed ClientHello, recorded on its path and
+// sent again by a crowd of /24s; and beside held hellos with a crowd of partial ones (the first
+// 60 bytes of a hello) that comes back as fast: its kept-alive connection and the new connections
+// of its browser, which resume the session the server gave it, are served as in a run without the
+// crowd, its new connections never wait for a signature, and no replay ranks as the owner.
 TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturningCrowdOfHeldClientHellos) {
     start(true);
     ASSERT_TRUE(route_ipv6_test_prefix()) << "2001:db8::/32 cannot be routed to the loopback";
     limits().max_connections = kCrowdCap;
     limits().handshake_timeout_ms = limits().head_timeout_ms = limits().idle_timeout_ms = 600000;
     const int port = server_->ssl_port();
+    enum Crowd { HELD, REPLAYED, PARTIAL };
     struct Case {
         const char* what;
         bool v6;
         bool on_owners_address;
-    } cases[] = {
-        {"over /24s", false, false}, {"over IPv6 /48s", true, false}, {"from the owner's address", false, true}};
+        Crowd crowd;
+    } cases[] = {{"over /24s", false, false, HELD},
+                 {"over IPv6 /48s", true, false, HELD},
+                 {"from the owner's address", false, true, HELD},
+                 {"the owner's resumed hello replayed over /24s", false, false, REPLAYED},
+                 {"partial hellos beside held ones over /24s", false, false, PARTIAL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Networks n{c.v6};
@@ -1446,15 +1479,25 @@ TEST_F(ShttpdCrowd, TheLoggedInOwnersResumedConnectionsAreServedBesideAReturning
             // Logged in before the crowd comes: its kept connection and its browser's session.
             EXPECT_TRUE(kept.ask(owner_request(), &got.kept_ended));
             EXPECT_EQ(browser.visit(port, "/session", n.owner()).body, "hello");
-            std::unique_ptr<HelloFlood> flood;
+            std::vector<std::unique_ptr<HelloFlood>> floods;
             if (crowded) {
-                flood = std::make_unique<HelloFlood>(
-                    port, [&](int i) { return c.on_owners_address ? n.owner() : n.member(i); },
-                    3 * static_cast<int>(kCrowdCap));
-                // The crowd holds every place and is being refused.
-                EXPECT_TRUE(wait_until([&] {
-                    return ctx()->total_connections >= kCrowdCap && flood->again() > 4 * static_cast<long>(kCrowdCap);
-                }));
+                const auto member = [&](int i) { return c.on_owners_address ? n.owner() : n.member(i); };
+                const int size = 3 * static_cast<int>(kCrowdCap);
+                floods.push_back(
+                    c.crowd == REPLAYED
+                        ? std::make_unique<HelloFlood>(port, member, size, resumed_hello_bytes(0, browser.session()))
+                        : std::make_unique<HelloFlood>(port, member, size));
+                // The crowd holds every place, and more of it waits beyond.
+                EXPECT_TRUE(
+                    wait_until([&] { return ctx()->total_connections >= kCrowdCap && ctx()->probationers > 0; }));
+                if (c.crowd == PARTIAL) {
+                    // More than the places read beyond the cap last held, from networks of their own.
+                    floods.push_back(std::make_unique<HelloFlood>(
+                        port, [&](int i) { return n.member(500 + i); }, 100, client_hello_bytes().substr(0, 60)));
+                    EXPECT_TRUE(wait_until([&] { return floods.back()->again() > 200; }));
+                }
+                if (c.crowd == REPLAYED)
+                    EXPECT_TRUE(wait_until([&] { return floods.back()->again() > 4 * static_cast<long>(kCrowdCap); }));
             }
             for (int r = 0; r < kRounds; ++r) {
                 if (kept.ask(hello_request(), &got.kept_ended)) ++got.kept;

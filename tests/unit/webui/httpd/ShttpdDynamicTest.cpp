@@ -10,6 +10,7 @@
 #include "SavedEnv.h"
 #include "TestServer.h"
 #include "common/FreshProcess.h"
+#include "webui/httpd/auth.h"
 
 using namespace httpd_test;
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestServer.h"
@@ -208,10 +209,27 @@ TEST_F(ShttpdResumedOwner, AResumedSessionRanksAsTheOwnersOnlyWhileItsProofStand
     }
 }
 
-// At the cap, full of handshakes begun: an anonymous newcomer is refused at once without a
-// signature, whatever session it offers, and none of them ends; the owner's resumed session takes
-// the place of the one begun longest ago. Its mirror: one that has sent nothing gives way to anyone.
-TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHandshakeBegun) {
+// A TLS 1.2 browser without tickets resumes its session by the session's id: the proof comes
+// with it as with a ticket, while it stands.
+TEST_F(ShttpdResumedOwner, ASessionResumedByItsIdBringsTheSameProof) {
+    sessions_.set("live", true);
+    TlsBrowser b(TLS1_2_VERSION, false);
+    ASSERT_EQ(b.visit(port(), "/prove?live").body, "proved");
+    const TlsBrowser::Visit v = b.visit(port(), "/rank");
+    EXPECT_TRUE(v.resumed);
+    EXPECT_EQ(v.body, "owner");
+    sessions_.set("live", false);
+    EXPECT_EQ(b.visit(port(), "/rank").body, "anonymous");
+}
+
+// At the cap, full of handshakes begun, nothing begun ends for a newcomer that has not proved the
+// owner: one that offers no session, or a session that proves nothing, waits in line without a
+// signature and is served, in the order it came, once a place is free; the owner's resumed
+// ClientHello sent again by another (what its path saw) gets one answer at most and loses its
+// line's place, as a ticket replayed without its secret does. The owner's resumed session itself
+// takes the place of the handshake begun longest ago. Its mirror: one that has sent nothing
+// gives way to anyone.
+TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersFinishedResumptionTakesAPlaceAndOthersWaitInLine) {
     constexpr size_t kCap = 6;
     ctx()->limits.max_connections = kCap;
     ctx()->limits.handshake_timeout_ms = ctx()->limits.held_hello_timeout_ms = ctx()->limits.idle_timeout_ms = 600000;
@@ -231,18 +249,15 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHa
         // The cap: handshakes begun (their ClientHellos whole, signed and held), and one connection
         // that has sent nothing, the youngest.
         std::vector<std::unique_ptr<RawClient>> begun;
-        for (size_t i = 0; i + 1 < kCap; ++i) {
+        const auto begin_one = [&] {
             begun.push_back(std::make_unique<RawClient>(port(), network()));
-            const std::string hello = client_hello_bytes();
-            ASSERT_TRUE(begun.back()->try_send(hello));
-        }
-        // Each has the server's answer: signed, and held by its client.
-        ASSERT_TRUE(wait_until([&] {
-            return std::ranges::all_of(begun, [](const auto& k) { return RawClient::wait_readable(k->fd(), 0); });
-        }));
+            EXPECT_TRUE(begun.back()->try_send(client_hello_bytes()));
+            EXPECT_TRUE(RawClient::wait_readable(begun.back()->fd(), 20000));
+        };
+        for (size_t i = 0; i + 1 < kCap; ++i) begin_one();
         RawClient silent(port(), network());
         ASSERT_TRUE(wait_for_connections(ctx(), kCap));
-        const auto ended = [&] { return std::ranges::count_if(begun, [](const auto& k) { return k->closed(); }); };
+        const auto ended = [&] { return std::ranges::count_if(begun, [](const auto& k) { return k && k->closed(); }); };
         // The mirror first: an anonymous newcomer takes the place of the one that sent nothing.
         {
             TlsBrowser b(version);
@@ -251,32 +266,52 @@ TEST_F(ShttpdResumedOwner, AtTheCapOnlyTheOwnersResumedSessionTakesThePlaceOfAHa
             EXPECT_EQ(ended(), 0);
         }
         // The cap full of handshakes begun.
-        begun.push_back(std::make_unique<RawClient>(port(), network()));
-        ASSERT_TRUE(begun.back()->try_send(client_hello_bytes()));
-        ASSERT_TRUE(RawClient::wait_readable(begun.back()->fd(), 20000));
+        begin_one();
         ASSERT_TRUE(wait_for_connections(ctx(), kCap));
-        struct Case {
-            const char* what;
-            Offer offer;
-        } refused[] = {
-            {"a new connection without a session", NONE},
-            {"resumed from a connection that proved nothing", UNPROVEN},
-            {"resumed from a proof whose session has ended", ENDED},
-            {"a forged ticket", FORGED},
-            {"the owner's ticket replayed without its secret", REPLAYED},
-        };
-        for (const Case& c : refused) {
-            SCOPED_TRACE(c.what);
-            TlsBrowser b(version);
-            s.offer_to(b, c.offer);
+        const Offer waiting[] = {NONE, UNPROVEN, ENDED, FORGED};
+        for (const Offer offer : waiting) {
+            SCOPED_TRACE(offer);
             const uint64_t turns_before = turns();
-            // Refused before its handshake ends, or, resumed, once the client has finished it.
-            const std::string body = b.visit(port(), "/rank", network()).body;
-            EXPECT_TRUE(body == "handshake failed" || body == "request failed") << body;
-            // No signature for a hello the server does not keep, and nothing begun ended for it.
+            std::string body;
+            std::thread visitor([&] {
+                TlsBrowser b(version);
+                s.offer_to(b, offer);
+                body = b.visit(port(), "/rank", network(), 60).body;
+            });
+            // In line, its hello read and kept, not signed, and nothing begun ended for it.
+            EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 1; }));
+            EXPECT_TRUE(wait_for_turns(server_.get(), 3));
             EXPECT_EQ(turns(), turns_before);
             EXPECT_EQ(ended(), 0);
+            // A client of the crowd leaves: the one in line takes its place and is served.
+            begun.front().reset();
+            begun.erase(begun.begin());
+            visitor.join();
+            EXPECT_EQ(body, "anonymous");
+            EXPECT_EQ(turns(), turns_before + 1);
+            begin_one();
+            ASSERT_TRUE(wait_for_connections(ctx(), kCap));
+            EXPECT_EQ(ctx()->probationers, 0u);
+        }
+        // The owner's resumed hello sent again from another network, and its ticket replayed
+        // without the secret: no place, no signature, nothing ended, and no place in line kept.
+        {
+            const std::string hello = resumed_hello_bytes(version, s.proven);
+            ASSERT_FALSE(hello.empty());
+            const uint64_t turns_before = turns();
+            for (int i = 0; i < 3; ++i) {
+                RawClient replay(port(), network());
+                ASSERT_TRUE(replay.try_send(hello));
+                // The server answers the hello at most, and then ends it.
+                replay.read_all();
+                EXPECT_TRUE(replay.closed()) << i;
+            }
+            TlsBrowser b(version);
+            s.offer_to(b, REPLAYED);
+            EXPECT_EQ(b.visit(port(), "/rank", network()).body, "handshake failed");
             EXPECT_TRUE(wait_until([&] { return ctx()->probationers == 0; }));
+            EXPECT_EQ(turns(), turns_before);
+            EXPECT_EQ(ended(), 0);
             EXPECT_EQ(ctx()->total_connections, kCap);
         }
         // The owner's resumed session, from a network of its own or one of the crowd's: the

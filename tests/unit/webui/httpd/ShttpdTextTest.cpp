@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "webui/httpd/defs.h"
+#include "webui/httpd/auth.h"
+#include "webui/httpd/connection.h"
 
 using namespace httpd;
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Polling.h"
-#include "webui/httpd/defs.h"
+#include "webui/httpd/connection.h"
 
 namespace httpd_test {
 
@@ -345,6 +345,26 @@ inline std::string client_hello_bytes() {
     return hello;
 }
 
+// The ClientHello a browser sends that resumes the session: what anyone on its path sees. With a
+// version, the client speaks only that one.
+inline std::string resumed_hello_bytes(int version, SSL_SESSION* session) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (version != 0) {
+        SSL_CTX_set_min_proto_version(ctx, version);
+        SSL_CTX_set_max_proto_version(ctx, version);
+    }
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_bio(ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_set_session(ssl, session);
+    SSL_connect(ssl);
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(SSL_get_wbio(ssl), &data);
+    std::string hello(data, static_cast<size_t>(std::max(len, 0L)));
+    SSL_free(ssl);
+    SSL_CTX_free(ctx);
+    return hello;
+}
+
 // A whole TLS client over a connection made already: handshake and one request for /hello over
 // it, each read bounded by bound_s seconds; the reply's body, or what failed.
 inline std::string tls_hello_over(int fd, int bound_s) {
@@ -373,9 +393,11 @@ inline std::string tls_hello_over(int fd, int bound_s) {
 // the last one, as a browser does with the tickets it holds (or offers the session it is told to).
 class TlsBrowser {
 public:
-    // With a version, the client speaks only that one; else what both offer.
-    explicit TlsBrowser(int version = 0) {
+    // With a version, the client speaks only that one; else what both offer. Without tickets, a
+    // session is resumed by its id (TLS 1.2).
+    explicit TlsBrowser(int version = 0, bool tickets = true) {
         ctx_ = SSL_CTX_new(TLS_client_method());
+        if (!tickets) SSL_CTX_set_options(ctx_, SSL_OP_NO_TICKET);
         if (version != 0) {
             SSL_CTX_set_min_proto_version(ctx_, version);
             SSL_CTX_set_max_proto_version(ctx_, version);

@@ -1,272 +1,22 @@
-// The server's records: context, options, workers, connections and their two streams, and the
-// helpers the parts of the server share. Internal to the server and its tests.
+// A connection and its two streams, and what the parts of the server do with one: its turn and
+// end, request memory, heads, replies, time limits, admission and places, TLS, proofs, serving.
 #pragma once
 
 #include <dirent.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <list>
-#include <map>
-#include <mutex>
-#include <new>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
-#include "webui/httpd/arbiter.h"
 #include "webui/httpd/html_escape.h"
-#include "webui/httpd/io.h"
-#include "webui/httpd/shttpd.h"
+#include "webui/httpd/server_context.h"
+#include "webui/httpd/text.h"
 
 namespace httpd {
-
-// Option slots; 23 and 24 belong to no option.
-enum Slot {
-    OPT_ROOT = 0,
-    OPT_INDEX_FILES = 1,
-    OPT_PORTS = 2,
-    OPT_DIR_LIST = 3,
-    OPT_CGI_EXT = 4,
-    OPT_CGI_INTERP = 5,
-    OPT_CGI_ENV = 6,
-    OPT_SSI_EXT = 7,
-    OPT_AUTH_REALM = 8,
-    OPT_AUTH_GPASS = 9,
-    OPT_AUTH_PUT = 10,
-    OPT_ACCESS_LOG = 11,
-    OPT_ERROR_LOG = 12,
-    OPT_MIME_TYPES = 13,
-    OPT_SSL_CERT = 14,
-    OPT_SSL_PROTOCOLS = 15,
-    OPT_SSL_CIPHERS = 16,
-    OPT_ALIASES = 17,
-    OPT_ACL = 18,
-    OPT_INETD = 19,
-    OPT_UID = 20,
-    OPT_CFG_URI = 21,
-    OPT_PROTECT = 22,
-    OPT_THREADS = 25,
-    NUM_OPTION_SLOTS = 26
-};
-
-// A setter gives the empty text on success, else what went wrong: fatal at start-up, an error
-// reply when the configuration page changes the option.
-using option_setter = std::string (*)(shttpd_ctx*, const char* value);
-
-struct option_entry {
-    int slot;
-    const char* name;
-    const char* description;
-    const char* default_value;
-    option_setter setter;
-};
-
-extern const option_entry option_table[24];
-const option_entry* find_option(std::string_view name);
-
-// Limits that keep one client from holding the server; tests lower them.
-struct limits {
-    size_t max_request_head = 64 * 1024;      // beyond: 431
-    size_t max_header_lines = 100;            // beyond: 431 too (each line costs every reader of the head)
-    uint64_t max_request_body = 64ULL << 20;  // beyond: 413 (a page takes only what it registered)
-    size_t max_connections = 4096;            // beyond: one gives way by the arbiter's policy (arbiter.h)
-    size_t fd_reserve = 128;                  // descriptors kept free of connections (files, CGI, logs)
-    int64_t head_timeout_ms = 10000;          // from a request's first byte to the end of its head
-    int64_t idle_timeout_ms = 30000;          // between requests, and without progress within one
-    // From the connection to its whole ClientHello.
-    int64_t handshake_timeout_ms = 5000;
-    // A connection whose whole ClientHello came, from its start to the rest of its handshake: past
-    // the keep-alive limit, as long as a server waits for a head; ended sooner, it would come again
-    // and cost another signature. What it has begun keeps its place till then.
-    int64_t held_hello_timeout_ms = 60000;
-    // A newcomer at the cap with nothing to take a place from is let show its ClientHello beyond the
-    // cap, this many at once, for this long: a resumed session of the proven owner takes a place,
-    // anything else is refused without a signature.
-    size_t probation_places = 32;
-    int64_t probation_ms = 1000;
-    // A request body must bring at least this many bytes (or the rest of it) in every window;
-    // a body that drips slower ends with 408 instead of holding its slot.
-    uint64_t body_min_bytes = 4096;
-    int64_t body_window_ms = 10000;
-    // Likewise a reply must be taken by the client: a reader slower than this ends.
-    uint64_t reply_min_bytes = 4096;
-    int64_t reply_window_ms = 10000;
-    // Request memory (bodies, and heads and their copies beyond a first buffer) held by all connections
-    // together; beyond, a request gives way by the arbiter's policy, and a head not yet whole that
-    // proved nothing waits for room.
-    size_t max_held_bodies = 32 << 20;
-    int nonce_lifetime = 300;  // seconds a Digest nonce stays good
-};
-
-struct page_entry {
-    std::string uri;
-    shttpd_callback_t callback;
-    void* user_data;
-    bool config_page;
-    size_t max_body;  // 0: the page is only read
-};
-
-struct error_page {
-    int status;
-    shttpd_callback_t callback;
-    void* user_data;
-};
-
-struct ssi_function {
-    std::string name;
-    shttpd_callback_t callback;
-    void* user_data;
-};
-
-struct acl_rule {
-    uint32_t subnet;  // host bits cleared
-    uint32_t mask;
-    char flag;
-};
-
-struct listener {
-    int sock;
-    bool ssl;
-    int port;            // as bound (a requested port 0 gets one from the system)
-    bool fresh = false;  // opened by the set_ports call under way
-};
-
-struct connection;
-
-struct worker {
-    shttpd_ctx* ctx = nullptr;
-    std::atomic<bool> stop{false};
-    std::atomic<int> num_conns{0};
-    int ctl[2] = {-1, -1};  // first read by the worker, second written by others
-    int epfd = -1;          // the worker's connections and its control descriptor
-    std::list<connection*> connections;
-    // Every connection is in one of these, each ordered by when its time limit runs out: a TLS
-    // handshake under way, no request yet, a request head under way, a request being answered.
-    std::list<connection*> handshakes, idle, heads, busy;
-    std::vector<connection*> pending;  // can go on without waiting: run on the next pass
-    std::vector<connection*> fresh;    // taken in, not yet polled by a whole pass (claim::fresh)
-    // Heads of connections that proved nothing, waiting unread for room in the request memory's
-    // budget, first come first.
-    std::list<connection*> memory_waiters;
-    connection* graveyard = nullptr;   // ended during a pass (linked by next_dead); freed at its end
-    std::vector<connection*> run;      // this pass's connections
-    int64_t now_ms = 0;                // monotonic clock of the pass
-    uint64_t pass_mark = 0;
-    std::atomic<uint64_t> visits{0};  // connections run, for tests and benchmarks
-    bool in_pass = false;
-    // Who gives way, and whose handshake runs next (the TLS handshakes whose ClientHello is in
-    // wait there for their turn of the costly step).
-    arbiter arb;
-    // A page's room, kept from one page's reply to the next: taking and giving back a mapping of
-    // its size for every reply costs more than the reply.
-    io_buffer spare_page;
-    bool threaded = false;     // runs in a thread of its own, not in the caller's loop
-    bool self_delete = false;  // a stopped thread frees its worker itself
-    std::thread thread;
-    // What a wake-up names: the connections by an id that no later connection takes.
-    uint64_t next_id = 0;
-    std::unordered_map<uint64_t, connection*> by_id;
-};
-
-// The owner's proofs, each bound to the TLS session lineage of the connection that brought it (the
-// lineage rides in the session tickets the server issues, which only it can open), so that the
-// browser's resumed sessions bring the proof to their handshakes. A proof counts only while its
-// check holds (the web session it rests on lives); the latest bound are kept.
-struct proof_table {
-    struct bound {
-        uint64_t lineage;
-        std::string proof;
-    };
-    std::mutex lock;
-    std::vector<bound> entries;  // the latest bound last
-    shttpd_proof_check_t check = nullptr;
-    void* check_data = nullptr;
-    std::atomic<uint64_t> lineages{0};
-};
-
-// Nonce counts seen per server nonce, so that a Digest response cannot be replayed.
-struct nonce_table {
-    std::mutex lock;
-    std::map<std::string, unsigned long> last_count;
-};
-
-}  // namespace httpd
-
-struct shttpd_ctx {
-    SSL_CTX* ssl_ctx = nullptr;
-    bool hsts = false;  // replies under TLS ask the browser to keep to it (a certificate it can trust)
-    std::vector<httpd::page_entry> pages;
-    std::vector<httpd::error_page> error_pages;
-    std::vector<httpd::acl_rule> acl;
-    std::vector<httpd::ssi_function> ssi_functions;
-    std::vector<httpd::listener> listeners;
-    std::vector<httpd::worker*> workers;
-    FILE* access_log = nullptr;
-    FILE* error_log = nullptr;
-    std::optional<std::string> options[httpd::NUM_OPTION_SLOTS];
-    httpd::limits limits;
-    int epfd = -1;                    // listeners and the in-loop workers' descriptors
-    size_t fd_limit = 0;              // descriptors this process may hold
-    int64_t accept_paused_until = 0;  // after running out of descriptors, accepting waits
-    int accept_backoff_ms = 0;
-    bool listeners_watched = true;
-    unsigned char secret[32] = {};  // keys the Digest nonces and the configuration form token
-    httpd::nonce_table nonces;
-    httpd::proof_table proofs;
-    std::atomic<size_t> total_connections{0};
-    std::atomic<size_t> handshakes{0};   // TLS handshakes under way
-    std::atomic<size_t> probationers{0};       // of the connections, those beyond the cap (limits::probation_places)
-    std::atomic<uint64_t> handshake_turns{0};  // costly handshake steps granted, for tests and benchmarks
-    std::atomic<size_t> held_bodies{0};  // request memory (bodies, heads and their copies) charged
-    // The most buffer bytes and connections since memory was last given back to the system, and when.
-    size_t buffers_peak = 0;
-    size_t connections_peak = 0;
-    int64_t memory_given_back_ms = 0;
-    int64_t kept_beyond_use_ms = 0;  // since when more mappings are kept for buffers than buffers use
-};
-
-namespace httpd {
-
-struct text_span {
-    const char* ptr = nullptr;
-    size_t len = 0;
-    std::string_view view() const { return ptr == nullptr ? std::string_view() : std::string_view(ptr, len); }
-    // The header came, even with an empty value.
-    bool present() const { return ptr != nullptr; }
-};
-
-// The headers the server itself reads; of a name that comes twice, the first line counts, and
-// `repeated` tells that a name came twice (a request with one is refused).
-struct request_headers {
-    uint64_t content_length = 0;
-    bool content_length_present = false;
-    bool bad_content_length = false;
-    bool repeated = false;
-    text_span host;
-    text_span content_type;
-    text_span connection;
-    time_t if_modified_since = 0;
-    text_span user_agent;
-    text_span authorization;
-    text_span referer;
-    text_span cookie;
-    text_span location;
-    text_span range;
-    unsigned long status = 0;
-    text_span transfer_encoding;
-    text_span expect;
-};
 
 struct stream;
 
@@ -393,9 +143,11 @@ struct connection : request_state {
     // Its handshake needs a signature: it waits in the arbiter's turns until the costly step is granted.
     turn_ticket turn;
     bool hello_granted = false;
-    // Taken beyond the cap, holding no place (limits::probation_places): a resumed session of the
-    // owner's takes one, anything else is refused.
+    // Taken beyond the cap, holding no place, in its worker's line (limits::probation_places): a
+    // resumed session of the owner's takes one once finished, anything else waits for one.
     bool probation = false;
+    bool waiting_place = false;  // in line with its whole ClientHello (or plain), for a place
+    std::list<connection*>::iterator line_pos;
     bool resumption_checked = false;
     // The TLS session lineage its tickets carry, which its proofs are bound to; 0 while it has none.
     uint64_t lineage = 0;
@@ -461,101 +213,6 @@ inline void milestone(connection* c) {
     c->shown = true;
     c->milestone_ms = c->owner->now_ms;
 }
-
-// For tests: the allocations of the server's own records (admission, a connection joining its
-// worker, the lists of a pass) that succeed before one fails (see allocation_fails).
-inline std::atomic<int> records_before_failure{-1};
-// Where a record is about to take memory: throws std::bad_alloc when a test asks for that.
-inline void record_allocation() {
-    if (allocation_fails(records_before_failure)) throw std::bad_alloc();
-}
-
-// Milliseconds of a monotonic clock, for the time limits of connections.
-int64_t monotonic_ms();
-int64_t monotonic_us();
-
-// Server clock: whole seconds, refreshed by every serve pass; the source can be replaced in tests.
-extern std::atomic<time_t (*)()> time_source;
-extern std::atomic<time_t> current_time;
-void refresh_clock();
-
-// Reporting: level 1 ends the process with status 1, level 2 is a warning.
-void log_error(int level, connection* conn, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-
-bool option_is_true(const std::optional<std::string>& value);
-// Entries of a list option: runs of characters other than space and comma.
-std::vector<std::string_view> list_entries(std::string_view value);
-const char* opt(shttpd_ctx* ctx, int slot);
-
-// Start-up pieces, exposed for the tests.
-std::string read_options(shttpd_ctx* ctx, int argc, char* argv[]);  // usage text on a bad shape
-std::string store_option(shttpd_ctx* ctx, const char* name, const char* value);
-std::string set_option(shttpd_ctx* ctx, const char* name, const char* value);
-std::string set_ports(shttpd_ctx* ctx, const char* value);
-std::string set_acl(shttpd_ctx* ctx, const char* value);
-std::string set_threads(shttpd_ctx* ctx, const char* value);
-std::string set_config_uri(shttpd_ctx* ctx, const char* value);
-std::string build_ssl_context(shttpd_ctx* ctx);
-std::string usage_text(const char* program);
-bool acl_allows(const shttpd_ctx* ctx, uint32_t address);
-int make_socket_pair(int sp[2]);
-
-// Text helpers.
-int url_decode(const char* src, int src_len, char* dst, int dst_len);
-std::string url_encode_path(std::string_view path);
-// The length of the head at the start of buf with its empty line, -1 when a byte no head may hold
-// comes before its end, 0 when it has no end yet.
-long header_block_length(const char* buf, size_t len);
-bool equal_nocase(std::string_view a, std::string_view b);
-// The one reader of header lines. Lines end in LF or NUL (a CR before the end is dropped); each
-// "name: value" gives fn(name, value), the value without the blanks around it. A line without a
-// colon or a name, with a blank before its colon or with a CR inside is left out, and the result
-// is false then: a proxy in front may read such a line otherwise (a folded line, "Name : value"),
-// so a request that has one is refused.
-template <class Fn>
-bool for_each_header(std::string_view block, Fn fn) {
-    bool well_formed = true;
-    while (!block.empty()) {
-        // A line ends at its LF, or at a NUL before it: two scans of the line's bytes by the
-        // library's memchr, not a call of it for each byte.
-        const void* lf = std::memchr(block.data(), '\n', block.size());
-        size_t eol =
-            lf == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(lf) - block.data());
-        if (const void* nul = std::memchr(block.data(), '\0', eol == std::string_view::npos ? block.size() : eol))
-            eol = static_cast<size_t>(static_cast<const char*>(nul) - block.data());
-        std::string_view line = block.substr(0, eol);
-        block.remove_prefix(eol == std::string_view::npos ? block.size() : eol + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const size_t colon = line.find(':');
-        if (colon == 0 || colon == std::string_view::npos || line.find('\r') != std::string_view::npos ||
-            line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
-            well_formed = false;
-            continue;
-        }
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-        fn(line.substr(0, colon), value);
-    }
-    return well_formed;
-}
-// The known headers of a head's lines (through for_each_header); false when a line is malformed.
-bool parse_known_headers(const char* s, size_t len, request_headers* parsed);
-time_t parse_date(const char* s);
-std::string format_http_date(time_t t);
-bool has_extension(std::string_view path, const char* list);
-std::string mime_type_for(shttpd_ctx* ctx, std::string_view path);
-void normalize_path(std::string& path);
-// A segment of the (normalised) path names a hidden file: never served from disk.
-bool hidden_segment(std::string_view path);
-bool uri_pattern_match(std::string_view pattern, std::string_view path);
-bool path_inside(const std::string& base, const std::string& path);
-std::string masked_request_line(std::string_view line);
-const char* status_reason(int status);
-
-// Range header against a file size: 0 none or ignored, 1 a satisfiable range, -1 unsatisfiable.
-int parse_range(std::string_view range, uint64_t size, uint64_t* first, uint64_t* last);
 
 // Connections (connection.cpp): a connection's turn, its end and its keep-alive.
 void process_connection(connection* c, bool remote_ready, bool local_ready);
@@ -674,6 +331,13 @@ void sync_claim(worker* w, connection* c);
 // A connection beyond the cap takes a place (as the owner's, or by the rule for newcomers); false
 // when none gives way.
 bool settle_probation(connection* c, bool owner);
+// Newcomers beyond the cap the line takes at most.
+size_t line_capacity(const shttpd_ctx* ctx);
+// A place is free, or the line has room: the listeners may be polled.
+bool accepting_at_cap(const shttpd_ctx* ctx);
+// Places free (or given up by still connections) go to those in line, first come first.
+void admit_line(worker* w);
+void leave_line(connection* c);
 // The key a client address is counted by: the IPv4 address, or the /64 of an IPv6 one.
 std::string address_key_of(const sockaddr_storage& sa);
 
@@ -686,8 +350,11 @@ int client_hello_arrived(SSL* ssl, int* alert, void* arg);
 // The certificate callback: reached only by a handshake that is not resumed, whose costly step
 // waits for its turn (and which, beyond the cap, takes a place first or is refused).
 int certificate_wanted(SSL* ssl, void* arg);
-// The ticket callback: every session ticket carries its connection's lineage.
+// The ticket callbacks: every session ticket carries its connection's lineage; beyond the cap a
+// ticket is taken only when it may bring the owner's proof.
 int ticket_made(SSL* ssl, void* arg);
+SSL_TICKET_RETURN ticket_opened(SSL* ssl, SSL_SESSION* session, const unsigned char* key_name, size_t key_name_len,
+                                SSL_TICKET_STATUS status, void* arg);
 
 // The owner's proofs (proofs.cpp).
 // The connection proved its client the owner: it and its address rank above every anonymous one.
@@ -696,35 +363,19 @@ int ticket_made(SSL* ssl, void* arg);
 void owner_proven(connection* c, std::string_view proof = {});
 // The connection's TLS session lineage: the one it resumed, else one of its own.
 uint64_t lineage_of(connection* c);
+// The lineage a session carries; 0 when none.
+uint64_t lineage_in(SSL_SESSION* session);
 // The proof bound to a lineage, when there is one and its check holds now.
 std::optional<std::string> standing_proof(shttpd_ctx* ctx, uint64_t lineage);
 void bind_proof(shttpd_ctx* ctx, uint64_t lineage, std::string_view proof);
 
-// Dispatch to the file system, CGI, SSI and authorisation.
+// Dispatch to the file system and CGI.
 void handle_file_request(connection* c, std::string path, const std::string& base);
 // The real path of path (of its parent when it does not exist yet) lies inside the real base.
 bool resolved_inside(const std::string& base, const std::string& path, bool parent = false);
 int prepare_cgi_environment(connection* c, const std::string& path);
 // The local stream reads a CGI program's output from sock.
 void start_cgi_stream(connection* c, int sock, pid_t pid);
-void start_ssi(connection* c, int fd, const std::string& path, const std::string& base);
-void ssi_close(stream* s);
-bool check_auth(connection* c, const std::string& path);
-bool check_put_auth(connection* c);
-void request_digest_auth(connection* c, bool stale = false);
-// Empty when libcrypto fails: callers treat an empty digest or MAC as matching nothing.
-std::string md5_pieces(std::initializer_list<std::string_view> pieces);
-// The first 16 bytes of the HMAC-SHA256 of `data` under the server's secret, in hex.
-std::string secret_mac(shttpd_ctx* ctx, std::string_view data);
-struct digest_params {
-    text_span username, uri, nonce, cnonce, response, qop, nc, realm;
-};
-bool parse_digest_header(std::string_view header, digest_params* params);
-std::string make_nonce(shttpd_ctx* ctx);
-int check_nonce(shttpd_ctx* ctx, std::string_view nonce);  // 1 good, 0 forged, -1 expired
-void configuration_page(shttpd_request* arg);
-int edit_password_file(const char* file, const char* realm, const char* user, const char* password);
-std::string config_form_token(shttpd_ctx* ctx);
 
 // The serve pass and workers (serve.cpp, workers in shttpd.cpp).
 void worker_pass(worker* w, int milliseconds);
