@@ -1,7 +1,8 @@
 // The one preparation of the model and the one resolution of a run. The resolution gives a plan as a
 // value: the packages to install and remove, the components that the resolution adds to the run or
 // takes with it, and the questions it raises before anything changes. Each front end shows the plan
-// in its own way, meets its questions in its own way, and hands it to the run (engine/Run.h).
+// in its own way, meets its questions in its own way, and hands it to the run with the admin's answers
+// (engine/Run.h).
 #pragma once
 
 #include <set>
