@@ -73,8 +73,8 @@ public:
     // the installation; or untouched (a run that only finishes owed work has no product source).
     enum class Tools { CONFIGURED, DEFERRED, UNTOUCHED };
     // The model's extension sources and the sources the options add, then the configurator of the
-    // host for them, in place of any earlier one (which restores the package tools first). A yum that
-    // the builds need is installed by the run, not here.
+    // host for them, in place of any earlier one (which restores the package tools first). It changes
+    // no package: a yum that the builds need is installed by the run (a listing or a dry run tells it).
     void setUpPackageSystem(const std::vector<OptionValues::SourceSpec>& additionalSources, Tools tools);
     // Restores the package tools' configuration now, when the session restores it at all: a stop
     // that ends the process at once, before the session is released.
