@@ -638,7 +638,6 @@ void install_selection(RunObjects& run, const Options& options) {
             throw e;
         }
         if (options.checkDiskSpace) report_disk_space(run, options);
-        run.session.params()->exportToFiles();
     };
     if (engine::run(run.session, frontEnd) == engine::Outcome::NOTHING) nothing_to_do(run);
 }

@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "common/LedgerOpening.h"
 #include "common/Log.h"
 #include "common/Opsys.h"
 #include "common/OptionValues.h"
@@ -171,14 +170,8 @@ SystemSpecificConfigurator* create_system_configurator(Repository* repository, F
     const ConfiguratorChoice choice = choose_configurator(inputs);
     if (choice == ConfiguratorChoice::UP2DATE) return new Up2dateConfigurator(source, sources, repository);
     if (!inputs.nativePackageManagers) Log::Line(2) << catalog_text("system_native_pkg_managers_disabled");
-    if (choice == ConfiguratorChoice::YUM) {
-        auto yum = std::make_unique<YumConfigurator>(source, sources, repository);
-        // Installing yum itself is a package step before the run's own: the ledger is opened for it
-        // as for a run.
-        LedgerOpening ledger;
-        yum->ensureYumReady(ledger.pen());
-        return yum.release();
-    }
+    // yum is made ready by the run, once the admin agreed to it (engine/Run.h).
+    if (choice == ConfiguratorChoice::YUM) return new YumConfigurator(source, sources, repository);
     if (debBase) return new DebianAPTConfigurator(source, components, sources, repository);
     return nullptr;
 }

@@ -60,8 +60,8 @@ int os_major_version(const std::string& version);
 // The six-digit key of what the configurator depends on; a new key drops the cached check result.
 std::string configurator_key(const ConfiguratorInputs& inputs, bool baseIsDeb);
 
-// A new configurator for the host, owned by the caller, or null. A yum that the builds need is
-// installed first, as a package step of a run of its own.
+// A new configurator for the host, owned by the caller, or null. It changes nothing yet: the run
+// readies the package tool (a yum that the builds need) as a step of its own.
 SystemSpecificConfigurator* create_system_configurator(Repository* repository, FileFetcher* fetcher,
                                                        const std::string& source, ComponentManager* components,
                                                        SourceManager* sources);

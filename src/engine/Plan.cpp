@@ -19,6 +19,14 @@ bool Plan::raises(Question question) const {
     return std::find(questions.begin(), questions.end(), question) != questions.end();
 }
 
+std::vector<std::string> package_texts(const cpkgs_t& packages) {
+    std::vector<std::string> texts;
+    texts.reserve(packages.size());
+    for (const Package* package : packages)
+        texts.push_back(std::string(package->name) + " " + package->getVersion()->asString() + " " + package->arch);
+    return texts;
+}
+
 Meets Meeting::of(Question question) const {
     switch (question) {
         case Question::OLD_PATCH:
@@ -77,23 +85,16 @@ void activate_addons(Session& session) {
     lazy.finish();
 }
 
-bool stands(const Plan& plan, const Session& session) {
-    return plan.resolution != 0 && plan.resolution == session.resolution();
-}
-
 Plan resolve(Session& session) {
     Installer& installer = session.backEndToResolve();
     ComponentManager& components = *checked_pointer(session.components());
     MicroUpdateManager& patches = *checked_pointer(session.patches());
     const OptionValues& options = OptionValues::instance();
     Plan plan;
-    plan.resolution = session.resolution();
     plan.packages = installer.resolve();
+    plan.packageTexts = package_texts(plan.packages);
     if (plan.empty()) return plan;
-    // A run that installs packages applies their patches as they come; one without packages
-    // keeps a reinstallation of patches that was asked for.
-    patches.setForceReinstall(false);
-    if (!options.reinstallPatch && !options.skipPatch && !patches.needsPatch("") && patches.isPatchUnsafe())
+    if (!options.reinstallPatch && !options.skipPatch && patches.offersOnlyOlderPatches())
         plan.questions.push_back(Question::OLD_PATCH);
     plan.addedComponents = components.needAlsoInstall(plan.packages);
     plan.removedComponents = components.needAlsoRemove(plan.packages, session.repository(), nullptr);

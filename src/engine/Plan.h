@@ -1,9 +1,11 @@
 // The one preparation of the model and the one resolution of a run. The resolution gives a plan as a
 // value: the packages to install and remove, the components that the resolution adds to the run or
 // takes with it, and the questions it raises before anything changes. Each front end shows the plan
-// in its own way, meets its questions in its own way, and hands it to the run (engine/Run.h).
+// in its own way, meets its questions in its own way, and hands it to the run with the admin's answers
+// (engine/Run.h).
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,9 @@ struct Plan {
     // Every package to install, and the dummy packages that remove what they obsolete, in the
     // resolver's order.
     cpkgs_t packages;
+    // Each of them as "name version arch": what a plan made again is compared by, as the packages
+    // that a back end made itself go with it.
+    std::vector<std::string> packageTexts;
     // The components not asked for that the packages bring, by name, and those they take away.
     std::vector<std::string> addedComponents;
     std::vector<QzComponent*> removedComponents;
@@ -39,13 +44,19 @@ struct Plan {
     std::vector<QzComponent*> refusingComponents;
     // In the order a front end meets them.
     std::vector<Question> questions;
-    // The resolution of the session that made it: a plan stands while the session's back end holds
-    // it.
-    unsigned resolution = 0;
+    // The questions the admin said yes to; the run takes the plan with them (an old patch agreed to
+    // is reinstalled by the patch step).
+    std::set<Question> answers;
 
     bool empty() const { return packages.empty(); }
     bool raises(Question question) const;
+    bool agreed(Question question) const { return answers.count(question) != 0; }
+    // Whether the other plan installs the same packages, by name, version and arch, in the same order.
+    bool samePackages(const Plan& other) const { return packageTexts == other.packageTexts; }
 };
+
+// The packages' texts of a plan.
+std::vector<std::string> package_texts(const cpkgs_t& packages);
 
 // How a front end meets a question: it asks the admin, refuses the run, shows it and sends the
 // admin back to the choice of components, or lets it pass.
@@ -87,8 +98,5 @@ void activate_addons(Session& session);
 // Resolves the packages of the components that the model selects, on a back end of the session
 // that has not resolved yet: the plan of the run.
 Plan resolve(Session& session);
-// Whether the plan is still the one that the session's back end holds: none made since, the model
-// not dropped.
-bool stands(const Plan& plan, const Session& session);
 
 }  // namespace engine

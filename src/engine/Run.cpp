@@ -12,6 +12,7 @@
 #include "common/fileops.h"
 #include "common/utils.h"
 #include "components/ComponentManager.h"
+#include "components/ParamManager.h"
 #include "components/QzComponent.h"
 #include "engine/Session.h"
 #include "installer/Installer.h"
@@ -37,12 +38,15 @@ public:
     bool finishOwedWork(LedgerPen& pen) override {
         // What microupdates.xml of an earlier version still owes is finished from the ledger.
         patches().foldOwedMarks(pen);
-        finisher.emplace(&session.backEnd(), session.repository(), session.patches(), session.components(), &pen);
+        // A plan made before the finishing is made again after it, on the back end that the finishing
+        // tells what it takes over.
+        Installer& installer = OpenWork().remaining() != 0 ? session.backEndUnresolved() : session.backEnd();
+        finisher.emplace(&installer, session.repository(), session.patches(), session.components(), &pen);
         return finish_owed_work(*finisher);
     }
     unsigned gaveUp() const override { return finisher ? finisher->gaveUp() : 0; }
     Plan resolve() override { return engine::resolve(session); }
-    bool holds(const Plan& plan) const override { return stands(plan, session); }
+    bool holds(const Plan& plan) const override { return session.holds(plan); }
     void checkCovered(const Plan& plan) override {
         // A new record never replaces an unfinished one that this run does not take over.
         if (finisher) finisher->checkCovered(plan.packages);
@@ -51,9 +55,16 @@ public:
         session.backEnd().checkPackageSet(holdPackages);
     }
     void installReportTool() override { ReportError::install_report_tool(); }
+    void writeSettings() override {
+        if (session.params() != nullptr) session.params()->exportToFiles();
+    }
+    void readyPackageTool(LedgerPen& pen) override { session.configurator()->readyPackageTool(pen); }
     void keepStatusServer() override { keep_status_server(); }
     void repairPackageSystem() override { session.backEnd().repairPackageSystem(); }
-    void install(bool systemOnly, LedgerPen& pen) override { session.backEnd().install(systemOnly, pen); }
+    void install(const Plan& plan, bool systemOnly, LedgerPen& pen) override {
+        if (!session.holds(plan)) throw INTERNAL_ERROR << "the back end does not hold the plan to install";
+        session.backEnd().install(systemOnly, pen);
+    }
     void startTiming() override { timing.emplace(); }
     void reportTime(bool withComponents, bool succeeded) override {
         if (timing) timing->report(session.inventory(), withComponents ? session.components() : nullptr, succeeded);
@@ -64,8 +75,8 @@ public:
         checked_pointer(session.inventory())->calculateReleasesState(session.repository());
         patches().cleanInstalledMUDB(session.inventory(), pen);
     }
-    bool installPatches(LedgerPen& pen) override {
-        return patches().installPatches(session.installer(), session.repository(), pen);
+    bool installPatches(LedgerPen& pen, bool reinstallOld) override {
+        return patches().installPatches(session.installer(), session.repository(), pen, reinstallOld);
     }
     error patchRefusal(const error& failure) override {
         OpenWork work;
@@ -93,7 +104,20 @@ Next finish_row(RunState& run) {
 Next resolve_row(RunState& run) {
     // A plan that the front end showed is taken while the back end holds it; the run resolves its
     // own otherwise.
-    if (!run.plan || !run.parts.holds(*run.plan)) run.plan = run.parts.resolve();
+    if (!run.plan || !run.parts.holds(*run.plan)) {
+        std::optional<Plan> confirmed = std::move(run.plan);
+        run.plan = run.parts.resolve();
+        if (confirmed) {
+            // Made again after the owed work was finished: the admin agreed to what the shown plan
+            // named, and nothing else.
+            if (!run.plan->samePackages(*confirmed) || run.plan->questions != confirmed->questions) {
+                error e(4, 1, 1, 2);
+                e << catalog_text("plan_changed_by_owed_work");
+                throw e;
+            }
+            run.plan->answers = confirmed->answers;
+        }
+    }
     const Plan& plan = *run.plan;
     run.parts.checkCovered(plan);
     if (run.frontEnd.show && !run.frontEnd.show(plan)) return Next::STOP;
@@ -115,6 +139,16 @@ Next check_row(RunState& run) {
     return Next::GO_ON;
 }
 
+Next settings_row(RunState& run) {
+    run.parts.writeSettings();
+    return Next::GO_ON;
+}
+
+Next ready_row(RunState& run) {
+    run.parts.readyPackageTool(run.pen);
+    return Next::GO_ON;
+}
+
 Next repair_row(RunState& run) {
     // From here on the run changes the system: progress queries are answered after its end too.
     run.parts.keepStatusServer();
@@ -125,7 +159,7 @@ Next repair_row(RunState& run) {
 Next install_row(RunState& run) {
     run.parts.startTiming();
     try {
-        run.parts.install(run.frontEnd.systemOnly, run.pen);
+        run.parts.install(*run.plan, run.frontEnd.systemOnly, run.pen);
     } catch (...) {
         run.parts.reportTime(true, false);
         throw;
@@ -145,7 +179,7 @@ Next patches_row(RunState& run) {
     if ((run.parts.gaveUp() & OpenWork::PATCHES) != 0) return Next::GO_ON;
     run.parts.startTiming();
     try {
-        run.patched = run.parts.installPatches(run.pen);
+        run.patched = run.parts.installPatches(run.pen, run.plan && run.plan->agreed(Question::OLD_PATCH));
     } catch (const interruption&) {
         throw;
     } catch (const error& e) {
@@ -163,8 +197,9 @@ Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::opti
     stopwatch.start();
     const auto row = [&state](Next (*body)(RunState&)) { return [&state, body] { return body(state); }; };
     std::map<Step, Transaction::Body> bodies{
-        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},   {Step::REPAIR, row(repair_row)},
-        {Step::INSTALL, row(install_row)}, {Step::RECORD, row(record_row)}, {Step::PATCHES, row(patches_row)},
+        {Step::RESOLVE, row(resolve_row)}, {Step::CHECK, row(check_row)},     {Step::SETTINGS, row(settings_row)},
+        {Step::READY, row(ready_row)},     {Step::REPAIR, row(repair_row)},   {Step::INSTALL, row(install_row)},
+        {Step::RECORD, row(record_row)},   {Step::PATCHES, row(patches_row)},
     };
     if (frontEnd.finishesOwedWork) bodies[Step::FINISH] = row(finish_row);
     // The configuration changes that waited for the admin's consent take effect before the first

@@ -1,7 +1,7 @@
 // One run of the installation for every front end: the rows of the step table (finish owed work,
-// resolve, check, repair, install, record, patches), each a function of its own, taken in the
-// table's order on the session's objects. The command line, the text wizard and web mode ask and
-// show; they never take a step themselves.
+// resolve, check, settings files, ready the package tool, repair, install, record, patches), each a
+// function of its own, taken in the table's order on the session's objects. The command line, the
+// text wizard and web mode ask and show; they never take a step themselves.
 #pragma once
 
 #include <functional>
@@ -63,7 +63,8 @@ public:
     virtual bool finishOwedWork(LedgerPen& pen) = 0;
     // The steps that the finishing gave up (--abandon-unfinished): the run takes none of them.
     virtual unsigned gaveUp() const = 0;
-    // A resolution of the model, and whether a plan is still the one the back end holds.
+    // A resolution of the model, and whether the back end resolved the plan (its packages are the ones
+    // it would install).
     virtual Plan resolve() = 0;
     virtual bool holds(const Plan& plan) const = 0;
     // The packages of each owed entry that the run's own package step takes must be in the plan, or
@@ -73,10 +74,15 @@ public:
     virtual void checkPackageSet(const std::vector<std::string>& holdPackages) = 0;
     // The error-report sender is put in place before the first change.
     virtual void installReportTool() = 0;
+    // The product's settings reach its files, before its packages are configured.
+    virtual void writeSettings() = 0;
+    // The package tool is made ready for the run (yum upgraded when the builds need a newer one).
+    virtual void readyPackageTool(LedgerPen& pen) = 0;
     // From here on the run changes the system: progress queries are answered after its end too.
     virtual void keepStatusServer() = 0;
     virtual void repairPackageSystem() = 0;
-    virtual void install(bool systemOnly, LedgerPen& pen) = 0;
+    // Installs the plan's packages; the back end must hold the plan.
+    virtual void install(const Plan& plan, bool systemOnly, LedgerPen& pen) = 0;
     // An entry of the time statistics begins, and ends with the run's components or without them.
     virtual void startTiming() = 0;
     virtual void reportTime(bool withComponents, bool succeeded) = 0;
@@ -84,7 +90,8 @@ public:
     virtual void forgetInstalledDetails() = 0;
     // What is installed now, in the inventory and in the record of installed patches.
     virtual void record(LedgerPen& pen) = 0;
-    virtual bool installPatches(LedgerPen& pen) = 0;
+    // Reinstalls installed and older patches too when the admin agreed to reinstall an old patch.
+    virtual bool installPatches(LedgerPen& pen, bool reinstallOld) = 0;
     // A failing patch follow-up, as the refusal of the entry that owes it.
     virtual error patchRefusal(const error& failure) = 0;
     // When work is owed now: the refusal that names it and the ways out; empty otherwise.
@@ -109,16 +116,19 @@ struct RunState {
 Next finish_row(RunState& run);
 Next resolve_row(RunState& run);
 Next check_row(RunState& run);
+Next settings_row(RunState& run);
+Next ready_row(RunState& run);
 Next repair_row(RunState& run);
 Next install_row(RunState& run);
 Next record_row(RunState& run);
 Next patches_row(RunState& run);
 
 // Takes the rows in the table's order with the session's objects. A front end that showed its plan
-// before the run (and had the admin's consent) hands it over, and the run takes it while it stands;
-// without one the run resolves the plan after the owed work is finished, and shows it through
-// FrontEnd::show. A run that finishes owed work and leaves some owed raises the refusal that names
-// the ways out: it never ends as a success.
+// before the run (and had the admin's consent) hands it over, answers included, and the run takes
+// it while the back end holds it. The finishing of owed work makes it again: the run goes on when
+// it names the same packages and questions, and is refused otherwise. Without one the run resolves
+// the plan after the owed work is finished, and shows it through FrontEnd::show. A run that finishes owed work and
+// leaves some owed raises the refusal that names the ways out: it never ends as a success.
 Outcome run(Session& session, const FrontEnd& frontEnd, std::optional<Plan> plan = std::nullopt);
 // The same with any parts, the ledger written with the pen.
 Outcome run(RunParts& parts, const FrontEnd& frontEnd, LedgerPen& pen, std::optional<Plan> plan = std::nullopt);

@@ -1,11 +1,13 @@
 #include "engine/Session.h"
 
+#include "common/LedgerOpening.h"
 #include "common/Log.h"
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "components/ComponentManager.h"
 #include "components/ParamManager.h"
 #include "engine/HostPackageSystem.h"
+#include "engine/Plan.h"
 #include "installer/Installer.h"
 #include "installer/SystemSpecificConfigurator.h"
 #include "installer/auto_configurator.h"
@@ -127,6 +129,11 @@ void Session::setUpPackageSystem(const std::vector<OptionValues::SourceSpec>& ad
     configuratorHolder->reset(
         create_system_configurator(repo.get(), fetch.get(), sourceUrl, model.get(), packageSources.get()));
     if (tools == Tools::UNTOUCHED) return;
+    if (OptionValues::instance().readOnlyRun()) {
+        // A listing or a dry run changes nothing: it tells what readying the package tool would do.
+        LedgerOpening ledger;
+        configurator()->readyPackageTool(ledger.pen());
+    }
     if (tools == Tools::DEFERRED) configurator()->deferChanges();
     configurator()->configureSystem();
 }
@@ -162,13 +169,22 @@ Installer& Session::backEndAnew() {
     return backEnd();
 }
 
-Installer& Session::backEndToResolve() {
+Installer& Session::backEndUnresolved() {
     // A back end resolves once.
     if (backEndResolved) installerHeld.reset();
-    Installer& installer = backEnd();
+    return backEnd();
+}
+
+Installer& Session::backEndToResolve() {
+    Installer& installer = backEndUnresolved();
     backEndResolved = true;
-    ++resolutions;
     return installer;
+}
+
+bool Session::holds(const Plan& plan) const {
+    if (!installerHeld || !backEndResolved) return false;
+    const cpkgs_t& resolved = installerHeld->getResolvedList();
+    return resolved == plan.packages;
 }
 
 void Session::saveSettings() {

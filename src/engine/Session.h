@@ -26,6 +26,8 @@ class SystemSpecificConfigurator;
 
 namespace engine {
 
+struct Plan;
+
 class Session {
 public:
     struct Settings {
@@ -71,8 +73,8 @@ public:
     // the installation; or untouched (a run that only finishes owed work has no product source).
     enum class Tools { CONFIGURED, DEFERRED, UNTOUCHED };
     // The model's extension sources and the sources the options add, then the configurator of the
-    // host for them, in place of any earlier one (which restores the package tools first); a yum
-    // that the builds need is installed first.
+    // host for them, in place of any earlier one (which restores the package tools first). It changes
+    // no package: a yum that the builds need is installed by the run (a listing or a dry run tells it).
     void setUpPackageSystem(const std::vector<OptionValues::SourceSpec>& additionalSources, Tools tools);
     // Restores the package tools' configuration now, when the session restores it at all: a stop
     // that ends the process at once, before the session is released.
@@ -87,8 +89,10 @@ public:
     // A back end that has not resolved yet, for a resolution (engine/Plan.h): the one made before it,
     // which the finishing of owed work talked to, or a new one in place of one that resolved.
     Installer& backEndToResolve();
-    // Which resolution of the session the back end holds now (0: none).
-    unsigned resolution() const { return backEndResolved ? resolutions : 0; }
+    // A back end that has not resolved: the one held, or a new one in place of one that resolved.
+    Installer& backEndUnresolved();
+    // Whether the back end held now resolved the plan: the packages it would install are the plan's.
+    bool holds(const Plan& plan) const;
 
     // Keeps the settings owner's values for the next run; a failure is logged.
     void saveSettings();
@@ -133,7 +137,6 @@ private:
     // The part of dropModel after the configurator.
     void dropSettingsAndComponents();
 
-    unsigned resolutions = 0;
     bool backEndResolved = false;
     // A model was loaded before: the repository holds its builds' packages.
     bool loadedBefore = false;

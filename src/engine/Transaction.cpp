@@ -13,6 +13,9 @@ const std::array<StepSpec, STEP_COUNT>& step_table() {
         {Step::FINISH, "finish owed work", false, true, 0, false},
         {Step::RESOLVE, "resolve", false, false, 0, false},
         {Step::CHECK, "check", true, false, 0, false},
+        // The product's settings files, then the package tool made ready: changes the admin agreed to.
+        {Step::SETTINGS, "settings files", true, true, 0, false},
+        {Step::READY, "ready the package tool", true, true, 0, false},
         {Step::REPAIR, "repair", true, true, 0, false},
         {Step::INSTALL, "install", true, true, OpenWork::PACKAGES, false},
         {Step::POST, "post actions", true, true, OpenWork::POST, true},

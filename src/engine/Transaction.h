@@ -15,7 +15,7 @@
 
 namespace engine {
 
-enum class Step { FINISH, RESOLVE, CHECK, REPAIR, INSTALL, POST, EXTENSIONS, RECORD, PATCHES };
+enum class Step { FINISH, RESOLVE, CHECK, SETTINGS, READY, REPAIR, INSTALL, POST, EXTENSIONS, RECORD, PATCHES };
 
 struct StepSpec {
     Step step;
@@ -35,7 +35,7 @@ struct StepSpec {
     bool withPackages;
 };
 
-constexpr std::size_t STEP_COUNT = 9;
+constexpr std::size_t STEP_COUNT = 11;
 // The one order of a run's steps.
 const std::array<StepSpec, STEP_COUNT>& step_table();
 const StepSpec& spec_of(Step step);

@@ -40,6 +40,8 @@ void SystemSpecificConfigurator::doPostConfigure() {}
 
 void SystemSpecificConfigurator::doConfirmInstallation() {}
 
+void SystemSpecificConfigurator::readyPackageTool(LedgerPen&) {}
+
 void SystemSpecificConfigurator::confirmInstallation() {
     if (!changesDeferred) return;
     changesDeferred = false;

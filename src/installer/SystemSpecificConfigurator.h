@@ -10,6 +10,7 @@
 
 class ComponentManager;
 class Installer;
+class LedgerPen;
 class Package;
 
 class SystemSpecificConfigurator : public AvailablePackages {
@@ -41,6 +42,9 @@ public:
     void deferChanges() { changesDeferred = true; }
     // The admin has confirmed the installation: what was deferred is made now.
     void confirmInstallation();
+    // Makes the package tool ready for the run's installation, a step of the run once the admin
+    // agreed to it (the yum configurator installs a newer yum); nothing by default.
+    virtual void readyPackageTool(LedgerPen& pen);
 
     // Seconds each command of a restore may run: a command that waits for a lock that a hung
     // process holds must not keep the end of the run waiting for ever.

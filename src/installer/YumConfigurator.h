@@ -34,10 +34,11 @@ public:
     YumConfigurator(const std::string& location, SourceManager* sourceManager, Repository* repository);
     ~YumConfigurator() override;
 
-    // Makes sure a usable yum is installed before the configurator is used: from the yum update
+    // Makes sure a usable yum is installed before the run's package step: from the yum update
     // source of the loaded builds when they name one, else the system's own. An installation of yum
     // is a package step of the run: its steps are written with the run's pen.
     void ensureYumReady(LedgerPen& pen);
+    void readyPackageTool(LedgerPen& pen) override { ensureYumReady(pen); }
     // Makes sure yum is installed, and on CentOS 5 recent enough, updating it by the system.
     void checkSystemYum();
     // Installs yum from the update source when the installed one is older than the builds need.

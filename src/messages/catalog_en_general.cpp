@@ -1043,6 +1043,9 @@ const CatalogEntry own_texts[] = {
      "Its packages are not all installed (%1%), and this run does not install them: it would replace the record "
      "with its own."},
     {"open_work_left_owed", "This run ended with those steps still owed."},
+    {"plan_changed_by_owed_work",
+     "Finishing the work that an earlier run left owed changed the packages to install: they are no longer the "
+     "ones you confirmed. Start the installation again to see them."},
     {"open_work_would_replace",
      "This run installs something else and would put its own record in place of that one; it changes nothing."},
     {"open_work_unreadable",

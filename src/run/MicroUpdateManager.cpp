@@ -97,6 +97,19 @@ unsigned owed_follow_ups(const std::string& productId, const std::string& versio
 }
 
 // The status record names the step a run is in, and where a stopped run ended.
+// Puts the patch manager's flags back as they were when it goes.
+struct Restore {
+    Restore(bool& reinstall, bool& old) : reinstall(reinstall), old(old), savedReinstall(reinstall), savedOld(old) {}
+    ~Restore() {
+        reinstall = savedReinstall;
+        old = savedOld;
+    }
+    bool& reinstall;
+    bool& old;
+    const bool savedReinstall;
+    const bool savedOld;
+};
+
 void publish_patch_step() { Progress().step("install_patches", catalog_text("process_install_patches")); }
 
 }  // namespace
@@ -113,7 +126,7 @@ MicroUpdateManager::MicroUpdateManager(FileFetcher* fetcher_, ComponentManager* 
       patchingCounter(std::make_shared<ProgressValue<unsigned int>>()),
       downloadCounter(std::make_shared<ProgressValue<unsigned int>>()),
       componentManager(componentManager_) {
-    if (options_reinstall_patch()) setForceReinstall(true);
+    force_reinstall = force_old = options_reinstall_patch();
 }
 
 MicroUpdateManager::~MicroUpdateManager() {
@@ -127,16 +140,6 @@ MicroUpdateManager::~MicroUpdateManager() {
     } catch (...) {
         Log::Line(1) << "Error: failed to read or save microupdates.xml: unexpected error";
     }
-}
-
-void MicroUpdateManager::setForceReinstall(bool forceOld) {
-    Log::Line(3) << "DEBUG: set force reinstall patches flag" << (forceOld ? " (force_old)" : "");
-    // The checks that follow (needsPatch, isPatchUnsafe) ask as if reinstallation were forced; the
-    // install-patches step reinstalls only what the option or the user's consent asked for, or an
-    // installed patch would be applied again on every run.
-    force_reinstall = true;
-    if (forceOld) force_old = true;
-    reinstall_in_step = forceOld || options_reinstall_patch();
 }
 
 void MicroUpdateManager::accept(Visitor& visitor, const std::string& productId) {
@@ -207,6 +210,14 @@ bool MicroUpdateManager::needsPatch(const std::string& productId) {
     Log::Line(3) << "DEBUG: MicroUpdateManager::needsPatch(" << productId << "): exited with "
                  << (result ? "true" : "false");
     return result;
+}
+
+bool MicroUpdateManager::offersOnlyOlderPatches() {
+    // Asked as if the reinstallation were forced: no patch to apply then, yet an older one to put
+    // back in place of the installed.
+    const Restore restore(force_reinstall, force_old);
+    force_reinstall = true;
+    return !needsPatch("") && isPatchUnsafe();
 }
 
 bool MicroUpdateManager::isPatchUnsafe() {
@@ -296,7 +307,8 @@ void MicroUpdateManager::foldOwedMarks(LedgerPen& pen) {
     db.flush();
 }
 
-bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository, LedgerPen& pen) {
+bool MicroUpdateManager::installPatches(Installer* installer, Repository* repository, LedgerPen& pen,
+                                        bool reinstallOld) {
     foldOwedMarks(pen);
     if (OptionValues::instance().skipPatch) {
         // The follow-ups of patches applied earlier stay owed: the run is refused for them.
@@ -304,12 +316,9 @@ bool MicroUpdateManager::installPatches(Installer* installer, Repository* reposi
         pen.happened(OpenWork::PATCHES);
         return false;
     }
-    struct Restore {
-        bool& flag;
-        bool saved;
-        ~Restore() { flag = saved; }
-    } restore{force_reinstall, force_reinstall};
-    force_reinstall = reinstall_in_step;
+    // The admin's answer is this step's alone.
+    const Restore restore(force_reinstall, force_old);
+    if (reinstallOld) force_reinstall = force_old = true;
     bool patched = false;
     // Owed work of an earlier run done by this step.
     bool followedUp = false;

@@ -60,17 +60,19 @@ public:
     // Flushes the installed-patch database; failures are logged.
     ~MicroUpdateManager();
 
-    // Sets the force-reinstall flag to the argument; force-old is set with it and never cleared.
-    void setForceReinstall(bool forceOld);
     void accept(Visitor& visitor, const std::string& productId);
     void markComponentsWithMicroUpdates();
     bool needsPatch(const std::string& productId);
     bool isPatchUnsafe();
+    // The installed patches are newer than any the source offers: reinstalling would put an older
+    // one in place of the installed one.
+    bool offersOnlyOlderPatches();
     // The steps of the ledger that the patches take are written with the run's pen.
     void apply(const Installer* installer, const Repository* repository, const std::string& productId, LedgerPen& pen);
     // True when a product was patched, or a post-patch action or the restart that an earlier run
-    // owed was done.
-    bool installPatches(Installer* installer, Repository* repository, LedgerPen& pen);
+    // owed was done. Installed and older patches are applied again when the option asks for it or
+    // the admin agreed to reinstall an old patch.
+    bool installPatches(Installer* installer, Repository* repository, LedgerPen& pen, bool reinstallOld = false);
     void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
     // The product's post-patch actions, then the record that only the restart is owed for it.
     void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen);
@@ -95,9 +97,7 @@ public:
     std::shared_ptr<ProgressValue<unsigned int>> downloadCounter;
     ComponentManager* componentManager;
     std::vector<ProductPatches> table;
+    // Installed patches are selected again, and (force_old) so are those older than the installed.
     bool force_reinstall = false;
     bool force_old = false;
-    // Whether the install-patches step selects installed patches again (force_reinstall holds
-    // for the checks the flows make before it).
-    bool reinstall_in_step = false;
 };

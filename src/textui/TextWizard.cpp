@@ -436,7 +436,7 @@ void Wizard::step5Work() {
                                             catalog_text("confirm_reinstallation_of_old_patch")));
         if (last == Dialog::DLG_YES) {
             Log::Line(3) << "DEBUG: old patch reinstallation is confirmed";
-            session.patches()->setForceReinstall(true);
+            plan->answers.insert(engine::Question::OLD_PATCH);
         } else {
             Log::Line(3) << "DEBUG: old patch reinstallation is cancelled";
         }
@@ -495,10 +495,7 @@ void Wizard::step8() {
     last = packagesPage->run();
 }
 
-void Wizard::step9() {
-    session.params()->exportToFiles();
-    runSteps();
-}
+void Wizard::step9() { runSteps(); }
 
 void Wizard::runSteps() {
     engine::FrontEnd frontEnd;

@@ -49,7 +49,7 @@ void InstallationThread::install() {
         return true;
     };
     // A job that only gives up owed work has done it once the run went through.
-    if (engine::run(*session, frontEnd) == engine::Outcome::NOTHING && !abandonUnfinished) {
+    if (engine::run(*session, frontEnd, std::move(plan)) == engine::Outcome::NOTHING && !abandonUnfinished) {
         error e(2, 1, 1, 1);
         e << catalog_text("components_allready_installed");
         e.setFlag(error::FLAG_EXPECTED);

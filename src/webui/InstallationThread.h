@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "engine/Plan.h"
 #include "webui/WebJobWords.h"
 
 class SourceUrl;
@@ -54,6 +55,9 @@ public:
     // The admin confirmed on the failure page to give up what an earlier run left owed: the run
     // goes as a command line with --abandon-unfinished goes. Set before start.
     bool abandonUnfinished = false;
+    // The plan the admin confirmed, answers included; without one the run resolves its own. Set
+    // before start.
+    std::optional<engine::Plan> plan;
     // What a job that did not succeed left owed, for the page to offer giving it up; written
     // before finished.
     std::optional<WebOwedWork> owed;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/DiskSpace.h"
@@ -230,6 +231,8 @@ private:
     bool settingsComplete = false;
     bool reinstallAnswered = false;
     bool reinstallConfirmed = false;
+    // The plan of the components chosen last, handed to the job with the admin's answers.
+    std::optional<engine::Plan> chosenPlan;
     // The finished job's end has been taken in: the model was read anew for the summary, and
     // whether that went through.
     bool jobEndTaken = false;
@@ -316,6 +319,8 @@ void WebLoop::startSelfUpgrade() {
 void WebLoop::dropModel() {
     // A flag left over would lead a later pass into a stage without the model it needs.
     componentsChosen = examinationPassed = settingsComplete = false;
+    // Its packages go with the model.
+    chosenPlan.reset();
     session.dropModel();
 }
 
@@ -601,8 +606,9 @@ void WebLoop::componentChoice() {
     components.getCurrentChanges(&changes);
     components.resolveComponents(&changes);
     engine::activate_addons(session);
-    // The plan of the choice: the components that its packages take away are its changes too. The job
-    // resolves its own once the admin confirmed the choice.
+    chosenPlan.reset();
+    // The plan of the choice: the components that its packages take away are its changes too. The
+    // job takes the plan of the choice the admin confirmed.
     engine::Plan plan = engine::resolve(session);
     for (QzComponent* c : plan.removedComponents) changes.requests[c] = QzComponent::REQ_REMOVE;
     bool applied = false;
@@ -623,16 +629,14 @@ void WebLoop::componentChoice() {
     }
     componentSelections.clear();
     lastAnsweredSelection.clear();
-    if (!reinstallAnswered) {
-        Log::Line(3) << "DEBUG: web_ui: pre-resolve packages to check for conflicts and whether patch is needed";
-        // The confirmed changes make a plan of their own.
-        if (applied) plan = engine::resolve(session);
-        if (engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
-            protocol.sendConfirmReinstallOldPatch(true);
-            answered = true;
-            return;
-        }
+    // The confirmed changes make a plan of their own.
+    if (applied) plan = engine::resolve(session);
+    if (!reinstallAnswered && engine::meets(plan, engine::WEB_MODE, engine::Question::OLD_PATCH)) {
+        protocol.sendConfirmReinstallOldPatch(true);
+        answered = true;
+        return;
     }
+    chosenPlan = std::move(plan);
     componentsChosen = true;
 }
 
@@ -703,12 +707,13 @@ void WebLoop::startJob(bool abandonUnfinished) {
             Log::Line(0) << report.str();
         }
     }
-    if (reinstallConfirmed) session.patches()->setForceReinstall(true);
-    // The job's own back end, which resolves its plan; a host whose package system fits no back end
-    // starts no job.
-    session.backEndAnew();
-    // The settings reach the product's files before its packages are configured.
-    session.params()->exportToFiles();
+    // A host whose package system fits no back end starts no job.
+    session.backEnd();
+    // The job takes the plan the admin confirmed, with the answer about an old patch; a give-up
+    // after a failed job resolves its own.
+    std::optional<engine::Plan> plan;
+    if (!abandonUnfinished) plan = std::exchange(chosenPlan, std::nullopt);
+    if (plan && reinstallConfirmed) plan->answers.insert(engine::Question::OLD_PATCH);
     // What the admin chose, read before the job changes the model: the words of a stop's outcome.
     const WebJobCounts counts = web_job_counts(inventory, components);
     job.reset(nullptr);
@@ -716,6 +721,7 @@ void WebLoop::startJob(bool abandonUnfinished) {
     job->kind = web_job_kind(counts);
     job->removable = counts.removable;
     job->abandonUnfinished = abandonUnfinished;
+    job->plan = std::move(plan);
     try {
         job->start();
     } catch (...) {

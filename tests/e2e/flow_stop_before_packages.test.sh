@@ -147,10 +147,8 @@ for step in source resolve sender download; do
 done
 
 # --- web mode: the user cancels the installation job --------------------------------------------
-# The download comes first: it counts the resolutions up to the job's own, the last of them, which
-# the resolve row then holds.
-for step in download sender resolve; do
-    [[ $step != resolve ]] || echo $((resolutions - 1)) >"$HOLDS/resolve.skip"
+# The job takes the plan of the choice: it resolves nothing itself.
+for step in download sender; do
     rm -f "$HOLDS/resolve.calls"
     echo "--- web mode, cancelled in the step: $step" >&2
     arm "$step"
@@ -169,7 +167,6 @@ for step in download sender resolve; do
     assert_file_not_contains "$LOG" "Interrupted by user"
     assert_file_contains "$LOG" "Nothing was installed: no package and no patch was changed."
     assert_file_not_contains "$LOG" "Install command successfully completed"
-    [[ $step != download ]] || resolutions=$(wc -l <"$HOLDS/resolve.calls")
     # Its last job stopped: web mode ends non-zero, as the command line's stopped run does.
     stop_web 1
     nothing_left "the job cancelled in $step"

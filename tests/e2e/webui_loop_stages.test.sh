@@ -79,35 +79,24 @@ since_command product_selection >"$work/after"
 assert_file_not_contains "$work/after" "web_ui: load builds from selected releases"
 stop_web
 
-# --- an installation job that cannot start ---------------------------------------------------------
-# The product's settings file lies on a full file system: the export before the job fails. Neither
-# clearing nor new preferences may then lead into a start without a component model.
-echo "--- an installation job that cannot start ---------------------------------------------------------" >&2
+# --- an installation job whose settings file cannot be written ------------------------------------
+# The product's settings file lies on a full file system: the job's settings step fails before any
+# package, and the job ends as failed.
+echo "--- an installation job whose settings file cannot be written ------------------------------------" >&2
 mkdir -p /srv/full
 mount -t tmpfs -o size=16k tmpfs /srv/full
 dd if=/dev/zero of=/srv/full/fill bs=4k count=64 2>/dev/null || true
 edit "$BUILD" "text.replace('<release id=\"VELMO_18_5_0\"', '<release parameters_file=\"/srv/full/velmo.params\" id=\"VELMO_18_5_0\"', 1)"
-for after in clear set_preferences; do
-    start_web
-    choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
-    ask get_components_settings
-    settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
-    ask get_current_page
-    assert_ne installation "$(xpath 'string(/setwright/page/@id)')" "page after a failed start ($after)"
-    assert_file_contains "$LOG" "velmo.params"
-    if [[ $after == clear ]]; then
-        ask clear
-    else
-        ask "$(request "$(cmd set_preferences)<preferences><source type=\"local\"><source path=\"$SRC\"/><target path=\"/root/t2\"/></source><proxy use=\"false\"/></preferences>")"
-    fi
-    expect_status ok "$after after the failed start"
-    ask get_releases_list
-    expect_status ok "releases list after the failed start and $after"
-    assert_eq VELMO_18_5_0 "$(xpath 'string(//release[@id="VELMO_18_5_0"]/@id)')" "releases after $after"
-    assert_file_not_contains "$LOG" "null pointer"
-    stop_web
-    installed
-done
+start_web
+choose_components '<component id="base" state="install"/><component id="web" state="install"/>'
+ask get_components_settings
+settings "<setting id=\"admin-password\" value=\"$SECRET\"/>"
+wait_until 600 job_done
+assert_eq failed "$(progress_status)" "a job whose settings file cannot be written"
+assert_file_contains "$LOG" "velmo.params"
+assert_file_not_contains "$LOG" "null pointer"
+stop_web 1
+installed
 umount /srv/full
 restore_sources
 

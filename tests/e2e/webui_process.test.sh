@@ -78,16 +78,17 @@ terminate_while_idle() {
     left_as_found "SIGTERM"
 }
 
-# SIGTERM while the job's first step, the resolution of its packages, does not end: web mode says
-# that it waits for the step, on its terminal and on the progress page, which it still serves while
-# it starts nothing new (only the terminal says that a further signal stops at once); a second signal (Ctrl-C) restores APT's sources, frees the lock and ends
-# the run at once, with the step still running.
+# SIGTERM while the job's download of its packages does not end: web mode says that it waits for the
+# step, on its terminal and on the progress page, which it still serves while it starts nothing new
+# (only the terminal says that a further signal stops at once); a second signal (Ctrl-C) restores
+# APT's sources, frees the lock and ends the run at once, the download with it.
 second_signal_while_the_step_runs() {
-    # Once the job is asked for, apt-get's resolution is held at the gate; its other calls are apt-get's.
+    # Once the job is asked for, its download (the job takes the plan resolved before) is held at the
+    # gate; apt-get's other calls are apt-get's.
     mv /usr/bin/apt-get /usr/bin/apt-get.real
     printf '%s\n' '#!/bin/sh' \
         'case " $* " in' \
-        "*\" --just-print \"*) [ ! -e /tmp/hold-resolution ] || { touch /tmp/resolution-held; cat $GATE >/dev/null; exit 100; } ;;" \
+        "*\" --download-only \"*) [ ! -e /tmp/hold-resolution ] || { touch /tmp/resolution-held; cat $GATE >/dev/null; exit 100; } ;;" \
         'esac' \
         'exec /usr/bin/apt-get.real "$@"' >/usr/bin/apt-get
     chmod 0755 /usr/bin/apt-get
@@ -122,11 +123,9 @@ second_signal_while_the_step_runs() {
     assert_eq 1 "$EXIT_STATUS" "exit code of web mode stopped at once"
     assert_file_contains "$LOG" "(signal number 15)"
     grep -q -E "^Stopped at your request \(SIG(INT|TERM)\)\." "$work/out" || fail "no stop status after the second signal: $(cat "$work/out")"
-    pgrep -f "^cat $GATE" >/dev/null || fail "the held step ended with the run"
-    left_as_found "the second signal"
-    # The step left behind ends once its gate opens.
-    echo 1<>"$GATE"
+    # A download is not waited for once the stop is at once: it ends with the run.
     wait_until 30 bash -c "! pgrep -f '^cat $GATE' >/dev/null"
+    left_as_found "the second signal"
     rm "$GATE" /tmp/hold-resolution /tmp/resolution-held
     mv /usr/bin/apt-get.real /usr/bin/apt-get
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# yum made ready before the yum configurator is used, with the real rpm on a fresh database and a
+# yum made ready before the run's package step, with the real rpm on a fresh database and a
 # stand-in of the yum command: a yum older than the builds' minimal version is upgraded by a
 # complete installation of the product "yum" from the update source (RPMs built here), after
 # which the run's repository sees the new yum; a recent one is left alone; without an update
 # source the system's yum must exist, and on CentOS 5 a too old one is updated by yum itself and
-# refused when it stays too old.
+# refused when it stays too old. A text wizard set up on such a host and quit before confirming
+# changes no package.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly PROGRAM=$SETWRIGHT_BUILD_DIR/test-programs/yum_ready
+readonly SESSION=$SETWRIGHT_BUILD_DIR/test-programs/yum_session
 readonly STAND_INS=$SETWRIGHT_SOURCE_DIR/tests/stand-ins
 work=$(mktemp -d)
 
@@ -109,6 +111,24 @@ YUM_READY_DRY_RUN=1 run CentOS 5.11 /root/target || fail "dry run on CentOS 5: $
 assert_no_file /tmp/yum-standin-calls
 assert_eq "3.2.19" "$(rpm -q --queryformat '%{VERSION}' yum)" "yum after a dry run on CentOS 5"
 assert_file_contains "$work/log" "An installation updates the Yum utility first: yum -y install yum"
+
+# --- a text wizard's session: set up and quit before confirming changes no package ---------------
+# Every package command is recorded: the yum stand-in's calls, and rpm's database before and after.
+mkdir -p /etc/yum.repos.d
+reinstall 3.2.29
+rpm_before=$(rpm -qa --queryformat '%{NAME}-%{VERSION}-%{RELEASE}\n' | sort)
+rm -f /tmp/yum-standin-calls
+"$SESSION" /root/target "$source_dir/products.inf3" 3.4.0 quit >"$work/out" 2>"$work/log" ||
+    fail "the quit session: $(cat "$work/out") $(tail -40 "$work/log")"
+assert_eq $'before 3.2.29-1\nset up\ndone' "$(cat "$work/out")" "the quit session"
+assert_eq "$rpm_before" "$(rpm -qa --queryformat '%{NAME}-%{VERSION}-%{RELEASE}\n' | sort)" "rpm database after the quit"
+assert_no_file /tmp/yum-standin-calls
+assert_file_not_contains "$work/log" "Trying to update the Yum utility"
+# Confirmed, the run readies yum as a step of its own.
+"$SESSION" /root/target "$source_dir/products.inf3" 3.4.0 confirm >"$work/out" 2>"$work/log" ||
+    fail "the confirmed session: $(cat "$work/out") $(tail -40 "$work/log")"
+assert_eq $'before 3.2.29-1\nset up\nready 3.4.3-1\ndone' "$(cat "$work/out")" "the confirmed session"
+assert_eq "3.4.3" "$(rpm -q --queryformat '%{VERSION}' yum)" "yum readied by the run"
 
 # --- an update source whose minimal version is above the installed yum ----------------------------
 reinstall 3.2.29

@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
     try {
         MicroUpdateManager manager(&fetcher, &components);
         manager.loadReleasePatches(build);
-        manager.setForceReinstall(false);
         // The steps of the ledger are written as a run\'s pen writes them.
         LedgerPen pen = LedgerTestPen::make();
         manager.cleanInstalledMUDB(&inventory, pen);

@@ -135,18 +135,27 @@ TEST(PlanResolution, AKernelIsAskedAboutUnlessTheOptionsAllowIt) {
     options.allowKernelInstall = allowed;
 }
 
-// A plan stands while the back end that resolved it is the session's; once the model is dropped it
-// no longer does, and a run resolves its own.
-TEST(PlanResolution, APlanStandsUntilTheModelGoes) {
+// The session holds a plan while its back end resolved the plan's packages: not before the
+// resolution, not once the model is dropped, and not a plan of other packages.
+TEST(PlanResolution, TheSessionHoldsThePlanItsBackEndResolved) {
     pkgtest::ScratchDir dir;
     Package core("velmo-core", "18.5.0-1");
+    Package other("velmo-core", "18.6.0-1");
     ListedSession session(dir.path, {&core});
     engine::Plan unresolved;
-    EXPECT_FALSE(engine::stands(unresolved, session));
+    unresolved.packages = {&core};
+    unresolved.packageTexts = engine::package_texts(unresolved.packages);
+    EXPECT_FALSE(session.holds(unresolved));
     const engine::Plan plan = engine::resolve(session);
-    EXPECT_TRUE(engine::stands(plan, session));
+    EXPECT_TRUE(session.holds(plan));
+    engine::Plan another = plan;
+    another.packages = {&other};
+    another.packageTexts = engine::package_texts(another.packages);
+    EXPECT_FALSE(session.holds(another));
+    EXPECT_FALSE(plan.samePackages(another));
+    EXPECT_TRUE(plan.samePackages(unresolved));
     session.dropModel();
-    EXPECT_FALSE(engine::stands(plan, session));
+    EXPECT_FALSE(session.holds(plan));
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ namespace {
 using engine::Next;
 using engine::Outcome;
 
-// A plan with one package, or none.
-engine::Plan plan_of(bool packages, unsigned resolution = 1) {
+// A plan with one package, or none; the component it adds tells one plan from another.
+engine::Plan plan_of(bool packages, const char* added = "mail", const char* version = "18.5.0-1") {
     static const Package package("velmo-core", "18.5.0-1");
+    static const Package newer("velmo-core", "18.6.0-1");
     engine::Plan plan;
-    if (packages) plan.packages = {&package};
-    plan.addedComponents = {"mail"};
-    plan.resolution = resolution;
+    if (packages) plan.packages = {std::string(version) == "18.5.0-1" ? &package : &newer};
+    plan.packageTexts = engine::package_texts(plan.packages);
+    plan.addedComponents = {added};
     return plan;
 }
 
@@ -40,7 +41,7 @@ public:
     // The answers.
     bool ownedWorkActedOn = false;
     unsigned given = 0;
-    engine::Plan resolution = plan_of(true, 2);
+    engine::Plan resolution = plan_of(true, "resolved");
     bool planHeld = true;
     bool patched = false;
     std::string owed;
@@ -71,17 +72,21 @@ public:
         note("hold " + (holds.empty() ? std::string("-") : holds.front()));
     }
     void installReportTool() override { note("report tool"); }
+    void writeSettings() override { note("settings"); }
+    void readyPackageTool(LedgerPen&) override { note("ready"); }
     void keepStatusServer() override { note("keep status"); }
     void repairPackageSystem() override { note("repair"); }
-    void install(bool systemOnly, LedgerPen&) override { note(systemOnly ? "install system" : "install"); }
+    void install(const engine::Plan&, bool systemOnly, LedgerPen&) override {
+        note(systemOnly ? "install system" : "install");
+    }
     void startTiming() override { note("timing"); }
     void reportTime(bool withComponents, bool succeeded) override {
         note(std::string("time ") + (withComponents ? "run " : "patches ") + (succeeded ? "ok" : "failed"));
     }
     void forgetInstalledDetails() override { note("forget details"); }
     void record(LedgerPen&) override { note("record"); }
-    bool installPatches(LedgerPen&) override {
-        note("patches");
+    bool installPatches(LedgerPen&, bool reinstallOld) override {
+        note(reinstallOld ? "patches reinstalling old" : "patches");
         return patched;
     }
     error patchRefusal(const error& failure) override {
@@ -127,8 +132,8 @@ TEST_F(RunRows, ARunWithPackagesTakesEveryRowInTheTablesOrder) {
     frontEnd.holdPackages = {"velmo-core"};
     EXPECT_EQ(Outcome::INSTALLED, engine::run(parts, frontEnd, pen));
     EXPECT_EQ(parts.journal(),
-              "confirm, finish, resolve, covered, hold velmo-core, report tool, keep status, repair, timing, install, "
-              "time run ok, forget details, record, timing, patches, owed?");
+              "confirm, finish, resolve, covered, hold velmo-core, report tool, settings, ready, keep status, repair, "
+              "timing, install, time run ok, forget details, record, timing, patches, owed?");
     EXPECT_TRUE(log.has("The changes were applied successfully."));
 }
 
@@ -157,15 +162,15 @@ TEST_F(RunRows, EachAnswerLeadsTheRestOfTheRun) {
         {"the front end ends the run when it is shown the plan", true, true, false, false, 0, false,
          "confirm, finish, resolve, covered, owed?", Outcome::STOPPED},
         {"a listing finishes nothing: the configuration waits for the repair", false, true, false, false, 0, true,
-         "resolve, covered, hold -, report tool, confirm, keep status, repair, timing, install, time run ok, "
-         "forget details, record, timing, patches",
+         "resolve, covered, hold -, report tool, confirm, settings, ready, keep status, repair, timing, install, "
+         "time run ok, forget details, record, timing, patches",
          Outcome::INSTALLED},
         {"a listing that resolves nothing changes nothing before the patches", false, false, false, false, 0, true,
          "resolve, covered, confirm, timing, patches", Outcome::NOTHING},
     };
     for (const Case& c : cases) {
         FakeParts fake;
-        fake.resolution = plan_of(c.packages, 2);
+        fake.resolution = plan_of(c.packages, "resolved");
         fake.patched = c.patched;
         fake.ownedWorkActedOn = c.actedOn;
         fake.given = c.gaveUp;
@@ -188,45 +193,118 @@ TEST_F(RunRows, TheFinishRowSaysWhetherItActedOnOwedWork) {
     }
 }
 
-// A plan handed over is taken while the back end holds it; one that no longer stands, or none, is
-// resolved anew. Either way the owed entries are checked against it and the front end is shown it.
-TEST_F(RunRows, TheResolveRowTakesTheHandedPlanWhileItStands) {
+// A plan handed over is taken while the back end holds it. One that the back end no longer holds
+// (the finishing of owed work made it again) goes on with the admin's answers while the new one names
+// the same packages and questions, and is refused otherwise. Without one the run resolves its own.
+// Either way the owed entries are checked against the plan taken and the front end is shown it.
+TEST_F(RunRows, TheResolveRowTakesTheConfirmedPlanOrRefusesAnother) {
     struct Case {
         const char* what;
         bool handed;
         bool held;
         bool handedHasPackages;
+        const char* resolvedVersion;
+        bool resolvedAsks;
         const char* journal;
-        unsigned taken;
-        Next next;
+        const char* taken;
+        bool answered;
+        const char* refused;
     };
     const Case cases[] = {
-        {"handed and held", true, true, true, "covered", 1, Next::GO_ON},
-        {"handed, held, nothing to install", true, true, false, "covered", 1, Next::NO_PACKAGES},
-        {"handed, no longer held", true, false, false, "resolve, covered", 2, Next::GO_ON},
-        {"none handed", false, true, false, "resolve, covered", 2, Next::GO_ON},
+        {"handed and held", true, true, true, "18.5.0-1", false, "covered", "handed", true, ""},
+        {"handed, held, nothing to install", true, true, false, "18.5.0-1", false, "covered", "handed", true, ""},
+        {"handed, made again with the same packages", true, false, true, "18.5.0-1", false, "resolve, covered",
+         "resolved", true, ""},
+        {"handed, made again with other packages", true, false, true, "18.6.0-1", false, "resolve", "", false,
+         "no longer the ones you confirmed"},
+        {"handed, made again with a new question", true, false, true, "18.5.0-1", true, "resolve", "", false,
+         "no longer the ones you confirmed"},
+        {"handed empty, made again with packages", true, false, false, "18.5.0-1", false, "resolve", "", false,
+         "no longer the ones you confirmed"},
+        {"none handed", false, true, false, "18.5.0-1", false, "resolve, covered", "resolved", false, ""},
     };
     for (const Case& c : cases) {
         FakeParts fake;
         fake.planHeld = c.held;
-        unsigned shownResolution = 0;
+        fake.resolution = plan_of(true, "resolved", c.resolvedVersion);
+        if (c.resolvedAsks) fake.resolution.questions.push_back(engine::Question::OLD_PATCH);
+        std::string shownPlan;
         engine::FrontEnd shown;
-        shown.show = [&shownResolution](const engine::Plan& plan) {
-            shownResolution = plan.resolution;
+        shown.show = [&shownPlan](const engine::Plan& plan) {
+            shownPlan = plan.addedComponents.front();
             return true;
         };
-        engine::RunState run{fake, shown, pen,
-                             c.handed ? std::optional<engine::Plan>(plan_of(c.handedHasPackages, 1)) : std::nullopt};
-        EXPECT_EQ(c.next, engine::resolve_row(run)) << c.what;
+        std::optional<engine::Plan> handed;
+        if (c.handed) {
+            handed = plan_of(c.handedHasPackages, "handed");
+            handed->answers.insert(engine::Question::OLD_PATCH);
+        }
+        engine::RunState run{fake, shown, pen, std::move(handed)};
+        std::string refusal;
+        try {
+            const Next next = engine::resolve_row(run);
+            EXPECT_EQ(c.handedHasPackages || !c.handed || !c.held ? Next::GO_ON : Next::NO_PACKAGES, next) << c.what;
+        } catch (const error& e) {
+            refusal = e.getText();
+        }
         EXPECT_EQ(c.journal, fake.journal()) << c.what;
+        if (*c.refused != '\0') {
+            EXPECT_NE(std::string::npos, refusal.find(c.refused)) << c.what << ": " << refusal;
+            EXPECT_EQ("", shownPlan) << c.what;
+            continue;
+        }
+        EXPECT_EQ("", refusal) << c.what;
         ASSERT_TRUE(run.plan.has_value()) << c.what;
-        EXPECT_EQ(c.taken, run.plan->resolution) << c.what;
-        EXPECT_EQ(c.taken, shownResolution) << c.what;
+        EXPECT_EQ(c.taken, run.plan->addedComponents.front()) << c.what;
+        EXPECT_EQ(c.taken, shownPlan) << c.what;
+        EXPECT_EQ(c.answered, run.plan->agreed(engine::Question::OLD_PATCH)) << c.what;
     }
     // A front end that ends the run when shown the plan stops it there.
     engine::RunState run = state();
     frontEnd.show = [](const engine::Plan&) { return false; };
     EXPECT_EQ(Next::STOP, engine::resolve_row(run));
+}
+
+// Each front end's run writes the settings files and readies the package tool as rows of its own:
+// after the owed work is finished and the front end's checks passed, before the repair and the
+// packages; a refusal before them leaves both undone.
+TEST_F(RunRows, SettingsAndTheReadyPackageToolAreRowsAfterTheChecks) {
+    struct Case {
+        const char* what;
+        bool handed;
+        bool logsComponents;
+        bool refuses;
+        const char* journal;
+    };
+    const char* const whole =
+        "confirm, finish, %scovered, hold -, report tool, settings, ready, keep status, repair, timing, install, "
+        "time run ok, forget details, record, timing, patches, owed?";
+    const auto with = [whole](const char* resolve) {
+        std::string text = whole;
+        return text.replace(text.find("%s"), 2, resolve);
+    };
+    const std::string commandLine = with("resolve, ");
+    const std::string confirmed = with("");
+    const Case cases[] = {
+        {"the command line resolves its own", false, false, false, commandLine.c_str()},
+        {"the text wizard hands the plan it showed", true, false, false, confirmed.c_str()},
+        {"web mode hands the plan of the choice", true, true, false, confirmed.c_str()},
+        {"a refusal of the front end's checks", false, false, true, "confirm, finish, resolve, covered, hold -"},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.resolution = plan_of(true, "resolved");
+        engine::FrontEnd front;
+        front.logsComponents = c.logsComponents;
+        if (c.refuses) front.beforeChange = [](const engine::Plan&) { throw error(5, 1, 1, 2) << "a kernel"; };
+        std::optional<engine::Plan> handed;
+        if (c.handed) handed = plan_of(true, "handed");
+        if (c.refuses)
+            EXPECT_THROW(engine::run(fake, front, pen, std::move(handed)), error) << c.what;
+        else
+            EXPECT_EQ(Outcome::INSTALLED, engine::run(fake, front, pen, std::move(handed))) << c.what;
+        EXPECT_EQ(c.journal, fake.journal()) << c.what;
+    }
 }
 
 // The check row checks the package set, says in the log what the front end did not show, lets the
@@ -342,6 +420,38 @@ TEST_F(RunRows, ThePatchRowMakesAFailingFollowUpTheOneRefusal) {
     }
 }
 
+// The admin's answer to an old patch travels with the plan to the patch row: agreed to, the old
+// patch is reinstalled; refused or never asked, it is not. The answer of a handed plan survives its
+// being made again after the owed work.
+TEST_F(RunRows, ThePatchRowReinstallsAnOldPatchOnlyWhenThePlanAgreedToIt) {
+    struct Case {
+        const char* what;
+        bool agreed;
+        bool held;
+        const char* patches;
+    };
+    const Case cases[] = {
+        {"agreed to", true, true, "patches reinstalling old"},
+        {"agreed to, the plan made again after the owed work", true, false, "patches reinstalling old"},
+        {"said no", false, true, "patches"},
+    };
+    for (const Case& c : cases) {
+        FakeParts fake;
+        fake.planHeld = c.held;
+        fake.resolution = plan_of(true, "resolved");
+        fake.resolution.questions = {engine::Question::OLD_PATCH};
+        engine::Plan handed = plan_of(true, "handed");
+        handed.questions = {engine::Question::OLD_PATCH};
+        if (c.agreed) handed.answers.insert(engine::Question::OLD_PATCH);
+        EXPECT_EQ(Outcome::INSTALLED, engine::run(fake, frontEnd, pen, handed)) << c.what;
+        EXPECT_NE(std::string::npos, fake.journal().find(std::string("timing, ") + c.patches + ", owed?"))
+            << c.what << ": " << fake.journal();
+    }
+    // Resolved by the run itself, no question was answered.
+    EXPECT_EQ(Outcome::INSTALLED, engine::run(parts, frontEnd, pen));
+    EXPECT_NE(std::string::npos, parts.journal().find("timing, patches, owed?")) << parts.journal();
+}
+
 // Work left owed at the end is the run's refusal, through the front end's own way when it has one:
 // never a success. The mirror: nothing owed, the run ends as it went.
 TEST_F(RunRows, WorkLeftOwedEndsTheRunAsARefusal) {
@@ -368,7 +478,8 @@ TEST_F(RunRows, AStopEndsTheRunWhereItCame) {
     parts.failing = "repair";
     parts.failingStops = true;
     EXPECT_THROW(engine::run(parts, frontEnd, pen), interruption);
-    EXPECT_EQ("confirm, finish, resolve, covered, hold -, report tool, keep status, repair", parts.journal());
+    EXPECT_EQ("confirm, finish, resolve, covered, hold -, report tool, settings, ready, keep status, repair",
+              parts.journal());
 }
 
 }  // namespace

@@ -26,12 +26,14 @@ TEST(RunStepTable, TheStepsStandInTheirOneOrder) {
     std::vector<Step> order;
     for (const engine::StepSpec& spec : engine::step_table()) order.push_back(spec.step);
     EXPECT_EQ(names(order),
-              "finish owed work, resolve, check, repair, install, post actions, extensions, record, patches");
+              "finish owed work, resolve, check, settings files, ready the package tool, repair, install, post "
+              "actions, extensions, record, patches");
     // Owed work is finished before anything of the run's own changes the system; only the steps
     // between the resolution and the patches depend on the run having packages of its own.
     for (const engine::StepSpec& spec : engine::step_table()) {
-        const bool packageStep = spec.step == Step::CHECK || spec.step == Step::REPAIR || spec.step == Step::INSTALL ||
-                                 spec.step == Step::POST || spec.step == Step::EXTENSIONS || spec.step == Step::RECORD;
+        const bool packageStep = spec.step == Step::CHECK || spec.step == Step::SETTINGS || spec.step == Step::READY ||
+                                 spec.step == Step::REPAIR || spec.step == Step::INSTALL || spec.step == Step::POST ||
+                                 spec.step == Step::EXTENSIONS || spec.step == Step::RECORD;
         EXPECT_EQ(spec.needsPackages, packageStep) << spec.name;
     }
 }
@@ -73,14 +75,15 @@ TEST(RunTransaction, EachAnswerLeadsTheRunOn) {
          Step::RESOLVE,
          Next::GO_ON,
          {},
-         "finish owed work, resolve, check, repair, install, post actions, extensions, record, patches",
+         "finish owed work, resolve, check, settings files, ready the package tool, repair, install, post actions, "
+         "extensions, record, patches",
          false,
          true},
         {"the post actions and extensions taken inside the install step",
          Step::RESOLVE,
          Next::GO_ON,
          {Step::POST, Step::EXTENSIONS},
-         "finish owed work, resolve, check, repair, install, record, patches",
+         "finish owed work, resolve, check, settings files, ready the package tool, repair, install, record, patches",
          false,
          true},
         {"nothing resolved: the package steps are left out, the patches are not",
@@ -101,14 +104,15 @@ TEST(RunTransaction, EachAnswerLeadsTheRunOn) {
          Step::RESOLVE,
          Next::GO_ON,
          {Step::FINISH},
-         "resolve, check, repair, install, post actions, extensions, record, patches",
+         "resolve, check, settings files, ready the package tool, repair, install, post actions, extensions, record, "
+         "patches",
          false,
          true},
         {"a stop after the install step leaves the record and patches",
          Step::INSTALL,
          Next::STOP,
          {},
-         "finish owed work, resolve, check, repair, install",
+         "finish owed work, resolve, check, settings files, ready the package tool, repair, install",
          true,
          true},
     };
@@ -143,7 +147,7 @@ TEST(RunTransaction, AFailingStepEndsTheRunWithItsError) {
         };
     }
     EXPECT_THROW(engine::Transaction::run(bodies), std::runtime_error);
-    EXPECT_EQ(names(order), "finish owed work, resolve, check, repair");
+    EXPECT_EQ(names(order), "finish owed work, resolve, check, settings files, ready the package tool, repair");
 }
 
 // What waited for the admin's consent is made once, right before the first step that changes the
@@ -160,11 +164,13 @@ TEST(RunTransaction, TheFirstChangeComesOnceBeforeTheFirstStepThatChangesTheSyst
         {"owed work first",
          {},
          Next::GO_ON,
-         "first change, finish owed work, resolve, check, repair, install, post actions, extensions, record, patches"},
+         "first change, finish owed work, resolve, check, settings files, ready the package tool, repair, install, "
+         "post actions, extensions, record, patches"},
         {"no owed work: the repair",
          {Step::FINISH},
          Next::GO_ON,
-         "resolve, check, first change, repair, install, post actions, extensions, record, patches"},
+         "resolve, check, first change, settings files, ready the package tool, repair, install, post actions, "
+         "extensions, record, patches"},
         {"nothing resolved: the patches", {Step::FINISH}, Next::NO_PACKAGES, "resolve, first change, patches"},
         {"stopped at the resolution: nothing", {Step::FINISH}, Next::STOP, "resolve"},
     };

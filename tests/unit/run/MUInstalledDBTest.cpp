@@ -450,19 +450,17 @@ TEST(InstallPatchesStepTest, ARemovedProductIsNeitherPatchedNorKeptOnTheRecord) 
     }
 }
 
-// The flows ask before the package step, in this order: setForceReinstall(false), needsPatch,
-// isPatchUnsafe; the wizard then calls setForceReinstall(true) on consent. The command line stops
-// when nothing at or above the installed patch is offered but an older one is; the step reapplies
-// installed patches only when forced.
-TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
+// A plan asks about an old patch when nothing at or above the installed patch is offered but an
+// older one is; the step reapplies installed and older patches only when the admin agreed.
+TEST(InstallPatchesStepTest, OldPatchQuestionAndTheAnswerOfTheStep) {
     struct Case {
         std::string installed;  // empty: nothing recorded
         bool consent;
-        bool needs, unsafe;
+        bool asks;
         std::string applied;
     } cases[] = {
-        {"", false, true, false, "3\n5\n7\n"}, {"5", false, true, true, "7\n"}, {"5", true, true, true, "3\n5\n7\n"},
-        {"7", false, true, true, ""},          {"9", false, false, true, ""},
+        {"", false, false, "3\n5\n7\n"}, {"5", false, false, "7\n"}, {"5", true, false, "3\n5\n7\n"},
+        {"7", false, false, ""},         {"9", false, true, ""},     {"9", true, true, "3\n5\n7\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("installed " + c.installed + (c.consent ? " consent" : ""));
@@ -479,11 +477,8 @@ TEST(InstallPatchesStepTest, OldPatchQuestionFollowsTheFlowsCallSequence) {
                 MUInstalledDB::instance().setInstalled(MUPatch("velmo", "17.5.3", c.installed, "", false, false, ""));
             MicroUpdateManager mgr(fx.fetcher.get(), fx.components.get());
             mgr.loadReleasePatches(fx.build);
-            mgr.setForceReinstall(false);
-            EXPECT_EQ(c.needs, mgr.needsPatch(""));
-            EXPECT_EQ(c.unsafe, mgr.isPatchUnsafe());
-            if (c.consent) mgr.setForceReinstall(true);
-            EXPECT_EQ(!c.applied.empty(), mgr.installPatches(nullptr, nullptr, test_pen()));
+            EXPECT_EQ(c.asks, mgr.offersOnlyOlderPatches());
+            EXPECT_EQ(!c.applied.empty(), mgr.installPatches(nullptr, nullptr, test_pen(), c.consent));
             EXPECT_EQ(c.applied, slurp("/tmp/applied"));
         });
     }

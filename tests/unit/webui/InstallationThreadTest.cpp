@@ -172,8 +172,12 @@ TEST(InstallationThread, PatchesAloneAreReportedAsSucceededToEveryPoll) {
             v.patches()
                 ->getProductPatches("velmo", "18.5.0")
                 .patches.insert(std::make_shared<MUPatch>("velmo", "18.5.0", "1", "", false, false, ""));
-            v.patches()->setForceReinstall(round > 0);
             InstallationThread job(&v.session);
+            if (round > 0) {
+                // The admin agreed to reinstall the old patch.
+                job.plan.emplace();
+                job.plan->answers.insert(engine::Question::OLD_PATCH);
+            }
             job.start();
             while (!job.finished.load(std::memory_order_acquire)) {
             }
