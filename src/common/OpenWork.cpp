@@ -708,6 +708,10 @@ std::string OpenWork::setAsideWithStandIn(int dirFd, const std::string& name) {
     return keptAs;
 }
 
+OpenWork::Ledger OpenWork::entries() { return entries(false); }
+
+OpenWork::Ledger OpenWork::entries(LedgerKey) { return entries(true); }
+
 OpenWork::Ledger OpenWork::entries(bool setAside) {
     std::lock_guard<std::recursive_mutex> guard(recordMutex);
     Directory directory(fileops::file_dirname(file));
@@ -728,22 +732,22 @@ OpenWork::Ledger OpenWork::entries(bool setAside) {
     return load(setAside, directory.fd(), true);
 }
 
-std::optional<OpenWork::Record> OpenWork::read(bool setAside) {
-    for (Record& entry : entries(setAside))
+std::optional<OpenWork::Record> OpenWork::read() {
+    for (Record& entry : entries())
         if (entry.remaining != 0) return std::move(entry);
     return std::nullopt;
 }
 
 OpenWork::Ledger OpenWork::givenUp() {
     Ledger found;
-    for (Record& entry : entries(false))
+    for (Record& entry : entries())
         if (entry.givenUp != 0) found.push_back(std::move(entry));
     return found;
 }
 
 unsigned OpenWork::remaining() {
     unsigned steps = 0;
-    for (const Record& entry : entries(false)) steps |= entry.remaining;
+    for (const Record& entry : entries()) steps |= entry.remaining;
     return steps;
 }
 

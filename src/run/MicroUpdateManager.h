@@ -71,6 +71,8 @@ public:
     // True when a product was patched, or a post-patch action or the restart that an earlier run
     // owed was done.
     bool installPatches(Installer* installer, Repository* repository, LedgerPen& pen);
+    // The run gave up the patches owed for the release: its patch step leaves them alone.
+    void leaveUnpatched(const std::string& productId, const std::string& version);
     void applyPostMuActions(const std::string& productId, const std::shared_ptr<Build>& build);
     // The product's post-patch actions, then the record that only the restart is owed for it.
     void followUp(const ProductPatches& entry, const std::shared_ptr<Build>& build, LedgerPen& pen);
@@ -95,6 +97,8 @@ public:
     std::shared_ptr<ProgressValue<unsigned int>> downloadCounter;
     ComponentManager* componentManager;
     std::vector<ProductPatches> table;
+    // The releases whose owed patches the run gave up.
+    std::set<std::pair<std::string, std::string>> givenUp;
     bool force_reinstall = false;
     bool force_old = false;
     // Whether the install-patches step selects installed patches again (force_reinstall holds

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/Log.h"
+#include "engine/Run.h"
 #include "webui/WebJobWords.h"
 
 class SourceUrl;
@@ -63,6 +64,10 @@ public:
     std::string ledger;
     // What the job does: the installation below unless a test puts in a body of its own.
     std::function<void(InstallationThread&)> installation;
+
+    // What the job's run takes from web mode: its choices, the give-up among them (the job's own,
+    // never written into the process's options).
+    engine::FrontEnd frontEnd();
 
 private:
     // Resolution, checks, packages, patches and time statistics; raises what fails.
