@@ -34,7 +34,21 @@ std::vector<std::pair<std::string, std::string>> of_release(const ComponentManag
                                                             bool afterRun) {
     std::vector<std::pair<std::string, std::string>> packages;
     if (productId.empty()) return packages;
-    const QzComponent* base = components.getBaseComponent(productId);
+    // The product's base component, as ComponentManager::getBaseComponent finds it, without raising
+    // where the run loaded no component of the product.
+    struct Base : ComponentManager::Visitor {
+        explicit Base(const std::string& id) : product(id) {}
+        void visit(QzComponent* component) override {
+            if (component->getProductId() != product) return;
+            if (first == nullptr) first = component;
+            if (base == nullptr && component->name == "base") base = component;
+        }
+        const std::string& product;
+        const QzComponent* first = nullptr;
+        const QzComponent* base = nullptr;
+    } found(productId);
+    components.accept(found);
+    const QzComponent* base = found.base != nullptr ? found.base : found.first;
     if (base == nullptr || !of_version(*base, version)) return packages;
     add_packages(*base, packages);
     struct Walk : ComponentManager::Visitor {

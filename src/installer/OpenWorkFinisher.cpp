@@ -353,6 +353,10 @@ std::vector<OpenWork::Record> OpenWorkFinisher::begin() {
                           named.empty() ? std::string("none") : joined(named));
         throw e;
     }
+    // The entry given up goes first: a refusal of another entry does not keep the admin from it.
+    std::stable_partition(owed.begin(), owed.end(), [this](const OpenWork::Record& entry) {
+        return giveUp.which == owed_steps::GiveUp::Which::ONE && owed_steps::names_entry(giveUp.entry, entry);
+    });
     acted = acted || !owed.empty();
     return owed;
 }

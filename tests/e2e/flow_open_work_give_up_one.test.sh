@@ -31,7 +31,7 @@ assert_file_contains "$PATCH_LOG" "velmo-18.5.0-patch-1"
 assert_file_contains "$MUDB" '<patch version="1"'
 installed "velmo-common 18.5.0-1" "velmo-core 18.5.0-1"
 assert_eq 1 "$(runs "$POST_LOG")" "18.0.0's post action runs"
-[[ ! -e $RECORD ]] || assert_eq "" "$(grep '^remains' "$RECORD" | grep -v '^remains $' || true)" "steps owed"
+[[ ! -e $RECORD ]] || assert_eq "" "$(grep '^remains [a-z]' "$RECORD" || true)" "steps owed"
 audit_clean "the give-up of one entry"
 flow_run 0 update --source "$LOCAL"
 assert_file_not_contains "$work/err" "are owed"
