@@ -163,7 +163,7 @@ std::string ways_text(const OpenWork::Record& record, const std::vector<Way>& wa
             }
             case Way::GIVE_UP_ONE:
                 if (record.kind == OpenWork::Kind::ASIDE || record.productId.empty()) break;
-                line = catalog_text("open_work_way_give_up_one", release_name(record),
+                line = catalog_text("open_work_way_give_up_one", OpenWorkFinisher::entryName(record),
                                     installer_command({"update", "--abandon-unfinished=" + entry_value(record)}));
                 break;
             case Way::GIVE_UP_ALL:
