@@ -17,10 +17,13 @@ bool of_version(const QzComponent& component, const std::string& version) {
     return release && std::string(release->version.version()) == version;
 }
 
-void add_packages(const QzComponent& component, std::vector<std::pair<std::string, std::string>>& out) {
+// The packages of the component: at the build's versions where the run installs it, at whatever
+// version the product has them (empty) where it stays as it is installed.
+void add_packages(const QzComponent& component, bool afterRun, std::vector<std::pair<std::string, std::string>>& out) {
+    const bool installs = afterRun && component.isToInstallOrUpgrade();
     for (const Package* p : component.packages) {
         if (p == nullptr || p->getType() == 'd') continue;
-        const std::string version = p->getVersion() ? p->getVersion()->asString() : std::string();
+        const std::string version = installs && p->getVersion() ? p->getVersion()->asString() : std::string();
         const bool known =
             std::any_of(out.begin(), out.end(), [p](const auto& named) { return named.first == p->name; });
         if (!known) out.emplace_back(p->name, version);
@@ -50,7 +53,11 @@ std::vector<std::pair<std::string, std::string>> of_release(const ComponentManag
     components.accept(found);
     const QzComponent* base = found.base != nullptr ? found.base : found.first;
     if (base == nullptr || !of_version(*base, version)) return packages;
-    add_packages(*base, packages);
+    const auto counts = [afterRun](const QzComponent& component) {
+        if (component.installMode == QzComponent::NOT_CHECKED) return false;
+        return afterRun ? component.willBeInstalled() : component.isInstalled();
+    };
+    if (counts(*base)) add_packages(*base, afterRun, packages);
     struct Walk : ComponentManager::Visitor {
         Walk(const std::string& id, const std::string& v, bool after, const QzComponent* b,
              std::vector<std::pair<std::string, std::string>>& out)
@@ -58,7 +65,8 @@ std::vector<std::pair<std::string, std::string>> of_release(const ComponentManag
         void visit(QzComponent* component) override {
             if (component == base || component->getProductId() != product || !of_version(*component, version)) return;
             if (component->installMode == QzComponent::NOT_CHECKED) return;
-            if (afterRun ? component->willBeInstalled() : component->isInstalled()) add_packages(*component, packages);
+            if (afterRun ? component->willBeInstalled() : component->isInstalled())
+                add_packages(*component, afterRun, packages);
         }
         const std::string& product;
         const std::string& version;

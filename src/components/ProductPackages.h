@@ -10,11 +10,11 @@ class ComponentManager;
 
 namespace product_packages {
 
-// Name and version of each package of the product's release `version` that is installed (or, with
-// afterRun, will be once the run's own package step is done), its base component's first, then
-// those of every other component of the release installed so. The base component counts as
-// installed whatever its request: without it nothing of the product stands. Empty when the run
-// loaded no build of that release.
+// Name and version of each package of the components of the product's release `version` that are
+// installed (or, with afterRun, will be once the run's own package step is done), its base
+// component's first. A package of a component that the run installs has the build's version; one of
+// a component that stays as it is installed has none: installed at any version is as the product has
+// it. Empty when the run loaded no build of that release.
 std::vector<std::pair<std::string, std::string>> of_release(const ComponentManager& components,
                                                             const std::string& productId, const std::string& version,
                                                             bool afterRun);

@@ -303,6 +303,10 @@ OpenWork::Record Installer::openWorkRecord(bool postStep, bool extensionStep) co
             if (std::none_of(product.begin(), product.end(),
                              [&resolved](const auto& named) { return named.first == resolved.first; }))
                 product.push_back(resolved);
+        // What the run removes (a package removed by name) is not waited on.
+        std::erase_if(product, [&record](const auto& named) {
+            return std::find(record.removals.begin(), record.removals.end(), named.first) != record.removals.end();
+        });
         record.packages = std::move(product);
     }
     if (postStep) {

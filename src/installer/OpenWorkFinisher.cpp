@@ -60,7 +60,7 @@ std::vector<std::string> names_of(const OpenWork::Record& entry) {
 
 std::string package_names(const std::vector<std::pair<std::string, std::string>>& packages) {
     std::vector<std::string> names;
-    for (const auto& [name, version] : packages) names.push_back(name + " " + version);
+    for (const auto& [name, version] : packages) names.push_back(version.empty() ? name : name + " " + version);
     return joined(names);
 }
 
@@ -416,7 +416,8 @@ Held OpenWorkFinisher::held(const OpenWork::Record& entry) {
             const SystemPackageState& state = lastStates[name];
             int order = 0;
             // Another Debian revision of the same version is the same release.
-            if (!state.version.empty() && !owed_steps::same_release(state.version, version))
+            // A package named without a version is the product's as it has it.
+            if (!state.version.empty() && !version.empty() && !owed_steps::same_release(state.version, version))
                 order = repo.compareInstalledVersions(state.version, version);
             seen.push_back({state.status, order});
         }
@@ -583,7 +584,7 @@ void OpenWorkFinisher::bringToRelease(const std::vector<std::pair<std::string, s
     for (const auto& [name, version] : missing)
         for (const Package* p : repo.findByName(StringPool::intern(name.c_str())))
             if (p->getType() != 's' && p->getType() != 'd' && p->getVersion() != nullptr &&
-                p->getVersion()->asString() == version) {
+                (version.empty() || owed_steps::same_release(p->getVersion()->asString(), version))) {
                 checked_pointer(model)->additionalPackages.push_back(p);
                 break;
             }
@@ -610,7 +611,7 @@ void OpenWorkFinisher::end(const OpenWork::Record& entry, unsigned next, Held he
                 for (const auto& [name, version] : entry.packages) {
                     const SystemPackageState& state = lastStates[name];
                     if (state.status != SystemPackageState::INSTALLED ||
-                        !owed_steps::same_release(state.version, version))
+                        (!version.empty() && !owed_steps::same_release(state.version, version)))
                         owed.missing.emplace_back(name, version);
                 }
                 // The installation of the entry's release brings each of its packages to it, also
@@ -820,7 +821,8 @@ void OpenWorkFinisher::checkCovered(const cpkgs_t& resolved) const {
         for (const auto& package : owed.missing) {
             const bool installs = std::any_of(resolved.begin(), resolved.end(), [&package](const Package* p) {
                 return p->getType() != 'd' && p->getType() != 's' && package.first == p->name &&
-                       owed_steps::same_release(p->getVersion()->asString(), package.second);
+                       (package.second.empty() ||
+                        owed_steps::same_release(p->getVersion()->asString(), package.second));
             });
             if (!installs) uncovered.push_back(package);
         }

@@ -30,7 +30,8 @@ OpenWork::Record full_record() {
     record.productId = "velmo";
     record.version = "18.5.0";
     record.command = "installer install velmo 18.5.0 --options 'admin-password=<the password>'";
-    record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}};
+    // velmo-common at whatever version the product has it.
+    record.packages = {{"velmo-core", "18.5.0-1"}, {"velmo-web", "1:18.5.0-1"}, {"velmo-common", ""}};
     record.removals = {"velmo-legacy"};
     record.extensions = {"panel-ext"};
     // Owed build actions, named by where their build holds them: a component and a build location
