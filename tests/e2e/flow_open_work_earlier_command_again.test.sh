@@ -2,7 +2,7 @@
 # The installation's post action owed, then velmo-common removed by hand with --force-depends while
 # velmo-core stays installed: an update refuses and names the installation again first. That command
 # is the way out it names: it installs velmo-common at the release and runs the owed post action
-# once, on the product whole, and owes nothing. Mirror case: the same refusal as a listing tells it.
+# once, on the product whole, and owes nothing. Mirror case: a further update then runs nothing again.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/sample_source.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
@@ -10,7 +10,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
 flow_setup
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 
 echo "--- the post action owed, then velmo-common removed by hand" >&2
 touch "$POST_FAILS"

@@ -13,7 +13,6 @@ flow_setup
 mkdir -p /run/velmo-gate
 counting_script "$POST_LOG" "$POST_FAILS" | add_post_action
 INSTALL=(install velmo 18.5.0 --components base --source "$LOCAL")
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 entries_owing() { grep -c '^remains [a-z]' "$RECORD" || true; }
 
 echo "--- the post action owed, then the removal ends half-way" >&2
@@ -32,9 +31,7 @@ words
 assert_file_contains "$work/words" "--abandon-unfinished=velmo:18.5.0 "
 
 echo "--- the installation given up alone: the removal stays owed" >&2
-rc=0
-"$INSTALLER" update --abandon-unfinished=velmo:18.5.0 --source "$LOCAL" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+run_any update --abandon-unfinished=velmo:18.5.0 --source "$LOCAL"
 assert_eq 1 "$(entries_owing)" "entries that owe work after the give-up"
 assert_file_contains "$RECORD" "removal"
 
@@ -48,8 +45,7 @@ audit_clean "the removal again"
 echo "--- mirror: the removal given up alone, the installation stays owed" >&2
 restore_owed
 dpkg -i /srv/sample/velmo/18.5.0/apt/pool/main/velmo-common_18.5.0-1_all.deb >/dev/null 2>&1 || true
-rc=0
-"$INSTALLER" update --abandon-unfinished=removal:velmo:18.5.0 --source "$LOCAL" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+run_any update --abandon-unfinished=removal:velmo:18.5.0 --source "$LOCAL"
 assert_eq 1 "$(entries_owing)" "entries that owe work after the removal's give-up"
 assert_file_contains "$RECORD" "remains post"
 echo "flow open work give up alone ok"

@@ -39,8 +39,7 @@ assert_file_not_contains "$work/err" "are owed"
 echo "--- mirror: every entry given up, no patch of them applied" >&2
 restore_owed
 rm -f "$PATCH_LOG"
-rc=0
-"$INSTALLER" update --abandon-unfinished --source "$LOCAL" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+run_any update --abandon-unfinished --source "$LOCAL"
 assert_no_file "$PATCH_LOG"
 assert_eq 1 "$(runs "$POST_LOG")" "18.0.0's post action runs after the give-up of all"
 echo "flow open work give up one ok"

@@ -16,7 +16,6 @@ flow_setup
 mkdir -p /run/velmo-gate
 counting_script "$MAIL_LOG" "$MAIL_FAILS" | add_mail_post_action
 UPDATE=(update --source "$LOCAL")
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 no_release_recorded() { [[ ! -e $MUDB ]] || assert_file_not_contains "$MUDB" 'version="18.5.0"'; }
 
 echo "--- the add's post action fails" >&2
@@ -38,13 +37,8 @@ assert_no_file "$RECORD"
 
 echo "--- velmo-core half-configured by the admin's own dpkg run" >&2
 restore_owed
-echo 1 >"$CORE_FAILS"
-dpkg -i /srv/sample/velmo/18.5.0/apt/pool/main/velmo-core_18.5.0-1_all.deb >"$work/dpkg" 2>&1 &&
-    fail "velmo-core's postinst did not fail"
-assert_eq "iF " "$(state_of velmo-core)" "velmo-core's state"
-rc=0
-"$INSTALLER" "${UPDATE[@]}" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+core_half_configured
+run_any "${UPDATE[@]}"
 [[ $rc != 0 ]] || fail "the update on a half-configured velmo-core exited 0: $(cat "$work/words")"
 assert_file_not_contains "$work/words" "$COMPLETE"
 assert_eq 2 "$(runs "$MAIL_LOG")" "mail post action runs on a half-configured velmo-core"
@@ -57,9 +51,7 @@ restore_owed
 dpkg --configure -a >/dev/null 2>&1 || true
 dpkg -r --force-depends velmo-core velmo-common >"$work/dpkg" 2>&1 || fail "dpkg -r failed: $(cat "$work/dpkg")"
 assert_eq "ii " "$(state_of velmo-mail)" "velmo-mail's state"
-rc=0
-"$INSTALLER" "${UPDATE[@]}" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+run_any "${UPDATE[@]}"
 assert_file_not_contains "$work/words" "$COMPLETE"
 assert_eq 2 "$(runs "$MAIL_LOG")" "mail post action runs on the removed product"
 assert_file_contains "$work/words" "velmo-core (not installed)"

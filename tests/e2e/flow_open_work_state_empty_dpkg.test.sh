@@ -18,9 +18,7 @@ cp "$RECORD" "$work/record"
 
 echo "--- dpkg's status file empty: refused, nothing written off" >&2
 : >/var/lib/dpkg/status
-rc=0
-"$INSTALLER" update --source "$LOCAL" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+run_any update --source "$LOCAL"
 [[ $rc != 0 ]] || fail "the update on an empty dpkg database exited 0: $(cat "$work/words")"
 assert_file_not_contains "$work/words" "the product is removed now"
 cmp -s "$RECORD" "$work/record" || fail "the record changed:"$'\n'"$(cat "$RECORD")"

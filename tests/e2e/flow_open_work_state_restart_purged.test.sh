@@ -12,7 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/patch_follow_up_lib.sh"
 readonly CORE_FAILS=/run/velmo-gate/velmo-core.postinst.exit
 readonly COMPLETE="The installation that an earlier run left unfinished is complete."
 mkdir -p /run/velmo-gate
-state_of() { dpkg-query -W -f '${db:Status-Abbrev}' "$1" 2>/dev/null; }
 
 echo "--- the restart after the installation's patch fails" >&2
 touch "$RESTART_FAILS"
@@ -30,13 +29,8 @@ cp "$MUDB" "$work/mudb"
 
 echo "--- velmo-core half-configured" >&2
 restore_owed
-echo 1 >"$CORE_FAILS"
-dpkg -i /srv/sample/velmo/18.5.0/apt/pool/main/velmo-core_18.5.0-1_all.deb >"$work/dpkg" 2>&1 &&
-    fail "velmo-core's postinst did not fail"
-assert_eq "iF " "$(state_of velmo-core)" "velmo-core's state"
-rc=0
-"$INSTALLER" "${UPDATE[@]}" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+core_half_configured
+run_any "${UPDATE[@]}"
 [[ $rc != 0 ]] || fail "the update on a half-configured velmo-core exited 0: $(cat "$work/words")"
 assert_file_not_contains "$work/words" "$COMPLETE"
 assert_eq 2 "$(runs "$RESTART_LOG")" "restarts on a half-configured velmo-core"
@@ -47,9 +41,7 @@ echo "--- velmo-core and velmo-common purged" >&2
 restore_owed
 dpkg --configure -a >/dev/null 2>&1 || true
 dpkg -P velmo-core velmo-common >"$work/dpkg" 2>&1 || fail "dpkg -P failed: $(cat "$work/dpkg")"
-rc=0
-"$INSTALLER" "${UPDATE[@]}" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+run_any "${UPDATE[@]}"
 assert_file_not_contains "$work/words" "$COMPLETE"
 assert_eq 2 "$(runs "$RESTART_LOG")" "restarts on the purged product"
 # Moot as dpkg shows: written off, not run.
@@ -68,9 +60,7 @@ rm "$RESTART_FAILS"
 assert_eq "remains restart" "$(grep '^remains' "$RECORD")" "steps owed"
 restarts=$(runs "$RESTART_LOG")
 dpkg -P velmo-core velmo-common >"$work/dpkg" 2>&1 || fail "dpkg -P failed: $(cat "$work/dpkg")"
-rc=0
-"$INSTALLER" "${UPDATE[@]}" </dev/null >"$work/out" 2>"$work/err" || rc=$?
-words
+run_any "${UPDATE[@]}"
 assert_file_not_contains "$work/words" "$COMPLETE"
 assert_eq "$restarts" "$(runs "$RESTART_LOG")" "restarts for the marked restart on the purged product"
 echo "flow open work state restart purged ok"
